@@ -1,0 +1,124 @@
+#include "core/Codes.h"
+
+#include "core/Global.h"
+
+#include <QComboBox>
+
+namespace velkaro {
+
+QString Bereichscode_Text(int bereich) {
+  switch (bereich) {
+  case 1: return QStringLiteral("Teilnehmer");
+  case 2: return QStringLiteral("Dozenten");
+  case 3: return QStringLiteral("Kurse");
+  case 4: return QStringLiteral("Gebühreneinzug");
+  case 5: return QStringLiteral("Stammdaten");
+  case 6: return QStringLiteral("Kursstruktur");
+  case 7: return QStringLiteral("Sollstellung");
+  case 8: return QStringLiteral("Buchungen");
+  case 9: return QStringLiteral("DozentenAbr.");
+  case 10: return QStringLiteral("Vorlagen");
+  default: return {};
+  }
+}
+
+QString Buchungsart_Text(int art) {
+  switch (art) {
+  case 1: return QStringLiteral("Zahlungseingang Lastschrift");
+  case 2: return QStringLiteral("Zahlungseingang");
+  case 3: return QStringLiteral("Rücklastschrift");
+  case 4: return QStringLiteral("Gebührenkorrektur");
+  case 5: return QStringLiteral("Saldokorrektur");
+  case 6: return QStringLiteral("Rücküberweisung");
+  case 7: return QStringLiteral("Rücklastschriftgebühr");
+  case 10: return QStringLiteral("Sollstellung Teilnahmegebühr");
+  case 11: return QStringLiteral("Sollstellung Korrekturen");
+  default: return {};
+  }
+}
+
+QString Mandatsart_Text(int art) {
+  switch (art) {
+  case 1: return QStringLiteral("Einzelmandat");
+  case 2: return QStringLiteral("Dauermandat");
+  default: return {};
+  }
+}
+
+QString Lastschriftfolge_Text(int folge) {
+  switch (folge) {
+  case 1: return QStringLiteral("Erstlastschrift");
+  case 2: return QStringLiteral("Folgelastschrift");
+  default: return {};
+  }
+}
+
+QString Zahlungsart_Text(int art) {
+  switch (art) {
+  case 1: return G.SEPA_aktiv ? QStringLiteral("aktives SEPA-Mandat") : QStringLiteral("Lastschrift");
+  case 2: return QStringLiteral("Überweisung");
+  case 3: return QStringLiteral("Barzahlung");
+  case 4: return QStringLiteral("Scheck");
+  default: return QStringLiteral("keine Angabe");
+  }
+}
+
+void Zahlungsart_in_Combo(QComboBox* box, int auswahl) {
+  box->clear();
+  for (int art = 1; art <= 3; ++art) box->addItem(Zahlungsart_Text(art), art);
+  box->setCurrentIndex(auswahl >= 1 && auswahl <= 3 ? auswahl - 1 : -1);
+}
+
+QString Personenart_Text(int art) {
+  switch (art) {
+  case 10: return QStringLiteral("Teilnehmer");
+  case 20: return QStringLiteral("Dozenten");
+  case 30: return QStringLiteral("Kurse");
+  default: return {};
+  }
+}
+
+QString Personenart_Text2(int art) {
+  switch (art) {
+  case 10: return QStringLiteral("Teilnehmer");
+  case 20: return QStringLiteral("Dozent");
+  default: return {};
+  }
+}
+
+int Personenart_Nummer(int art) {
+  switch (art) {
+  case 10: return 1;
+  case 20: return 2;
+  case 30: return 3;
+  default: return 0;
+  }
+}
+
+void Personenart_in_Combo(QComboBox* box, int mitAlle, int auswahl) {
+  box->clear();
+  if (mitAlle == 1) box->addItem(QStringLiteral("Alle"), 0);
+  for (int art : {10, 20, 30}) box->addItem(Personenart_Text(art), art);
+  box->setCurrentIndex(box->findData(auswahl));
+}
+
+QString Briefanrede(const QString& anrede) {
+  const QString a = anrede.toLower();
+  if (a.isEmpty()) return {};
+  if (a == u"herr" || a == u"herrn") return QStringLiteral("Sehr geehrter Herr");
+  if (a == u"frau") return QStringLiteral("Sehr geehrte Frau");
+  return QStringLiteral("Sehr geehrte Damen und Herren");
+}
+
+QString Anrede_bilden(const QString& anrede, int fall) {
+  const QString a = anrede.toLower();
+  if (a == u"herr" || a == u"herrn") {
+    if (fall == 0) return QStringLiteral("Herr");
+    if (fall == 1) return QStringLiteral("Herrn");
+    return {};
+  }
+  if (a == u"frau") return QStringLiteral("Frau");
+  return {};
+}
+
+} // namespace velkaro

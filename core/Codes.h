@@ -1,0 +1,69 @@
+#pragma once
+#include <QString>
+
+class QComboBox;
+
+namespace velkaro {
+
+// Lock areas of netz.dat; record id -1 locks a whole area, area -1 the whole database.
+namespace Bereich {
+enum : int {
+  Datenbank = -1,
+  Teilnehmer = 1,
+  Dozenten = 2,
+  Kurse = 3,
+  Gebuehreneinzug = 4,
+  Stammdaten = 5,
+  Kursstruktur = 6,
+  Sollstellung = 7,
+  Buchungen = 8,
+  DozentenAbr = 9,
+  Vorlagen = 10,
+};
+}
+QString Bereichscode_Text(int bereich);
+
+// Booking types of bch_bu_art.
+namespace Buchungsart {
+enum : int {
+  ZahlungseingangLastschrift = 1,
+  Zahlungseingang = 2,
+  Ruecklastschrift = 3,
+  Gebuehrenkorrektur = 4,
+  Saldokorrektur = 5,
+  Rueckueberweisung = 6,
+  Ruecklastschriftgebuehr = 7,
+  SollstellungTeilnahmegebuehr = 10,
+  SollstellungKorrekturen = 11,
+};
+}
+QString Buchungsart_Text(int art);
+
+// Kind of a SEPA mandate (Tln_SEPA_Mandatsart) and of the next debit (Tln_SEPA_ErstFolgeLS).
+namespace Mandatsart {
+enum : int { Einzelmandat = 1, Dauermandat = 2 };
+}
+QString Mandatsart_Text(int art);
+namespace Lastschriftfolge {
+enum : int { Erstlastschrift = 1, Folgelastschrift = 2 };
+}
+QString Lastschriftfolge_Text(int folge);
+
+// Payment types of tln_zahlungsart.
+namespace Zahlungsart {
+enum : int { Lastschrift = 1, Ueberweisung = 2, Barzahlung = 3, Scheck = 4 };
+}
+QString Zahlungsart_Text(int art);
+void Zahlungsart_in_Combo(QComboBox* box, int auswahl);
+
+// Person kinds of templates.
+QString Personenart_Text(int art);
+QString Personenart_Text2(int art);
+int Personenart_Nummer(int art);
+void Personenart_in_Combo(QComboBox* box, int mitAlle, int auswahl);
+
+// Salutations.
+QString Briefanrede(const QString& anrede);
+QString Anrede_bilden(const QString& anrede, int fall);
+
+} // namespace velkaro

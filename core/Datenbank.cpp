@@ -1,0 +1,403 @@
+#include "core/Datenbank.h"
+
+#include "core/Global.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <map>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+namespace velkaro {
+namespace {
+
+uint64_t dateikennung(const QString& pfad) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(pfad).constData(), &st) != 0) return 0;
+  return (static_cast<uint64_t>(st.st_dev) << 40) ^ static_cast<uint64_t>(st.st_ino);
+}
+
+std::map<QString, std::shared_ptr<Datenbank>>& verbindungen() {
+  static std::map<QString, std::shared_ptr<Datenbank>> v;
+  return v;
+}
+
+// Replaced connections stay open until the next close, so that a caller still
+// holding one is not left with a dangling reference.
+std::vector<std::shared_ptr<Datenbank>>& ausgemustert() {
+  static std::vector<std::shared_ptr<Datenbank>> v;
+  return v;
+}
+
+QString schluesselpfad(const QString& pfad) { return QFileInfo(pfad).absoluteFilePath(); }
+
+// Collation that replaces SQLite's ASCII-only NOCASE: case is ignored for umlauts
+// too, and umlauts sort beside their base letter.
+int vergleichen(void*, int n1, const void* s1, int n2, const void* s2) {
+  const QString a = QString::fromUtf8(static_cast<const char*>(s1), n1);
+  const QString b = QString::fromUtf8(static_cast<const char*>(s2), n2);
+  const int primaer = Vergleichsschluessel(a).compare(Vergleichsschluessel(b));
+  if (primaer != 0) return primaer;
+  return a.toCaseFolded().compare(b.toCaseFolded());
+}
+
+bool passt(QStringView muster, QStringView text, QChar flucht, bool mitFlucht) {
+  // Iterative matcher with one backtrack point per '%', as in SQLite's own LIKE.
+  qsizetype m = 0, t = 0, sternM = -1, sternT = -1;
+  while (t < text.size()) {
+    if (m < muster.size()) {
+      QChar c = muster[m];
+      if (mitFlucht && c == flucht && m + 1 < muster.size()) {
+        if (muster[m + 1] == text[t]) {
+          m += 2;
+          ++t;
+          continue;
+        }
+      } else if (c == u'%') {
+        sternM = ++m;
+        sternT = t;
+        continue;
+      } else if (c == u'_' || c == text[t]) {
+        ++m;
+        ++t;
+        continue;
+      }
+    }
+    if (sternM < 0) return false;
+    m = sternM;
+    t = ++sternT;
+  }
+  while (m < muster.size() && muster[m] == u'%') ++m;
+  return m == muster.size();
+}
+
+void likeFunktion(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  auto text = [](sqlite3_value* v) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                             sqlite3_value_bytes(v));
+  };
+  QChar flucht;
+  bool mitFlucht = false;
+  if (argc == 3) {
+    const QString f = text(argv[2]);
+    if (f.size() != 1) {
+      sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+      return;
+    }
+    flucht = f[0].toCaseFolded();
+    mitFlucht = true;
+  }
+  sqlite3_result_int(ctx, passt(text(argv[0]).toCaseFolded(), text(argv[1]).toCaseFolded(),
+                                flucht, mitFlucht));
+}
+
+} // namespace
+
+QString Vergleichsschluessel(const QString& text) {
+  QString k;
+  k.reserve(text.size());
+  for (QChar c : text) {
+    if (c == u'ß' || c == u'ẞ') {
+      k += QStringLiteral("ss");
+      continue;
+    }
+    if (c.decompositionTag() == QChar::Canonical) c = c.decomposition().at(0);
+    k += c.toCaseFolded();
+  }
+  return k;
+}
+
+QString Like_Text(const QString& text) {
+  QString t;
+  t.reserve(text.size());
+  for (QChar c : text) {
+    if (c == u'%' || c == u'_' || c == u'\\') t += u'\\';
+    t += c;
+  }
+  return t;
+}
+
+// ---- Datenbank ----
+
+Datenbank::Datenbank(sqlite3* db, QString pfad, QString passwort)
+    : db_(db), pfad_(std::move(pfad)), passwort_(std::move(passwort)) {
+  dateikennung_ = dateikennung(pfad_);
+}
+
+Datenbank::~Datenbank() { sqlite3_close_v2(db_); }
+
+std::shared_ptr<Datenbank> Datenbank::rohOeffnen(const QString& pfad, const QString& passwort) {
+  if (!QFileInfo(pfad).isFile())
+    throw DatenbankFehler(DatenbankFehler::Art::DateiFehlt,
+                          QStringLiteral("Die Datenbank %1 wurde nicht gefunden.").arg(pfad));
+  sqlite3* roh = nullptr;
+  const QByteArray name = QFile::encodeName(pfad);
+  int rc = sqlite3_open_v2(name.constData(), &roh, SQLITE_OPEN_READWRITE, nullptr);
+  std::shared_ptr<Datenbank> db(new Datenbank(roh, pfad, passwort));
+  if (rc != SQLITE_OK)
+    throw DatenbankFehler(DatenbankFehler::Art::DateiFehlt,
+                          QStringLiteral("Die Datenbank %1 konnte nicht geöffnet werden.").arg(pfad),
+                          rc);
+  if (!passwort.isEmpty()) {
+    const QByteArray pw = passwort.toUtf8();
+    sqlite3_key(roh, pw.constData(), static_cast<int>(pw.size()));
+  }
+  sqlite3_busy_timeout(roh, 10000);
+  // A wrong key is only noticed on the first read.
+  rc = sqlite3_exec(roh, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_NOTADB) {
+    if (!passwort.isEmpty())
+      throw DatenbankFehler(
+          DatenbankFehler::Art::FalschesPasswort,
+          QStringLiteral("Die Datenbank %1 konnte nicht geöffnet werden. Das Datenbankpasswort "
+                         "ist falsch, oder die Datei ist keine Velkaro-Datenbank.")
+              .arg(pfad),
+          rc);
+    throw DatenbankFehler(
+        DatenbankFehler::Art::KeineDatenbank,
+        QStringLiteral("Die Datei %1 ist keine Datenbank oder ist verschlüsselt.").arg(pfad), rc);
+  }
+  if (rc != SQLITE_OK) db->fehler(rc);
+  db->skript(QStringLiteral("PRAGMA journal_mode=DELETE;"));
+  sqlite3_create_collation(roh, "NOCASE", SQLITE_UTF8, nullptr, vergleichen);
+  sqlite3_create_function(roh, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                          likeFunktion, nullptr, nullptr);
+  sqlite3_create_function(roh, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                          likeFunktion, nullptr, nullptr);
+  return db;
+}
+
+std::shared_ptr<Datenbank> Datenbank::oeffnen(const QString& pfad, const QString& passwort) {
+  const QString k = schluesselpfad(pfad);
+  auto& v = verbindungen();
+  auto it = v.find(k);
+  if (it != v.end()) {
+    // A file replaced by maintenance on another workstation needs a new connection.
+    if (it->second->passwort_ == passwort && it->second->dateikennung_ == dateikennung(k))
+      return it->second;
+    ausgemustert().push_back(it->second);
+    v.erase(it);
+  }
+  auto db = rohOeffnen(k, passwort);
+  v[k] = db;
+  return db;
+}
+
+void Datenbank::schliessen(const QString& pfad) {
+  const QString k = schluesselpfad(pfad);
+  verbindungen().erase(k);
+  auto& alt = ausgemustert();
+  std::erase_if(alt, [&](const auto& db) { return db->pfad() == k; });
+}
+
+void Datenbank::alle_schliessen() {
+  verbindungen().clear();
+  ausgemustert().clear();
+}
+
+void Datenbank::fehler(int rc, const QString&) const {
+  const int ext = sqlite3_extended_errcode(db_);
+  const QString text = QString::fromUtf8(sqlite3_errmsg(db_));
+  if (ext == SQLITE_CONSTRAINT_CHECK) {
+    const QString feld = text.section(u':', 1).trimmed();
+    int breite = 0;
+    {
+      sqlite3_stmt* st = nullptr;
+      if (sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type='table';", -1, &st,
+                             nullptr) == SQLITE_OK) {
+        while (breite == 0 && sqlite3_step(st) == SQLITE_ROW)
+          breite = const_cast<Datenbank*>(this)->feldgroesse(
+              QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))), feld);
+        sqlite3_finalize(st);
+      }
+    }
+    throw DatenbankFehler(
+        DatenbankFehler::Art::TextZuLang,
+        QStringLiteral("Der Text für das Feld %1 ist zu lang (höchstens %2 Zeichen).")
+            .arg(feld)
+            .arg(breite),
+        ext);
+  }
+  switch (rc & 0xFF) {
+  case SQLITE_BUSY:
+  case SQLITE_LOCKED:
+    throw DatenbankFehler(DatenbankFehler::Art::Belegt,
+                          QStringLiteral("Die Datenbank wird gerade von einem anderen Arbeitsplatz "
+                                         "benutzt. Bitte versuchen Sie es noch einmal."),
+                          ext);
+  case SQLITE_NOTADB:
+    throw DatenbankFehler(DatenbankFehler::Art::KeineDatenbank,
+                          QStringLiteral("Die Datei %1 ist keine Datenbank.").arg(pfad_), ext);
+  case SQLITE_CANTOPEN:
+    throw DatenbankFehler(DatenbankFehler::Art::DateiFehlt,
+                          QStringLiteral("Die Datenbank %1 konnte nicht geöffnet werden.").arg(pfad_),
+                          ext);
+  default:
+    throw DatenbankFehler(DatenbankFehler::Art::Sonstiges,
+                          QStringLiteral("Datenbankfehler: %1").arg(text), ext);
+  }
+}
+
+int64_t Datenbank::ausfuehren(const QString& sql, std::initializer_list<Wert> werte) {
+  return ausfuehren(sql, std::vector<Wert>(werte));
+}
+
+int64_t Datenbank::ausfuehren(const QString& sql, const std::vector<Wert>& werte) {
+  Abfrage q(*this, sql, werte);
+  while (q.naechste()) {
+  }
+  return sqlite3_changes(db_);
+}
+
+int64_t Datenbank::einfuegen(const QString& sql, std::initializer_list<Wert> werte) {
+  return einfuegen(sql, std::vector<Wert>(werte));
+}
+
+int64_t Datenbank::einfuegen(const QString& sql, const std::vector<Wert>& werte) {
+  Abfrage q(*this, sql, werte);
+  while (q.naechste()) {
+  }
+  return sqlite3_last_insert_rowid(db_);
+}
+
+void Datenbank::skript(const QString& sql) {
+  const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) fehler(rc);
+}
+
+int Datenbank::feldgroesse(const QString& tabelle, const QString& feld) {
+  auto it = groessen_.find(tabelle.toLower());
+  if (it == groessen_.end()) {
+    std::unordered_map<QString, int> felder;
+    // Table names come from the program, never from input; quoted all the same.
+    QString name = tabelle;
+    name.replace(u'"', QStringLiteral("\"\""));
+    Abfrage q(*this, QStringLiteral("PRAGMA table_info(\"%1\");").arg(name));
+    static const QRegularExpression breite(QStringLiteral("^\\s*(?:TEXT|VARCHAR)\\s*\\((\\d+)\\)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    while (q.naechste()) {
+      const auto m = breite.match(q.text(1));
+      felder[q.text(0).toCaseFolded()] = m.hasMatch() ? m.captured(1).toInt() : 0;
+    }
+    it = groessen_.emplace(tabelle.toLower(), std::move(felder)).first;
+  }
+  auto f = it->second.find(feld.toCaseFolded());
+  return f == it->second.end() ? 0 : f->second;
+}
+
+// ---- Abfrage ----
+
+Abfrage::Abfrage(Datenbank& db, const QString& sql, std::initializer_list<Wert> werte)
+    : Abfrage(db, sql, std::vector<Wert>(werte)) {}
+
+Abfrage::Abfrage(Datenbank& db, const QString& sql, const std::vector<Wert>& werte) : db_(&db) {
+  const QByteArray text = sql.toUtf8();
+  const int rc = sqlite3_prepare_v2(db.roh(), text.constData(), static_cast<int>(text.size()),
+                                    &stmt_, nullptr);
+  if (rc != SQLITE_OK) db.fehler(rc, sql);
+  binden(werte);
+}
+
+Abfrage::Abfrage(Abfrage&& a) noexcept
+    : db_(a.db_), stmt_(a.stmt_), namensCache_(std::move(a.namensCache_)) {
+  a.stmt_ = nullptr;
+}
+
+Abfrage::~Abfrage() { sqlite3_finalize(stmt_); }
+
+void Abfrage::binden(const std::vector<Wert>& werte) {
+  int i = 1;
+  for (const Wert& w : werte) {
+    int rc = SQLITE_OK;
+    const auto& v = w.wert();
+    if (std::holds_alternative<int64_t>(v)) {
+      rc = sqlite3_bind_int64(stmt_, i, std::get<int64_t>(v));
+    } else if (std::holds_alternative<QString>(v)) {
+      const QByteArray b = std::get<QString>(v).toUtf8();
+      rc = sqlite3_bind_text(stmt_, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+    } else {
+      rc = sqlite3_bind_null(stmt_, i);
+    }
+    if (rc != SQLITE_OK) db_->fehler(rc);
+    ++i;
+  }
+}
+
+bool Abfrage::naechste() {
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  db_->fehler(rc);
+}
+
+int Abfrage::spalte(const char* feld) const {
+  for (const auto& [name, index] : namensCache_)
+    if (name == feld) return index;
+  const QString gesucht = QString::fromUtf8(feld);
+  const int n = sqlite3_column_count(stmt_);
+  for (int i = 0; i < n; ++i) {
+    if (gesucht.compare(QString::fromUtf8(sqlite3_column_name(stmt_, i)), Qt::CaseInsensitive) == 0) {
+      namensCache_.emplace_back(feld, i);
+      return i;
+    }
+  }
+  throw DatenbankFehler(DatenbankFehler::Art::Sonstiges,
+                        QStringLiteral("Das Feld %1 fehlt in der Abfrage.").arg(gesucht));
+}
+
+int Abfrage::spaltenanzahl() const { return sqlite3_column_count(stmt_); }
+
+QString Abfrage::spaltenname(int i) const { return QString::fromUtf8(sqlite3_column_name(stmt_, i)); }
+
+QString Abfrage::text(int i) const {
+  const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+  if (!t) return QString();
+  return QString::fromUtf8(t, sqlite3_column_bytes(stmt_, i));
+}
+
+int64_t Abfrage::zahl(int i) const { return sqlite3_column_int64(stmt_, i); }
+
+bool Abfrage::istNull(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
+
+QString Abfrage::text(const char* feld) const { return text(spalte(feld)); }
+int64_t Abfrage::zahl(const char* feld) const { return zahl(spalte(feld)); }
+bool Abfrage::istNull(const char* feld) const { return istNull(spalte(feld)); }
+
+QDate Abfrage::datum(const char* feld) const {
+  const int i = spalte(feld);
+  if (istNull(i)) return {};
+  return QDate::fromString(text(i).left(10), Qt::ISODate);
+}
+
+// ---- Transaktion ----
+
+Transaktion::Transaktion(Datenbank& db) : db_(db), ebene_(db.tiefe_) {
+  db_.skript(ebene_ == 0 ? QStringLiteral("BEGIN IMMEDIATE;")
+                         : QStringLiteral("SAVEPOINT ebene%1;").arg(ebene_));
+  ++db_.tiefe_;
+}
+
+void Transaktion::bestaetigen() {
+  if (!offen_) return;
+  db_.skript(ebene_ == 0 ? QStringLiteral("COMMIT;") : QStringLiteral("RELEASE ebene%1;").arg(ebene_));
+  offen_ = false;
+  --db_.tiefe_;
+}
+
+Transaktion::~Transaktion() {
+  if (!offen_) return;
+  const QByteArray sql = ebene_ == 0
+                             ? QByteArray("ROLLBACK;")
+                             : QStringLiteral("ROLLBACK TO ebene%1; RELEASE ebene%1;").arg(ebene_).toUtf8();
+  sqlite3_exec(db_.roh(), sql.constData(), nullptr, nullptr, nullptr);
+  --db_.tiefe_;
+}
+
+Datenbank& Hauptdatenbank() { return *Datenbank::oeffnen(G.Datenbankpfad, G.Datenbankpasswort); }
+
+} // namespace velkaro

@@ -1,0 +1,141 @@
+#pragma once
+#include "core/Fehler.h"
+
+#include <QDate>
+#include <QString>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace velkaro {
+
+// A bound parameter: Null, a whole number, a text or a date (stored as ISO text).
+class Wert {
+public:
+  Wert() = default;
+  Wert(std::nullptr_t) {}
+  Wert(int v) : v_(int64_t{v}) {}
+  Wert(long v) : v_(int64_t{v}) {}
+  Wert(long long v) : v_(int64_t{v}) {}
+  Wert(bool v) : v_(int64_t{v ? 1 : 0}) {}
+  Wert(const QString& v) : v_(v) {}
+  Wert(const char* v) : v_(QString::fromUtf8(v)) {}
+  Wert(const QDate& v) { if (v.isValid()) v_ = v.toString(Qt::ISODate); }
+  const std::variant<std::monostate, int64_t, QString>& wert() const { return v_; }
+
+private:
+  std::variant<std::monostate, int64_t, QString> v_;
+};
+
+class Datenbank;
+
+// One statement with its rows. Fields are read by name as the schema spells them,
+// without regard to case; Null reads as "" or 0.
+class Abfrage {
+public:
+  Abfrage(Datenbank& db, const QString& sql, std::initializer_list<Wert> werte = {});
+  Abfrage(Datenbank& db, const QString& sql, const std::vector<Wert>& werte);
+  ~Abfrage();
+  Abfrage(Abfrage&& andere) noexcept;
+  Abfrage(const Abfrage&) = delete;
+  Abfrage& operator=(const Abfrage&) = delete;
+
+  // Moves to the next row; false after the last.
+  bool naechste();
+  QString text(const char* feld) const;
+  int64_t zahl(const char* feld) const;
+  bool ja(const char* feld) const { return zahl(feld) != 0; }
+  QDate datum(const char* feld) const;
+  bool istNull(const char* feld) const;
+  int spalte(const char* feld) const;  // throws when the field is not in the row
+  int spaltenanzahl() const;
+  QString spaltenname(int i) const;
+  // By position, for generic readers.
+  QString text(int spalte) const;
+  int64_t zahl(int spalte) const;
+  bool istNull(int spalte) const;
+
+private:
+  void binden(const std::vector<Wert>& werte);
+  Datenbank* db_;
+  sqlite3_stmt* stmt_ = nullptr;
+  mutable std::vector<std::pair<const char*, int>> namensCache_;
+};
+
+// One connection per database file per process: a keyed open derives its key slowly,
+// so connections are kept and borrowed. Rollback journal and a busy timeout, because
+// the file lies on a share that several workstations use at once.
+class Datenbank {
+public:
+  // Opens (or returns the kept connection of) the file; an empty password opens a
+  // file without key. Throws DatenbankFehler: missing file, wrong password, no database.
+  static std::shared_ptr<Datenbank> oeffnen(const QString& pfad, const QString& passwort);
+  // Closes the kept connection of a file, for maintenance or a change of facility.
+  static void schliessen(const QString& pfad);
+  static void alle_schliessen();
+
+  ~Datenbank();
+  Datenbank(const Datenbank&) = delete;
+  Datenbank& operator=(const Datenbank&) = delete;
+
+  // Runs one statement; returns the number of changed rows.
+  int64_t ausfuehren(const QString& sql, std::initializer_list<Wert> werte = {});
+  int64_t ausfuehren(const QString& sql, const std::vector<Wert>& werte);
+  // Runs an insert; returns the new row's key (keys are never reused).
+  int64_t einfuegen(const QString& sql, std::initializer_list<Wert> werte = {});
+  int64_t einfuegen(const QString& sql, const std::vector<Wert>& werte);
+  // Several statements without parameters (schema scripts of the installation).
+  void skript(const QString& sql);
+
+  // Declared width of a text field (0: no width or no text field), like a field's Size.
+  int feldgroesse(const QString& tabelle, const QString& feld);
+
+  const QString& pfad() const { return pfad_; }
+  sqlite3* roh() const { return db_; }
+
+  // Raises the typed error for a failed call of the engine.
+  [[noreturn]] void fehler(int rc, const QString& sql = {}) const;
+
+private:
+  friend class Transaktion;
+  Datenbank(sqlite3* db, QString pfad, QString passwort);
+  sqlite3* db_;
+  QString pfad_;
+  QString passwort_;
+  uint64_t dateikennung_ = 0;
+  int tiefe_ = 0;
+  std::unordered_map<QString, std::unordered_map<QString, int>> groessen_;
+  static std::shared_ptr<Datenbank> rohOeffnen(const QString& pfad, const QString& passwort);
+};
+
+// All or nothing: rolls back unless committed. Nested ones become savepoints.
+class Transaktion {
+public:
+  explicit Transaktion(Datenbank& db);
+  ~Transaktion();
+  void bestaetigen();
+  Transaktion(const Transaktion&) = delete;
+  Transaktion& operator=(const Transaktion&) = delete;
+
+private:
+  Datenbank& db_;
+  int ebene_;
+  bool offen_ = true;
+};
+
+// The facility's main database at Datenbankpfad with Datenbankpasswort.
+Datenbank& Hauptdatenbank();
+
+// Escapes a user's text for use inside a LIKE pattern written with ESCAPE '\'.
+QString Like_Text(const QString& text);
+
+// Comparison key that ignores case, umlauts included, and sorts ä beside a.
+QString Vergleichsschluessel(const QString& text);
+
+} // namespace velkaro

@@ -1,0 +1,82 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+
+namespace velkaro {
+
+// The program-wide state that forms share instead of passing arguments.
+// One user-interface thread reads and writes it; directories end with "/".
+struct Global {
+  // Places
+  QString Programmordner;
+  int Einrichtung_Nr = 0;
+  QString Einrichtungsordner;
+  QString Bankdateiordner;
+  QString Vorlagenordner;
+  QString Tempordner;
+  QString Anmeldungsordner;
+  QString Archivordner;
+  QString Datenbankpfad;
+  QString Datenbankpasswort;
+  // Where profile files named without a directory live (this workstation's own).
+  QString Profilordner;
+
+  // Facilities of the installation: [0] the current facility, [1..10] the facilities.
+  int Einrichtungsanzahl = 0;
+  std::array<std::array<QString, 3>, 11> Einrichtungsnamen{};  // second index 1..2
+  std::array<QString, 21> Stammdatenwerte{};                     // 1..20
+
+  // Signed-on user
+  QString Benutzername;
+  int Benutzernummer = 0;
+  std::array<int, 11> Berechtigungen{};
+  bool Anmeldung_ok = false;
+  bool Startlauf_offen = false;
+  QString Tagesdatum;
+  QString Programmtitel;
+  QString Meldung_Datumsfehler;
+  QString Meldung_Jahresfehler;
+  QString Meldung_Zeitfehler;
+  std::array<QString, 3> Platzhalterklammern{};  // 1..2
+  // The workstation's name in every shared file; set at start-up, tests set their own.
+  QString Arbeitsplatz;
+
+  // Switches
+  bool SEPA_aktiv = false;
+  bool Versionsabfrage_ein = false;
+  bool Mehrfachsollstellung_erlaubt = false;
+  int64_t PDF_Pause_mSek = 0;
+  QString FTP_Server, FTP_Benutzer, FTP_Kennwort, FTP_Anschluss;
+  QString Veroeffentlichung_ab, Veroeffentlichung_bis;
+
+  // Hand-over values of form opening
+  int64_t Datensatz_ID = 0;
+  int64_t Kurs_ID = 0;
+  int Aufrufmodus_Kursart = 0;
+  int Aufrufmodus_Kurs = 0;
+  int Aufrufmodus_Teilnehmer = 0;
+  int Aufrufmodus_Dozenten = 0;
+  int Aufrufmodus_Listen = 0;
+  int Aufrufmodus_Vorlagen = 0;
+  int Empfaenger_vorgegeben = 0;
+  std::array<int64_t, 11> Vorlagenuebergabe{};
+  int Anzeige_Auswertung = 0;
+  int64_t Anzeige_KursID = 0;
+  std::array<QString, 32> Anmeldungsuebergabe{};
+  int Anmeldung_uebernommen = 0;
+  int64_t Anmeldung_Teilnehmer_ID = 0;
+
+  // Output state
+  int Seitenzaehler = 0;
+  int Drucker_Breite = 0, Drucker_Hoehe = 0;
+  int Anzeige_Breite = 0, Anzeige_Hoehe = 0;
+};
+
+extern Global G;
+
+// Fixed texts that the start-up puts into the state.
+void Meldungstexte_setzen();
+
+} // namespace velkaro

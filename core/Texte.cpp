@@ -1,0 +1,240 @@
+#include "core/Texte.h"
+
+#include "core/Ansi.h"
+#include "core/Global.h"
+#include "core/Meldungen.h"
+#include "core/Zahlwert.h"
+
+#include <QSysInfo>
+#include <QThread>
+#include <QTime>
+
+namespace velkaro {
+
+QString Betrag_formatieren(QString t, int stellen) {
+  if (t.contains(u'.')) {
+    t[t.indexOf(u'.')] = u',';
+    t = t.trimmed();
+  }
+  bool negativ = false;
+  if (t.startsWith(u'-')) {
+    negativ = true;
+    t.remove(0, 1);
+  }
+  while (t.startsWith(u'0')) t.remove(0, 1);
+  if (stellen <= 0) {
+    if (t.isEmpty()) t = QStringLiteral("0");
+  } else {
+    if (t.isEmpty()) t = QStringLiteral(",0");
+    const int k = t.indexOf(u',');
+    if (k < 0) {
+      t += u',' + QString(stellen, u'0');
+    } else if (k == t.size() - 1) {
+      t += QString(stellen, u'0');
+    } else if (k == 0) {
+      t = QStringLiteral("0,") + (t.mid(1) + QStringLiteral("000")).left(stellen);
+    } else {
+      const int nach = t.size() - k - 1;
+      if (nach > stellen) t.truncate(k + 1 + stellen);
+      else t += QString(stellen - nach, u'0');
+    }
+  }
+  return negativ ? u'-' + t : t;
+}
+
+QString Betrag_in_Cent_Text(QString& betrag) {
+  QString t = betrag;
+  bool negativ = false;
+  if (t.startsWith(u'-')) {
+    negativ = true;
+    t.remove(0, 1);
+  }
+  t.remove(u'.');
+  const int k = t.indexOf(u',');
+  if (k >= 0) t.remove(k, 1);
+  return negativ ? u'-' + t : t;
+}
+
+int64_t Betrag_in_Cent(QString& betrag) {
+  QString t = betrag;
+  t.remove(u',');
+  t = t.trimmed();
+  t.remove(u'.');
+  t = t.trimmed();
+  return zahlwert(t).ganzzahl();
+}
+
+QString Betrag_bereinigen(QString& betrag) {
+  betrag.remove(u'.');
+  if (betrag.contains(u',')) {
+    while (betrag.endsWith(u'0')) betrag.chop(1);
+  }
+  if (betrag.endsWith(u',')) betrag.chop(1);
+  return betrag;
+}
+
+QString Betrag_aus_Cent(int64_t cent) {
+  const bool negativ = cent < 0;
+  // Magnitude as unsigned so the most negative value prints too.
+  const uint64_t b = negativ ? 0 - static_cast<uint64_t>(cent) : static_cast<uint64_t>(cent);
+  QString t = QString::number(b / 100) + u',' + QString::number(b % 100).rightJustified(2, u'0');
+  return negativ ? u'-' + t : t;
+}
+
+int64_t Cent_aus_Eingabe(const QString& eingabe) {
+  QString t = Betrag_formatieren(eingabe.trimmed(), 2);
+  return Betrag_in_Cent(t);
+}
+
+void Zeile_zerlegen(std::vector<QString>& teile, const QString& zeile, int trennzeichen,
+                    int& anzahl) {
+  for (auto& t : teile) t.clear();
+  anzahl = 0;
+  const QChar trenner(static_cast<char16_t>(trennzeichen));
+  const int platz = static_cast<int>(teile.size()) - 1;
+  if (platz < 1) return;
+  QString rest = zeile;
+  for (;;) {
+    const int p = rest.indexOf(trenner);
+    ++anzahl;
+    if (p < 0 || anzahl == platz) {
+      // The last slot takes the rest when the line has more parts than slots.
+      teile[anzahl] = rest;
+      if (p >= 0) {
+        int weitere = anzahl;
+        for (int q = p; q >= 0; q = rest.indexOf(trenner, q + 1)) ++weitere;
+        anzahl = weitere;
+      }
+      return;
+    }
+    teile[anzahl] = rest.left(p);
+    rest = rest.mid(p + 1);
+  }
+}
+
+bool Mailadresse_pruefen(const QString& adresse, bool meldungen) {
+  auto nein = [&](const QString& text) {
+    if (meldungen) Meldung(text, Kritisch);
+    return false;
+  };
+  const QString a = adresse.toUpper();
+  auto buchstabe = [](QChar c) { return c >= u'A' && c <= u'Z'; };
+  auto ziffer = [](QChar c) { return c >= u'0' && c <= u'9'; };
+
+  if (a.isEmpty()) return nein(QStringLiteral("Es wurde keine Mail-Adresse eingegeben."));
+  if (a.contains(u' '))
+    return nein(QStringLiteral("In der Mail-Adresse dürfen sich keine Leezeichen befinden."));
+  const int at = a.indexOf(u'@');
+  if (at >= 0 && at == a.size() - 1)
+    return nein(QStringLiteral("Nach dem '@'-Zeichen muss die Domain des Mailhosters folgen."));
+  if (at == 0) return nein(QStringLiteral("Vor dem '@'-Zeichen muss der Postfachname stehen."));
+  if (at < 0)
+    return nein(QStringLiteral("In der Mail-Adresse muss sich ein '@'-Zeichen befinden."));
+  if (a.indexOf(u'@', at + 1) >= 0)
+    return nein(QStringLiteral("In der Mail-Adresse muss sich genau ein '@'-Zeichen befinden."));
+  const QString domain = a.mid(at + 1);
+  if (!domain.contains(u'.'))
+    return nein(QStringLiteral("Nach dem '@'-Zeichen muss die Domain des Mailhosters folgen. "
+                               "Diese muss mindestens einen Punkt emthalten"));
+  {
+    int vorher = domain.indexOf(u'.');
+    for (int p = domain.indexOf(u'.', vorher + 1); p >= 0; p = domain.indexOf(u'.', p + 1)) {
+      if (p == vorher + 1)
+        return nein(QStringLiteral("In der Domainendung können Punkte vorkommen, Zwischen zwei "
+                                   "Punkten muss aber jeweils mindestens ein Zeichen stehen."));
+      vorher = p;
+    }
+  }
+  const int letzterPunkt = a.lastIndexOf(u'.');
+  if (letzterPunkt == at + 1)
+    return nein(QStringLiteral("Nach dem '@'-Zeichen muss die Domain des Mailhosters folgen. "
+                               "Diese muss aus mindestens einem Zeichen, gefolgt von einem Punkt "
+                               "und der Domainendung bestehen."));
+  if (a.size() - letzterPunkt - 1 < 2)
+    return nein(QStringLiteral(
+        "Die Domainendung des Mailhosters muss mindestens aus zwei Zeichen bestehen."));
+  const QString postfach = a.left(at);
+  static const QString erlaubt = QStringLiteral(".!#$%&'*+-/=?^_`()|~");
+  for (QChar c : postfach)
+    if (!(ziffer(c) || buchstabe(c) || erlaubt.contains(c)))
+      return nein(QStringLiteral("Unerlaubtes Zeichen in Mailbox-Namen: ") + c);
+  if (postfach.contains(QStringLiteral("..")))
+    return nein(QStringLiteral("Unerlaubte Zeichenfolge in Mailbox-Namen: '..'"));
+  if (postfach.startsWith(u'.') || postfach.endsWith(u'.'))
+    return nein(QStringLiteral("Der Mailbox-Namen darf weder mit '.' beginnen noch aufhören."));
+  const QString host = a.mid(at + 1, letzterPunkt - at - 1);
+  for (QChar c : host)
+    if (!(ziffer(c) || buchstabe(c) || c == u'-' || c == u'.'))
+      return nein(QStringLiteral("Unerlaubtes Zeichen in Domain-Namen: ") + c);
+  if (host.startsWith(u'-') || host.endsWith(u'-'))
+    return nein(QStringLiteral("Die Domain darf weder mit '-' beginnen noch aufhören."));
+  for (QChar c : a.mid(letzterPunkt + 1))
+    if (!buchstabe(c)) return nein(QStringLiteral("Unerlaubtes Zeichen in Domain-Namen: ") + c);
+  return true;
+}
+
+QString Rechnername() {
+  if (G.Arbeitsplatz.isEmpty()) {
+    G.Arbeitsplatz = qEnvironmentVariable("VELKARO_ARBEITSPLATZ");
+    if (G.Arbeitsplatz.isEmpty()) G.Arbeitsplatz = QSysInfo::machineHostName();
+    G.Arbeitsplatz.remove(u' ');
+    G.Arbeitsplatz = G.Arbeitsplatz.left(255);
+  }
+  return G.Arbeitsplatz;
+}
+
+void Warten_Sekunden(int sekunden) {
+  const int start = QTime::currentTime().second();
+  const int ziel = (start + sekunden) % 60;
+  int vergangen = 0;
+  int zuletzt = start;
+  while (vergangen < sekunden) {
+    QThread::msleep(20);
+    const int jetzt = QTime::currentTime().second();
+    if (jetzt != zuletzt) {
+      vergangen += (jetzt - zuletzt + 60) % 60;
+      zuletzt = jetzt;
+    }
+    if (jetzt == ziel && vergangen >= sekunden) break;
+  }
+}
+
+QString Telefon_bereinigen(QString text) {
+  for (QChar c : {u'/', u' ', u'-', u'(', u')'}) text.remove(c);
+  return text;
+}
+
+bool Zeichen_erlaubt(int code) {
+  if ((code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z') || (code >= '0' && code <= '9'))
+    return true;
+  switch (code) {
+  case 196: case 214: case 220: case 228: case 246: case 252:  // Ä Ö Ü ä ö ü
+  case 8: case ' ': case '_': case ',': case '.': case '&': case '-': case '/': case '+':
+  case '*': case '$': case '%':
+    return true;
+  default:
+    return false;
+  }
+}
+
+static int letzterTrenner(const QString& pfad) {
+  return std::max(pfad.lastIndexOf(u'\\'), pfad.lastIndexOf(u'/'));
+}
+
+QString Dateiname_aus_Pfad(const QString& pfad) {
+  const QString name = pfad.mid(letzterTrenner(pfad) + 1);
+  return name.contains(u'.') && name.size() > 4 ? name : QString();
+}
+
+QString Verzeichnis_aus_Pfad(const QString& pfad) {
+  return pfad.left(pfad.size() - Dateiname_aus_Pfad(pfad).size());
+}
+
+int Zeichen_letzte_Position(const QString& text, const QString& suche) {
+  if (suche.isEmpty()) return -1;
+  for (int p = text.size() - suche.size(); p >= 0; --p)
+    if (QStringView(text).mid(p, suche.size()) == suche) return p + 1;
+  return -1;
+}
+
+} // namespace velkaro

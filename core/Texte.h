@@ -1,0 +1,33 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+namespace velkaro {
+
+// Amounts: stored as whole cents (int64), shown with a decimal comma and two places.
+QString Betrag_formatieren(QString zahl, int nachkommastellen);
+QString Betrag_in_Cent_Text(QString& betrag);
+int64_t Betrag_in_Cent(QString& betrag);
+QString Betrag_bereinigen(QString& betrag);
+// The one formatter from cents to the shown text ("1234,50", "-0,05", "0,00").
+QString Betrag_aus_Cent(int64_t cent);
+// The one parser from a typed amount to cents: formatted to two places first.
+int64_t Cent_aus_Eingabe(const QString& eingabe);
+
+// Splits a delimited line; parts start at index 1, index 0 stays empty.
+// Parts beyond the caller's size are joined into the last element (delimiter kept).
+void Zeile_zerlegen(std::vector<QString>& teile, const QString& zeile, int trennzeichen,
+                    int& anzahl);
+
+bool Mailadresse_pruefen(const QString& adresse, bool meldungen);
+QString Rechnername();
+void Warten_Sekunden(int sekunden);
+QString Telefon_bereinigen(QString text);
+bool Zeichen_erlaubt(int tastencode);
+QString Dateiname_aus_Pfad(const QString& pfad);
+QString Verzeichnis_aus_Pfad(const QString& pfad);
+int Zeichen_letzte_Position(const QString& text, const QString& suche);
+
+} // namespace velkaro

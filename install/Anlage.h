@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace velkaro {
+
+struct Installationsvorgaben {
+  QString programmordner;   // created when missing
+  QString passwort;         // the database password the installation keeps
+  int einrichtungen = 1;    // facilities E001.. to lay out besides E000
+  bool demodaten = false;   // fill E001 with the demo data
+  QStringList namen;        // two name lines per facility, in order
+};
+
+// Lays out a program directory: Installation.ini, the template facility E000 with
+// an empty keyed velkaro.mdb built from the schema, and the facilities. Throws Fehler.
+void Installation_anlegen(const Installationsvorgaben& v);
+
+// Creates a keyed database file from the installation's schema script.
+void Datenbank_anlegen(const QString& pfad, const QString& passwort, const QString& skript);
+QString Schema_Hauptdatenbank();
+QString Demodaten();
+
+} // namespace velkaro
