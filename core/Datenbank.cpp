@@ -281,8 +281,8 @@ int Datenbank::feldgroesse(const QString& tabelle, const QString& feld) {
     static const QRegularExpression breite(QStringLiteral("^\\s*(?:TEXT|VARCHAR)\\s*\\((\\d+)\\)"),
                                            QRegularExpression::CaseInsensitiveOption);
     while (q.naechste()) {
-      const auto m = breite.match(q.text(1));
-      felder[q.text(0).toCaseFolded()] = m.hasMatch() ? m.captured(1).toInt() : 0;
+      const auto m = breite.match(q.text(2));
+      felder[q.text(1).toCaseFolded()] = m.hasMatch() ? m.captured(1).toInt() : 0;
     }
     it = groessen_.emplace(tabelle.toLower(), std::move(felder)).first;
   }

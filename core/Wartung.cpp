@@ -42,6 +42,8 @@ void pflegen(int& fehler, const QString& datenbank, const QString& passwort, QSt
     Datenbank::schliessen(datenbank);
     {
       auto quelle = Datenbank::oeffnen(datenbank, passwort);
+      // Connections never create files, so the attached copy starts as an empty file.
+      if (QFile leer(nachher); !leer.open(QIODevice::WriteOnly)) throw Fehler(QString());
       quelle->ausfuehren(QStringLiteral("ATTACH DATABASE ? AS ziel KEY ?;"), {nachher, passwort});
       try {
         Abfrage(*quelle, QStringLiteral("SELECT sqlcipher_export('ziel');")).naechste();

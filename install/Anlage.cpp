@@ -9,9 +9,14 @@
 
 #include <sqlite3.h>
 
+// Resources of a static library must be registered by hand.
+static void ressourcenRegistrieren() { Q_INIT_RESOURCE(installation); }
+
 namespace velkaro {
 namespace {
 QString ressource(const QString& name) {
+  static const bool registriert = (ressourcenRegistrieren(), true);
+  (void)registriert;
   QFile f(QStringLiteral(":/installation/") + name);
   if (!f.open(QIODevice::ReadOnly)) throw Fehler(QStringLiteral("Installationsdatei %1 fehlt.").arg(name));
   return QString::fromUtf8(f.readAll());

@@ -1,0 +1,225 @@
+#include "core/Datenbank.h"
+#include "core/Felder.h"
+#include "core/Global.h"
+#include "core/Wartung.h"
+#include "core/tests/support/Testinstallation.h"
+#include "install/Anlage.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace velkaro;
+namespace tln = velkaro::db::teilnehmer;
+
+namespace {
+int64_t teilnehmerAnlegen(Datenbank& db, const QString& name, const QString& vorname = {}) {
+  return db.einfuegen(QStringLiteral("insert into [teilnehmer] ([tln_name], [tln_vorname]) values (?, ?);"),
+                      {name, vorname});
+}
+int64_t anzahl(Datenbank& db, const QString& sql, std::initializer_list<Wert> werte = {}) {
+  Abfrage q(db, sql, werte);
+  return q.naechste() ? q.zahl(0) : -1;
+}
+} // namespace
+
+TEST(Datenbank, OeffnenMitPasswort) {
+  test::Testinstallation inst;
+  EXPECT_NO_THROW(Hauptdatenbank());
+  Datenbank::alle_schliessen();
+
+  try {
+    Datenbank::oeffnen(G.Datenbankpfad, QStringLiteral("falsch"));
+    FAIL() << "wrong password accepted";
+  } catch (const DatenbankFehler& f) {
+    EXPECT_EQ(f.art(), DatenbankFehler::Art::FalschesPasswort);
+    EXPECT_TRUE(f.meldung().contains(u"Datenbankpasswort ist falsch"));
+  }
+  try {
+    Datenbank::oeffnen(G.Einrichtungsordner + "fehlt.mdb", G.Datenbankpasswort);
+    FAIL() << "missing file opened";
+  } catch (const DatenbankFehler& f) {
+    EXPECT_EQ(f.art(), DatenbankFehler::Art::DateiFehlt);
+    EXPECT_FALSE(QFile::exists(G.Einrichtungsordner + "fehlt.mdb"));  // nothing created
+  }
+  // A foreign file, opened with the password, is refused the same way.
+  const QString fremd = G.Einrichtungsordner + "fremd.mdb";
+  {
+    QFile f(fremd);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+  }
+  EXPECT_THROW(Datenbank::oeffnen(fremd, G.Datenbankpasswort), DatenbankFehler);
+
+  // The file on disk is encrypted: no readable schema text in it.
+  QFile f(G.Datenbankpfad);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(f.readAll().contains("teilnehmer"));
+}
+
+TEST(Datenbank, EineVerbindungJeDatei) {
+  test::Testinstallation inst;
+  auto a = Datenbank::oeffnen(G.Datenbankpfad, G.Datenbankpasswort);
+  auto b = Datenbank::oeffnen(G.Einrichtungsordner + "../E001/velkaro.mdb", G.Datenbankpasswort);
+  EXPECT_EQ(a.get(), b.get());
+  Datenbank::schliessen(G.Datenbankpfad);
+  auto c = Datenbank::oeffnen(G.Datenbankpfad, G.Datenbankpasswort);
+  EXPECT_NE(a.get(), c.get());
+}
+
+TEST(Datenbank, NullFelderUndSchluessel) {
+  test::Testinstallation inst;
+  Datenbank& db = Hauptdatenbank();
+  const int64_t id1 = teilnehmerAnlegen(db, "Alt");
+  Abfrage q(db, QStringLiteral("select * from [teilnehmer] where [tln_id] = ?;"), {id1});
+  ASSERT_TRUE(q.naechste());
+  EXPECT_TRUE(q.istNull(tln::TLn_SEPA_Mandat_Nr));
+  EXPECT_EQ(q.text(tln::TLn_SEPA_Mandat_Nr), u"");
+  EXPECT_EQ(q.zahl("TLN_SEPA_MANDATSART"), 0);  // field names without regard to case
+  EXPECT_FALSE(q.datum(tln::TLn_SEPA_Mandat_Datum).isValid());
+  EXPECT_FALSE(q.ja(tln::Tln_geloescht));
+  EXPECT_THROW(q.text("gibt_es_nicht"), DatenbankFehler);
+
+  db.ausfuehren(QStringLiteral("update [teilnehmer] set [TLn_SEPA_Mandat_Datum] = ? where [tln_id] = ?;"),
+                {QDate(2026, 1, 15), id1});
+  Abfrage d(db, QStringLiteral("select [TLn_SEPA_Mandat_Datum] from [teilnehmer] where [tln_id] = ?;"), {id1});
+  ASSERT_TRUE(d.naechste());
+  EXPECT_EQ(d.datum(tln::TLn_SEPA_Mandat_Datum), QDate(2026, 1, 15));
+
+  // A deleted last key is not given out again.
+  const int64_t id2 = teilnehmerAnlegen(db, "Zwei");
+  db.ausfuehren(QStringLiteral("delete from [teilnehmer] where [tln_id] = ?;"), {id2});
+  EXPECT_GT(teilnehmerAnlegen(db, "Drei"), id2);
+}
+
+TEST(Datenbank, TextbreitenWieImSchema) {
+  test::Testinstallation inst;
+  Datenbank& db = Hauptdatenbank();
+  EXPECT_EQ(db.feldgroesse("kurse", "kur_nummer"), 15);
+  EXPECT_EQ(db.feldgroesse("KURSE", "KUR_GEBÜHR_INTERN"), 0);
+  EXPECT_EQ(db.feldgroesse("kursart", "art_kürzel"), 5);
+  EXPECT_EQ(db.feldgroesse("buchungen", "bch_text"), 50);
+
+  EXPECT_NO_THROW(teilnehmerAnlegen(db, QString(50, u'ü')));
+  try {
+    teilnehmerAnlegen(db, QString(51, u'a'));
+    FAIL() << "over-long text stored";
+  } catch (const DatenbankFehler& f) {
+    EXPECT_EQ(f.art(), DatenbankFehler::Art::TextZuLang);
+    EXPECT_TRUE(f.meldung().contains(u"tln_name")) << f.meldung().toStdString();
+    EXPECT_TRUE(f.meldung().contains(u"50"));
+  }
+  EXPECT_EQ(anzahl(db, QStringLiteral("select count(*) from [teilnehmer];")), 1);
+}
+
+TEST(Datenbank, VergleichOhneGrossKleinAuchFuerUmlaute) {
+  test::Testinstallation inst;
+  Datenbank& db = Hauptdatenbank();
+  for (const char* n : {"Müller", "Mueller", "Zander", "Ähm", "Abel", "Öztürk", "Straße", "50%_Rabatt", "O'Brien"})
+    teilnehmerAnlegen(db, QString::fromUtf8(n));
+
+  EXPECT_EQ(anzahl(db, QStringLiteral("select count(*) from [teilnehmer] where [tln_name] = ?;"),
+                   {QStringLiteral("MÜLLER")}), 1);
+  EXPECT_EQ(anzahl(db, QStringLiteral("select count(*) from [teilnehmer] where [tln_name] like ? escape '\\';"),
+                   {QStringLiteral("mü%")}), 1);
+  EXPECT_EQ(anzahl(db, QStringLiteral("select count(*) from [teilnehmer] where [tln_name] like ? escape '\\';"),
+                   {QStringLiteral("%ÖZ%")}), 1);
+  // The user's % and _ are taken literally.
+  EXPECT_EQ(anzahl(db, QStringLiteral("select count(*) from [teilnehmer] where [tln_name] like ? escape '\\';"),
+                   {Like_Text(QStringLiteral("50%_")) + u'%'}), 1);
+  EXPECT_EQ(anzahl(db, QStringLiteral("select count(*) from [teilnehmer] where [tln_name] like ? escape '\\';"),
+                   {Like_Text(QStringLiteral("5%")) + u'%'}), 0);
+  EXPECT_EQ(anzahl(db, QStringLiteral("select count(*) from [teilnehmer] where [tln_name] like ? escape '\\';"),
+                   {Like_Text(QStringLiteral("o'b")) + u'%'}), 1);
+
+  Abfrage q(db, QStringLiteral("select [tln_name] from [teilnehmer] where [tln_name] not like '5%' order by [tln_name];"));
+  QStringList reihe;
+  while (q.naechste()) reihe << q.text(db::teilnehmer::tln_name);
+  EXPECT_EQ(reihe, QStringList({"Abel", "Ähm", "Mueller", "Müller", "O'Brien", "Öztürk", "Straße", "Zander"}));
+}
+
+TEST(Datenbank, TransaktionRolltZurueck) {
+  test::Testinstallation inst;
+  Datenbank& db = Hauptdatenbank();
+  const int64_t id = teilnehmerAnlegen(db, "Saldo");
+  auto buchen = [&](int64_t betrag, bool scheitern) {
+    Transaktion t(db);
+    db.einfuegen(QStringLiteral("insert into [buchungen] ([bch_teilnehmer_id], [bch_betrag], [bch_text]) values (?, ?, ?);"),
+                 {id, betrag, scheitern ? QString(60, u'x') : QStringLiteral("ok")});
+    db.ausfuehren(QStringLiteral("update [teilnehmer] set [tln_saldo] = [tln_saldo] + ? where [tln_id] = ?;"),
+                  {betrag, id});
+    t.bestaetigen();
+  };
+  // The booking text is checked on insert, so the balance is never changed alone.
+  EXPECT_THROW(buchen(-500, true), DatenbankFehler);
+  buchen(-300, false);
+  {
+    Transaktion aussen(db);
+    db.ausfuehren(QStringLiteral("update [teilnehmer] set [tln_saldo] = 0 where [tln_id] = ?;"), {id});
+    {
+      Transaktion innen(db);
+      db.ausfuehren(QStringLiteral("delete from [buchungen];"));
+    }  // inner one rolled back
+    EXPECT_EQ(anzahl(db, QStringLiteral("select count(*) from [buchungen];")), 1);
+  }  // outer one rolled back too
+  EXPECT_EQ(anzahl(db, QStringLiteral("select [tln_saldo] from [teilnehmer] where [tln_id] = ?;"), {id}), -300);
+  EXPECT_EQ(anzahl(db, QStringLiteral("select sum([bch_betrag]) from [buchungen] where [bch_teilnehmer_id] = ?;"), {id}), -300);
+}
+
+TEST(Wartung, KomprimierenBehaeltSicherung) {
+  test::Testinstallation inst(true);
+  test::Meldungsrekorder rekorder;
+  Datenbank& db = Hauptdatenbank();
+  const int64_t letzte = teilnehmerAnlegen(db, "Letzter");
+  db.ausfuehren(QStringLiteral("delete from [teilnehmer] where [tln_id] = ?;"), {letzte});
+
+  int fehler = -1;
+  QString ordner = G.Einrichtungsordner.chopped(1);  // without trailing separator
+  DB_komprimieren(fehler, G.Datenbankpfad, G.Datenbankpasswort, ordner);
+  EXPECT_EQ(fehler, 0);
+  EXPECT_TRUE(ordner.endsWith(u'/'));
+  EXPECT_TRUE(rekorder.meldungen().empty());
+  EXPECT_TRUE(QFile::exists(G.Einrichtungsordner + "beforecompress.mdb"));
+  EXPECT_FALSE(QFile::exists(G.Einrichtungsordner + "aftercompress.mdb"));
+
+  Datenbank& neu = Hauptdatenbank();
+  EXPECT_EQ(anzahl(neu, QStringLiteral("select count(*) from [kurse];")), 3);
+  EXPECT_EQ(neu.feldgroesse("kurse", "kur_nummer"), 15);
+  EXPECT_GT(teilnehmerAnlegen(neu, "Neu"), letzte);  // keys still never reused
+  EXPECT_THROW(teilnehmerAnlegen(neu, QString(51, u'a')), DatenbankFehler);  // checks survive
+
+  // A second run replaces the old work files.
+  DB_reparieren(fehler, G.Datenbankpfad, G.Datenbankpasswort, ordner);
+  EXPECT_EQ(fehler, 0);
+  EXPECT_TRUE(QFile::exists(G.Einrichtungsordner + "beforerepair.mdb"));
+}
+
+TEST(Wartung, FehlerNachDerSicherungStelltDieDatenbankWiederHer) {
+  test::Testinstallation inst(true);
+  test::Meldungsrekorder rekorder;
+  for (int schritt : {1, 2}) {
+    Wartung_Eingriff_setzen([schritt](int s) {
+      if (s == schritt) throw Fehler(QStringLiteral("Abbruch im Test"));
+    });
+    int fehler = 0;
+    QString ordner = G.Einrichtungsordner;
+    DB_komprimieren(fehler, G.Datenbankpfad, G.Datenbankpasswort, ordner);
+    Wartung_Eingriff_setzen({});
+    EXPECT_EQ(fehler, 1) << schritt;
+    ASSERT_EQ(rekorder.meldungen().size(), static_cast<size_t>(schritt));
+    EXPECT_TRUE(rekorder.meldungen().back().text.startsWith(
+        u"Es trat ein Fehler während der Datenbankkomprimierung auf."));
+    EXPECT_EQ(rekorder.meldungen().back().stil, 16);
+    ASSERT_TRUE(QFile::exists(G.Datenbankpfad)) << schritt;
+    EXPECT_EQ(anzahl(Hauptdatenbank(), QStringLiteral("select count(*) from [teilnehmer];")), 3) << schritt;
+  }
+}
+
+TEST(Wartung, PasswortNachVersion) {
+  test::Testinstallation inst;
+  EXPECT_EQ(DB_Passwort_fuer_Version(7, 0), QString::fromLatin1(test::Testinstallation::Passwort));
+  EXPECT_EQ(DB_Passwort_fuer_Version(7, 7), QString::fromLatin1(test::Testinstallation::Passwort));
+  EXPECT_TRUE(DB_Passwort_fuer_Version(6, 9).isEmpty());
+  EXPECT_TRUE(DB_Passwort_fuer_Version(8, 0).isEmpty());
+  EXPECT_EQ(DB_Passwort(), QString::fromLatin1(test::Testinstallation::Passwort));
+}
