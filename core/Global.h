@@ -69,6 +69,8 @@ struct Global {
   int64_t Anmeldung_Teilnehmer_ID = 0;
 
   // Output state
+  // Device name of the printer all printing of the run uses; empty: the system's default.
+  QString Druckername;
   int Seitenzaehler = 0;
   int Drucker_Breite = 0, Drucker_Hoehe = 0;
   int Anzeige_Breite = 0, Anzeige_Hoehe = 0;
