@@ -1,0 +1,150 @@
+#include "debit/Sev_Sepa.h"
+
+#include "core/Meldungen.h"
+#include "debit/Bankdaten.h"
+
+#include <optional>
+
+namespace velkaro {
+namespace {
+
+constexpr int MaxNamenslaenge = 50;
+
+// Letters, digits, the umlauts and a few signs, by character code; nothing else.
+bool zeichenErlaubt(QChar c) {
+  const char16_t z = c.unicode();
+  if ((z >= u'A' && z <= u'Z') || (z >= u'a' && z <= u'z') || (z >= u'0' && z <= u'9'))
+    return true;
+  switch (z) {
+  case u' ': case u'$': case u'&': case u'*': case u'+': case u',': case u'-': case u'.':
+  case u'/': case u'Ä': case u'Ö': case u'Ü': case u'ä': case u'ö': case u'ü':
+    return true;
+  default:
+    return false;
+  }
+}
+
+bool nurErlaubteZeichen(const QString& t) {
+  for (QChar c : t)
+    if (!zeichenErlaubt(c)) return false;
+  return true;
+}
+
+struct IBANTexte {
+  const char* kontonummer;
+  const char* bank;
+};
+
+class Pruefung {
+public:
+  explicit Pruefung(bool meldungen) : meldungen_(meldungen) {}
+
+  int fehler(const QString& text, int stil, int ergebnis) const {
+    if (meldungen_) Meldung(text, stil);
+    return ergebnis;
+  }
+
+  // Check of IBAN and BIC; a result ends the routine, nullopt goes on.
+  std::optional<int> iban(const QString& iban, const QString& bic, const IBANTexte& texte) const {
+    switch (IBAN_BIC_pruefen(iban, bic)) {
+    case Bank_IBAN_ungueltig:
+      return fehler(QStringLiteral("Ungültige IBAN-Nr"), Kritisch, -2);
+    case Bank_BIC_unbekannt:
+      return fehler(QStringLiteral("Die BIC konte nicht im BLZ-Verzeichnis gefunden werden."),
+                    Kritisch, -2);
+    case Bank_Kontonummer_falsch:
+      return fehler(QString::fromUtf8(texte.kontonummer), Kritisch, -3);
+    case Bank_unbekannt:
+      return fehler(QString::fromUtf8(texte.bank), Kritisch, -2);
+    case Bank_Verzeichnis_fehlt:
+      return ungeprueftUebernehmen(QStringLiteral(
+          "Die Prüfdatenbanken konnte nicht gefunden werden. Sollen die Daten ungeprüft "
+          "übernommen werden?"));
+    case Bank_Initialisierungsfehler:
+      return ungeprueftUebernehmen(QStringLiteral(
+          "Initialisierungsfehler bei den Prüfdatenbanken. Sollen die Daten ungeprüft "
+          "übernommen werden?"));
+    default:
+      return std::nullopt;
+    }
+  }
+
+private:
+  // Asked whether messages are shown or not: the user decides on unchecked data.
+  static std::optional<int> ungeprueftUebernehmen(const QString& frage) {
+    if (Meldung(frage, Frage | JaNein) == AntwortJa) return std::nullopt;
+    return -2;
+  }
+
+  bool meldungen_;
+};
+
+} // namespace
+
+int Bankdaten_pruefen(const QString& Bankname, const QString& BLZ, const QString& Kontonummer,
+                      bool Meldungen, const QString& IBAN, const QString& BIC,
+                      const QString& Kontoinhaber) {
+  Bankdaten_bereitstellen();
+  const Pruefung p(Meldungen);
+
+  if (auto r = p.iban(IBAN, BIC, {"Die in der IBAN enthaltene Kontonummer ist falsch.",
+                                  "Die in der IBAN geschlüsselte Bank ist nicht existent."}))
+    return *r;
+
+  QString pruefIBAN = IBAN;
+  QString pruefBIC = BIC;
+  if (!BLZ.isEmpty() || !Kontonummer.isEmpty()) {
+    QString bic;
+    QString iban;
+    switch (IBAN_berechnen(BLZ, Kontonummer, bic, iban)) {
+    case Bank_OK:
+      if (IBAN != iban || BIC != bic)
+        return p.fehler(QStringLiteral("Sowohl IBAN und BIC wie auch KtoNr. und BLZ sind gültig, "
+                                       "kennzeichnen jedoch unterschiedliche Konten. Bitte "
+                                       "gleichen Sie die Daten ab."),
+                        Kritisch, -4);
+      break;
+    case Bank_BLZ_Format:
+      return p.fehler(QStringLiteral("Format der Bankleitzahl ist fehlerhaft."), Kritisch, -2);
+    case Bank_unbekannt:
+      return p.fehler(QStringLiteral("Die erfasste Bankleitzahl existiert nicht"), Kritisch, -2);
+    case Bank_Kontonummer_fehlerhaft:
+    case Bank_Kontonummer_zu_lang:
+      return p.fehler(QStringLiteral("Die Kontonummer ist fehlerhaft."), Kritisch, -3);
+    case Bank_Kontonummer_falsch:
+      return p.fehler(QStringLiteral("Die Kontonummer ist falsch."), Kritisch, -3);
+    default:
+      break;
+    }
+    pruefIBAN = iban;
+    pruefBIC = bic;
+  }
+
+  if (auto r = p.iban(pruefIBAN, pruefBIC,
+                      {"Die Kontonummer ist falsch.", "Die Bank ist nicht existent."}))
+    return *r;
+
+  if (Kontoinhaber.isEmpty())
+    return p.fehler(QStringLiteral("Bitte erfassen Sie den Kontoinhaber."), Kritisch, -6);
+  if (Kontoinhaber.size() > MaxNamenslaenge)
+    return p.fehler(QStringLiteral("Der Name des Kontoinhabers hat maximal 50 Zeichen. Ändern "
+                                   "Sie Ihre Eingabe!"),
+                    Ausrufezeichen, -6);
+  if (!nurErlaubteZeichen(Kontoinhaber))
+    return p.fehler(QStringLiteral("Der Name des Kontoinhabers enthält unzulässige Zeichen. "
+                                   "Ändern Sie Ihre Eingabe!"),
+                    Ausrufezeichen, -6);
+
+  if (Bankname.isEmpty())
+    return p.fehler(QStringLiteral("Bitte erfassen Sie den Namen der Bank."), Kritisch, -1);
+  if (Bankname.size() > MaxNamenslaenge)
+    return p.fehler(QStringLiteral("Der Bankname hat maximal 50 Zeichen. Ändern Sie Ihre Eingabe!"),
+                    Ausrufezeichen, -1);
+  if (!nurErlaubteZeichen(Bankname))
+    return p.fehler(QStringLiteral("Der Bankname enthält unzulässige Zeichen. Ändern Sie Ihre "
+                                   "Eingabe!"),
+                    Ausrufezeichen, -1);
+  return 0;
+}
+
+} // namespace velkaro
