@@ -1,0 +1,58 @@
+// Taking and releasing one lock among 200 held by other workstations, against a
+// bare read and rewrite of the same lock file.
+#include "core/Global.h"
+#include "core/Sperren.h"
+#include "core/Textdatei.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace velkaro;
+
+namespace {
+
+struct Einrichtung {
+  QTemporaryDir dir;
+  QString netz;
+  Einrichtung() {
+    G.Einrichtungsordner = dir.path() + u'/';
+    G.Arbeitsplatz = QStringLiteral("PLATZ1");
+    G.Tagesdatum = QStringLiteral("26.12.2026");
+    netz = G.Einrichtungsordner + QStringLiteral("netz.dat");
+    QStringList zeilen{QString::fromLatin1(Sperrdatei_Kopf)};
+    for (int i = 0; i < 200; ++i)
+      zeilen << QStringLiteral("BENUTZER%1\t%1\tPLATZ%2\t%3\t%4\t26.12.2026\t08:%5:00")
+                    .arg(i)
+                    .arg(i % 17 + 2)
+                    .arg(i % 3 + 1)
+                    .arg(i)
+                    .arg(i % 60, 2, 10, QChar(u'0'));
+    Ansi_Zeilen_schreiben(netz, zeilen);
+  }
+};
+
+void Setzen_und_Aufheben(benchmark::State& state) {
+  Einrichtung e;
+  bool ok = false;
+  QString meldung;
+  for (auto _ : state) {
+    Sperre_setzen(QStringLiteral("TESTER"), 1, 1000, 3, ok, meldung, false);
+    Sperre_aufheben(QStringLiteral("TESTER"), 1, 3, {});
+  }
+  if (!ok) state.SkipWithError("lock refused");
+}
+BENCHMARK(Setzen_und_Aufheben);
+
+void Lesen_und_Schreiben(benchmark::State& state) {
+  Einrichtung e;
+  for (auto _ : state) {
+    const auto zeilen = Ansi_Zeilen_lesen(e.netz);
+    Ansi_Zeilen_schreiben(e.netz, *zeilen);
+  }
+}
+BENCHMARK(Lesen_und_Schreiben);
+
+} // namespace
+
+BENCHMARK_MAIN();
