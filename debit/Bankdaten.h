@@ -16,7 +16,7 @@ enum Bankergebnis : int {
   Bank_Kontonummer_falsch = 211,      // check digit of the account number wrong
   Bank_IBAN_ungueltig = 301,          // IBAN malformed, wrong length or check digits
   Bank_BIC_unbekannt = 302,           // BIC malformed or not the bank's BIC
-  Bank_IBAN_nicht_berechenbar = 400,
+  Bank_IBAN_nicht_berechenbar = 400,  // callers tell it apart; every IBAN that can be formed is computed
   Bank_IBAN_pruefen = 401,            // computed, but to be confirmed with the bank
 };
 

@@ -52,13 +52,14 @@ QString mitgelieferteKurzliste() {
 // One record of the Bundesbank's fixed-width bank-code file.
 QByteArray bundesbankSatz(const char* blz, char merkmal, const QString& name, const char* plz,
                           const QString& ort, const char* bic, const char* methode, char loeschung,
-                          const char* nachfolge) {
+                          const char* nachfolge, const char* ibanregel = "") {
   auto feld = [](const QString& t, int breite) { return t.leftJustified(breite, u' ', true); };
   const QString satz = QString::fromLatin1(blz) + QChar::fromLatin1(merkmal) + feld(name, 58) +
                        feld(QString::fromLatin1(plz), 5) + feld(ort, 35) + feld(name, 27) +
                        feld({}, 5) + feld(QString::fromLatin1(bic), 11) +
                        QString::fromLatin1(methode) + QStringLiteral("000001") + u'U' +
-                       QChar::fromLatin1(loeschung) + QString::fromLatin1(nachfolge);
+                       QChar::fromLatin1(loeschung) + QString::fromLatin1(nachfolge) +
+                       QString::fromLatin1(ibanregel);
   return satz.toLatin1() + "\r\n";
 }
 
@@ -110,7 +111,7 @@ TEST(GlaeubigerID, VeroeffentlichteBeispiele) {
   } faelle[] = {
       {"DE98ZZZ09999999999", 1},  {"DE98ABC09999999999", 1},   // business code is not checked
       {"IT66ZZZA1B2C3D4E5F6G7H8", 1}, {"ES59ZZZX1234567L", 1}, {"AT61ZZZ01234567890", 1},
-      {"BE69ZZZ050D000000008", 1}, {"FR72ZZZ123456", 1},
+      {"BE69ZZZ050D000000008", 1}, {"FR72ZZZ123456", 1}, {"de98zzz09999999999", 1},
       {"DE97ZZZ09999999999", 0},  {"DE98ZZZ09999999998", 0},   {"DE98ZZZ0999999999", 0},
       {"DE98ZZZ099999999999", 0}, {"DE98 ZZZ0 9999 9999 99", 0}, {"IT67ZZZA1B2C3D4E5F6G7H8", 0},
       {"DE98ZZZ0999999999X", 0},  {"", 0}};
@@ -249,7 +250,11 @@ TEST(Bankverzeichnis, NeuereDateiAusDenEinstellungen) {
       bundesbankSatz("37040044", '2', QStringLiteral("Neue Bank Filiale"), "50668", QStringLiteral("Köln"),
                      "NEUBDEFF370", "13", '0', "00000000") +
       bundesbankSatz("12030000", '1', QStringLiteral("Auslaufende Bank"), "10117", QStringLiteral("Berlin"),
-                     "BYLADEM1001", "00", '1', "37040044");
+                     "BYLADEM1001", "00", '1', "37040044") +
+      bundesbankSatz("10010010", '1', QStringLiteral("Bank mit eigener IBAN-Regel"), "10559",
+                     QStringLiteral("Berlin"), "PBNKDEFFXXX", "24", '0', "00000000", "000503") +
+      bundesbankSatz("37050198", '1', QStringLiteral("Bank mit Standardregel"), "50667",
+                     QStringLiteral("Köln"), "COLSDE33XXX", "00", '0', "00000000", "000000");
   // Relative paths name files below the program directory.
   u.datei(QStringLiteral("blz_neu.txt"), inhalt);
   INI_schreiben(QStringLiteral("Bankdaten"), QStringLiteral("Bankleitzahlendatei"), QStringLiteral("blz_neu.txt"),
@@ -261,7 +266,7 @@ TEST(Bankverzeichnis, NeuereDateiAusDenEinstellungen) {
   EXPECT_EQ(bank.plz, u"50667");
   EXPECT_EQ(bank.ort, u"Köln");
   EXPECT_EQ(bank.bic, u"NEUBDEFFXXX");
-  EXPECT_EQ(Bank_nachschlagen(QStringLiteral("10010010"), bank), Bank_unbekannt);
+  EXPECT_EQ(Bank_nachschlagen(QStringLiteral("50010517"), bank), Bank_unbekannt);
   // Main office and branch BIC both belong to the bank code.
   EXPECT_EQ(IBAN_BIC_pruefen(QStringLiteral("DE89370400440532013000"), QStringLiteral("NEUBDEFF370")), Bank_OK);
   EXPECT_EQ(IBAN_BIC_pruefen(QStringLiteral("DE89370400440532013000"), QStringLiteral("COBADEFFXXX")),
@@ -271,6 +276,11 @@ TEST(Bankverzeichnis, NeuereDateiAusDenEinstellungen) {
   EXPECT_EQ(IBAN_berechnen(QStringLiteral("12030000"), QStringLiteral("202051"), bic, iban), Bank_IBAN_pruefen);
   EXPECT_EQ(iban, u"DE02120300000000202051");
   EXPECT_EQ(bic, u"BYLADEM1001");
+  // So does a bank whose IBANs follow a rule of their own; the standard rule needs no confirmation.
+  EXPECT_EQ(IBAN_berechnen(QStringLiteral("10010010"), QStringLiteral("6820101"), bic, iban), Bank_IBAN_pruefen);
+  EXPECT_EQ(iban, u"DE02100100100006820101");
+  EXPECT_EQ(IBAN_berechnen(QStringLiteral("37050198"), QStringLiteral("1234567897"), bic, iban), Bank_OK);
+  EXPECT_EQ(bic, u"COLSDE33XXX");
   EXPECT_TRUE(r.meldungen().empty());
 }
 
