@@ -417,6 +417,8 @@ TEST(SperrenZwischenArbeitsplaetzen, HoechstensEinHalterUndKeineZeileVerloren) {
     vergeben += zahlen[0].toInt();
     abgelehnt += zahlen[1].trimmed().toInt();
   }
+  RecordProperty("vergeben", vergeben);
+  RecordProperty("abgelehnt", abgelehnt);
   EXPECT_EQ(vergeben + abgelehnt, Prozesse * Runden);
   EXPECT_GT(abgelehnt, 0) << "no contention happened";
 
