@@ -1,0 +1,214 @@
+#pragma once
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QPicture>
+#include <QString>
+#include <array>
+#include <functional>
+
+// The report engine: every report draws through these calls, in millimetres from the
+// top left corner of the drawable area (y is the top of a text line), onto one of three
+// targets chosen by the first argument `ziel`:
+//   1 the printer (a CUPS printer, or a PDF file when the system has none),
+//   2 the preview (pages recorded for the preview window `Anzeige`, at most 90),
+//   3 the export file (TAB-separated, Windows-1252, CR LF).
+// A call given a target it does not serve does nothing.
+//
+// A report run, in short:
+//   G.Seitenzaehler = 0;                                  // the starter
+//   Drucker_einrichten(2) or Anzeige_einrichten(2)         // or open an Exportdatei
+//   Seitenlayout l{0, G.Drucker_Breite, G.Drucker_Hoehe, 12, 5};
+//   Listenkopf(ziel, 21, 2, l, y, kl, kt, &datei);
+//   Spaltenkoepfe(ziel, sd, titel, y, band, &datei, 0);
+//   for each record: if (y + 12 > l[2] - 4) { Seite_beenden(ziel); y = 0; heads again }
+//                    Zeile_ausgeben(ziel, sd, werte, y, band, 0, 0, &datei);
+//   if (!Ausgabe_beenden(ziel, &datei)) return;           // failure already reported
+//   ziel 2: G.Anzeige_Auswertung = 0; Anzeige_zeigen();
+//   ziel 3: Meldung("Die Liste wurde exportiert. " + Exportmeldung(pfad, 0), 64);
+// Every failure (printer, PDF, export file) is shown once as a critical message and the
+// rest of the run draws nothing, so the end call tells the report whether to announce
+// success.
+
+namespace velkaro {
+
+enum Ausgabeziel : int { Ziel_Drucker = 1, Ziel_Anzeige = 2, Ziel_Export = 3 };
+enum Seitenausrichtung : int { Querformat = 1, Hochformat = 2 };
+
+// (1) right edge, (2) bottom edge, (3) left margin, (4) top margin, in mm; [0] unused.
+using Seitenlayout = std::array<int, 5>;
+
+// Table description: first index the column (0 = the table settings), second the slot.
+// Row 0: 0 columns, 1 printed lines per record (1..4), 2 table left, 3 table width,
+//        4 printer font size, 5 preview font size, 6 caption lines (<= 0: as printed lines).
+// Column c: 0 printer x, 1 preview x, 2 alignment (0 left, 1 right, 2 centred),
+//           3 printer max width, 4 preview max width (0 = none), 4 + l decimals of printed
+//           line l (l = 1..3), 8 the line printed bold (0 none) and also the decimals of a
+//           fourth printed line.
+struct Spaltendefinition {
+  std::array<std::array<int, 9>, 12> w{};
+  // The participant and lecturer lists print an empty amount cell as the formatted zero
+  // ("0,00") on the printer; every other table leaves it empty on every target.
+  bool leerer_Betrag_als_Null_drucken = false;
+  int& operator()(int spalte, int slot) { return w.at(spalte).at(slot); }
+  int operator()(int spalte, int slot) const { return w.at(spalte).at(slot); }
+  void leeren() { *this = Spaltendefinition{}; }
+};
+
+// Captions and record values, indexed (column 1..11, line 1..4); index 0 unused.
+struct Tabellentexte {
+  std::array<std::array<QString, 5>, 12> t{};
+  QString& operator()(int spalte, int zeile) { return t.at(spalte).at(zeile); }
+  const QString& operator()(int spalte, int zeile) const { return t.at(spalte).at(zeile); }
+  void leeren() { t = {}; }
+};
+using Spaltenueberschriften = Tabellentexte;
+using Spaltentitel = Tabellentexte;
+using Zeilenwerte = Tabellentexte;
+using Zeilendaten = Tabellentexte;
+
+// Column groups over a caption band: row 0 slot 0 count, 1 caption line of the groups,
+// 4/5 font size printer/preview, 6 separators (-1 on); row k: 0/1 caption x printer/preview,
+// 2 alignment, 3/4 separator x printer/preview.
+struct Gruppendefinition {
+  std::array<std::array<int, 7>, 12> w{};
+  int& operator()(int gruppe, int slot) { return w.at(gruppe).at(slot); }
+  int operator()(int gruppe, int slot) const { return w.at(gruppe).at(slot); }
+};
+struct Gruppentexte {
+  std::array<QString, 12> t{};
+  QString& operator[](int k) { return t.at(k); }
+  const QString& operator[](int k) const { return t.at(k); }
+};
+
+// Head-field layout: (field, 0) printer x, (field, 1) preview x, (field, 2) alignment.
+// Reports may use the other rows and columns for their own body layout.
+struct Kopflayout {
+  std::array<std::array<int, 8>, 16> w{};
+  int& operator()(int feld, int spalte) { return w.at(feld).at(spalte); }
+  int operator()(int feld, int spalte) const { return w.at(feld).at(spalte); }
+  void leeren() { w = {}; }
+};
+// Head values from slot 0; a slot beyond the array reads as empty.
+struct Kopftexte {
+  std::array<QString, 24> t{};
+  QString& operator[](int i) { return t.at(i); }
+  QString wert(int i) const { return i >= 0 && i < int(t.size()) ? t[i] : QString(); }
+  void leeren() { t = {}; }
+};
+
+// The open export file of a report run (the "file number").
+class Exportdatei {
+public:
+  Exportdatei() = default;
+  ~Exportdatei();
+  Exportdatei(const Exportdatei&) = delete;
+  Exportdatei& operator=(const Exportdatei&) = delete;
+  // Creates or empties the file; false (after the message) when it cannot be opened.
+  bool oeffnen(const QString& pfad);
+  // One line in the code page with CR LF.
+  void Zeile_schreiben(const QString& zeile);
+  // Fields joined by TAB; TAB and line breaks inside a value become blanks.
+  void Felder_schreiben(const QStringList& felder);
+  // False when any write of this file failed (reported once, when it happened).
+  bool schliessen();
+  bool in_Ordnung() const { return ok_; }
+  bool offen() const { return datei_.isOpen(); }
+
+private:
+  void fehler();
+  QFile datei_;
+  bool ok_ = true;
+};
+
+// ---- Printer ---------------------------------------------------------------------------
+// The printer the next report prints to (from drucker.dat); empty = the system default.
+void Drucker_waehlen(const QString& druckername);
+// Test seam and fallback: with a path, every print job is written to that PDF file.
+void Druck_in_PDF_umleiten(const QString& pdfpfad);
+// The device name shown in questions and tooltips.
+QString Druckername();
+void Drucker_einrichten(int seitenausrichtung);
+bool Neue_Seite();
+// Ends the document and sends it; false when the job failed anywhere (already reported).
+bool Druck_beenden();
+
+// ---- Preview ---------------------------------------------------------------------------
+constexpr int Anzeige_Seitenplaetze = 90;
+void Anzeige_einrichten(int seitenausrichtung);
+void Seite_speichern(int seite);
+// The stored pages of the preview window, 1..90 (null when the slot is empty).
+const QPicture* Vorschauseite(int seite);
+QSize Vorschauseite_Groesse(int seite);
+QImage Vorschauseite_als_Bild(int seite);
+void Vorschauseiten_freigeben();
+
+// ---- One report step for any target ----------------------------------------------------
+// Page break: printer new page, preview stores the page `Seitenzaehler`.
+bool Seite_beenden(int ziel);
+// End of the run: printer ends the job, preview stores the last page, export closes.
+bool Ausgabe_beenden(int ziel, Exportdatei* datei = nullptr);
+// False once a printer or export failure of the current run has been reported.
+bool Ausgabe_in_Ordnung(int ziel, const Exportdatei* datei = nullptr);
+
+// ---- Page heads and text primitives ----------------------------------------------------
+void Logo_setzen(const QImage& logo);
+void Seitenkopf_Drucker(int seitenausrichtung, const Seitenlayout& layout, int& y);
+void Seitenkopf_Anzeige(int seitenausrichtung, const Seitenlayout& layout, int& y);
+
+// style bits 1 bold, 2 italic, 4 underlined; align 0 from x, 1 ending at x, 2 centred.
+void Text_drucken(const QString& text, double x, double y, int groesse, int stil, int unterdruecken,
+                  int ausrichtung, int max_breite, float& ende_x);
+void Text_drucken(const QString& text, double x, double y, int groesse, int stil, int unterdruecken = 0,
+                  int ausrichtung = 0, int max_breite = 0);
+void Text_anzeigen(const QString& text, int x, int y, int groesse, int stil, int unterdruecken = 0,
+                   int ausrichtung = 0, int max_breite = 0);
+// Text_drucken for target 1, Text_anzeigen for target 2.
+void Text_ausgeben(int ziel, const QString& text, double x, double y, int groesse, int stil,
+                   int ausrichtung = 0, int max_breite = 0);
+// Width and line height of a text in the target's current font state, in mm.
+double Textbreite(int ziel, const QString& text, int groesse, int stil);
+double Texthoehe(int ziel, int groesse);
+void Abschnittsueberschrift(int ziel, const QString& text, const Seitenlayout& layout, int& y);
+
+// Direct drawing besides the primitives (master sheets, statistics, protocols).
+// Line width in the target's own units: printer pixels of a 600 dpi printer, screen pixels.
+void Linienbreite(int ziel, int breite);
+void Linie(int ziel, double x1, double y1, double x2, double y2, QColor farbe = Qt::black);
+void Rahmen(int ziel, double x, double y, double breite, double hoehe, QColor farbe = Qt::black);
+void Textfarbe(int ziel, QColor farbe);
+void Schriftgroesse(int ziel, int groesse);
+void Rechteck_schattieren(int ziel, int x, int y, int breite, int hoehe, QColor farbe);
+
+// ---- Tables ----------------------------------------------------------------------------
+void Spaltenkoepfe(int ziel, const Spaltendefinition& sd, const Spaltenueberschriften& titel, int& y,
+                   int& bandhoehe, Exportdatei* datei = nullptr, int export_zeile = 0);
+void Spaltengruppenkopf(int ziel, const Spaltendefinition& sd, const Spaltenueberschriften& titel,
+                        const Gruppendefinition& gd, const Gruppentexte& gt, int& y,
+                        Exportdatei* datei = nullptr, int export_zeile = 0);
+// band 1 shades the row in the preview; strich 1 single, 2 double rule; zeilenhoehe < 1 auto.
+void Zeile_ausgeben(int ziel, const Spaltendefinition& sd, const Zeilenwerte& werte, int& y,
+                    int band = 0, int strich = 0, int zeilenhoehe = 0, Exportdatei* datei = nullptr);
+
+// ---- Report heads ----------------------------------------------------------------------
+void Kopf_Stammdaten(int ziel, int dokumenttyp, int seitenausrichtung, const Seitenlayout& layout,
+                     int& y, const Kopflayout& kl, const Kopftexte& kt);
+void Kopf_Finanzuebersicht(int ziel, int dokumenttyp, int seitenausrichtung,
+                           const Seitenlayout& layout, int& y, const Kopflayout& kl,
+                           const Kopftexte& kt);
+void Kopf_Finanznachweis(int ziel, int dokumenttyp, int seitenausrichtung, const Seitenlayout& layout,
+                         int& y, const Kopflayout& kl, const Kopftexte& kt,
+                         Exportdatei* datei = nullptr);
+void Listenkopf(int ziel, int dokumenttyp, int seitenausrichtung, const Seitenlayout& layout, int& y,
+                const Kopflayout& kl, const Kopftexte& kt, Exportdatei* datei = nullptr);
+
+// ---- Export files ----------------------------------------------------------------------
+// In: the bare file name; out: the full path in the facility's "Export" directory.
+// Status (caller sets 0): 1 cannot be prepared (user told), 2 user declined to overwrite.
+void Exportdatei_vorbereiten(QString& dateiname, int& status);
+QString Exportmeldung(const QString& vollpfad, int ohne_dateizeile);
+// The joining rule of export lines: one TAB between fields, also before and after empty
+// ones, so every value stays in its column.
+QString Exportzeile(const QStringList& felder);
+
+} // namespace velkaro

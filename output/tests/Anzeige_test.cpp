@@ -1,0 +1,152 @@
+// The preview: its page store with the 90-page limit and the window that shows it.
+#include "Berichtshilfe.h"
+#include "core/Global.h"
+#include "core/Meldungen.h"
+#include "core/tests/support/Testinstallation.h"
+#include "output/Anzeige.h"
+#include "output/Ausgabe.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace velkaro;
+using namespace velkaro::test;
+
+namespace {
+
+class Vorschau : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Anwendung();
+    G.Seitenzaehler = 0;
+    Vorschauseiten_freigeben();
+  }
+  void TearDown() override { Vorschauseiten_freigeben(); }
+  QString beschriftung(Anzeige& a) { return a.findChild<QLabel*>(QStringLiteral("Label1"))->text(); }
+  void klicken(Anzeige& a, const char* name) {
+    a.findChild<QPushButton*>(QString::fromLatin1(name))->click();
+  }
+
+  Testinstallation installation;
+  Meldungsrekorder meldungen;
+};
+
+const QString Grenzmeldung = QStringLiteral("Es können maximal 90 Seiten angezeigt werden.");
+
+} // namespace
+
+TEST_F(Vorschau, HoechstensNeunzigSeiten) {
+  Musterliste liste;
+  // Enough rows for 95 pages; the list runs to its end.
+  liste.einrichten(Ziel_Anzeige);
+  int pro_Seite = 0;
+  for (int y = 12 + 20 + 10 + 6; !(y + Musterliste::Platzbedarf > G.Anzeige_Hoehe - 4);
+       y += Musterliste::Zeilenhoehe)
+    ++pro_Seite;
+  ASSERT_GT(pro_Seite, 0);
+  ASSERT_TRUE(liste.ausgeben(Ziel_Anzeige, 95 * pro_Seite));
+  EXPECT_EQ(liste.erste_Zeile_y, 12 + 20 + 10 + 6);
+  EXPECT_EQ(G.Seitenzaehler, 91);
+  EXPECT_EQ(meldungen.texte(), QStringList{Grenzmeldung});
+  EXPECT_EQ(meldungen.meldungen()[0].stil, Information);
+  for (int s = 1; s <= 90; ++s) ASSERT_NE(Vorschauseite(s), nullptr) << s;
+  EXPECT_EQ(Vorschauseite(91), nullptr);
+  EXPECT_EQ(Vorschauseite(0), nullptr);
+  EXPECT_EQ(Vorschauseite_Groesse(1), QSize(790, 559));
+
+  G.Anzeige_Auswertung = 0;
+  Anzeige fenster;
+  fenster.show();
+  EXPECT_EQ(fenster.windowTitle(), QStringLiteral("Ausgabeanzeige"));
+  EXPECT_EQ(beschriftung(fenster), QStringLiteral("Seite 1 von 90"));
+  EXPECT_FALSE(fenster.findChild<QPushButton*>(QStringLiteral("Command6"))->isEnabled());
+  EXPECT_FALSE(fenster.findChild<QScrollBar*>(QStringLiteral("VScroll1"))->isVisible());
+  klicken(fenster, "Command4"); // previous on page 1: stays
+  EXPECT_EQ(fenster.aktuelle_Seite(), 1);
+  klicken(fenster, "Command5");
+  EXPECT_EQ(beschriftung(fenster), QStringLiteral("Seite 2 von 90"));
+  klicken(fenster, "Command3");
+  EXPECT_EQ(beschriftung(fenster), QStringLiteral("Seite 90 von 90"));
+  klicken(fenster, "Command5"); // next on page 90: stays
+  EXPECT_EQ(fenster.aktuelle_Seite(), 90);
+  klicken(fenster, "Command2");
+  EXPECT_EQ(fenster.aktuelle_Seite(), 1);
+  fenster.close();
+}
+
+TEST_F(Vorschau, GrenzeGenauBeimEinundneunzigstenSeitenkopf) {
+  Seitenlayout l{0, 195, 275, 20, 12};
+  Anzeige_einrichten(Hochformat);
+  for (int i = 1; i <= 90; ++i) {
+    int y = 0;
+    Seitenkopf_Anzeige(Hochformat, l, y);
+    EXPECT_EQ(y, 32);
+    Seite_speichern(G.Seitenzaehler);
+  }
+  EXPECT_TRUE(meldungen.meldungen().empty());
+  int y = 7;
+  Seitenkopf_Anzeige(Hochformat, l, y);
+  EXPECT_EQ(y, 7);
+  EXPECT_EQ(G.Seitenzaehler, 91);
+  Seitenkopf_Anzeige(Hochformat, l, y);
+  EXPECT_EQ(G.Seitenzaehler, 91);
+  EXPECT_EQ(meldungen.texte(), QStringList{Grenzmeldung});
+  Seite_speichern(91); // clears the canvas, stores nothing
+  EXPECT_EQ(Vorschauseite(91), nullptr);
+  EXPECT_LT(Vorschauseite_Groesse(90).width(), Vorschauseite_Groesse(90).height());
+
+  // A portrait page scrolls.
+  G.Seitenzaehler = 95;
+  Anzeige fenster;
+  fenster.show();
+  EXPECT_EQ(fenster.Seitenanzahl(), 90);
+  auto* leiste = fenster.findChild<QScrollBar*>(QStringLiteral("VScroll1"));
+  EXPECT_TRUE(leiste->isVisible());
+  EXPECT_EQ(leiste->singleStep(), 25);
+  EXPECT_EQ(leiste->value(), 0);
+}
+
+TEST_F(Vorschau, OhneSeitenUndNachdruck) {
+  G.Seitenzaehler = 0;
+  G.Anzeige_Auswertung = 10;
+  {
+    Anzeige fenster;
+    fenster.show();
+    EXPECT_EQ(beschriftung(fenster), QStringLiteral("Seite 1 von 1"));
+    EXPECT_FALSE(fenster.findChild<QPushButton*>(QStringLiteral("Command6"))->isEnabled());
+    EXPECT_EQ(G.Seitenzaehler, 1);
+  }
+
+  // The single-course statistic is printed again from the preview, counter from 0.
+  QTemporaryDir ordner;
+  Druck_in_PDF_umleiten(ordner.filePath(QStringLiteral("n.pdf")));
+  int laeufe = 0, zaehler_beim_Lauf = -1;
+  Nachdruck_anmelden(10, [&] {
+    ++laeufe;
+    zaehler_beim_Lauf = G.Seitenzaehler;
+  });
+  Musterliste liste;
+  G.Seitenzaehler = 0;
+  ASSERT_TRUE(liste.ausgeben(Ziel_Anzeige, 3));
+  Anzeige fenster;
+  fenster.show();
+  auto* drucken = fenster.findChild<QPushButton*>(QStringLiteral("Command6"));
+  EXPECT_TRUE(drucken->isEnabled());
+  EXPECT_EQ(drucken->toolTip(), QStringLiteral("Ausdruck der angezeigten Seite auf PDF-Datei"));
+  meldungen.antworten({AntwortNein});
+  drucken->click();
+  EXPECT_EQ(laeufe, 0);
+  drucken->click();
+  EXPECT_EQ(laeufe, 1);
+  EXPECT_EQ(zaehler_beim_Lauf, 0);
+  ASSERT_EQ(meldungen.meldungen().size(), 2u);
+  EXPECT_EQ(meldungen.meldungen()[0].text,
+            QStringLiteral("Möchten Sie die angezeigte Auswertung auf PDF-Datei ausdrucken?"));
+  EXPECT_EQ(meldungen.meldungen()[0].stil, Frage + JaNein);
+  EXPECT_NE(Vorschauseite(1), nullptr); // the shown pages stay
+  Nachdruck_anmelden(10, {});
+  Druck_in_PDF_umleiten({});
+}

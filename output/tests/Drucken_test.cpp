@@ -1,0 +1,198 @@
+// Reports drawn to the printer, here a PDF file, and read back with pdftotext.
+#include "Berichtshilfe.h"
+#include "core/Global.h"
+#include "core/Meldungen.h"
+#include "core/tests/support/Testinstallation.h"
+#include "output/Ausgabe.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace velkaro;
+using namespace velkaro::test;
+
+namespace {
+
+class Drucken : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Anwendung();
+    ASSERT_TRUE(ordner.isValid());
+    pdf = ordner.filePath(QStringLiteral("druck.pdf"));
+    Druck_in_PDF_umleiten(pdf);
+    G.Seitenzaehler = 0;
+  }
+  void TearDown() override { Druck_in_PDF_umleiten({}); }
+
+  Testinstallation installation;
+  Meldungsrekorder meldungen;
+  QTemporaryDir ordner;
+  QString pdf;
+};
+
+int Zeilen_mit(const QString& seite, const QRegularExpression& muster) {
+  return int(seite.split(u'\n').filter(muster).size());
+}
+
+} // namespace
+
+TEST_F(Drucken, DruckbereichWieBeimBueroDrucker) {
+  // A4 less the printer's margins leaves 287 x 198 mm in landscape.
+  Drucker_einrichten(Querformat);
+  EXPECT_EQ(G.Drucker_Breite, 278);
+  EXPECT_EQ(G.Drucker_Hoehe, 188);
+  Drucker_einrichten(7); // unknown orientation: keeps landscape, computes again
+  EXPECT_EQ(G.Drucker_Breite, 278);
+  Drucker_einrichten(Hochformat);
+  EXPECT_LT(G.Drucker_Breite, G.Drucker_Hoehe);
+}
+
+TEST_F(Drucken, ListeMitSeitenkopfUndSeitenumbruch) {
+  Musterliste liste;
+  const int zeilen = 70;
+  ASSERT_TRUE(liste.ausgeben(Ziel_Drucker, zeilen));
+  EXPECT_TRUE(meldungen.meldungen().empty());
+  // Page head leaves y at top + 16, the list title adds 10, one caption line 7.
+  EXPECT_EQ(liste.erste_Zeile_y, 2 + 16 + 10 + 7);
+
+  // Rows per page from the page-break rule y + 12 > bottom - 4.
+  int pro_Seite = 0;
+  for (int y = liste.erste_Zeile_y; !(y + Musterliste::Platzbedarf > G.Drucker_Hoehe - 4);
+       y += Musterliste::Zeilenhoehe)
+    ++pro_Seite;
+  const int seitenzahl = (zeilen + pro_Seite - 1) / pro_Seite;
+  EXPECT_EQ(G.Seitenzaehler, seitenzahl);
+
+  const QStringList seiten = PDF_Seiten(pdf);
+  ASSERT_EQ(seiten.size(), seitenzahl);
+  int naechste = 1;
+  for (int s = 0; s < seitenzahl; ++s) {
+    const QString& text = seiten[s];
+    EXPECT_TRUE(text.contains(QStringLiteral("Velkaro"))) << s;
+    EXPECT_TRUE(text.contains(QStringLiteral("Testschule"))) << s;
+    EXPECT_TRUE(text.contains(QStringLiteral("Zweite Zeile"))) << s;
+    EXPECT_TRUE(text.contains(QStringLiteral("Liste aller Dozenten"))) << s;
+    EXPECT_TRUE(text.contains(QStringLiteral("TESTER an PLATZ1"))) << s;
+    EXPECT_TRUE(text.contains(QStringLiteral("Seite %1").arg(s + 1))) << s;
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("26\\.12\\.2026 / \\d\\d:\\d\\d:\\d\\d"))));
+    EXPECT_EQ(Zeilen_mit(text, QRegularExpression(QStringLiteral("Nr\\s+Name\\s+Ort\\s+Honorar"))), 1);
+    // The rows of this page, in order, umlauts intact, amounts with a decimal comma.
+    const int erwartet = std::min(pro_Seite, zeilen - s * pro_Seite);
+    EXPECT_EQ(Zeilen_mit(text, QRegularExpression(QStringLiteral("Dozent \\d{4} Größe Ä"))), erwartet) << s;
+    qsizetype pos = 0;
+    for (int i = 0; i < erwartet; ++i, ++naechste) {
+      const qsizetype p = text.indexOf(Musterliste::Name(naechste), pos);
+      ASSERT_GE(p, 0) << naechste;
+      const QString zeile = text.mid(p, text.indexOf(u'\n', p) - p);
+      EXPECT_TRUE(zeile.contains(QStringLiteral("%1,50").arg(naechste * 10))) << zeile.toStdString();
+      pos = p;
+    }
+  }
+  EXPECT_EQ(naechste, zeilen + 1);
+}
+
+TEST_F(Drucken, SpaltenkoepfeMitMehrerenZeilen) {
+  struct Fall {
+    int beschriftungszeilen, druckzeilen, erwartete_zeilen;
+  };
+  for (const Fall f : {Fall{0, 3, 3}, Fall{2, 1, 2}, Fall{0, 1, 1}}) {
+    G.Seitenzaehler = 0;
+    Drucker_einrichten(Hochformat);
+    Spaltendefinition sd;
+    sd(0, 0) = 3;
+    sd(0, 1) = f.druckzeilen;
+    sd(0, 6) = f.beschriftungszeilen;
+    sd(0, 2) = 10;
+    sd(0, 3) = 150;
+    sd(0, 4) = 10;
+    Spaltentitel t;
+    for (int c = 1; c <= 3; ++c) {
+      sd(c, 0) = 10 + 50 * (c - 1);
+      for (int l = 1; l <= 3; ++l) t(c, l) = QStringLiteral("K%1Z%2").arg(c).arg(l);
+    }
+    int y = 40, band = 0;
+    Spaltenkoepfe(Ziel_Drucker, sd, t, y, band, nullptr, 0);
+    const int n = f.erwartete_zeilen;
+    EXPECT_EQ(band, 4 * n + 1);
+    EXPECT_EQ(y, 40 + 4 * n + 3);
+    ASSERT_TRUE(Druck_beenden());
+    const QStringList seiten = PDF_Seiten(pdf);
+    ASSERT_EQ(seiten.size(), 1);
+    // Caption line l of all columns stands on one text line, the lines in order.
+    const QStringList zeilen = seiten[0].split(u'\n');
+    int vorher = -1;
+    for (int l = 1; l <= 3; ++l) {
+      const QRegularExpression muster(QStringLiteral("K1Z%1\\s+K2Z%1\\s+K3Z%1").arg(l));
+      const auto treffer = zeilen.indexOf(muster);
+      if (l <= n) {
+        ASSERT_GE(treffer, 0) << l;
+        EXPECT_GT(treffer, vorher);
+        vorher = int(treffer);
+      } else {
+        EXPECT_FALSE(seiten[0].contains(QStringLiteral("Z%1").arg(l)));
+      }
+    }
+  }
+  // The preview band is 3 mm per caption line.
+  Spaltendefinition sd;
+  sd(0, 1) = 3;
+  int y = 20, band = 0;
+  Spaltenkoepfe(Ziel_Anzeige, sd, Spaltentitel{}, y, band, nullptr, 0);
+  EXPECT_EQ(band, 10);
+  EXPECT_EQ(y, 32);
+  Spaltenkoepfe(9, sd, Spaltentitel{}, y, band, nullptr, 0);
+  EXPECT_EQ(y, 32);
+}
+
+TEST_F(Drucken, TextWirdAufHoechstbreiteGekuerzt) {
+  Drucker_einrichten(Hochformat);
+  const QString lang = QStringLiteral("Beschreibung eines überlangen Kurses");
+  float ende = -1;
+  Text_drucken(lang, 20, 40, 10, 0, 0, 0, 30, ende);
+  Text_drucken(lang, 20, 60, 10, 0, 0, 0, 0, ende);
+  Text_drucken(QStringLiteral("unterdrückt"), 20, 80, 10, 0, 1, 0, 0, ende);
+  ASSERT_TRUE(Druck_beenden());
+  const QStringList zeilen = PDF_Seiten(pdf).value(0).split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(zeilen.size(), 2);
+  const QString gekuerzt = zeilen[0].trimmed();
+  EXPECT_TRUE(lang.startsWith(gekuerzt));
+  EXPECT_LT(gekuerzt.size(), lang.size());
+  // The longest prefix that is at most 30 mm wide.
+  EXPECT_LE(Textbreite(Ziel_Drucker, gekuerzt, 10, 0), 30.0);
+  EXPECT_GT(Textbreite(Ziel_Drucker, lang.left(gekuerzt.size() + 1), 10, 0), 30.0);
+  EXPECT_EQ(zeilen[1].trimmed(), lang);
+  Druck_beenden();
+}
+
+TEST_F(Drucken, AusrichtungUndEndeX) {
+  Drucker_einrichten(Hochformat);
+  const QString t = QStringLiteral("Mitte");
+  const double w = Textbreite(Ziel_Drucker, t, 10, 1);
+  float ende = -1;
+  Text_drucken(t, 100, 40, 10, 1, 0, 0, 0, ende);
+  EXPECT_NEAR(ende, 100 + w, 1e-3);
+  Text_drucken(t, 100, 40, 10, 1, 0, 1, 0, ende);
+  EXPECT_NEAR(ende, 100 - w, 1e-3);
+  Text_drucken(t, 100, 40, 10, 1, 0, 2, 0, ende);
+  EXPECT_NEAR(ende, 100 + w / 2, 1e-3);
+  ende = -1;
+  Text_drucken(t, 100, 40, 10, 1, 0, 3, 0, ende); // unknown alignment places nothing
+  EXPECT_EQ(ende, -1);
+  Druck_beenden();
+}
+
+TEST_F(Drucken, DruckfehlerWirdGemeldetUndNichtAlsErfolgGemeldet) {
+  Druck_in_PDF_umleiten(ordner.filePath(QStringLiteral("fehlt/gibt/es/nicht.pdf")));
+  Musterliste liste;
+  EXPECT_FALSE(liste.ausgeben(Ziel_Drucker, 80));
+  ASSERT_EQ(meldungen.meldungen().size(), 1u);
+  EXPECT_EQ(meldungen.meldungen()[0].stil, Kritisch);
+  EXPECT_TRUE(meldungen.meldungen()[0].text.endsWith(QStringLiteral("Aktion abgebrochen.")));
+  EXPECT_FALSE(Ausgabe_in_Ordnung(Ziel_Drucker));
+  // The next run starts clean.
+  Druck_in_PDF_umleiten(pdf);
+  G.Seitenzaehler = 0;
+  EXPECT_TRUE(liste.ausgeben(Ziel_Drucker, 3));
+  EXPECT_EQ(PDF_Seiten(pdf).size(), 1);
+}
