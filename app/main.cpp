@@ -1,21 +1,14 @@
-#include "core/Datum.h"
-#include "core/Global.h"
+#include "shell/Main.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QMainWindow>
-
-using namespace velkaro;
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  G.Programmtitel = QStringLiteral("Velkaro");
-  G.Programmordner = QDir::currentPath() + u'/';
-  G.Tagesdatum = heute_als_Text();
-  Meldungstexte_setzen();
-  QMainWindow fenster;
-  fenster.setWindowTitle(G.Programmtitel);
-  fenster.resize(1024, 768);
+  velkaro::Main fenster;
+  fenster.Form_Load();
   fenster.show();
+  // The first activation signs on; the program may end there already.
+  fenster.Form_Activate();
+  if (fenster.beendet()) return 0;
   return app.exec();
 }

@@ -1,6 +1,9 @@
 // Lays out a Velkaro installation: velkaro-einrichten ZIEL PASSWORT [--demo] [--einrichtungen N]
 #include "core/Fehler.h"
+#include "core/Global.h"
 #include "install/Anlage.h"
+#include "shell/Benutzerdatei.h"
+#include "shell/Login.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,6 +29,19 @@ int main(int argc, char** argv) {
   if (v.demodaten) v.namen = {QStringLiteral("Volkshochschule Musterstadt"), QStringLiteral("Kursverwaltung")};
   try {
     Installation_anlegen(v);
+    G.Programmordner = v.programmordner + u'/';
+    // The maintenance login that every installation has always known.
+    Wartungszugang_schreiben(QStringLiteral("QVT"), QStringLiteral("9527"));
+    if (v.demodaten) {
+      // The demo signs on as its administrator (README).
+      Benutzertabelle benutzer;
+      benutzer.Namen[1][1] = QStringLiteral("Administrator");
+      benutzer.Namen[1][2] = QStringLiteral("demo");
+      benutzer.Ebenen[1] = 1;
+      benutzer.Einrichtungen[1] = -1;
+      benutzer.Leseflags[1] = 1;
+      Benutzer_schreiben(benutzer);
+    }
   } catch (const Fehler& f) {
     err << f.meldung() << "\n";
     return 1;

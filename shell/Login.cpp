@@ -1,0 +1,166 @@
+#include "shell/Login.h"
+
+#include "core/Einrichtung.h"
+#include "core/Global.h"
+#include "core/Ini.h"
+#include "core/Meldungen.h"
+#include "shell/Symbole.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace velkaro {
+namespace {
+const QString Abschnitt = QStringLiteral("Wartung");
+const QString Schluessel_Login = QStringLiteral("Login");
+const QString Schluessel_Kennwort = QStringLiteral("Kennwort");
+constexpr int Freie_Fehlversuche = 2;
+constexpr int Hoechste_Wartezeit_ms = 30000;
+} // namespace
+
+std::array<int, 11> Rechte_aus_Eintrag(int ebene, int einrichtung, int leseflag) {
+  std::array<int, 11> r{};
+  if (einrichtung == -1) {
+    for (int i = 1; i <= 10; ++i) r[i] = ebene;
+    return r;
+  }
+  for (int i = 1; i <= 10; ++i) r[i] = leseflag == 1 ? 5 : 0;
+  // A facility number outside 0..10 has no slot; such an entry keeps only its read rights.
+  if (einrichtung >= 0 && einrichtung <= 10) r[einrichtung] = ebene;
+  return r;
+}
+
+void Wartungszugang_schreiben(const QString& login, const QString& kennwort) {
+  INI_schreiben(Abschnitt, Schluessel_Login, login, Installationsdatei());
+  INI_schreiben(Abschnitt, Schluessel_Kennwort, Kennwort_hash(kennwort), Installationsdatei());
+}
+
+bool Wartungszugang_passt(const QString& login, const QString& kennwort) {
+  const QString name = INI_lesen(Abschnitt, Schluessel_Login, {}, Installationsdatei());
+  const QString hash = INI_lesen(Abschnitt, Schluessel_Kennwort, {}, Installationsdatei());
+  // Name and password of the maintenance login are compared with regard to case.
+  return !name.isEmpty() && name == login && Ist_Kennworthash(hash) && Kennwort_hash_passt(hash, kennwort);
+}
+
+Anmeldepruefung Anmeldung_pruefen(const QString& name, const QString& kennwort,
+                                  const Benutzertabelle& t) {
+  if (name.size() < 2 || kennwort.size() < 2) return Anmeldepruefung::ZuKurz;
+  if (Wartungszugang_passt(name, kennwort)) {
+    G.Anmeldung_ok = true;
+    G.Benutzername = name;
+    G.Benutzernummer = 0;
+    G.Berechtigungen.fill(1);
+    return Anmeldepruefung::Angemeldet;
+  }
+  const QString gross = name.toUpper();
+  for (int i = 1; i <= Benutzertabelle::Eintraege; ++i) {
+    // The name first: the password check is slow by design.
+    if (t.Namen[i][1].toUpper() != gross || !Benutzerkennwort_passt(t.Namen[i][2], kennwort)) continue;
+    G.Anmeldung_ok = true;
+    G.Benutzername = gross;
+    G.Benutzernummer = i;
+    const auto rechte = Rechte_aus_Eintrag(t.Ebenen[i], t.Einrichtungen[i], t.Leseflags[i]);
+    for (int e = 0; e <= 10; ++e)
+      if (e > 0 || t.Einrichtungen[i] == 0) G.Berechtigungen[e] = rechte[e];
+    return Anmeldepruefung::Angemeldet;
+  }
+  return Anmeldepruefung::Ungueltig;
+}
+
+Login::Login(QWidget* eltern) : QDialog(eltern) {
+  setObjectName(QStringLiteral("login"));
+  setWindowTitle(QStringLiteral("Anmelden"));
+  setModal(true);
+  auto* raster = new QGridLayout(this);
+  Image1 = new QLabel(this);
+  Image1->setObjectName(QStringLiteral("Image1"));
+  Image1->setPixmap(Programmlogo().scaled(150, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  raster->addWidget(Image1, 0, 0, 3, 1, Qt::AlignTop);
+  const QString texte[2] = {QStringLiteral("&Benutzername:"), QStringLiteral("&Kennwort:")};
+  txtUserName = new QLineEdit(this);
+  txtUserName->setObjectName(QStringLiteral("txtUserName"));
+  txtPassword = new QLineEdit(this);
+  txtPassword->setObjectName(QStringLiteral("txtPassword"));
+  txtPassword->setEchoMode(QLineEdit::Password);
+  QLineEdit* felder[2] = {txtUserName, txtPassword};
+  for (int i = 0; i < 2; ++i) {
+    lblLabels[i] = new QLabel(texte[i], this);
+    lblLabels[i]->setObjectName(QStringLiteral("lblLabels(%1)").arg(i));
+    lblLabels[i]->setBuddy(felder[i]);
+    raster->addWidget(lblLabels[i], i, 1);
+    raster->addWidget(felder[i], i, 2);
+  }
+  cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+  cmdOK->setObjectName(QStringLiteral("cmdOK"));
+  cmdCancel = new QPushButton(QStringLiteral("&Abbrechen"), this);
+  cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+  for (QPushButton* b : {cmdOK, cmdCancel}) b->setAutoDefault(false);
+  auto* knoepfe = new QHBoxLayout;
+  knoepfe->addStretch();
+  knoepfe->addWidget(cmdOK);
+  knoepfe->addWidget(cmdCancel);
+  raster->addLayout(knoepfe, 2, 1, 1, 2, Qt::AlignBottom);
+  raster->setColumnMinimumWidth(2, 200);
+
+  // Enter in the name moves on; Enter in the password signs on.
+  connect(txtUserName, &QLineEdit::returnPressed, txtPassword, qOverload<>(&QWidget::setFocus));
+  connect(txtPassword, &QLineEdit::returnPressed, this, &Login::cmdOK_Click);
+  connect(cmdOK, &QPushButton::clicked, this, &Login::cmdOK_Click);
+  connect(cmdCancel, &QPushButton::clicked, this, &Login::cmdCancel_Click);
+
+  int fehlgeschlagen = 0;
+  Benutzer_lesen(tabelle_, fehlgeschlagen);
+  adjustSize();
+  txtUserName->setFocus();
+}
+
+int Login::Wartezeit_ms(int fehlversuche) {
+  if (fehlversuche <= Freie_Fehlversuche) return 0;
+  const int stufe = std::min(fehlversuche - Freie_Fehlversuche - 1, 5);
+  return std::min(1000 << stufe, Hoechste_Wartezeit_ms);
+}
+
+void Login::cmdOK_Click() {
+  if (wartet_) return;
+  const QString name = txtUserName->text();
+  const QString kennwort = txtPassword->text();
+  switch (Anmeldung_pruefen(name, kennwort, tabelle_)) {
+  case Anmeldepruefung::ZuKurz:
+    Meldung(QStringLiteral("Benutzername und Passwort müssen mindestens 2 Stellen lang sein."), NurOK);
+    txtPassword->setFocus();
+    return;
+  case Anmeldepruefung::Ungueltig:
+    ++fehlversuche_;
+    Meldung(QStringLiteral("Ungültiges Kennwort, versuchen Sie es noch einmal!"), NurOK,
+            QStringLiteral("Anmelden"));
+    txtPassword->setFocus();
+    sperren_fuer(Wartezeit_ms(fehlversuche_));
+    return;
+  case Anmeldepruefung::Angemeldet:
+    accept();
+    return;
+  }
+}
+
+void Login::sperren_fuer(int ms) {
+  if (ms <= 0) return;
+  // Guessing passwords at the dialog is slowed down; the dialog stays responsive.
+  wartet_ = true;
+  cmdOK->setEnabled(false);
+  QTimer::singleShot(ms, this, [this] {
+    wartet_ = false;
+    cmdOK->setEnabled(true);
+  });
+}
+
+void Login::cmdCancel_Click() {
+  G.Anmeldung_ok = false;
+  QDialog::reject();
+}
+
+void Login::reject() { cmdCancel_Click(); }
+
+} // namespace velkaro

@@ -1,0 +1,58 @@
+#pragma once
+#include "shell/Benutzerdatei.h"
+
+#include <QDialog>
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace velkaro {
+
+// Rights per facility from a user's entry: [1..10] the facilities; [0] only for an
+// entry without a facility of its own (facility 0).
+std::array<int, 11> Rechte_aus_Eintrag(int ebene, int einrichtung, int leseflag);
+
+// The maintenance login of the installation: its login name and the hash of its
+// password in Installation.ini, section "Wartung". Without them there is none.
+void Wartungszugang_schreiben(const QString& login, const QString& kennwort);
+bool Wartungszugang_passt(const QString& login, const QString& kennwort);
+
+enum class Anmeldepruefung { ZuKurz, Ungueltig, Angemeldet };
+
+// Checks a typed login against the maintenance login and the user table. On success
+// it sets Anmeldung_ok, Benutzername (upper case), Benutzernummer and Berechtigungen.
+Anmeldepruefung Anmeldung_pruefen(const QString& name, const QString& kennwort,
+                                  const Benutzertabelle& tabelle);
+
+// The sign-on dialog. Its result is the shared state; after a rejected attempt it
+// stays open, and from the third failure on every further attempt waits longer.
+class Login : public QDialog {
+  Q_OBJECT
+public:
+  explicit Login(QWidget* eltern = nullptr);
+
+  void cmdOK_Click();
+  void cmdCancel_Click();
+  // Milliseconds the next attempt waits after this many failures in a row.
+  static int Wartezeit_ms(int fehlversuche);
+
+  QLabel* lblLabels[2] = {};
+  QLineEdit* txtUserName = nullptr;
+  QLineEdit* txtPassword = nullptr;
+  QPushButton* cmdOK = nullptr;
+  QPushButton* cmdCancel = nullptr;
+  QLabel* Image1 = nullptr;
+
+protected:
+  void reject() override;
+
+private:
+  void sperren_fuer(int ms);
+  Benutzertabelle tabelle_;
+  int fehlversuche_ = 0;
+  bool wartet_ = false;
+};
+
+} // namespace velkaro

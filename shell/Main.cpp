@@ -1,0 +1,441 @@
+#include "shell/Main.h"
+
+#include "core/Datum.h"
+#include "core/Einrichtung.h"
+#include "core/Fehler.h"
+#include "core/Global.h"
+#include "core/Meldungen.h"
+#include "core/Texte.h"
+#include "core/Wartung.h"
+#include "shell/Einrichtungswahl.h"
+#include "shell/Login.h"
+#include "shell/Startlauf.h"
+#include "shell/Symbole.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPrinterInfo>
+#include <QScreen>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace velkaro {
+
+// A plain area painted with the program's blue gradient, lighter towards the bottom;
+// it tells its owner when its size changes.
+class Flaeche : public QWidget {
+public:
+  using QWidget::QWidget;
+  std::function<void()> bei_Groesse;
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    QLinearGradient verlauf(0, 0, 0, height());
+    verlauf.setColorAt(0, QColor(160, 191, 255));
+    verlauf.setColorAt(1, QColor(192, 223, 255));
+    p.fillRect(rect(), verlauf);
+  }
+  void resizeEvent(QResizeEvent*) override {
+    if (bei_Groesse) bei_Groesse();
+  }
+};
+
+namespace {
+
+// The window's measures are kept in twips, 15 to the pixel.
+constexpr int px(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
+
+constexpr int Frame1_Hoehe = 795;
+constexpr int Picture2_Oben = 1080;
+constexpr int Frame2_Hoehe = 735;
+constexpr int Label1_Hoehe = 300;
+constexpr int Symbol_Seite = 540;
+constexpr int Symbol_Oben = 180;
+constexpr int Symbol_Links = 120;
+constexpr QSize Logo_Bildgroesse(690, 439);
+
+const QString Frage_Verlassen = QStringLiteral("Möchten Sie Velkaro jetzt verlassen?");
+
+} // namespace
+
+Main::Main(QWidget* eltern) : QMainWindow(eltern) {
+  setObjectName(QStringLiteral("Main"));
+  setWindowIcon(Programmsymbol());
+  flaeche_ = new Flaeche(this);
+  flaeche_->bei_Groesse = [this] { Fenster_anordnen(); };
+  setCentralWidget(flaeche_);
+
+  Frame1 = new QFrame(flaeche_);
+  Frame1->setObjectName(QStringLiteral("Frame1"));
+  Frame1->setFrameShape(QFrame::StyledPanel);
+  Picture2 = new Flaeche(flaeche_);
+  Picture2->setObjectName(QStringLiteral("Picture2"));
+  Image1 = new QLabel(Picture2);
+  Image1->setObjectName(QStringLiteral("Image1"));
+  Image1->setPixmap(Programmlogo());
+  Image1->setScaledContents(true);
+  Image1->resize(Logo_Bildgroesse);
+  Picture2->bei_Groesse = [this] { Bild_einpassen(); };
+
+  menues_anlegen();
+  symbole_anlegen();
+  status_anlegen();
+}
+
+Main::~Main() = default;
+
+void Main::menues_anlegen() {
+  QHash<QString, QMenu*> menues;
+  // Sub-menus first, so that their headers can take them in.
+  for (const Menue& m : Menuetabelle()) {
+    auto* menue = new QMenu(QString::fromUtf8(m.text), this);
+    menue->setObjectName(*m.name ? QString::fromUtf8(m.name) : QString::fromUtf8(m.feld));
+    menues.insert(QString::fromUtf8(m.feld), menue);
+  }
+  for (const Menue& m : Menuetabelle()) {
+    const QString feld = QString::fromUtf8(m.feld);
+    QMenu* menue = menues.value(feld);
+    for (const Menuepunkt& punkt : m.punkte) {
+      const QString text = QString::fromUtf8(punkt.text);
+      QAction* aktion = nullptr;
+      if (*punkt.untermenue) {
+        QMenu* unter = menues.value(QString::fromUtf8(punkt.untermenue));
+        unter->setParent(menue, unter->windowFlags());
+        aktion = menue->addMenu(unter);
+      } else if (text == u"-") {
+        aktion = menue->addSeparator();
+      } else {
+        aktion = menue->addAction(text);
+        const int index = punkt.index;
+        connect(aktion, &QAction::triggered, this, [this, feld, index] { Menue_Click(feld, index); });
+      }
+      aktion->setObjectName(Elementname(feld, punkt.index));
+      aktion->setVisible(punkt.sichtbar);
+      elemente_.insert(aktion->objectName(), aktion);
+    }
+    if (*m.name) {
+      menuBar()->addMenu(menue);
+      menue->menuAction()->setObjectName(QString::fromUtf8(m.name));
+      elemente_.insert(QString::fromUtf8(m.name), menue->menuAction());
+    }
+  }
+}
+
+void Main::symbole_anlegen() {
+  for (int i = 0; i <= Hoechster_Symbolindex; ++i) {
+    auto* knopf = new QToolButton(Frame1);
+    knopf->setObjectName(Elementname(QStringLiteral("Picture1"), i));
+    knopf->setAutoRaise(true);
+    knopf->setIconSize(QSize(px(Symbol_Seite) - 4, px(Symbol_Seite) - 4));
+    knopf->setGeometry(px(Symbol_Links), px(Symbol_Oben), px(Symbol_Seite), px(Symbol_Seite));
+    const Symbol* s = Symbol_mit_Index(i);
+    if (s) {
+      knopf->setToolTip(QString::fromUtf8(s->tipp));
+      connect(knopf, &QToolButton::clicked, this, [this, i] { Picture1_Click(i); });
+    } else {
+      knopf->hide();  // the two empty places are never shown
+    }
+    Picture1[i] = knopf;
+  }
+}
+
+void Main::status_anlegen() {
+  Frame2 = new QFrame(flaeche_);
+  Frame2->setObjectName(QStringLiteral("Frame2"));
+  Frame2->setFrameShape(QFrame::StyledPanel);
+  const QString texte[3] = {QStringLiteral("Benutzer"), QStringLiteral("Arbeitsplatz"),
+                            QStringLiteral("Berechtigung")};
+  const int breiten[3] = {150, 150, 40};
+  for (int i = 0; i < 3; ++i) {
+    Label2[i] = new QLabel(texte[i], Frame2);
+    Label2[i]->setObjectName(Elementname(QStringLiteral("Label2"), i));
+    Label2[i]->adjustSize();
+    Text1[i] = new QLineEdit(Frame2);
+    Text1[i]->setObjectName(Elementname(QStringLiteral("Text1"), i));
+    Text1[i]->setReadOnly(true);
+    Text1[i]->setFocusPolicy(Qt::NoFocus);
+    Text1[i]->resize(breiten[i], 22);
+  }
+  Text1[2]->setAlignment(Qt::AlignCenter);
+  Label1 = new QLabel(flaeche_);
+  Label1->setObjectName(QStringLiteral("Label1"));
+}
+
+void Main::Form_Load() {
+  G.Programmtitel = QStringLiteral("Velkaroplan");
+  setWindowTitle(G.Programmtitel + Programmversion_Text());
+  G.Startlauf_offen = true;
+  G.Programmordner = QDir::currentPath();
+  if (!G.Programmordner.endsWith(u'/')) G.Programmordner += u'/';
+  Installation_lesen();
+
+  const QScreen* schirm = screen();
+  if (schirm && schirm->geometry().width() == 1024) {
+    setWindowState(Qt::WindowMaximized);
+  } else {
+    setWindowState(Qt::WindowNoState);
+    resize(1024, 768);
+    if (schirm) move(schirm->geometry().center() - QPoint(width() / 2, height() / 2));
+  }
+  setMinimumSize(size());
+  Fenster_anordnen();
+
+  G.Tagesdatum = heute_als_Text();
+  Menue_freigeben(true);
+  Versionsabfrage_lesen();
+  G.Datenbankpasswort = DB_Passwort();
+  Meldungstexte_setzen();
+  Label1->setText(QStringLiteral("  Status:"));
+}
+
+void Main::Form_Activate() {
+  bool im_Anmeldelauf = false;
+  try {
+    if (G.Startlauf_offen) {
+      im_Anmeldelauf = true;
+      if (!Anmeldelauf()) return;
+      im_Anmeldelauf = false;
+    }
+    Einstellungen_lesen();
+  } catch (const Fehler& f) {
+    Meldung(f.meldung(), Kritisch);
+    if (im_Anmeldelauf) {
+      // A facility that cannot be entered leaves nothing to work with.
+      try {
+        Anmeldung_austragen();
+      } catch (const Fehler&) {
+      }
+      Programmende();
+      return;
+    }
+  }
+  Text1[0]->setText(G.Benutzername);
+  Text1[1]->setText(Rechnername());
+  Text1[2]->setText(QString::number(G.Berechtigungen[0]));
+  Menue_aktiv();
+  Picture1[7]->setToolTip(QStringLiteral("Druckerkonfiguration / aktueller Drucker ") +
+                          QPrinterInfo::defaultPrinterName());
+}
+
+bool Main::Anmeldelauf() {
+  G.Startlauf_offen = false;
+  Menue_inaktiv();
+  {
+    Login anmelden(this);
+    modal(anmelden);
+  }
+  if (!G.Anmeldung_ok) {
+    Programmende();
+    return false;
+  }
+  G.Anmeldung_ok = Anmeldung_eintragen();
+  if (!G.Anmeldung_ok) {
+    Programmende();
+    return false;
+  }
+  if (G.Einrichtungsanzahl == 1) {
+    G.Einrichtung_Nr = 1;
+  } else {
+    {
+      Einrichtungswahl wahl(this);
+      modal(wahl);
+    }
+    if (G.Einrichtung_Nr == 0) G.Einrichtung_Nr = Erste_berechtigte_Einrichtung();
+    if (G.Einrichtung_Nr == 0) {
+      // Nobody works here under this sign-on, so its entry goes as well.
+      Anmeldung_austragen();
+      Programmende();
+      return false;
+    }
+  }
+  // The facility's directory must stand, filled from the template, before it is set up.
+  Einrichtungsordner_bereitstellen(G.Einrichtung_Nr);
+  Einrichtung_einrichten(G.Einrichtung_Nr);
+  Eigene_Sperren_aufheben();
+  Menue_Berechtigung(G.Berechtigungen[0], G.Benutzernummer);
+  Menue_freigeben(true);
+  Einrichtungsordner_alle_bereitstellen();
+  G.SEPA_aktiv = true;
+  return true;
+}
+
+void Main::Menue_aktiv() {
+  Image1->setVisible(G.Anmeldung_ok);
+  Menue_freigeben(true);
+  Icon_Steuerung(false);
+}
+
+void Main::Menue_inaktiv() {
+  Image1->hide();
+  Menue_freigeben(false);
+  Icon_Steuerung(false);
+}
+
+void Main::Menue_freigeben(bool freigabe) {
+  for (QToolButton* knopf : Picture1) knopf->setEnabled(freigabe);
+  for (const char* name : {"Menü_Datei", "Menü_Stamm", "Menü_DB", "Menü_Dozent", "Menü_Teilnehmer",
+                           "Menü_Kurse", "Menü_Statistik"})
+    elemente_.value(QString::fromUtf8(name))->setEnabled(freigabe);
+  // Reachable only through its top menu, so it may stay enabled.
+  elemente_.value(QStringLiteral("MDB(10)"))->setEnabled(true);
+}
+
+void Main::Menue_Berechtigung(int ebene, int nummer) {
+  for (const Sichtregel& regel : Sichtregeln()) {
+    const QString name = QString::fromUtf8(regel.element);
+    const bool sichtbar = Sichtbar(regel, ebene, nummer);
+    if (QAction* aktion = elemente_.value(name)) {
+      aktion->setVisible(sichtbar);
+      continue;
+    }
+    for (QToolButton* knopf : Picture1)
+      if (knopf->objectName() == name) knopf->setVisible(sichtbar);
+  }
+}
+
+void Main::Icon_Steuerung(bool nur_anordnen) {
+  std::array<bool, Hoechster_Symbolindex + 1> sichtbar{};
+  for (int i = 0; i <= Hoechster_Symbolindex; ++i) sichtbar[i] = !Picture1[i]->isHidden();
+  const auto links = Icon_Position(sichtbar, Symbol_Links, Symbol_Seite, Frame1->width() * 15);
+  for (int i = 0; i <= Hoechster_Symbolindex; ++i)
+    if (links[i] >= 0) Picture1[i]->move(px(links[i]), px(Symbol_Oben));
+  if (nur_anordnen) return;
+  for (const Symbol& s : Symboltabelle()) {
+    QToolButton* knopf = Picture1[s.index];
+    if (knopf->isHidden()) continue;
+    const QPixmap bild = Symbolbild(QString::fromUtf8(s.name), knopf->isEnabled());
+    QIcon symbol;
+    symbol.addPixmap(bild, QIcon::Normal);
+    symbol.addPixmap(bild, QIcon::Disabled);
+    knopf->setIcon(symbol);
+  }
+}
+
+void Main::Fenster_anordnen() {
+  const int w = flaeche_->width();
+  const int h = flaeche_->height();
+  const int rand = px(100);
+  Frame1->setGeometry(rand, 0, w - 2 * rand, px(Frame1_Hoehe));
+  const int frame2_oben = h - px(Frame2_Hoehe) - px(Label1_Hoehe) - px(200);
+  Frame2->setGeometry(rand, frame2_oben, w - 2 * rand, px(Frame2_Hoehe));
+  const int zeile = (px(Frame2_Hoehe) - Text1[0]->height()) / 2;
+  // Captions sit on the text line of their boxes.
+  auto setzen = [zeile](QWidget* feld, int links) {
+    feld->move(links, zeile + (qobject_cast<QLabel*>(feld) ? 3 : 0));
+  };
+  setzen(Label2[0], px(360));
+  setzen(Text1[0], Label2[0]->geometry().right() + 1 + px(150));
+  setzen(Label2[1], Text1[0]->geometry().right() + 1 + px(400));
+  setzen(Text1[1], Label2[1]->geometry().right() + 1 + px(150));
+  setzen(Text1[2], Frame2->width() - Text1[2]->width() - px(360));
+  setzen(Label2[2], Text1[2]->x() - px(150) - Label2[2]->width());
+  const int p2_oben = px(Picture2_Oben);
+  Picture2->setGeometry(rand, p2_oben, w - 2 * rand, std::max(0, frame2_oben - p2_oben - rand));
+  Label1->setGeometry(rand, h - px(Label1_Hoehe) - rand, w - 2 * rand, px(Label1_Hoehe));
+  Icon_Steuerung(true);
+}
+
+void Main::Bild_einpassen() {
+  // 80 % of the logo area, the logo's proportions kept, centred.
+  const QSize flaeche = Picture2->size();
+  QSize groesse = Logo_Bildgroesse.scaled(flaeche * 0.8, Qt::KeepAspectRatio);
+  Image1->setGeometry((flaeche.width() - groesse.width()) / 2,
+                      (flaeche.height() - groesse.height()) / 2, groesse.width(), groesse.height());
+}
+
+void Main::Programm_beenden(int& Abbruch) {
+  if (Meldung(Frage_Verlassen, Frage + JaNein) == AntwortJa) {
+    try {
+      Eigene_Sperren_aufheben();
+      Anmeldung_austragen();
+    } catch (const Fehler& f) {
+      Meldung(f.meldung(), Kritisch);
+    }
+    Abbruch = 0;
+    Programmende();
+    return;
+  }
+  Abbruch = -1;
+  Form_Activate();
+}
+
+void Main::closeEvent(QCloseEvent* ereignis) {
+  if (beendet_) {
+    ereignis->accept();
+    return;
+  }
+  Menue_inaktiv();
+  int abbruch = 0;
+  Programm_beenden(abbruch);
+  if (abbruch) ereignis->ignore();
+  else ereignis->accept();
+}
+
+bool Main::Befehl_vorhanden(const QString& feld, int index) const {
+  return feld == u"MDatei" && (index == 5 || index == 6 || index == 8);
+}
+
+void Main::Menue_Click(const QString& feld, int index) {
+  if (!Befehl_vorhanden(feld, index)) return;
+  if (feld == u"MDatei") {
+    if (index == 5) Einrichtungswechsel();
+    else if (index == 6) Benutzerwechsel();
+    else if (index == 8) {
+      int abbruch = 0;
+      Programm_beenden(abbruch);
+    }
+  }
+}
+
+void Main::Picture1_Click(int index) {
+  const Symbol* s = Symbol_mit_Index(index);
+  if (!s || !Befehl_vorhanden(QString::fromUtf8(s->feld), s->menuepunkt)) return;
+  Image1->hide();
+  Menue_Click(QString::fromUtf8(s->feld), s->menuepunkt);
+}
+
+void Main::Einrichtungswechsel() {
+  Menue_inaktiv();
+  {
+    Einrichtungswahl wahl(this);
+    modal(wahl);
+  }
+  Menue_Berechtigung(G.Berechtigungen[0], G.Benutzernummer);
+  Form_Activate();
+}
+
+void Main::Benutzerwechsel() {
+  Menue_inaktiv();
+  try {
+    // The previous user's locks go with the sign-on, not only the next user's.
+    Eigene_Sperren_aufheben();
+    Anmeldung_austragen();
+  } catch (const Fehler& f) {
+    Meldung(f.meldung(), Kritisch);
+  }
+  G.Startlauf_offen = true;
+  Form_Activate();
+}
+
+void Main::Programmende() {
+  beendet_ = true;
+  hide();
+  QCoreApplication::exit(0);
+}
+
+int Main::modal(QDialog& dialog) {
+  const QRect mitte(geometry());
+  dialog.move(mitte.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
+  dialog.setWindowIcon(windowIcon());
+  return dialog.exec();
+}
+
+} // namespace velkaro

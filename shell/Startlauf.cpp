@@ -1,0 +1,120 @@
+#include "shell/Startlauf.h"
+
+#include "core/Datum.h"
+#include "core/Einrichtung.h"
+#include "core/Fehler.h"
+#include "core/Global.h"
+#include "core/Ini.h"
+#include "core/Zahlwert.h"
+#include "core/Zeilencodec.h"
+
+#include <QDir>
+
+#include <filesystem>
+#include <system_error>
+
+namespace velkaro {
+namespace {
+
+QString einstellungsdatei() { return G.Einrichtungsordner + QStringLiteral("Velkaro.ini"); }
+
+QString lesen(const char* abschnitt, const char* schluessel) {
+  return INI_lesen(QString::fromUtf8(abschnitt), QString::fromUtf8(schluessel), {}, einstellungsdatei());
+}
+
+void schreiben(const char* abschnitt, const char* schluessel, const QString& wert) {
+  INI_schreiben(QString::fromUtf8(abschnitt), QString::fromUtf8(schluessel), wert, einstellungsdatei());
+}
+
+// A key that is missing or empty is created with an empty value.
+QString text_mit_Schluessel(const char* abschnitt, const char* schluessel) {
+  const QString wert = lesen(abschnitt, schluessel);
+  if (wert.isEmpty()) schreiben(abschnitt, schluessel, {});
+  return wert;
+}
+
+QString datum_oder(const char* abschnitt, const char* schluessel, const QString& vorgabe) {
+  const QString wert = lesen(abschnitt, schluessel);
+  if (Datum_aus_Text(wert.trimmed()).isValid()) return wert;
+  schreiben(abschnitt, schluessel, vorgabe);
+  return vorgabe;
+}
+
+} // namespace
+
+void Versionsabfrage_lesen() {
+  const QString datei = QStringLiteral("Velkaro.ini");
+  const QString wert =
+      INI_lesen(QStringLiteral("Einstellungen"), QStringLiteral("Internet_Versionsabfrage"), {}, datei);
+  G.Versionsabfrage_ein = wert != u"0";
+  if (wert != u"0" && wert != u"1")
+    INI_schreiben(QStringLiteral("Einstellungen"), QStringLiteral("Internet_Versionsabfrage"),
+                  QStringLiteral("1"), datei);
+}
+
+void Einstellungen_lesen() {
+  Zahlwert pause = zahlwert(lesen("PDF2Mail", "Pause_mSek"));
+  if (pause.mikro < 0) pause.mikro = -pause.mikro;
+  G.PDF_Pause_mSek = pause.ganzzahl();
+  if (G.PDF_Pause_mSek == 0) schreiben("PDF2Mail", "Pause_mSek", QStringLiteral("0"));
+
+  const QString mehrfach = lesen("Einstellungen", "Mehrfachsollstellung");
+  G.Mehrfachsollstellung_erlaubt = zahlwert(mehrfach).mikro != 0;
+  if (mehrfach.isEmpty()) schreiben("Einstellungen", "Mehrfachsollstellung", QStringLiteral("0"));
+
+  G.FTP_Server = text_mit_Schluessel("FTP_Export", "FTP_Host");
+  G.FTP_Benutzer = text_mit_Schluessel("FTP_Export", "FTP_User");
+  G.FTP_Kennwort = text_mit_Schluessel("FTP_Export", "FTP_Password");
+  G.Veroeffentlichung_ab =
+      datum_oder("FTP_Export", "Veroeffentlichung_ab_Vorgabe", QStringLiteral("01.01.2000"));
+  G.Veroeffentlichung_bis =
+      datum_oder("FTP_Export", "Veroeffentlichung_bis_Vorgabe", QStringLiteral("31.12.2099"));
+  if (Zeile_ist_verschluesselt(G.FTP_Kennwort)) Zeile_entschluesseln(G.FTP_Kennwort);
+  G.FTP_Anschluss = text_mit_Schluessel("FTP_Export", "FTP_Port");
+}
+
+void Ordner_kopieren(const QString& quelle, const QString& ziel) {
+  namespace fs = std::filesystem;
+  std::error_code fehler;
+  fs::copy(fs::path(quelle.toStdString()), fs::path(ziel.toStdString()),
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing, fehler);
+  if (fehler)
+    throw DateiFehler(QStringLiteral("Das Verzeichnis %1 konnte nicht nach %2 kopiert werden.")
+                          .arg(quelle, ziel));
+}
+
+void Einrichtungsordner_bereitstellen(int einrichtung) {
+  const QString ziel = G.Programmordner + Einrichtungsname(einrichtung);
+  if (QDir(ziel).exists()) return;
+  if (!QDir().mkpath(ziel))
+    throw DateiFehler(QStringLiteral("Das Verzeichnis %1 konnte nicht angelegt werden.").arg(ziel));
+  const QString vorlage = G.Programmordner + QStringLiteral("E000");
+  // Without the template the directory stays empty; the facility set-up fills in
+  // its sub-directories.
+  if (QDir(vorlage).exists()) Ordner_kopieren(vorlage, ziel);
+}
+
+void Einrichtungsordner_alle_bereitstellen() {
+  for (int i = 1; i <= G.Einrichtungsanzahl; ++i) Einrichtungsordner_bereitstellen(i);
+}
+
+int Erste_berechtigte_Einrichtung() {
+  for (int i = 1; i <= 10; ++i)
+    if (G.Berechtigungen[i] > 0) return i;
+  return 0;
+}
+
+bool Anmeldung_eintragen() {
+  // TODO: sign-on entry in login.dat
+  return true;
+}
+
+void Anmeldung_austragen() {
+  // TODO: sign-on entry in login.dat
+}
+
+void Eigene_Sperren_aufheben() {
+  // TODO: locks in netz.dat
+}
+
+} // namespace velkaro

@@ -1,0 +1,33 @@
+#pragma once
+#include <QString>
+
+namespace velkaro {
+
+// Plain steps of the program's start and end that need no window.
+
+// The switch of the version query, read before any facility is known from this
+// workstation's own "Velkaro.ini"; anything but "0" means on, and "1" is written back.
+void Versionsabfrage_lesen();
+
+// The facility's settings that every activation of the main window re-reads, each
+// missing or unusable value replaced by its default and written back.
+void Einstellungen_lesen();
+
+// Copies a directory with all its files and sub-directories, overwriting files.
+void Ordner_kopieren(const QString& quelle, const QString& ziel);
+
+// Creates the directory of the facility from the template E000 when it is missing;
+// an existing directory is left as it is, even when empty.
+void Einrichtungsordner_bereitstellen(int einrichtung);
+// The same for every facility of the installation.
+void Einrichtungsordner_alle_bereitstellen();
+
+// The first facility in which the signed-on user has rights, 0 when there is none.
+int Erste_berechtigte_Einrichtung();
+
+// The signed-on user's entry in login.dat and locks in netz.dat at this workstation.
+bool Anmeldung_eintragen();
+void Anmeldung_austragen();
+void Eigene_Sperren_aufheben();
+
+} // namespace velkaro
