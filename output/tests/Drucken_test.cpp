@@ -196,3 +196,63 @@ TEST_F(Drucken, DruckfehlerWirdGemeldetUndNichtAlsErfolgGemeldet) {
   EXPECT_TRUE(liste.ausgeben(Ziel_Drucker, 3));
   EXPECT_EQ(PDF_Seiten(pdf).size(), 1);
 }
+
+TEST_F(Drucken, ZeilenMitBetraegenUndVorschub) {
+  Drucker_einrichten(Hochformat);
+  Spaltendefinition sd;
+  sd(0, 0) = 2;
+  sd(0, 1) = 4;
+  sd(0, 2) = 10;
+  sd(0, 3) = 150;
+  sd(0, 4) = 10;
+  sd(1, 0) = 10;
+  sd(2, 0) = 100;
+  sd(2, 2) = 1;
+  sd(2, 5) = 2;
+  sd(2, 7) = 1;
+  sd(2, 8) = 2; // line 2 bold, and the decimals of the fourth line
+  Zeilenwerte w;
+  for (int l = 1; l <= 4; ++l) w(1, l) = QStringLiteral("Zeile%1").arg(l);
+  w(2, 1) = QStringLiteral("12.5");
+  w(2, 2) = QStringLiteral("zwei");
+  w(2, 3) = QString();
+  w(2, 4) = QStringLiteral("3");
+  int y = 30;
+  Zeile_ausgeben(Ziel_Drucker, sd, w, y, 1, 0, 0);
+  sd.leerer_Betrag_als_Null_drucken = true;
+  Zeile_ausgeben(Ziel_Drucker, sd, w, y, 1, 2, 0);
+  ASSERT_TRUE(Druck_beenden());
+  const QStringList zeilen = PDF_Seiten(pdf).value(0).split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(zeilen.size(), 8);
+  const QStringList erwartet = {"Zeile1 12,50", "Zeile2 zwei", "Zeile3", "Zeile4 3,00",
+                                "Zeile1 12,50", "Zeile2 zwei", "Zeile3 0,0", "Zeile4 3,00"};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(zeilen[i].simplified(), erwartet[i]) << i;
+
+  // Preview, 7 points: a line is 3 mm; automatic height m x 3 + 1, rules add 1 or 2.
+  Spaltendefinition v;
+  v(0, 1) = 2;
+  v(0, 5) = 7;
+  y = 40;
+  Zeile_ausgeben(Ziel_Anzeige, v, Zeilenwerte{}, y, 1, 0, 0);
+  EXPECT_EQ(y, 47);
+  Zeile_ausgeben(Ziel_Anzeige, v, Zeilenwerte{}, y, 0, 2, 0);
+  EXPECT_EQ(y, 56);
+  v(0, 1) = 3;
+  Zeile_ausgeben(Ziel_Anzeige, v, Zeilenwerte{}, y, 0, 1, 5);
+  EXPECT_EQ(y, 62);
+  Zeile_ausgeben(0, v, Zeilenwerte{}, y, 0, 1, 5);
+  EXPECT_EQ(y, 62);
+  Vorschauseiten_freigeben();
+}
+
+TEST_F(Drucken, Abschnittsueberschrift) {
+  Drucker_einrichten(Hochformat);
+  Seitenlayout l{0, 195, 270, 20, 5};
+  int y = 40;
+  Abschnittsueberschrift(Ziel_Drucker, QStringLiteral("Bankverbindung"), l, y);
+  EXPECT_EQ(y, 42);
+  Abschnittsueberschrift(Ziel_Export, QStringLiteral("nie"), l, y);
+  EXPECT_EQ(y, 42);
+  ASSERT_TRUE(Druck_beenden());
+  EXPECT_EQ(PDF_Seiten(pdf).value(0).simplified(), QStringLiteral("Bankverbindung"));
+}
