@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace velkaro {
@@ -11,6 +13,45 @@ namespace {
 MeldungsAntworter& antworter() {
   static MeldungsAntworter a;
   return a;
+}
+
+EingabeAntworter& eingabeantworter() {
+  static EingabeAntworter a;
+  return a;
+}
+
+std::optional<QString> eingabefenster(const Eingabeanfrage& a) {
+  QWidget* eltern = QApplication::activeWindow();
+  switch (a.art) {
+  case Eingabeart::Text: {
+    bool ok = false;
+    const QString t = QInputDialog::getText(eltern, a.titel.isEmpty() ? G.Programmtitel : a.titel,
+                                            a.text, QLineEdit::Normal, a.vorgabe, &ok);
+    if (!ok) return std::nullopt;
+    return t;
+  }
+  case Eingabeart::DateiOeffnen: {
+    const QString d = QFileDialog::getOpenFileName(eltern, a.text, a.vorgabe, a.filter);
+    if (d.isEmpty()) return std::nullopt;
+    return d;
+  }
+  case Eingabeart::DateiSpeichern: {
+    const QString d = QFileDialog::getSaveFileName(eltern, a.text, a.vorgabe, a.filter);
+    if (d.isEmpty()) return std::nullopt;
+    return d;
+  }
+  case Eingabeart::Ordner: {
+    const QString d = QFileDialog::getExistingDirectory(eltern, a.text, a.vorgabe);
+    if (d.isEmpty()) return std::nullopt;
+    return d;
+  }
+  }
+  return std::nullopt;
+}
+
+std::optional<QString> fragen(const Eingabeanfrage& a) {
+  if (eingabeantworter()) return eingabeantworter()(a);
+  return eingabefenster(a);
 }
 
 int fenster(const QString& text, int stil, const QString& titel) {
@@ -42,5 +83,22 @@ int Meldung(const QString& text, int stil, const QString& titel) {
 }
 
 void Meldungsantworter_setzen(MeldungsAntworter a) { antworter() = std::move(a); }
+
+void Eingabeantworter_setzen(EingabeAntworter a) { eingabeantworter() = std::move(a); }
+
+std::optional<QString> Eingabe(const QString& text, const QString& titel, const QString& vorgabe) {
+  return fragen({Eingabeart::Text, text, titel, vorgabe, {}});
+}
+
+QString Datei_waehlen(Eingabeart art, const QString& titel, const QString& start,
+                      const QString& filter) {
+  return fragen({art, titel, {}, start, filter}).value_or(QString());
+}
+
+QString Ordner_waehlen(const QString& titel, const QString& start) {
+  QString d = fragen({Eingabeart::Ordner, titel, {}, start, {}}).value_or(QString());
+  if (!d.isEmpty() && !d.endsWith(u'/')) d += u'/';
+  return d;
+}
 
 } // namespace velkaro

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace velkaro {
 
@@ -22,5 +23,28 @@ int Meldung(const QString& text, int stil = NurOK, const QString& titel = {});
 // Tests install a responder that records and answers instead of a window.
 using MeldungsAntworter = std::function<int(const QString& text, int stil, const QString& titel)>;
 void Meldungsantworter_setzen(MeldungsAntworter antworter);
+
+// Input boxes and file or folder choosers take the same way, so that tests answer
+// them by script as they answer messages.
+enum class Eingabeart { Text, DateiOeffnen, DateiSpeichern, Ordner };
+struct Eingabeanfrage {
+  Eingabeart art = Eingabeart::Text;
+  QString text;     // the prompt of an input box, the caption of a chooser
+  QString titel;    // the window title of an input box
+  QString vorgabe;  // the preset text, or the folder or file a chooser starts at
+  QString filter;   // file types of a file chooser, as "PDF-Dateien (*.pdf)"
+};
+// nullopt: the user cancelled.
+using EingabeAntworter = std::function<std::optional<QString>(const Eingabeanfrage& anfrage)>;
+void Eingabeantworter_setzen(EingabeAntworter antworter);
+
+// An input box; nullopt when cancelled (an empty input is a valid answer).
+std::optional<QString> Eingabe(const QString& text, const QString& titel = {},
+                               const QString& vorgabe = {});
+// A file to open or to save; "" when cancelled.
+QString Datei_waehlen(Eingabeart art, const QString& titel, const QString& start,
+                      const QString& filter = {});
+// A folder; "" when cancelled. The chosen folder ends with "/".
+QString Ordner_waehlen(const QString& titel, const QString& start);
 
 } // namespace velkaro

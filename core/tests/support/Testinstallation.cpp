@@ -6,9 +6,19 @@
 #include "core/Meldungen.h"
 #include "install/Anlage.h"
 
+#include <QApplication>
 #include <stdexcept>
 
 namespace velkaro::test {
+
+QApplication& Testanwendung() {
+  static int argc = 1;
+  static char name[] = "velkaro-test";
+  static char* argv[] = {name, nullptr};
+  // Never destroyed: at exit, Qt's own statics (QTest's input devices) may already be gone.
+  static QApplication* a = new QApplication(argc, argv);
+  return *a;
+}
 
 Testinstallation::Testinstallation(bool demodaten, int einrichtungen) {
   if (!dir_.isValid()) throw std::runtime_error("no temporary folder");
@@ -51,9 +61,39 @@ Meldungsrekorder::Meldungsrekorder() {
     }
     return (stil & 0x7) == JaNein ? static_cast<int>(AntwortJa) : static_cast<int>(AntwortOK);
   });
+  Eingabeantworter_setzen([this](const Eingabeanfrage& a) -> std::optional<QString> {
+    anfragen_.push_back(a);
+    if (eingaben_.empty()) return std::nullopt;
+    auto e = eingaben_.front();
+    eingaben_.pop_front();
+    return e;
+  });
 }
 
-Meldungsrekorder::~Meldungsrekorder() { Meldungsantworter_setzen({}); }
+Meldungsrekorder::~Meldungsrekorder() {
+  Meldungsantworter_setzen({});
+  Eingabeantworter_setzen({});
+}
+
+void Meldungsrekorder::eingaben(std::initializer_list<std::optional<QString>> e) {
+  eingaben_.insert(eingaben_.end(), e);
+}
+
+Aussenrekorder::Aussenrekorder() {
+  Aussenantworter_setzen([this](const Aussenauftrag& a) {
+    auftraege_.push_back(a);
+    if (ergebnisse_.empty()) return static_cast<int>(AussenOK);
+    const int r = ergebnisse_.front();
+    ergebnisse_.pop_front();
+    return r;
+  });
+}
+
+Aussenrekorder::~Aussenrekorder() { Aussenantworter_setzen({}); }
+
+void Aussenrekorder::antworten(std::initializer_list<int> e) {
+  ergebnisse_.insert(ergebnisse_.end(), e);
+}
 
 void Meldungsrekorder::antworten(std::initializer_list<int> a) { antworten_.insert(antworten_.end(), a); }
 

@@ -1,11 +1,20 @@
 #pragma once
+#include "core/AussenProgramme.h"
+#include "core/Meldungen.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <optional>
 #include <vector>
 
+class QApplication;
+
 namespace velkaro::test {
+
+// The one application object of a widget test, created on first use.
+QApplication& Testanwendung();
 
 // A real installation in a temporary folder: Installation.ini, E000 and E001 with
 // keyed databases built from the schema; the shared state points at facility 1.
@@ -35,9 +44,30 @@ public:
   const std::vector<Eintrag>& meldungen() const { return meldungen_; }
   QStringList texte() const;
 
+  // Input boxes and file or folder choosers: recorded, answered in order with the
+  // scripted answers (nullopt = cancelled); cancelled when the script is exhausted.
+  void eingaben(std::initializer_list<std::optional<QString>> antworten);
+  const std::vector<Eingabeanfrage>& anfragen() const { return anfragen_; }
+
 private:
   std::vector<Eintrag> meldungen_;
   std::deque<int> antworten_;
+  std::vector<Eingabeanfrage> anfragen_;
+  std::deque<std::optional<QString>> eingaben_;
+};
+
+// Records every call of an outside program and answers with the scripted result
+// codes in order (AussenOK when the script is exhausted); nothing is started.
+class Aussenrekorder {
+public:
+  Aussenrekorder();
+  ~Aussenrekorder();
+  void antworten(std::initializer_list<int> ergebnisse);
+  const std::vector<Aussenauftrag>& auftraege() const { return auftraege_; }
+
+private:
+  std::vector<Aussenauftrag> auftraege_;
+  std::deque<int> ergebnisse_;
 };
 
 } // namespace velkaro::test

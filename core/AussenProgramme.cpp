@@ -1,0 +1,128 @@
+#include "core/AussenProgramme.h"
+
+#include "core/Global.h"
+#include "core/Meldungen.h"
+#include "core/Texte.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace velkaro {
+namespace {
+Aussenantworter& antworter() {
+  static Aussenantworter a;
+  return a;
+}
+
+int starten(const QString& programm, const QStringList& argumente) {
+  return QProcess::startDetached(programm, argumente) ? AussenOK : AussenKeinProgramm;
+}
+
+int desktop(const Aussenauftrag& a) {
+  using Art = Aussenauftrag::Art;
+  switch (a.art) {
+  case Art::Oeffnen:
+    if (!QFileInfo::exists(a.ziel)) return AussenDateiFehlt;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(a.ziel)) ? AussenOK : AussenKeinProgramm;
+  case Art::Drucken: {
+    if (!QFileInfo::exists(a.ziel)) return AussenDateiFehlt;
+    // The print system converts documents itself; there is no print verb per type.
+    const QString lp = QStandardPaths::findExecutable(QStringLiteral("lp"));
+    if (lp.isEmpty()) return AussenKeinProgramm;
+    return starten(lp, {QStringLiteral("--"), a.ziel});
+  }
+  case Art::Starten: return starten(a.ziel, a.argumente);
+  case Art::Mailprogramm:
+    return QDesktopServices::openUrl(QUrl(a.ziel, QUrl::StrictMode)) ? AussenOK
+                                                                       : AussenKeinProgramm;
+  case Art::Systeminformation:
+    for (const char* name : {"hardinfo", "gnome-system-monitor", "kinfocenter"}) {
+      const QString p = QStandardPaths::findExecutable(QString::fromLatin1(name));
+      if (!p.isEmpty()) return starten(p, {});
+    }
+    return AussenKeinProgramm;
+  }
+  return AussenKeinProgramm;
+}
+
+QString kodiert(const QString& text, const QByteArray& frei = {}) {
+  return QString::fromLatin1(QUrl::toPercentEncoding(text, frei));
+}
+} // namespace
+
+int Aussenprogramm(const Aussenauftrag& a) {
+  if (antworter()) return antworter()(a);
+  return desktop(a);
+}
+
+void Aussenantworter_setzen(Aussenantworter a) { antworter() = std::move(a); }
+
+void Oeffnen_mit(const QString& pfad) {
+  const QString programm =
+      Datei_waehlen(Eingabeart::DateiOeffnen, QStringLiteral("Öffnen mit"),
+                    QStringLiteral("/usr/bin"), QStringLiteral("Programme (*)"));
+  if (programm.isEmpty()) return;
+  Aussenprogramm({Aussenauftrag::Art::Starten, programm, {pfad}});
+}
+
+void Datei_oeffnen(const QString& pfad) {
+  const int r = Aussenprogramm({Aussenauftrag::Art::Oeffnen, pfad, {}});
+  if (r == AussenDateiFehlt)
+    Meldung(QStringLiteral("Die gewünschte Zieldatei konnte nicht gefunden werden. Aktion abgebrochen."),
+            Kritisch);
+  else if (r == AussenKeinProgramm)
+    Oeffnen_mit(pfad);
+}
+
+void Datei_oeffnen_oder_drucken(const QString& datei, const QString& ordner, bool drucken,
+                                bool& oeffnen_mit) {
+  if (drucken) oeffnen_mit = false;
+  const QString pfad = ordner + datei;
+  if (!oeffnen_mit) {
+    const auto art = drucken ? Aussenauftrag::Art::Drucken : Aussenauftrag::Art::Oeffnen;
+    const int r = Aussenprogramm({art, pfad, {}});
+    if (r == AussenDateiFehlt) {
+      Meldung(QStringLiteral("Die gesuchte Datei konnte nicht gefunden werden."), Kritisch);
+      return;
+    }
+    if (r != AussenKeinProgramm) return;
+  }
+  Oeffnen_mit(pfad);
+}
+
+QString Mail_Link(const QString& adresse, const QString& betreff, const QString& text) {
+  // Encoded, so that "&", "?", "#" or a line break in the text cannot cut the link.
+  return QStringLiteral("mailto:") + kodiert(adresse, "@") + QStringLiteral("?Subject=") +
+         kodiert(betreff) + QStringLiteral("&Body=") + kodiert(text);
+}
+
+void Mail_oeffnen(const QString& adresse, const QString& betreff, const QString& text) {
+  Aussenprogramm({Aussenauftrag::Art::Mailprogramm, Mail_Link(adresse, betreff, text), {}});
+}
+
+bool Systeminformation_starten() {
+  return Aussenprogramm({Aussenauftrag::Art::Systeminformation, {}, {}}) == AussenOK;
+}
+
+void Empfaengerdatei_Name(int art, QString& datei, const QString& ordner) {
+  const QString platz = Rechnername();
+  int64_t summe = 0;
+  for (QChar c : platz) summe += c.unicode();
+  for (QChar c : G.Benutzername) summe += c.unicode();
+  if (art == 1) {
+    // The sum alone lets "AB" and "BA" share a file; workstation and login in the
+    // name keep each pair apart. "_" is encoded inside both, so it only separates.
+    const QByteArray sonder = "_";
+    datei = QStringLiteral("emp") + (QStringLiteral("00000") + QString::number(summe)).right(5) +
+            u'_' + QString::fromLatin1(QUrl::toPercentEncoding(platz.toUpper(), {}, sonder)) +
+            u'_' +
+            QString::fromLatin1(QUrl::toPercentEncoding(G.Benutzername.toUpper(), {}, sonder)) +
+            QStringLiteral(".dat");
+  }
+  datei = ordner + datei;
+}
+
+} // namespace velkaro

@@ -1,0 +1,253 @@
+#include "core/Eingabesteuerung.h"
+
+#include "core/Zahlwert.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+
+namespace velkaro {
+namespace {
+int64_t tagwert(const QString& tag) { return zahlwert(tag).ganzzahl(); }
+bool ziffer(int k) { return k >= '0' && k <= '9'; }
+
+int nummer_pruefen(int k, const Feldzustand& f, int art, int dez) {
+  const QString& t = f.text;
+  const int n = static_cast<int>(t.size());
+  const int s = f.start, l = f.auswahl, m = f.maximal;
+  const int p = static_cast<int>(t.indexOf(u'.')) + 1;
+  const bool trenner = k == TastePunkt;
+  if (art == 0) {
+    if (!ziffer(k) && !trenner) return 0;
+    if (n >= m && l == 0) return 0;
+    if (l == n && !(trenner && dez == 0)) return k;
+    if (trenner && (dez == 0 || p > 0)) return 0;
+    if (dez > 0 && p == 0 && !trenner && n >= m - (dez + 1)) return 0;
+    if (p > 0 && s < p) return p > m - (dez + 1) ? 0 : k;
+    if (p > 0 && s >= p + dez) return 0;
+    return k;
+  }
+  const bool minus = k == TasteMinus;
+  if (!ziffer(k) && !minus && !trenner) return 0;
+  if (minus && s != 0) return 0;
+  if (n >= m && l == 0) return 0;
+  if (l == n && !(trenner && dez == 0)) return k;
+  if (trenner && (dez == 0 || p > 0)) return 0;
+  if (t.contains(u'-')) {
+    if (minus && l == 0) return 0;
+    if (s == 0) return 0;  // the whole text is not selected here
+  } else if (!minus && n >= m - 1) {
+    return 0;
+  }
+  const int M = t.startsWith(u'-') ? m : m - 1;
+  if (!minus) {
+    if (dez > 0 && p == 0 && ziffer(k) && n >= M - (dez + 1)) return 0;
+    if (p > 0 && s < p) return p > M - (dez + 1) ? 0 : k;
+    if (p > 0 && s >= p + dez) return 0;
+  }
+  return k;
+}
+
+class Tastenfilter : public QObject {
+public:
+  Tastenfilter(Escape escape, bool eingabe, QObject* eltern)
+      : QObject(eltern), escape_(escape), eingabe_(eingabe) {}
+
+  bool eventFilter(QObject* o, QEvent* e) override {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w) return false;
+    if (e->type() == QEvent::ContextMenu && eingabe_) return kontextmenue(w, e);
+    if (e->type() != QEvent::KeyPress) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    const bool befehl = k->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    if (!befehl && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+      senden(w, false);
+      return true;
+    }
+    if (!befehl && k->key() == Qt::Key_Escape && escape_ == Escape::Zurueck) {
+      senden(w, true);
+      return true;
+    }
+    auto* feld = qobject_cast<QLineEdit*>(w);
+    if (!eingabe_ || !feld) return false;
+    if (k->matches(QKeySequence::Paste)) {
+      if (!feld->isReadOnly()) Text_einfuegen(feld, QApplication::clipboard()->text());
+      return true;
+    }
+    const QString text = k->text();
+    // Backspace, Tab, navigation and command keys are never filtered.
+    if (text.size() != 1 || !text[0].isPrint()) return false;
+    int taste = text[0].unicode();
+    const int getippt = taste;
+    if (!Eingabe_filtern(feld, taste)) return true;
+    if (taste == getippt) return false;
+    feld->insert(QString(QChar(taste)));
+    return true;
+  }
+
+private:
+  static void senden(QWidget* w, bool zurueck) {
+    QKeyEvent tab(QEvent::KeyPress, zurueck ? Qt::Key_Backtab : Qt::Key_Tab,
+                  zurueck ? Qt::ShiftModifier : Qt::NoModifier);
+    QApplication::sendEvent(w, &tab);
+  }
+
+  bool kontextmenue(QWidget* w, QEvent* e) {
+    auto* feld = qobject_cast<QLineEdit*>(w);
+    if (!feld) return false;
+    std::unique_ptr<QMenu> menue(feld->createStandardContextMenu());
+    // Pasting from the menu takes the same road as typing.
+    if (auto* einfuegen = menue->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+      einfuegen->disconnect();
+      QPointer<QLineEdit> ziel(feld);
+      QObject::connect(einfuegen, &QAction::triggered, feld, [ziel] {
+        if (ziel) Text_einfuegen(ziel, QApplication::clipboard()->text());
+      });
+    }
+    menue->exec(static_cast<QContextMenuEvent*>(e)->globalPos());
+    return true;
+  }
+
+  Escape escape_;
+  bool eingabe_;
+};
+} // namespace
+
+Feldzustand Feldzustand_von(const QLineEdit* feld) {
+  Feldzustand f;
+  f.text = feld->text();
+  f.maximal = feld->maxLength();
+  if (feld->hasSelectedText()) {
+    f.start = feld->selectionStart();
+    f.auswahl = static_cast<int>(feld->selectedText().size());
+  } else {
+    f.start = feld->cursorPosition();
+  }
+  return f;
+}
+
+QString Feld_Tag(const QWidget* feld) { return feld->property("Tag").toString(); }
+
+bool Feldformat_Typ2(const QString& tag, int& vorzeichen) {
+  const int64_t v = tagwert(tag);
+  if (v != 2 && v != -2) return false;
+  vorzeichen = v < 0 ? 1 : 0;
+  return true;
+}
+
+bool Feldformat_Typ3bis5(const QString& tag, int& vorzeichen, int& dez) {
+  const int64_t v = tagwert(tag), a = v < 0 ? -v : v;
+  if (a < 3 || a > 5) return false;
+  vorzeichen = v < 0 ? 1 : 0;
+  dez = a == 5 ? 5 : 2;
+  return true;
+}
+
+bool Feldformat_aus_Tag(const QString& tag, int& vorzeichen, int& dez) {
+  const int64_t v = tagwert(tag), a = v < 0 ? -v : v;
+  if (a < 20 || a > 99) return false;
+  vorzeichen = v < 0 ? 1 : 0;
+  dez = static_cast<int>(a % 10);
+  return true;
+}
+
+bool Feldtyp_8(const QString& tag) { return tagwert(tag) == 8; }
+bool Feldtyp_9(const QString& tag) { return tagwert(tag) == 9; }
+bool Feldtyp_10(const QString& tag) { return tagwert(tag) == 10; }
+bool Feldtyp_11(const QString& tag) {
+  const int64_t v = tagwert(tag);
+  return v == 11 || v == -11;
+}
+
+int Taste_pruefen(int& taste, const Feldzustand& feld, int art, int dez) {
+  switch (art) {
+  case 0:
+  case 1:
+    if (taste == TasteKomma) taste = TastePunkt;
+    taste = nummer_pruefen(taste, feld, art, dez);
+    break;
+  case 2:
+    if (taste == TasteKomma) taste = TastePunkt;
+    if (!ziffer(taste) && taste != TastePunkt) taste = 0;
+    break;
+  case 3:
+  case 9:
+    if (!ziffer(taste)) taste = 0;
+    break;
+  case 8:
+    if (!ziffer(taste) && taste != TasteSchraeg && taste != TastePunkt && taste != TasteLeer &&
+        taste != TasteMinus)
+      taste = 0;
+    break;
+  default: break;
+  }
+  return taste;
+}
+
+bool Eingabe_filtern(const QString& tag, const Feldzustand& feld, int& taste) {
+  int vz = 0, dez = 0;
+  int art = -1;
+  if (Feldformat_Typ2(tag, vz)) art = vz;
+  else if (Feldformat_Typ3bis5(tag, vz, dez) || Feldformat_aus_Tag(tag, vz, dez)) art = vz;
+  else if (Feldtyp_10(tag)) art = 3;
+  else if (Feldtyp_11(tag)) art = 2;
+  else if (Feldtyp_9(tag)) art = 9;
+  else if (Feldtyp_8(tag)) art = 8;
+  if (art < 0) {
+    if (taste == TasteAnfuehrung) taste = 0;
+  } else {
+    taste = Taste_pruefen(taste, feld, art, dez);
+  }
+  return taste > 0;
+}
+
+bool Eingabe_filtern(QLineEdit* feld, int& taste) {
+  return Eingabe_filtern(Feld_Tag(feld), Feldzustand_von(feld), taste);
+}
+
+void Taste_senden(int taste, int modifikatoren, int anzahl) {
+  if (anzahl < 1) return;
+  QWidget* ziel = QApplication::focusWidget();
+  if (!ziel) return;
+  Qt::KeyboardModifiers mods;
+  if (modifikatoren & ModUmschalt) mods |= Qt::ShiftModifier;
+  if (modifikatoren & ModStrg) mods |= Qt::ControlModifier;
+  if (modifikatoren & ModAlt) mods |= Qt::AltModifier;
+  int key = taste;
+  if (taste == TasteTab) key = (mods & Qt::ShiftModifier) ? Qt::Key_Backtab : Qt::Key_Tab;
+  else if (taste == TasteEnter) key = Qt::Key_Return;
+  else if (taste == TasteEscape) key = Qt::Key_Escape;
+  for (int i = 0; i < anzahl; ++i) {
+    // Each press goes to whichever control has the focus by then.
+    if (QWidget* w = QApplication::focusWidget()) ziel = w;
+    QKeyEvent druck(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(ziel, &druck);
+    QKeyEvent los(QEvent::KeyRelease, key, mods);
+    QApplication::sendEvent(ziel, &los);
+  }
+}
+
+void Tastensteuerung_einrichten(QWidget* feld, Escape escape) {
+  feld->installEventFilter(new Tastenfilter(escape, false, feld));
+}
+
+void Eingabefeld_einrichten(QLineEdit* feld, const QString& tag, Escape escape) {
+  feld->setProperty("Tag", tag);
+  feld->setAcceptDrops(false);
+  feld->installEventFilter(new Tastenfilter(escape, true, feld));
+}
+
+void Text_einfuegen(QLineEdit* feld, const QString& text) {
+  for (QChar c : text) {
+    if (!c.isPrint()) continue;
+    int taste = c.unicode();
+    if (Eingabe_filtern(feld, taste)) feld->insert(QString(QChar(taste)));
+  }
+}
+
+} // namespace velkaro

@@ -1,0 +1,72 @@
+#pragma once
+#include <QString>
+
+class QLineEdit;
+class QWidget;
+
+namespace velkaro {
+
+// Keyboard behaviour of every form: Enter moves to the next field, Escape to the
+// previous one, and entry fields filter typed keys by the field kind they carry
+// as text in their "Tag" property. Key codes are those of the typed character.
+
+enum Tastencode : int {
+  TasteRueck = 8,
+  TasteTab = 9,
+  TasteEnter = 13,
+  TasteEscape = 27,
+  TasteLeer = 32,
+  TasteAnfuehrung = 34,
+  TasteKomma = 44,
+  TasteMinus = 45,
+  TastePunkt = 46,
+  TasteSchraeg = 47,
+};
+// Modifier bits of Taste_senden.
+enum Tastenmodifikator : int { ModUmschalt = 1, ModStrg = 2, ModAlt = 4 };
+
+// What the key test reads of a field: text, cursor (0-based), selection length and
+// maximum length.
+struct Feldzustand {
+  QString text;
+  int start = 0;
+  int auswahl = 0;
+  int maximal = 32767;
+};
+Feldzustand Feldzustand_von(const QLineEdit* feld);
+
+// The field kind of a widget: its "Tag" property as text.
+QString Feld_Tag(const QWidget* feld);
+
+// Recognisers of the kinds; the sign switch is 1 for a negative Tag.
+bool Feldformat_Typ2(const QString& tag, int& vorzeichen);
+bool Feldformat_Typ3bis5(const QString& tag, int& vorzeichen, int& nachkommastellen);
+bool Feldformat_aus_Tag(const QString& tag, int& vorzeichen, int& nachkommastellen);
+bool Feldtyp_8(const QString& tag);
+bool Feldtyp_9(const QString& tag);
+bool Feldtyp_10(const QString& tag);
+bool Feldtyp_11(const QString& tag);
+
+// Tests one key for filter kind art (0 number, 1 signed number, 2 decimal text,
+// 3 and 9 digits, 8 date characters); returns the key to use, 0 when refused, and
+// leaves a changed key ("," to ".") in taste.
+int Taste_pruefen(int& taste, const Feldzustand& feld, int art, int nachkommastellen);
+// Filters one key by the field's kind; true when the key (possibly changed) stays.
+bool Eingabe_filtern(const QString& tag, const Feldzustand& feld, int& taste);
+bool Eingabe_filtern(QLineEdit* feld, int& taste);
+
+// Sends a key to the focused control, count times, with the modifiers held; Tab
+// and Shift+Tab move the focus in tab order. Count below 1 sends nothing.
+void Taste_senden(int taste, int modifikatoren, int anzahl);
+
+// Enter moves on; Escape moves back, or is left to the form when it has its own use.
+enum class Escape { Zurueck, Formular };
+// Enter and Escape for any control (combo boxes, check boxes, lists).
+void Tastensteuerung_einrichten(QWidget* feld, Escape escape = Escape::Zurueck);
+// An entry field of the given kind: sets its Tag and filters typed and pasted text.
+// Context-menu pasting goes through the filter, dropping text is refused.
+void Eingabefeld_einrichten(QLineEdit* feld, const QString& tag, Escape escape = Escape::Zurueck);
+// Inserts text at the cursor as if typed: every character through the filter.
+void Text_einfuegen(QLineEdit* feld, const QString& text);
+
+} // namespace velkaro

@@ -1,0 +1,170 @@
+#include "core/Formhilfen.h"
+
+#include "core/Meldungen.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
+
+namespace velkaro {
+namespace {
+QPointer<QWidget>& hauptfenster() {
+  static QPointer<QWidget> h;
+  return h;
+}
+
+Befehlsbildquelle& bildquelle() {
+  static Befehlsbildquelle q;
+  return q;
+}
+
+class Schliesswaechter : public QObject {
+public:
+  using QObject::QObject;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Close && e->spontaneous()) {
+      e->ignore();
+      return true;
+    }
+    // Escape that no field took would reject the dialog past its cancel handling.
+    if (e->type() == QEvent::KeyPress && o == parent()) {
+      auto* k = static_cast<QKeyEvent*>(e);
+      if (k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier) return true;
+    }
+    return false;
+  }
+};
+
+constexpr const char* BildnummerEigenschaft = "Bildnummer";
+
+class Bildzwilling : public QObject {
+public:
+  Bildzwilling(QAbstractButton* knopf, QLabel* bild) : QObject(knopf), knopf_(knopf), bild_(bild) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (!bild_) return false;
+    if (e->type() == QEvent::EnabledChange) {
+      const int n = bild_->property(BildnummerEigenschaft).toInt();
+      const int ungerade = n % 2 == 1 ? n : n - 1;
+      const int neu = knopf_->isEnabled() ? ungerade : ungerade + 1;
+      if (neu != n) {
+        bild_->setProperty(BildnummerEigenschaft, neu);
+        bild_->setPixmap(Befehlsbild(neu));
+      }
+    } else if (e->type() == QEvent::Resize) {
+      lage();
+    }
+    return false;
+  }
+  void lage() {
+    // 75 twips below the top, 5 % of the width in, 375 x 255 twips.
+    bild_->setGeometry(knopf_->width() * 5 / 100, Pixel(75), Pixel(375), Pixel(255));
+  }
+
+private:
+  QAbstractButton* knopf_;
+  QPointer<QLabel> bild_;
+};
+
+QRect bildschirm(const QWidget* w) {
+  const QScreen* s = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+  return s ? s->geometry() : QRect(0, 0, 1024, 768);
+}
+} // namespace
+
+void Hauptfenster_setzen(QWidget* fenster) { hauptfenster() = fenster; }
+QWidget* Hauptfenster() { return hauptfenster(); }
+
+void Form_initialisieren(QWidget* form, int breite, int hoehe) {
+  form->resize(Pixel(breite), Pixel(hoehe));
+  Form_zentrieren(form);
+}
+
+void Form_zentrieren(QWidget* form) {
+  QWidget* haupt = Hauptfenster();
+  const QRect schirm = bildschirm(haupt ? haupt : form);
+  const QRect ueber = haupt ? haupt->frameGeometry() : schirm;
+  const QSize g = form->frameGeometry().size();
+  int links = (ueber.width() - g.width()) / 2 + ueber.left();
+  int oben = (ueber.height() - g.height()) / 2 + ueber.top();
+  if (links + g.width() > schirm.right() + 1) links = schirm.right() + 1 - g.width();
+  if (oben + g.height() > schirm.bottom() + 1) oben = schirm.bottom() + 1 - g.height();
+  if (links < schirm.left()) links = schirm.left();
+  if (oben < schirm.top()) oben = schirm.top();
+  form->move(links, oben);
+  if (haupt) form->setWindowIcon(haupt->windowIcon());
+  Schliessen_entfernen(form);
+}
+
+void Schliessen_entfernen(QWidget* form) {
+  if (form->property("ohneSchliessen").toBool()) return;
+  form->setProperty("ohneSchliessen", true);
+  const bool sichtbar = form->isVisible();
+  form->setWindowFlags((form->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
+                       ~Qt::WindowCloseButtonHint);
+  if (sichtbar) form->show();
+  form->installEventFilter(new Schliesswaechter(form));
+}
+
+void Befehlsbilder_setzen(Befehlsbildquelle quelle) { bildquelle() = std::move(quelle); }
+
+QPixmap Befehlsbild(int nummer) { return bildquelle() ? bildquelle()(nummer) : QPixmap(); }
+
+void Button_gestalten(QAbstractButton* knopf, int nummer, QLabel* bildfeld) {
+  knopf->setText(QStringLiteral("       ") + knopf->text().trimmed());
+  if (bildfeld->parentWidget() != knopf) {
+    bildfeld->setParent(knopf);
+    bildfeld->setAttribute(Qt::WA_TransparentForMouseEvents);
+    bildfeld->setScaledContents(true);
+    auto* zwilling = new Bildzwilling(knopf, bildfeld);
+    knopf->installEventFilter(zwilling);
+    zwilling->lage();
+    bildfeld->show();
+  }
+  bildfeld->setProperty(BildnummerEigenschaft, nummer);
+  bildfeld->setPixmap(Befehlsbild(nummer));
+}
+
+void Combo_auswaehlen(QComboBox* box, int modus, const QString& text, int index, int64_t nummer) {
+  box->setCurrentIndex(-1);
+  if (modus == 2) {
+    if (index >= 0 && index < box->count()) box->setCurrentIndex(index);
+    return;
+  }
+  for (int i = 0; i < box->count(); ++i) {
+    const bool passt = modus == 3 ? box->itemData(i).toLongLong() == nummer
+                                  : box->itemText(i).compare(text, Qt::CaseInsensitive) == 0;
+    if (passt) {
+      box->setCurrentIndex(i);
+      return;
+    }
+  }
+}
+
+void Rahmen_zentrieren(QWidget* form, QWidget* rahmen, int breite, int hoehe) {
+  rahmen->resize(Pixel(breite), Pixel(hoehe));
+  const QSize aussen = form->frameGeometry().size();
+  const int links = (aussen.width() - rahmen->width()) / 2;
+  int oben = (aussen.height() - rahmen->height()) / 2;
+  if (aussen.height() - rahmen->height() < Pixel(400)) oben -= Pixel(200);
+  rahmen->move(links, oben);
+  rahmen->raise();
+}
+
+void Abbruch_bestaetigen(bool& darf_abbrechen, bool ungespeichert) {
+  if (!ungespeichert) {
+    darf_abbrechen = true;
+    return;
+  }
+  darf_abbrechen =
+      Meldung(QStringLiteral("Sie haben Daten erfasst, die noch nicht gespeichert sind. Möchten "
+                             "Sie trotzdem abbrechen?"),
+              Frage + JaNein) == AntwortJa;
+}
+
+} // namespace velkaro

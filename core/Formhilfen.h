@@ -1,0 +1,56 @@
+#pragma once
+#include <QPixmap>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class QAbstractButton;
+class QComboBox;
+class QLabel;
+class QWidget;
+
+namespace velkaro {
+
+// Form sizes are given in twips, as the forms were designed: 15 twips per pixel.
+inline constexpr int Twips_je_Pixel = 15;
+constexpr int Pixel(int twips) { return twips / Twips_je_Pixel; }
+
+// The main window that dialogs centre over and take their icon from.
+void Hauptfenster_setzen(QWidget* fenster);
+QWidget* Hauptfenster();
+
+// Sizes a form (twips) and centres it over the main window.
+void Form_initialisieren(QWidget* form, int breite, int hoehe);
+// Centres over the main window (over the screen without one), keeps the form on the
+// screen, gives it the main window's icon and removes its close box.
+void Form_zentrieren(QWidget* form);
+// The window closes only through its own buttons: no close box, and a close from
+// the window system (Alt+F4, the task bar) or Escape reaching the window is ignored.
+void Schliessen_entfernen(QWidget* form);
+
+// The pictures of the command buttons in pairs: odd number enabled, the next even
+// number the same picture disabled (1/2 cancel, 3/4 OK, 5/6 save or export,
+// 7/8 delete, 9/10 print, 11/12 show, 13/14 statistics, 15/16 debit). The main
+// window registers where they come from.
+using Befehlsbildquelle = std::function<QPixmap(int nummer)>;
+void Befehlsbilder_setzen(Befehlsbildquelle quelle);
+QPixmap Befehlsbild(int nummer);
+
+// Lays the picture twin on a button: room in the caption, the picture box on the
+// button showing picture nummer; a click on it is a click on the button. When the
+// button is later enabled or disabled the twin follows with the odd or even picture.
+void Button_gestalten(QAbstractButton* knopf, int nummer, QLabel* bildfeld);
+
+// Selects an entry: modus 2 by position, 3 by item data (Qt::UserRole), otherwise by
+// text without regard to case; nothing selected when nothing matches.
+void Combo_auswaehlen(QComboBox* box, int modus, const QString& text, int index,
+                      int64_t nummer);
+
+// Sizes an inner frame (twips) and centres it on the form, in front.
+void Rahmen_zentrieren(QWidget* form, QWidget* rahmen, int breite, int hoehe);
+
+// Asks before unsaved input is thrown away; darf_abbrechen is true without unsaved
+// input or on Yes.
+void Abbruch_bestaetigen(bool& darf_abbrechen, bool ungespeichert);
+
+} // namespace velkaro

@@ -1,0 +1,131 @@
+#include "core/Mail.h"
+
+#include "core/Einrichtung.h"
+#include "core/Fehler.h"
+#include "core/Ini.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QUuid>
+#include <curl/curl.h>
+#include <memory>
+
+namespace velkaro {
+namespace {
+QString einstellung(const char* schluessel) {
+  return INI_lesen(QStringLiteral("Mail"), QString::fromLatin1(schluessel), {}, Installationsdatei())
+      .trimmed();
+}
+
+// Header words outside ASCII as RFC 2047 encoded words.
+QByteArray kopfwort(const QString& text) {
+  bool ascii = true;
+  for (QChar c : text) ascii = ascii && c.unicode() >= 32 && c.unicode() < 127;
+  if (ascii) return text.toLatin1();
+  return "=?UTF-8?B?" + text.toUtf8().toBase64() + "?=";
+}
+
+[[noreturn]] void fehler(CURLcode rc, const char* puffer) {
+  const QString grund = QString::fromUtf8(*puffer ? puffer : curl_easy_strerror(rc));
+  throw Fehler(QStringLiteral("Die E-Mail konnte nicht gesendet werden: %1").arg(grund));
+}
+
+struct Curl {
+  CURL* h = curl_easy_init();
+  curl_slist* empfaenger = nullptr;
+  curl_slist* kopf = nullptr;
+  curl_mime* mime = nullptr;
+  ~Curl() {
+    if (mime) curl_mime_free(mime);
+    curl_slist_free_all(empfaenger);
+    curl_slist_free_all(kopf);
+    if (h) curl_easy_cleanup(h);
+  }
+};
+} // namespace
+
+std::optional<Mailserver> Mailserver_lesen() {
+  Mailserver s;
+  s.adresse = einstellung("SMTP_Server");
+  s.absender = einstellung("SMTP_Absender");
+  s.zugangsdatei = einstellung("SMTP_Zugangsdatei");
+  if (s.adresse.isEmpty() || s.absender.isEmpty()) return std::nullopt;
+  if (!s.adresse.contains(QLatin1String("://"))) s.adresse = QStringLiteral("smtp://") + s.adresse;
+  return s;
+}
+
+QString Mail_Text(const QString& text, const std::vector<Mailanlage>& anlagen) {
+  QString zeile;
+  for (const auto& a : anlagen) {
+    if (!QFileInfo::exists(a.pfad)) continue;
+    zeile += zeile.isEmpty() ? QStringLiteral("\n\nAnlagen: \n") + a.name : QStringLiteral(", ") + a.name;
+  }
+  return text + u'\n' + zeile + QString(static_cast<qsizetype>(anlagen.size()) + 1, u' ');
+}
+
+void Mail_senden(const std::array<QString, 5>& mail, const std::vector<Mailanlage>& anlagen) {
+  const auto server = Mailserver_lesen();
+  if (!server)
+    throw Fehler(QStringLiteral("Es ist kein Mailserver eingerichtet. Bitte tragen Sie in der "
+                                "Installationsdatei im Abschnitt [Mail] die Einträge SMTP_Server "
+                                "und SMTP_Absender ein."));
+  if (mail[1].trimmed().isEmpty())
+    throw Fehler(QStringLiteral("Die E-Mail konnte nicht gesendet werden: es ist keine "
+                                "Empfängeradresse angegeben."));
+  static const bool bereit = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  Curl c;
+  if (!bereit || !c.h) throw Fehler(QStringLiteral("Die E-Mail konnte nicht gesendet werden."));
+  char puffer[CURL_ERROR_SIZE] = {};
+  const QByteArray url = server->adresse.toUtf8();
+  const QByteArray von = server->absender.toUtf8();
+  const QByteArray an = mail[1].trimmed().toUtf8();
+  curl_easy_setopt(c.h, CURLOPT_ERRORBUFFER, puffer);
+  curl_easy_setopt(c.h, CURLOPT_URL, url.constData());
+  curl_easy_setopt(c.h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+  curl_easy_setopt(c.h, CURLOPT_CONNECTTIMEOUT, 30L);
+  const QByteArray netrc = server->zugangsdatei.toLocal8Bit();
+  if (!netrc.isEmpty()) {
+    curl_easy_setopt(c.h, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_REQUIRED));
+    curl_easy_setopt(c.h, CURLOPT_NETRC_FILE, netrc.constData());
+  }
+  curl_easy_setopt(c.h, CURLOPT_MAIL_FROM, ("<" + von + ">").constData());
+  c.empfaenger = curl_slist_append(nullptr, ("<" + an + ">").constData());
+  curl_easy_setopt(c.h, CURLOPT_MAIL_RCPT, c.empfaenger);
+
+  const QByteArray zeit = QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1();
+  const QByteArray an_kopf =
+      mail[2].isEmpty() ? "<" + an + ">" : kopfwort(mail[2]) + " <" + an + ">";
+  const QByteArray kennung = QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1();
+  const QByteArray domain = von.mid(von.indexOf('@') + 1);
+  for (const QByteArray& k :
+       {"Date: " + zeit, "From: <" + von + ">", "To: " + an_kopf, "Subject: " + kopfwort(mail[3]),
+        "Message-ID: <" + kennung + "@" + domain + ">"})
+    c.kopf = curl_slist_append(c.kopf, k.constData());
+  curl_easy_setopt(c.h, CURLOPT_HTTPHEADER, c.kopf);
+
+  c.mime = curl_mime_init(c.h);
+  QString text = Mail_Text(mail[4], anlagen);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
+  const QByteArray koerper = text.toUtf8();
+  curl_mimepart* teil = curl_mime_addpart(c.mime);
+  curl_mime_data(teil, koerper.constData(), static_cast<size_t>(koerper.size()));
+  curl_mime_type(teil, "text/plain; charset=UTF-8");
+  curl_mime_encoder(teil, "quoted-printable");
+  std::vector<QByteArray> halter;
+  for (const auto& a : anlagen) {
+    if (!QFileInfo::exists(a.pfad)) continue;
+    halter.push_back(a.pfad.toLocal8Bit());
+    const QByteArray& pfad = halter.back();
+    const QByteArray name = QFileInfo(a.pfad).fileName().toUtf8();
+    curl_mimepart* anlage = curl_mime_addpart(c.mime);
+    curl_mime_filedata(anlage, pfad.constData());
+    curl_mime_filename(anlage, name.constData());
+    curl_mime_type(anlage, "application/octet-stream");
+    curl_mime_encoder(anlage, "base64");
+  }
+  curl_easy_setopt(c.h, CURLOPT_MIMEPOST, c.mime);
+  const CURLcode rc = curl_easy_perform(c.h);
+  if (rc != CURLE_OK) fehler(rc, puffer);
+}
+
+} // namespace velkaro

@@ -1,0 +1,278 @@
+#include "core/AussenProgramme.h"
+#include "core/Einrichtung.h"
+#include "core/Fehler.h"
+#include "core/Global.h"
+#include "core/Ini.h"
+#include "core/Mail.h"
+#include "core/tests/support/Testinstallation.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QUrl>
+#include <QUrlQuery>
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace velkaro;
+using Art = Aussenauftrag::Art;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* o) { *o << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+class Aussen : public ::testing::Test {
+protected:
+  QApplication& anwendung = test::Testanwendung();
+  test::Testinstallation installation;
+  test::Meldungsrekorder meldungen;
+};
+
+TEST_F(Aussen, DateiOeffnenMeldetFehlendeDateiUndBietetProgrammwahl) {
+  {
+    // The real desktop is asked: a missing file never starts anything.
+    Datei_oeffnen(installation.einrichtungsordner() + QStringLiteral("fehlt.pdf"));
+    EXPECT_EQ(meldungen.texte(),
+              QStringList({QStringLiteral("Die gewünschte Zieldatei konnte nicht gefunden werden. "
+                                          "Aktion abgebrochen.")}));
+    EXPECT_EQ(meldungen.meldungen()[0].stil, Kritisch);
+  }
+  test::Aussenrekorder aussen;
+  aussen.antworten({AussenKeinProgramm});
+  meldungen.eingaben({QStringLiteral("/usr/bin/betrachter")});
+  Datei_oeffnen(QStringLiteral("/tmp/a.xyz"));
+  ASSERT_EQ(aussen.auftraege().size(), 2u);
+  EXPECT_EQ(aussen.auftraege()[0].art, Art::Oeffnen);
+  EXPECT_EQ(aussen.auftraege()[1].art, Art::Starten);
+  EXPECT_EQ(aussen.auftraege()[1].ziel, QStringLiteral("/usr/bin/betrachter"));
+  EXPECT_EQ(aussen.auftraege()[1].argumente, QStringList({QStringLiteral("/tmp/a.xyz")}));
+  ASSERT_EQ(meldungen.anfragen().size(), 1u);
+  EXPECT_EQ(meldungen.anfragen()[0].art, Eingabeart::DateiOeffnen);
+  EXPECT_EQ(meldungen.meldungen().size(), 1u);
+}
+
+TEST_F(Aussen, OeffnenOderDrucken) {
+  test::Aussenrekorder aussen;
+  const QString ordner = QStringLiteral("/tmp/bank/");
+  struct {
+    bool drucken, mit;
+    std::initializer_list<int> antworten;
+    std::vector<Art> erwartet;
+    int programmwahl;
+    const char* meldung;
+  } faelle[] = {
+      {true, true, {}, {Art::Drucken}, 0, nullptr},
+      {false, true, {}, {Art::Starten}, 1, nullptr},
+      {false, false, {}, {Art::Oeffnen}, 0, nullptr},
+      {false, false, {AussenKeinProgramm}, {Art::Oeffnen, Art::Starten}, 1, nullptr},
+      {true, false, {AussenDateiFehlt}, {Art::Drucken}, 0,
+       "Die gesuchte Datei konnte nicht gefunden werden."},
+  };
+  size_t auftraege = 0, anfragen = 0, texte = 0;
+  for (const auto& f : faelle) {
+    aussen.antworten(f.antworten);
+    meldungen.eingaben({QStringLiteral("/usr/bin/prog")});
+    bool mit = f.mit;
+    Datei_oeffnen_oder_drucken(QStringLiteral("protokoll.txt"), ordner, f.drucken, mit);
+    if (f.drucken) EXPECT_FALSE(mit);
+    std::vector<Art> arten;
+    for (size_t i = auftraege; i < aussen.auftraege().size(); ++i) {
+      arten.push_back(aussen.auftraege()[i].art);
+      const auto& a = aussen.auftraege()[i];
+      EXPECT_EQ(a.art == Art::Starten ? a.argumente.value(0) : a.ziel, ordner + "protokoll.txt");
+    }
+    auftraege = aussen.auftraege().size();
+    EXPECT_EQ(arten, f.erwartet);
+    EXPECT_EQ(meldungen.anfragen().size() - anfragen, static_cast<size_t>(f.programmwahl));
+    anfragen = meldungen.anfragen().size();
+    meldungen.eingaben({});
+    if (f.meldung) {
+      ASSERT_EQ(meldungen.texte().size(), texte + 1);
+      EXPECT_EQ(meldungen.texte().back(), QString::fromUtf8(f.meldung));
+    }
+    texte = meldungen.texte().size();
+  }
+}
+
+TEST_F(Aussen, MailLinkIstKodiert) {
+  test::Aussenrekorder aussen;
+  Mail_oeffnen(QStringLiteral("kurs@schule.de"), QStringLiteral("Kurs & Co?"),
+               QStringLiteral("Zeile 1\nZeile #2 ü"));
+  ASSERT_EQ(aussen.auftraege().size(), 1u);
+  const QString link = aussen.auftraege()[0].ziel;
+  EXPECT_EQ(aussen.auftraege()[0].art, Art::Mailprogramm);
+  EXPECT_EQ(link, QStringLiteral("mailto:kurs@schule.de?Subject=Kurs%20%26%20Co%3F&Body=Zeile%201%0AZeile%20%232%20%C3%BC"));
+  const QUrl url(link, QUrl::StrictMode);
+  ASSERT_TRUE(url.isValid());
+  EXPECT_EQ(url.path(), QStringLiteral("kurs@schule.de"));
+  const QUrlQuery q(url);
+  EXPECT_EQ(q.queryItemValue(QStringLiteral("Subject"), QUrl::FullyDecoded), QStringLiteral("Kurs & Co?"));
+  EXPECT_EQ(q.queryItemValue(QStringLiteral("Body"), QUrl::FullyDecoded), QStringLiteral("Zeile 1\nZeile #2 ü"));
+
+  EXPECT_TRUE(Systeminformation_starten());
+  aussen.antworten({AussenKeinProgramm});
+  EXPECT_FALSE(Systeminformation_starten());
+  EXPECT_EQ(aussen.auftraege().back().art, Art::Systeminformation);
+}
+
+TEST_F(Aussen, EmpfaengerdateiJePlatzUndBenutzer) {
+  const QString ordner = G.Tempordner;
+  QString name;
+  // PLATZ1 and TESTER add up to 444 + 471.
+  Empfaengerdatei_Name(1, name, ordner);
+  EXPECT_EQ(name, ordner + QStringLiteral("emp00915_PLATZ1_TESTER.dat"));
+  QString nochmal;
+  Empfaengerdatei_Name(1, nochmal, ordner);
+  EXPECT_EQ(nochmal, name);
+  QString eigen = QStringLiteral("liste.dat");
+  Empfaengerdatei_Name(2, eigen, ordner);
+  EXPECT_EQ(eigen, ordner + QStringLiteral("liste.dat"));
+
+  // Pairs whose character sums match still get files of their own.
+  const std::pair<const char*, const char*> paare[] = {
+      {"AB", "CD"}, {"BA", "DC"}, {"AD", "BC"}, {"A_B", "C"}, {"A", "B_C"}};
+  QStringList namen;
+  for (const auto& [platz, benutzer] : paare) {
+    G.Arbeitsplatz = QString::fromLatin1(platz);
+    G.Benutzername = QString::fromLatin1(benutzer);
+    QString n;
+    Empfaengerdatei_Name(1, n, ordner);
+    EXPECT_FALSE(namen.contains(n)) << n.toStdString();
+    namen << n;
+  }
+  EXPECT_TRUE(namen[0].startsWith(ordner + QStringLiteral("emp00266_")));
+}
+
+namespace {
+// A mail server on the loopback that takes one mail and records the dialogue.
+class Mailattrappe {
+public:
+  explicit Mailattrappe(bool empfaenger_ablehnen = false) : ablehnen_(empfaenger_ablehnen) {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t l = sizeof a;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &l);
+    anschluss = ntohs(a.sin_port);
+    listen(fd_, 1);
+    faden_ = std::thread([this] { bedienen(); });
+  }
+  ~Mailattrappe() {
+    shutdown(fd_, SHUT_RDWR);
+    close(fd_);
+    faden_.join();
+  }
+  int anschluss = 0;
+  std::string protokoll;  // commands
+  std::string daten;      // the message as sent
+
+private:
+  void bedienen() {
+    const int c = accept(fd_, nullptr, nullptr);
+    if (c < 0) return;
+    const auto senden = [c](const char* s) { (void)!write(c, s, strlen(s)); };
+    senden("220 attrappe\r\n");
+    std::string puffer;
+    bool imText = false;
+    char b[4096];
+    for (;;) {
+      const auto n = read(c, b, sizeof b);
+      if (n <= 0) break;
+      puffer.append(b, static_cast<size_t>(n));
+      for (size_t p; (p = puffer.find("\r\n")) != std::string::npos;) {
+        const std::string zeile = puffer.substr(0, p);
+        puffer.erase(0, p + 2);
+        if (imText) {
+          if (zeile == ".") {
+            imText = false;
+            senden("250 angenommen\r\n");
+          } else {
+            daten += zeile + "\n";
+          }
+          continue;
+        }
+        protokoll += zeile + "\n";
+        if (zeile.rfind("RCPT", 0) == 0 && ablehnen_) senden("550 unbekannt\r\n");
+        else if (zeile == "DATA") {
+          imText = true;
+          senden("354 weiter\r\n");
+        } else if (zeile == "QUIT") {
+          senden("221 tschuess\r\n");
+          close(c);
+          return;
+        } else {
+          senden("250 ok\r\n");
+        }
+      }
+    }
+    close(c);
+  }
+  bool ablehnen_;
+  int fd_;
+  std::thread faden_;
+};
+} // namespace
+
+TEST_F(Aussen, MailTextNenntVorhandeneAnlagen) {
+  EXPECT_EQ(Mail_Text(QStringLiteral("Hallo"), {}), QStringLiteral("Hallo\n "));
+  const QString da = installation.einrichtungsordner() + QStringLiteral("a.txt");
+  QFile(da).open(QIODevice::WriteOnly);
+  EXPECT_EQ(Mail_Text(QStringLiteral("Hallo"), {{QStringLiteral("Eins"), da},
+                                               {QStringLiteral("Fehlt"), da + QStringLiteral("x")},
+                                               {QStringLiteral("Zwei"), da}}),
+            QStringLiteral("Hallo\n\n\nAnlagen: \nEins, Zwei    "));
+}
+
+TEST_F(Aussen, MailSendenUeberDenEingestelltenServer) {
+  const std::array<QString, 5> mail = {QString(), QStringLiteral("tln@example.org"),
+                                       QStringLiteral("Eva Müller"), QStringLiteral("Ihr Kurs"),
+                                       QStringLiteral("Guten Tag,\nbis bald.")};
+  try {
+    Mail_senden(mail, {});
+    ADD_FAILURE() << "sent without a server";
+  } catch (const Fehler& f) {
+    EXPECT_TRUE(f.meldung().startsWith(QStringLiteral("Es ist kein Mailserver eingerichtet.")));
+  }
+
+  const QString datei = installation.einrichtungsordner() + QStringLiteral("protokoll.txt");
+  {
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Lastschrift 17,50\n");
+  }
+  Mailattrappe server;
+  INI_schreiben(QStringLiteral("Mail"), QStringLiteral("SMTP_Server"),
+                QStringLiteral("127.0.0.1:%1").arg(server.anschluss), Installationsdatei());
+  INI_schreiben(QStringLiteral("Mail"), QStringLiteral("SMTP_Absender"),
+                QStringLiteral("kurse@schule.de"), Installationsdatei());
+  Mail_senden(mail, {{QStringLiteral("Protokoll"), datei},
+                     {QStringLiteral("Fehlt"), datei + QStringLiteral(".alt")}});
+  EXPECT_NE(server.protokoll.find("MAIL FROM:<kurse@schule.de>"), std::string::npos) << server.protokoll;
+  EXPECT_NE(server.protokoll.find("RCPT TO:<tln@example.org>"), std::string::npos);
+  const std::string& d = server.daten;
+  const std::string name = QByteArray("Eva Müller").toBase64().toStdString();
+  EXPECT_NE(d.find("To: =?UTF-8?B?" + name + "?= <tln@example.org>"), std::string::npos) << d;
+  EXPECT_NE(d.find("Subject: Ihr Kurs"), std::string::npos);
+  EXPECT_NE(d.find("Anlagen:=20\nProtokoll"), std::string::npos);  // quoted-printable
+  EXPECT_NE(d.find("filename=\"protokoll.txt\""), std::string::npos);
+  EXPECT_NE(d.find(QByteArray("Lastschrift 17,50\n").toBase64().toStdString()), std::string::npos);
+  EXPECT_EQ(d.find("Fehlt"), std::string::npos);
+  EXPECT_EQ(d.find("protokoll.txt.alt"), std::string::npos);
+}
+
+TEST_F(Aussen, AbgelehnterEmpfaengerIstEinFehler) {
+  Mailattrappe server(true);
+  INI_schreiben(QStringLiteral("Mail"), QStringLiteral("SMTP_Server"),
+                QStringLiteral("smtp://127.0.0.1:%1").arg(server.anschluss), Installationsdatei());
+  INI_schreiben(QStringLiteral("Mail"), QStringLiteral("SMTP_Absender"),
+                QStringLiteral("kurse@schule.de"), Installationsdatei());
+  EXPECT_THROW(Mail_senden({QString(), QStringLiteral("wer@example.org"), {}, QStringLiteral("x"),
+                            QStringLiteral("y")},
+                           {}),
+               Fehler);
+}

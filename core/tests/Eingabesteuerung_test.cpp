@@ -1,0 +1,144 @@
+#include "core/Eingabesteuerung.h"
+#include "core/tests/support/Testinstallation.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace velkaro;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* o) { *o << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
+struct Tastenfall {
+  const char* tag;
+  int maximal;
+  const char* text;
+  int start, auswahl;
+  char taste;
+  char ergebnis;  // 0 = refused
+};
+
+std::ostream& operator<<(std::ostream& o, const Tastenfall& f) {
+  return o << "Tag " << f.tag << " max " << f.maximal << " \"" << f.text << "\" @" << f.start
+           << "+" << f.auswahl << " key '" << f.taste << "'";
+}
+} // namespace
+
+class Tastentabelle : public ::testing::TestWithParam<Tastenfall> {};
+
+TEST_P(Tastentabelle, FeldartMalTaste) {
+  const auto& f = GetParam();
+  Feldzustand z{QString::fromLatin1(f.text), f.start, f.auswahl, f.maximal};
+  int taste = f.taste;
+  const bool bleibt = Eingabe_filtern(QString::fromLatin1(f.tag), z, taste);
+  EXPECT_EQ(taste, static_cast<int>(f.ergebnis));
+  EXPECT_EQ(bleibt, f.ergebnis != 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, Tastentabelle,
+    ::testing::Values(
+        // amount with sign: sign, three digits, separator, two decimals
+        Tastenfall{"-32", 7, "", 0, 0, '1', '1'}, Tastenfall{"-32", 7, "12", 2, 0, '3', '3'},
+        Tastenfall{"-32", 7, "123", 3, 0, '4', 0}, Tastenfall{"-32", 7, "123", 3, 0, ',', '.'},
+        Tastenfall{"-32", 7, "123.4", 5, 0, '5', '5'}, Tastenfall{"-32", 7, "123.45", 6, 0, '6', 0},
+        Tastenfall{"-32", 7, "12.3", 4, 0, '.', 0}, Tastenfall{"-32", 7, "123", 0, 0, '-', '-'},
+        Tastenfall{"-32", 7, "123", 1, 0, '-', 0}, Tastenfall{"-32", 7, "-123", 0, 0, '-', 0},
+        Tastenfall{"-32", 7, "-123", 0, 0, '5', 0}, Tastenfall{"-32", 7, "-12", 3, 0, '3', '3'},
+        Tastenfall{"-32", 7, "-123", 4, 0, '4', 0}, Tastenfall{"-32", 7, "-123.45", 0, 7, '9', '9'},
+        Tastenfall{"-32", 7, "12", 2, 0, 'a', 0},
+        // without sign
+        Tastenfall{"22", 5, "", 0, 0, '-', 0}, Tastenfall{"22", 5, "12.34", 0, 5, '9', '9'},
+        Tastenfall{"22", 5, "12.34", 2, 0, '9', 0}, Tastenfall{"32", 6, "12.5", 0, 0, '3', '3'},
+        Tastenfall{"22", 5, "12.34", 5, 0, '9', 0}, Tastenfall{"20", 3, "", 0, 0, ',', 0},
+        Tastenfall{"20", 3, "", 0, 0, '7', '7'}, Tastenfall{"20", 3, "123", 3, 0, '4', 0},
+        Tastenfall{"20", 3, "123", 0, 3, '4', '4'}, Tastenfall{"2", 4, "12", 2, 0, ',', 0},
+        Tastenfall{"-2", 4, "", 0, 0, '-', '-'}, Tastenfall{"3", 6, "1", 1, 0, ',', '.'},
+        Tastenfall{"5", 10, "1.2345", 6, 0, '6', '6'}, Tastenfall{"5", 10, "1.23456", 7, 0, '7', 0},
+        // single-character kinds
+        Tastenfall{"11", 10, "", 0, 0, ',', '.'}, Tastenfall{"-11", 10, "", 0, 0, 'a', 0},
+        Tastenfall{"11", 10, "1.2", 3, 0, '.', '.'}, Tastenfall{"10", 10, "", 0, 0, '5', '5'},
+        Tastenfall{"10", 10, "", 0, 0, '.', 0}, Tastenfall{"9", 10, "", 0, 0, 'x', 0},
+        Tastenfall{"8", 10, "12", 2, 0, '/', '/'}, Tastenfall{"8", 10, "12", 2, 0, '-', '-'},
+        Tastenfall{"8", 10, "12", 2, 0, ' ', ' '}, Tastenfall{"8", 10, "12", 2, 0, 'x', 0},
+        // free text: only the double quote is refused
+        Tastenfall{"-10", 10, "", 0, 0, 'a', 'a'}, Tastenfall{"-9", 10, "", 0, 0, '"', 0},
+        Tastenfall{"-8", 10, "", 0, 0, 'x', 'x'}, Tastenfall{"6", 10, "", 0, 0, ',', ','},
+        Tastenfall{"12", 10, "", 0, 0, '-', '-'}, Tastenfall{"19", 10, "", 0, 0, '"', 0},
+        Tastenfall{"", 10, "", 0, 0, '"', 0}, Tastenfall{"", 10, "", 0, 0, 'z', 'z'}));
+
+class Feld : public ::testing::Test {
+protected:
+  void SetUp() override {
+    auto* l = new QVBoxLayout(&dialog);
+    for (auto** f : {&a, &b, &c}) {
+      *f = new QLineEdit(&dialog);
+      l->addWidget(*f);
+    }
+    b->setMaxLength(7);
+    Eingabefeld_einrichten(a, {});
+    Eingabefeld_einrichten(b, QStringLiteral("-32"));
+    Eingabefeld_einrichten(c, QStringLiteral("8"));
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  }
+  QApplication& anwendung = test::Testanwendung();
+  QDialog dialog;
+  QLineEdit *a = nullptr, *b = nullptr, *c = nullptr;
+};
+
+TEST_F(Feld, GetippteTastenLaufenDurchDenFilter) {
+  b->setFocus();
+  QTest::keyClicks(b, QStringLiteral("1234,456"));
+  EXPECT_EQ(b->text(), QStringLiteral("123.45"));
+  QTest::keyClick(b, Qt::Key_Home);
+  QTest::keyClicks(b, QStringLiteral("--"));
+  EXPECT_EQ(b->text(), QStringLiteral("-123.45"));
+  QTest::keyClick(b, Qt::Key_Backspace);
+  EXPECT_EQ(b->text(), QStringLiteral("123.45"));
+  QTest::keyClicks(a, QStringLiteral("Ein \"Zitat\""));
+  EXPECT_EQ(a->text(), QStringLiteral("Ein Zitat"));
+  QTest::keyClicks(c, QStringLiteral("12/05-2020x"));
+  EXPECT_EQ(c->text(), QStringLiteral("12/05-2020"));
+}
+
+TEST_F(Feld, EingefuegterTextNimmtDenselbenWeg) {
+  QApplication::clipboard()->setText(QStringLiteral("1a2,3x45"));
+  b->setFocus();
+  QTest::keyClick(b, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(b->text(), QStringLiteral("12.34"));
+  QApplication::clipboard()->setText(QStringLiteral("Ab\"c"));
+  QTest::keyClick(a, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(a->text(), QStringLiteral("Abc"));
+  EXPECT_FALSE(b->acceptDrops());
+}
+
+TEST_F(Feld, EnterVorwaertsEscapeZurueck) {
+  a->setFocus();
+  QTest::keyClick(a, Qt::Key_Return);
+  EXPECT_EQ(dialog.focusWidget(), b);
+  QTest::keyClick(b, Qt::Key_Enter);
+  EXPECT_EQ(dialog.focusWidget(), c);
+  QTest::keyClick(c, Qt::Key_Escape);
+  EXPECT_EQ(dialog.focusWidget(), b);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_TRUE(b->text().isEmpty());
+}
+
+TEST_F(Feld, TasteSendenMitAnzahl) {
+  a->setFocus();
+  Taste_senden(TasteTab, 0, 0);
+  EXPECT_EQ(dialog.focusWidget(), a);
+  Taste_senden(TasteTab, 0, 2);
+  EXPECT_EQ(dialog.focusWidget(), c);
+  Taste_senden(TasteTab, ModUmschalt, 1);
+  EXPECT_EQ(dialog.focusWidget(), b);
+}

@@ -1,0 +1,222 @@
+#include "core/Fenster.h"
+#include "core/Formhilfen.h"
+#include "core/Eingabesteuerung.h"
+#include "core/tests/support/Testinstallation.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QtTest/qtestspontaneevent.h>
+#include <gtest/gtest.h>
+
+using namespace velkaro;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* o) { *o << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
+// A picture per number that tells the numbers apart.
+QPixmap bild(int n) {
+  QPixmap p(25, 17);
+  p.fill(QColor::fromHsv((n * 20) % 360, 255, 255));
+  return p;
+}
+
+bool gleich(const QPixmap& a, const QPixmap& b) { return a.toImage() == b.toImage(); }
+} // namespace
+
+class Formhilfen : public ::testing::Test {
+protected:
+  void SetUp() override {
+    haupt.setWindowIcon(QIcon(bild(1)));
+    Hauptfenster_setzen(&haupt);
+  }
+  void TearDown() override {
+    Hauptfenster_setzen(nullptr);
+    Befehlsbilder_setzen({});
+  }
+  QApplication& anwendung = test::Testanwendung();
+  QRect schirm = QGuiApplication::primaryScreen()->geometry();
+  QWidget haupt;
+};
+
+TEST_F(Formhilfen, ZentriertUeberDemHauptfensterUndBleibtAufDemSchirm) {
+  struct {
+    QRect haupt;
+    QSize form;
+    QPoint erwartet;
+  } faelle[] = {
+      {{100, 100, 400, 300}, {200, 100}, {200, 200}},
+      // wider than the room to the right of the main window: ends at the screen's edge
+      {{schirm.width() - 400, 100, 400, 300}, {600, 100}, {schirm.width() - 600, 200}},
+      // larger than the screen
+      {{0, 0, 400, 300}, {schirm.width() + 50, schirm.height() + 50}, {0, 0}},
+      // main window partly off the screen
+      {{-300, -200, 400, 300}, {200, 100}, {0, 0}},
+  };
+  for (const auto& f : faelle) {
+    haupt.setGeometry(f.haupt);
+    QDialog form;
+    form.resize(f.form);
+    Form_zentrieren(&form);
+    EXPECT_EQ(form.pos(), f.erwartet) << f.haupt.x() << "," << f.haupt.y();
+    EXPECT_EQ(form.windowIcon().cacheKey(), haupt.windowIcon().cacheKey());
+    EXPECT_FALSE(form.windowFlags() & Qt::WindowCloseButtonHint);
+  }
+  QDialog form;
+  Form_initialisieren(&form, 9620, 5400);
+  EXPECT_EQ(form.size(), QSize(9620 / 15, 5400 / 15));
+}
+
+TEST_F(Formhilfen, FensterSchliesstNurUeberSeineKnoepfe) {
+  QDialog form;
+  Schliessen_entfernen(&form);
+  form.show();
+  QCloseEvent vomSystem;
+  QSpontaneKeyEvent::setSpontaneous(&vomSystem);
+  QApplication::instance()->notify(&form, &vomSystem);  // as the window system delivers it
+  EXPECT_TRUE(form.isVisible());
+  QTest::keyClick(&form, Qt::Key_Escape);
+  EXPECT_TRUE(form.isVisible());
+  form.close();
+  EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(Formhilfen, BildzwillingFolgtDemKnopf) {
+  Befehlsbilder_setzen(bild);
+  QDialog form;
+  auto* knopf = new QPushButton(QStringLiteral(" &OK "), &form);
+  knopf->setGeometry(10, 10, 120, 30);
+  auto* picture = new QLabel(&form);
+  Button_gestalten(knopf, 3, picture);
+  EXPECT_EQ(knopf->text(), QStringLiteral("       &OK"));
+  ASSERT_TRUE(gleich(picture->pixmap(), bild(3)));
+  knopf->setEnabled(false);
+  EXPECT_TRUE(gleich(picture->pixmap(), bild(4)));
+  EXPECT_FALSE(picture->isEnabled());
+  knopf->setEnabled(true);
+  EXPECT_TRUE(gleich(picture->pixmap(), bild(3)));
+  Button_gestalten(knopf, 3, picture);
+  EXPECT_EQ(knopf->text(), QStringLiteral("       &OK"));
+
+  int klicks = 0;
+  QObject::connect(knopf, &QPushButton::clicked, [&] { ++klicks; });
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  QTest::mouseClick(picture, Qt::LeftButton, {}, picture->rect().center());
+  EXPECT_EQ(klicks, 1);
+}
+
+TEST_F(Formhilfen, ComboAuswahl) {
+  QComboBox box;
+  box.addItem(QStringLiteral("Sprachen"), 7);
+  box.addItem(QStringLiteral("Kurs"), 12);
+  struct {
+    int modus;
+    const char* text;
+    int index;
+    int64_t nummer;
+    int erwartet;
+  } faelle[] = {{2, "", 1, 0, 1},       {2, "", -1, 0, -1}, {2, "", 2, 0, -1},
+                {3, "", 0, 12, 1},      {3, "", 0, 99, -1}, {1, "KURS", 0, 0, 1},
+                {0, "sprachen", 0, 0, 0}, {1, "Kur", 0, 0, -1}};
+  for (const auto& f : faelle) {
+    box.setCurrentIndex(0);
+    Combo_auswaehlen(&box, f.modus, QString::fromUtf8(f.text), f.index, f.nummer);
+    EXPECT_EQ(box.currentIndex(), f.erwartet) << f.modus << " " << f.text;
+  }
+}
+
+TEST_F(Formhilfen, AbbruchNurNachFrage) {
+  test::Meldungsrekorder rekorder;
+  bool darf = false;
+  Abbruch_bestaetigen(darf, false);
+  EXPECT_TRUE(darf);
+  EXPECT_TRUE(rekorder.meldungen().empty());
+  rekorder.antworten({AntwortNein, AntwortJa});
+  Abbruch_bestaetigen(darf, true);
+  EXPECT_FALSE(darf);
+  Abbruch_bestaetigen(darf, true);
+  EXPECT_TRUE(darf);
+  ASSERT_EQ(rekorder.meldungen().size(), 2u);
+  EXPECT_EQ(rekorder.meldungen()[0].text,
+            QStringLiteral("Sie haben Daten erfasst, die noch nicht gespeichert sind. Möchten Sie "
+                           "trotzdem abbrechen?"));
+  EXPECT_EQ(rekorder.meldungen()[0].stil, Frage + JaNein);
+}
+
+namespace {
+struct Oeffner : Aktivierbar {
+  int aktivierungen = 0;
+  bool aktivieren() override {
+    ++aktivierungen;
+    return true;
+  }
+};
+
+class Kind : public QDialog, public Aktivierbar {
+public:
+  explicit Kind(bool zeigen) : zeigen_(zeigen) {
+    auto* l = new QVBoxLayout(this);
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setMaxLength(7);
+    Eingabefeld_einrichten(Text1, QStringLiteral("-32"));
+    Command1 = new QPushButton(QStringLiteral("&OK"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    l->addWidget(Text1);
+    l->addWidget(Command1);
+    connect(Command1, &QPushButton::clicked, this, [this] {
+      betrag = Text1->text();
+      accept();
+    });
+  }
+  bool aktivieren() override {
+    ++aktivierungen;
+    Text1->clear();
+    return zeigen_;
+  }
+  QLineEdit* Text1;
+  QPushButton* Command1;
+  int aktivierungen = 0;
+  QString betrag;
+
+private:
+  bool zeigen_;
+};
+} // namespace
+
+TEST_F(Formhilfen, ModalZeigenAktiviertKindUndDanachDenOeffner) {
+  Oeffner oeffner;
+  Kind kind(true);
+  int gezeigt = 0;
+  Modalanzeiger_setzen([&](QDialog& d) {
+    ++gezeigt;
+    EXPECT_EQ(&d, &kind);
+    EXPECT_EQ(kind.aktivierungen, 1);
+    EXPECT_EQ(oeffner.aktivierungen, 0);
+    d.show();
+    auto* feld = d.findChild<QLineEdit*>(QStringLiteral("Text1"));
+    QTest::keyClicks(feld, QStringLiteral("12x,5"));
+    QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+    return d.result();
+  });
+  EXPECT_EQ(Modal_zeigen(kind, &oeffner), QDialog::Accepted);
+  EXPECT_EQ(kind.betrag, QStringLiteral("12.5"));
+  EXPECT_EQ(oeffner.aktivierungen, 1);
+
+  Kind verschlossen(false);
+  EXPECT_EQ(Modal_zeigen(verschlossen, &oeffner), QDialog::Rejected);
+  EXPECT_EQ(gezeigt, 1);
+  EXPECT_EQ(oeffner.aktivierungen, 2);
+  Modalanzeiger_setzen({});
+}
