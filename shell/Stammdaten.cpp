@@ -1,0 +1,294 @@
+#include "shell/Stammdaten.h"
+
+#include "core/Bankpruefung.h"
+#include "core/Eingabesteuerung.h"
+#include "core/Formhilfen.h"
+#include "core/Global.h"
+#include "core/Meldungen.h"
+#include "core/Sperren.h"
+#include "core/Stammdaten.h"
+#include "core/Zeichenfilter.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace velkaro {
+namespace {
+constexpr int BereichStammdaten = 5;
+
+struct Feld {
+  int box;
+  int laenge;
+  Zeichenart art;
+  int element;
+};
+// Box, maximum length, characters kept and element of the institution data.
+constexpr Feld felder[] = {
+    {0, 60, Zeichenart::Alle, 1},
+    {1, 60, Zeichenart::Alle, 2},
+    {2, 40, Zeichenart::Alle, 3},
+    {3, 5, Zeichenart::Ziffern, 4},
+    {4, 40, Zeichenart::Alle, 5},
+    {5, 20, Zeichenart::Telefon, 6},
+    {6, 20, Zeichenart::Telefon, 7},
+    {7, 40, Zeichenart::Alle, 8},
+    {8, 27, Zeichenart::Grossbuchstaben, 9},
+    {9, 8, Zeichenart::Ziffern, 10},
+    {10, 10, Zeichenart::Ziffern, 11},
+    {11, 27, Zeichenart::GrossbuchstabenZiffern, 12},
+    {12, 40, Zeichenart::Alle, 16},
+    {13, 34, Zeichenart::GrossbuchstabenZiffern, 17},
+    {14, 11, Zeichenart::GrossbuchstabenZiffern, 18},
+    {15, 20, Zeichenart::GrossbuchstabenZiffern, 19},
+};
+} // namespace
+
+Stammdaten::Stammdaten(QWidget* eltern) : QDialog(eltern) {
+  setWindowTitle(QStringLiteral("Stammdaten"));
+  for (const Feld& f : felder) {
+    auto* t = new QLineEdit(this);
+    t->setObjectName(QStringLiteral("Text1(%1)").arg(f.box));
+    t->setMaxLength(f.laenge);
+    Zeichenfilter_einrichten(t, f.art);
+    Tastensteuerung_einrichten(t);
+    t->installEventFilter(this);
+    Text1[f.box] = t;
+  }
+  Combo1 = new QComboBox(this);
+  Combo1->setObjectName(QStringLiteral("Combo1"));
+  Combo2 = new QComboBox(this);
+  Combo2->setObjectName(QStringLiteral("Combo2"));
+  Tastensteuerung_einrichten(Combo1);
+  Tastensteuerung_einrichten(Combo2);
+  Command1 = new QPushButton(QStringLiteral("Ändern"), this);
+  Command1->setObjectName(QStringLiteral("Command1"));
+  Command2 = new QPushButton(QStringLiteral("i"), this);
+  Command2->setObjectName(QStringLiteral("Command2"));
+  Command2->setToolTip(QStringLiteral("Info zur Sepa-Automatik"));
+  cmdApply = new QPushButton(QStringLiteral("&Speichern"), this);
+  cmdApply->setObjectName(QStringLiteral("cmdApply"));
+  cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+  cmdOK->setObjectName(QStringLiteral("cmdOK"));
+  cmdCancel = new QPushButton(QStringLiteral("&Abbrechen"), this);
+  cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+  Picture1 = new QLabel(this);
+  Picture1->setObjectName(QStringLiteral("Picture1"));
+  Picture2 = new QLabel(this);
+  Picture2->setObjectName(QStringLiteral("Picture2"));
+  Picture3 = new QLabel(this);
+  Picture3->setObjectName(QStringLiteral("Picture3"));
+
+  auto* r = new QGridLayout(this);
+  auto zeile = [&](int z, const char* titel, QWidget* a, QWidget* b = nullptr) {
+    if (titel) r->addWidget(new QLabel(QString::fromUtf8(titel), this), z, 0);
+    r->addWidget(a, z, 1, 1, b ? 1 : 2);
+    if (b) r->addWidget(b, z, 2);
+  };
+  zeile(0, nullptr, Text1[0]);
+  zeile(1, nullptr, Text1[1]);
+  zeile(2, "Straße ", Text1[2]);
+  zeile(3, "Ort ", Text1[3], Text1[4]);
+  zeile(4, "Telefon / Telefax ", Text1[5], Text1[6]);
+  zeile(5, "EMail ", Text1[12]);
+  zeile(6, "Anrede ", Combo1);
+  zeile(7, "Ansprechpartner ", Text1[7]);
+  zeile(8, "Bank ", Text1[8]);
+  zeile(9, "Kontoinhaber ", Text1[11]);
+  zeile(10, " Konto-Nr. / BLZ ", Text1[10], Text1[9]);
+  zeile(11, "IBAN / BIC ", Text1[13], Text1[14]);
+  zeile(12, "Gläubiger-ID ", Text1[15]);
+  zeile(13, "SEPA-Automatik ", Combo2, Command2);
+  auto* knoepfe = new QHBoxLayout;
+  knoepfe->addWidget(Command1);
+  knoepfe->addStretch();
+  knoepfe->addWidget(cmdApply);
+  knoepfe->addWidget(cmdOK);
+  knoepfe->addWidget(cmdCancel);
+  r->addLayout(knoepfe, 14, 0, 1, 3);
+
+  Form_initialisieren(this, 7300, 7640);
+  Combo1->addItems({QStringLiteral("Herr"), QStringLiteral("Frau")});
+  Combo2->addItems({QStringLiteral("Nein"), QStringLiteral("Ja")});
+  Button_gestalten(cmdCancel, 1, Picture1);
+  Button_gestalten(cmdOK, 3, Picture2);
+  Button_gestalten(cmdApply, 5, Picture3);
+  Stammdaten_anzeigen();
+
+  connect(Command1, &QPushButton::clicked, this, &Stammdaten::aendern);
+  connect(cmdApply, &QPushButton::clicked, this, &Stammdaten::speichern);
+  connect(cmdOK, &QPushButton::clicked, this, &Stammdaten::ok);
+  connect(cmdCancel, &QPushButton::clicked, this, &Stammdaten::abbrechen);
+  connect(Command2, &QPushButton::clicked, this, &Stammdaten::info);
+}
+
+bool Stammdaten::aktivieren() {
+  Form_aktivieren(0);
+  return true;
+}
+
+void Stammdaten::Stammdaten_anzeigen() {
+  for (const Feld& f : felder) Text1[f.box]->setText(G.Stammdatenwerte[f.element]);
+  Combo1->setCurrentIndex(Combo1->findText(G.Stammdatenwerte[13], Qt::MatchExactly | Qt::MatchCaseSensitive));
+  const int sepa = Combo2->findText(G.Stammdatenwerte[14], Qt::MatchExactly | Qt::MatchCaseSensitive);
+  Combo2->setCurrentIndex(sepa < 0 ? 0 : sepa);
+}
+
+void Stammdaten::Stammdaten_speichern() {
+  for (const Feld& f : felder) G.Stammdatenwerte[f.element] = Text1[f.box]->text();
+  G.Stammdatenwerte[13] = Combo1->currentIndex() < 0 ? QString() : Combo1->currentText();
+  G.Stammdatenwerte[14] = Combo2->currentText();
+  Stammdaten_schreiben(G.Einrichtungsordner, G.Stammdatenwerte);
+}
+
+void Stammdaten::Form_aktivieren(int modus) {
+  if (modus != 0 && modus != 1) return;
+  const bool bearbeiten = modus == 1;
+  for (int i = 2; i <= 15; ++i) Text1[i]->setEnabled(bearbeiten);
+  Text1[0]->setEnabled(false);
+  Text1[1]->setEnabled(false);
+  Combo1->setEnabled(bearbeiten);
+  Combo2->setEnabled(bearbeiten);
+  Command1->setEnabled(!bearbeiten && G.Berechtigungen[0] < 3);
+  cmdOK->setEnabled(bearbeiten);
+  cmdApply->setEnabled(bearbeiten);
+  if (bearbeiten) cmdCancel->setEnabled(true);
+}
+
+bool Stammdaten::fehlerAn(int feld, const QString& text) {
+  if (!text.isEmpty()) Meldung(text, Kritisch);
+  Text1[feld]->setFocus();
+  return true;
+}
+
+void Stammdaten::PlausiKontrolle(int& fehler) {
+  fehler = 1;
+  if (Text1[2]->text().isEmpty()) { fehlerAn(2, QStringLiteral("Die Strasse wurde fehlerhaft erfaßt.")); return; }
+  if (Text1[3]->text().size() != 5) { fehlerAn(3, QStringLiteral("Die Postleitzahl ist fehlerhaft.")); return; }
+  if (Text1[4]->text().isEmpty()) { fehlerAn(4, QStringLiteral("Der Ort wurde fehlerhaft erfaßt.")); return; }
+  if (Text1[8]->text().isEmpty()) {
+    fehlerAn(8, QStringLiteral("Die Bezeichnung Ihrer Bank wurde fehlerhaft erfaßt."));
+    return;
+  }
+  if (Text1[9]->text().size() != 8) {
+    fehlerAn(9, QStringLiteral("Die Bankleitzahl Ihrer Bank ist fehlerhaft."));
+    return;
+  }
+  if (Text1[10]->text().isEmpty()) {
+    fehlerAn(10, QStringLiteral("Die Kontonummer Ihrer Bankverbindung wurde fehlerhaft erfaßt."));
+    return;
+  }
+  const int code = Bankdaten_pruefen_lassen(Text1[8]->text(), Text1[9]->text(), Text1[10]->text(), true,
+                                            Text1[13]->text(), Text1[14]->text(), Text1[11]->text());
+  // The check has shown its own message; only the focus is ours.
+  static const int fokus[] = {8, 9, 10, 13, 14, 11};
+  if (code <= -1 && code >= -6) {
+    fehlerAn(fokus[-code - 1], {});
+    return;
+  }
+  fehler = 0;
+}
+
+void Stammdaten::aendern() {
+  bool ok = false;
+  QString meldung;
+  Sperre_setzen(G.Benutzername, G.Benutzernummer, 0, BereichStammdaten, ok, meldung, false);
+  if (!ok) {
+    Meldung(meldung, Kritisch);
+    return;
+  }
+  bearbeitung_ = true;
+  Form_aktivieren(1);
+  Text1[2]->setFocus();
+}
+
+void Stammdaten::speichern() {
+  int fehler = 1;
+  PlausiKontrolle(fehler);
+  if (fehler != 0) return;
+  Stammdaten_speichern();
+  ungespeichert_ = false;
+  Form_aktivieren(0);
+}
+
+void Stammdaten::ok() {
+  int fehler = 1;
+  PlausiKontrolle(fehler);
+  if (fehler != 0) return;
+  Stammdaten_speichern();
+  Sperre_aufheben(G.Benutzername, G.Benutzernummer, 0, QString());
+  ungespeichert_ = false;
+  schliessen_ = true;
+  accept();
+}
+
+void Stammdaten::abbrechen() {
+  if (!bearbeitung_) ungespeichert_ = false;
+  bool darf = false;
+  Abbruch_bestaetigen(darf, ungespeichert_);
+  if (!darf) return;
+  Sperre_aufheben(G.Benutzername, G.Benutzernummer, 0, QString());
+  if (bearbeitung_) {
+    bearbeitung_ = ungespeichert_ = schliessen_ = false;
+    Form_aktivieren(0);
+    return;
+  }
+  schliessen_ = true;
+  reject();
+}
+
+void Stammdaten::info() {
+  Meldung(QStringLiteral("Diese Funktion bildet mit jeder Kurssollstellung automatisch SEPA-Einzelmandate für "
+                         "die Teilnehmer, bei denen folgende Bedingungen zutreffen:\n\n"
+                         "- Es sind gültige Bankdaten hinterlegt.\n"
+                         "- Es ist kein aktives Mandat vorhanden\n\n"
+                         "Es werden Einzelmandate erstellt, bei denen die Mandatsnummer aus der "
+                         "Teilnehmer-ID und der Kusrsnummer gebildet wird. Das Mandatsdatum ist das "
+                         "Tagesdatum der Sollstellung.\n"
+                         "Hinweis: Einzelmandate werden automatisch nach einmaliger Verwendung deaktiviert."),
+          Information);
+}
+
+bool Stammdaten::eventFilter(QObject* objekt, QEvent* ereignis) {
+  if (auto* feld = qobject_cast<QLineEdit*>(objekt)) {
+    if (ereignis->type() == QEvent::KeyPress) {
+      const int k = static_cast<QKeyEvent*>(ereignis)->key();
+      if (k != Qt::Key_Return && k != Qt::Key_Enter && k != Qt::Key_Tab && k != Qt::Key_Backtab &&
+          k != Qt::Key_Escape)
+        ungespeichert_ = true;
+    } else if (ereignis->type() == QEvent::FocusIn) {
+      QTimer::singleShot(0, feld, &QLineEdit::selectAll);
+    }
+  }
+  return QDialog::eventFilter(objekt, ereignis);
+}
+
+void Stammdaten::closeEvent(QCloseEvent* e) {
+  if (!schliessen_) {
+    bool darf = false;
+    Abbruch_bestaetigen(darf, ungespeichert_);
+    if (!darf) {
+      e->ignore();
+      return;
+    }
+  }
+  QDialog::closeEvent(e);
+}
+
+void Stammdaten::reject() {
+  // Escape reaching the window closes like the close box: only after the question.
+  if (!schliessen_) {
+    bool darf = false;
+    Abbruch_bestaetigen(darf, ungespeichert_);
+    if (!darf) return;
+  }
+  schliessen_ = true;
+  QDialog::reject();
+}
+
+} // namespace velkaro

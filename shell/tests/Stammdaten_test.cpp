@@ -1,0 +1,197 @@
+#include "core/Bankpruefung.h"
+#include "core/Global.h"
+#include "core/Sperren.h"
+#include "core/Stammdaten.h"
+#include "core/Textdatei.h"
+#include "core/tests/support/Testinstallation.h"
+#include "shell/Stammdaten.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace velkaro;
+
+namespace {
+class StammdatenTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    // Lives to the end of the process: widgets' statics are torn down after it.
+    static int argc = 0;
+    static auto* app = new QApplication(argc, nullptr);
+    (void)app;
+  }
+  void SetUp() override {
+    Stammdatenfeld w;
+    const char* werte[] = {"", "alt 1", "alt 2", "Schulstraße 5", "12345", "Musterstadt", "0123", "0124",
+                           "Petra Lehmann", "SPARKASSE", "12030000", "202051", "VHS MUSTERSTADT",
+                           "Divers", "JA", "frei 15", "kurse@example.org", "DE02120300000000202051",
+                           "BYLADEM1001", "DE98ZZZ09999999999", "frei 20"};
+    for (int k = 1; k <= 20; ++k) w[k] = QString::fromUtf8(werte[k]);
+    Stammdaten_schreiben(G.Einrichtungsordner, w);
+    bool fehlt = false;
+    Stammdaten_lesen(fehlt, G.Einrichtungsordner, G.Stammdatenwerte);
+    Bankdatenpruefung_setzen([this](const QString& bank, const QString&, const QString&, bool meldungen,
+                                    const QString&, const QString&, const QString&) {
+      geprueft << bank;
+      EXPECT_TRUE(meldungen);
+      return bankcode;
+    });
+  }
+  void TearDown() override { Bankdatenpruefung_setzen({}); }
+  QLineEdit* text(Stammdaten& f, int i) { return f.findChild<QLineEdit*>(QStringLiteral("Text1(%1)").arg(i)); }
+  QPushButton* knopf(Stammdaten& f, const char* n) { return f.findChild<QPushButton*>(n); }
+
+  test::Testinstallation inst;
+  test::Meldungsrekorder rekorder;
+  QStringList geprueft;
+  int bankcode = 0;
+};
+} // namespace
+
+TEST_F(StammdatenTest, AnzeigeUndRechte) {
+  G.Berechtigungen[0] = 3;
+  Stammdaten f;
+  f.aktivieren();
+  EXPECT_EQ(text(f, 0)->text(), u"Testschule");  // name lines of the facility, not of the file
+  EXPECT_FALSE(text(f, 0)->isEnabled());
+  EXPECT_FALSE(text(f, 2)->isEnabled());
+  EXPECT_FALSE(knopf(f, "Command1")->isEnabled());
+  EXPECT_EQ(f.findChild<QComboBox*>("Combo1")->currentIndex(), -1);      // "Divers"
+  EXPECT_EQ(f.findChild<QComboBox*>("Combo2")->currentText(), u"Nein");  // "JA" is not "Ja"
+  G.Berechtigungen[0] = 2;
+  f.aktivieren();
+  EXPECT_TRUE(knopf(f, "Command1")->isEnabled());
+}
+
+TEST_F(StammdatenTest, PruefungInDerReihenfolge) {
+  G.Berechtigungen[0] = 1;
+  Stammdaten f;
+  f.aktivieren();
+  f.show();
+  knopf(f, "Command1")->click();
+  ASSERT_TRUE(f.bearbeitet());
+  const struct {
+    int feld;
+    const char* wert;
+    int bankcode;
+    const char* meldung;
+    int fokus;
+  } faelle[] = {
+      {2, "", 0, "Die Strasse wurde fehlerhaft erfaßt.", 2},
+      {3, "1234", 0, "Die Postleitzahl ist fehlerhaft.", 3},
+      {4, "", 0, "Der Ort wurde fehlerhaft erfaßt.", 4},
+      {8, "", 0, "Die Bezeichnung Ihrer Bank wurde fehlerhaft erfaßt.", 8},
+      {9, "1203000", 0, "Die Bankleitzahl Ihrer Bank ist fehlerhaft.", 9},
+      {10, "", 0, "Die Kontonummer Ihrer Bankverbindung wurde fehlerhaft erfaßt.", 10},
+      {-1, "", -2, "", 9},
+      {-1, "", -4, "", 13},
+      {-1, "", -6, "", 11},
+      {2, "   ", 0, nullptr, 0},  // blanks only pass
+  };
+  for (const auto& c : faelle) {
+    f.Stammdaten_anzeigen();
+    if (c.feld >= 0) text(f, c.feld)->setText(QString::fromUtf8(c.wert));
+    bankcode = c.bankcode;
+    const size_t vorher = rekorder.meldungen().size();
+    int fehler = -1;
+    f.PlausiKontrolle(fehler);
+    EXPECT_EQ(fehler, c.meldung ? 1 : 0) << c.feld << c.wert;
+    if (c.meldung && *c.meldung) {
+      ASSERT_EQ(rekorder.meldungen().size(), vorher + 1);
+      EXPECT_EQ(rekorder.meldungen().back().text, QString::fromUtf8(c.meldung));
+      EXPECT_EQ(rekorder.meldungen().back().stil, 16);
+    } else {
+      EXPECT_EQ(rekorder.meldungen().size(), vorher);
+    }
+    if (c.meldung) EXPECT_EQ(f.focusWidget(), text(f, c.fokus)) << c.fokus;
+  }
+}
+
+TEST_F(StammdatenTest, AendernUnterSperreUndSpeichern) {
+  G.Berechtigungen[0] = 1;
+  // Another workstation holds the master data.
+  G.Arbeitsplatz = "PLATZ2";
+  bool ok = false;
+  QString meldung;
+  Sperre_setzen("ANDERE", 2, 0, 5, ok, meldung, false);
+  ASSERT_TRUE(ok);
+  G.Arbeitsplatz = "PLATZ1";
+  {
+    Stammdaten f;
+    f.aktivieren();
+    knopf(f, "Command1")->click();
+    EXPECT_FALSE(f.bearbeitet());
+    ASSERT_EQ(rekorder.meldungen().size(), 1u);
+    EXPECT_EQ(rekorder.meldungen()[0].stil, 16);
+    EXPECT_FALSE(text(f, 2)->isEnabled());
+  }
+  Sperren_alle_loeschen();
+
+  Stammdaten f;
+  f.aktivieren();
+  f.show();
+  knopf(f, "Command1")->click();
+  ASSERT_TRUE(f.bearbeitet());
+  ASSERT_EQ(Sperren_lesen().size(), 1u);
+  // Typed text is filtered as the bank files need it.
+  text(f, 8)->clear();
+  text(f, 8)->setFocus();
+  QTest::keyClicks(text(f, 8), "Spk 1,x");
+  text(f, 8)->insert(QStringLiteral(" ä2b"));  // pasted text gets through the same filter
+  EXPECT_EQ(text(f, 8)->text(), u"SPK X B");
+  EXPECT_TRUE(f.ungespeichert());
+  text(f, 3)->clear();
+  QTest::keyClicks(text(f, 3), "12a34-5");
+  EXPECT_EQ(text(f, 3)->text(), u"12345");
+  f.findChild<QComboBox*>("Combo1")->setCurrentIndex(1);
+
+  knopf(f, "cmdApply")->click();
+  EXPECT_FALSE(f.ungespeichert());
+  EXPECT_TRUE(f.bearbeitet());  // the lock stays held after saving
+  EXPECT_EQ(Sperren_lesen().size(), 1u);
+  EXPECT_EQ(geprueft, QStringList{"SPK X B"});
+  const auto zeilen = Ansi_Zeilen_lesen(G.Einrichtungsordner + "Stamm.dat");
+  ASSERT_TRUE(zeilen);
+  ASSERT_EQ(zeilen->size(), 20);
+  EXPECT_EQ(zeilen->at(0), u"Testschule");
+  EXPECT_EQ(zeilen->at(8), u"SPK X B");
+  EXPECT_EQ(zeilen->at(12), u"Frau");
+  EXPECT_EQ(zeilen->at(13), u"Nein");
+  EXPECT_EQ(zeilen->at(14), u"frei 15");
+  EXPECT_EQ(zeilen->at(19), u"frei 20");
+  EXPECT_EQ(G.Stammdatenwerte[9], u"SPK X B");
+
+  // Cancel after saving releases the lock and stays open; a second cancel closes.
+  knopf(f, "cmdCancel")->click();
+  EXPECT_TRUE(Sperren_lesen().empty());
+  EXPECT_TRUE(f.isVisible());
+  knopf(f, "cmdCancel")->click();
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_EQ(rekorder.meldungen().size(), 1u);  // no question: nothing unsaved
+}
+
+TEST_F(StammdatenTest, AbbrechenMitUngespeichertenDaten) {
+  G.Berechtigungen[0] = 1;
+  Stammdaten f;
+  f.aktivieren();
+  f.show();
+  knopf(f, "Command1")->click();
+  text(f, 2)->setFocus();
+  QTest::keyClicks(text(f, 2), "x");
+  rekorder.antworten({AntwortNein});
+  knopf(f, "cmdCancel")->click();
+  ASSERT_EQ(rekorder.meldungen().size(), 1u);
+  EXPECT_EQ(rekorder.meldungen()[0].text,
+            u"Sie haben Daten erfasst, die noch nicht gespeichert sind. Möchten Sie trotzdem abbrechen?");
+  EXPECT_TRUE(f.bearbeitet());
+  EXPECT_EQ(Sperren_lesen().size(), 1u);
+  knopf(f, "cmdCancel")->click();  // Yes this time
+  EXPECT_FALSE(f.bearbeitet());
+  EXPECT_TRUE(Sperren_lesen().empty());
+  EXPECT_TRUE(text(f, 2)->text().endsWith(u'x'));  // typed text stays, nothing saved
+  EXPECT_EQ(G.Stammdatenwerte[3], u"Schulstraße 5");
+}
