@@ -38,7 +38,6 @@ struct Leinwand {
   int stil = 0;
   QColor farbe = Qt::black;
   double stiftPx = 1;
-  double aktY = 0;
 
   int schriftGroesse_ = -1, schriftStil_ = -1;
   QFont schrift_;
@@ -48,7 +47,6 @@ struct Leinwand {
     groesse = 12;
     stil = 0;
     farbe = Qt::black;
-    aktY = 0;
     schriftGroesse_ = -1;
     metrik_.reset();
   }
@@ -263,7 +261,6 @@ void primitiv(Leinwand* lw, const QString& text, double x, double y, int groesse
   if (!lw) return;
   lw->groesse = groesse;
   lw->stil = (stil >= 1 && stil <= 7) ? stil : 0;
-  lw->aktY = y;
   QString t = text;
   if (max_breite >= 1)
     while (!t.isEmpty() && lw->breite(t) > max_breite) t.chop(1);
@@ -386,7 +383,9 @@ QString Druckername() {
 
 void Drucker_einrichten(int ausrichtung) {
   auto& d = D();
-  if (!d.lw.maler.isActive()) d.fehler = false; // a new run
+  // A new run; a document broken off by a failure is dropped first.
+  if (d.fehler && d.lw.maler.isActive()) d.lw.maler.end();
+  if (!d.lw.maler.isActive()) d.fehler = false;
   QPrinter& p = drucker();
   if (ausrichtung == Querformat || ausrichtung == Hochformat) {
     p.setPageOrientation(ausrichtung == Querformat ? QPageLayout::Landscape : QPageLayout::Portrait);

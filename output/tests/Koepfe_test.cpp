@@ -47,6 +47,15 @@ void Kopf_zeichnen(const Fall& f, int& y) {
 
 class Koepfe : public ::testing::TestWithParam<Fall> {
 protected:
+  // One installation for the whole table: the heads only read the shared state.
+  static void SetUpTestSuite() {
+    Anwendung();
+    installation = new Testinstallation;
+  }
+  static void TearDownTestSuite() {
+    delete installation;
+    installation = nullptr;
+  }
   void SetUp() override {
     Anwendung();
     Druck_in_PDF_umleiten(ordner.filePath(QStringLiteral("k.pdf")));
@@ -58,10 +67,11 @@ protected:
     Druck_beenden();
     Druck_in_PDF_umleiten({});
   }
-  Testinstallation installation;
+  static Testinstallation* installation;
   Meldungsrekorder meldungen;
   QTemporaryDir ordner;
 };
+Testinstallation* Koepfe::installation = nullptr;
 
 } // namespace
 
