@@ -129,11 +129,10 @@ void pdf_einstellen(QPrinter& p) {
   p.setPageMargins(QMarginsF(5, 6, 5, 6), QPageLayout::Millimeter);
 }
 
+// Without a printer a job goes to one PDF file per workstation, named in the print question.
 QString ersatzpfad() {
-  QString ordner = G.Tempordner.isEmpty() ? QDir::tempPath() + u'/' : G.Tempordner;
-  return ordner + QStringLiteral("Ausdruck_") +
-         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss_zzz")) +
-         QStringLiteral(".pdf");
+  const QString ordner = G.Tempordner.isEmpty() ? QDir::tempPath() + u'/' : G.Tempordner;
+  return ordner + QStringLiteral("Ausdruck_") + Rechnername() + QStringLiteral(".pdf");
 }
 
 QPrinter& drucker() {
@@ -152,6 +151,7 @@ QPrinter& drucker() {
       if (info.isNull()) {
         d.ersatzPdf = true;
         pdf_einstellen(*d.drucker);
+        d.drucker->setOutputFileName(ersatzpfad());
       } else {
         d.drucker->setPrinterName(info.printerName());
       }
@@ -172,7 +172,6 @@ Leinwand* drucker_leinwand() {
   if (d.fehler) return nullptr;
   QPrinter& p = drucker();
   if (!d.lw.maler.isActive()) {
-    if (d.ersatzPdf) p.setOutputFileName(ersatzpfad());
     if (!d.lw.maler.begin(&p)) {
       druckfehler();
       return nullptr;
@@ -377,9 +376,11 @@ void Druck_in_PDF_umleiten(const QString& pfad) {
 QString Druckername() {
   QPrinter& p = drucker();
   if (p.outputFormat() == QPrinter::PdfFormat)
-    return QStringLiteral("PDF-Datei");
+    return QStringLiteral("PDF-Datei ") + QDir::toNativeSeparators(p.outputFileName());
   return p.printerName();
 }
+
+QStringList Druckerliste() { return QPrinterInfo::availablePrinterNames(); }
 
 void Drucker_einrichten(int ausrichtung) {
   auto& d = D();

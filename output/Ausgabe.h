@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPicture>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 
@@ -126,8 +127,10 @@ private:
 void Drucker_waehlen(const QString& druckername);
 // Test seam and fallback: with a path, every print job is written to that PDF file.
 void Druck_in_PDF_umleiten(const QString& pdfpfad);
-// The device name shown in questions and tooltips.
+// The device name shown in questions and tooltips ("PDF-Datei" and its path for PDF).
 QString Druckername();
+// The installed printers by device name, for the printer choices of the dialogs.
+QStringList Druckerliste();
 void Drucker_einrichten(int seitenausrichtung);
 bool Neue_Seite();
 // Ends the document and sends it; false when the job failed anywhere (already reported).

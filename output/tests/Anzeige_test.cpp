@@ -122,7 +122,8 @@ TEST_F(Vorschau, OhneSeitenUndNachdruck) {
 
   // The single-course statistic is printed again from the preview, counter from 0.
   QTemporaryDir ordner;
-  Druck_in_PDF_umleiten(ordner.filePath(QStringLiteral("n.pdf")));
+  const QString pdf = ordner.filePath(QStringLiteral("n.pdf"));
+  Druck_in_PDF_umleiten(pdf);
   int laeufe = 0, zaehler_beim_Lauf = -1;
   Nachdruck_anmelden(10, [&] {
     ++laeufe;
@@ -135,7 +136,7 @@ TEST_F(Vorschau, OhneSeitenUndNachdruck) {
   fenster.show();
   auto* drucken = fenster.findChild<QPushButton*>(QStringLiteral("Command6"));
   EXPECT_TRUE(drucken->isEnabled());
-  EXPECT_EQ(drucken->toolTip(), QStringLiteral("Ausdruck der angezeigten Seite auf PDF-Datei"));
+  EXPECT_EQ(drucken->toolTip(), QStringLiteral("Ausdruck der angezeigten Seite auf PDF-Datei ") + pdf);
   meldungen.antworten({AntwortNein});
   drucken->click();
   EXPECT_EQ(laeufe, 0);
@@ -144,7 +145,8 @@ TEST_F(Vorschau, OhneSeitenUndNachdruck) {
   EXPECT_EQ(zaehler_beim_Lauf, 0);
   ASSERT_EQ(meldungen.meldungen().size(), 2u);
   EXPECT_EQ(meldungen.meldungen()[0].text,
-            QStringLiteral("Möchten Sie die angezeigte Auswertung auf PDF-Datei ausdrucken?"));
+            QStringLiteral("Möchten Sie die angezeigte Auswertung auf PDF-Datei ") + pdf +
+                QStringLiteral(" ausdrucken?"));
   EXPECT_EQ(meldungen.meldungen()[0].stil, Frage + JaNein);
   EXPECT_NE(Vorschauseite(1), nullptr); // the shown pages stay
   Nachdruck_anmelden(10, {});

@@ -5,6 +5,8 @@
 #include "core/tests/support/Testinstallation.h"
 #include "output/Ausgabe.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -255,4 +257,54 @@ TEST_F(Drucken, Abschnittsueberschrift) {
   EXPECT_EQ(y, 42);
   ASSERT_TRUE(Druck_beenden());
   EXPECT_EQ(PDF_Seiten(pdf).value(0).simplified(), QStringLiteral("Bankverbindung"));
+}
+
+TEST_F(Drucken, SpaltengruppenUeberDemBeschriftungsband) {
+  Drucker_einrichten(Querformat);
+  Spaltendefinition sd;
+  sd(0, 0) = 4;
+  sd(0, 1) = 1;
+  sd(0, 6) = 2;
+  sd(0, 2) = 16;
+  sd(0, 3) = 250;
+  sd(0, 4) = 8;
+  Spaltentitel t;
+  const int x[] = {0, 20, 60, 130, 170};
+  for (int c = 1; c <= 4; ++c) sd(c, 0) = x[c];
+  // The grouped columns leave their first caption line to the group captions.
+  t(1, 2) = QStringLiteral("Name");
+  t(2, 2) = QStringLiteral("Vorname");
+  t(3, 2) = QStringLiteral("KursNr");
+  t(4, 2) = QStringLiteral("Betrag");
+  Gruppendefinition gd;
+  gd(0, 0) = 2;
+  gd(0, 1) = 1;
+  gd(0, 4) = 8;
+  gd(0, 6) = -1;
+  gd(1, 0) = 20;
+  gd(1, 3) = 18;
+  gd(2, 0) = 130;
+  gd(2, 3) = 128;
+  Gruppentexte gt;
+  gt[1] = QStringLiteral("-- Teilnehmer --");
+  gt[2] = QStringLiteral("-- Kurs --");
+  int y = 40;
+  Spaltengruppenkopf(Ziel_Drucker, sd, t, gd, gt, y);
+  EXPECT_EQ(y, 40 + 4 * 2 + 3); // as the caption band alone
+  ASSERT_TRUE(Druck_beenden());
+  const QStringList zeilen = PDF_Seiten(pdf).value(0).split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(zeilen.size(), 2);
+  EXPECT_EQ(zeilen[0].simplified(), QStringLiteral("-- Teilnehmer -- -- Kurs --"));
+  EXPECT_EQ(zeilen[1].simplified(), QStringLiteral("Name Vorname KursNr Betrag"));
+}
+
+TEST_F(Drucken, OhneDruckerInEinePDFDatei) {
+  Druck_in_PDF_umleiten({});
+  if (!Druckerliste().isEmpty()) GTEST_SKIP() << "this system has a printer";
+  const QString ersatz = G.Tempordner + QStringLiteral("Ausdruck_PLATZ1.pdf");
+  QFile::remove(ersatz);
+  EXPECT_EQ(Druckername(), QStringLiteral("PDF-Datei ") + QDir::toNativeSeparators(ersatz));
+  Musterliste liste;
+  ASSERT_TRUE(liste.ausgeben(Ziel_Drucker, 2));
+  EXPECT_TRUE(PDF_Seiten(ersatz).value(0).contains(Musterliste::Name(2)));
 }
