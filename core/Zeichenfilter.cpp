@@ -18,6 +18,7 @@ bool behalten(QChar& c, Zeichenart art) {
   case Zeichenart::Telefon: return ziffer || c == u'/' || c == u'-';
   case Zeichenart::Grossbuchstaben: return gross || c == u' ';
   case Zeichenart::GrossbuchstabenZiffern: return gross || ziffer || c == u' ';
+  case Zeichenart::Anmeldename: return c.unicode() >= 32 && c.unicode() <= 122;
   }
   return false;
 }

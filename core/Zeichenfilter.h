@@ -12,6 +12,7 @@ enum class Zeichenart {
   Telefon,                 // digits, "/" and "-"
   Grossbuchstaben,         // A to Z and blank
   GrossbuchstabenZiffern,  // A to Z, digits and blank
+  Anmeldename,             // the codes 32 to 122: no umlauts, no "{|}~"
 };
 
 void Zeichenfilter_einrichten(QLineEdit* feld, Zeichenart art);

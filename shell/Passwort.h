@@ -1,0 +1,39 @@
+#pragma once
+#include "core/Fenster.h"
+#include "shell/Benutzerdatei.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace velkaro {
+
+// A user changes his own password: the old one must be right before the new one
+// is stored.
+class Passwort : public QDialog, public Aktivierbar {
+  Q_OBJECT
+public:
+  explicit Passwort(QWidget* eltern = nullptr);
+  bool aktivieren() override;
+  void Buttom_aktivieren();
+
+protected:
+  bool eventFilter(QObject* objekt, QEvent* ereignis) override;
+
+private:
+  bool altesPasswortRichtig();
+  void ok();
+
+  Benutzertabelle tabelle_;
+  QLineEdit* Text1;
+  QLineEdit* Text2;
+  QLineEdit* Text3[2] = {};
+  QPushButton* Command1;
+  QPushButton* Command2;
+  QLabel* Picture1;
+  QLabel* Picture2;
+};
+
+} // namespace velkaro

@@ -1,0 +1,308 @@
+#include "shell/User.h"
+
+#include "core/Eingabesteuerung.h"
+#include "core/Fehler.h"
+#include "core/Formhilfen.h"
+#include "core/Global.h"
+#include "core/Meldungen.h"
+#include "core/Zeichenfilter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+
+namespace velkaro {
+
+User::User(QWidget* eltern) : QDialog(eltern) {
+  setWindowTitle(QStringLiteral("Benutzerprofile"));
+  auto* rahmen = new QGroupBox(QStringLiteral("berechtigte Personen"));
+  auto* raster = new QGridLayout(rahmen);
+  const char* const koepfe[] = {"Nummer", "Name", "Passwort"};
+  for (int i = 0; i < 3; ++i) raster->addWidget(new QLabel(QString::fromUtf8(koepfe[i]), rahmen), 0, i, 2, 1);
+  raster->addWidget(new QLabel(QStringLiteral("Berechtigungsebene"), rahmen), 0, 3, 1, 5, Qt::AlignHCenter);
+  for (int k = 1; k <= 5; ++k) raster->addWidget(new QLabel(QString::number(k), rahmen), 1, 2 + k, Qt::AlignHCenter);
+  raster->addWidget(new QLabel(QStringLiteral("zugehörige Einrichtung"), rahmen), 0, 8, 2, 1);
+  raster->addWidget(new QLabel(QStringLiteral("Leserecht für andere Einrichtungen"), rahmen), 0, 9, 2, 1);
+
+  for (int r = 1; r <= Zeilen; ++r) {
+    Zeile& z = z_[r];
+    const int i = r - 1;
+    z.nummer = new QLabel(QString::number(r), rahmen);
+    z.nummer->setObjectName(QStringLiteral("Label1(%1)").arg(i));
+    z.name = new QLineEdit(rahmen);
+    z.name->setObjectName(QStringLiteral("Text1(%1)").arg(i));
+    z.name->setMaxLength(20);
+    Zeichenfilter_einrichten(z.name, Zeichenart::Anmeldename);
+    Tastensteuerung_einrichten(z.name, Escape::Formular);
+    z.passwort = new QLineEdit(rahmen);
+    z.passwort->setObjectName(QStringLiteral("Text2(%1)").arg(i));
+    z.passwort->setMaxLength(10);
+    z.passwort->setEchoMode(QLineEdit::Password);
+    z.passwort->setPlaceholderText(QStringLiteral("unverändert"));
+    for (int k = 1; k <= 5; ++k) {
+      auto* c = new QCheckBox(rahmen);
+      c->setObjectName(QStringLiteral("Check1(%1)").arg(i * 5 + k - 1));
+      c->installEventFilter(this);
+      connect(c, &QCheckBox::clicked, this, [this, r, k] { ebeneGeklickt(r, k); });
+      z.ebene[k] = c;
+      raster->addWidget(c, r + 1, 2 + k, Qt::AlignHCenter);
+    }
+    z.einrichtung = new QComboBox(rahmen);
+    z.einrichtung->setObjectName(QStringLiteral("Combo1(%1)").arg(i));
+    z.einrichtung->addItem(QStringLiteral("Alle Einrichtungen"), -1);
+    // The installation's facilities, however many it has.
+    for (int e = 1; e <= G.Einrichtungsanzahl; ++e) z.einrichtung->addItem(G.Einrichtungsnamen[e][2], e);
+    Tastensteuerung_einrichten(z.einrichtung);
+    z.lesen = new QCheckBox(rahmen);
+    z.lesen->setObjectName(QStringLiteral("Check2(%1)").arg(i));
+    raster->addWidget(z.nummer, r + 1, 0);
+    raster->addWidget(z.name, r + 1, 1);
+    raster->addWidget(z.passwort, r + 1, 2);
+    raster->addWidget(z.einrichtung, r + 1, 8);
+    raster->addWidget(z.lesen, r + 1, 9, Qt::AlignHCenter);
+    z.name->installEventFilter(this);
+    z.passwort->installEventFilter(this);
+    connect(z.name, &QLineEdit::textChanged, this, [this, r] { nameGeaendert(r); });
+  }
+  z_[1].name->setEnabled(false);
+  for (int k = 1; k <= 5; ++k) z_[1].ebene[k]->setEnabled(false);
+  z_[1].einrichtung->setEnabled(false);
+  for (int i = 0; i < 2; ++i) {
+    Label3[i] = new QLabel(i == 0 ? QStringLiteral(">") : QStringLiteral("<"), rahmen);
+    Label3[i]->setObjectName(QStringLiteral("Label3(%1)").arg(i));
+    Label3[i]->hide();
+  }
+
+  auto* flaeche = new QScrollArea(this);
+  flaeche->setWidget(rahmen);
+  flaeche->setWidgetResizable(true);
+  Command3 = new QPushButton(QStringLiteral("&Speichern"), this);
+  Command3->setObjectName(QStringLiteral("Command3"));
+  Command2 = new QPushButton(QStringLiteral("&OK"), this);
+  Command2->setObjectName(QStringLiteral("Command2"));
+  Command1 = new QPushButton(QStringLiteral("&Abbrechen"), this);
+  Command1->setObjectName(QStringLiteral("Command1"));
+  auto* knoepfe = new QHBoxLayout;
+  knoepfe->addStretch();
+  for (auto* k : {Command3, Command2, Command1}) knoepfe->addWidget(k);
+  auto* aussen = new QVBoxLayout(this);
+  aussen->addWidget(flaeche);
+  aussen->addLayout(knoepfe);
+
+  Form_initialisieren(this, 13665, 11055);
+  int fehlgeschlagen = 0;
+  Benutzer_lesen(tabelle_, fehlgeschlagen);
+  Benutzer_anzeigen();
+  Zeilen_freigeben();
+  const char* const bilder[] = {"Picture1", "Picture2", "Picture3"};
+  const int nummern[] = {1, 3, 5};
+  QPushButton* knoepfeListe[] = {Command1, Command2, Command3};
+  for (int i = 0; i < 3; ++i) {
+    auto* bild = new QLabel(this);
+    bild->setObjectName(QString::fromLatin1(bilder[i]));
+    Button_gestalten(knoepfeListe[i], nummern[i], bild);
+  }
+  geaendert_ = false;
+  connect(Command3, &QPushButton::clicked, this, &User::speichern);
+  connect(Command2, &QPushButton::clicked, this, &User::ok);
+  connect(Command1, &QPushButton::clicked, this, &User::abbrechen);
+}
+
+bool User::aktivieren() {
+  z_[1].passwort->setFocus();
+  bereit_ = true;
+  return true;
+}
+
+void User::Benutzer_anzeigen() {
+  for (int r = 1; r <= Zeilen; ++r) {
+    Zeile& z = z_[r];
+    z.name->setText(tabelle_.Namen[r][1].trimmed());
+    z.passwort->clear();  // stored passwords are never shown
+    const int ebene = tabelle_.Ebenen[r];
+    if (ebene >= 1 && ebene <= 5) z.ebene[ebene]->setChecked(true);
+    z.einrichtung->setCurrentIndex(z.einrichtung->findData(tabelle_.Einrichtungen[r]));
+    z.lesen->setChecked(tabelle_.Leseflags[r] != 0);
+  }
+  z_[1].name->setText(QStringLiteral("Administrator"));
+  z_[1].ebene[1]->setChecked(true);
+  z_[1].einrichtung->setCurrentIndex(0);
+}
+
+void User::Zeilen_freigeben() {
+  for (int r = 1; r <= Zeilen; ++r) {
+    Zeile& z = z_[r];
+    const bool belegt = !z.name->text().isEmpty();
+    z.passwort->setEnabled(belegt);
+    if (!belegt)
+      for (int k = 1; k <= 5; ++k) z.ebene[k]->setEnabled(false);
+    z.einrichtung->setEnabled(belegt && r != 1);
+    z.lesen->setEnabled(belegt && r != 1);
+  }
+}
+
+void User::nameGeaendert(int r) {
+  Zeile& z = z_[r];
+  const bool belegt = !z.name->text().isEmpty();
+  z.passwort->setEnabled(belegt);
+  if (r != 1) {
+    for (int k = 1; k <= 5; ++k) z.ebene[k]->setEnabled(belegt);
+    z.einrichtung->setEnabled(belegt);
+    z.lesen->setEnabled(belegt);
+  }
+}
+
+void User::ebeneGeklickt(int r, int k) {
+  if (r == 1 || !bereit_) return;
+  geaendert_ = true;
+  if (z_[r].ebene[k]->isChecked())
+    for (int j = 1; j <= 5; ++j)
+      if (j != k) z_[r].ebene[j]->setChecked(false);
+}
+
+bool User::fehlerAn(QWidget* feld, const QString& text) {
+  Meldung(text, Kritisch);
+  feld->setFocus();
+  return true;
+}
+
+void User::Benutzer_pruefen(int& fehler) {
+  fehler = 1;
+  for (int r = 1; r <= Zeilen; ++r) {
+    const Zeile& z = z_[r];
+    const QString name = z.name->text().trimmed();
+    if (name.isEmpty()) continue;
+    const QString anzeige = z.name->text();
+    const QString neu = z.passwort->text();
+    // An empty box keeps the stored password; a user without one must get one.
+    const bool hatGespeichertes = !tabelle_.Namen[r][2].trimmed().isEmpty();
+    if (neu.trimmed().isEmpty() && (!neu.isEmpty() || !hatGespeichertes)) {
+      fehlerAn(z.passwort, QStringLiteral("Bei dem Benutzer ") + anzeige +
+                               QStringLiteral(" ist kein Zugangspasswort erfasst."));
+      return;
+    }
+    if (!neu.isEmpty() && neu.trimmed().size() < 2) {
+      fehlerAn(z.passwort, QStringLiteral("Das Passwort zu Benutzer ") + anzeige + QStringLiteral(" ist zu kurz."));
+      return;
+    }
+    if (name.size() < 2) {
+      fehlerAn(z.name, QStringLiteral("Der Benutzername des ") + z.nummer->text() +
+                           QStringLiteral(" . Eintrages ist zu kurz."));
+      return;
+    }
+    bool ebene = false;
+    for (int k = 1; k <= 5; ++k) ebene = ebene || z.ebene[k]->isChecked();
+    if (!ebene) {
+      fehlerAn(z.ebene[1], QStringLiteral("Die Berechtigungsebene wurde für Benutzer ") + anzeige +
+                               QStringLiteral(" nicht festgelegt."));
+      return;
+    }
+    if (z.einrichtung->currentIndex() < 0) {
+      fehlerAn(z.einrichtung, QStringLiteral("Die Einrichtungszugehörigkeit wurde für Benutzer ") + anzeige +
+                                  QStringLiteral(" nicht festgelegt."));
+      return;
+    }
+    // Sign-on finds a user by name: two entries of one name would hide one of them.
+    for (int frueher = 1; frueher < r; ++frueher) {
+      if (z_[frueher].name->text().trimmed().compare(name, Qt::CaseInsensitive) == 0) {
+        fehlerAn(z.name, QStringLiteral("Der Benutzername ") + anzeige +
+                             QStringLiteral(" ist bereits an einen anderen Benutzer vergeben."));
+        return;
+      }
+    }
+  }
+  fehler = 0;
+}
+
+bool User::Benutzer_uebernehmen() {
+  Benutzertabelle neu = tabelle_;
+  for (int r = 1; r <= Zeilen; ++r) {
+    const Zeile& z = z_[r];
+    neu.Namen[r][1] = z.name->text();
+    if (!z.passwort->text().isEmpty()) neu.Namen[r][2] = z.passwort->text();
+    int ebene = 0;
+    for (int k = 5; k >= 1; --k)
+      if (z.ebene[k]->isChecked()) ebene = k;
+    neu.Ebenen[r] = ebene;
+    neu.Einrichtungen[r] = z.einrichtung->currentIndex() < 0 ? 0 : z.einrichtung->currentData().toInt();
+    neu.Leseflags[r] = z.lesen->isChecked() ? 1 : 0;
+  }
+  try {
+    Benutzer_schreiben(neu);
+  } catch (const Fehler& f) {
+    Meldung(f.meldung(), Kritisch);
+    return false;
+  }
+  tabelle_ = neu;
+  for (int r = 1; r <= Zeilen; ++r) z_[r].passwort->clear();
+  geaendert_ = false;
+  return true;
+}
+
+void User::speichern() {
+  int fehler = 1;
+  Benutzer_pruefen(fehler);
+  if (fehler == 0) Benutzer_uebernehmen();
+}
+
+void User::ok() {
+  int fehler = 1;
+  Benutzer_pruefen(fehler);
+  if (fehler == 0 && Benutzer_uebernehmen()) accept();
+}
+
+void User::abbrechen() {
+  if (geaendert_ &&
+      Meldung(QStringLiteral("Möchten Sie die Eingabe wirklich abbrechen? Alle noch nicht gespeicherten "
+                             "Daten würden verloren gehen."),
+              Frage + JaNein) != AntwortJa)
+    return;
+  QDialog::reject();
+}
+
+void User::reject() { abbrechen(); }
+
+bool User::eventFilter(QObject* objekt, QEvent* ereignis) {
+  auto* feld = qobject_cast<QLineEdit*>(objekt);
+  auto* kasten = qobject_cast<QCheckBox*>(objekt);
+  if (feld && ereignis->type() == QEvent::KeyPress) {
+    const int taste = static_cast<QKeyEvent*>(ereignis)->key();
+    int r = 1;
+    while (r <= Zeilen && z_[r].name != feld && z_[r].passwort != feld) ++r;
+    if (r <= Zeilen && z_[r].passwort == feld) {
+      geaendert_ = true;
+      if (taste == Qt::Key_Escape) {
+        if (r > 1) z_[r].name->setFocus();
+        return true;
+      }
+      if (taste == Qt::Key_Return || taste == Qt::Key_Enter) {
+        if (r < Zeilen) z_[r + 1].name->setFocus();
+        else z_[1].passwort->setFocus();
+        return true;
+      }
+    } else if (r <= Zeilen && taste != Qt::Key_Backspace && taste != Qt::Key_Tab) {
+      geaendert_ = true;
+    }
+  } else if (feld && ereignis->type() == QEvent::FocusIn) {
+    QTimer::singleShot(0, feld, &QLineEdit::selectAll);
+  } else if (kasten && ereignis->type() == QEvent::FocusIn) {
+    const QRect g = kasten->geometry();
+    Label3[0]->move(g.left() - Pixel(170), g.top());
+    Label3[1]->move(g.right() + 1, g.top());
+    Label3[0]->show();
+    Label3[1]->show();
+  } else if (kasten && ereignis->type() == QEvent::FocusOut) {
+    Label3[0]->hide();
+    Label3[1]->hide();
+  }
+  return QDialog::eventFilter(objekt, ereignis);
+}
+
+} // namespace velkaro
