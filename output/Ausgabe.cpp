@@ -137,6 +137,14 @@ QString ersatzpfad() {
 
 QPrinter& drucker() {
   auto& d = D();
+  // The current printer is the run's choice in the shared state (drucker.dat, the
+  // printer dialog); a new choice takes effect between print jobs.
+  if (d.drucker && d.gewaehlt != G.Druckername && !d.lw.maler.isActive()) {
+    d.lw.geraet = nullptr;
+    d.lw.metrik_.reset();
+    d.drucker.reset();
+  }
+  d.gewaehlt = G.Druckername;
   if (!d.drucker) {
     d.drucker = std::make_unique<QPrinter>(QPrinter::HighResolution);
     d.ersatzPdf = false;
@@ -351,17 +359,6 @@ QString Exportzeile(const QStringList& felder) {
 }
 
 // ===== Printer =====
-
-void Drucker_waehlen(const QString& name) {
-  auto& d = D();
-  if (d.gewaehlt == name && d.drucker) return;
-  d.gewaehlt = name;
-  if (!d.lw.maler.isActive()) {
-    d.lw.geraet = nullptr;
-    d.lw.metrik_.reset();
-    d.drucker.reset();
-  }
-}
 
 void Druck_in_PDF_umleiten(const QString& pfad) {
   auto& d = D();

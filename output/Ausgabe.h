@@ -123,8 +123,8 @@ private:
 };
 
 // ---- Printer ---------------------------------------------------------------------------
-// The printer the next report prints to (from drucker.dat); empty = the system default.
-void Drucker_waehlen(const QString& druckername);
+// Reports print to G.Druckername (chosen from drucker.dat and the printer dialog);
+// empty = the system default.
 // Test seam and fallback: with a path, every print job is written to that PDF file.
 void Druck_in_PDF_umleiten(const QString& pdfpfad);
 // The device name shown in questions and tooltips ("PDF-Datei" and its path for PDF).
