@@ -301,3 +301,24 @@ void Kursteilnehmer_in_ListView(QTreeWidget* liste, int64_t kur_id, const QList<
 }
 
 } // namespace velkaro
+
+namespace velkaro {
+void Berichtsliste_einrichten(QTreeWidget* liste, std::initializer_list<Listenspalte> spalten,
+                              int breite_twips) {
+  liste->clear();
+  liste->setColumnCount(static_cast<int>(spalten.size()));
+  QStringList titel;
+  for (const auto& s : spalten) titel << QString::fromUtf8(s.titel);
+  liste->setHeaderLabels(titel);
+  liste->setHeaderHidden(false);
+  liste->setRootIsDecorated(false);
+  liste->setItemsExpandable(false);
+  liste->setSortingEnabled(false);
+  liste->setSelectionMode(QAbstractItemView::SingleSelection);
+  liste->setSelectionBehavior(QAbstractItemView::SelectRows);
+  liste->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  const int nutzbar = Pixel(breite_twips - 350);
+  int i = 0;
+  for (const auto& s : spalten) liste->setColumnWidth(i++, nutzbar * s.promille / 1000);
+}
+} // namespace velkaro

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Datenbank.h"
+#include "core/Formhilfen.h"
 
 #include <QIcon>
 #include <QList>
@@ -77,4 +78,16 @@ void Teilnehmer_in_ListView(QTreeWidget* liste, const Bedingung& bedingung, int6
 void Kursteilnehmer_in_ListView(QTreeWidget* liste, int64_t kur_id,
                                 const QList<QIcon>& bilder = {});
 
+} // namespace velkaro
+
+namespace velkaro {
+// Sets up a report list: column headers shown, whole rows selected one at a time,
+// not editable, unsorted; each column gets its share (per mille) of the list's
+// width less 350 twips.
+struct Listenspalte {
+  const char* titel;
+  int promille;
+};
+void Berichtsliste_einrichten(QTreeWidget* liste, std::initializer_list<Listenspalte> spalten,
+                              int breite_twips);
 } // namespace velkaro

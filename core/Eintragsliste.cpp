@@ -1,0 +1,70 @@
+#include "core/Eintragsliste.h"
+
+#include "core/Meldungen.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace velkaro {
+
+Eintragsliste::Eintragsliste(QWidget* eltern, const char* name, const QString& titel,
+                             const QString& einzeln)
+    : QDialog(eltern) {
+  setObjectName(QString::fromLatin1(name));
+  setWindowTitle(titel);
+  ListView1 = new QTreeWidget(this);
+  ListView1->setObjectName(QStringLiteral("ListView1"));
+  Command2 = new QPushButton(einzeln, this);
+  Command3 = new QPushButton(QStringLiteral("alle löschen"), this);
+  Command1 = new QPushButton(QStringLiteral("&Abbrechen"), this);
+  knoepfe_ = new QHBoxLayout;
+  for (auto [k, n] : {std::pair{Command2, "Command2"}, {Command3, "Command3"}, {Command1, "Command1"}}) {
+    k->setObjectName(QString::fromLatin1(n));
+    k->setAutoDefault(false);
+    knoepfe_->addWidget(k);
+  }
+  auto* l = new QVBoxLayout(this);
+  l->addWidget(ListView1);
+  l->addLayout(knoepfe_);
+
+  connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] {
+    QTreeWidgetItem* e = nullptr;
+    bool gefunden = false;
+    ListView_Auswahl(ListView1, e, gefunden);
+    Command2->setEnabled(gefunden);
+  });
+  connect(Command2, &QPushButton::clicked, this, [this] {
+    gefangen([this] {
+      QTreeWidgetItem* e = nullptr;
+      bool gefunden = false;
+      ListView_Auswahl(ListView1, e, gefunden);
+      if (gefunden) eintrag_loeschen(e);
+    });
+  });
+  connect(Command3, &QPushButton::clicked, this, [this] { gefangen([this] { alle_loeschen(); }); });
+  connect(Command1, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void Eintragsliste::knopf_einfuegen(QPushButton* knopf, const char* name) {
+  knopf->setObjectName(QString::fromLatin1(name));
+  knopf->setAutoDefault(false);
+  knoepfe_->insertWidget(knoepfe_->indexOf(Command1), knopf);
+}
+
+bool Eintragsliste::aktivieren() {
+  gefangen([this] { liste_laden(); });
+  return true;
+}
+
+void Eintragsliste::liste_laden() {
+  ListView1->clear();
+  const int zeilen = zeilen_laden();
+  Command2->setEnabled(false);
+  Command3->setEnabled(zeilen > 0);
+}
+
+void Eintragsliste::melden(const Fehler& e) { Meldung(e.meldung(), Kritisch); }
+
+} // namespace velkaro
