@@ -1,0 +1,75 @@
+#include "shell/Datenbankwerkzeuge.h"
+
+#include "core/Codes.h"
+#include "core/Fehler.h"
+#include "core/Global.h"
+#include "core/Meldungen.h"
+#include "core/Sperren.h"
+#include "core/Wartung.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+namespace velkaro {
+namespace {
+const QString Frage_Reparatur = QStringLiteral(
+    "Falls während des Programmlaufs unvorhersehbare Datenprobleme (z.B. Programmabstürze infolge "
+    "fehlgeschlagener Speicherversuche) auftreten, welche nicht durch einen Integritätstest behoben "
+    "werden können, kann dieser Programmteil durchgeführt werden.\n"
+    "Zur Sicherheit wird eine Kopie der Ursprungsdatei mit dem Name BeforeRepair.MDB im "
+    "Arbeitsverzeichnis erzeugt.\n\n"
+    "Vor Durchführung dieses Programmteils sollten Sie sicherstellen, daß keine anderen Benutzer die "
+    "Datenbank geöffnet haben.\n\n"
+    "Reperatur der Datenbank jetzt durchführen?");
+const QString Erfolg_Reparatur = QStringLiteral(
+    "Die Datenbank wurde erfolgreich repariert. Die unreparierte Datenbank finden Sie unter dem Namen "
+    "BeforeRepair.MDB.");
+const QString Frage_Komprimierung = QStringLiteral(
+    "Der Umfang und der notwendige Speicherplatz der Datenbank kann mit diesem Programmteil optimiert "
+    "werden.\n"
+    "Zur Sicherheit wird eine Kopie der Ursprungsdatei mit dem Name BeforeCompress.MDB im "
+    "Arbeitsverzeichnis erzeugt.\n\n"
+    "Vor Durchführung dieses Programmteils sollten Sie sicherstellen, daß keine anderen Benutzer die "
+    "Datenbank geöffnet haben.\n\n"
+    "Komprimierung der Datenbank jetzt durchführen?");
+const QString Erfolg_Komprimierung = QStringLiteral(
+    "Die Datenbank wurde erfolgreich komprimiert. Die unkomprimierte Datenbank finden Sie unter dem "
+    "Namen BeforeCompress.MDB.");
+} // namespace
+
+void MDBTools_ausfuehren(int index, const std::function<void()>& menue_inaktiv,
+                         const std::function<void()>& form_aktivieren) {
+  bool ok = false;
+  QString meldung;
+  try {
+    Sperre_setzen(G.Benutzername, G.Benutzernummer, 0, Bereich::Datenbank, ok, meldung, false);
+  } catch (const Fehler& f) {
+    Meldung(f.meldung(), Kritisch);
+    return;
+  }
+  if (!ok) {
+    Meldung(meldung, Kritisch);
+    return;
+  }
+  if (menue_inaktiv) menue_inaktiv();
+  if (index == 1 || index == 2) {
+    const bool reparieren = index == 1;
+    if (Meldung(reparieren ? Frage_Reparatur : Frage_Komprimierung, Frage + JaNein) == AntwortJa) {
+      QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+      int fehler = 0;
+      QString ordner = G.Einrichtungsordner;
+      if (reparieren) DB_reparieren(fehler, G.Datenbankpfad, G.Datenbankpasswort, ordner);
+      else DB_komprimieren(fehler, G.Datenbankpfad, G.Datenbankpasswort, ordner);
+      QGuiApplication::restoreOverrideCursor();
+      if (fehler == 0) Meldung(reparieren ? Erfolg_Reparatur : Erfolg_Komprimierung, Information);
+    }
+    if (form_aktivieren) form_aktivieren();
+  }
+  try {
+    Sperre_aufheben(G.Benutzername, G.Benutzernummer, 0, QString());
+  } catch (const Fehler& f) {
+    Meldung(f.meldung(), Kritisch);
+  }
+}
+
+} // namespace velkaro
