@@ -239,6 +239,9 @@ void Tastensteuerung_einrichten(QWidget* feld, Escape escape) {
 void Eingabefeld_einrichten(QLineEdit* feld, const QString& tag, Escape escape) {
   feld->setProperty("Tag", tag);
   feld->setAcceptDrops(false);
+  // A second call only changes the kind; the filter reads the Tag at every key.
+  if (feld->property("Eingabefilter").toBool()) return;
+  feld->setProperty("Eingabefilter", true);
   feld->installEventFilter(new Tastenfilter(escape, true, feld));
 }
 

@@ -9,8 +9,10 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <algorithm>
 
 namespace velkaro {
 namespace {
@@ -165,6 +167,74 @@ void Abbruch_bestaetigen(bool& darf_abbrechen, bool ungespeichert) {
       Meldung(QStringLiteral("Sie haben Daten erfasst, die noch nicht gespeichert sind. Möchten "
                              "Sie trotzdem abbrechen?"),
               Frage + JaNein) == AntwortJa;
+}
+
+} // namespace velkaro
+
+namespace velkaro {
+namespace {
+struct Stufen {
+  int tiefe = 0;
+  int anzahl = 0;
+};
+Stufen& Farbverlauf_Stufen() {
+  static Stufen s;
+  return s;
+}
+
+// Hundredths to a whole colour value, to the nearest (values are never negative).
+int kanal(int64_t wert) { return static_cast<int>(std::clamp<int64_t>(wert, 0, 255)); }
+int gerundet(int64_t hundertstel) { return kanal((hundertstel + 50) / 100); }
+int64_t abgerundet(int64_t zaehler, int64_t nenner) {
+  const int64_t q = zaehler / nenner;
+  return (zaehler % nenner != 0 && (zaehler < 0) != (nenner < 0)) ? q - 1 : q;
+}
+} // namespace
+
+int Farbanteil_Rot(uint32_t f) { return static_cast<int>(f & 0xFF); }
+int Farbanteil_Gruen(uint32_t f) { return static_cast<int>((f >> 8) & 0xFF); }
+int Farbanteil_Blau(uint32_t f) { return static_cast<int>((f >> 16) & 0xFF); }
+
+void Farbverlauf(QPainter& maler, const QSize& flaeche, uint32_t farbe1, uint32_t farbe2,
+                 int richtung) {
+  if (richtung != 1) return;
+  Stufen& st = Farbverlauf_Stufen();
+  if (st.tiefe == 0) {
+    st.tiefe = maler.device() ? maler.device()->depth() : 32;
+    switch (st.tiefe) {
+    case 4:
+    case 8: st.anzahl = 64; break;
+    case 15: st.anzahl = 32; break;
+    case 16:
+    case 24:
+    case 32: st.anzahl = 256; break;
+    default: st.tiefe = 4; st.anzahl = 64; break;
+    }
+  }
+  const int n = st.anzahl;
+  const int64_t H = flaeche.height();
+  const int c1[3] = {Farbanteil_Rot(farbe1), Farbanteil_Gruen(farbe1), Farbanteil_Blau(farbe1)};
+  const int c2[3] = {Farbanteil_Rot(farbe2), Farbanteil_Gruen(farbe2), Farbanteil_Blau(farbe2)};
+  // Everything in hundredths, as whole numbers.
+  int64_t schritt[3], farbe[3];
+  for (int k = 0; k < 3; ++k) {
+    schritt[k] = abgerundet((c1[k] - c2[k] + 1) * int64_t{100}, n);
+    farbe[k] = c2[k] * int64_t{100};
+  }
+  const int64_t band = abgerundet(H * 100, n);  // hundredths of a pixel
+  int64_t oben_vorher = H;
+  for (int i = 0; i < n; ++i) {
+    const int64_t oben = H - (i * band + 50) / 100;
+    if (oben < oben_vorher)
+      maler.fillRect(QRect(0, static_cast<int>(oben), flaeche.width(), static_cast<int>(oben_vorher - oben)),
+                     QColor(gerundet(farbe[0]), gerundet(farbe[1]), gerundet(farbe[2])));
+    oben_vorher = oben;
+    if (i < n - 1)
+      for (int k = 0; k < 3; ++k) farbe[k] += schritt[k];
+  }
+  if (oben_vorher > 0)
+    maler.fillRect(QRect(0, 0, flaeche.width(), static_cast<int>(oben_vorher)),
+                   QColor(kanal(farbe[0] / 100), kanal(farbe[1] / 100), kanal(farbe[2] / 100)));
 }
 
 } // namespace velkaro

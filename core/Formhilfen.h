@@ -5,6 +5,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QPainter;
 class QComboBox;
 class QLabel;
 class QWidget;
@@ -52,5 +53,15 @@ void Rahmen_zentrieren(QWidget* form, QWidget* rahmen, int breite, int hoehe);
 // Asks before unsaved input is thrown away; darf_abbrechen is true without unsaved
 // input or on Yes.
 void Abbruch_bestaetigen(bool& darf_abbrechen, bool ungespeichert);
+
+// Colours as the settings keep them: red in the low byte, then green, then blue.
+int Farbanteil_Rot(uint32_t farbe);
+int Farbanteil_Gruen(uint32_t farbe);
+int Farbanteil_Blau(uint32_t farbe);
+// The main window's background: horizontal bands from about farbe2 at the bottom to
+// about farbe1 at the top over flaeche, as many bands as the display's colour depth
+// shows apart (measured on the first call of the run). Only direction 1 is painted.
+void Farbverlauf(QPainter& maler, const QSize& flaeche, uint32_t farbe1, uint32_t farbe2,
+                 int richtung);
 
 } // namespace velkaro

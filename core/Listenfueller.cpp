@@ -2,6 +2,7 @@
 
 #include "core/Datum.h"
 #include "core/Felder.h"
+#include "core/Formhilfen.h"
 #include "core/Zahlwert.h"
 
 #include <QApplication>

@@ -1,6 +1,5 @@
 #pragma once
 #include "core/Datenbank.h"
-#include "core/Formhilfen.h"
 
 #include <QIcon>
 #include <QList>

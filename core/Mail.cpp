@@ -81,9 +81,11 @@ void Mail_senden(const std::array<QString, 5>& mail, const std::vector<Mailanlag
   const QByteArray an = mail[1].trimmed().toUtf8();
   curl_easy_setopt(c.h, CURLOPT_ERRORBUFFER, puffer);
   curl_easy_setopt(c.h, CURLOPT_URL, url.constData());
-  curl_easy_setopt(c.h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
   curl_easy_setopt(c.h, CURLOPT_CONNECTTIMEOUT, 30L);
   const QByteArray netrc = server->zugangsdatei.toLocal8Bit();
+  // A sign-on never goes over an unencrypted line; a plain relay may.
+  curl_easy_setopt(c.h, CURLOPT_USE_SSL,
+                   static_cast<long>(netrc.isEmpty() ? CURLUSESSL_TRY : CURLUSESSL_ALL));
   if (!netrc.isEmpty()) {
     curl_easy_setopt(c.h, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_REQUIRED));
     curl_easy_setopt(c.h, CURLOPT_NETRC_FILE, netrc.constData());

@@ -220,3 +220,41 @@ TEST_F(Formhilfen, ModalZeigenAktiviertKindUndDanachDenOeffner) {
   EXPECT_EQ(oeffner.aktivierungen, 2);
   Modalanzeiger_setzen({});
 }
+
+TEST_F(Formhilfen, RahmenMittigImFormular) {
+  QDialog form;
+  form.resize(600, 400);
+  QWidget rahmen(&form);
+  Rahmen_zentrieren(&form, &rahmen, 3000, 1500);
+  EXPECT_EQ(rahmen.geometry(), QRect(200, 150, 200, 100));
+  // Less than 400 twips of room: 200 twips higher.
+  Rahmen_zentrieren(&form, &rahmen, 3000, 5700);
+  EXPECT_EQ(rahmen.geometry(), QRect(200, 10 - 13, 200, 380));
+}
+
+TEST_F(Formhilfen, FarbverlaufVonUntenNachOben) {
+  const uint32_t oben = 160 | 191u << 8 | 255u << 16, unten = 192 | 223u << 8 | 255u << 16;
+  EXPECT_EQ(Farbanteil_Rot(oben), 160);
+  EXPECT_EQ(Farbanteil_Gruen(oben), 191);
+  EXPECT_EQ(Farbanteil_Blau(oben), 255);
+  QImage bild(20, 512, QImage::Format_ARGB32);
+  bild.fill(Qt::black);
+  {
+    QPainter maler(&bild);
+    Farbverlauf(maler, bild.size(), oben, unten, 1);
+  }
+  const QColor u = bild.pixelColor(0, 511), o = bild.pixelColor(0, 0);
+  EXPECT_NEAR(u.red(), 192, 1);
+  EXPECT_NEAR(u.green(), 223, 1);
+  EXPECT_NEAR(o.red(), 160, 3);
+  EXPECT_NEAR(o.green(), 191, 3);
+  EXPECT_EQ(o.blue(), 255);
+  int stufen = 0;
+  for (int y = 510; y >= 0; --y) {
+    const QColor c = bild.pixelColor(0, y), darunter = bild.pixelColor(0, y + 1);
+    ASSERT_LE(c.red(), darunter.red()) << y;
+    stufen += c != darunter;
+    ASSERT_EQ(bild.pixelColor(19, y), c);
+  }
+  EXPECT_GT(stufen, 20);
+}
