@@ -144,6 +144,11 @@ TEST_F(Aussen, EmpfaengerdateiJePlatzUndBenutzer) {
     namen << n;
   }
   EXPECT_TRUE(namen[0].startsWith(ordner + QStringLiteral("emp00266_")));
+  // Only the last five digits of the sum: 1000 x "{" and TESTER give 123471.
+  G.Arbeitsplatz = QString(1000, u'{');
+  G.Benutzername = QStringLiteral("TESTER");
+  Empfaengerdatei_Name(1, name, ordner);
+  EXPECT_TRUE(name.startsWith(ordner + QStringLiteral("emp23471_%7B"))) << name.left(80).toStdString();
 }
 
 namespace {

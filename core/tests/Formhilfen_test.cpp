@@ -154,6 +154,25 @@ TEST_F(Formhilfen, AbbruchNurNachFrage) {
   EXPECT_EQ(rekorder.meldungen()[0].stil, Frage + JaNein);
 }
 
+TEST_F(Formhilfen, EingabenUndAuswahlGehenUeberDieNaht) {
+  test::Meldungsrekorder rekorder;
+  rekorder.eingaben({QStringLiteral("Meier"), std::nullopt, QString(), QStringLiteral("/tmp/ablage")});
+  EXPECT_EQ(Eingabe(QStringLiteral("Name?"), QStringLiteral("Suche"), QStringLiteral("M")),
+            QStringLiteral("Meier"));
+  EXPECT_EQ(Eingabe(QStringLiteral("Name?")), std::nullopt);
+  EXPECT_EQ(Eingabe(QStringLiteral("Name?")), QString());
+  EXPECT_EQ(Ordner_waehlen(QStringLiteral("Zielordner"), QStringLiteral("/tmp")),
+            QStringLiteral("/tmp/ablage/"));
+  EXPECT_EQ(Datei_waehlen(Eingabeart::DateiSpeichern, QStringLiteral("Export"), {}), QString());
+  ASSERT_EQ(rekorder.anfragen().size(), 5u);
+  EXPECT_EQ(rekorder.anfragen()[0].text, QStringLiteral("Name?"));
+  EXPECT_EQ(rekorder.anfragen()[0].titel, QStringLiteral("Suche"));
+  EXPECT_EQ(rekorder.anfragen()[0].vorgabe, QStringLiteral("M"));
+  EXPECT_EQ(rekorder.anfragen()[3].art, Eingabeart::Ordner);
+  EXPECT_EQ(rekorder.anfragen()[4].art, Eingabeart::DateiSpeichern);
+  EXPECT_TRUE(rekorder.meldungen().empty());
+}
+
 namespace {
 struct Oeffner : Aktivierbar {
   int aktivierungen = 0;

@@ -117,6 +117,14 @@ TEST_F(Fueller, KursartUndDozentTexte) {
   EXPECT_EQ(gruppen.itemText(0), QStringLiteral("OFF - Offen"));
   EXPECT_EQ(gruppen.currentIndex(), -1);
 
+  QComboBox box;
+  int anzahl = -1;
+  bool gefunden = true;
+  Dozenten_in_Combo(0, anzahl, 0, &box, {}, gefunden);
+  EXPECT_EQ(anzahl, 0);
+  EXPECT_EQ(box.count(), 0);
+  EXPECT_FALSE(gefunden);
+
   auto& db = Hauptdatenbank();
   const int64_t mueller = db.einfuegen(
       QStringLiteral("insert into [dozent] ([doz_name], [doz_vorname]) values ('Müller', 'Eva');"));
@@ -129,9 +137,6 @@ TEST_F(Fueller, KursartUndDozentTexte) {
   Dozent_Name(4711, name, 0);
   EXPECT_EQ(name, QStringLiteral("unbekannt"));
 
-  QComboBox box;
-  int anzahl = 0;
-  bool gefunden = false;
   Dozenten_in_Combo(-1, anzahl, 0, &box, {}, gefunden);
   EXPECT_EQ(anzahl, 2);
   EXPECT_EQ(box.currentText(), QStringLiteral("ALLE"));
@@ -184,6 +189,9 @@ TEST_F(Fueller, TeilnehmerSucheMitGebundenemText) {
   Bedingung_anhaengen(zwei, QStringLiteral("[tln_name] <> ? "), 1, {"Obst"});
   EXPECT_EQ(zwei.klausel,
             QStringLiteral(" where [tln_ort] = ? and [Tln_geloescht] = ? and [tln_name] <> ? "));
+  Bedingung ohne = zwei;
+  Bedingung_anhaengen(ohne, QStringLiteral("x "), 3);
+  EXPECT_EQ(ohne.klausel, zwei.klausel + QStringLiteral(" x "));
   Teilnehmer_in_ListView(&liste, zwei, 0, true);
   EXPECT_EQ(zeilen(liste), QStringList({QStringLiteral("O'Brien"), QStringLiteral("Pro%zent")}));
 
