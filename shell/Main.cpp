@@ -7,8 +7,10 @@
 #include "core/Meldungen.h"
 #include "core/Texte.h"
 #include "core/Wartung.h"
+#include "shell/Drucker.h"
 #include "shell/Einrichtungswahl.h"
 #include "shell/Login.h"
+#include "shell/Proginformation.h"
 #include "shell/Startlauf.h"
 #include "shell/Symbole.h"
 
@@ -22,6 +24,7 @@
 #include <QPainter>
 #include <QPrinterInfo>
 #include <QScreen>
+#include <QThread>
 #include <QToolButton>
 
 #include <cmath>
@@ -222,7 +225,7 @@ void Main::Form_Activate() {
   Text1[2]->setText(QString::number(G.Berechtigungen[0]));
   Menue_aktiv();
   Picture1[7]->setToolTip(QStringLiteral("Druckerkonfiguration / aktueller Drucker ") +
-                          QPrinterInfo::defaultPrinterName());
+                          (G.Druckername.isEmpty() ? QPrinterInfo::defaultPrinterName() : G.Druckername));
 }
 
 bool Main::Anmeldelauf() {
@@ -262,8 +265,11 @@ bool Main::Anmeldelauf() {
   Eigene_Sperren_aufheben();
   Menue_Berechtigung(G.Berechtigungen[0], G.Benutzernummer);
   Menue_freigeben(true);
+  int druckerfehler = 0;
+  Drucker_voreinstellen(druckerfehler);
   Einrichtungsordner_alle_bereitstellen();
   G.SEPA_aktiv = true;
+  Versionshinweis_zeigen();
   return true;
 }
 
@@ -380,13 +386,15 @@ void Main::closeEvent(QCloseEvent* ereignis) {
 }
 
 bool Main::Befehl_vorhanden(const QString& feld, int index) const {
-  return feld == u"MDatei" && (index == 5 || index == 6 || index == 8);
+  return feld == u"MDatei" && (index == 1 || index == 2 || index == 5 || index == 6 || index == 8);
 }
 
 void Main::Menue_Click(const QString& feld, int index) {
   if (!Befehl_vorhanden(feld, index)) return;
   if (feld == u"MDatei") {
-    if (index == 5) Einrichtungswechsel();
+    if (index == 1) Dialog_oeffnen<Drucker>();
+    else if (index == 2) Dialog_oeffnen<Proginformation>();
+    else if (index == 5) Einrichtungswechsel();
     else if (index == 6) Benutzerwechsel();
     else if (index == 8) {
       int abbruch = 0;
@@ -400,6 +408,15 @@ void Main::Picture1_Click(int index) {
   if (!s || !Befehl_vorhanden(QString::fromUtf8(s->feld), s->menuepunkt)) return;
   Image1->hide();
   Menue_Click(QString::fromUtf8(s->feld), s->menuepunkt);
+}
+
+template <class Dialog> void Main::Dialog_oeffnen() {
+  Menue_inaktiv();
+  {
+    Dialog dialog(this);
+    modal(dialog);
+  }
+  Form_Activate();
 }
 
 void Main::Einrichtungswechsel() {
@@ -428,7 +445,8 @@ void Main::Benutzerwechsel() {
 void Main::Programmende() {
   beendet_ = true;
   hide();
-  QCoreApplication::exit(0);
+  // Before the event loop runs, the caller of the first activation sees beendet().
+  if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 
 int Main::modal(QDialog& dialog) {

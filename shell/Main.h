@@ -72,6 +72,8 @@ private:
   void Fenster_anordnen();
   void Bild_einpassen();
   bool Anmeldelauf();
+  // The common frame of a menu command: menus off, the dialog, re-activation.
+  template <class Dialog> void Dialog_oeffnen();
   void Einrichtungswechsel();
   void Benutzerwechsel();
   void Programmende();

@@ -1,14 +1,19 @@
 #include "shell/Startlauf.h"
 
+#include "core/Anmeldung.h"
 #include "core/Datum.h"
 #include "core/Einrichtung.h"
 #include "core/Fehler.h"
 #include "core/Global.h"
 #include "core/Ini.h"
+#include "core/Meldungen.h"
+#include "core/Sperren.h"
 #include "core/Zahlwert.h"
 #include "core/Zeilencodec.h"
+#include "shell/Versionscheck.h"
 
 #include <QDir>
+#include <QUrl>
 
 #include <filesystem>
 #include <system_error>
@@ -98,6 +103,26 @@ void Einrichtungsordner_alle_bereitstellen() {
   for (int i = 1; i <= G.Einrichtungsanzahl; ++i) Einrichtungsordner_bereitstellen(i);
 }
 
+void Versionshinweis_zeigen() {
+  QString aktuell, mindestens;
+  bool aktuell_ok = true, mindestens_ok = true;
+  Versionsabfrage(aktuell, mindestens, aktuell_ok, mindestens_ok);
+  QString kopf, neuer;
+  if (!mindestens_ok) {
+    kopf = QStringLiteral("A C H T U N G :");
+    neuer = QStringLiteral("steht eine neuere Version, in der wichtige Dinge verändert / korrigiert wurden,");
+  } else if (G.Versionsabfrage_ein && !aktuell_ok) {
+    kopf = QStringLiteral("H I N W E I S :");
+    neuer = QStringLiteral("steht eine neuere Version");
+  } else {
+    return;
+  }
+  const QString hersteller = QUrl(Versionsdatei_Adresse()).host();
+  Meldung(kopf + QStringLiteral("\n\nUnter  ") + hersteller + QStringLiteral("  ") + neuer +
+              QStringLiteral("\n\nVelkaro  ") + aktuell + QStringLiteral("\n\nzum Download bereit."),
+          Information);
+}
+
 int Erste_berechtigte_Einrichtung() {
   for (int i = 1; i <= 10; ++i)
     if (G.Berechtigungen[i] > 0) return i;
@@ -105,16 +130,18 @@ int Erste_berechtigte_Einrichtung() {
 }
 
 bool Anmeldung_eintragen() {
-  // TODO: sign-on entry in login.dat
-  return true;
+  bool anmelden = true;
+  bool ok = false;
+  Anmeldung_verwalten(anmelden, G.Benutzername, G.Benutzernummer, ok, {});
+  return ok;
 }
 
 void Anmeldung_austragen() {
-  // TODO: sign-on entry in login.dat
+  bool anmelden = false;
+  bool ok = false;
+  Anmeldung_verwalten(anmelden, G.Benutzername, G.Benutzernummer, ok, {});
 }
 
-void Eigene_Sperren_aufheben() {
-  // TODO: locks in netz.dat
-}
+void Eigene_Sperren_aufheben() { Sperre_aufheben(G.Benutzername, G.Benutzernummer, 0, {}); }
 
 } // namespace velkaro

@@ -25,6 +25,10 @@ void Einrichtungsordner_alle_bereitstellen();
 // The first facility in which the signed-on user has rights, 0 when there is none.
 int Erste_berechtigte_Einrichtung();
 
+// Asks for the published version: a version below the recommended minimum is
+// always announced, a plain newer one only when the version query is switched on.
+void Versionshinweis_zeigen();
+
 // The signed-on user's entry in login.dat and locks in netz.dat at this workstation.
 bool Anmeldung_eintragen();
 void Anmeldung_austragen();
