@@ -53,6 +53,16 @@ int nummer_pruefen(int k, const Feldzustand& f, int art, int dez) {
   return k;
 }
 
+// The paste entry of a field's standard menu: named in newer Qt versions, otherwise
+// known by the paste shortcut that its text carries.
+QAction* einfuegeaktion(QMenu* menue) {
+  const QString kuerzel =
+      u'\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+  for (QAction* a : menue->actions())
+    if (a->objectName() == QLatin1String("edit-paste") || a->text().endsWith(kuerzel)) return a;
+  return nullptr;
+}
+
 class Tastenfilter : public QObject {
 public:
   Tastenfilter(Escape escape, bool eingabe, QObject* eltern)
@@ -74,7 +84,7 @@ public:
       return true;
     }
     auto* feld = qobject_cast<QLineEdit*>(w);
-    if (!eingabe_ || !feld) return false;
+    if (!eingabe_ || !feld || feld->isReadOnly()) return false;
     if (k->matches(QKeySequence::Paste)) {
       if (!feld->isReadOnly()) Text_einfuegen(feld, QApplication::clipboard()->text());
       return true;
@@ -102,7 +112,7 @@ private:
     if (!feld) return false;
     std::unique_ptr<QMenu> menue(feld->createStandardContextMenu());
     // Pasting from the menu takes the same road as typing.
-    if (auto* einfuegen = menue->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+    if (auto* einfuegen = einfuegeaktion(menue.get())) {
       einfuegen->disconnect();
       QPointer<QLineEdit> ziel(feld);
       QObject::connect(einfuegen, &QAction::triggered, feld, [ziel] {
@@ -246,6 +256,7 @@ void Eingabefeld_einrichten(QLineEdit* feld, const QString& tag, Escape escape) 
 }
 
 void Text_einfuegen(QLineEdit* feld, const QString& text) {
+  if (feld->isReadOnly()) return;
   for (QChar c : text) {
     if (!c.isPrint()) continue;
     int taste = c.unicode();

@@ -74,7 +74,7 @@ TEST_F(Aussen, OeffnenOderDrucken) {
   size_t auftraege = 0, anfragen = 0, texte = 0;
   for (const auto& f : faelle) {
     aussen.antworten(f.antworten);
-    meldungen.eingaben({QStringLiteral("/usr/bin/prog")});
+    if (f.programmwahl) meldungen.eingaben({QStringLiteral("/usr/bin/prog")});
     bool mit = f.mit;
     Datei_oeffnen_oder_drucken(QStringLiteral("protokoll.txt"), ordner, f.drucken, mit);
     if (f.drucken) EXPECT_FALSE(mit);
@@ -88,7 +88,6 @@ TEST_F(Aussen, OeffnenOderDrucken) {
     EXPECT_EQ(arten, f.erwartet);
     EXPECT_EQ(meldungen.anfragen().size() - anfragen, static_cast<size_t>(f.programmwahl));
     anfragen = meldungen.anfragen().size();
-    meldungen.eingaben({});
     if (f.meldung) {
       ASSERT_EQ(meldungen.texte().size(), texte + 1);
       EXPECT_EQ(meldungen.texte().back(), QString::fromUtf8(f.meldung));

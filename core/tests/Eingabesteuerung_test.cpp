@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -119,6 +122,30 @@ TEST_F(Feld, EingefuegterTextNimmtDenselbenWeg) {
   QTest::keyClick(a, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(a->text(), QStringLiteral("Abc"));
   EXPECT_FALSE(b->acceptDrops());
+}
+
+TEST_F(Feld, EinfuegenAusDemKontextmenue) {
+  QApplication::clipboard()->setText(QStringLiteral("7x,1234"));
+  bool gefunden = false;
+  QTimer::singleShot(0, [&] {
+    auto* menue = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menue) return;
+    for (QAction* a : menue->actions())
+      if (a->text().contains(QLatin1String("Paste")) || a->text().contains(QLatin1String("Einfügen"))) {
+        gefunden = true;
+        a->trigger();
+      }
+    menue->close();
+  });
+  QContextMenuEvent rechtsklick(QContextMenuEvent::Mouse, QPoint(2, 2), b->mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(b, &rechtsklick);
+  EXPECT_TRUE(gefunden);
+  EXPECT_EQ(b->text(), QStringLiteral("7.12"));
+
+  b->setReadOnly(true);
+  QTest::keyClicks(b, QStringLiteral(",5"));
+  Text_einfuegen(b, QStringLiteral("9"));
+  EXPECT_EQ(b->text(), QStringLiteral("7.12"));
 }
 
 TEST_F(Feld, EnterVorwaertsEscapeZurueck) {
