@@ -2,6 +2,7 @@
 
 #include "core/Einrichtung.h"
 #include "core/Fehler.h"
+#include "core/Formhilfen.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
 #include "shell/Startlauf.h"
@@ -23,7 +24,6 @@ Einrichtungswahl::Einrichtungswahl(QWidget* eltern) : QDialog(eltern) {
   setObjectName(QStringLiteral("Einrichtungswahl"));
   setWindowTitle(QStringLiteral("Einrichtungswahl"));
   setModal(true);
-  resize(631, 206);
   auto* raster = new QGridLayout(this);
   Label1 = new QLabel(QStringLiteral("Verfügbare Einrichtungen:"), this);
   Label1->setObjectName(QStringLiteral("Label1"));
@@ -62,6 +62,7 @@ Einrichtungswahl::Einrichtungswahl(QWidget* eltern) : QDialog(eltern) {
   if (!List1->currentItem() && List1->count() > 0) List1->setCurrentRow(0);
   // Without any listed facility there is nothing to take.
   Command1->setEnabled(List1->count() > 0);
+  Form_initialisieren(this, 9465, 3090);
 
   connect(Command1, &QPushButton::clicked, this, &Einrichtungswahl::Command1_Click);
   connect(Command2, &QPushButton::clicked, this, &Einrichtungswahl::Command2_Click);

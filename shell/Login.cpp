@@ -1,6 +1,7 @@
 #include "shell/Login.h"
 
 #include "core/Einrichtung.h"
+#include "core/Formhilfen.h"
 #include "core/Global.h"
 #include "core/Ini.h"
 #include "core/Meldungen.h"
@@ -113,7 +114,7 @@ Login::Login(QWidget* eltern) : QDialog(eltern) {
 
   int fehlgeschlagen = 0;
   Benutzer_lesen(tabelle_, fehlgeschlagen);
-  adjustSize();
+  Form_initialisieren(this, 5700, 2400);
   txtUserName->setFocus();
 }
 

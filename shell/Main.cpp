@@ -1,18 +1,26 @@
 #include "shell/Main.h"
 
+#include "core/AussenProgramme.h"
+#include "core/Benutzersperren.h"
 #include "core/Datum.h"
 #include "core/Einrichtung.h"
 #include "core/Fehler.h"
+#include "core/Formhilfen.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
+#include "core/Netzwerksperren.h"
 #include "core/Texte.h"
 #include "core/Wartung.h"
+#include "shell/Datenbankwerkzeuge.h"
 #include "shell/Drucker.h"
 #include "shell/Einrichtungswahl.h"
 #include "shell/Login.h"
+#include "shell/Passwort.h"
 #include "shell/Proginformation.h"
+#include "shell/Stammdaten.h"
 #include "shell/Startlauf.h"
 #include "shell/Symbole.h"
+#include "shell/User.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -41,10 +49,7 @@ public:
 protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    QLinearGradient verlauf(0, 0, 0, height());
-    verlauf.setColorAt(0, QColor(160, 191, 255));
-    verlauf.setColorAt(1, QColor(192, 223, 255));
-    p.fillRect(rect(), verlauf);
+    Farbverlauf(p, size(), 0xFFBFA0, 0xFFDFC0, 1);
   }
   void resizeEvent(QResizeEvent*) override {
     if (bei_Groesse) bei_Groesse();
@@ -72,6 +77,8 @@ const QString Frage_Verlassen = QStringLiteral("Möchten Sie Velkaro jetzt verla
 Main::Main(QWidget* eltern) : QMainWindow(eltern) {
   setObjectName(QStringLiteral("Main"));
   setWindowIcon(Programmsymbol());
+  Hauptfenster_setzen(this);
+  Befehlsbilder_setzen(Befehlsbild_zeichnen);
   flaeche_ = new Flaeche(this);
   flaeche_->bei_Groesse = [this] { Fenster_anordnen(); };
   setCentralWidget(flaeche_);
@@ -93,7 +100,14 @@ Main::Main(QWidget* eltern) : QMainWindow(eltern) {
   status_anlegen();
 }
 
-Main::~Main() = default;
+Main::~Main() {
+  if (Hauptfenster() == this) Hauptfenster_setzen(nullptr);
+}
+
+bool Main::aktivieren() {
+  Form_Activate();
+  return !beendet_;
+}
 
 void Main::menues_anlegen() {
   QHash<QString, QMenu*> menues;
@@ -233,7 +247,7 @@ bool Main::Anmeldelauf() {
   Menue_inaktiv();
   {
     Login anmelden(this);
-    modal(anmelden);
+    Modal_zeigen(anmelden);
   }
   if (!G.Anmeldung_ok) {
     Programmende();
@@ -249,7 +263,7 @@ bool Main::Anmeldelauf() {
   } else {
     {
       Einrichtungswahl wahl(this);
-      modal(wahl);
+      Modal_zeigen(wahl);
     }
     if (G.Einrichtung_Nr == 0) G.Einrichtung_Nr = Erste_berechtigte_Einrichtung();
     if (G.Einrichtung_Nr == 0) {
@@ -385,21 +399,58 @@ void Main::closeEvent(QCloseEvent* ereignis) {
   else ereignis->accept();
 }
 
+namespace {
+// The commands whose windows the program has so far; every other item does nothing.
+struct Befehl {
+  const char* feld;
+  int index;
+};
+constexpr Befehl Befehle[] = {{"MDatei", 1},  {"MDatei", 2},  {"MDatei", 3}, {"MDatei", 5},
+                              {"MDatei", 6},  {"MDatei", 8},  {"MStamm", 1}, {"MStamm", 5},
+                              {"MStamm", 6},  {"MStamm", 8},  {"MStamm", 9}, {"MDBTools", 1},
+                              {"MDBTools", 2}};
+} // namespace
+
 bool Main::Befehl_vorhanden(const QString& feld, int index) const {
-  return feld == u"MDatei" && (index == 1 || index == 2 || index == 5 || index == 6 || index == 8);
+  for (const Befehl& b : Befehle)
+    if (feld == QLatin1String(b.feld) && index == b.index) return true;
+  return false;
 }
 
 void Main::Menue_Click(const QString& feld, int index) {
   if (!Befehl_vorhanden(feld, index)) return;
-  if (feld == u"MDatei") {
-    if (index == 1) Dialog_oeffnen<Drucker>();
-    else if (index == 2) Dialog_oeffnen<Proginformation>();
-    else if (index == 5) Einrichtungswechsel();
-    else if (index == 6) Benutzerwechsel();
-    else if (index == 8) {
-      int abbruch = 0;
-      Programm_beenden(abbruch);
+  try {
+    if (feld == u"MDatei") {
+      switch (index) {
+      case 1: Fenster_oeffnen<Drucker>(); break;
+      case 2: Fenster_oeffnen<Proginformation>(); break;
+      case 3:
+        Menue_inaktiv();
+        Datei_oeffnen(G.Programmordner + QStringLiteral("handbuch/handbuch.pdf"));
+        Form_Activate();
+        break;
+      case 5: Einrichtungswechsel(); break;
+      case 6: Benutzerwechsel(); break;
+      case 8: {
+        int abbruch = 0;
+        Programm_beenden(abbruch);
+        break;
+      }
+      }
+    } else if (feld == u"MStamm") {
+      switch (index) {
+      case 1: Fenster_oeffnen<Stammdaten>(); break;
+      case 5: Fenster_oeffnen<User>(); break;
+      case 6: Fenster_oeffnen<Passwort>(); break;
+      case 8: Fenster_oeffnen<Netzwerksperren>(); break;
+      case 9: Fenster_oeffnen<Benutzersperren>(); break;
+      }
+    } else if (feld == u"MDBTools") {
+      MDBTools_ausfuehren(index, [this] { Menue_inaktiv(); }, [this] { Form_Activate(); });
     }
+  } catch (const Fehler& f) {
+    Meldung(f.meldung(), Kritisch);
+    Form_Activate();
   }
 }
 
@@ -410,20 +461,17 @@ void Main::Picture1_Click(int index) {
   Menue_Click(QString::fromUtf8(s->feld), s->menuepunkt);
 }
 
-template <class Dialog> void Main::Dialog_oeffnen() {
+template <class Fenster> void Main::Fenster_oeffnen() {
   Menue_inaktiv();
-  {
-    Dialog dialog(this);
-    modal(dialog);
-  }
-  Form_Activate();
+  Fenster fenster(this);
+  Modal_zeigen(fenster, this);
 }
 
 void Main::Einrichtungswechsel() {
   Menue_inaktiv();
   {
     Einrichtungswahl wahl(this);
-    modal(wahl);
+    Modal_zeigen(wahl);
   }
   Menue_Berechtigung(G.Berechtigungen[0], G.Benutzernummer);
   Form_Activate();
@@ -447,13 +495,6 @@ void Main::Programmende() {
   hide();
   // Before the event loop runs, the caller of the first activation sees beendet().
   if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
-}
-
-int Main::modal(QDialog& dialog) {
-  const QRect mitte(geometry());
-  dialog.move(mitte.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
-  dialog.setWindowIcon(windowIcon());
-  return dialog.exec();
 }
 
 } // namespace velkaro

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Fenster.h"
 #include "shell/Menuestatus.h"
 
 #include <QHash>
@@ -20,7 +21,7 @@ class Flaeche;
 // The main window: start form of the program. It signs the user on, enters the
 // facility, offers the menus and icons by the user's rights and asks before the
 // program ends.
-class Main : public QMainWindow {
+class Main : public QMainWindow, public Aktivierbar {
   Q_OBJECT
 public:
   explicit Main(QWidget* eltern = nullptr);
@@ -33,6 +34,8 @@ public:
   // re-reads the settings, fills the status boxes and enables menus and icons.
   // Called once the window is shown and again after every dialog it opened.
   void Form_Activate();
+  // The re-activation after a window opened from the menu has closed.
+  bool aktivieren() override;
 
   void Menue_aktiv();
   void Menue_inaktiv();
@@ -72,13 +75,12 @@ private:
   void Fenster_anordnen();
   void Bild_einpassen();
   bool Anmeldelauf();
-  // The common frame of a menu command: menus off, the dialog, re-activation.
-  template <class Dialog> void Dialog_oeffnen();
+  // The common frame of a menu command: menus off, the window, re-activation.
+  template <class Fenster> void Fenster_oeffnen();
   void Einrichtungswechsel();
   void Benutzerwechsel();
   void Programmende();
   bool Befehl_vorhanden(const QString& feld, int index) const;
-  int modal(QDialog& dialog);
 
   Flaeche* flaeche_ = nullptr;
   QHash<QString, QAction*> elemente_;

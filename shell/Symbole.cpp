@@ -154,6 +154,55 @@ QPixmap Symbolbild(const QString& stamm, bool aktiv) {
   return aktiv ? bild : grau(bild);
 }
 
+QPixmap Befehlsbild_zeichnen(int nummer) {
+  if (nummer < 1 || nummer > 16) return {};
+  const int art = (nummer + 1) / 2;
+  const bool aktiv = nummer % 2 == 1;
+  QPixmap bild(Seite, Seite);
+  bild.fill(Qt::transparent);
+  {
+    QPainter p(&bild);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor gruen(40, 140, 80), rot(190, 60, 50), blau(60, 110, 190);
+    auto strich = [&p](const QColor& farbe) {
+      p.setPen(QPen(farbe, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      p.setBrush(Qt::NoBrush);
+    };
+    switch (art) {
+    case 1:  // cancel
+      strich(rot);
+      p.drawLine(QPointF(8, 8), QPointF(24, 24));
+      p.drawLine(QPointF(24, 8), QPointF(8, 24));
+      break;
+    case 2:  // OK
+      strich(gruen);
+      p.drawPolyline(QPolygonF({QPointF(6, 17), QPointF(13, 24), QPointF(26, 8)}));
+      break;
+    case 3:  // save: a disk
+      p.setPen(Qt::NoPen);
+      p.setBrush(blau);
+      p.drawRoundedRect(QRectF(5, 5, 22, 22), 3, 3);
+      p.setBrush(Qt::white);
+      p.drawRect(QRectF(10, 5, 12, 8));
+      p.drawRect(QRectF(9, 18, 14, 9));
+      break;
+    case 4:  // delete
+      strich(rot);
+      p.drawRect(QRectF(9, 10, 14, 16));
+      p.drawLine(QPointF(6, 8), QPointF(26, 8));
+      p.drawLine(QPointF(13, 14), QPointF(13, 22));
+      p.drawLine(QPointF(19, 14), QPointF(19, 22));
+      break;
+    default: {
+      // print, show, statistics and debit look like their icons
+      const char* stamm[] = {"drucker", "eye", "diagram", "Geld"};
+      zeichnen(p, QString::fromLatin1(stamm[art - 5]));
+    }
+    }
+  }
+  return aktiv ? bild : grau(bild);
+}
+
 QPixmap Programmlogo() {
   QPixmap bild(690, 439);
   bild.fill(Qt::transparent);

@@ -158,7 +158,7 @@ TEST(Anmeldedialog, abbrechenMeldetNichtAn) {
   G.Anmeldung_ok = true;
   Login dialog;
   dialog.show();
-  QTest::keyClick(&dialog, Qt::Key_Escape);
+  dialog.cmdCancel->click();
   EXPECT_FALSE(G.Anmeldung_ok);
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }

@@ -3,6 +3,7 @@
 #include "core/Anmeldung.h"
 #include "core/Codes.h"
 #include "core/Einrichtung.h"
+#include "core/Fenster.h"
 #include "core/Global.h"
 #include "core/Ini.h"
 #include "core/Meldungen.h"
@@ -233,6 +234,28 @@ TEST(Start, abgebrocheneWahlNimmtErsteBerechtigteUndFuelltFehlendeOrdnerAusDerVo
   EXPECT_TRUE(QFile::exists(e2 + QStringLiteral("/velkaro.mdb")));
   EXPECT_TRUE(QFile::exists(e2 + QStringLiteral("/Stamm.dat")));
   EXPECT_EQ(s.fenster.Text1[2]->text(), QStringLiteral("3"));
+}
+
+TEST(Start, fensterAusDemMenueSchaltenDieMenuesDanachWiederEin) {
+  Start s;
+  s.fahrer.dazu(anmelden("Administrator", "adm1n"));
+  s.starten();
+  QStringList gezeigt;
+  Modalanzeiger_setzen([&](QDialog& d) {
+    gezeigt << QString::fromLatin1(d.metaObject()->className());
+    EXPECT_FALSE(s.fenster.Element(QStringLiteral("Menü_Datei"))->isEnabled());
+    EXPECT_FALSE(s.fenster.Picture1[1]->isEnabled());
+    return int(QDialog::Rejected);
+  });
+  for (const char* punkt : {"MStamm(8)", "MStamm(9)", "MDatei(2)", "MKurs(1)"}) {
+    s.fenster.Element(QString::fromUtf8(punkt))->trigger();
+    EXPECT_TRUE(s.fenster.Element(QStringLiteral("Menü_Datei"))->isEnabled()) << punkt;
+    EXPECT_TRUE(s.fenster.Picture1[1]->isEnabled()) << punkt;
+  }
+  s.fenster.Picture1_Click(3);  // the master-data icon
+  Modalanzeiger_setzen({});
+  EXPECT_EQ(gezeigt.size(), 4);  // nothing yet behind the course item
+  EXPECT_TRUE(s.fenster.Image1->isVisible());
 }
 
 TEST(Start, benutzerwechselRaeumtDieEintraegeDesVorigenAuf) {
