@@ -8,7 +8,7 @@ pakete=(
   libsodium-dev libcurl4-openssl-dev libktoblzcheck1-dev
   libxml2-dev libxml2-utils libxlsxwriter-dev libzip-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation2 poppler-utils xvfb xauth
+  fonts-liberation2 poppler-utils xvfb xauth xdotool imagemagick
 )
 fehlend=()
 for p in "${pakete[@]}"; do
