@@ -3,7 +3,6 @@
 #include "core/Global.h"
 #include "core/Meldungen.h"
 #include "core/tests/support/Testinstallation.h"
-#include "shell/tests/Anwendung.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -120,7 +119,7 @@ TEST(Anmeldung, wartungszugangNurAusDerEinstellungUndMitGrossKlein) {
 TEST(Anmeldedialog, meldetFehlversucheUndBremstWiederholungen) {
   test::Testinstallation inst;
   anlegen({{1, "Administrator", "adm1n", 1, -1, 1}});
-  test::Shellanwendung();
+  test::Testanwendung();
   test::Meldungsrekorder meldungen;
   Login dialog;
   dialog.show();
@@ -154,7 +153,7 @@ TEST(Anmeldedialog, meldetFehlversucheUndBremstWiederholungen) {
 
 TEST(Anmeldedialog, abbrechenMeldetNichtAn) {
   test::Testinstallation inst;
-  test::Shellanwendung();
+  test::Testanwendung();
   G.Anmeldung_ok = true;
   Login dialog;
   dialog.show();

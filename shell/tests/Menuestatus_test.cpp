@@ -3,7 +3,6 @@
 
 #include "core/Global.h"
 #include "core/tests/support/Testinstallation.h"
-#include "shell/tests/Anwendung.h"
 
 #include <QAction>
 #include <QLabel>
@@ -34,7 +33,7 @@ class Sichtbarkeit : public ::testing::TestWithParam<Sichtfall> {};
 
 TEST_P(Sichtbarkeit, menuesUndSymboleNachEbene) {
   const Sichtfall f = GetParam();
-  test::Shellanwendung();
+  test::Testanwendung();
   test::Testinstallation inst;
   Main fenster;
   // A lower level first, so that every element has to come back where it may.
@@ -88,7 +87,7 @@ TEST(Symbolleiste, verborgeneSymboleNehmenKeinenPlatz) {
 }
 
 TEST(Symbolleiste, inaktivSchaltetAllesAusAusserSepaUmstellung) {
-  test::Shellanwendung();
+  test::Testanwendung();
   test::Testinstallation inst;
   Main fenster;
   fenster.Menue_Berechtigung(1, 1);

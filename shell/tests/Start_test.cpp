@@ -12,9 +12,9 @@
 #include "shell/Benutzerdatei.h"
 #include "shell/Einrichtungswahl.h"
 #include "shell/Login.h"
-#include "shell/tests/Anwendung.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -122,7 +122,7 @@ struct Start {
     EXPECT_TRUE(fahrer.fertig());
   }
 
-  QApplication& anwendung = test::Shellanwendung();
+  QApplication& anwendung = test::Testanwendung();
   test::Testinstallation inst;
   test::Meldungsrekorder meldungen;
   Dialogfahrer fahrer;
