@@ -192,6 +192,12 @@ TEST(Start, neinAufDieFrageLaesstDasProgrammOffen) {
   EXPECT_TRUE(s.fenster.Element(QStringLiteral("Menü_Datei"))->isEnabled());
   EXPECT_TRUE(s.fenster.Picture1[1]->isEnabled());
   EXPECT_EQ(anmeldungen(), QStringList{QStringLiteral("ADMINISTRATOR@PLATZ1")});
+
+  s.meldungen.antworten({AntwortNein});
+  EXPECT_FALSE(s.fenster.close());  // the window's close box
+  EXPECT_TRUE(s.fenster.isVisible());
+  EXPECT_TRUE(s.fenster.Element(QStringLiteral("Menü_Datei"))->isEnabled());
+  EXPECT_EQ(s.meldungen.texte().size(), 2);
 }
 
 TEST(Start, abgebrochenesAnmeldenBeendetOhneEintrag) {
