@@ -4,12 +4,12 @@
 # main window: scripts/screenshot.sh [BILD.png]  (default: velkaro-hauptfenster.png)
 # VELKARO_BUILD names a build folder to use as it is (otherwise build/ is built).
 set -euo pipefail
+bild="$(realpath -m "${1:-velkaro-hauptfenster.png}")"
+bau=""
+if [ -n "${VELKARO_BUILD:-}" ]; then bau="$(realpath "$VELKARO_BUILD")"; fi
 cd "$(dirname "$0")/.."
 quelle="$PWD"
-bild="$(realpath -m "${1:-velkaro-hauptfenster.png}")"
-if [ -n "${VELKARO_BUILD:-}" ]; then
-  bau="$(realpath "$VELKARO_BUILD")"
-else
+if [ -z "$bau" ]; then
   bash scripts/pakete.sh
   bash scripts/bauen.sh
   bau="$quelle/build"
