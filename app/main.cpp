@@ -1,9 +1,13 @@
+#include "core/Bankpruefung.h"
+#include "debit/Sev_Sepa.h"
 #include "shell/Main.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // The forms below the direct debit reach its bank-data check through core.
+  velkaro::Bankdatenpruefung_setzen(velkaro::Bankdaten_pruefen);
   velkaro::Main fenster;
   fenster.Form_Load();
   fenster.show();
