@@ -1,5 +1,6 @@
 #include "output/Anzeige.h"
 
+#include "core/Fenster.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
 #include "output/Ausgabe.h"
@@ -239,7 +240,7 @@ void Anzeige::drucken() {
 
 void Anzeige_zeigen(QWidget* eltern) {
   Anzeige fenster(eltern);
-  fenster.exec();
+  Modal_zeigen(fenster);  // through the one modal seam, so tests can drive it
 }
 
 void Nachdruck_anmelden(int auswertung, std::function<void()> lauf) {
