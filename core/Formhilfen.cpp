@@ -7,10 +7,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <algorithm>
 
@@ -116,6 +118,24 @@ void Schliessen_entfernen(QWidget* form) {
 void Befehlsbilder_setzen(Befehlsbildquelle quelle) { bildquelle() = std::move(quelle); }
 
 QPixmap Befehlsbild(int nummer) { return bildquelle() ? bildquelle()(nummer) : QPixmap(); }
+
+QPushButton* Befehlsknopf(QWidget* form, const QString& name, const QString& text, int nummer,
+                          const QString& bildname) {
+  auto* knopf = new QPushButton(text, form);
+  knopf->setObjectName(name);
+  knopf->setAutoDefault(false);  // Enter moves between fields, it does not press a button
+  auto* bild = new QLabel(form);
+  bild->setObjectName(bildname);
+  Button_gestalten(knopf, nummer, bild);
+  return knopf;
+}
+
+QHBoxLayout* Knopfleiste(std::initializer_list<QWidget*> knoepfe) {
+  auto* leiste = new QHBoxLayout;
+  leiste->addStretch();
+  for (QWidget* k : knoepfe) leiste->addWidget(k);
+  return leiste;
+}
 
 void Button_gestalten(QAbstractButton* knopf, int nummer, QLabel* bildfeld) {
   knopf->setText(QStringLiteral("       ") + knopf->text().trimmed());

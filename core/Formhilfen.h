@@ -3,10 +3,13 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 
 class QAbstractButton;
 class QPainter;
 class QComboBox;
+class QHBoxLayout;
+class QPushButton;
 class QLabel;
 class QWidget;
 
@@ -41,6 +44,13 @@ QPixmap Befehlsbild(int nummer);
 // button showing picture nummer; a click on it is a click on the button. When the
 // button is later enabled or disabled the twin follows with the odd or even picture.
 void Button_gestalten(QAbstractButton* knopf, int nummer, QLabel* bildfeld);
+
+// A command button of a form, named as its control, with its picture twin named
+// bildname showing picture nummer.
+QPushButton* Befehlsknopf(QWidget* form, const QString& name, const QString& text, int nummer,
+                          const QString& bildname);
+// The buttons of a form in one row at its right edge.
+QHBoxLayout* Knopfleiste(std::initializer_list<QWidget*> knoepfe);
 
 // Selects an entry: modus 2 by position, 3 by item data (Qt::UserRole), otherwise by
 // text without regard to case; nothing selected when nothing matches.

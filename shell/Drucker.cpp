@@ -1,5 +1,6 @@
 #include "shell/Drucker.h"
 
+#include "core/Formhilfen.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
 #include "core/Textdatei.h"
@@ -200,18 +201,14 @@ Drucker::Drucker(QWidget* eltern) : QDialog(eltern) {
   Hinweis->setObjectName(QStringLiteral("LabelKeinDrucker"));
   Hinweis->setWordWrap(true);
   Hinweis->hide();
-  Command2 = new QPushButton(QStringLiteral("&OK"), this);
-  Command2->setObjectName(QStringLiteral("Command2"));
-  Command1 = new QPushButton(QStringLiteral("&Abbrechen"), this);
-  Command1->setObjectName(QStringLiteral("Command1"));
-  auto* knoepfe = new QHBoxLayout;
-  knoepfe->addStretch();
-  knoepfe->addWidget(Command2);
-  knoepfe->addWidget(Command1);
+  Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&OK"), 3, QStringLiteral("Picture2"));
+  Command1 =
+      Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1"));
   auto* aussen = new QVBoxLayout(this);
   aussen->addWidget(rahmen);
   aussen->addWidget(Hinweis);
-  aussen->addLayout(knoepfe);
+  aussen->addLayout(Knopfleiste({Command2, Command1}));
+  Form_initialisieren(this, 6250, 4400);
   connect(Combo1, &QComboBox::currentIndexChanged, this, &Drucker::auswahlGeaendert);
   connect(Command2, &QPushButton::clicked, this, &Drucker::ok);
   connect(Command1, &QPushButton::clicked, this, &QDialog::reject);

@@ -39,29 +39,16 @@ Passwort::Passwort(QWidget* eltern) : QDialog(eltern) {
     t->installEventFilter(this);
     connect(t, &QLineEdit::textChanged, this, &Passwort::Buttom_aktivieren);
   }
-  Command2 = new QPushButton(QStringLiteral("&OK"), this);
-  Command2->setObjectName(QStringLiteral("Command2"));
-  Command2->setAutoDefault(false);
-  Command1 = new QPushButton(QStringLiteral("&Abbrechen"), this);
-  Command1->setObjectName(QStringLiteral("Command1"));
-  Command1->setAutoDefault(false);
-  Picture1 = new QLabel(this);
-  Picture1->setObjectName(QStringLiteral("Picture1"));
-  Picture2 = new QLabel(this);
-  Picture2->setObjectName(QStringLiteral("Picture2"));
-  auto* knoepfe = new QHBoxLayout;
-  knoepfe->addStretch();
-  knoepfe->addWidget(Command2);
-  knoepfe->addWidget(Command1);
+  Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&OK"), 3, QStringLiteral("Picture2"));
+  Command1 =
+      Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1"));
   auto* aussen = new QVBoxLayout(this);
   aussen->addWidget(rahmen);
-  aussen->addLayout(knoepfe);
+  aussen->addLayout(Knopfleiste({Command2, Command1}));
 
   Form_initialisieren(this, 6970, 3980);
   int fehlgeschlagen = 0;
   Benutzer_lesen(tabelle_, fehlgeschlagen);
-  Button_gestalten(Command1, 1, Picture1);
-  Button_gestalten(Command2, 3, Picture2);
   connect(Command2, &QPushButton::clicked, this, &Passwort::ok);
   connect(Command1, &QPushButton::clicked, this, &QDialog::reject);
 }

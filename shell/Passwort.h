@@ -32,8 +32,6 @@ private:
   QLineEdit* Text3[2] = {};
   QPushButton* Command1;
   QPushButton* Command2;
-  QLabel* Picture1;
-  QLabel* Picture2;
 };
 
 } // namespace velkaro

@@ -50,9 +50,7 @@ Proginformation::Proginformation(QWidget* eltern) : QDialog(eltern) {
   if (QFileInfo::exists(logo)) Image1->setPixmap(QPixmap(logo).scaledToWidth(120, Qt::SmoothTransformation));
   cmdSysInfo = new QPushButton(QStringLiteral("&System-Info..."), this);
   cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
-  cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-  cmdOK->setObjectName(QStringLiteral("cmdOK"));
-  Picture1 = feld(this, "Picture1");
+  cmdOK = Befehlsknopf(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"), 3, QStringLiteral("Picture1"));
 
   auto* raster = new QGridLayout(this);
   raster->addWidget(Image1, 0, 0, 3, 1, Qt::AlignTop);
@@ -70,7 +68,6 @@ Proginformation::Proginformation(QWidget* eltern) : QDialog(eltern) {
   raster->addWidget(cmdOK, 7, 2);
 
   Form_initialisieren(this, 7970, 6240);
-  Button_gestalten(cmdOK, 3, Picture1);
   connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(cmdSysInfo, &QPushButton::clicked, this, &Proginformation::StartSysInfo);
 

@@ -22,7 +22,6 @@ private:
   QLabel* Label10;
   QLabel* Label5;
   QLabel* Image1;
-  QLabel* Picture1;
   QPushButton* cmdSysInfo;
   QPushButton* cmdOK;
 };

@@ -71,18 +71,10 @@ Stammdaten::Stammdaten(QWidget* eltern) : QDialog(eltern) {
   Command2 = new QPushButton(QStringLiteral("i"), this);
   Command2->setObjectName(QStringLiteral("Command2"));
   Command2->setToolTip(QStringLiteral("Info zur Sepa-Automatik"));
-  cmdApply = new QPushButton(QStringLiteral("&Speichern"), this);
-  cmdApply->setObjectName(QStringLiteral("cmdApply"));
-  cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-  cmdOK->setObjectName(QStringLiteral("cmdOK"));
-  cmdCancel = new QPushButton(QStringLiteral("&Abbrechen"), this);
-  cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-  Picture1 = new QLabel(this);
-  Picture1->setObjectName(QStringLiteral("Picture1"));
-  Picture2 = new QLabel(this);
-  Picture2->setObjectName(QStringLiteral("Picture2"));
-  Picture3 = new QLabel(this);
-  Picture3->setObjectName(QStringLiteral("Picture3"));
+  cmdApply = Befehlsknopf(this, QStringLiteral("cmdApply"), QStringLiteral("&Speichern"), 5, QStringLiteral("Picture3"));
+  cmdOK = Befehlsknopf(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"), 3, QStringLiteral("Picture2"));
+  cmdCancel =
+      Befehlsknopf(this, QStringLiteral("cmdCancel"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1"));
 
   auto* r = new QGridLayout(this);
   auto zeile = [&](int z, const char* titel, QWidget* a, QWidget* b = nullptr) {
@@ -104,20 +96,13 @@ Stammdaten::Stammdaten(QWidget* eltern) : QDialog(eltern) {
   zeile(11, "IBAN / BIC ", Text1[13], Text1[14]);
   zeile(12, "Gläubiger-ID ", Text1[15]);
   zeile(13, "SEPA-Automatik ", Combo2, Command2);
-  auto* knoepfe = new QHBoxLayout;
-  knoepfe->addWidget(Command1);
-  knoepfe->addStretch();
-  knoepfe->addWidget(cmdApply);
-  knoepfe->addWidget(cmdOK);
-  knoepfe->addWidget(cmdCancel);
+  auto* knoepfe = Knopfleiste({cmdApply, cmdOK, cmdCancel});
+  knoepfe->insertWidget(0, Command1);
   r->addLayout(knoepfe, 14, 0, 1, 3);
 
   Form_initialisieren(this, 7300, 7640);
   Combo1->addItems({QStringLiteral("Herr"), QStringLiteral("Frau")});
   Combo2->addItems({QStringLiteral("Nein"), QStringLiteral("Ja")});
-  Button_gestalten(cmdCancel, 1, Picture1);
-  Button_gestalten(cmdOK, 3, Picture2);
-  Button_gestalten(cmdApply, 5, Picture3);
   Stammdaten_anzeigen();
 
   connect(Command1, &QPushButton::clicked, this, &Stammdaten::aendern);

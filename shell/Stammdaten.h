@@ -47,9 +47,6 @@ private:
   QPushButton* cmdApply;
   QPushButton* cmdOK;
   QPushButton* cmdCancel;
-  QLabel* Picture1;
-  QLabel* Picture2;
-  QLabel* Picture3;
   bool ungespeichert_ = false;
   bool bearbeitung_ = false;
   bool schliessen_ = false;

@@ -83,32 +83,19 @@ User::User(QWidget* eltern) : QDialog(eltern) {
   auto* flaeche = new QScrollArea(this);
   flaeche->setWidget(rahmen);
   flaeche->setWidgetResizable(true);
-  Command3 = new QPushButton(QStringLiteral("&Speichern"), this);
-  Command3->setObjectName(QStringLiteral("Command3"));
-  Command2 = new QPushButton(QStringLiteral("&OK"), this);
-  Command2->setObjectName(QStringLiteral("Command2"));
-  Command1 = new QPushButton(QStringLiteral("&Abbrechen"), this);
-  Command1->setObjectName(QStringLiteral("Command1"));
-  auto* knoepfe = new QHBoxLayout;
-  knoepfe->addStretch();
-  for (auto* k : {Command3, Command2, Command1}) knoepfe->addWidget(k);
+  Command3 = Befehlsknopf(this, QStringLiteral("Command3"), QStringLiteral("&Speichern"), 5, QStringLiteral("Picture3"));
+  Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&OK"), 3, QStringLiteral("Picture2"));
+  Command1 =
+      Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1"));
   auto* aussen = new QVBoxLayout(this);
   aussen->addWidget(flaeche);
-  aussen->addLayout(knoepfe);
+  aussen->addLayout(Knopfleiste({Command3, Command2, Command1}));
 
   Form_initialisieren(this, 13665, 11055);
   int fehlgeschlagen = 0;
   Benutzer_lesen(tabelle_, fehlgeschlagen);
   Benutzer_anzeigen();
   Zeilen_freigeben();
-  const char* const bilder[] = {"Picture1", "Picture2", "Picture3"};
-  const int nummern[] = {1, 3, 5};
-  QPushButton* knoepfeListe[] = {Command1, Command2, Command3};
-  for (int i = 0; i < 3; ++i) {
-    auto* bild = new QLabel(this);
-    bild->setObjectName(QString::fromLatin1(bilder[i]));
-    Button_gestalten(knoepfeListe[i], nummern[i], bild);
-  }
   geaendert_ = false;
   connect(Command3, &QPushButton::clicked, this, &User::speichern);
   connect(Command2, &QPushButton::clicked, this, &User::ok);
