@@ -8,6 +8,12 @@
 #include <map>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/file.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
+#include <chrono>
+#include <thread>
 
 namespace velkaro {
 namespace {
@@ -23,11 +29,16 @@ std::map<QString, std::shared_ptr<Datenbank>>& verbindungen() {
   return v;
 }
 
-// Replaced connections stay open until the next close, so that a caller still
-// holding one is not left with a dangling reference.
-std::vector<std::shared_ptr<Datenbank>>& ausgemustert() {
-  static std::vector<std::shared_ptr<Datenbank>> v;
-  return v;
+int sperrdatei_oeffnen(const QString& pfad) {
+  const QByteArray name = QFile::encodeName(pfad + QStringLiteral(".lck"));
+  return ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+}
+
+int sperren(int fd, int art) {
+  int rc;
+  while ((rc = ::flock(fd, art)) != 0 && errno == EINTR) {
+  }
+  return rc;
 }
 
 QString schluesselpfad(const QString& pfad) { return QFileInfo(pfad).absoluteFilePath(); }
@@ -129,20 +140,25 @@ Datenbank::Datenbank(sqlite3* db, QString pfad, QString passwort)
   dateikennung_ = dateikennung(pfad_);
 }
 
-Datenbank::~Datenbank() { sqlite3_close_v2(db_); }
+Datenbank::~Datenbank() {
+  sqlite3_close_v2(db_);
+  if (sperrFd_ >= 0) ::close(sperrFd_);
+}
 
-std::shared_ptr<Datenbank> Datenbank::rohOeffnen(const QString& pfad, const QString& passwort) {
+sqlite3* Datenbank::verbinden(const QString& pfad, const QString& passwort) {
   if (!QFileInfo(pfad).isFile())
     throw DatenbankFehler(DatenbankFehler::Art::DateiFehlt,
                           QStringLiteral("Die Datenbank %1 wurde nicht gefunden.").arg(pfad));
   sqlite3* roh = nullptr;
   const QByteArray name = QFile::encodeName(pfad);
   int rc = sqlite3_open_v2(name.constData(), &roh, SQLITE_OPEN_READWRITE, nullptr);
-  std::shared_ptr<Datenbank> db(new Datenbank(roh, pfad, passwort));
+  auto scheitern = [&](DatenbankFehler::Art art, const QString& text) {
+    sqlite3_close_v2(roh);
+    throw DatenbankFehler(art, text, rc);
+  };
   if (rc != SQLITE_OK)
-    throw DatenbankFehler(DatenbankFehler::Art::DateiFehlt,
-                          QStringLiteral("Die Datenbank %1 konnte nicht geöffnet werden.").arg(pfad),
-                          rc);
+    scheitern(DatenbankFehler::Art::DateiFehlt,
+              QStringLiteral("Die Datenbank %1 konnte nicht geöffnet werden.").arg(pfad));
   if (!passwort.isEmpty()) {
     const QByteArray pw = passwort.toUtf8();
     sqlite3_key(roh, pw.constData(), static_cast<int>(pw.size()));
@@ -150,54 +166,97 @@ std::shared_ptr<Datenbank> Datenbank::rohOeffnen(const QString& pfad, const QStr
   sqlite3_busy_timeout(roh, 10000);
   // A wrong key is only noticed on the first read.
   rc = sqlite3_exec(roh, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
-  if (rc == SQLITE_NOTADB) {
-    if (!passwort.isEmpty())
-      throw DatenbankFehler(
-          DatenbankFehler::Art::FalschesPasswort,
-          QStringLiteral("Die Datenbank %1 konnte nicht geöffnet werden. Das Datenbankpasswort "
-                         "ist falsch, oder die Datei ist keine Velkaro-Datenbank.")
-              .arg(pfad),
-          rc);
-    throw DatenbankFehler(
-        DatenbankFehler::Art::KeineDatenbank,
-        QStringLiteral("Die Datei %1 ist keine Datenbank oder ist verschlüsselt.").arg(pfad), rc);
-  }
-  if (rc != SQLITE_OK) db->fehler(rc);
-  db->skript(QStringLiteral("PRAGMA journal_mode=DELETE;"));
+  if (rc == SQLITE_NOTADB && !passwort.isEmpty())
+    scheitern(DatenbankFehler::Art::FalschesPasswort,
+              QStringLiteral("Die Datenbank %1 konnte nicht geöffnet werden. Das Datenbankpasswort "
+                             "ist falsch, oder die Datei ist keine Velkaro-Datenbank.")
+                  .arg(pfad));
+  if (rc == SQLITE_NOTADB)
+    scheitern(DatenbankFehler::Art::KeineDatenbank,
+              QStringLiteral("Die Datei %1 ist keine Datenbank oder ist verschlüsselt.").arg(pfad));
+  if (rc == SQLITE_OK)
+    rc = sqlite3_exec(roh, "PRAGMA journal_mode=DELETE;", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+    scheitern(DatenbankFehler::Art::Belegt,
+              QStringLiteral("Die Datenbank wird gerade von einem anderen Arbeitsplatz benutzt. Bitte "
+                             "versuchen Sie es noch einmal."));
+  if (rc != SQLITE_OK)
+    scheitern(DatenbankFehler::Art::Sonstiges,
+              QStringLiteral("Datenbankfehler: %1").arg(QString::fromUtf8(sqlite3_errmsg(roh))));
   sqlite3_create_collation(roh, "NOCASE", SQLITE_UTF8, nullptr, vergleichen);
   sqlite3_create_function(roh, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                           likeFunktion, nullptr, nullptr);
   sqlite3_create_function(roh, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                           likeFunktion, nullptr, nullptr);
-  return db;
+  return roh;
+}
+
+void Datenbank::auffrischen() {
+  // Statements and transactions stay on the file they began on.
+  if (tiefe_ > 0 || aktiveAbfragen_ > 0) return;
+  const uint64_t kennung = dateikennung(pfad_);
+  if (kennung == 0 || kennung == dateikennung_) return;
+  sqlite3* neu = verbinden(pfad_, passwort_);
+  sqlite3_close_v2(db_);
+  db_ = neu;
+  dateikennung_ = kennung;
+  groessen_.clear();
+}
+
+void Datenbank::schreibenBeginnen() {
+  if (schreibtiefe_++ > 0) return;
+  if (sperrFd_ < 0) sperrFd_ = sperrdatei_oeffnen(pfad_);
+  if (sperrFd_ >= 0) sperren(sperrFd_, LOCK_SH);
+  try {
+    auffrischen();
+  } catch (...) {
+    schreibenBeenden();
+    throw;
+  }
+  // Never write into a file that maintenance has put aside.
+  if (dateikennung_ != dateikennung(pfad_)) {
+    schreibenBeenden();
+    throw DatenbankFehler(DatenbankFehler::Art::Belegt,
+                          QStringLiteral("Die Datenbank wurde inzwischen gewartet. Bitte wiederholen "
+                                         "Sie den Vorgang."));
+  }
+}
+
+void Datenbank::schreibenBeenden() {
+  if (--schreibtiefe_ > 0) return;
+  if (sperrFd_ >= 0) sperren(sperrFd_, LOCK_UN);
 }
 
 std::shared_ptr<Datenbank> Datenbank::oeffnen(const QString& pfad, const QString& passwort) {
   const QString k = schluesselpfad(pfad);
   auto& v = verbindungen();
   auto it = v.find(k);
-  if (it != v.end()) {
-    // A file replaced by maintenance on another workstation needs a new connection.
-    if (it->second->passwort_ == passwort && it->second->dateikennung_ == dateikennung(k))
-      return it->second;
-    ausgemustert().push_back(it->second);
-    v.erase(it);
+  if (it != v.end() && it->second->passwort_ == passwort) {
+    // A file replaced by maintenance on another workstation is opened anew in place.
+    it->second->auffrischen();
+    return it->second;
   }
-  auto db = rohOeffnen(k, passwort);
+  std::shared_ptr<Datenbank> db(new Datenbank(verbinden(k, passwort), k, passwort));
   v[k] = db;
   return db;
 }
 
-void Datenbank::schliessen(const QString& pfad) {
-  const QString k = schluesselpfad(pfad);
-  verbindungen().erase(k);
-  auto& alt = ausgemustert();
-  std::erase_if(alt, [&](const auto& db) { return db->pfad() == k; });
+void Datenbank::schliessen(const QString& pfad) { verbindungen().erase(schluesselpfad(pfad)); }
+
+void Datenbank::alle_schliessen() { verbindungen().clear(); }
+
+Wartungssperre::Wartungssperre(const QString& pfad, int sekunden) {
+  fd_ = sperrdatei_oeffnen(schluesselpfad(pfad));
+  if (fd_ < 0) return;
+  const auto ende = std::chrono::steady_clock::now() + std::chrono::seconds(sekunden);
+  while (!(erhalten_ = sperren(fd_, LOCK_EX | LOCK_NB) == 0) && std::chrono::steady_clock::now() < ende)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
-void Datenbank::alle_schliessen() {
-  verbindungen().clear();
-  ausgemustert().clear();
+Wartungssperre::~Wartungssperre() {
+  if (fd_ < 0) return;
+  if (erhalten_) sperren(fd_, LOCK_UN);
+  ::close(fd_);
 }
 
 void Datenbank::fehler(int rc, const QString&) const {
@@ -248,6 +307,7 @@ int64_t Datenbank::ausfuehren(const QString& sql, std::initializer_list<Wert> we
 }
 
 int64_t Datenbank::ausfuehren(const QString& sql, const std::vector<Wert>& werte) {
+  Schreibzugang zugang(*this);
   Abfrage q(*this, sql, werte);
   while (q.naechste()) {
   }
@@ -259,6 +319,7 @@ int64_t Datenbank::einfuegen(const QString& sql, std::initializer_list<Wert> wer
 }
 
 int64_t Datenbank::einfuegen(const QString& sql, const std::vector<Wert>& werte) {
+  Schreibzugang zugang(*this);
   Abfrage q(*this, sql, werte);
   while (q.naechste()) {
   }
@@ -300,7 +361,14 @@ Abfrage::Abfrage(Datenbank& db, const QString& sql, const std::vector<Wert>& wer
   const int rc = sqlite3_prepare_v2(db.roh(), text.constData(), static_cast<int>(text.size()),
                                     &stmt_, nullptr);
   if (rc != SQLITE_OK) db.fehler(rc, sql);
-  binden(werte);
+  ++db.aktiveAbfragen_;
+  try {
+    binden(werte);
+  } catch (...) {
+    sqlite3_finalize(stmt_);
+    --db.aktiveAbfragen_;
+    throw;
+  }
 }
 
 Abfrage::Abfrage(Abfrage&& a) noexcept
@@ -308,7 +376,11 @@ Abfrage::Abfrage(Abfrage&& a) noexcept
   a.stmt_ = nullptr;
 }
 
-Abfrage::~Abfrage() { sqlite3_finalize(stmt_); }
+Abfrage::~Abfrage() {
+  if (!stmt_) return;
+  sqlite3_finalize(stmt_);
+  --db_->aktiveAbfragen_;
+}
 
 void Abfrage::binden(const std::vector<Wert>& werte) {
   int i = 1;
@@ -377,8 +449,14 @@ QDate Abfrage::datum(const char* feld) const {
 // ---- Transaktion ----
 
 Transaktion::Transaktion(Datenbank& db) : db_(db), ebene_(db.tiefe_) {
-  db_.skript(ebene_ == 0 ? QStringLiteral("BEGIN IMMEDIATE;")
-                         : QStringLiteral("SAVEPOINT ebene%1;").arg(ebene_));
+  if (ebene_ == 0) db_.schreibenBeginnen();
+  try {
+    db_.skript(ebene_ == 0 ? QStringLiteral("BEGIN IMMEDIATE;")
+                           : QStringLiteral("SAVEPOINT ebene%1;").arg(ebene_));
+  } catch (...) {
+    if (ebene_ == 0) db_.schreibenBeenden();
+    throw;
+  }
   ++db_.tiefe_;
 }
 
@@ -387,6 +465,7 @@ void Transaktion::bestaetigen() {
   db_.skript(ebene_ == 0 ? QStringLiteral("COMMIT;") : QStringLiteral("RELEASE ebene%1;").arg(ebene_));
   offen_ = false;
   --db_.tiefe_;
+  if (ebene_ == 0) db_.schreibenBeenden();
 }
 
 Transaktion::~Transaktion() {
@@ -396,6 +475,7 @@ Transaktion::~Transaktion() {
                              : QStringLiteral("ROLLBACK TO ebene%1; RELEASE ebene%1;").arg(ebene_).toUtf8();
   sqlite3_exec(db_.roh(), sql.constData(), nullptr, nullptr, nullptr);
   --db_.tiefe_;
+  if (ebene_ == 0) db_.schreibenBeenden();
 }
 
 Datenbank& Hauptdatenbank() { return *Datenbank::oeffnen(G.Datenbankpfad, G.Datenbankpasswort); }

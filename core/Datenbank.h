@@ -104,14 +104,51 @@ public:
 
 private:
   friend class Transaktion;
+  friend class Abfrage;
+  friend class Schreibzugang;
   Datenbank(sqlite3* db, QString pfad, QString passwort);
+  static sqlite3* verbinden(const QString& pfad, const QString& passwort);
+  // Opens the file again when maintenance has replaced it and nothing runs on it.
+  void auffrischen();
+  // Writers of every process share the file's maintenance lock while they write.
+  void schreibenBeginnen();
+  void schreibenBeenden();
   sqlite3* db_;
   QString pfad_;
   QString passwort_;
   uint64_t dateikennung_ = 0;
   int tiefe_ = 0;
+  int aktiveAbfragen_ = 0;
+  int schreibtiefe_ = 0;
+  int sperrFd_ = -1;
   std::unordered_map<QString, std::unordered_map<QString, int>> groessen_;
-  static std::shared_ptr<Datenbank> rohOeffnen(const QString& pfad, const QString& passwort);
+};
+
+// Holds a write outside a transaction under the file's maintenance lock.
+class Schreibzugang {
+public:
+  explicit Schreibzugang(Datenbank& db) : db_(db) { db_.schreibenBeginnen(); }
+  ~Schreibzugang() { db_.schreibenBeenden(); }
+  Schreibzugang(const Schreibzugang&) = delete;
+  Schreibzugang& operator=(const Schreibzugang&) = delete;
+
+private:
+  Datenbank& db_;
+};
+
+// Maintenance's exclusive right to a database file: it waits up to the given seconds
+// for running writes of every workstation to end, and keeps new ones waiting.
+class Wartungssperre {
+public:
+  Wartungssperre(const QString& pfad, int sekunden);
+  ~Wartungssperre();
+  bool erhalten() const { return erhalten_; }
+  Wartungssperre(const Wartungssperre&) = delete;
+  Wartungssperre& operator=(const Wartungssperre&) = delete;
+
+private:
+  int fd_ = -1;
+  bool erhalten_ = false;
 };
 
 // All or nothing: rolls back unless committed. Nested ones become savepoints.

@@ -22,6 +22,8 @@ void schritt(int n) {
   if (eingriff()) eingriff()(n);
 }
 
+constexpr int Wartezeit_Sekunden = 3;
+
 struct Namen {
   const char* nachher;
   const char* vorher;
@@ -36,15 +38,21 @@ void pflegen(int& fehler, const QString& datenbank, const QString& passwort, QSt
   fehler = 0;
   QFile::remove(nachher);
   QFile::remove(vorher);
+  // Writes of every workstation wait while the file is copied and replaced; a write
+  // that is still running keeps maintenance out, as an open file did.
+  Wartungssperre exklusiv(datenbank, Wartezeit_Sekunden);
+  if (!exklusiv.erhalten()) {
+    Meldung(n.meldung, Kritisch, G.Programmtitel);
+    fehler = 1;
+    return;
+  }
   bool umbenannt = false;
   try {
-    // The kept connection must not outlive the file it points to.
-    Datenbank::schliessen(datenbank);
     {
       auto quelle = Datenbank::oeffnen(datenbank, passwort);
       // Connections never create files, so the attached copy starts as an empty file.
       if (QFile leer(nachher); !leer.open(QIODevice::WriteOnly)) throw Fehler(QString());
-      quelle->ausfuehren(QStringLiteral("ATTACH DATABASE ? AS ziel KEY ?;"), {nachher, passwort});
+      Abfrage(*quelle, QStringLiteral("ATTACH DATABASE ? AS ziel KEY ?;"), {nachher, passwort}).naechste();
       try {
         Abfrage(*quelle, QStringLiteral("SELECT sqlcipher_export('ziel');")).naechste();
       } catch (...) {
@@ -53,7 +61,6 @@ void pflegen(int& fehler, const QString& datenbank, const QString& passwort, QSt
       }
       quelle->skript(QStringLiteral("DETACH DATABASE ziel;"));
     }
-    Datenbank::schliessen(datenbank);
     {
       // The copy must open with the same password before it takes the old file's place.
       auto kopie = Datenbank::oeffnen(nachher, passwort);
@@ -68,8 +75,8 @@ void pflegen(int& fehler, const QString& datenbank, const QString& passwort, QSt
     umbenannt = true;
     schritt(2);
     if (!QFile::rename(nachher, datenbank)) throw Fehler(QString());
+    // Connections of this and every other process open the new file at their next use.
   } catch (const std::exception&) {
-    Datenbank::schliessen(datenbank);
     Datenbank::schliessen(nachher);
     // Never leave the facility without its database: the old file goes back.
     if (umbenannt && !QFile::exists(datenbank)) QFile::rename(vorher, datenbank);

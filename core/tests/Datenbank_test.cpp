@@ -223,3 +223,51 @@ TEST(Wartung, PasswortNachVersion) {
   EXPECT_TRUE(DB_Passwort_fuer_Version(8, 0).isEmpty());
   EXPECT_EQ(DB_Passwort(), QString::fromLatin1(test::Testinstallation::Passwort));
 }
+
+TEST(Datenbank, ErsetzteDateiVerliertKeinenSchreibvorgang) {
+  test::Testinstallation inst;
+  Datenbank& db = Hauptdatenbank();
+  teilnehmerAnlegen(db, "Vorher");
+  // Another workstation's maintenance puts a new file in place of the old one.
+  const QString neu = G.Einrichtungsordner + "neu.mdb";
+  ASSERT_TRUE(QFile::copy(G.Datenbankpfad, neu));
+  ASSERT_TRUE(QFile::remove(G.Datenbankpfad));
+  ASSERT_TRUE(QFile::rename(neu, G.Datenbankpfad));
+
+  teilnehmerAnlegen(db, "Nachher");  // through the connection kept from before
+  Datenbank::alle_schliessen();
+  EXPECT_EQ(anzahl(Hauptdatenbank(), QStringLiteral("select count(*) from [teilnehmer];")), 2);
+
+  // While a statement still runs on the old file, a write is refused, not lost.
+  Datenbank& d = Hauptdatenbank();
+  Abfrage offen(d, QStringLiteral("select * from [teilnehmer];"));
+  ASSERT_TRUE(offen.naechste());
+  ASSERT_TRUE(QFile::copy(G.Datenbankpfad, neu));
+  ASSERT_TRUE(QFile::remove(G.Datenbankpfad));
+  ASSERT_TRUE(QFile::rename(neu, G.Datenbankpfad));
+  try {
+    teilnehmerAnlegen(d, "Verloren");
+    FAIL() << "write into the put-aside file";
+  } catch (const DatenbankFehler& f) {
+    EXPECT_EQ(f.art(), DatenbankFehler::Art::Belegt);
+  }
+}
+
+TEST(Wartung, WartetAufLaufendeSchreibvorgaenge) {
+  test::Testinstallation inst(true);
+  test::Meldungsrekorder rekorder;
+  Datenbank& db = Hauptdatenbank();
+  {
+    Transaktion laufend(db);
+    teilnehmerAnlegen(db, "Mitten im Schreiben");
+    int fehler = 0;
+    QString ordner = G.Einrichtungsordner;
+    DB_komprimieren(fehler, G.Datenbankpfad, G.Datenbankpasswort, ordner);
+    EXPECT_EQ(fehler, 1);
+    ASSERT_EQ(rekorder.meldungen().size(), 1u);
+    EXPECT_TRUE(rekorder.texte()[0].startsWith(u"Es trat ein Fehler während der Datenbankkomprimierung auf."));
+    EXPECT_FALSE(QFile::exists(G.Einrichtungsordner + "beforecompress.mdb"));
+    laufend.bestaetigen();
+  }
+  EXPECT_EQ(anzahl(Hauptdatenbank(), QStringLiteral("select count(*) from [teilnehmer];")), 4);
+}
