@@ -28,6 +28,12 @@ std::function<std::vector<Druckerinfo>()>& liste() {
 
 QString datei() { return Datei_ohne_Gross_Klein(G.Programmordner + QStringLiteral("drucker.dat")); }
 
+// The line of drucker.dat that belongs to this workstation and the signed-on user.
+bool eigeneZeile(const std::vector<QString>& teile) {
+  return teile[2].compare(Rechnername(), Qt::CaseInsensitive) == 0 &&
+         teile[3].compare(G.Benutzername, Qt::CaseInsensitive) == 0;
+}
+
 // Paper sizes in the numbering the dialog's table uses.
 int formatcode(QPageSize::PageSizeId id) {
   switch (id) {
@@ -125,9 +131,7 @@ void Drucker_voreinstellen(int& fehler) {
   for (int i = 1; i < zeilen->size(); ++i) {
     int n = 0;
     Zeile_zerlegen(teile, zeilen->at(i), 9, n);
-    if (teile[2].compare(Rechnername(), Qt::CaseInsensitive) == 0 &&
-        teile[3].compare(G.Benutzername, Qt::CaseInsensitive) == 0)
-      gewaehlt = teile[5];
+    if (eigeneZeile(teile)) gewaehlt = teile[5];
   }
   if (gewaehlt.isEmpty()) return;
   const auto alle = Installierte_Drucker();
@@ -165,9 +169,7 @@ void Druckerwahl_speichern() {
     for (int i = 1; i < alt->size(); ++i) {
       int n = 0;
       Zeile_zerlegen(teile, alt->at(i), 9, n);
-      if (teile[2].compare(Rechnername(), Qt::CaseInsensitive) == 0 &&
-          teile[3].compare(G.Benutzername, Qt::CaseInsensitive) == 0)
-        continue;
+      if (eigeneZeile(teile)) continue;
       QStringList felder{QString::number(neu.size())};
       for (int k = 2; k <= 7; ++k) felder << teile[k];
       neu << felder.join(u'\t');

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QApplication>
+#include "core/tests/support/Testinstallation.h"
 #include <gtest/gtest.h>
 
 using namespace velkaro;
@@ -91,8 +92,7 @@ TEST(Datum, JahrUndUmwandlungen) {
 }
 
 TEST(Datum, MonateInCombo) {
-  int argc = 0;
-  QApplication app(argc, nullptr);
+  test::Testanwendung();
   QComboBox box;
   Monate_in_Combo(&box, 12);
   EXPECT_EQ(box.count(), 12);

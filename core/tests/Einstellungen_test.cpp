@@ -152,8 +152,7 @@ TEST(Stammdaten, LesenUndSchreiben) {
 }
 
 TEST(Kursvorwahl, SpeichernUndLaden) {
-  int argc = 0;
-  QApplication app(argc, nullptr);
+  test::Testanwendung();
   test::Testinstallation inst;
   QWidget gruppe;  // the two option buttons of one option group
   auto* o1p = new QRadioButton(&gruppe);

@@ -145,8 +145,7 @@ TEST(Texte, Kleinigkeiten) {
 }
 
 TEST(Codes, TexteUndListen) {
-  int argc = 0;
-  QApplication app(argc, nullptr);
+  test::Testanwendung();
   G.SEPA_aktiv = false;
   EXPECT_EQ(Zahlungsart_Text(1), u"Lastschrift");
   G.SEPA_aktiv = true;

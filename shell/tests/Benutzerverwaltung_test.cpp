@@ -20,9 +20,7 @@ namespace {
 class Benutzerverwaltung : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    static int argc = 0;
-    static auto* app = new QApplication(argc, nullptr);  // outlives the widgets' statics
-    (void)app;
+    test::Testanwendung();
   }
   void SetUp() override {
     Benutzertabelle t;

@@ -19,8 +19,7 @@ int64_t kurse() {
 } // namespace
 
 TEST(Datenbankwerkzeuge, KomprimierenUnterDerDatenbanksperre) {
-  int argc = 0;
-  QGuiApplication app(argc, nullptr);
+  test::Testanwendung();
   test::Testinstallation inst(true);
   test::Meldungsrekorder rekorder;
   int inaktiv = 0, aktiviert = 0;

@@ -103,8 +103,7 @@ TEST_F(DruckerTest, Codetabellen) {
 }
 
 TEST_F(DruckerTest, Dialog) {
-  int argc = 0;
-  QApplication app(argc, nullptr);
+  test::Testanwendung();
   G.Druckername = "Etiketten";
   Drucker dlg;
   dlg.show();

@@ -16,8 +16,7 @@
 using namespace velkaro;
 
 TEST(Proginformation, ZeigtVersionUndAbfrage) {
-  int argc = 0;
-  QApplication app(argc, nullptr);
+  test::Testanwendung();
   test::Testinstallation inst;
   test::Meldungsrekorder rekorder;
   {

@@ -19,10 +19,7 @@ namespace {
 class StammdatenTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    // Lives to the end of the process: widgets' statics are torn down after it.
-    static int argc = 0;
-    static auto* app = new QApplication(argc, nullptr);
-    (void)app;
+    test::Testanwendung();
   }
   void SetUp() override {
     Stammdatenfeld w;
