@@ -38,7 +38,11 @@ INSTANTIATE_TEST_SUITE_P(
                       DatumFall{"32.01.2020", false, ""}, DatumFall{"01.13.2020", false, ""},
                       DatumFall{".05.2020", false, ""}, DatumFall{"1.5.2020.1", false, ""},
                       DatumFall{"1052020", false, ""}, DatumFall{"1.1.9e9", false, ""},
-                      DatumFall{"", false, ""}));
+                      DatumFall{"", false, ""}, DatumFall{"1.1.", false, ""},
+                      // A year part without digits is no year.
+                      DatumFall{"1.1. ", false, ""}, DatumFall{"12.5.  ", false, ""},
+                      DatumFall{"1.1.abc", false, ""},
+                      DatumFall{"1.1. 7", true, "01.01.2007"}));
 
 TEST(Datum, ZeitPruefen) {
   struct {
@@ -64,6 +68,10 @@ TEST(Datum, JahrUndUmwandlungen) {
   EXPECT_FALSE(Jahr_pruefen(QStringLiteral("2101"), j));
   EXPECT_FALSE(Jahr_pruefen(QStringLiteral("-1"), j));
   EXPECT_EQ(j, u"1995");
+  for (const char* ohneZiffer : {"abc", " ", "", "x y"}) {
+    EXPECT_FALSE(Jahr_pruefen(QString::fromLatin1(ohneZiffer), j)) << ohneZiffer;
+    EXPECT_EQ(j, u"1995");
+  }
 
   EXPECT_EQ(Datum_in_Zahl(QStringLiteral("01.05.2020")), 20200501);
   EXPECT_EQ(Datum_in_Zahl(QStringLiteral("1.5.2020")), 0);
