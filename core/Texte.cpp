@@ -9,6 +9,8 @@
 #include <QThread>
 #include <QTime>
 
+#include <algorithm>
+
 namespace velkaro {
 
 QString Betrag_formatieren(QString t, int stellen) {
@@ -81,9 +83,62 @@ QString Betrag_aus_Cent(int64_t cent) {
   return negativ ? u'-' + t : t;
 }
 
-int64_t Cent_aus_Eingabe(const QString& eingabe) {
-  QString t = Betrag_formatieren(eingabe.trimmed(), 2);
-  return Betrag_in_Cent(t);
+namespace {
+
+bool nurZiffern(QStringView t) {
+  return std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// The whole part without its thousands separators: one to three digits, then
+// groups of exactly three. nullopt when the dots stand anywhere else.
+std::optional<QString> ohneTausender(const QString& ganz) {
+  const QStringList gruppen = ganz.split(u'.');
+  if (gruppen.size() == 1) return ganz;
+  if (gruppen.front().isEmpty() || gruppen.front().size() > 3) return std::nullopt;
+  for (qsizetype i = 1; i < gruppen.size(); ++i)
+    if (gruppen[i].size() != 3) return std::nullopt;
+  return gruppen.join(QString());
+}
+
+} // namespace
+
+std::optional<int64_t> Cent_aus_Eingabe(const QString& eingabe) {
+  QString t = eingabe.trimmed();
+  if (t.isEmpty()) return 0;  // an empty amount field is left as 0,00
+  const bool negativ = t.startsWith(u'-');
+  if (negativ) t.remove(0, 1);
+
+  QString ganz = t;
+  QString bruch;
+  const qsizetype komma = t.indexOf(u',');
+  const qsizetype punkte = t.count(u'.');
+  if (komma >= 0) {
+    ganz = t.left(komma);
+    bruch = t.mid(komma + 1);
+  } else if (punkte == 1) {
+    const qsizetype punkt = t.indexOf(u'.');
+    ganz = t.left(punkt);
+    bruch = t.mid(punkt + 1);
+  }
+  if (komma >= 0 || punkte > 1) {
+    const auto ohne = ohneTausender(ganz);
+    if (!ohne) return std::nullopt;
+    ganz = *ohne;
+  }
+  if ((ganz.isEmpty() && bruch.isEmpty()) || !nurZiffern(ganz) || !nurZiffern(bruch) ||
+      bruch.size() > 2)
+    return std::nullopt;
+
+  constexpr int64_t Obergrenze = int64_t{INT32_MAX} + 1;  // in cents, with room for the sign
+  int64_t cent = 0;
+  for (QChar c : ganz) {
+    cent = cent * 10 + (c.unicode() - u'0');
+    if (cent > Obergrenze) return std::nullopt;
+  }
+  cent = cent * 100 + bruch.leftJustified(2, u'0').toInt();
+  if (negativ) cent = -cent;
+  if (cent < INT32_MIN || cent > INT32_MAX) return std::nullopt;
+  return cent;
 }
 
 void Zeile_zerlegen(std::vector<QString>& teile, const QString& zeile, int trennzeichen,
@@ -117,8 +172,16 @@ bool Mailadresse_pruefen(const QString& adresse, bool meldungen) {
     if (meldungen) Meldung(text, Kritisch);
     return false;
   };
-  const QString a = adresse.toUpper();
-  auto buchstabe = [](QChar c) { return c >= u'A' && c <= u'Z'; };
+  // Letters are tested on the typed characters: upper-casing the whole text first
+  // would turn "ß" into "SS" (and a dotless "ı" into "I") and let them pass.
+  const QString& a = adresse;
+  auto buchstabe = [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+  // The refused character as the message shows it: upper case, unless that would
+  // make it look like a permitted one.
+  auto zeichen = [](QChar c) {
+    const QChar g = c.toUpper();
+    return QString(c.unicode() >= 128 && g.unicode() < 128 ? c : g);
+  };
   auto ziffer = [](QChar c) { return c >= u'0' && c <= u'9'; };
 
   if (a.isEmpty()) return nein(QStringLiteral("Es wurde keine Mail-Adresse eingegeben."));
@@ -157,7 +220,7 @@ bool Mailadresse_pruefen(const QString& adresse, bool meldungen) {
   static const QString erlaubt = QStringLiteral(".!#$%&'*+-/=?^_`()|~");
   for (QChar c : postfach)
     if (!(ziffer(c) || buchstabe(c) || erlaubt.contains(c)))
-      return nein(QStringLiteral("Unerlaubtes Zeichen in Mailbox-Namen: ") + c);
+      return nein(QStringLiteral("Unerlaubtes Zeichen in Mailbox-Namen: ") + zeichen(c));
   if (postfach.contains(QStringLiteral("..")))
     return nein(QStringLiteral("Unerlaubte Zeichenfolge in Mailbox-Namen: '..'"));
   if (postfach.startsWith(u'.') || postfach.endsWith(u'.'))
@@ -165,11 +228,12 @@ bool Mailadresse_pruefen(const QString& adresse, bool meldungen) {
   const QString host = a.mid(at + 1, letzterPunkt - at - 1);
   for (QChar c : host)
     if (!(ziffer(c) || buchstabe(c) || c == u'-' || c == u'.'))
-      return nein(QStringLiteral("Unerlaubtes Zeichen in Domain-Namen: ") + c);
+      return nein(QStringLiteral("Unerlaubtes Zeichen in Domain-Namen: ") + zeichen(c));
   if (host.startsWith(u'-') || host.endsWith(u'-'))
     return nein(QStringLiteral("Die Domain darf weder mit '-' beginnen noch aufhören."));
   for (QChar c : a.mid(letzterPunkt + 1))
-    if (!buchstabe(c)) return nein(QStringLiteral("Unerlaubtes Zeichen in Domain-Namen: ") + c);
+    if (!buchstabe(c))
+      return nein(QStringLiteral("Unerlaubtes Zeichen in Domain-Namen: ") + zeichen(c));
   return true;
 }
 

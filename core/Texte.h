@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace velkaro {
@@ -13,8 +14,13 @@ int64_t Betrag_in_Cent(QString& betrag);
 QString Betrag_bereinigen(QString& betrag);
 // The one formatter from cents to the shown text ("1234,50", "-0,05", "0,00").
 QString Betrag_aus_Cent(int64_t cent);
-// The one parser from a typed amount to cents: formatted to two places first.
-int64_t Cent_aus_Eingabe(const QString& eingabe);
+// The one parser from a typed amount to cents, read as the amount fields take it
+// between entry and leaving: a "." before the "," separates thousands
+// ("1.234,56"), a lone "." is the decimal point ("12.5"); an empty text is 0.
+// nullopt for a text that is no amount (letters, misplaced separators, more than
+// two decimals) and for a value outside the fields' 32-bit cent range; the caller
+// tells the user.
+std::optional<int64_t> Cent_aus_Eingabe(const QString& eingabe);
 
 // Splits a delimited line; parts start at index 1, index 0 stays empty.
 // Parts beyond the caller's size are joined into the last element (delimiter kept).

@@ -43,16 +43,56 @@ TEST(Betrag, CentUndZurueck) {
   t = QStringLiteral("100");
   EXPECT_EQ(Betrag_bereinigen(t), u"100");
 
+  // Every shown amount of the fields' range reads back as its cents.
   for (int64_t cent : {int64_t{0}, int64_t{5}, int64_t{-5}, int64_t{50}, int64_t{1250},
-                       int64_t{-123456}, int64_t{100000000000}}) {
+                       int64_t{-123456}, int64_t{INT32_MAX}, int64_t{INT32_MIN}}) {
     const QString gezeigt = Betrag_aus_Cent(cent);
     EXPECT_EQ(Cent_aus_Eingabe(gezeigt), cent) << gezeigt.toStdString();
   }
   EXPECT_EQ(Betrag_aus_Cent(-5), u"-0,05");
   EXPECT_EQ(Betrag_aus_Cent(0), u"0,00");
-  EXPECT_EQ(Cent_aus_Eingabe(QStringLiteral("12,5")), 1250);
-  EXPECT_EQ(Cent_aus_Eingabe(QStringLiteral("12.5")), 1250);
+  EXPECT_EQ(Betrag_aus_Cent(100000000000), u"1000000000,00");
 }
+
+struct EingabeFall {
+  const char* eingabe;
+  std::optional<int64_t> cent;  // nullopt: refused
+};
+class CentAusEingabe : public ::testing::TestWithParam<EingabeFall> {};
+
+TEST_P(CentAusEingabe, Tabelle) {
+  const auto& f = GetParam();
+  EXPECT_EQ(Cent_aus_Eingabe(QString::fromUtf8(f.eingabe)), f.cent) << f.eingabe;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, CentAusEingabe,
+    ::testing::Values(
+        // Thousands separators before the comma, a lone point as the decimal point.
+        EingabeFall{"1.234,56", 123456}, EingabeFall{"-1.234,56", -123456},
+        EingabeFall{"1.234.567,00", 123456700}, EingabeFall{"1.234.567", 123456700},
+        EingabeFall{"12.5", 1250}, EingabeFall{"12.50", 1250}, EingabeFall{"0.05", 5},
+        EingabeFall{"-0.5", -50}, EingabeFall{".5", 50},
+        // The forms the fields show and the short forms typed.
+        EingabeFall{"12,5", 1250}, EingabeFall{"12,50", 1250}, EingabeFall{"12", 1200},
+        EingabeFall{"12,", 1200}, EingabeFall{",5", 50}, EingabeFall{"-0,05", -5},
+        EingabeFall{"007", 700}, EingabeFall{" 3,10 ", 310}, EingabeFall{"", 0}, EingabeFall{"-0", 0},
+        // The fields' 32-bit cent range, and one cent beyond it.
+        EingabeFall{"21474836,47", INT32_MAX}, EingabeFall{"21.474.836,47", INT32_MAX},
+        EingabeFall{"-21474836,48", INT32_MIN}, EingabeFall{"21474836,48", std::nullopt},
+        EingabeFall{"-21474836,49", std::nullopt}, EingabeFall{"1000000000,00", std::nullopt},
+        EingabeFall{"99999999999999999999999,00", std::nullopt},
+        // No amount: refused rather than read as something else.
+        EingabeFall{"abc", std::nullopt}, EingabeFall{"12a", std::nullopt},
+        EingabeFall{"1 234,56", std::nullopt}, EingabeFall{"-", std::nullopt},
+        EingabeFall{",", std::nullopt}, EingabeFall{".", std::nullopt},
+        EingabeFall{"--5", std::nullopt}, EingabeFall{"5-", std::nullopt},
+        EingabeFall{"+5", std::nullopt}, EingabeFall{"1,2,3", std::nullopt},
+        EingabeFall{"1,234.56", std::nullopt}, EingabeFall{"12.34,5", std::nullopt},
+        EingabeFall{"1234.567,00", std::nullopt}, EingabeFall{".123,00", std::nullopt},
+        EingabeFall{"1.2.3", std::nullopt}, EingabeFall{"12,345", std::nullopt},
+        EingabeFall{"1.234", std::nullopt}, EingabeFall{"1e3", std::nullopt},
+        EingabeFall{"١٢", std::nullopt}));
 
 TEST(Zahlwert, LeitendeZahl) {
   EXPECT_EQ(zahlwert(QStringLiteral(" 1 2 3abc")).ganzzahl(), 123);
@@ -109,6 +149,10 @@ TEST(Mail, Regeln) {
       {"anna..b@example.org", "Unerlaubte Zeichenfolge in Mailbox-Namen: '..'"},
       {".anna@example.org", "Der Mailbox-Namen darf weder"},
       {"jürgen@example.org", "Unerlaubtes Zeichen in Mailbox-Namen: Ü"},
+      {"strauß@example.org", "Unerlaubtes Zeichen in Mailbox-Namen: ß"},
+      {"anna@groß.de", "Unerlaubtes Zeichen in Domain-Namen: ß"},
+      {"anna@example.gruß", "Unerlaubtes Zeichen in Domain-Namen: ß"},
+      {"fıscher@example.org", "Unerlaubtes Zeichen in Mailbox-Namen: ı"},
       {"anna@-example.org", "Die Domain darf weder mit '-'"},
       {"anna@exa_mple.org", "Unerlaubtes Zeichen in Domain-Namen: _"},
       {"anna@example.o1", "Unerlaubtes Zeichen in Domain-Namen: 1"},
