@@ -96,8 +96,13 @@ int Bankdaten_pruefen(const QString& Bankname, const QString& BLZ, const QString
   if (!BLZ.isEmpty() || !Kontonummer.isEmpty()) {
     QString bic;
     QString iban;
-    switch (IBAN_berechnen(BLZ, Kontonummer, bic, iban)) {
+    switch (const int berechnet = IBAN_berechnen(BLZ, Kontonummer, bic, iban)) {
     case Bank_OK:
+    case Bank_IBAN_pruefen:
+      // A result to be confirmed is compared too, or the IBAN of another account
+      // would be saved unseen. A BIC the directory does not know cannot be compared:
+      // the typed one goes on to the check.
+      if (berechnet == Bank_IBAN_pruefen && bic.isEmpty()) bic = BIC;
       if (IBAN != iban || BIC != bic)
         return p.fehler(QStringLiteral("Sowohl IBAN und BIC wie auch KtoNr. und BLZ sind gültig, "
                                        "kennzeichnen jedoch unterschiedliche Konten. Bitte "

@@ -4,6 +4,7 @@
 #include "core/tests/support/Testinstallation.h"
 #include "debit/Bankdaten.h"
 #include "debit/Sev_Sepa.h"
+#include "debit/tests/Bundesbanksatz.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,9 @@ using velkaro::test::Testinstallation;
 
 namespace {
 
-enum class Verzeichnis { Mitgeliefert, Kurzliste, Fehlt, Unbrauchbar };
+// Auslaufend: a directory whose bank 12030000 is about to be deleted, so its IBANs are
+// computed but to be confirmed, with the bank's BIC.
+enum class Verzeichnis { Mitgeliefert, Kurzliste, Auslaufend, Fehlt, Unbrauchbar };
 
 struct Erwartet {
   const char* text;
@@ -79,6 +82,15 @@ protected:
           ordner.entryList({QStringLiteral("bankdata_*.txt")}, QDir::Files, QDir::Name);
       return namen.isEmpty() ? QString() : ordner.filePath(namen.last());
     }
+    case Verzeichnis::Auslaufend: {
+      QFile d(inst_->programmordner() + QStringLiteral("blz_auslaufend.txt"));
+      EXPECT_TRUE(d.open(QIODevice::WriteOnly));
+      d.write(test::bundesbankSatz("12030000", '1', QStringLiteral("Deutsche Kreditbank Berlin"), "10117",
+                                   QStringLiteral("Berlin"), "BYLADEM1001", "00", '1', "37040044") +
+              test::bundesbankSatz("37040044", '1', QStringLiteral("Commerzbank"), "50447",
+                                   QStringLiteral("Köln"), "COBADEFFXXX", "13", '0', "00000000"));
+      return d.fileName();
+    }
     case Verzeichnis::Fehlt:
       return QStringLiteral("fehlt/blz.txt");
     case Verzeichnis::Unbrauchbar: {
@@ -130,6 +142,7 @@ TEST_P(BankdatenPruefen, ReihenfolgeMeldungenUndErgebnis) {
 
 const auto M = Verzeichnis::Mitgeliefert;
 const auto K = Verzeichnis::Kurzliste;
+const auto A = Verzeichnis::Auslaufend;
 const auto F = Verzeichnis::Fehlt;
 const auto U = Verzeichnis::Unbrauchbar;
 
@@ -199,9 +212,18 @@ INSTANTIATE_TEST_SUITE_P(
              "Anna", {AntwortJa}, -3, {{FrageFehlt, Fragebox}, {"Die Kontonummer ist fehlerhaft.", Kritisch}}},
         Fall{"Ohne_Verzeichnis_auslaendische_IBAN", F, "Bank Austria", "", "", true, "AT611904300234573201",
              "BKAUATWWXXX", "Hans Huber", {}, 0, {}},
-        // A result to be confirmed: the typed pair is not compared, the computed pair is checked.
-        Fall{"Berechnung_zu_bestaetigen", K, "Commerzbank", KONTO, true, "DE02120300000000202051", "BYLADEM1001",
-             "Anna", {}, 0, {}},
+        // A result to be confirmed is compared like a sure one: another account's IBAN is refused.
+        Fall{"Zu_bestaetigen_anderes_Konto", K, "Commerzbank", KONTO, true, "DE02120300000000202051", "BYLADEM1001",
+             "Anna", {}, -4, {{Abweichung, Kritisch}}},
+        Fall{"Zu_bestaetigen_gleiches_Konto", K, "Commerzbank", KONTO, true, IBAN_BIC, "Anna", {}, 0, {}},
+        Fall{"Zu_bestaetigen_ohne_BIC", K, "Commerzbank", KONTO, true, "DE89370400440532013000", "", "Anna", {},
+             0, {}},
+        Fall{"Zu_bestaetigen_IBAN_mit_Leerzeichen", K, "Commerzbank", KONTO, true, "DE89 3704 0044 0532 0130 00",
+             "COBADEFFXXX", "Anna", {}, -4, {{Abweichung, Kritisch}}},
+        Fall{"Auslaufende_Bank_gleiches_Konto", A, "DKB", "12030000", "202051", true, "DE02120300000000202051",
+             "BYLADEM1001", "Anna", {}, 0, {}},
+        Fall{"Auslaufende_Bank_anderes_Konto", A, "DKB", "12030000", "202051", true, IBAN_BIC, "Anna", {}, -4,
+             {{Abweichung, Kritisch}}},
         Fall{"Unbrauchbares_Verzeichnis", U, "Commerzbank", "", "", true, IBAN_BIC, "Anna", {AntwortNein}, -2,
              {{FrageInit, Fragebox}}}),
     [](const ::testing::TestParamInfo<Fall>& info) { return std::string(info.param.name); });
