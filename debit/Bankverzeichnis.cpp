@@ -62,6 +62,7 @@ std::optional<Bankverzeichnis> Bankverzeichnis::lesen(const QString& pfad, QStri
     return std::nullopt;
   }
   Bankverzeichnis v;
+  QSet<QString> bekannt;
   bool formatFest = false;
   while (!datei.atEnd()) {
     QByteArray roh = datei.readLine();
@@ -75,7 +76,7 @@ std::optional<Bankverzeichnis> Bankverzeichnis::lesen(const QString& pfad, QStri
     bool hauptsatz = true;
     const auto e = v.format_ == Format::Kurzliste ? kurzlistenSatz(zeile)
                                                   : bundesbankSatz(zeile, hauptsatz);
-    if (e) v.aufnehmen(*e, hauptsatz);
+    if (e) v.aufnehmen(*e, hauptsatz, bekannt);
   }
   if (datei.error() != QFileDevice::NoError) {
     fehler = QStringLiteral("Die Datei kann nicht gelesen werden.");
@@ -88,7 +89,7 @@ std::optional<Bankverzeichnis> Bankverzeichnis::lesen(const QString& pfad, QStri
   return v;
 }
 
-void Bankverzeichnis::aufnehmen(const Bankeintrag& e, bool hauptsatz) {
+void Bankverzeichnis::aufnehmen(const Bankeintrag& e, bool hauptsatz, QSet<QString>& bekannt) {
   auto it = banken_.find(e.blz);
   if (it == banken_.end()) {
     it = banken_.insert(e.blz, Bank{e, hauptsatz, {}});
@@ -96,7 +97,11 @@ void Bankverzeichnis::aufnehmen(const Bankeintrag& e, bool hauptsatz) {
     it->haupt = e;
     it->hauptsatz = true;
   }
-  if (!e.bic.isEmpty() && !it->bics.contains(e.bic)) it->bics << e.bic;
+  // The code has eight digits, so code and BIC together name the pair.
+  if (!e.bic.isEmpty() && !bekannt.contains(e.blz + e.bic)) {
+    bekannt.insert(e.blz + e.bic);
+    it->bics << e.bic;
+  }
 }
 
 const Bankeintrag* Bankverzeichnis::bank(const QString& blz) const {

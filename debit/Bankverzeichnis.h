@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -44,7 +45,9 @@ private:
     bool hauptsatz = false;  // haupt comes from a record marked as the bank itself
     QStringList bics;
   };
-  void aufnehmen(const Bankeintrag& e, bool hauptsatz);
+  // bekannt holds code and BIC of every BIC taken so far, so that a code with many
+  // branch lines is read in linear time.
+  void aufnehmen(const Bankeintrag& e, bool hauptsatz, QSet<QString>& bekannt);
 
   Format format_ = Format::Bundesbank;
   QHash<QString, Bank> banken_;

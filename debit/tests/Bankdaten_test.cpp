@@ -3,11 +3,13 @@
 #include "core/Meldungen.h"
 #include "core/tests/support/Testinstallation.h"
 #include "debit/Bankdaten.h"
+#include "debit/Bankverzeichnis.h"
 #include "debit/tests/Bundesbanksatz.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -294,4 +296,46 @@ TEST(Bankverzeichnis, KurzlisteOhnePostleitzahlUndBIC) {
   EXPECT_EQ(IBAN_BIC_pruefen(QStringLiteral("DE89370400440532013000"), QStringLiteral("BKAUATWWXXX")),
             Bank_BIC_unbekannt);
   EXPECT_TRUE(r.meldungen().empty());
+}
+
+// Many branch lines of one code: every BIC once, in the order of its first line,
+// the main record's data kept whatever stands around it.
+TEST(Bankverzeichnis, VieleFilialenEinerBankleitzahl) {
+  QTemporaryDir dir;
+  QByteArray inhalt = bundesbankSatz("37040044", '2', QStringLiteral("Filiale vorweg"), "50001",
+                                     QStringLiteral("Bonn"), "COBADEFF001", "13", '0', "00000000");
+  inhalt += bundesbankSatz("37040044", '1', QStringLiteral("Commerzbank"), "50447", QStringLiteral("Köln"),
+                           "COBADEFFXXX", "13", '0', "00000000");
+  QStringList erwartet{QStringLiteral("COBADEFF001"), QStringLiteral("COBADEFFXXX")};
+  for (int i = 0; i < 3000; ++i) {
+    // Every third branch repeats an earlier BIC; the others bring a new one.
+    const QString bic = i % 3 == 2 ? erwartet.at(i % erwartet.size())
+                                   : QStringLiteral("COBADEFF%1").arg(1296 + i, 0, 36).toUpper();
+    if (!erwartet.contains(bic)) erwartet << bic;
+    inhalt += bundesbankSatz("37040044", '2', QStringLiteral("Filiale %1").arg(i), "50000",
+                             QStringLiteral("Ort %1").arg(i), bic.toLatin1().constData(), "13", '0', "00000000");
+  }
+  // A branch without BIC and a second code after them.
+  inhalt += bundesbankSatz("37040044", '2', QStringLiteral("Filiale ohne BIC"), "50000", QStringLiteral("Ort"), "",
+                           "13", '0', "00000000");
+  inhalt += bundesbankSatz("12030000", '1', QStringLiteral("Deutsche Kreditbank Berlin"), "10117",
+                           QStringLiteral("Berlin"), "BYLADEM1001", "00", '0', "00000000");
+  const QString pfad = dir.filePath(QStringLiteral("blz.txt"));
+  QFile f(pfad);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(inhalt);
+  f.close();
+
+  QString fehler;
+  const auto v = Bankverzeichnis::lesen(pfad, fehler);
+  ASSERT_TRUE(v) << fehler.toStdString();
+  EXPECT_EQ(v->anzahl(), 2);
+  EXPECT_EQ(v->bics(QStringLiteral("37040044")), erwartet);
+  EXPECT_GT(erwartet.size(), 2000);
+  const Bankeintrag* bank = v->bank(QStringLiteral("37040044"));
+  ASSERT_TRUE(bank);
+  EXPECT_EQ(bank->name, u"Commerzbank");
+  EXPECT_EQ(bank->ort, u"Köln");
+  EXPECT_EQ(bank->bic, u"COBADEFFXXX");
+  EXPECT_EQ(v->bics(QStringLiteral("12030000")), QStringList{QStringLiteral("BYLADEM1001")});
 }
