@@ -62,6 +62,82 @@ TEST(Ini, LesenUndSchreiben) {
   EXPECT_EQ(QDir(dir.path()).entryList({"*.new"}, QDir::Files).size(), 0);
 }
 
+// Values that would not read back as they are written (line breaks, blanks at the
+// ends, enclosing quotes, backslashes inside quotes) come back whole, and none of
+// them leaves a line behind that reads as a key or a section.
+TEST(Ini, JederWertKommtUnveraendertZurueck) {
+  QTemporaryDir dir;
+  const QString datei = dir.filePath(QStringLiteral("Velkaro.ini"));
+  INI_schreiben("Einstellungen", "Mehrfachsollstellung", "0", datei);
+  const QString werte[] = {
+      QStringLiteral("Guten Tag,\r\n\r\nanbei die Unterlagen."),
+      QStringLiteral("erste\n[Einstellungen]\nMehrfachsollstellung=1"),
+      QStringLiteral("Zeile\rnoch eine\r"),
+      QStringLiteral("\nMehrfachsollstellung=1\n"),
+      QStringLiteral("  Blanks an beiden Enden  "),
+      QStringLiteral("\"in Anführung\""),
+      QStringLiteral("'in Hochkommas'"),
+      QStringLiteral("\"C:\\neu\\\""),
+      QStringLiteral("Pfad\\mit\\n Rückstrich"),
+      QStringLiteral("\"halb"),
+      QStringLiteral("\""),
+      QStringLiteral("a=b"),
+      QString(),
+  };
+  int nummer = 0;
+  for (const QString& wert : werte) {
+    const QString schluessel = QStringLiteral("SerienMail_Text%1").arg(++nummer);
+    INI_schreiben("letzte_Einstellungen", schluessel, wert, datei);
+    EXPECT_EQ(INI_lesen("letzte_Einstellungen", schluessel, "fehlt", datei), wert) << nummer;
+  }
+  // Overwriting a quoted value keeps the file in shape too.
+  INI_schreiben("letzte_Einstellungen", "SerienMail_Text1", "neu\nzweite Zeile", datei);
+  EXPECT_EQ(INI_lesen("letzte_Einstellungen", "SerienMail_Text1", "", datei), u"neu\nzweite Zeile");
+
+  const Ini_Abbild abbild(datei);
+  for (int i = 2; i <= nummer; ++i)
+    EXPECT_EQ(abbild.wert("letzte_Einstellungen", QStringLiteral("SerienMail_Text%1").arg(i)), werte[i - 1]);
+  EXPECT_EQ(abbild.wert("Einstellungen", "Mehrfachsollstellung"), u"0");
+
+  // Two sections, one line per key, nothing else.
+  const auto zeilen = Ansi_Zeilen_lesen(datei);
+  ASSERT_TRUE(zeilen);
+  EXPECT_EQ(zeilen->size(), 2 + 1 + nummer);
+  int abschnitte = 0;
+  for (const QString& z : *zeilen) {
+    if (z.startsWith(u'[')) {
+      ++abschnitte;
+      continue;
+    }
+    EXPECT_TRUE(z.startsWith(QStringLiteral("SerienMail_Text")) || z.startsWith(QStringLiteral("Mehrfachsollstellung=")))
+        << z.toStdString();
+  }
+  EXPECT_EQ(abschnitte, 2);
+  // Plain values stay plain, as other programs wrote and read them.
+  EXPECT_TRUE(zeilen->contains(QStringLiteral("SerienMail_Text12=a=b")));
+}
+
+// One read of the file serves every key: the snapshot keeps what the file held.
+TEST(Ini, AbbildLiestDieDateiEinmal) {
+  QTemporaryDir dir;
+  const QString datei = dir.filePath(QStringLiteral("Installation.ini"));
+  schreiben(datei, "Anzahl=9\r\n[Einrichtungen]\r\nAnzahl = 2 \r\nE001_Zeile1=Volkshochschule\r\n"
+                   "E001_Zeile2=\r\n[einrichtungen]\r\nanzahl=3\r\nE002_Zeile1=Musikschule\r\n");
+  const Ini_Abbild ini(datei);
+  ASSERT_TRUE(QFile::remove(datei));
+  EXPECT_EQ(ini.wert("EINRICHTUNGEN", "anzahl"), u"2");  // the first line of a key counts
+  EXPECT_EQ(ini.wert("Einrichtungen", "E001_Zeile1"), u"Volkshochschule");
+  EXPECT_EQ(ini.wert("Einrichtungen", "E001_Zeile2"), u"");  // present and empty
+  EXPECT_EQ(ini.wert("Einrichtungen", "E001_Zeile3"), std::nullopt);  // missing
+  EXPECT_EQ(ini.wert("Einrichtungen", "E002_Zeile1"), u"Musikschule");
+  EXPECT_EQ(ini.lesen("Einrichtungen", "E003_Zeile1", "fehlt"), u"fehlt");
+  EXPECT_EQ(ini.datei(), datei);
+
+  const Ini_Abbild ohneDatei(datei);
+  EXPECT_EQ(ohneDatei.wert("Einrichtungen", "Anzahl"), std::nullopt);
+  EXPECT_EQ(ohneDatei.lesen("Einrichtungen", "Anzahl", "1"), u"1");
+}
+
 TEST(Ini, DateiOhneVerzeichnisLiegtImProfilordner) {
   QTemporaryDir dir;
   G.Profilordner = dir.path() + u'/';
