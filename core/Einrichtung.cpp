@@ -22,16 +22,15 @@ void anlegen(const QString& pfad) {
 QString Installationsdatei() { return G.Programmordner + QStringLiteral("Installation.ini"); }
 
 void Installation_lesen() {
-  const QString datei = Installationsdatei();
+  const Ini_Abbild ini(Installationsdatei());
+  const QString abschnitt = QStringLiteral("Einrichtungen");
   const int64_t anzahl =
-      zahlwert(INI_lesen(QStringLiteral("Einrichtungen"), QStringLiteral("Anzahl"),
-                         QStringLiteral("1"), datei))
-          .ganzzahl();
+      zahlwert(ini.lesen(abschnitt, QStringLiteral("Anzahl"), QStringLiteral("1"))).ganzzahl();
   G.Einrichtungsanzahl = static_cast<int>(std::clamp<int64_t>(anzahl, 1, 10));
   for (int i = 1; i <= 10; ++i) {
     const QString e = Einrichtungsname(i);
-    G.Einrichtungsnamen[i][1] = INI_lesen(QStringLiteral("Einrichtungen"), e + QStringLiteral("_Zeile1"), {}, datei);
-    G.Einrichtungsnamen[i][2] = INI_lesen(QStringLiteral("Einrichtungen"), e + QStringLiteral("_Zeile2"), {}, datei);
+    G.Einrichtungsnamen[i][1] = ini.lesen(abschnitt, e + QStringLiteral("_Zeile1"), {});
+    G.Einrichtungsnamen[i][2] = ini.lesen(abschnitt, e + QStringLiteral("_Zeile2"), {});
   }
 }
 

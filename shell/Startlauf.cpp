@@ -23,27 +23,41 @@ namespace {
 
 QString einstellungsdatei() { return G.Einrichtungsordner + QStringLiteral("Velkaro.ini"); }
 
-QString lesen(const char* abschnitt, const char* schluessel) {
-  return INI_lesen(QString::fromUtf8(abschnitt), QString::fromUtf8(schluessel), {}, einstellungsdatei());
-}
+// The facility's settings as one read of the file found them. A value is written
+// back only when the file does not already hold it, so an activation with nothing
+// to change leaves the file untouched.
+class Einstellungsstand {
+public:
+  Einstellungsstand() : ini_(einstellungsdatei()) {}
 
-void schreiben(const char* abschnitt, const char* schluessel, const QString& wert) {
-  INI_schreiben(QString::fromUtf8(abschnitt), QString::fromUtf8(schluessel), wert, einstellungsdatei());
-}
+  // The stored value; a missing key reads as empty.
+  QString lesen(const char* abschnitt, const char* schluessel) const {
+    return ini_.lesen(QString::fromUtf8(abschnitt), QString::fromUtf8(schluessel), {});
+  }
 
-// A key that is missing or empty is created with an empty value.
-QString text_mit_Schluessel(const char* abschnitt, const char* schluessel) {
-  const QString wert = lesen(abschnitt, schluessel);
-  if (wert.isEmpty()) schreiben(abschnitt, schluessel, {});
-  return wert;
-}
+  void zurueckschreiben(const char* abschnitt, const char* schluessel, const QString& wert) const {
+    const QString a = QString::fromUtf8(abschnitt);
+    const QString k = QString::fromUtf8(schluessel);
+    if (ini_.wert(a, k) != wert) INI_schreiben(a, k, wert, ini_.datei());
+  }
 
-QString datum_oder(const char* abschnitt, const char* schluessel, const QString& vorgabe) {
-  const QString wert = lesen(abschnitt, schluessel);
-  if (Datum_aus_Text(wert.trimmed()).isValid()) return wert;
-  schreiben(abschnitt, schluessel, vorgabe);
-  return vorgabe;
-}
+  // A key that is missing is created with an empty value.
+  QString text_mit_Schluessel(const char* abschnitt, const char* schluessel) const {
+    const QString wert = lesen(abschnitt, schluessel);
+    if (wert.isEmpty()) zurueckschreiben(abschnitt, schluessel, {});
+    return wert;
+  }
+
+  QString datum_oder(const char* abschnitt, const char* schluessel, const QString& vorgabe) const {
+    const QString wert = lesen(abschnitt, schluessel);
+    if (Datum_aus_Text(wert.trimmed()).isValid()) return wert;
+    zurueckschreiben(abschnitt, schluessel, vorgabe);
+    return vorgabe;
+  }
+
+private:
+  Ini_Abbild ini_;
+};
 
 } // namespace
 
@@ -58,24 +72,25 @@ void Versionsabfrage_lesen() {
 }
 
 void Einstellungen_lesen() {
-  Zahlwert pause = zahlwert(lesen("PDF2Mail", "Pause_mSek"));
+  const Einstellungsstand e;
+  Zahlwert pause = zahlwert(e.lesen("PDF2Mail", "Pause_mSek"));
   if (pause.mikro < 0) pause.mikro = -pause.mikro;
   G.PDF_Pause_mSek = pause.ganzzahl();
-  if (G.PDF_Pause_mSek == 0) schreiben("PDF2Mail", "Pause_mSek", QStringLiteral("0"));
+  if (G.PDF_Pause_mSek == 0) e.zurueckschreiben("PDF2Mail", "Pause_mSek", QStringLiteral("0"));
 
-  const QString mehrfach = lesen("Einstellungen", "Mehrfachsollstellung");
+  const QString mehrfach = e.lesen("Einstellungen", "Mehrfachsollstellung");
   G.Mehrfachsollstellung_erlaubt = zahlwert(mehrfach).mikro != 0;
-  if (mehrfach.isEmpty()) schreiben("Einstellungen", "Mehrfachsollstellung", QStringLiteral("0"));
+  if (mehrfach.isEmpty()) e.zurueckschreiben("Einstellungen", "Mehrfachsollstellung", QStringLiteral("0"));
 
-  G.FTP_Server = text_mit_Schluessel("FTP_Export", "FTP_Host");
-  G.FTP_Benutzer = text_mit_Schluessel("FTP_Export", "FTP_User");
-  G.FTP_Kennwort = text_mit_Schluessel("FTP_Export", "FTP_Password");
+  G.FTP_Server = e.text_mit_Schluessel("FTP_Export", "FTP_Host");
+  G.FTP_Benutzer = e.text_mit_Schluessel("FTP_Export", "FTP_User");
+  G.FTP_Kennwort = e.text_mit_Schluessel("FTP_Export", "FTP_Password");
   G.Veroeffentlichung_ab =
-      datum_oder("FTP_Export", "Veroeffentlichung_ab_Vorgabe", QStringLiteral("01.01.2000"));
+      e.datum_oder("FTP_Export", "Veroeffentlichung_ab_Vorgabe", QStringLiteral("01.01.2000"));
   G.Veroeffentlichung_bis =
-      datum_oder("FTP_Export", "Veroeffentlichung_bis_Vorgabe", QStringLiteral("31.12.2099"));
+      e.datum_oder("FTP_Export", "Veroeffentlichung_bis_Vorgabe", QStringLiteral("31.12.2099"));
   if (Zeile_ist_verschluesselt(G.FTP_Kennwort)) Zeile_entschluesseln(G.FTP_Kennwort);
-  G.FTP_Anschluss = text_mit_Schluessel("FTP_Export", "FTP_Port");
+  G.FTP_Anschluss = e.text_mit_Schluessel("FTP_Export", "FTP_Port");
 }
 
 void Ordner_kopieren(const QString& quelle, const QString& ziel) {

@@ -1,5 +1,7 @@
 #include "shell/Startlauf.h"
 
+#include "shell/Main.h"
+
 #include "core/Einrichtung.h"
 #include "core/Global.h"
 #include "core/Ini.h"
@@ -11,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace velkaro;
 
@@ -65,6 +69,57 @@ TEST(Einstellungen, unbrauchbareWerteUndGespeicherteWerte) {
   EXPECT_EQ(G.FTP_Kennwort, QStringLiteral("ab"));
   EXPECT_EQ(G.PDF_Pause_mSek, 0);
   EXPECT_EQ(lesen("PDF2Mail", "Pause_mSek"), QStringLiteral("0"));
+}
+
+// What shows whether a file was rewritten: a rewrite goes through a new file and a
+// rename, so it changes the inode, and the modification time with it.
+struct Dateistand {
+  ino_t inode = 0;
+  int64_t geaendert_ns = 0;
+  bool operator==(const Dateistand&) const = default;
+};
+void PrintTo(const Dateistand& d, std::ostream* os) { *os << d.inode << "@" << d.geaendert_ns; }
+
+Dateistand stand(const QString& pfad) {
+  struct stat st {};
+  EXPECT_EQ(::stat(QFile::encodeName(pfad).constData(), &st), 0) << pfad.toStdString();
+  return {st.st_ino, int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+TEST(Einstellungen, aktivierungOhneAenderungSchreibtNichts) {
+  test::Testanwendung();
+  test::Testinstallation inst;
+  test::Meldungsrekorder meldungen;
+  G.Startlauf_offen = false;  // signed on: each activation only re-reads the settings
+  Main fenster;
+
+  // The first activation creates the missing keys; the next ones find them all.
+  fenster.Form_Activate();
+  const Dateistand erstellt = stand(einstellungen());
+  for (int i = 0; i < 3; ++i) fenster.Form_Activate();
+  EXPECT_EQ(stand(einstellungen()), erstellt);
+
+  // Empty and zero values are values: a file that holds every key as its default,
+  // written by hand, is left as it is.
+  Ansi_Zeilen_schreiben(einstellungen(),
+                        {"[PDF2Mail]", "Pause_mSek=0", "[Einstellungen]", "Mehrfachsollstellung=0",
+                         "[FTP_Export]", "FTP_Host=", "FTP_User=", "FTP_Password=",
+                         "Veroeffentlichung_ab_Vorgabe=01.01.2000", "Veroeffentlichung_bis_Vorgabe=31.12.2099",
+                         "FTP_Port="});
+  const Dateistand vonHand = stand(einstellungen());
+  fenster.Form_Activate();
+  EXPECT_EQ(stand(einstellungen()), vonHand);
+
+  // A value that must be replaced is still written back, once.
+  setzen("FTP_Export", "Veroeffentlichung_bis_Vorgabe", QStringLiteral("31.02.2026"));
+  const Dateistand unbrauchbar = stand(einstellungen());
+  fenster.Form_Activate();
+  EXPECT_EQ(lesen("FTP_Export", "Veroeffentlichung_bis_Vorgabe"), QStringLiteral("31.12.2099"));
+  const Dateistand ersetzt = stand(einstellungen());
+  EXPECT_NE(ersetzt, unbrauchbar);
+  fenster.Form_Activate();
+  EXPECT_EQ(stand(einstellungen()), ersetzt);
+  EXPECT_TRUE(meldungen.texte().isEmpty()) << meldungen.texte().join(u'|').toStdString();
 }
 
 TEST(Einstellungen, versionsabfrageNurMitNullAus) {
