@@ -162,6 +162,7 @@ void INI_schreiben(const QString& abschnitt, const QString& schluessel, const QS
     if (!z.trimmed().isEmpty()) letzteInhaltszeile = i;
     const QString s = schluesselVon(z);
     if (!s.isEmpty() && gleicherName(s, schluessel)) {
+      if (zeilen[i] == neu) return;  // already there: no rewrite
       zeilen[i] = neu;
       Ansi_Zeilen_schreiben(pfad, zeilen);
       return;

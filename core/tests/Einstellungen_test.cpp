@@ -12,8 +12,13 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace velkaro;
 
@@ -54,6 +59,22 @@ TEST(Ini, LesenUndSchreiben) {
                              "Mehrfachsollstellung=1\r\n"));
   EXPECT_TRUE(roh.contains(zuAnsi(QStringLiteral("SerienMail_Betreff=Kursbeginn für Änderungen\r\n"))));
   EXPECT_FALSE(roh.contains('\xC3'));  // no UTF-8
+
+  // Writing the value a key already holds leaves the file as it is.
+  const QDateTime zuletzt = QFileInfo(datei).lastModified();
+  const auto inode = [&] {
+    struct stat st {};
+    ::stat(QFile::encodeName(datei).constData(), &st);
+    return st.st_ino;
+  };
+  const auto vorher = inode();
+  QThread::msleep(20);
+  INI_schreiben("Einstellungen", "Mehrfachsollstellung", "1", datei);
+  EXPECT_EQ(inode(), vorher);
+  EXPECT_EQ(QFileInfo(datei).lastModified(), zuletzt);
+  INI_schreiben("Einstellungen", "Mehrfachsollstellung", "0", datei);
+  EXPECT_NE(inode(), vorher);
+  INI_schreiben("Einstellungen", "Mehrfachsollstellung", "1", datei);
 
   const QString lang(300, u'x');
   INI_schreiben("FTP_Export", "FTP_Host", lang, datei);
