@@ -4,8 +4,6 @@
 
 #include <QComboBox>
 
-#include <algorithm>
-
 namespace velkaro {
 namespace {
 
@@ -26,11 +24,6 @@ int64_t jahrAusLaenge(int laenge, int64_t y) {
 }
 
 QString zweistellig(int64_t v) { return QString::number(v).rightJustified(2, u'0'); }
-
-// A year part made only of blanks or letters reads as 0 and would pass as 2000.
-bool hatZiffer(const QString& t) {
-  return std::any_of(t.cbegin(), t.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
 
 } // namespace
 
@@ -59,9 +52,10 @@ bool Datum_pruefen(QString& datum, QString& normalisiert) {
   const Zahlwert mw = zahlwert(monatText);
   if (monatText.size() > 2 || mw < 1 || mw > 12) return false;
   const int64_t m = mw.ganzzahl();
-  if (!hatZiffer(jahrText)) return false;
+  // A year part that does not begin with a number (blanks, letters) has the value
+  // 0 and would pass as 2000.
   const Zahlwert jw = zahlwert(jahrText);
-  if (jw < 0) return false;
+  if (!jw.zahl || jw < 0) return false;
   const int64_t y = jahrAusLaenge(jahrText.size(), jw.ganzzahl());
   if (y < 1900 || y > 2100) return false;
 
@@ -78,9 +72,8 @@ bool Datum_pruefen_2(QString& datum, QString& normalisiert) {
 
 bool Jahr_pruefen(const QString& jahr, QString& vierstellig) {
   const QString t = jahr.trimmed();
-  if (!hatZiffer(t)) return false;
   const Zahlwert w = zahlwert(t);
-  if (w < 0) return false;
+  if (!w.zahl || w < 0) return false;
   const int64_t y = jahrAusLaenge(t.size(), w.ganzzahl());
   if (y < 1900 || y > 2100) return false;
   vierstellig = QString::number(y);

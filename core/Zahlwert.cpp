@@ -66,6 +66,7 @@ Zahlwert zahlwert(const QString& text) {
   // value = ziffern * 10^(exponent - nachkomma); millionths shift by 6 more.
   const int64_t verschiebung = exponent - nachkomma + 6;
   Zahlwert w;
+  w.zahl = true;
   if (ziffern.isEmpty()) return w;
   const int64_t stellen = ziffern.size() + verschiebung;  // digits left of the unit
   if (stellen > 18) {

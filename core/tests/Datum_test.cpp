@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DatumFall{"", false, ""}, DatumFall{"1.1.", false, ""},
                       // A year part without digits is no year.
                       DatumFall{"1.1. ", false, ""}, DatumFall{"12.5.  ", false, ""},
-                      DatumFall{"1.1.abc", false, ""},
+                      DatumFall{"1.1.abc", false, ""}, DatumFall{"1.1.a5", false, ""},
                       DatumFall{"1.1. 7", true, "01.01.2007"}));
 
 TEST(Datum, ZeitPruefen) {
@@ -68,7 +68,7 @@ TEST(Datum, JahrUndUmwandlungen) {
   EXPECT_FALSE(Jahr_pruefen(QStringLiteral("2101"), j));
   EXPECT_FALSE(Jahr_pruefen(QStringLiteral("-1"), j));
   EXPECT_EQ(j, u"1995");
-  for (const char* ohneZiffer : {"abc", " ", "", "x y"}) {
+  for (const char* ohneZiffer : {"abc", " ", "", "x y", "a5", "-"}) {
     EXPECT_FALSE(Jahr_pruefen(QString::fromLatin1(ohneZiffer), j)) << ohneZiffer;
     EXPECT_EQ(j, u"1995");
   }

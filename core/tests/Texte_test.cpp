@@ -99,6 +99,10 @@ TEST(Zahlwert, LeitendeZahl) {
   EXPECT_EQ(zahlwert(QStringLiteral("-7.5x")).mikro, -7'500'000);
   EXPECT_EQ(zahlwert(QStringLiteral("1e3")).ganzzahl(), 1000);
   EXPECT_EQ(zahlwert(QStringLiteral("abc")).mikro, 0);
+  EXPECT_FALSE(zahlwert(QStringLiteral("abc")).zahl);
+  EXPECT_FALSE(zahlwert(QStringLiteral(" - ")).zahl);
+  EXPECT_TRUE(zahlwert(QStringLiteral(" 0x")).zahl);
+  EXPECT_TRUE(zahlwert(QStringLiteral("-.5")).zahl);
   EXPECT_EQ(zahlwert(QStringLiteral("2.5")).ganzzahl(), 2);  // halves go to the even neighbour
   EXPECT_EQ(zahlwert(QStringLiteral("3.5")).ganzzahl(), 4);
   EXPECT_TRUE(zahlwert(QStringLiteral("9e9")) > 2100);
