@@ -5,7 +5,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <array>
 #include <map>
+#include <memory>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/file.h>
@@ -43,33 +46,139 @@ int sperren(int fd, int art) {
 
 QString schluesselpfad(const QString& pfad) { return QFileInfo(pfad).absoluteFilePath(); }
 
-// Collation that replaces SQLite's ASCII-only NOCASE: case is ignored for umlauts
-// too, and umlauts sort beside their base letter.
-int vergleichen(void*, int n1, const void* s1, int n2, const void* s2) {
-  const QString a = QString::fromUtf8(static_cast<const char*>(s1), n1);
-  const QString b = QString::fromUtf8(static_cast<const char*>(s2), n2);
-  const int primaer = Vergleichsschluessel(a).compare(Vergleichsschluessel(b));
-  if (primaer != 0) return primaer;
-  return a.toCaseFolded().compare(b.toCaseFolded());
+// ---- Comparison under the collation ----
+//
+// Texts compare by their key first: the NFC form, case folded, every letter with
+// marks as its base letter and ß as "ss", so ä sorts beside a. Texts with the same
+// key compare by their folded form, so "Müller" follows "Muller" and equals "MÜLLER".
+
+char16_t asciiFalten(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
+bool scharfesS(char16_t c) { return c == u'ß' || c == u'ẞ'; }
+
+// The key unit of each folded UTF-16 unit (ß aside), worked out once for the BMP.
+const std::array<char16_t, 0x10000>& basistabelle() {
+  static const auto tabelle = [] {
+    auto t = std::make_unique<std::array<char16_t, 0x10000>>();
+    for (char32_t c = 0; c < 0x10000; ++c) {
+      char32_t q = c;
+      const bool eigenesZeichen = (c >= 0xD800 && c <= 0xDFFF) || (c >= 0xAC00 && c <= 0xD7A3);
+      for (int runde = 0; !eigenesZeichen && runde < 4; ++runde) {
+        char32_t vorher = q;
+        while (QChar::decompositionTag(q) == QChar::Canonical) q = QChar::decomposition(q).at(0).unicode();
+        q = QChar::toCaseFolded(q);
+        if (q == vorher) break;
+      }
+      (*t)[c] = q < 0x10000 ? static_cast<char16_t>(q) : static_cast<char16_t>(c);
+    }
+    return t;
+  }();
+  return *tabelle;
 }
 
-bool passt(QStringView muster, QStringView text, QChar flucht, bool mitFlucht) {
+char16_t basis(char16_t c) { return c < 0x80 ? asciiFalten(static_cast<unsigned char>(c)) : basistabelle()[c]; }
+
+// Reads the key of a folded text unit by unit; -1 after the end.
+class Schluesselleser {
+public:
+  explicit Schluesselleser(QStringView text) : p_(text.begin()), e_(text.end()) {}
+  int naechste() {
+    if (zweites_) {
+      zweites_ = false;
+      return u's';
+    }
+    if (p_ == e_) return -1;
+    const char16_t c = (p_++)->unicode();
+    if (scharfesS(c)) {
+      zweites_ = true;
+      return u's';
+    }
+    return basis(c);
+  }
+
+private:
+  const QChar* p_;
+  const QChar* e_;
+  bool zweites_ = false;
+};
+
+// Below U+0300 every text is already in NFC (no combining marks, no singletons).
+QString nfc(const QString& text) {
+  for (QChar c : text)
+    if (c.unicode() >= 0x300) return text.normalized(QString::NormalizationForm_C);
+  return text;
+}
+
+QString gefaltet(const QString& text) { return nfc(text).toCaseFolded(); }
+
+int vorzeichen(int v) { return (v > 0) - (v < 0); }
+
+int gefaltetVergleichen(QStringView a, QStringView b) {
+  Schluesselleser x(a), y(b);
+  for (;;) {
+    const int u = x.naechste(), v = y.naechste();
+    if (u != v) return u < v ? -1 : 1;
+    if (u < 0) break;
+  }
+  return vorzeichen(a.compare(b));
+}
+
+int utf8Vergleichen(const unsigned char* a, int n1, const unsigned char* b, int n2) {
+  return gefaltetVergleichen(gefaltet(QString::fromUtf8(reinterpret_cast<const char*>(a), n1)),
+                             gefaltet(QString::fromUtf8(reinterpret_cast<const char*>(b), n2)));
+}
+
+// An ASCII character is never changed by what stands before or after it in NFC, and
+// never composes with what precedes it: texts can be compared from any ASCII
+// character on when they agree before it, and an ASCII difference decides at once.
+int vergleichen(void*, int n1, const void* s1, int n2, const void* s2) {
+  const auto* a = static_cast<const unsigned char*>(s1);
+  const auto* b = static_cast<const unsigned char*>(s2);
+  const int n = std::min(n1, n2);
+  int gleich = 0;
+  while (gleich < n && a[gleich] == b[gleich]) ++gleich;
+  const auto asciiOderEnde = [](const unsigned char* t, int laenge, int i) { return i == laenge || t[i] < 0x80; };
+  int ab = gleich;
+  if (!asciiOderEnde(a, n1, ab) || !asciiOderEnde(b, n2, ab)) {
+    ab = std::max(gleich - 1, 0);
+    while (ab > 0 && a[ab] >= 0x80) --ab;
+  }
+  for (int i = ab;; ++i) {
+    const bool endeA = i == n1, endeB = i == n2;
+    if (endeA && endeB) return 0;
+    if (endeA || endeB) {
+      // The shorter text is less unless a mark that follows may still join the last letter.
+      if ((endeA ? b[i] : a[i]) < 0x80) return endeA ? -1 : 1;
+    } else if (a[i] < 0x80 && b[i] < 0x80) {
+      const char16_t x = asciiFalten(a[i]), y = asciiFalten(b[i]);
+      if (x != y) return x < y ? -1 : 1;
+      continue;
+    }
+    const int von = i > ab ? i - 1 : ab;
+    return utf8Vergleichen(a + von, n1 - von, b + von, n2 - von);
+  }
+}
+
+// The LIKE of the schema's texts: case ignored for umlauts too, on the NFC form.
+template <typename Zeichen, typename Falten>
+bool passt(const Zeichen* muster, qsizetype mn, const Zeichen* text, qsizetype tn, Zeichen flucht,
+           bool mitFlucht, Falten falten) {
   // Iterative matcher with one backtrack point per '%', as in SQLite's own LIKE.
   qsizetype m = 0, t = 0, sternM = -1, sternT = -1;
-  while (t < text.size()) {
-    if (m < muster.size()) {
-      QChar c = muster[m];
-      if (mitFlucht && c == flucht && m + 1 < muster.size()) {
-        if (muster[m + 1] == text[t]) {
+  while (t < tn) {
+    if (m < mn) {
+      const Zeichen c = muster[m];
+      if (mitFlucht && c == flucht && m + 1 < mn) {
+        if (falten(muster[m + 1]) == falten(text[t])) {
           m += 2;
           ++t;
           continue;
         }
-      } else if (c == u'%') {
+      } else if (c == Zeichen(u'%')) {
         sternM = ++m;
         sternT = t;
         continue;
-      } else if (c == u'_' || c == text[t]) {
+      } else if (c == Zeichen(u'_') || falten(c) == falten(text[t])) {
         ++m;
         ++t;
         continue;
@@ -79,8 +188,14 @@ bool passt(QStringView muster, QStringView text, QChar flucht, bool mitFlucht) {
     m = sternM;
     t = ++sternT;
   }
-  while (m < muster.size() && muster[m] == u'%') ++m;
-  return m == muster.size();
+  while (m < mn && muster[m] == Zeichen(u'%')) ++m;
+  return m == mn;
+}
+
+bool nurAscii(const unsigned char* t, int n) {
+  for (int i = 0; i < n; ++i)
+    if (t[i] >= 0x80) return false;
+  return true;
 }
 
 void likeFunktion(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -88,39 +203,62 @@ void likeFunktion(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_null(ctx);
     return;
   }
-  auto text = [](sqlite3_value* v) {
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
-                             sqlite3_value_bytes(v));
+  const auto* muster = sqlite3_value_text(argv[0]);
+  const int mn = sqlite3_value_bytes(argv[0]);
+  const auto* text = sqlite3_value_text(argv[1]);
+  const int tn = sqlite3_value_bytes(argv[1]);
+  const auto qtext = [](const unsigned char* t, int n) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(t), n);
   };
-  QChar flucht;
-  bool mitFlucht = false;
+  QString flucht;
   if (argc == 3) {
-    const QString f = text(argv[2]);
-    if (f.size() != 1) {
+    flucht = qtext(sqlite3_value_text(argv[2]), sqlite3_value_bytes(argv[2]));
+    if (flucht.size() != 1) {
       sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
       return;
     }
-    flucht = f[0].toCaseFolded();
-    mitFlucht = true;
   }
-  sqlite3_result_int(ctx, passt(text(argv[0]).toCaseFolded(), text(argv[1]).toCaseFolded(),
-                                flucht, mitFlucht));
+  const bool mitFlucht = argc == 3;
+  if (nurAscii(muster, mn) && nurAscii(text, tn) && (!mitFlucht || flucht[0].unicode() < 0x80)) {
+    const unsigned char f = mitFlucht ? static_cast<unsigned char>(flucht[0].unicode()) : 0;
+    sqlite3_result_int(ctx, passt(muster, mn, text, tn, f, mitFlucht, asciiFalten));
+    return;
+  }
+  const QString m = gefaltet(qtext(muster, mn)), t = gefaltet(qtext(text, tn));
+  const QChar f = mitFlucht ? gefaltet(flucht).at(0) : QChar();
+  sqlite3_result_int(ctx, passt(m.constData(), m.size(), t.constData(), t.size(), f, mitFlucht,
+                                [](QChar c) { return c; }));
 }
 
 } // namespace
 
 QString Vergleichsschluessel(const QString& text) {
+  const QString f = gefaltet(text);
   QString k;
-  k.reserve(text.size());
-  for (QChar c : text) {
-    if (c == u'ß' || c == u'ẞ') {
-      k += QStringLiteral("ss");
-      continue;
-    }
-    if (c.decompositionTag() == QChar::Canonical) c = c.decomposition().at(0);
-    k += c.toCaseFolded();
-  }
+  k.reserve(f.size());
+  Schluesselleser leser(f);
+  for (int c; (c = leser.naechste()) >= 0;) k += QChar(static_cast<char16_t>(c));
   return k;
+}
+
+QString Praefix_Obergrenze(const QString& praefix) {
+  QString k = Vergleichsschluessel(praefix);
+  // Every text that begins with the prefix has a key below this one.
+  QString naechster = k;
+  while (!naechster.isEmpty() && naechster.back().unicode() == 0xFFFF) naechster.chop(1);
+  if (naechster.isEmpty()) return {};
+  naechster.back() = QChar(static_cast<char16_t>(naechster.back().unicode() + 1));
+  // Wanted: a text whose own key is not below that, as close to it as there is.
+  const auto genuegt = [&](const QString& grenze) {
+    return QStringView(grenze).isValidUtf16() && Vergleichsschluessel(grenze).compare(naechster) >= 0;
+  };
+  QString grenze = naechster;
+  for (int versuch = 0; versuch < 64 && grenze.back().unicode() < 0xFFFF; ++versuch) {
+    if (genuegt(grenze)) return grenze;
+    grenze.back() = QChar(static_cast<char16_t>(grenze.back().unicode() + 1));
+  }
+  grenze.back() = QChar(static_cast<char16_t>(0xFFFF));
+  return genuegt(grenze) ? grenze : QString();
 }
 
 QString Like_Text(const QString& text) {
@@ -145,13 +283,14 @@ Datenbank::~Datenbank() {
   if (sperrFd_ >= 0) ::close(sperrFd_);
 }
 
-sqlite3* Datenbank::verbinden(const QString& pfad, const QString& passwort) {
-  if (!QFileInfo(pfad).isFile())
+sqlite3* Datenbank::verbinden(const QString& pfad, const QString& passwort, bool neu) {
+  if (!neu && !QFileInfo(pfad).isFile())
     throw DatenbankFehler(DatenbankFehler::Art::DateiFehlt,
                           QStringLiteral("Die Datenbank %1 wurde nicht gefunden.").arg(pfad));
   sqlite3* roh = nullptr;
   const QByteArray name = QFile::encodeName(pfad);
-  int rc = sqlite3_open_v2(name.constData(), &roh, SQLITE_OPEN_READWRITE, nullptr);
+  int rc = sqlite3_open_v2(name.constData(), &roh,
+                           SQLITE_OPEN_READWRITE | (neu ? SQLITE_OPEN_CREATE : 0), nullptr);
   auto scheitern = [&](DatenbankFehler::Art art, const QString& text) {
     sqlite3_close_v2(roh);
     throw DatenbankFehler(art, text, rc);
@@ -159,6 +298,16 @@ sqlite3* Datenbank::verbinden(const QString& pfad, const QString& passwort) {
   if (rc != SQLITE_OK)
     scheitern(DatenbankFehler::Art::DateiFehlt,
               QStringLiteral("Die Datenbank %1 konnte nicht geöffnet werden.").arg(pfad));
+  // The schema's texts compare under our collation by its own name: a connection
+  // without it (a bare engine) refuses what needs it instead of misreading the indexes.
+  rc = sqlite3_create_collation(roh, Kollation, SQLITE_UTF8, nullptr, vergleichen);
+  for (int argumente : {2, 3})
+    if (rc == SQLITE_OK)
+      rc = sqlite3_create_function(roh, "like", argumente, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                   nullptr, likeFunktion, nullptr, nullptr);
+  if (rc != SQLITE_OK)
+    scheitern(DatenbankFehler::Art::Sonstiges,
+              QStringLiteral("Datenbankfehler: %1").arg(QString::fromUtf8(sqlite3_errmsg(roh))));
   if (!passwort.isEmpty()) {
     const QByteArray pw = passwort.toUtf8();
     sqlite3_key(roh, pw.constData(), static_cast<int>(pw.size()));
@@ -174,8 +323,10 @@ sqlite3* Datenbank::verbinden(const QString& pfad, const QString& passwort) {
   if (rc == SQLITE_NOTADB)
     scheitern(DatenbankFehler::Art::KeineDatenbank,
               QStringLiteral("Die Datei %1 ist keine Datenbank oder ist verschlüsselt.").arg(pfad));
+  // Every page read from the file is decrypted again: keep 64 MB of them per connection.
   if (rc == SQLITE_OK)
-    rc = sqlite3_exec(roh, "PRAGMA journal_mode=DELETE;", nullptr, nullptr, nullptr);
+    rc = sqlite3_exec(roh, "PRAGMA journal_mode=DELETE; PRAGMA cache_size=-65536;", nullptr,
+                      nullptr, nullptr);
   if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
     scheitern(DatenbankFehler::Art::Belegt,
               QStringLiteral("Die Datenbank wird gerade von einem anderen Arbeitsplatz benutzt. Bitte "
@@ -183,11 +334,6 @@ sqlite3* Datenbank::verbinden(const QString& pfad, const QString& passwort) {
   if (rc != SQLITE_OK)
     scheitern(DatenbankFehler::Art::Sonstiges,
               QStringLiteral("Datenbankfehler: %1").arg(QString::fromUtf8(sqlite3_errmsg(roh))));
-  sqlite3_create_collation(roh, "NOCASE", SQLITE_UTF8, nullptr, vergleichen);
-  sqlite3_create_function(roh, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                          likeFunktion, nullptr, nullptr);
-  sqlite3_create_function(roh, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                          likeFunktion, nullptr, nullptr);
   return roh;
 }
 
@@ -238,6 +384,23 @@ std::shared_ptr<Datenbank> Datenbank::oeffnen(const QString& pfad, const QString
   }
   std::shared_ptr<Datenbank> db(new Datenbank(verbinden(k, passwort), k, passwort));
   v[k] = db;
+  return db;
+}
+
+std::shared_ptr<Datenbank> Datenbank::anlegen(const QString& pfad, const QString& passwort) {
+  const QString k = schluesselpfad(pfad);
+  if (QFileInfo::exists(k))
+    throw DatenbankFehler(DatenbankFehler::Art::Sonstiges,
+                          QStringLiteral("Die Datenbank %1 besteht schon.").arg(pfad));
+  verbindungen().erase(k);
+  std::shared_ptr<Datenbank> db;
+  try {
+    db.reset(new Datenbank(verbinden(k, passwort, true), k, passwort));
+  } catch (...) {
+    QFile::remove(k);
+    throw;
+  }
+  verbindungen()[k] = db;
   return db;
 }
 

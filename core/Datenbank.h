@@ -76,6 +76,10 @@ public:
   // Opens (or returns the kept connection of) the file; an empty password opens a
   // file without key. Throws DatenbankFehler: missing file, wrong password, no database.
   static std::shared_ptr<Datenbank> oeffnen(const QString& pfad, const QString& passwort);
+  // Creates a new, empty database file (keyed unless the password is empty) with the
+  // same set-up as every other connection, and keeps its connection. Throws
+  // DatenbankFehler, also when the file exists already.
+  static std::shared_ptr<Datenbank> anlegen(const QString& pfad, const QString& passwort);
   // Closes the kept connection of a file, for maintenance or a change of facility.
   static void schliessen(const QString& pfad);
   static void alle_schliessen();
@@ -107,7 +111,7 @@ private:
   friend class Abfrage;
   friend class Schreibzugang;
   Datenbank(sqlite3* db, QString pfad, QString passwort);
-  static sqlite3* verbinden(const QString& pfad, const QString& passwort);
+  static sqlite3* verbinden(const QString& pfad, const QString& passwort, bool neu = false);
   // Opens the file again when maintenance has replaced it and nothing runs on it.
   void auffrischen();
   // Writers of every process share the file's maintenance lock while they write.
@@ -169,10 +173,21 @@ private:
 // The facility's main database at Datenbankpfad with Datenbankpasswort.
 Datenbank& Hauptdatenbank();
 
+// The collation that the schema declares on its text fields. Texts compare by their
+// key first (below), then by their case-folded NFC form; LIKE ignores case the same
+// way. Only the program's connections know it.
+inline constexpr const char* Kollation = "VELKARO";
+
 // Escapes a user's text for use inside a LIKE pattern written with ESCAPE '\'.
 QString Like_Text(const QString& text);
 
-// Comparison key that ignores case, umlauts included, and sorts ä beside a.
+// Comparison key of the collation: the NFC form case folded, letters with marks as
+// their base letter and ß as "ss", so case is ignored, umlauts included, and ä sorts
+// beside a.
 QString Vergleichsschluessel(const QString& text);
+
+// The least text under the collation that sorts after every text beginning with the
+// prefix (so that a prefix search is a range on an index); empty when there is none.
+QString Praefix_Obergrenze(const QString& praefix);
 
 } // namespace velkaro

@@ -175,8 +175,16 @@ void Bedingung_anhaengen(Bedingung& b, const QString& teil, int verknuepfung,
   b.werte.insert(b.werte.end(), werte);
 }
 
-QString Beginnt_mit(const QString& feld) { return feld + QStringLiteral(" like ? escape '\\' "); }
-QString Beginnt_mit_Wert(const QString& text) { return Like_Text(text) + u'%'; }
+void Bedingung_beginnt_mit(Bedingung& b, const QString& feld, const QString& text,
+                           int verknuepfung) {
+  const QString obergrenze = Praefix_Obergrenze(text);
+  QString teil = u'(' + feld + QStringLiteral(" >= ? and ");
+  if (!obergrenze.isEmpty()) teil += feld + QStringLiteral(" < ? and ");
+  teil += feld + QStringLiteral(" like ? escape '\\') ");
+  Bedingung_anhaengen(b, teil, verknuepfung, {text});
+  if (!obergrenze.isEmpty()) b.werte.emplace_back(obergrenze);
+  b.werte.emplace_back(Like_Text(text) + u'%');
+}
 
 void Dozenten_in_Combo(int modus, int& anzahl, int64_t doz_id, QComboBox* box,
                        const Bedingung& bedingung, bool& gefunden) {

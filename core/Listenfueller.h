@@ -55,9 +55,11 @@ struct Bedingung {
 // 2 "or", else none; an empty clause starts with " where ".
 void Bedingung_anhaengen(Bedingung& bedingung, const QString& teil, int verknuepfung,
                          std::initializer_list<Wert> werte = {});
-// A LIKE condition on a field for a text the user typed: field starts with the text.
-QString Beginnt_mit(const QString& feld);
-QString Beginnt_mit_Wert(const QString& text);
+// Appends the condition that a field begins with a text the user typed, case ignored
+// (umlauts included), linked as in Bedingung_anhaengen. It is a range under the
+// field's collation, so an index on the field is searched, and LIKE decides within it.
+void Bedingung_beginnt_mit(Bedingung& bedingung, const QString& feld, const QString& text,
+                           int verknuepfung);
 
 // Lecturers in a combo box ("00017  Name, Vorname", item data doz_id): modus 0 all,
 // -1 "ALLE" first, otherwise those matching bedingung (without "where").

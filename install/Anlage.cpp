@@ -1,13 +1,12 @@
 #include "install/Anlage.h"
 
+#include "core/Datenbank.h"
 #include "core/Fehler.h"
 #include "core/Ini.h"
 #include "core/Textdatei.h"
 
 #include <QDir>
 #include <QFile>
-
-#include <sqlite3.h>
 
 // Resources of a static library must be registered by hand.
 static void ressourcenRegistrieren() { Q_INIT_RESOURCE(installation); }
@@ -33,23 +32,18 @@ QString Schema_Hauptdatenbank() { return ressource(QStringLiteral("velkaro.sql")
 QString Demodaten() { return ressource(QStringLiteral("demo.sql")); }
 
 void Datenbank_anlegen(const QString& pfad, const QString& passwort, const QString& skript) {
+  Datenbank::schliessen(pfad);
   QFile::remove(pfad);
-  sqlite3* db = nullptr;
-  const QByteArray name = QFile::encodeName(pfad);
-  int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc == SQLITE_OK && !passwort.isEmpty()) {
-    const QByteArray pw = passwort.toUtf8();
-    rc = sqlite3_key(db, pw.constData(), static_cast<int>(pw.size()));
-  }
-  char* meldung = nullptr;
-  if (rc == SQLITE_OK) rc = sqlite3_exec(db, skript.toUtf8().constData(), nullptr, nullptr, &meldung);
-  const QString text = meldung ? QString::fromUtf8(meldung) : QString::fromUtf8(sqlite3_errmsg(db));
-  sqlite3_free(meldung);
-  sqlite3_close(db);
-  if (rc != SQLITE_OK) {
+  try {
+    // Through the program's own connection set-up, which knows the schema's collation.
+    auto db = Datenbank::anlegen(pfad, passwort);
+    db->skript(QStringLiteral("BEGIN;\n") + skript + QStringLiteral("\nCOMMIT;"));
+  } catch (const DatenbankFehler& f) {
+    Datenbank::schliessen(pfad);
     QFile::remove(pfad);
-    throw Fehler(QStringLiteral("Die Datenbank %1 konnte nicht angelegt werden: %2").arg(pfad, text));
+    throw Fehler(QStringLiteral("Die Datenbank %1 konnte nicht angelegt werden: %2").arg(pfad, f.meldung()));
   }
+  Datenbank::schliessen(pfad);
 }
 
 void Installation_anlegen(const Installationsvorgaben& v) {

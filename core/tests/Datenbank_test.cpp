@@ -271,3 +271,36 @@ TEST(Wartung, WartetAufLaufendeSchreibvorgaenge) {
   }
   EXPECT_EQ(anzahl(Hauptdatenbank(), QStringLiteral("select count(*) from [teilnehmer];")), 4);
 }
+
+TEST(Datenbank, JedeVerbindungMitGrossemSeitenpuffer) {
+  test::Testinstallation inst(true);
+  EXPECT_EQ(anzahl(Hauptdatenbank(), QStringLiteral("PRAGMA cache_size;")), -65536);
+  Datenbank::alle_schliessen();
+  EXPECT_EQ(anzahl(Hauptdatenbank(), QStringLiteral("PRAGMA cache_size;")), -65536);
+  // The sums of bookings per participant are read from their index alone.
+  for (const auto& [sql, werte] : std::vector<std::pair<const char*, std::vector<Wert>>>{
+           {"select sum([bch_betrag]) from [buchungen] where [bch_teilnehmer_id] = ?;", {1}},
+           {"select [bch_teilnehmer_id], sum([bch_betrag]) from [buchungen] group by [bch_teilnehmer_id];", {}}}) {
+    Abfrage plan(Hauptdatenbank(), QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromUtf8(sql), werte);
+    QStringList schritte;
+    while (plan.naechste()) schritte << plan.text(plan.spaltenanzahl() - 1);
+    EXPECT_EQ(schritte.size(), 1) << sql;
+    EXPECT_TRUE(schritte.join(u'|').contains(u"USING COVERING INDEX buchungen_teilnehmer")) << schritte.join(u'|').toStdString();
+  }
+}
+
+TEST(Datenbank, AnlegenMitDerselbenEinrichtungWieJedeVerbindung) {
+  test::Testinstallation inst;
+  const QString pfad = G.Einrichtungsordner + "neu.mdb";
+  Datenbank_anlegen(pfad, G.Datenbankpasswort, Schema_Hauptdatenbank());
+  {
+    auto db = Datenbank::oeffnen(pfad, G.Datenbankpasswort);
+    teilnehmerAnlegen(*db, QStringLiteral("Ärger"));
+    EXPECT_EQ(anzahl(*db, QStringLiteral("select count(*) from [teilnehmer] where [tln_name] = ?;"), {"ärger"}), 1);
+  }
+  EXPECT_THROW(Datenbank::anlegen(pfad, G.Datenbankpasswort), DatenbankFehler);  // never over a file
+  // A script that fails leaves no file behind.
+  const QString kaputt = G.Einrichtungsordner + "kaputt.mdb";
+  EXPECT_THROW(Datenbank_anlegen(kaputt, G.Datenbankpasswort, QStringLiteral("CREATE TABLE x (;")), Fehler);
+  EXPECT_FALSE(QFile::exists(kaputt));
+}

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
@@ -167,7 +168,7 @@ TEST_F(Fueller, TeilnehmerSucheMitGebundenemText) {
                                                     {QStringLiteral("pro"), {QStringLiteral("Pro%zent"), QStringLiteral("Prozent")}},
                                                     {QStringLiteral("Z"), {}}}) {
     Bedingung b;
-    Bedingung_anhaengen(b, Beginnt_mit(QStringLiteral("[tln_name]")), 1, {Beginnt_mit_Wert(suche)});
+    Bedingung_beginnt_mit(b, QStringLiteral("[tln_name]"), suche, 1);
     Teilnehmer_in_ListView(&liste, b, englisch, true);
     EXPECT_EQ(zeilen(liste), erwartet) << suche.toStdString();
     EXPECT_EQ(liste.isEnabled(), !erwartet.isEmpty());
@@ -207,6 +208,53 @@ TEST_F(Fueller, TeilnehmerSucheMitGebundenemText) {
   EXPECT_EQ(Eintrag_Tag(liste.topLevelItem(0)), QString::number(obrien));
   Kursteilnehmer_in_ListView(&liste, 6);
   EXPECT_FALSE(liste.isEnabled());
+}
+
+TEST(Namenssuche, FindetUmlauteUndApostropheInDerOrdnungDerNamen) {
+  QApplication& anwendung = test::Testanwendung();
+  (void)anwendung;
+  test::Testinstallation installation;
+  for (const char* name : {"Muller", "Müller", "MÜLLER-Lüdenscheidt", "Mueller", "Mu\u0308nch",
+                           "Mütze", "Özdemir", "Ozdemir", "özdal", "O'Neill", "O'Nan", "Oneill",
+                           "ONeill", "Mu"})
+    teilnehmer(name, "Eva", true);
+  teilnehmer("Müller", "Anna", false);
+  QTreeWidget liste;
+  liste.setColumnCount(5);
+  const auto namen = [&] {
+    QStringList z;
+    for (int i = 0; i < liste.topLevelItemCount(); ++i)
+      z << liste.topLevelItem(i)->text(0) + u' ' + liste.topLevelItem(i)->text(1);
+    return z;
+  };
+  for (const auto& [suche, erwartet] : std::vector<std::pair<QString, QStringList>>{
+           {QStringLiteral("Mü"),
+            {"Müller Anna", "Müller Eva", "MÜLLER-Lüdenscheidt Eva", "Mu\u0308nch Eva", "Mütze Eva"}},
+           {QStringLiteral("mu\u0308"),  // typed decomposed
+            {"Müller Anna", "Müller Eva", "MÜLLER-Lüdenscheidt Eva", "Mu\u0308nch Eva", "Mütze Eva"}},
+           {QStringLiteral("MÜN"), {"Mu\u0308nch Eva"}},
+           {QStringLiteral("özd"), {"özdal Eva", "Özdemir Eva"}},
+           {QStringLiteral("O'N"), {"O'Nan Eva", "O'Neill Eva"}},
+           {QStringLiteral("mu"), {"Mu Eva", "Mueller Eva", "Muller Eva"}},
+           {QStringLiteral("Mützen"), {}}}) {
+    Bedingung b;
+    Bedingung_beginnt_mit(b, QStringLiteral("[tln_name]"), suche, 1);
+    Teilnehmer_in_ListView(&liste, b, 0, false);
+    EXPECT_EQ(namen(), erwartet) << suche.toStdString();
+
+    // The name index is searched as a range, in its own order, for the list and the count.
+    for (const QString& sql : {QStringLiteral("select * from [teilnehmer] ") + b.klausel +
+                                   QStringLiteral(" order by [tln_name], [tln_vorname];"),
+                               QStringLiteral("select count(*) from [teilnehmer] ") + b.klausel}) {
+      Abfrage plan(Hauptdatenbank(), QStringLiteral("EXPLAIN QUERY PLAN ") + sql, b.werte);
+      QStringList schritte;
+      while (plan.naechste()) schritte << plan.text(plan.spaltenanzahl() - 1);
+      ASSERT_EQ(schritte.size(), 1) << schritte.join(u'|').toStdString();
+      EXPECT_TRUE(schritte[0].startsWith(u"SEARCH")) << schritte[0].toStdString();
+      EXPECT_TRUE(schritte[0].contains(QRegularExpression(QStringLiteral("USING (COVERING )?INDEX teilnehmer_name \\(tln_name>\\? AND tln_name<\\?\\)"))))
+          << schritte[0].toStdString();
+    }
+  }
 }
 
 TEST(Listensortierung, ZahlenNachWertDatenNachDatum) {
