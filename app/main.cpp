@@ -1,5 +1,3 @@
-#include "core/Bankpruefung.h"
-#include "debit/Sev_Sepa.h"
 #include "output/Ausgabe.h"
 #include "shell/Main.h"
 #include "shell/Symbole.h"
@@ -8,8 +6,6 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  // The forms below the direct debit reach its bank-data check through core.
-  velkaro::Bankdatenpruefung_setzen(velkaro::Bankdaten_pruefen);
   // Every page head shows the main window's logo.
   velkaro::Logo_setzen(velkaro::Programmlogo().toImage());
   velkaro::Main fenster;

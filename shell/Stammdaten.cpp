@@ -1,6 +1,5 @@
 #include "shell/Stammdaten.h"
 
-#include "core/Bankpruefung.h"
 #include "core/Eingabesteuerung.h"
 #include "core/Formhilfen.h"
 #include "core/Global.h"
@@ -8,6 +7,7 @@
 #include "core/Sperren.h"
 #include "core/Stammdaten.h"
 #include "core/Zeichenfilter.h"
+#include "debit/Sev_Sepa.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -168,8 +168,8 @@ void Stammdaten::PlausiKontrolle(int& fehler) {
     fehlerAn(10, QStringLiteral("Die Kontonummer Ihrer Bankverbindung wurde fehlerhaft erfaßt."));
     return;
   }
-  const int code = Bankdaten_pruefen_lassen(Text1[8]->text(), Text1[9]->text(), Text1[10]->text(), true,
-                                            Text1[13]->text(), Text1[14]->text(), Text1[11]->text());
+  const int code = Bankdaten_pruefen(Text1[8]->text(), Text1[9]->text(), Text1[10]->text(), true,
+                                    Text1[13]->text(), Text1[14]->text(), Text1[11]->text());
   // The check has shown its own message; only the focus is ours.
   static const int fokus[] = {8, 9, 10, 13, 14, 11};
   if (code <= -1 && code >= -6) {

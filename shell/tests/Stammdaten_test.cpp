@@ -1,4 +1,3 @@
-#include "core/Bankpruefung.h"
 #include "core/Global.h"
 #include "core/Sperren.h"
 #include "core/Stammdaten.h"
@@ -31,21 +30,12 @@ protected:
     Stammdaten_schreiben(G.Einrichtungsordner, w);
     bool fehlt = false;
     Stammdaten_lesen(fehlt, G.Einrichtungsordner, G.Stammdatenwerte);
-    Bankdatenpruefung_setzen([this](const QString& bank, const QString&, const QString&, bool meldungen,
-                                    const QString&, const QString&, const QString&) {
-      geprueft << bank;
-      EXPECT_TRUE(meldungen);
-      return bankcode;
-    });
   }
-  void TearDown() override { Bankdatenpruefung_setzen({}); }
   QLineEdit* text(Stammdaten& f, int i) { return f.findChild<QLineEdit*>(QStringLiteral("Text1(%1)").arg(i)); }
   QPushButton* knopf(Stammdaten& f, const char* n) { return f.findChild<QPushButton*>(n); }
 
   test::Testinstallation inst;
   test::Meldungsrekorder rekorder;
-  QStringList geprueft;
-  int bankcode = 0;
 };
 } // namespace
 
@@ -74,30 +64,32 @@ TEST_F(StammdatenTest, PruefungInDerReihenfolge) {
   const struct {
     int feld;
     const char* wert;
-    int bankcode;
     const char* meldung;
     int fokus;
   } faelle[] = {
-      {2, "", 0, "Die Strasse wurde fehlerhaft erfaßt.", 2},
-      {3, "1234", 0, "Die Postleitzahl ist fehlerhaft.", 3},
-      {4, "", 0, "Der Ort wurde fehlerhaft erfaßt.", 4},
-      {8, "", 0, "Die Bezeichnung Ihrer Bank wurde fehlerhaft erfaßt.", 8},
-      {9, "1203000", 0, "Die Bankleitzahl Ihrer Bank ist fehlerhaft.", 9},
-      {10, "", 0, "Die Kontonummer Ihrer Bankverbindung wurde fehlerhaft erfaßt.", 10},
-      {-1, "", -2, "", 9},
-      {-1, "", -4, "", 13},
-      {-1, "", -6, "", 11},
-      {2, "   ", 0, nullptr, 0},  // blanks only pass
+      {2, "", "Die Strasse wurde fehlerhaft erfaßt.", 2},
+      {3, "1234", "Die Postleitzahl ist fehlerhaft.", 3},
+      {4, "", "Der Ort wurde fehlerhaft erfaßt.", 4},
+      {8, "", "Die Bezeichnung Ihrer Bank wurde fehlerhaft erfaßt.", 8},
+      {9, "1203000", "Die Bankleitzahl Ihrer Bank ist fehlerhaft.", 9},
+      {10, "", "Die Kontonummer Ihrer Bankverbindung wurde fehlerhaft erfaßt.", 10},
+      // The bank-data check of the direct debit shows its own message; the focus is the form's.
+      {9, "12345678", "Die erfasste Bankleitzahl existiert nicht", 9},
+      {13, "DE02 1203 0000 0000 2020 51",
+       "Sowohl IBAN und BIC wie auch KtoNr. und BLZ sind gültig, kennzeichnen jedoch unterschiedliche "
+       "Konten. Bitte gleichen Sie die Daten ab.",
+       13},
+      {11, "", "Bitte erfassen Sie den Kontoinhaber.", 11},
+      {2, "   ", nullptr, 0},  // blanks only pass
   };
   for (const auto& c : faelle) {
     f.Stammdaten_anzeigen();
     if (c.feld >= 0) text(f, c.feld)->setText(QString::fromUtf8(c.wert));
-    bankcode = c.bankcode;
     const size_t vorher = rekorder.meldungen().size();
     int fehler = -1;
     f.PlausiKontrolle(fehler);
     EXPECT_EQ(fehler, c.meldung ? 1 : 0) << c.feld << c.wert;
-    if (c.meldung && *c.meldung) {
+    if (c.meldung) {
       ASSERT_EQ(rekorder.meldungen().size(), vorher + 1);
       EXPECT_EQ(rekorder.meldungen().back().text, QString::fromUtf8(c.meldung));
       EXPECT_EQ(rekorder.meldungen().back().stil, 16);
@@ -150,7 +142,6 @@ TEST_F(StammdatenTest, AendernUnterSperreUndSpeichern) {
   EXPECT_FALSE(f.ungespeichert());
   EXPECT_TRUE(f.bearbeitet());  // the lock stays held after saving
   EXPECT_EQ(Sperren_lesen().size(), 1u);
-  EXPECT_EQ(geprueft, QStringList{"SPK X B"});
   const auto zeilen = Ansi_Zeilen_lesen(G.Einrichtungsordner + "Stamm.dat");
   ASSERT_TRUE(zeilen);
   ASSERT_EQ(zeilen->size(), 20);
