@@ -500,3 +500,24 @@ TEST_F(KursartTest, JederWegHinausGibtNurDieEigeneSperreFrei) {
   e.knopf("Command1")->click();
   EXPECT_EQ(sperren(), QStringList{"TESTER@PLATZ1#3"});
 }
+
+TEST_F(KursartTest, DatenbankfehlerWerdenGemeldetUndDieEingabeBleibt) {
+  Editor e;
+  e.knopf("Command2")->click();
+  e.option(0)->click();
+  e.text(0)->setText(QStringLiteral("Musik"));
+  Hauptdatenbank().ausfuehren(QStringLiteral("alter table [kursart] rename to [kursart_weg];"));
+  e.knopf("Command6")->click();
+  ASSERT_EQ(rekorder.meldungen().size(), 1u);
+  EXPECT_EQ(rekorder.meldungen()[0].stil, Kritisch);
+  EXPECT_FALSE(rekorder.meldungen()[0].text.isEmpty());
+  EXPECT_TRUE(e.form.neuanlage());
+  EXPECT_EQ(e.text(0)->text(), u"Musik");
+  EXPECT_TRUE(e.option(0)->isChecked());
+
+  // Without a structure to show the editor does not open, and takes no lock.
+  Kursart zweites;
+  EXPECT_FALSE(zweites.aktivieren());
+  EXPECT_EQ(rekorder.meldungen().size(), 2u);
+  EXPECT_EQ(sperren(), QStringList{"TESTER@PLATZ1#6"});
+}
