@@ -165,7 +165,9 @@ TEST_F(KursartTest, EingaberegelnInIhrerReihenfolge) {
   for (const auto& f : faelle) {
     const Kursartfehler e = Kursart_pruefen(f.eingabe, 7, f.neu);
     EXPECT_EQ(e.meldung, f.meldung ? QString::fromUtf8(f.meldung) : QString()) << f.eingabe.bezeichnung.toStdString();
-    if (f.meldung) EXPECT_EQ(e.fokus, f.fokus) << f.meldung;
+    if (f.meldung) {
+      EXPECT_EQ(e.fokus, f.fokus) << f.meldung;
+    }
   }
 }
 
