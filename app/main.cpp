@@ -1,3 +1,5 @@
+#include "core/Fensterregister.h"
+#include "courses/Kursart.h"
 #include "output/Ausgabe.h"
 #include "shell/Main.h"
 #include "shell/Symbole.h"
@@ -6,6 +8,8 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // The windows that forms of lower floors open.
+  velkaro::Fenster_registrieren(velkaro::Fensterart::Kursart, velkaro::Formoeffner<velkaro::Kursart>());
   // Every page head shows the main window's logo.
   velkaro::Logo_setzen(velkaro::Programmlogo().toImage());
   velkaro::Main fenster;

@@ -8,7 +8,8 @@ namespace {
 
 bool behalten(QChar& c, Zeichenart art) {
   const bool ziffer = c >= u'0' && c <= u'9';
-  if ((art == Zeichenart::Grossbuchstaben || art == Zeichenart::GrossbuchstabenZiffern) &&
+  if ((art == Zeichenart::Grossbuchstaben || art == Zeichenart::GrossbuchstabenZiffern ||
+       art == Zeichenart::Kuerzel) &&
       c >= u'a' && c <= u'z')
     c = QChar(c.unicode() - 32);
   const bool gross = c >= u'A' && c <= u'Z';
@@ -19,6 +20,7 @@ bool behalten(QChar& c, Zeichenart art) {
   case Zeichenart::Grossbuchstaben: return gross || c == u' ';
   case Zeichenart::GrossbuchstabenZiffern: return gross || ziffer || c == u' ';
   case Zeichenart::Anmeldename: return c.unicode() >= 32 && c.unicode() <= 122;
+  case Zeichenart::Kuerzel: return gross;
   }
   return false;
 }

@@ -11,6 +11,7 @@
 #include "core/Netzwerksperren.h"
 #include "core/Texte.h"
 #include "core/Wartung.h"
+#include "courses/Kursart.h"
 #include "shell/Datenbankwerkzeuge.h"
 #include "shell/Drucker.h"
 #include "shell/Einrichtungswahl.h"
@@ -407,8 +408,8 @@ struct Befehl {
 };
 constexpr Befehl Befehle[] = {{"MDatei", 1},  {"MDatei", 2},  {"MDatei", 3}, {"MDatei", 5},
                               {"MDatei", 6},  {"MDatei", 8},  {"MStamm", 1}, {"MStamm", 5},
-                              {"MStamm", 6},  {"MStamm", 8},  {"MStamm", 9}, {"MDBTools", 1},
-                              {"MDBTools", 2}};
+                              {"MStamm", 6},  {"MStamm", 8},  {"MStamm", 9}, {"MKursart", 1},
+                              {"MDBTools", 1}, {"MDBTools", 2}};
 } // namespace
 
 bool Main::Befehl_vorhanden(const QString& feld, int index) const {
@@ -445,6 +446,10 @@ void Main::Menue_Click(const QString& feld, int index) {
       case 8: Fenster_oeffnen<Netzwerksperren>(); break;
       case 9: Fenster_oeffnen<Benutzersperren>(); break;
       }
+    } else if (feld == u"MKursart") {
+      G.Aufrufmodus_Kursart = 0;
+      G.Datensatz_ID = 0;
+      Fenster_oeffnen<Kursart>();
     } else if (feld == u"MDBTools") {
       MDBTools_ausfuehren(index, [this] { Menue_inaktiv(); }, [this] { Form_Activate(); });
     }

@@ -253,14 +253,17 @@ TEST(Start, fensterAusDemMenueSchaltenDieMenuesDanachWiederEin) {
     EXPECT_FALSE(s.fenster.Picture1[1]->isEnabled());
     return int(QDialog::Rejected);
   });
-  for (const char* punkt : {"MStamm(8)", "MStamm(9)", "MDatei(2)", "MKurs(1)"}) {
+  for (const char* punkt : {"MStamm(8)", "MStamm(9)", "MDatei(2)", "MKurs(1)", "MKursart(1)"}) {
     s.fenster.Element(QString::fromUtf8(punkt))->trigger();
     EXPECT_TRUE(s.fenster.Element(QStringLiteral("Menü_Datei"))->isEnabled()) << punkt;
     EXPECT_TRUE(s.fenster.Picture1[1]->isEnabled()) << punkt;
   }
   s.fenster.Picture1_Click(3);  // the master-data icon
   Modalanzeiger_setzen({});
-  EXPECT_EQ(gezeigt.size(), 4);  // nothing yet behind the course item
+  // Nothing yet behind the course item; the structure editor opens editable.
+  ASSERT_EQ(gezeigt.size(), 5);
+  EXPECT_EQ(gezeigt[3], u"velkaro::Kursart");
+  EXPECT_EQ(G.Aufrufmodus_Kursart, 0);
   EXPECT_TRUE(s.fenster.Image1->isVisible());
 }
 

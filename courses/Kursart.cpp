@@ -1,0 +1,500 @@
+#include "courses/Kursart.h"
+
+#include "core/Codes.h"
+#include "core/Datenbank.h"
+#include "core/Eingabesteuerung.h"
+#include "core/Felder.h"
+#include "core/Formhilfen.h"
+#include "core/Global.h"
+#include "core/Listenfueller.h"
+#include "core/Meldungen.h"
+#include "core/Sperren.h"
+#include "core/Texte.h"
+#include "core/Zahlwert.h"
+#include "core/Zeichenfilter.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace velkaro {
+namespace kt = db::kursart;
+
+namespace {
+
+int64_t anzahl(Datenbank& db, const QString& sql, int64_t id) {
+  Abfrage q(db, sql, {Wert(static_cast<long long>(id))});
+  return q.naechste() ? q.zahl("anzahl") : 0;
+}
+
+int64_t gruppen_unter(Datenbank& db, int64_t id) {
+  return anzahl(db,
+                QStringLiteral("select count(*) as [anzahl] from [kursart] "
+                               "where [art_zuordnung] = ? and [art_klasse] <> 1;"),
+                id);
+}
+
+int64_t kurse_der_gruppe(Datenbank& db, int64_t id) {
+  return anzahl(db, QStringLiteral("select count(*) as [anzahl] from [kurse] where [kur_kursart_id] = ?;"),
+                id);
+}
+
+Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
+
+// Handlers show the typed errors of core and keep the input.
+template <class Handlung> void abgesichert(Handlung handlung) {
+  try {
+    handlung();
+  } catch (const Fehler& f) {
+    QApplication::restoreOverrideCursor();
+    Meldung(f.meldung(), Kritisch);
+  }
+}
+
+void optionen_leeren(const std::array<QRadioButton*, 2>& optionen) {
+  for (QRadioButton* o : optionen) {
+    o->setAutoExclusive(false);
+    o->setChecked(false);
+    o->setAutoExclusive(true);
+  }
+}
+
+void waehlen(const std::array<QRadioButton*, 2>& optionen, int nummer) {
+  optionen_leeren(optionen);
+  optionen[nummer]->setChecked(true);
+}
+
+// Entering a text box selects its whole text.
+class Auswahl_beim_Eintritt : public QObject {
+public:
+  using QObject::QObject;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::FocusIn)
+      if (auto* feld = qobject_cast<QLineEdit*>(o)) QTimer::singleShot(0, feld, &QLineEdit::selectAll);
+    return false;
+  }
+};
+
+} // namespace
+
+Kursartfehler Kursart_pruefen(const Kursarteingabe& e, int64_t id, bool neu) {
+  const bool gruppe = e.art == Klassifikation::Kursgruppe;
+  if (e.art == Klassifikation::Keine)
+    return {QStringLiteral("Bitte definieren Sie die Klassifikation des Eintrages."), Kursartfeld::Kursklasse};
+  if (!gruppe && e.bezeichnung.trimmed().isEmpty())
+    return {QStringLiteral("Die Bezeichnung der Kursklasse muß eingegeben werden."), Kursartfeld::Bezeichnung};
+  if (!gruppe) return {};
+  if (e.bezeichnung.trimmed().isEmpty())
+    return {QStringLiteral("Die Bezeichnung der Kursgruppe muß eingegeben werden."), Kursartfeld::Bezeichnung};
+  if (e.kuerzel.trimmed().isEmpty())
+    return {QStringLiteral("Die Kurzbezeichnung der Kursgruppe muß eingegeben werden."), Kursartfeld::Kuerzel};
+  if (e.zuordnung < 0)
+    return {QStringLiteral("Bitte definieren Sie Kursklasse unter der diese Kursgruppe geführt werden soll."),
+            Kursartfeld::Zuordnung};
+  if (!neu && e.zuordnung == id)
+    return {QStringLiteral("Sie haben versucht, eine gewandelte Kursklasse sich selbst zuzuordnen."),
+            Kursartfeld::Zuordnung};
+  return {};
+}
+
+Kursartfehler Kursart_speichern(const Kursarteingabe& e, int64_t& id, bool neu, const QString& benutzer,
+                                const QString& datum) {
+  const bool klasse = e.art == Klassifikation::Kursklasse;
+  Datenbank& db = Hauptdatenbank();
+  Transaktion t(db);
+  if (!neu) {
+    bool gefunden = false, war_klasse = false;
+    {
+      Abfrage alt(db, QStringLiteral("select [art_klasse] from [kursart] where [art_id] = ?;"), {zahl(id)});
+      gefunden = alt.naechste();
+      if (gefunden) war_klasse = alt.zahl(kt::art_klasse) == 1;
+    }
+    // A changed kind must not leave groups under a group or courses under a class.
+    if (gefunden && war_klasse && !klasse && gruppen_unter(db, id) > 0)
+      return {QStringLiteral("Die Kursklasse kann nicht in eine Kursgruppe gewandelt werden, da ihr noch "
+                             "Kursgruppen zugeordnet sind."),
+              Kursartfeld::Kursgruppe};
+    if (gefunden && !war_klasse && klasse && kurse_der_gruppe(db, id) > 0)
+      return {QStringLiteral("Die Kursgruppe kann nicht in eine Kursklasse gewandelt werden, da zu dieser "
+                             "Gruppe noch Kurse vorhanden sind."),
+              Kursartfeld::Kursklasse};
+    if (!gefunden) return {};  // nothing left to rewrite
+  }
+  const QString kuerzel = klasse ? QString() : e.kuerzel.trimmed();
+  if (!klasse) {
+    Abfrage gleiche(db, QStringLiteral("select [art_id] from [kursart] where [art_kürzel] = ?;"), {kuerzel});
+    while (gleiche.naechste())
+      if (neu || gleiche.zahl(kt::art_id) != id)
+        return {QStringLiteral("Die Kurzbezeichnung ist nicht eindeutig."), Kursartfeld::Kuerzel};
+  }
+  const std::vector<Wert> werte = {e.bezeichnung.trimmed(), benutzer, datum, klasse ? 1 : 0, kuerzel,
+                                   zahl(klasse ? 0 : e.zuordnung)};
+  if (neu) {
+    id = db.einfuegen(QStringLiteral("insert into [kursart] ([art_bezeichnung], [art_geaendert_durch], "
+                                     "[art_geaendert_am], [art_klasse], [art_kürzel], [art_zuordnung]) "
+                                     "values (?, ?, ?, ?, ?, ?);"),
+                      werte);
+  } else {
+    std::vector<Wert> mit_id = werte;
+    mit_id.push_back(zahl(id));
+    db.ausfuehren(QStringLiteral("update [kursart] set [art_bezeichnung] = ?, [art_geaendert_durch] = ?, "
+                                 "[art_geaendert_am] = ?, [art_klasse] = ?, [art_kürzel] = ?, "
+                                 "[art_zuordnung] = ? where [art_id] = ?;"),
+                  mit_id);
+  }
+  t.bestaetigen();
+  return {};
+}
+
+QString Kursart_Loeschsperre(int64_t id, bool klasse, const QString& text) {
+  Datenbank& db = Hauptdatenbank();
+  if (klasse) {
+    if (gruppen_unter(db, id) > 0)
+      return QStringLiteral("Die Kursklasse ") + text +
+             QStringLiteral(" kann nicht gelöscht werden, da ihr noch Kursgruppen zugeordnet sind.");
+  } else if (kurse_der_gruppe(db, id) > 0) {
+    return QStringLiteral("Diese Kursgruppe kann nicht gelöscht werden, da zu dieser Gruppe noch Kurse "
+                          "vorhanden sind.");
+  }
+  return {};
+}
+
+QString Kursart_loeschen(int64_t id, bool klasse, const QString& text) {
+  Datenbank& db = Hauptdatenbank();
+  Transaktion t(db);
+  const QString sperre = Kursart_Loeschsperre(id, klasse, text);
+  if (!sperre.isEmpty()) return sperre;
+  db.ausfuehren(QStringLiteral("delete from [kursart] where [art_id] = ?;"), {zahl(id)});
+  t.bestaetigen();
+  return {};
+}
+
+Kursart::Kursart(QWidget* eltern) : QDialog(eltern) {
+  setObjectName(QStringLiteral("Kursart"));
+  setWindowTitle(QStringLiteral("Kursstruktur definieren"));
+  const QStyle* stil = style();
+  bilder_ = {stil->standardIcon(QStyle::SP_DirHomeIcon), stil->standardIcon(QStyle::SP_DirIcon),
+             stil->standardIcon(QStyle::SP_FileIcon)};
+
+  Label1 = new QLabel(QStringLiteral("definierte Kursklassen und zugeordnete Kursgruppen"), this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  TreeView1 = new QTreeWidget(this);
+  TreeView1->setObjectName(QStringLiteral("TreeView1"));
+  TreeView1->setHeaderHidden(true);
+  TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
+  Option1[0] = new QRadioButton(QStringLiteral("Kursklasse"), this);
+  Option1[1] = new QRadioButton(QStringLiteral("Kursgruppe"), this);
+  auto* filter = new Auswahl_beim_Eintritt(this);
+  for (int i = 0; i < 2; ++i) {
+    Option1[i]->setObjectName(QStringLiteral("Option1(%1)").arg(i));
+    Tastensteuerung_einrichten(Option1[i]);
+    Text1[i] = new QLineEdit(this);
+    Text1[i]->setObjectName(QStringLiteral("Text1(%1)").arg(i));
+    Tastensteuerung_einrichten(Text1[i]);
+    Text1[i]->installEventFilter(filter);
+    connect(Text1[i], &QLineEdit::textEdited, this, [this] { Daten_geaendert = true; });
+  }
+  Text1[0]->setMaxLength(30);
+  Text1[1]->setMaxLength(5);
+  Zeichenfilter_einrichten(Text1[1], Zeichenart::Kuerzel);
+  Combo1 = new QComboBox(this);
+  Combo1->setObjectName(QStringLiteral("Combo1"));
+  Tastensteuerung_einrichten(Combo1);
+
+  Command2 = new QPushButton(QStringLiteral("&Neu"), this);
+  Command2->setObjectName(QStringLiteral("Command2"));
+  Command4 = new QPushButton(QStringLiteral("Än&dern"), this);
+  Command4->setObjectName(QStringLiteral("Command4"));
+  for (QPushButton* k : {Command2, Command4}) k->setAutoDefault(false);
+  Command5 = Befehlsknopf(this, QStringLiteral("Command5"), QStringLiteral("&Löschen"), 8, QStringLiteral("Picture5"));
+  Command6 =
+      Befehlsknopf(this, QStringLiteral("Command6"), QStringLiteral("&Speichern"), 6, QStringLiteral("Picture6"));
+  Command1 =
+      Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1"));
+
+  auto* raster = new QGridLayout(this);
+  raster->addWidget(Label1, 0, 0);
+  raster->addWidget(TreeView1, 1, 0, 5, 1);
+  auto* optionen = new QHBoxLayout;
+  optionen->addWidget(Option1[0]);
+  optionen->addWidget(Option1[1]);
+  raster->addWidget(new QLabel(QStringLiteral("Klassifizierung "), this), 1, 1);
+  raster->addLayout(optionen, 1, 2);
+  raster->addWidget(new QLabel(QStringLiteral("Bezeichnung "), this), 2, 1);
+  raster->addWidget(Text1[0], 2, 2);
+  raster->addWidget(new QLabel(QStringLiteral("Kürzel "), this), 3, 1);
+  raster->addWidget(Text1[1], 3, 2);
+  raster->addWidget(new QLabel(QStringLiteral("Zuordnung "), this), 4, 1);
+  raster->addWidget(Combo1, 4, 2);
+  raster->setRowStretch(5, 1);
+  raster->setColumnStretch(0, 1);
+  raster->setColumnStretch(2, 1);
+  auto* knoepfe = Knopfleiste({Command2, Command4, Command5, Command6, Command1});
+  raster->addLayout(knoepfe, 6, 0, 1, 3);
+  Form_initialisieren(this, 9850, 3960);
+
+  connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { abgesichert([this] { baum_klick(); }); });
+  connect(TreeView1, &QTreeWidget::itemSelectionChanged, this,
+          [this] { abgesichert([this] { baum_klick(); }); });
+  connect(Option1[0], &QRadioButton::clicked, this, [this] { option_gewaehlt(false); });
+  connect(Option1[1], &QRadioButton::clicked, this, [this] { option_gewaehlt(true); });
+  connect(Combo1, &QComboBox::activated, this, [this] { Daten_geaendert = true; });
+  connect(Command2, &QPushButton::clicked, this, [this] { abgesichert([this] { neu(); }); });
+  connect(Command4, &QPushButton::clicked, this, [this] { abgesichert([this] { aendern(); }); });
+  connect(Command5, &QPushButton::clicked, this, [this] { abgesichert([this] { loeschen(); }); });
+  connect(Command6, &QPushButton::clicked, this, [this] { abgesichert([this] { speichern(); }); });
+  connect(Command1, &QPushButton::clicked, this, [this] { abgesichert([this] { abbrechen(); }); });
+}
+
+Kursart::~Kursart() {
+  try {
+    sperre_freigeben();
+  } catch (...) {
+    // The next start or exit of the program on this workstation clears the lock.
+  }
+}
+
+void Kursart::laden() {
+  Aktuelle_Art_ID = G.Datensatz_ID;
+  Bearbeitung_aktiv = Neuanlage = Schliessen_bestaetigt = Daten_geaendert = false;
+  aufbauen(Aktuelle_Art_ID);
+  geladen_ = true;
+}
+
+bool Kursart::aktivieren() {
+  try {
+    if (!geladen_) laden();
+  } catch (const Fehler& f) {
+    Meldung(f.meldung(), Kritisch);
+    return false;
+  }
+  if (G.Aufrufmodus_Kursart == 0) {
+    bool ok = false;
+    QString meldung;
+    try {
+      Sperre_setzen(G.Benutzername, G.Benutzernummer, 0, Bereich::Kursstruktur, ok, meldung, false);
+    } catch (const Fehler& f) {
+      meldung = f.meldung();
+    }
+    if (ok) {
+      sperre_ = true;
+      sperre_inhaber_ = G.Benutzername;
+      sperre_platz_ = Rechnername();
+      Form_aktivieren(0, 0);
+    } else {
+      Meldung(meldung, Kritisch);
+      G.Aufrufmodus_Kursart = 1;
+      Form_aktivieren(3, 0);
+    }
+  } else {
+    Form_aktivieren(3, 0);
+  }
+  Felder_leeren();
+  return true;
+}
+
+void Kursart::aufbauen(int64_t art_id) {
+  // Rebuilding selects a node; that is no click of the user.
+  const QSignalBlocker sperre(TreeView1);
+  Kursstruktur_aufbauen(TreeView1, bilder_, art_id, 1, Combo1);
+  Combo1->setCurrentIndex(-1);
+}
+
+void Kursart::Form_aktivieren(int modus, int art) {
+  if (modus < 0 || modus > 3) return;
+  const bool bearbeiten = modus == 1;
+  Command5->setEnabled(bearbeiten && !Neuanlage);
+  Command4->setEnabled(modus == 2);
+  Command2->setEnabled(modus == 0 || modus == 2);
+  Command1->setEnabled(true);
+  Command6->setEnabled(bearbeiten);
+  for (QRadioButton* o : Option1) o->setEnabled(bearbeiten);
+  if (!bearbeiten) {
+    for (QWidget* w : {static_cast<QWidget*>(Text1[0]), static_cast<QWidget*>(Text1[1]),
+                       static_cast<QWidget*>(Combo1)})
+      w->setEnabled(false);
+    return;
+  }
+  if (art != 1 && art != 2) return;
+  Text1[0]->setEnabled(true);
+  Text1[1]->setEnabled(art == 2);
+  Combo1->setEnabled(art == 2);
+}
+
+void Kursart::Felder_leeren() {
+  Text1[0]->clear();
+  Text1[1]->clear();
+  optionen_leeren(Option1);
+  Combo1->setCurrentIndex(-1);
+}
+
+void Kursart::Datensatz_anzeigen(QTreeWidgetItem* knoten) {
+  Aktuelle_Art_ID = zahlwert(Eintrag_Tag(knoten)).ganzzahl();
+  Abfrage q(Hauptdatenbank(), QStringLiteral("select * from [kursart] where [art_id] = ?;"),
+            {zahl(Aktuelle_Art_ID)});
+  if (!q.naechste()) return;
+  if (!q.istNull(kt::art_bezeichnung)) Text1[0]->setText(q.text(kt::art_bezeichnung));
+  if (q.zahl(kt::art_klasse) == 1) {
+    waehlen(Option1, 0);
+    Combo1->setCurrentIndex(-1);
+    return;
+  }
+  waehlen(Option1, 1);
+  if (!q.istNull(kt::art_kuerzel)) Text1[1]->setText(q.text(kt::art_kuerzel));
+  if (!q.istNull(kt::art_zuordnung)) Combo_auswaehlen(Combo1, 3, {}, 0, q.zahl(kt::art_zuordnung));
+}
+
+Kursarteingabe Kursart::eingabe() const {
+  Kursarteingabe e;
+  if (Option1[0]->isChecked()) e.art = Klassifikation::Kursklasse;
+  else if (Option1[1]->isChecked()) e.art = Klassifikation::Kursgruppe;
+  e.bezeichnung = Text1[0]->text();
+  e.kuerzel = Text1[1]->text();
+  if (Combo1->currentIndex() >= 0) e.zuordnung = Combo1->currentData().toLongLong();
+  return e;
+}
+
+void Kursart::fokus(Kursartfeld feld) {
+  switch (feld) {
+  case Kursartfeld::Kursklasse: Option1[0]->setFocus(); break;
+  case Kursartfeld::Kursgruppe: Option1[1]->setFocus(); break;
+  case Kursartfeld::Bezeichnung: Text1[0]->setFocus(); break;
+  case Kursartfeld::Kuerzel: Text1[1]->setFocus(); break;
+  case Kursartfeld::Zuordnung: Combo1->setFocus(); break;
+  }
+}
+
+void Kursart::PlausiKontrolle(int& fehler) {
+  const Kursartfehler f = Kursart_pruefen(eingabe(), Aktuelle_Art_ID, Neuanlage);
+  fehler = f.abgelehnt() ? 1 : 0;
+  if (!f.abgelehnt()) return;
+  Meldung(f.meldung, Kritisch);
+  fokus(f.fokus);
+}
+
+void Kursart::baum_klick() {
+  if (Bearbeitung_aktiv || Neuanlage) return;
+  QTreeWidgetItem* knoten = nullptr;
+  bool gefunden = false;
+  TreeView_Auswahl(TreeView1, knoten, gefunden, 2);
+  if (G.Aufrufmodus_Kursart != 0) Form_aktivieren(3, 0);
+  else Form_aktivieren(gefunden ? 2 : 0, 0);
+}
+
+void Kursart::option_gewaehlt(bool gruppe) {
+  Text1[1]->setEnabled(gruppe);
+  Combo1->setEnabled(gruppe);
+  Daten_geaendert = true;
+}
+
+void Kursart::neu() {
+  Bearbeitung_aktiv = true;
+  Neuanlage = true;
+  Form_aktivieren(1, 2);
+  Daten_geaendert = false;
+}
+
+void Kursart::aendern() {
+  QTreeWidgetItem* knoten = nullptr;
+  bool gefunden = false;
+  TreeView_Auswahl(TreeView1, knoten, gefunden, 2);
+  if (!gefunden) return;
+  Bearbeitung_aktiv = true;
+  const int art = zahlwert(Knoten_Schluessel(knoten).right(4)).ganzzahl() == 0 ? 1 : 2;
+  eintrag_klasse_ = art == 1;
+  eintrag_text_ = knoten->text(0);
+  Form_aktivieren(1, art);
+  Datensatz_anzeigen(knoten);
+  Daten_geaendert = false;
+  Text1[0]->setFocus();
+}
+
+void Kursart::speichern() {
+  int fehler = 1;
+  PlausiKontrolle(fehler);
+  if (fehler != 0) return;
+  int64_t id = Aktuelle_Art_ID;
+  const Kursartfehler f = Kursart_speichern(eingabe(), id, Neuanlage, G.Benutzername, G.Tagesdatum);
+  if (f.abgelehnt()) {
+    Meldung(f.meldung, Kritisch);
+    fokus(f.fokus);
+    return;
+  }
+  Bearbeitung_aktiv = Neuanlage = Daten_geaendert = false;
+  Form_aktivieren(0, 0);
+  Felder_leeren();
+  aufbauen(Aktuelle_Art_ID);
+}
+
+void Kursart::loeschen() {
+  // The entry being edited, whatever node the tree shows selected by now.
+  if (!Bearbeitung_aktiv || Neuanlage) return;
+  const int64_t id = Aktuelle_Art_ID;
+  QString sperre = Kursart_Loeschsperre(id, eintrag_klasse_, eintrag_text_);
+  if (sperre.isEmpty()) {
+    const QString frage = (eintrag_klasse_ ? QStringLiteral("Möchten Sie die Kursklasse ")
+                                           : QStringLiteral("Möchten Sie die Kursgruppe ")) +
+                          eintrag_text_ + QStringLiteral(" wirklich löschen?");
+    if (Meldung(frage, Frage + JaNein) != AntwortJa) return;
+    sperre = Kursart_loeschen(id, eintrag_klasse_, eintrag_text_);
+  }
+  if (!sperre.isEmpty()) {
+    Meldung(sperre, Kritisch);
+    return;
+  }
+  Meldung(QStringLiteral("Der Eintrag wurde gelöscht."), Information);
+  Bearbeitung_aktiv = Neuanlage = Daten_geaendert = false;
+  Form_aktivieren(0, 0);
+  Felder_leeren();
+  aufbauen(id);
+}
+
+void Kursart::abbrechen() {
+  if (!Bearbeitung_aktiv) Daten_geaendert = false;
+  bool darf = false;
+  Abbruch_bestaetigen(darf, Daten_geaendert);
+  if (!darf) return;
+  if (Bearbeitung_aktiv) {
+    Bearbeitung_aktiv = Neuanlage = Daten_geaendert = false;
+    Felder_leeren();
+    Form_aktivieren(0, 0);
+    return;
+  }
+  Schliessen_bestaetigt = true;
+  reject();
+}
+
+void Kursart::reject() {
+  if (!Schliessen_bestaetigt) {
+    bool darf = false;
+    Abbruch_bestaetigen(darf, Daten_geaendert);
+    if (!darf) return;
+  }
+  Schliessen_bestaetigt = true;
+  QDialog::reject();
+}
+
+void Kursart::done(int ergebnis) {
+  // Every way out gives the structure back to the other workstations.
+  abgesichert([this] { sperre_freigeben(); });
+  QDialog::done(ergebnis);
+}
+
+void Kursart::sperre_freigeben() {
+  if (!sperre_) return;
+  // Only the structure: a course form that opened this editor keeps its own lock.
+  Sperre_aufheben(sperre_inhaber_, G.Benutzernummer, Bereich::Kursstruktur, sperre_platz_);
+  sperre_ = false;
+}
+
+} // namespace velkaro

@@ -1,0 +1,128 @@
+#pragma once
+#include "core/Fenster.h"
+
+#include <QDialog>
+#include <QIcon>
+#include <QList>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace velkaro {
+
+// The course structure: classes at the top, groups filed under a class. Every
+// course belongs to a group; groups also serve as waiting-list slots and as
+// lecturers' qualifications.
+
+// What the entry panel holds.
+enum class Klassifikation { Keine, Kursklasse, Kursgruppe };
+struct Kursarteingabe {
+  Klassifikation art = Klassifikation::Keine;
+  QString bezeichnung;
+  QString kuerzel;
+  int64_t zuordnung = -1;  // art_id of the chosen class; -1 none chosen
+};
+
+// The control that gets the focus after a refusal.
+enum class Kursartfeld { Kursklasse, Kursgruppe, Bezeichnung, Kuerzel, Zuordnung };
+struct Kursartfehler {
+  QString meldung;  // empty: nothing to refuse
+  Kursartfeld fokus = Kursartfeld::Kursklasse;
+  bool abgelehnt() const { return !meldung.isEmpty(); }
+};
+
+// The input rules in their order, without the database. id is the entry being
+// edited; neu: a new entry is made (there is no current entry then).
+Kursartfehler Kursart_pruefen(const Kursarteingabe& eingabe, int64_t id, bool neu);
+
+// The rules that need the stored structure, then the write, in one transaction:
+// a class that still has groups does not become a group, a group that still has
+// courses does not become a class, a group's short name belongs to no other entry.
+// Refused: nothing is written. Otherwise the row is inserted (neu; id becomes the
+// new key) or rewritten with every field, by benutzer on datum.
+Kursartfehler Kursart_speichern(const Kursarteingabe& eingabe, int64_t& id, bool neu,
+                                const QString& benutzer, const QString& datum);
+
+// Why an entry cannot be deleted (empty when it can): a class with groups, a group
+// with courses. text is the entry as the tree shows it.
+QString Kursart_Loeschsperre(int64_t id, bool klasse, const QString& text);
+// Deletes the entry unless it has become undeletable meanwhile; returns that refusal.
+QString Kursart_loeschen(int64_t id, bool klasse, const QString& text);
+
+// The editor "Kursstruktur definieren". Opened with Aufrufmodus_Kursart 0 it edits
+// under the lock of the course structure; with any other mode it only shows.
+class Kursart : public QDialog, public Aktivierbar {
+  Q_OBJECT
+public:
+  explicit Kursart(QWidget* eltern = nullptr);
+  ~Kursart() override;
+  bool aktivieren() override;
+
+  // 0 browse, 1 edit an entry of kind art (1 class, 2 group), 2 browse with an
+  // entry selected, 3 view only.
+  void Form_aktivieren(int modus, int art);
+  void PlausiKontrolle(int& fehler);
+  void Felder_leeren();
+  void Datensatz_anzeigen(QTreeWidgetItem* knoten);
+
+  bool bearbeitung_aktiv() const { return Bearbeitung_aktiv; }
+  bool neuanlage() const { return Neuanlage; }
+  bool daten_geaendert() const { return Daten_geaendert; }
+  int64_t aktuelle_art_id() const { return Aktuelle_Art_ID; }
+  // Whether this editor holds the lock of the course structure.
+  bool sperre_gehalten() const { return sperre_; }
+
+protected:
+  void reject() override;
+  void done(int ergebnis) override;
+
+private:
+  void laden();
+  void aufbauen(int64_t art_id);
+  void baum_klick();
+  void neu();
+  void aendern();
+  void loeschen();
+  void speichern();
+  void abbrechen();
+  void option_gewaehlt(bool gruppe);
+  Kursarteingabe eingabe() const;
+  void fokus(Kursartfeld feld);
+  void sperre_freigeben();
+
+  QTreeWidget* TreeView1;
+  QLabel* Label1;
+  std::array<QRadioButton*, 2> Option1{};
+  std::array<QLineEdit*, 2> Text1{};
+  QComboBox* Combo1;
+  QPushButton* Command2;
+  QPushButton* Command4;
+  QPushButton* Command5;
+  QPushButton* Command6;
+  QPushButton* Command1;
+  QList<QIcon> bilder_;
+
+  bool geladen_ = false;
+  bool Bearbeitung_aktiv = false;
+  bool Neuanlage = false;
+  bool Schliessen_bestaetigt = false;
+  bool Daten_geaendert = false;
+  int64_t Aktuelle_Art_ID = 0;
+  // The entry being edited as Ändern found it: what Löschen acts on.
+  bool eintrag_klasse_ = false;
+  QString eintrag_text_;
+  // The lock as it was taken: the holder and the workstation it was taken at.
+  bool sperre_ = false;
+  QString sperre_inhaber_;
+  QString sperre_platz_;
+};
+
+} // namespace velkaro
