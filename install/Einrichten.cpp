@@ -123,8 +123,9 @@ int main(int argc, char** argv) {
   if (v.demodaten) {
     // Two facilities, so that the facility choice can be tried.
     if (!einrichtungen_gegeben) v.einrichtungen = 2;
-    v.namen = {QStringLiteral("Volkshochschule Musterstadt"), QStringLiteral("Kursverwaltung"),
-               QStringLiteral("Musikschule Musterstadt"), QStringLiteral("Unterrichtsverwaltung")};
+    // Both lines differ: the user administration shows only the second one.
+    v.namen = {QStringLiteral("Volkshochschule Musterstadt"), QStringLiteral("Kurse Musterstadt"),
+               QStringLiteral("Musikschule Musterdorf"), QStringLiteral("Kurse Musterdorf")};
   }
   if (v.einrichtungen < 1 || v.einrichtungen > 10) {
     err << "Eine Installation hat 1 bis 10 Einrichtungen.\n";

@@ -167,8 +167,10 @@ TEST(Einrichten, demoHatZweiEinrichtungenMitEigenenNamen) {
   G.Programmordner = programm + u'/';
   Installation_lesen();
   ASSERT_EQ(G.Einrichtungsanzahl, 2);
-  EXPECT_NE(G.Einrichtungsnamen[1][1], G.Einrichtungsnamen[2][1]);
-  EXPECT_FALSE(G.Einrichtungsnamen[2][1].isEmpty());
+  for (int zeile : {1, 2}) {
+    EXPECT_NE(G.Einrichtungsnamen[1][zeile], G.Einrichtungsnamen[2][zeile]) << zeile;
+    EXPECT_FALSE(G.Einrichtungsnamen[2][zeile].isEmpty()) << zeile;
+  }
   EXPECT_TRUE(QFile::exists(programm + QStringLiteral("/E002/velkaro.mdb")));
   EXPECT_EQ(pruefen(programm, QStringLiteral("Administrator"), QStringLiteral("demo")), Anmeldepruefung::Angemeldet);
 }
