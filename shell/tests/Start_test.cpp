@@ -95,6 +95,10 @@ struct Start {
     t.Namen[5] = {QString(), QStringLiteral("Dritte"), QStringLiteral("dritte")};
     t.Ebenen[5] = 2;
     t.Einrichtungen[5] = 3;  // a facility the test installations do not have
+    t.Namen[6] = {QString(), QStringLiteral("Leser"), QStringLiteral("leser")};
+    t.Ebenen[6] = 2;
+    t.Einrichtungen[6] = 1;
+    t.Leseflags[6] = 1;  // reads every other facility (level 5)
     Benutzer_schreiben(t);
     alter_Ordner = QDir::currentPath();
     QDir::setCurrent(inst.programmordner());
@@ -377,6 +381,25 @@ TEST(Start, anmeldelisteZeigtDieEbeneDesHauptfensters) {
   ASSERT_EQ(eintraege.size(), 1u);
   EXPECT_EQ(eintraege[0].benutzer, QStringLiteral("KURSLEITER"));
   EXPECT_EQ(eintraege[0].berechtigung, QStringLiteral("2"));
+}
+
+TEST(Start, anmeldelisteFolgtDemEinrichtungswechsel) {
+  Start s(2);
+  s.fahrer.dazu(anmelden("Leser", "leser"));
+  s.fahrer.dazu([](QDialog& d) { dynamic_cast<Einrichtungswahl&>(d).Command1->click(); });
+  s.starten();
+  ASSERT_EQ(G.Einrichtung_Nr, 1);
+  ASSERT_EQ(Anmeldungen_lesen().at(0).berechtigung, QStringLiteral("2"));
+  s.fahrer.dazu([](QDialog& d) {
+    auto& wahl = dynamic_cast<Einrichtungswahl&>(d);
+    wahl.List1->setCurrentRow(1);
+    wahl.Command1->click();
+  });
+  s.fenster.Element(QStringLiteral("MDatei(5)"))->trigger();
+  ASSERT_TRUE(s.fahrer.fertig());
+  EXPECT_EQ(G.Einrichtung_Nr, 2);
+  EXPECT_EQ(s.fenster.Text1[2]->text(), QStringLiteral("5"));
+  EXPECT_EQ(Anmeldungen_lesen().at(0).berechtigung, QStringLiteral("5"));
 }
 
 // Started elsewhere than in an installation, the program says so instead of asking
