@@ -203,6 +203,8 @@ void Sperre_freigeben() { Sperre_aufheben(G.Benutzername, G.Benutzernummer, 0, Q
 } // namespace
 
 void Stammdaten::aendern() {
+  // Changing needs a level below 3; level 0 is no access at all.
+  if (!Ebene_unter(G.Berechtigungen[0], 3)) return;
   bool ok = false;
   QString meldung;
   if (!gelungen([&] { Sperre_setzen(G.Benutzername, G.Benutzernummer, 0, BereichStammdaten, ok, meldung, false); }))
