@@ -91,7 +91,8 @@ void Anmeldung_verwalten(bool& anmelden, const QString& login, int benutzernumme
       // Read, change and rewrite under one lock, so no workstation loses another's line.
       Dateisperre sperre(Sperrpfad());
       QStringList neu = Ohne_Eintraege(Anmeldedatei(), login, platz, gefunden);
-      const bool fragen = anmelden && gefunden && G.Benutzername != u"QVT";
+      // The maintenance login (user number 0) takes its old entry over without a question.
+      const bool fragen = anmelden && gefunden && G.Benutzernummer != 0;
       if (!fragen) {
         if (anmelden) neu << Eigener_Eintrag();
         Ansi_Zeilen_schreiben(Anmeldedatei(), neu);
@@ -116,6 +117,23 @@ void Anmeldung_verwalten(bool& anmelden, const QString& login, int benutzernumme
             Kritisch);
     ok = false;
   }
+}
+
+void Anmeldung_Berechtigung_nachtragen() {
+  Dateisperre sperre(Sperrpfad());
+  const QString pfad = Anmeldedatei();
+  const auto zeilen = Ansi_Zeilen_lesen(pfad);
+  if (!zeilen || zeilen->isEmpty()) throw DateiFehler(Lesefehler(pfad));
+  QStringList neu = *zeilen;
+  const QString platz = Rechnername().toUpper();
+  const QString login = G.Benutzername.toUpper();
+  for (qsizetype i = 1; i < neu.size(); ++i) {
+    QStringList f = neu[i].split(u'\t');
+    if (f.size() < 4 || f[0].toUpper() != platz || f[1].toUpper() != login) continue;
+    f[3] = QString::number(G.Berechtigungen[0]);
+    neu[i] = f.join(u'\t');
+  }
+  if (neu != *zeilen) Ansi_Zeilen_schreiben(pfad, neu);
 }
 
 std::vector<Anmeldeeintrag> Anmeldungen_lesen() {

@@ -21,6 +21,11 @@ QString Anmeldedatei();
 void Anmeldung_verwalten(bool& anmelden, const QString& login, int benutzernummer, bool& ok,
                          const QString& arbeitsplatz);
 
+// Writes the signed-on user's level in the current facility (slot 0 of Berechtigungen)
+// into his entries at this computer: at registration no facility has been entered
+// yet, and a change of facility changes the level. Errors throw DateiFehler.
+void Anmeldung_Berechtigung_nachtragen();
+
 // One line of login.dat as the sign-on administration lists it.
 struct Anmeldeeintrag {
   QString arbeitsplatz;

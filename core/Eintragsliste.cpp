@@ -3,9 +3,13 @@
 #include "core/Meldungen.h"
 
 #include <QHBoxLayout>
+#include <QScreen>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace velkaro {
 
@@ -61,8 +65,33 @@ bool Eintragsliste::aktivieren() {
 void Eintragsliste::liste_laden() {
   ListView1->clear();
   const int zeilen = zeilen_laden();
+  spalten_einpassen();
   Command2->setEnabled(false);
   Command3->setEnabled(zeilen > 0);
+}
+
+void Eintragsliste::spalten_einpassen() {
+  const int spalten = ListView1->columnCount();
+  // The shares the window was set up with are the least width of each column.
+  if (grundbreiten_.empty())
+    for (int c = 0; c < spalten; ++c) grundbreiten_.push_back(ListView1->columnWidth(c));
+  int summe = 0;
+  for (int c = 0; c < spalten; ++c) {
+    // What the caption and the values need in the font in use.
+    ListView1->resizeColumnToContents(c);
+    const int breite = std::max(grundbreiten_[c], ListView1->columnWidth(c));
+    ListView1->setColumnWidth(c, breite);
+    summe += breite;
+  }
+  // Measured from the window: before it is first shown the list has no width of its own.
+  const QMargins rand = layout()->contentsMargins();
+  const int innen = width() - rand.left() - rand.right() - 2 * ListView1->frameWidth() -
+                    ListView1->verticalScrollBar()->sizeHint().width();
+  const int fehlt = summe - innen;
+  if (fehlt <= 0) return;
+  int hoechstens = width() + fehlt;
+  if (const QScreen* s = screen()) hoechstens = std::min(hoechstens, s->availableGeometry().width());
+  if (hoechstens > width()) resize(hoechstens, height());
 }
 
 void Eintragsliste::melden(const Fehler& e) { Meldung(e.meldung(), Kritisch); }

@@ -4,6 +4,7 @@
 #include "core/Listenfueller.h"
 
 #include <QDialog>
+#include <vector>
 
 class QHBoxLayout;
 class QPushButton;
@@ -45,7 +46,11 @@ protected:
 
 private:
   static void melden(const Fehler& e);
+  // Columns as wide as their share of the list, or wider where a caption or value
+  // needs it in the font in use; the window grows with them as far as the screen allows.
+  void spalten_einpassen();
   QHBoxLayout* knoepfe_;
+  std::vector<int> grundbreiten_;
 };
 
 } // namespace velkaro

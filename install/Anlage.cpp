@@ -1,6 +1,7 @@
 #include "install/Anlage.h"
 
 #include "core/Datenbank.h"
+#include "core/Ansi.h"
 #include "core/Fehler.h"
 #include "core/Ini.h"
 #include "core/Textdatei.h"
@@ -28,6 +29,37 @@ void ordner(const QString& pfad) {
 
 } // namespace
 
+QString Einstellungswert_Fehler(const QString& wert) {
+  // What the reader of the settings file trims, unquotes or cuts off.
+  constexpr int Hoechstlaenge = 254;
+  if (wert.size() > Hoechstlaenge)
+    return QStringLiteral("es ist länger als %1 Zeichen").arg(Hoechstlaenge);
+  if (!wert.isEmpty() && (wert.front().isSpace() || wert.back().isSpace()))
+    return QStringLiteral("es beginnt oder endet mit einem Leerzeichen");
+  for (const char32_t z : wert.toUcs4()) {
+    const QChar c = z <= 0xFFFF ? QChar(static_cast<char16_t>(z)) : QChar();
+    if (c == u'"' || c == u'\'') return QStringLiteral("es enthält ein Anführungszeichen");
+    if (QChar::category(z) == QChar::Other_Control || z == QChar::LineSeparator ||
+        z == QChar::ParagraphSeparator)
+      return QStringLiteral("es enthält einen Zeilenumbruch oder ein Steuerzeichen");
+    if (z > 0xFFFF || ansiCode(c) < 0)
+      return QStringLiteral("es enthält das Zeichen »%1«, das die Einstellungsdatei nicht speichern kann")
+          .arg(QString::fromUcs4(&z, 1));
+  }
+  return {};
+}
+
+QString Datenbankpasswort_Fehler(const QString& passwort) {
+  const QString grund = Einstellungswert_Fehler(passwort);
+  if (grund.isEmpty()) return {};
+  return QStringLiteral("Das Datenbankpasswort kann nicht verwendet werden: %1. Es wird in "
+                        "Installation.ini gespeichert und muss dort unverändert wieder gelesen werden "
+                        "können. Bitte wählen Sie ein Passwort ohne Leerzeichen am Anfang und Ende, "
+                        "ohne Anführungszeichen und Zeilenumbrüche, nur aus Zeichen des westeuropäischen "
+                        "Zeichensatzes (Windows-1252) und mit höchstens 254 Zeichen.")
+      .arg(grund);
+}
+
 QString Schema_Hauptdatenbank() { return ressource(QStringLiteral("velkaro.sql")); }
 QString Demodaten() { return ressource(QStringLiteral("demo.sql")); }
 
@@ -47,6 +79,8 @@ void Datenbank_anlegen(const QString& pfad, const QString& passwort, const QStri
 }
 
 void Installation_anlegen(const Installationsvorgaben& v) {
+  const QString passwortfehler = Datenbankpasswort_Fehler(v.passwort);
+  if (!passwortfehler.isEmpty()) throw Fehler(passwortfehler);
   QString prog = v.programmordner;
   if (!prog.endsWith(u'/')) prog += u'/';
   ordner(prog);

@@ -12,8 +12,16 @@ struct Installationsvorgaben {
   QStringList namen;        // two name lines per facility, in order
 };
 
+// Why the settings file could not carry this text back unchanged as a value (blanks
+// at either end, quotes, line breaks or other control characters, characters outside
+// its code page, more than 254 characters); empty when it can.
+QString Einstellungswert_Fehler(const QString& wert);
+// The same for the database password, as the German message that refuses it.
+QString Datenbankpasswort_Fehler(const QString& passwort);
+
 // Lays out a program directory: Installation.ini, the template facility E000 with
-// an empty keyed velkaro.mdb built from the schema, and the facilities. Throws Fehler.
+// an empty keyed velkaro.mdb built from the schema, and the facilities. Throws Fehler,
+// before anything is laid out when the database password could not be read back.
 void Installation_anlegen(const Installationsvorgaben& v);
 
 // Creates a keyed database file from the installation's schema script.

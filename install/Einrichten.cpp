@@ -1,4 +1,7 @@
-// Lays out a Velkaro installation: velkaro-einrichten ZIEL PASSWORT [--demo] [--einrichtungen N]
+// Lays out a Velkaro installation, or gives an existing one its maintenance login:
+//   velkaro-einrichten ZIEL PASSWORT [--demo] [--einrichtungen N] [--wartung NAME [--wartung-kennwortdatei DATEI]]
+//   velkaro-einrichten ZIEL --wartung NAME [--wartung-kennwortdatei DATEI]
+#include "core/Einrichtung.h"
 #include "core/Fehler.h"
 #include "core/Global.h"
 #include "install/Anlage.h"
@@ -7,31 +10,142 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
 
 using namespace velkaro;
 
+namespace {
+
+const char* const Aufruf =
+    "Aufruf: velkaro-einrichten ZIELORDNER DATENBANKPASSWORT [--demo] [--einrichtungen N]\n"
+    "                           [--wartung NAME [--wartung-kennwortdatei DATEI]]\n"
+    "        velkaro-einrichten ZIELORDNER --wartung NAME [--wartung-kennwortdatei DATEI]\n"
+    "Ohne --wartung-kennwortdatei wird das Kennwort des Wartungszugangs am Terminal erfragt.\n";
+
+// One line typed at the terminal without showing it.
+std::string verdeckt_lesen(const char* aufforderung) {
+  std::fputs(aufforderung, stderr);
+  std::fflush(stderr);
+  termios alt{};
+  tcgetattr(STDIN_FILENO, &alt);
+  termios still = alt;
+  still.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  tcsetattr(STDIN_FILENO, TCSANOW, &still);
+  std::string zeile;
+  std::getline(std::cin, zeile);
+  tcsetattr(STDIN_FILENO, TCSANOW, &alt);
+  std::fputs("\n", stderr);
+  return zeile;
+}
+
+QString wartungskennwort(const QString& datei) {
+  if (!datei.isEmpty()) {
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly))
+      throw Fehler(QStringLiteral("Die Kennwortdatei %1 konnte nicht gelesen werden.").arg(datei));
+    // The first line, without its line end.
+    QString text = QString::fromUtf8(f.readAll());
+    const qsizetype ende = text.indexOf(u'\n');
+    if (ende >= 0) text.truncate(ende);
+    if (text.endsWith(u'\r')) text.chop(1);
+    return text;
+  }
+  if (!isatty(STDIN_FILENO))
+    throw Fehler(QStringLiteral("Das Kennwort des Wartungszugangs wird am Terminal erfragt oder mit "
+                                "--wartung-kennwortdatei aus einer Datei gelesen."));
+  const QString erstes = QString::fromStdString(verdeckt_lesen("Kennwort des Wartungszugangs: "));
+  const QString zweites = QString::fromStdString(verdeckt_lesen("Kennwort wiederholen: "));
+  if (erstes != zweites) throw Fehler(QStringLiteral("Die beiden Kennwörter stimmen nicht überein."));
+  return erstes;
+}
+
+// Checks the maintenance login's name and takes its password, before anything is written.
+QString wartungskennwort_pruefen(const QString& name, const QString& kennwortdatei) {
+  // The sign-on dialog takes nothing shorter than two characters.
+  if (name.size() < 2)
+    throw Fehler(QStringLiteral("Der Name des Wartungszugangs muss mindestens 2 Zeichen lang sein."));
+  const QString grund = Einstellungswert_Fehler(name);
+  if (!grund.isEmpty())
+    throw Fehler(QStringLiteral("Der Name des Wartungszugangs kann nicht verwendet werden: %1.").arg(grund));
+  const QString kennwort = wartungskennwort(kennwortdatei);
+  if (kennwort.size() < 2)
+    throw Fehler(QStringLiteral("Das Kennwort des Wartungszugangs muss mindestens 2 Zeichen lang sein."));
+  return kennwort;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  QStringList args = app.arguments().mid(1);
+  const QStringList args = app.arguments().mid(1);
   QTextStream err(stderr);
-  if (args.size() < 2) {
-    err << "Aufruf: velkaro-einrichten ZIELORDNER DATENBANKPASSWORT [--demo] [--einrichtungen N]\n";
+  QTextStream out(stdout);
+  if (args.isEmpty()) {
+    err << Aufruf;
     return 2;
   }
   Installationsvorgaben v;
   v.programmordner = QDir(args[0]).absolutePath();
-  v.passwort = args[1];
-  for (int i = 2; i < args.size(); ++i) {
-    if (args[i] == u"--demo") v.demodaten = true;
-    else if (args[i] == u"--einrichtungen" && i + 1 < args.size()) v.einrichtungen = args[++i].toInt();
+  QString wartung, kennwortdatei;
+  bool einrichtungen_gegeben = false;
+  // Without a database password only the maintenance login of an existing installation is set.
+  const bool nur_wartung = args.size() < 2 || args[1].startsWith(QLatin1String("--"));
+  if (!nur_wartung) v.passwort = args[1];
+  for (int i = nur_wartung ? 1 : 2; i < args.size(); ++i) {
+    const QString& a = args[i];
+    const bool mit_wert = i + 1 < args.size();
+    if (a == u"--demo") {
+      v.demodaten = true;
+    } else if (a == u"--einrichtungen" && mit_wert) {
+      v.einrichtungen = args[++i].toInt();
+      einrichtungen_gegeben = true;
+    } else if (a == u"--wartung" && mit_wert) {
+      wartung = args[++i];
+    } else if (a == u"--wartung-kennwortdatei" && mit_wert) {
+      kennwortdatei = args[++i];
+    } else {
+      err << "Unbekannte Angabe: " << a << "\n" << Aufruf;
+      return 2;
+    }
   }
-  if (v.demodaten) v.namen = {QStringLiteral("Volkshochschule Musterstadt"), QStringLiteral("Kursverwaltung")};
+  if (nur_wartung && (wartung.isEmpty() || v.demodaten || einrichtungen_gegeben)) {
+    err << Aufruf;
+    return 2;
+  }
+  if (v.demodaten) {
+    // Two facilities, so that the facility choice can be tried.
+    if (!einrichtungen_gegeben) v.einrichtungen = 2;
+    // Both lines differ: the user administration shows only the second one.
+    v.namen = {QStringLiteral("Volkshochschule Musterstadt"), QStringLiteral("Kurse Musterstadt"),
+               QStringLiteral("Musikschule Musterdorf"), QStringLiteral("Kurse Musterdorf")};
+  }
+  if (v.einrichtungen < 1 || v.einrichtungen > 10) {
+    err << "Eine Installation hat 1 bis 10 Einrichtungen.\n";
+    return 2;
+  }
   try {
-    Installation_anlegen(v);
     G.Programmordner = v.programmordner + u'/';
-    // The maintenance login that every installation has always known.
-    Wartungszugang_schreiben(QStringLiteral("QVT"), QStringLiteral("9527"));
+    if (nur_wartung && !QFileInfo::exists(Installationsdatei()))
+      throw Fehler(QStringLiteral("In %1 liegt keine Velkaro-Installation (Installation.ini fehlt).")
+                       .arg(v.programmordner));
+    if (!nur_wartung && !Datenbankpasswort_Fehler(v.passwort).isEmpty())
+      throw Fehler(Datenbankpasswort_Fehler(v.passwort));
+    const QString kennwort = wartung.isEmpty() ? QString() : wartungskennwort_pruefen(wartung, kennwortdatei);
+    if (nur_wartung) {
+      Wartungszugang_schreiben(wartung, kennwort);
+      out << "Wartungszugang " << wartung << " eingerichtet in " << v.programmordner << "\n";
+      return 0;
+    }
+    Installation_anlegen(v);
+    if (!wartung.isEmpty()) Wartungszugang_schreiben(wartung, kennwort);
     if (v.demodaten) {
       // The demo signs on as its administrator (README).
       Benutzertabelle benutzer;
@@ -46,6 +160,9 @@ int main(int argc, char** argv) {
     err << f.meldung() << "\n";
     return 1;
   }
-  QTextStream(stdout) << "Installation angelegt in " << v.programmordner << "\n";
+  out << "Installation angelegt in " << v.programmordner << "\n";
+  if (wartung.isEmpty() && !v.demodaten)
+    out << "Noch kann sich niemand anmelden: einen Wartungszugang gibt "
+           "velkaro-einrichten ZIELORDNER --wartung NAME.\n";
   return 0;
 }

@@ -37,6 +37,10 @@ xdotool type --delay 30 'Administrator'
 xdotool key Return
 xdotool type --delay 30 'demo'
 xdotool key Return
+# The demo has two facilities: the first one in the choice is taken.
+wahl=$(xdotool search --sync --onlyvisible --name '^Einrichtungswahl$' | head -n1)
+xdotool windowfocus --sync "$wahl"
+xdotool key Return
 haupt=$(xdotool search --sync --onlyvisible --name '^Velkaroplan' | head -n1)
 sleep 1.5   # the window finishes its layout and icons
 import -window "$haupt" "$bild"

@@ -51,19 +51,29 @@ void MDBTools_ausfuehren(int index, const std::function<void()>& menue_inaktiv,
     Meldung(meldung, Kritisch);
     return;
   }
-  if (menue_inaktiv) menue_inaktiv();
-  if (index == 1 || index == 2) {
-    const bool reparieren = index == 1;
-    if (Meldung(reparieren ? Frage_Reparatur : Frage_Komprimierung, Frage + JaNein) == AntwortJa) {
-      QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-      int fehler = 0;
-      QString ordner = G.Einrichtungsordner;
-      if (reparieren) DB_reparieren(fehler, G.Datenbankpfad, G.Datenbankpasswort, ordner);
-      else DB_komprimieren(fehler, G.Datenbankpfad, G.Datenbankpasswort, ordner);
-      QGuiApplication::restoreOverrideCursor();
-      if (fehler == 0) Meldung(reparieren ? Erfolg_Reparatur : Erfolg_Komprimierung, Information);
+  // Whatever happens in between, the whole-database lock is released below.
+  try {
+    if (menue_inaktiv) menue_inaktiv();
+    if (index == 1 || index == 2) {
+      const bool reparieren = index == 1;
+      if (Meldung(reparieren ? Frage_Reparatur : Frage_Komprimierung, Frage + JaNein) == AntwortJa) {
+        struct Wartecursor {
+          Wartecursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+          ~Wartecursor() { QGuiApplication::restoreOverrideCursor(); }
+        };
+        int fehler = 0;
+        {
+          Wartecursor warten;
+          QString ordner = G.Einrichtungsordner;
+          if (reparieren) DB_reparieren(fehler, G.Datenbankpfad, G.Datenbankpasswort, ordner);
+          else DB_komprimieren(fehler, G.Datenbankpfad, G.Datenbankpasswort, ordner);
+        }
+        if (fehler == 0) Meldung(reparieren ? Erfolg_Reparatur : Erfolg_Komprimierung, Information);
+      }
+      if (form_aktivieren) form_aktivieren();
     }
-    if (form_aktivieren) form_aktivieren();
+  } catch (const Fehler& f) {
+    Meldung(f.meldung(), Kritisch);
   }
   try {
     Sperre_aufheben(G.Benutzername, G.Benutzernummer, 0, QString());

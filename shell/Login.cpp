@@ -1,6 +1,7 @@
 #include "shell/Login.h"
 
 #include "core/Einrichtung.h"
+#include "core/Fehler.h"
 #include "core/Formhilfen.h"
 #include "core/Global.h"
 #include "core/Ini.h"
@@ -104,6 +105,17 @@ Login::Login(QWidget* eltern) : QDialog(eltern) {
   knoepfe->addWidget(cmdOK);
   knoepfe->addWidget(cmdCancel);
   raster->addLayout(knoepfe, 2, 1, 1, 2, Qt::AlignBottom);
+  lblWarten = new QLabel(this);
+  lblWarten->setObjectName(QStringLiteral("lblWarten"));
+  lblWarten->setWordWrap(true);
+  lblWarten->hide();
+  raster->addWidget(lblWarten, 3, 0, 1, 3);
+  takt_ = new QTimer(this);
+  takt_->setInterval(1000);
+  connect(takt_, &QTimer::timeout, this, [this] {
+    --rest_sekunden_;
+    warten_zeigen();
+  });
   raster->setColumnMinimumWidth(2, 200);
 
   // Enter in the name moves on; Enter in the password signs on.
@@ -128,7 +140,15 @@ void Login::cmdOK_Click() {
   if (wartet_) return;
   const QString name = txtUserName->text();
   const QString kennwort = txtPassword->text();
-  switch (Anmeldung_pruefen(name, kennwort, tabelle_)) {
+  Anmeldepruefung ergebnis = Anmeldepruefung::Ungueltig;
+  try {
+    ergebnis = Anmeldung_pruefen(name, kennwort, tabelle_);
+  } catch (const Fehler& f) {
+    // The password check itself is not available: nothing signs on, the input stays.
+    Meldung(f.meldung(), Kritisch);
+    return;
+  }
+  switch (ergebnis) {
   case Anmeldepruefung::ZuKurz:
     Meldung(QStringLiteral("Benutzername und Passwort müssen mindestens 2 Stellen lang sein."), NurOK);
     txtPassword->setFocus();
@@ -137,6 +157,8 @@ void Login::cmdOK_Click() {
     ++fehlversuche_;
     Meldung(QStringLiteral("Ungültiges Kennwort, versuchen Sie es noch einmal!"), NurOK,
             QStringLiteral("Anmelden"));
+    // The refused password is not offered for the next attempt.
+    txtPassword->clear();
     txtPassword->setFocus();
     sperren_fuer(Wartezeit_ms(fehlversuche_));
     return;
@@ -146,15 +168,34 @@ void Login::cmdOK_Click() {
   }
 }
 
+QString Login::Wartetext(int sekunden) {
+  return sekunden == 1
+             ? QStringLiteral("Nach mehreren Fehlversuchen ist der nächste Versuch erst in 1 Sekunde möglich.")
+             : QStringLiteral("Nach mehreren Fehlversuchen ist der nächste Versuch erst in %1 Sekunden möglich.")
+                   .arg(sekunden);
+}
+
 void Login::sperren_fuer(int ms) {
   if (ms <= 0) return;
-  // Guessing passwords at the dialog is slowed down; the dialog stays responsive.
+  // Guessing passwords at the dialog is slowed down; the dialog stays responsive
+  // and says how long the wait lasts.
   wartet_ = true;
   cmdOK->setEnabled(false);
-  QTimer::singleShot(ms, this, [this] {
-    wartet_ = false;
-    cmdOK->setEnabled(true);
-  });
+  rest_sekunden_ = (ms + 999) / 1000;
+  takt_->start();
+  warten_zeigen();
+}
+
+void Login::warten_zeigen() {
+  if (rest_sekunden_ > 0) {
+    lblWarten->setText(Wartetext(rest_sekunden_));
+    lblWarten->show();
+    return;
+  }
+  takt_->stop();
+  lblWarten->hide();
+  wartet_ = false;
+  cmdOK->setEnabled(true);
 }
 
 void Login::cmdCancel_Click() {

@@ -7,6 +7,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 namespace velkaro {
 
@@ -44,15 +45,22 @@ public:
   QPushButton* cmdOK = nullptr;
   QPushButton* cmdCancel = nullptr;
   QLabel* Image1 = nullptr;
+  // While the slowdown holds: how many seconds until the next attempt.
+  QLabel* lblWarten = nullptr;
+  // The text lblWarten shows with that many seconds left.
+  static QString Wartetext(int sekunden);
 
 protected:
   void reject() override;
 
 private:
   void sperren_fuer(int ms);
+  void warten_zeigen();
   Benutzertabelle tabelle_;
   int fehlversuche_ = 0;
   bool wartet_ = false;
+  QTimer* takt_ = nullptr;
+  int rest_sekunden_ = 0;
 };
 
 } // namespace velkaro

@@ -246,6 +246,12 @@ void Main::Form_Activate() {
 bool Main::Anmeldelauf() {
   G.Startlauf_offen = false;
   Menue_inaktiv();
+  // Elsewhere no password could be right; say where the program was started instead.
+  if (const QString fehlt = Installation_fehlt(); !fehlt.isEmpty()) {
+    Meldung(fehlt, Kritisch);
+    Programmende();
+    return false;
+  }
   {
     Login anmelden(this);
     Modal_zeigen(anmelden);
@@ -262,21 +268,22 @@ bool Main::Anmeldelauf() {
   if (G.Einrichtungsanzahl == 1) {
     G.Einrichtung_Nr = 1;
   } else {
-    {
-      Einrichtungswahl wahl(this);
-      Modal_zeigen(wahl);
-    }
-    if (G.Einrichtung_Nr == 0) G.Einrichtung_Nr = Erste_berechtigte_Einrichtung();
-    if (G.Einrichtung_Nr == 0) {
-      // Nobody works here under this sign-on, so its entry goes as well.
-      Anmeldung_austragen();
-      Programmende();
-      return false;
-    }
+    Einrichtungswahl wahl(this);
+    Modal_zeigen(wahl);
+  }
+  // Cancelled, or after a user change the facility kept: only one the user may enter.
+  G.Einrichtung_Nr = Berechtigte_Einrichtung(G.Einrichtung_Nr);
+  if (G.Einrichtung_Nr == 0) {
+    Meldung(Meldung_keine_Einrichtung, Kritisch);
+    // Nobody works here under this sign-on, so its entry goes as well.
+    Anmeldung_austragen();
+    Programmende();
+    return false;
   }
   // The facility's directory must stand, filled from the template, before it is set up.
   Einrichtungsordner_bereitstellen(G.Einrichtung_Nr);
   Einrichtung_einrichten(G.Einrichtung_Nr);
+  Anmeldung_Berechtigung_zeigen();
   Eigene_Sperren_aufheben();
   Menue_Berechtigung(G.Berechtigungen[0], G.Benutzernummer);
   Menue_freigeben(true);
@@ -478,6 +485,7 @@ void Main::Einrichtungswechsel() {
     Einrichtungswahl wahl(this);
     Modal_zeigen(wahl);
   }
+  Anmeldung_Berechtigung_zeigen();
   Menue_Berechtigung(G.Berechtigungen[0], G.Benutzernummer);
   Form_Activate();
 }

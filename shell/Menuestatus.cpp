@@ -145,11 +145,13 @@ std::span<const Sichtregel> Sichtregeln() { return Regeln; }
 bool Sichtbar(const Sichtregel& r, int ebene, int benutzernummer) {
   switch (r.art) {
   case Sichtregel::NichtWartung: return benutzernummer != 0;
-  case Sichtregel::EbeneUnter: return ebene < r.schwelle;
+  case Sichtregel::EbeneUnter: return Ebene_unter(ebene, r.schwelle);
   case Sichtregel::Immer: return true;
   }
   return true;
 }
+
+bool Ebene_unter(int ebene, int schwelle) { return ebene >= 1 && ebene < schwelle; }
 
 QString Elementname(const QString& feld, int index) {
   return feld + u'(' + QString::number(index) + u')';

@@ -59,6 +59,8 @@ struct Sichtregel {
   int schwelle = 0;
 };
 std::span<const Sichtregel> Sichtregeln();
+// Whether a rights level lies below a threshold; level 0 (no access) never does.
+bool Ebene_unter(int ebene, int schwelle);
 bool Sichtbar(const Sichtregel& regel, int ebene, int benutzernummer);
 
 // Name of one element of an array, as the objectName of its control.

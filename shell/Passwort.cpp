@@ -66,10 +66,15 @@ void Passwort::Buttom_aktivieren() {
                        !Text3[1]->text().isEmpty());
 }
 
-bool Passwort::altesPasswortRichtig() {
+std::optional<bool> Passwort::altesPasswortRichtig() {
   const int nr = G.Benutzernummer;
-  return nr >= 1 && nr <= Benutzertabelle::Eintraege &&
-         Benutzerkennwort_passt(tabelle_.Namen[nr][2], Text2->text());
+  try {
+    return nr >= 1 && nr <= Benutzertabelle::Eintraege &&
+           Benutzerkennwort_passt(tabelle_.Namen[nr][2], Text2->text());
+  } catch (const Fehler& f) {
+    Meldung(f.meldung(), Kritisch);
+    return std::nullopt;
+  }
 }
 
 bool Passwort::eventFilter(QObject* objekt, QEvent* ereignis) {
@@ -82,7 +87,10 @@ bool Passwort::eventFilter(QObject* objekt, QEvent* ereignis) {
   if (!enter && !escape) return QDialog::eventFilter(objekt, ereignis);
   if (feld == Text2) {
     if (enter && !Text2->text().isEmpty()) {
-      if (altesPasswortRichtig()) {
+      const auto richtig = altesPasswortRichtig();
+      if (!richtig) {
+        Text2->setFocus();
+      } else if (*richtig) {
         Text3[0]->setFocus();
       } else {
         Meldung(QStringLiteral("Sie haben ein falsches Passwort erfaßt."), Kritisch);
@@ -106,7 +114,9 @@ void Passwort::ok() {
     Text3[0]->setFocus();
   };
   // The old password is checked here too: OK must not store a new one without it.
-  if (!altesPasswortRichtig()) {
+  const auto richtig = altesPasswortRichtig();
+  if (!richtig) return;
+  if (!*richtig) {
     Meldung(QStringLiteral("Sie haben ein falsches Passwort erfaßt."), Kritisch);
     Text2->clear();
     Text2->setFocus();

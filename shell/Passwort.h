@@ -3,6 +3,7 @@
 #include "shell/Benutzerdatei.h"
 
 #include <QDialog>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -23,7 +24,8 @@ protected:
   bool eventFilter(QObject* objekt, QEvent* ereignis) override;
 
 private:
-  bool altesPasswortRichtig();
+  // nullopt: the check itself failed (its message has been shown).
+  std::optional<bool> altesPasswortRichtig();
   void ok();
 
   Benutzertabelle tabelle_;

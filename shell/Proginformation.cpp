@@ -7,6 +7,7 @@
 #include "core/Ini.h"
 #include "core/Meldungen.h"
 #include "core/Wartung.h"
+#include "shell/Symbole.h"
 #include "shell/Versionscheck.h"
 
 #include <QFileInfo>
@@ -47,7 +48,9 @@ Proginformation::Proginformation(QWidget* eltern) : QDialog(eltern) {
                     .replace(u'|', u'\n'));
   Image1 = feld(this, "Image1");
   const QString logo = G.Programmordner + QStringLiteral("logo.png");
-  if (QFileInfo::exists(logo)) Image1->setPixmap(QPixmap(logo).scaledToWidth(120, Qt::SmoothTransformation));
+  // An installation without a logo of its own shows the program's logo.
+  const QPixmap bild = QFileInfo::exists(logo) ? QPixmap(logo) : QPixmap();
+  Image1->setPixmap((bild.isNull() ? Programmlogo() : bild).scaledToWidth(120, Qt::SmoothTransformation));
   cmdSysInfo = new QPushButton(QStringLiteral("&System-Info..."), this);
   cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
   cmdOK = Befehlsknopf(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"), 3, QStringLiteral("Picture1"));

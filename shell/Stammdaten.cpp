@@ -1,6 +1,7 @@
 #include "shell/Stammdaten.h"
 
 #include "core/Eingabesteuerung.h"
+#include "core/Fehler.h"
 #include "core/Formhilfen.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
@@ -8,6 +9,7 @@
 #include "core/Stammdaten.h"
 #include "core/Zeichenfilter.h"
 #include "debit/Sev_Sepa.h"
+#include "shell/Menuestatus.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -125,10 +127,13 @@ void Stammdaten::Stammdaten_anzeigen() {
 }
 
 void Stammdaten::Stammdaten_speichern() {
-  for (const Feld& f : felder) G.Stammdatenwerte[f.element] = Text1[f.box]->text();
-  G.Stammdatenwerte[13] = Combo1->currentIndex() < 0 ? QString() : Combo1->currentText();
-  G.Stammdatenwerte[14] = Combo2->currentText();
-  Stammdaten_schreiben(G.Einrichtungsordner, G.Stammdatenwerte);
+  // The program sees the new values only once stamm.dat holds them.
+  Stammdatenfeld werte = G.Stammdatenwerte;
+  for (const Feld& f : felder) werte[f.element] = Text1[f.box]->text();
+  werte[13] = Combo1->currentIndex() < 0 ? QString() : Combo1->currentText();
+  werte[14] = Combo2->currentText();
+  Stammdaten_schreiben(G.Einrichtungsordner, werte);
+  G.Stammdatenwerte = werte;
 }
 
 void Stammdaten::Form_aktivieren(int modus) {
@@ -139,7 +144,7 @@ void Stammdaten::Form_aktivieren(int modus) {
   Text1[1]->setEnabled(false);
   Combo1->setEnabled(bearbeiten);
   Combo2->setEnabled(bearbeiten);
-  Command1->setEnabled(!bearbeiten && G.Berechtigungen[0] < 3);
+  Command1->setEnabled(!bearbeiten && Ebene_unter(G.Berechtigungen[0], 3));
   cmdOK->setEnabled(bearbeiten);
   cmdApply->setEnabled(bearbeiten);
   if (bearbeiten) cmdCancel->setEnabled(true);
@@ -179,10 +184,31 @@ void Stammdaten::PlausiKontrolle(int& fehler) {
   fehler = 0;
 }
 
+namespace {
+// The file steps of the buttons fail with a typed error: shown, and the form keeps
+// its state and input.
+template <class F> bool gelungen(F&& schritt, const QString& zusatz = {}) {
+  try {
+    schritt();
+    return true;
+  } catch (const Fehler& f) {
+    Meldung(zusatz.isEmpty() ? f.meldung() : f.meldung() + QStringLiteral("\n\n") + zusatz, Kritisch);
+    return false;
+  }
+}
+
+const QString Nicht_gespeichert = QStringLiteral("Die Stammdaten wurden nicht gespeichert.");
+
+void Sperre_freigeben() { Sperre_aufheben(G.Benutzername, G.Benutzernummer, 0, QString()); }
+} // namespace
+
 void Stammdaten::aendern() {
+  // Changing needs a level below 3; level 0 is no access at all.
+  if (!Ebene_unter(G.Berechtigungen[0], 3)) return;
   bool ok = false;
   QString meldung;
-  Sperre_setzen(G.Benutzername, G.Benutzernummer, 0, BereichStammdaten, ok, meldung, false);
+  if (!gelungen([&] { Sperre_setzen(G.Benutzername, G.Benutzernummer, 0, BereichStammdaten, ok, meldung, false); }))
+    return;
   if (!ok) {
     Meldung(meldung, Kritisch);
     return;
@@ -192,21 +218,26 @@ void Stammdaten::aendern() {
   Text1[2]->setFocus();
 }
 
-void Stammdaten::speichern() {
+bool Stammdaten::eingabe_gut() {
   int fehler = 1;
-  PlausiKontrolle(fehler);
-  if (fehler != 0) return;
-  Stammdaten_speichern();
+  // The bank-data check reads files of its own.
+  return gelungen([&] { PlausiKontrolle(fehler); }) && fehler == 0;
+}
+
+void Stammdaten::speichern() {
+  if (!eingabe_gut()) return;
+  if (!gelungen([this] { Stammdaten_speichern(); }, Nicht_gespeichert)) return;
   ungespeichert_ = false;
   Form_aktivieren(0);
 }
 
 void Stammdaten::ok() {
-  int fehler = 1;
-  PlausiKontrolle(fehler);
-  if (fehler != 0) return;
-  Stammdaten_speichern();
-  Sperre_aufheben(G.Benutzername, G.Benutzernummer, 0, QString());
+  if (!eingabe_gut()) return;
+  // Not saved: the form stays in edit mode and keeps the lock.
+  if (!gelungen([this] { Stammdaten_speichern(); }, Nicht_gespeichert)) return;
+  // Saved: the form closes even when the lock cannot be released now (the message
+  // says so); the next sign-on or exit here releases it.
+  gelungen(Sperre_freigeben);
   ungespeichert_ = false;
   schliessen_ = true;
   accept();
@@ -217,9 +248,13 @@ void Stammdaten::abbrechen() {
   bool darf = false;
   Abbruch_bestaetigen(darf, ungespeichert_);
   if (!darf) return;
-  Sperre_aufheben(G.Benutzername, G.Benutzernummer, 0, QString());
+  const bool freigegeben = gelungen(Sperre_freigeben);
   if (bearbeitung_) {
+    // The lock this form holds stays, and so does the edit mode, until it is released.
+    if (!freigegeben) return;
     bearbeitung_ = ungespeichert_ = schliessen_ = false;
+    // What was typed is discarded: the form shows what is stored.
+    Stammdaten_anzeigen();
     Form_aktivieren(0);
     return;
   }

@@ -32,6 +32,7 @@ protected:
   void reject() override;
 
 private:
+  bool eingabe_gut();
   void aendern();
   void speichern();
   void ok();

@@ -8,11 +8,14 @@
 #include "core/Ini.h"
 #include "core/Meldungen.h"
 #include "core/Sperren.h"
+#include "core/Textdatei.h"
 #include "core/Zahlwert.h"
 #include "core/Zeilencodec.h"
+#include "shell/Benutzerdatei.h"
 #include "shell/Versionscheck.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <filesystem>
@@ -138,10 +141,39 @@ void Versionshinweis_zeigen() {
           Information);
 }
 
+QString Installation_fehlt() {
+  if (QFileInfo::exists(Datei_ohne_Gross_Klein(Installationsdatei()))) return {};
+  const QString was = QFileInfo::exists(Datei_ohne_Gross_Klein(Benutzerdatei()))
+                         ? QStringLiteral("die Datei Installation.ini fehlt")
+                         : QStringLiteral("die Dateien Installation.ini und user.dat fehlen");
+  return QStringLiteral("Im Ordner %1 liegt keine Velkaro-Installation: %2. Bitte starten Sie Velkaro "
+                        "im Programmordner einer Installation.")
+      .arg(QDir::toNativeSeparators(G.Programmordner), was);
+}
+
+const QString Meldung_keine_Einrichtung = QStringLiteral(
+    "Sie haben in keiner Einrichtung dieser Installation eine Zugangsberechtigung. Velkaro wird "
+    "beendet.");
+
 int Erste_berechtigte_Einrichtung() {
-  for (int i = 1; i <= 10; ++i)
+  // Only the installation's own facilities: no directory may be made for another.
+  for (int i = 1; i <= G.Einrichtungsanzahl; ++i)
     if (G.Berechtigungen[i] > 0) return i;
   return 0;
+}
+
+int Berechtigte_Einrichtung(int gewaehlt) {
+  if (gewaehlt >= 1 && gewaehlt <= G.Einrichtungsanzahl && G.Berechtigungen[gewaehlt] > 0) return gewaehlt;
+  return Erste_berechtigte_Einrichtung();
+}
+
+void Anmeldung_Berechtigung_zeigen() {
+  try {
+    Anmeldung_Berechtigung_nachtragen();
+  } catch (const Fehler& f) {
+    // Only the administrators' list shows it; work goes on.
+    Meldung(f.meldung(), Kritisch);
+  }
 }
 
 bool Anmeldung_eintragen() {

@@ -22,8 +22,18 @@ void Einrichtungsordner_bereitstellen(int einrichtung);
 // The same for every facility of the installation.
 void Einrichtungsordner_alle_bereitstellen();
 
-// The first facility in which the signed-on user has rights, 0 when there is none.
+// Empty when the program directory holds an installation (its Installation.ini);
+// otherwise the message that says so and names the directory.
+QString Installation_fehlt();
+
+// The first facility of the installation in which the signed-on user has rights,
+// 0 when there is none.
 int Erste_berechtigte_Einrichtung();
+// The facility a sign-on enters: the one chosen (or kept from before a user change)
+// when the user has rights there, else the first one he has rights in; 0: none.
+int Berechtigte_Einrichtung(int gewaehlt);
+// The message with which a sign-on without any facility to enter ends.
+extern const QString Meldung_keine_Einrichtung;
 
 // Asks for the published version: a version below the recommended minimum is
 // always announced, a plain newer one only when the version query is switched on.
@@ -31,6 +41,8 @@ void Versionshinweis_zeigen();
 
 // The signed-on user's entry in login.dat and locks in netz.dat at this workstation.
 bool Anmeldung_eintragen();
+// The level in the facility entered, into this sign-on's entry; a failure is shown.
+void Anmeldung_Berechtigung_zeigen();
 void Anmeldung_austragen();
 void Eigene_Sperren_aufheben();
 

@@ -39,6 +39,8 @@ User::User(QWidget* eltern) : QDialog(eltern) {
     z.name = new QLineEdit(rahmen);
     z.name->setObjectName(QStringLiteral("Text1(%1)").arg(i));
     z.name->setMaxLength(20);
+    // Room for a name of the full length in the font in use.
+    z.name->setMinimumWidth(z.name->fontMetrics().averageCharWidth() * 20 + 12);
     Zeichenfilter_einrichten(z.name, Zeichenart::Anmeldename);
     Tastensteuerung_einrichten(z.name, Escape::Formular);
     z.passwort = new QLineEdit(rahmen);

@@ -54,6 +54,7 @@ void pruefe_neue_Zeile(const QString& zeile, const QString& login, const QString
 struct Fall {
   const char* name;
   const char* benutzer;
+  int nummer;
   std::optional<std::vector<const char*>> vorher;  // lines after the header
   int antwort;
   bool frage;
@@ -68,7 +69,7 @@ TEST_P(Anmelden, Uebernahmefrage) {
   Testinstallation inst;
   G.Arbeitsplatz = QStringLiteral("platz1");
   G.Benutzername = QString::fromUtf8(f.benutzer);
-  G.Benutzernummer = 1;
+  G.Benutzernummer = f.nummer;
   G.Berechtigungen[0] = 2;
   std::optional<QStringList> inhalt;
   if (f.vorher) {
@@ -80,7 +81,7 @@ TEST_P(Anmelden, Uebernahmefrage) {
   Meldungsrekorder rekorder;
   rekorder.antworten({f.antwort});
   bool anmelden = true, ok = !f.ok;
-  Anmeldung_verwalten(anmelden, G.Benutzername, 1, ok, {});
+  Anmeldung_verwalten(anmelden, G.Benutzername, f.nummer, ok, {});
 
   ASSERT_EQ(rekorder.meldungen().size(), f.frage ? 1u : 0u);
   if (f.frage) {
@@ -107,24 +108,27 @@ TEST_P(Anmelden, Uebernahmefrage) {
   ASSERT_EQ(z.size(), static_cast<qsizetype>(f.bleiben.size()) + 2);
   EXPECT_EQ(z[0], Kopf);
   for (size_t i = 0; i < f.bleiben.size(); ++i) EXPECT_EQ(z[i + 1], QString::fromUtf8(f.bleiben[i]));
-  pruefe_neue_Zeile(z.last(), G.Benutzername.toUpper(), "1");
+  pruefe_neue_Zeile(z.last(), G.Benutzername.toUpper(), QString::number(f.nummer));
   EXPECT_TRUE(bytes().endsWith("\r\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Tabelle, Anmelden,
     ::testing::Values(
-        Fall{"OhneDatei", "TESTER", std::nullopt, AntwortJa, false, true, {}},
-        Fall{"AndereRechner", "TESTER", std::vector{GleicherLoginAnderswo, AndererBenutzerHier},
+        Fall{"OhneDatei", "TESTER", 1, std::nullopt, AntwortJa, false, true, {}},
+        Fall{"AndereRechner", "TESTER", 1, std::vector{GleicherLoginAnderswo, AndererBenutzerHier},
              AntwortJa, false, true, {GleicherLoginAnderswo, AndererBenutzerHier}},
-        Fall{"AltHierJa", "TESTER",
+        Fall{"AltHierJa", "TESTER", 1,
              std::vector{AltHier, GleicherLoginAnderswo, AltHier2, AndererBenutzerHier}, AntwortJa,
              true, true, {GleicherLoginAnderswo, AndererBenutzerHier}},
-        Fall{"AltHierNein", "TESTER", std::vector{AltHier, AndererBenutzerHier}, AntwortNein, true,
+        Fall{"AltHierNein", "TESTER", 1, std::vector{AltHier, AndererBenutzerHier}, AntwortNein, true,
              false, {}},
-        Fall{"WartungOhneFrage", "QVT",
-             std::vector{"PLATZ1\tQVT\t0\t1\t25.12.2026\t07:00:00", AndererBenutzerHier}, AntwortNein,
-             false, true, {AndererBenutzerHier}}),
+        // The maintenance login is known by its user number 0, whatever its name.
+        Fall{"WartungOhneFrage", "PFLEGE", 0,
+             std::vector{"PLATZ1\tPFLEGE\t0\t1\t25.12.2026\t07:00:00", AndererBenutzerHier}, AntwortNein,
+             false, true, {AndererBenutzerHier}},
+        Fall{"NameQvtIstKeinWartungszugang", "QVT", 3,
+             std::vector{"PLATZ1\tQVT\t3\t1\t25.12.2026\t07:00:00"}, AntwortNein, true, false, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Abmelden, EntferntNurDieseAnmeldungUndSchreibtImmerNeu) {

@@ -4,6 +4,7 @@
 #include "core/Meldungen.h"
 #include "core/tests/support/Testinstallation.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -134,16 +135,36 @@ TEST(Anmeldedialog, meldetFehlversucheUndBremstWiederholungen) {
   }
   ASSERT_EQ(meldungen.texte(), QStringList(3, QStringLiteral("Ungültiges Kennwort, versuchen Sie es noch einmal!")));
   EXPECT_TRUE(dialog.isVisible());
-  EXPECT_EQ(dialog.txtPassword->text(), QStringLiteral("falsch"));
+  // A refused password is emptied, the name stays.
+  EXPECT_TRUE(dialog.txtPassword->text().isEmpty());
+  EXPECT_EQ(dialog.txtUserName->text(), QStringLiteral("administrator"));
 
-  // From the third failure on the dialog takes no attempt until the wait is over.
+  // From the third failure on the dialog takes no attempt until the wait is over,
+  // and says how long it lasts.
   EXPECT_FALSE(dialog.cmdOK->isEnabled());
+  EXPECT_TRUE(dialog.lblWarten->isVisible());
+  EXPECT_EQ(dialog.lblWarten->text(), Login::Wartetext(Login::Wartezeit_ms(3) / 1000));
+  EXPECT_EQ(Login::Wartetext(1),
+            u"Nach mehreren Fehlversuchen ist der nächste Versuch erst in 1 Sekunde möglich.");
   dialog.txtPassword->setText(QStringLiteral("adm1n"));
   QTest::keyClick(dialog.txtPassword, Qt::Key_Return);
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_EQ(meldungen.texte().size(), 3);
   QTRY_VERIFY_WITH_TIMEOUT(dialog.cmdOK->isEnabled(), Login::Wartezeit_ms(3) + 1000);
+  EXPECT_FALSE(dialog.lblWarten->isVisible());
 
+  // The next failure waits longer; the text counts the seconds down.
+  dialog.txtPassword->setText(QStringLiteral("falsch"));
+  QTest::keyClick(dialog.txtPassword, Qt::Key_Return);
+  const int sekunden = Login::Wartezeit_ms(4) / 1000;
+  ASSERT_GE(sekunden, 2);
+  EXPECT_EQ(dialog.lblWarten->text(), Login::Wartetext(sekunden));
+  QTRY_COMPARE_WITH_TIMEOUT(dialog.lblWarten->text(), Login::Wartetext(sekunden - 1), 1500);
+  EXPECT_FALSE(dialog.cmdOK->isEnabled());
+  QTRY_VERIFY_WITH_TIMEOUT(dialog.cmdOK->isEnabled(), Login::Wartezeit_ms(4) + 1000);
+  EXPECT_FALSE(dialog.lblWarten->isVisible());
+
+  dialog.txtPassword->setText(QStringLiteral("adm1n"));
   QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_TRUE(G.Anmeldung_ok);

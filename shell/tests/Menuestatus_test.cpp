@@ -64,7 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Sichtfall{"Ebene3", 3, 1, Ab_Ebene2 + Ab_Ebene3},
                       Sichtfall{"Ebene4", 4, 1, Ab_Ebene2 + Ab_Ebene3 + Ab_Ebene4},
                       Sichtfall{"Ebene5", 5, 1, Ab_Ebene2 + Ab_Ebene3 + Ab_Ebene4},
-                      Sichtfall{"Wartung", 1, 0, Ohne_Kennwort}),
+                      Sichtfall{"Wartung", 1, 0, Ohne_Kennwort},
+                      // No access is never the widest rights.
+                      Sichtfall{"Ebene0", 0, 1, Ab_Ebene2 + Ab_Ebene3 + Ab_Ebene4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Symbolleiste, verborgeneSymboleNehmenKeinenPlatz) {

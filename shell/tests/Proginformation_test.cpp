@@ -6,9 +6,11 @@
 #include "core/Wartung.h"
 #include "core/tests/support/Testinstallation.h"
 #include "shell/Proginformation.h"
+#include "shell/Symbole.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -46,4 +48,26 @@ TEST(Proginformation, ZeigtVersionUndAbfrage) {
   Aussenantworter_setzen({});
   ASSERT_EQ(rekorder.texte(), QStringList{"System-Informationen sind augenblicklich nicht verfügbar."});
   EXPECT_EQ(rekorder.meldungen()[0].stil, 0);
+}
+
+TEST(Proginformation, ZeigtDasProgrammlogoOhneEigenesLogo) {
+  test::Testanwendung();
+  test::Testinstallation inst;
+  test::Meldungsrekorder rekorder;
+  const QImage erwartet =
+      Programmlogo().scaledToWidth(120, Qt::SmoothTransformation).toImage().convertToFormat(QImage::Format_ARGB32);
+  {
+    Proginformation box;
+    const QPixmap bild = box.findChild<QLabel*>("Image1")->pixmap();
+    ASSERT_FALSE(bild.isNull());
+    EXPECT_EQ(bild.toImage().convertToFormat(QImage::Format_ARGB32), erwartet);
+  }
+  // The installation's own logo.png takes its place.
+  QImage eigenes(60, 30, QImage::Format_RGB32);
+  eigenes.fill(Qt::red);
+  ASSERT_TRUE(eigenes.save(G.Programmordner + "logo.png"));
+  Proginformation box;
+  const QImage bild = box.findChild<QLabel*>("Image1")->pixmap().toImage();
+  EXPECT_EQ(bild.width(), 120);
+  EXPECT_EQ(QColor(bild.pixel(60, 30)), QColor(Qt::red));
 }

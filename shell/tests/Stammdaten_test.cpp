@@ -7,6 +7,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -52,6 +55,9 @@ TEST_F(StammdatenTest, AnzeigeUndRechte) {
   G.Berechtigungen[0] = 2;
   f.aktivieren();
   EXPECT_TRUE(knopf(f, "Command1")->isEnabled());
+  G.Berechtigungen[0] = 0;  // no access at all
+  f.aktivieren();
+  EXPECT_FALSE(knopf(f, "Command1")->isEnabled());
 }
 
 TEST_F(StammdatenTest, PruefungInDerReihenfolge) {
@@ -180,6 +186,104 @@ TEST_F(StammdatenTest, AbbrechenMitUngespeichertenDaten) {
   knopf(f, "cmdCancel")->click();  // Yes this time
   EXPECT_FALSE(f.bearbeitet());
   EXPECT_TRUE(Sperren_lesen().empty());
-  EXPECT_TRUE(text(f, 2)->text().endsWith(u'x'));  // typed text stays, nothing saved
+  // The edits are discarded: the form shows what is stored again.
+  EXPECT_EQ(text(f, 2)->text(), u"Schulstraße 5");
   EXPECT_EQ(G.Stammdatenwerte[3], u"Schulstraße 5");
+  EXPECT_FALSE(text(f, 2)->isEnabled());
+
+  // A later change writes only what is stored or newly typed.
+  knopf(f, "Command1")->click();
+  ASSERT_TRUE(f.bearbeitet());
+  text(f, 4)->setFocus();
+  text(f, 4)->selectAll();
+  QTest::keyClicks(text(f, 4), "Neustadt");
+  knopf(f, "cmdOK")->click();
+  EXPECT_FALSE(f.isVisible());
+  const auto zeilen = Ansi_Zeilen_lesen(G.Einrichtungsordner + "Stamm.dat");
+  ASSERT_TRUE(zeilen);
+  EXPECT_EQ(zeilen->at(2), u"Schulstraße 5");
+  EXPECT_EQ(zeilen->at(4), u"Neustadt");
+  EXPECT_TRUE(Sperren_lesen().empty());
+}
+
+namespace {
+// Puts a directory in place of a file of the facility, so that no rewrite of it can
+// succeed (the tests run as root, so file permissions would not stop one).
+struct Unschreibbar {
+  explicit Unschreibbar(const QString& name) : pfad(G.Einrichtungsordner + name) {
+    QFile::rename(pfad, pfad + ".weg");
+    QDir().mkpath(pfad + "/belegt");
+  }
+  ~Unschreibbar() { zurueck(); }
+  void zurueck() {
+    if (!QFileInfo(pfad).isDir()) return;
+    QDir(pfad).removeRecursively();
+    QFile::rename(pfad + ".weg", pfad);
+  }
+  QString pfad;
+};
+} // namespace
+
+TEST_F(StammdatenTest, SchreibfehlerWerdenGemeldetUndNichtsGehtVerloren) {
+  G.Berechtigungen[0] = 1;
+  Stammdaten f;
+  f.aktivieren();
+  f.show();
+  {
+    // The lock cannot be written: "Ändern" reports it and the form stays in view mode.
+    Unschreibbar netz("netz.dat");
+    knopf(f, "Command1")->click();
+    EXPECT_FALSE(f.bearbeitet());
+    EXPECT_FALSE(text(f, 2)->isEnabled());
+    ASSERT_EQ(rekorder.meldungen().size(), 1u);
+    EXPECT_EQ(rekorder.meldungen()[0].stil, Kritisch);
+  }
+  knopf(f, "Command1")->click();
+  ASSERT_TRUE(f.bearbeitet());
+  text(f, 2)->setFocus();
+  text(f, 2)->selectAll();
+  QTest::keyClicks(text(f, 2), "Neue Straße 1");
+  const QByteArray vorher = [] {
+    QFile d(G.Einrichtungsordner + "Stamm.dat");
+    return d.open(QIODevice::ReadOnly) ? d.readAll() : QByteArray();
+  }();
+  ASSERT_FALSE(vorher.isEmpty());
+  {
+    Unschreibbar stamm("Stamm.dat");
+    for (const char* k : {"cmdApply", "cmdOK"}) {
+      const size_t n = rekorder.meldungen().size();
+      knopf(f, k)->click();
+      ASSERT_EQ(rekorder.meldungen().size(), n + 1) << k;
+      EXPECT_EQ(rekorder.meldungen().back().stil, Kritisch);
+      EXPECT_TRUE(rekorder.meldungen().back().text.endsWith(u"Die Stammdaten wurden nicht gespeichert."));
+      // Nothing saved: memory as the file, the form in edit mode with the input and the lock.
+      EXPECT_EQ(G.Stammdatenwerte[3], u"Schulstraße 5") << k;
+      EXPECT_TRUE(f.isVisible()) << k;
+      EXPECT_TRUE(f.bearbeitet()) << k;
+      EXPECT_TRUE(f.ungespeichert()) << k;
+      EXPECT_TRUE(text(f, 2)->isEnabled()) << k;
+      EXPECT_EQ(text(f, 2)->text(), u"Neue Straße 1") << k;
+      EXPECT_EQ(Sperren_lesen().size(), 1u) << k;
+    }
+    stamm.zurueck();
+    QFile d(G.Einrichtungsordner + "Stamm.dat");
+    ASSERT_TRUE(d.open(QIODevice::ReadOnly));
+    EXPECT_EQ(d.readAll(), vorher);
+  }
+  {
+    // The lock cannot be released: "Abbrechen" reports it, the lock and the input stay.
+    Unschreibbar netz("netz.dat");
+    const size_t n = rekorder.meldungen().size();
+    rekorder.antworten({AntwortJa});
+    knopf(f, "cmdCancel")->click();
+    ASSERT_EQ(rekorder.meldungen().size(), n + 2);  // the question, then the failure
+    EXPECT_EQ(rekorder.meldungen().back().stil, Kritisch);
+    EXPECT_TRUE(f.bearbeitet());
+    EXPECT_EQ(text(f, 2)->text(), u"Neue Straße 1");
+  }
+  EXPECT_EQ(Sperren_lesen().size(), 1u);
+  knopf(f, "cmdOK")->click();
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_EQ(G.Stammdatenwerte[3], u"Neue Straße 1");
+  EXPECT_TRUE(Sperren_lesen().empty());
 }

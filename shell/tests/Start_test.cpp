@@ -1,6 +1,7 @@
 #include "shell/Main.h"
 
 #include "core/Anmeldung.h"
+#include "core/Benutzersperren.h"
 #include "core/Codes.h"
 #include "core/Einrichtung.h"
 #include "core/Fenster.h"
@@ -12,6 +13,7 @@
 #include "shell/Benutzerdatei.h"
 #include "shell/Einrichtungswahl.h"
 #include "shell/Login.h"
+#include "shell/Startlauf.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,7 +23,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -88,6 +92,13 @@ struct Start {
     t.Einrichtungen[3] = 2;
     t.Namen[4] = {QString(), QStringLiteral("Niemand"), QStringLiteral("niemand")};
     t.Einrichtungen[4] = -1;  // level 0 everywhere
+    t.Namen[5] = {QString(), QStringLiteral("Dritte"), QStringLiteral("dritte")};
+    t.Ebenen[5] = 2;
+    t.Einrichtungen[5] = 3;  // a facility the test installations do not have
+    t.Namen[6] = {QString(), QStringLiteral("Leser"), QStringLiteral("leser")};
+    t.Ebenen[6] = 2;
+    t.Einrichtungen[6] = 1;
+    t.Leseflags[6] = 1;  // reads every other facility (level 5)
     Benutzer_schreiben(t);
     alter_Ordner = QDir::currentPath();
     QDir::setCurrent(inst.programmordner());
@@ -284,6 +295,134 @@ TEST(Start, benutzerwechselRaeumtDieEintraegeDesVorigenAuf) {
   EXPECT_TRUE(s.fenster.Element(QStringLiteral("MStamm(5)"))->isVisible());
   EXPECT_EQ(anmeldungen(), QStringList{QStringLiteral("ADMINISTRATOR@PLATZ1")});
   EXPECT_TRUE(sperren().isEmpty());
+}
+
+// Level 0 is no access: a sign-on never enters such a facility, whether there is
+// one facility, two, or a facility kept from before a user change.
+struct Ebene0Fall {
+  const char* name;
+  int einrichtungen;
+  const char* vorher;  // signed on first (and facility 1 chosen), then the user changes; or null
+  const char* nutzer;
+  const char* kennwort;
+  int einrichtung;  // entered; 0: the program ends with its message
+  const char* ebene;
+};
+
+class OhneZugang : public ::testing::TestWithParam<Ebene0Fall> {};
+
+TEST_P(OhneZugang, keineEinrichtungMitEbene0) {
+  const Ebene0Fall& f = GetParam();
+  Start s(f.einrichtungen);
+  auto wahl_bestaetigen = [](QDialog& d) { dynamic_cast<Einrichtungswahl&>(d).Command1->click(); };
+  auto wahl_abbrechen = [](QDialog& d) { dynamic_cast<Einrichtungswahl&>(d).Command2->click(); };
+  if (f.vorher) {
+    s.fahrer.dazu(anmelden(f.vorher, "geheim"));
+    if (f.einrichtungen > 1) s.fahrer.dazu(wahl_bestaetigen);
+    s.starten();
+    ASSERT_FALSE(s.fenster.beendet());
+    ASSERT_EQ(G.Einrichtung_Nr, 1);
+  }
+  s.fahrer.dazu(anmelden(f.nutzer, f.kennwort));
+  if (f.einrichtungen > 1) s.fahrer.dazu(wahl_abbrechen);
+  if (f.vorher) {
+    s.fenster.Element(QStringLiteral("MDatei(6)"))->trigger();
+    EXPECT_TRUE(s.fahrer.fertig());
+  } else {
+    s.starten();
+  }
+  if (f.einrichtung == 0) {
+    EXPECT_TRUE(s.fenster.beendet());
+    EXPECT_EQ(s.meldungen.texte(), QStringList{Meldung_keine_Einrichtung});
+    EXPECT_TRUE(anmeldungen().isEmpty());
+  } else {
+    ASSERT_FALSE(s.fenster.beendet());
+    EXPECT_EQ(G.Einrichtung_Nr, f.einrichtung);
+    EXPECT_EQ(s.fenster.Text1[2]->text(), QString::fromUtf8(f.ebene));
+    EXPECT_EQ(G.Einrichtungsordner, s.inst.programmordner() + Einrichtungsname(f.einrichtung) + u'/');
+  }
+  // No directory for a facility the installation does not have.
+  for (int e = f.einrichtungen + 1; e <= 10; ++e)
+    EXPECT_FALSE(QDir(s.inst.programmordner() + Einrichtungsname(e)).exists()) << e;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabelle, OhneZugang,
+    ::testing::Values(
+        Ebene0Fall{"EineEinrichtungOhneZugang", 1, nullptr, "Zweite", "zweite", 0, ""},
+        Ebene0Fall{"EineEinrichtungNurAndereNummer", 1, nullptr, "Dritte", "dritte", 0, ""},
+        Ebene0Fall{"ZweiEinrichtungenNirgends", 2, nullptr, "Niemand", "niemand", 0, ""},
+        Ebene0Fall{"ZweiEinrichtungenNurFremdeNummer", 2, nullptr, "Dritte", "dritte", 0, ""},
+        Ebene0Fall{"ZweiEinrichtungenZweite", 2, nullptr, "Zweite", "zweite", 2, "3"},
+        Ebene0Fall{"WechselBehaeltNichtDieEinrichtungOhneZugang", 2, "Kursleiter", "Zweite", "zweite", 2, "3"},
+        Ebene0Fall{"WechselZuNiemandEndet", 2, "Kursleiter", "Niemand", "niemand", 0, ""},
+        Ebene0Fall{"WechselEineEinrichtung", 1, "Kursleiter", "Zweite", "zweite", 0, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The sign-on list shows the level the user works with in the facility entered.
+TEST(Start, anmeldelisteZeigtDieEbeneDesHauptfensters) {
+  Start s(2);
+  s.fahrer.dazu(anmelden("Administrator", "adm1n"));
+  s.fahrer.dazu([](QDialog& d) { dynamic_cast<Einrichtungswahl&>(d).Command1->click(); });
+  s.starten();
+  ASSERT_FALSE(s.fenster.beendet());
+  ASSERT_EQ(s.fenster.Text1[2]->text(), QStringLiteral("1"));
+  {
+    Benutzersperren liste;
+    liste.aktivieren();
+    ASSERT_EQ(liste.ListView1->topLevelItemCount(), 1);
+    EXPECT_EQ(liste.ListView1->topLevelItem(0)->text(0), QStringLiteral("ADMINISTRATOR"));
+    EXPECT_EQ(liste.ListView1->topLevelItem(0)->text(2), QStringLiteral("1"));
+  }
+  // A user change to a user of level 2: his entry carries 2, as the main window.
+  s.fahrer.dazu(anmelden("Kursleiter", "geheim"));
+  s.fahrer.dazu([](QDialog& d) { dynamic_cast<Einrichtungswahl&>(d).Command1->click(); });
+  s.fenster.Element(QStringLiteral("MDatei(6)"))->trigger();
+  ASSERT_TRUE(s.fahrer.fertig());
+  ASSERT_EQ(s.fenster.Text1[2]->text(), QStringLiteral("2"));
+  const auto eintraege = Anmeldungen_lesen();
+  ASSERT_EQ(eintraege.size(), 1u);
+  EXPECT_EQ(eintraege[0].benutzer, QStringLiteral("KURSLEITER"));
+  EXPECT_EQ(eintraege[0].berechtigung, QStringLiteral("2"));
+}
+
+TEST(Start, anmeldelisteFolgtDemEinrichtungswechsel) {
+  Start s(2);
+  s.fahrer.dazu(anmelden("Leser", "leser"));
+  s.fahrer.dazu([](QDialog& d) { dynamic_cast<Einrichtungswahl&>(d).Command1->click(); });
+  s.starten();
+  ASSERT_EQ(G.Einrichtung_Nr, 1);
+  ASSERT_EQ(Anmeldungen_lesen().at(0).berechtigung, QStringLiteral("2"));
+  s.fahrer.dazu([](QDialog& d) {
+    auto& wahl = dynamic_cast<Einrichtungswahl&>(d);
+    wahl.List1->setCurrentRow(1);
+    wahl.Command1->click();
+  });
+  s.fenster.Element(QStringLiteral("MDatei(5)"))->trigger();
+  ASSERT_TRUE(s.fahrer.fertig());
+  EXPECT_EQ(G.Einrichtung_Nr, 2);
+  EXPECT_EQ(s.fenster.Text1[2]->text(), QStringLiteral("5"));
+  EXPECT_EQ(Anmeldungen_lesen().at(0).berechtigung, QStringLiteral("5"));
+}
+
+// Started elsewhere than in an installation, the program says so instead of asking
+// for a password that cannot be right.
+TEST(Start, ausserhalbEinerInstallationNenntDerStartDenOrdner) {
+  Start s;
+  QTemporaryDir leer;
+  QDir::setCurrent(leer.path());
+  s.fenster.Form_Load();
+  s.fenster.show();
+  s.fenster.Form_Activate();
+  EXPECT_TRUE(s.fenster.beendet());
+  ASSERT_EQ(s.meldungen.meldungen().size(), 1u);
+  EXPECT_EQ(s.meldungen.meldungen()[0].stil, Kritisch);
+  EXPECT_EQ(s.meldungen.texte()[0],
+            QStringLiteral("Im Ordner %1/ liegt keine Velkaro-Installation: die Dateien Installation.ini "
+                           "und user.dat fehlen. Bitte starten Sie Velkaro im Programmordner einer "
+                           "Installation.")
+                .arg(QDir(leer.path()).canonicalPath()));
+  EXPECT_FALSE(QFile::exists(leer.path() + QStringLiteral("/login.dat")));
 }
 
 } // namespace
