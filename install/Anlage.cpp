@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 // Resources of a static library must be registered by hand.
 static void ressourcenRegistrieren() { Q_INIT_RESOURCE(installation); }
@@ -23,7 +24,7 @@ QString ressource(const QString& name) {
 }
 
 void ordner(const QString& pfad) {
-  if (!QDir().mkpath(pfad))
+  if (!Ordnerpfad_anlegen(pfad))
     throw DateiFehler(QStringLiteral("Das Verzeichnis %1 konnte nicht angelegt werden.").arg(pfad));
 }
 
@@ -34,6 +35,8 @@ QString Demodaten() { return ressource(QStringLiteral("demo.sql")); }
 
 void Datenbank_anlegen(const QString& pfad, const QString& passwort, const QString& skript) {
   QFile::remove(pfad);
+  // Created here, so that the file is shared as its folder is.
+  if (const int fd = Datei_neu_anlegen(pfad); fd >= 0) ::close(fd);
   sqlite3* db = nullptr;
   const QByteArray name = QFile::encodeName(pfad);
   int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
