@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -133,6 +134,28 @@ bool Ordnerpfad_anlegen(const QString& pfad) {
   const QString p = QDir::cleanPath(pfad);
   for (qsizetype i = p.indexOf(u'/', 1); i > 0; i = p.indexOf(u'/', i + 1)) Ordner_anlegen(p.left(i));
   return Ordner_anlegen(p);
+}
+
+void Ordnerinhalt_kopieren(const QString& quelle, const QString& ziel) {
+  namespace fs = std::filesystem;
+  const auto text = [](const fs::path& p) { return QFile::decodeName(QByteArray::fromStdString(p.native())); };
+  const QString fehlertext =
+      QStringLiteral("Das Verzeichnis %1 konnte nicht nach %2 kopiert werden.").arg(quelle, ziel);
+  const fs::path von(roh(quelle).toStdString());
+  const fs::path nach(roh(ziel).toStdString());
+  if (!QFileInfo(ziel).isDir()) throw DateiFehler(fehlertext);
+  std::error_code fehler;
+  // Folders come before what they hold, so each level stands with its rights first.
+  for (fs::recursive_directory_iterator it(von, fehler); !fehler && it != fs::recursive_directory_iterator();
+       it.increment(fehler)) {
+    const QString hin = text(nach / it->path().lexically_relative(von));
+    if (it->is_directory()) {
+      if (!Ordner_anlegen(hin)) throw DateiFehler(fehlertext);
+    } else {
+      Datei_atomar_kopieren(text(it->path()), hin);
+    }
+  }
+  if (fehler) throw DateiFehler(fehlertext);
 }
 
 int Sperrdatei_oeffnen(const QString& pfad) {

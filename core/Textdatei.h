@@ -39,6 +39,10 @@ int Datei_neu_anlegen(const QString& pfad);
 bool Ordner_anlegen(const QString& pfad);
 // The same for every missing level of the path.
 bool Ordnerpfad_anlegen(const QString& pfad);
+// Copies the files and sub-folders of quelle into the folder ziel (which must exist),
+// overwriting files of the same name; what is created gets the rights of the folder it
+// lands in. Throws DateiFehler.
+void Ordnerinhalt_kopieren(const QString& quelle, const QString& ziel);
 // Opens the companion lock file "<pfad>.lck", creating it when missing; a lock file
 // that this user may not write is opened for reading, which locks just as well.
 // -1 when it cannot be opened at all.

@@ -192,6 +192,24 @@ TEST_F(Geteilte_Installation, ZweiBenutzerArbeitenMitDenselbenDateien) {
   ASSERT_EQ(Arbeiten(Bert, QStringLiteral("BERT"), 1), 0);
   // Anna rewrites what Bert wrote last.
   ASSERT_EQ(Arbeiten(Anna, QStringLiteral("ANNA"), 2), 0);
+  // A facility folder that one user fills from the template is the other's to work in.
+  const QString e2 = prog + QStringLiteral("E002");
+  ASSERT_EQ(test::Im_Kindprozess(
+                [&] {
+                  if (!Ordnerpfad_anlegen(e2)) return 30;
+                  Ordnerinhalt_kopieren(prog + QStringLiteral("E000"), e2);
+                  return 0;
+                },
+                Bert, Gruppe),
+            0);
+  ASSERT_EQ(test::Im_Kindprozess(
+                [&] {
+                  Datenbank::oeffnen(e2 + QStringLiteral("/velkaro.mdb"), G.Datenbankpasswort)
+                      ->einfuegen(QStringLiteral("insert into [teilnehmer] ([tln_name]) values ('E2');"));
+                  return 0;
+                },
+                Anna, Gruppe),
+            0);
   Einrichtung_einrichten(1);
 
   const auto sperren = Sperren_lesen();
@@ -214,7 +232,8 @@ TEST_F(Geteilte_Installation, ZweiBenutzerArbeitenMitDenselbenDateien) {
                             Erwartet{einr + "Velkaro.ini", false}, Erwartet{einr + "Velkaro.ini.lck", false},
                             Erwartet{einr + "velkaro.mdb", false}, Erwartet{einr + "velkaro.mdb.lck", false},
                             Erwartet{prog + "E000/velkaro.mdb", false}, Erwartet{einr + "daten", false},
-                            Erwartet{einr + "Anmeldungen/Archiv", false}}) {
+                            Erwartet{einr + "Anmeldungen/Archiv", false}, Erwartet{e2, false},
+                            Erwartet{e2 + "/velkaro.mdb", false}, Erwartet{e2 + "/Stamm.dat", false}}) {
     SCOPED_TRACE(e.pfad.toStdString());
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(e.pfad).constData(), &st), 0);
