@@ -222,7 +222,10 @@ void Datei_atomar_kopieren(const QString& quelle, const QString& ziel) {
       for (;;) {
         const ssize_t n = ::read(ein, puffer.data(), puffer.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return gelesen = false;
+        if (n < 0) {
+          gelesen = false;
+          return false;
+        }
         if (n == 0) return true;
         if (!alles_schreiben(aus, puffer.data(), n)) return false;
       }

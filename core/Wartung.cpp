@@ -5,7 +5,6 @@
 #include "core/Global.h"
 #include "core/Ini.h"
 #include "core/Meldungen.h"
-
 #include "core/Textdatei.h"
 
 #include <QDateTime>
@@ -183,7 +182,12 @@ bool Datenbank_wiederherstellen(const QString& datenbank, const QString& passwor
     if (!heil(kandidat.filePath(), passwort)) continue;
     try {
       Datei_atomar_kopieren(kandidat.filePath(), datenbank);
-    } catch (const Fehler&) {
+    } catch (const Fehler& f) {
+      Meldung(QStringLiteral("Die Datenbank %1 fehlt, weil eine Wartung der Datenbank unterbrochen "
+                             "wurde. Sie konnte nicht aus der Datei %2 wiederhergestellt werden.\n\n")
+                      .arg(datenbank, kandidat.filePath()) +
+                  f.meldung(),
+              Kritisch, G.Programmtitel);
       return false;
     }
     Meldung(QStringLiteral("Die Datenbank %1 fehlte, weil eine Wartung der Datenbank unterbrochen "
