@@ -100,8 +100,9 @@ void Rechte_wie_Ordner(int fd, const QString& pfad) {
   const QString p = ohneSchraegstrich(pfad);
   if (::stat(roh(QFileInfo(p).absolutePath()).constData(), &ordner) != 0 || ::fstat(fd, &datei) != 0)
     return;
-  // Fails unless this user belongs to the group; the file then keeps his own group.
-  if (datei.st_gid != ordner.st_gid && ::fchown(fd, static_cast<uid_t>(-1), ordner.st_gid) != 0) {
+  if (datei.st_gid != ordner.st_gid) {
+    // Refused unless this user belongs to the group; the file then keeps his own group.
+    [[maybe_unused]] const int r = ::fchown(fd, static_cast<uid_t>(-1), ordner.st_gid);
   }
   const mode_t om = ordner.st_mode;
   mode_t m = 0;
