@@ -111,9 +111,12 @@ void Anmeldung_verwalten(bool& anmelden, const QString& login, int benutzernumme
     neu << Eigener_Eintrag();
     Ansi_Zeilen_schreiben(Anmeldedatei(), neu);
     ok = true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    // A file held too long by another workstation is named, so the user knows whom to ask.
+    const auto* belegt = dynamic_cast<const Sperrzeitfehler*>(&e);
     Meldung(QStringLiteral("Bei der Anmeldung trat ein Fehler auf. Bitte beenden Sie Velkaro und "
-                           "starten Sie die Software erneut."),
+                           "starten Sie die Software erneut.") +
+                (belegt ? QStringLiteral("\n\n") + belegt->meldung() : QString()),
             Kritisch);
     ok = false;
   }

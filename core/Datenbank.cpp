@@ -1,6 +1,7 @@
 #include "core/Datenbank.h"
 
 #include "core/Global.h"
+#include "core/Textdatei.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -30,11 +31,6 @@ uint64_t dateikennung(const QString& pfad) {
 std::map<QString, std::shared_ptr<Datenbank>>& verbindungen() {
   static std::map<QString, std::shared_ptr<Datenbank>> v;
   return v;
-}
-
-int sperrdatei_oeffnen(const QString& pfad) {
-  const QByteArray name = QFile::encodeName(pfad + QStringLiteral(".lck"));
-  return ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
 }
 
 int sperren(int fd, int art) {
@@ -351,8 +347,16 @@ void Datenbank::auffrischen() {
 
 void Datenbank::schreibenBeginnen() {
   if (schreibtiefe_++ > 0) return;
-  if (sperrFd_ < 0) sperrFd_ = sperrdatei_oeffnen(pfad_);
-  if (sperrFd_ >= 0) sperren(sperrFd_, LOCK_SH);
+  if (sperrFd_ < 0) sperrFd_ = Sperrdatei_oeffnen(pfad_);
+  // Without the maintenance lock a write could land in a file that is being replaced.
+  if (sperrFd_ < 0 || sperren(sperrFd_, LOCK_SH) != 0) {
+    --schreibtiefe_;
+    throw DatenbankFehler(DatenbankFehler::Art::Sonstiges,
+                          QStringLiteral("In die Datenbank %1 kann nicht geschrieben werden, weil "
+                                         "ihre Sperrdatei %1.lck nicht geöffnet werden kann. Bitte "
+                                         "prüfen Sie die Zugriffsrechte des Ordners.")
+                              .arg(pfad_));
+  }
   try {
     auffrischen();
   } catch (...) {
@@ -409,7 +413,7 @@ void Datenbank::schliessen(const QString& pfad) { verbindungen().erase(schluesse
 void Datenbank::alle_schliessen() { verbindungen().clear(); }
 
 Wartungssperre::Wartungssperre(const QString& pfad, int sekunden) {
-  fd_ = sperrdatei_oeffnen(schluesselpfad(pfad));
+  fd_ = Sperrdatei_oeffnen(schluesselpfad(pfad));
   if (fd_ < 0) return;
   const auto ende = std::chrono::steady_clock::now() + std::chrono::seconds(sekunden);
   while (!(erhalten_ = sperren(fd_, LOCK_EX | LOCK_NB) == 0) && std::chrono::steady_clock::now() < ende)

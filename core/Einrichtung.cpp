@@ -5,6 +5,8 @@
 #include "core/Global.h"
 #include "core/Ini.h"
 #include "core/Stammdaten.h"
+#include "core/Textdatei.h"
+#include "core/Wartung.h"
 #include "core/Zahlwert.h"
 
 #include <QDir>
@@ -14,7 +16,7 @@ namespace {
 QString mitSchraegstrich(const QString& p) { return p.endsWith(u'/') ? p : p + u'/'; }
 
 void anlegen(const QString& pfad) {
-  if (!QDir(pfad).exists() && !QDir().mkdir(pfad))
+  if (!Ordner_anlegen(pfad))
     throw DateiFehler(QStringLiteral("Das Verzeichnis %1 konnte nicht angelegt werden.").arg(pfad));
 }
 } // namespace
@@ -61,6 +63,8 @@ void Einrichtung_einrichten(int einrichtung) {
   if (!alterPfad.isEmpty() && alterPfad != G.Datenbankpfad) Datenbank::schliessen(alterPfad);
   bool fehlt = false;
   Stammdaten_lesen(fehlt, G.Einrichtungsordner, G.Stammdatenwerte);
+  // Whoever enters the facility first after a crash finds it whole again.
+  Unterbrochenes_beheben();
 }
 
 void Unterverzeichnis_anlegen(QString& eltern, const QString& name, QString& pfad) {

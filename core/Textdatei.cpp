@@ -5,14 +5,76 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSysInfo>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace velkaro {
+namespace {
+
+QString ohneSchraegstrich(QString p) {
+  while (p.size() > 1 && p.endsWith(u'/')) p.chop(1);
+  return p;
+}
+
+QByteArray roh(const QString& pfad) { return QFile::encodeName(pfad); }
+
+// The installation's settings hold the database key.
+bool vertraulich(const QString& pfad) {
+  return QFileInfo(pfad).fileName().compare(u"Installation.ini", Qt::CaseInsensitive) == 0;
+}
+
+// This computer as it appears in scratch names: letters, digits, '-' and '_' only.
+const QString& rechnerkennung() {
+  static const QString kennung = [] {
+    QString k = QSysInfo::machineHostName();
+    for (QChar& c : k)
+      if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'-') c = u'_';
+    return k.isEmpty() ? QStringLiteral("rechner") : k;
+  }();
+  return kennung;
+}
+
+bool prozess_lebt(qint64 pid) {
+  if (pid <= 0 || pid > 0x7fffffff) return true;  // not ours to judge
+  if (pid == ::getpid()) return true;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// A new file under the name neu, created for nobody but this user and then given the
+// rights that the file ziel will have in its folder.
+int anlegen(const QString& neu, const QString& ziel) {
+  const int fd = ::open(roh(neu).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) Rechte_wie_Ordner(fd, ziel);
+  return fd;
+}
+
+bool alles_schreiben(int fd, const char* daten, qint64 laenge) {
+  while (laenge > 0) {
+    const ssize_t n = ::write(fd, daten, static_cast<size_t>(laenge));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    daten += n;
+    laenge -= n;
+  }
+  return true;
+}
+
+QString Schreibfehler(const QString& pfad) {
+  return QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.").arg(pfad);
+}
+
+} // namespace
 
 std::optional<QStringList> Ansi_Zeilen_lesen(const QString& pfad) {
   QFile f(pfad);
@@ -32,18 +94,151 @@ std::optional<QStringList> Ansi_Zeilen_lesen(const QString& pfad) {
   return zeilen;
 }
 
-void Datei_atomar_schreiben(const QString& pfad, const QByteArray& inhalt) {
-  static std::atomic<unsigned> zaehler{0};
-  const QString neu = pfad + QStringLiteral(".%1.%2.new").arg(::getpid()).arg(zaehler++);
-  QFile f(neu);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    throw DateiFehler(QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.").arg(pfad));
-  const bool ok = f.write(inhalt) == inhalt.size() && f.flush() && ::fsync(f.handle()) == 0;
-  f.close();
-  if (!ok || ::rename(QFile::encodeName(neu).constData(), QFile::encodeName(pfad).constData()) != 0) {
-    QFile::remove(neu);
-    throw DateiFehler(QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.").arg(pfad));
+void Rechte_wie_Ordner(int fd, const QString& pfad) {
+  struct stat ordner {};
+  struct stat datei {};
+  const QString p = ohneSchraegstrich(pfad);
+  if (::stat(roh(QFileInfo(p).absolutePath()).constData(), &ordner) != 0 || ::fstat(fd, &datei) != 0)
+    return;
+  if (datei.st_gid != ordner.st_gid) {
+    // Refused unless this user belongs to the group; the file then keeps his own group.
+    [[maybe_unused]] const int r = ::fchown(fd, static_cast<uid_t>(-1), ordner.st_gid);
   }
+  const mode_t om = ordner.st_mode;
+  mode_t m = 0;
+  if (S_ISDIR(datei.st_mode)) {
+    m = S_IRWXU | (om & (S_IRWXG | S_ISGID)) | (om & (S_IROTH | S_IXOTH));
+  } else {
+    m = S_IRUSR | S_IWUSR;
+    if (om & (S_IRGRP | S_IXGRP)) m |= S_IRGRP;
+    if (om & S_IWGRP) m |= S_IWGRP;
+    if (!vertraulich(p) && (om & (S_IROTH | S_IXOTH))) m |= S_IROTH;
+  }
+  ::fchmod(fd, m);
+}
+
+int Datei_neu_anlegen(const QString& pfad) { return anlegen(pfad, pfad); }
+
+bool Ordner_anlegen(const QString& pfad) {
+  const QString p = ohneSchraegstrich(pfad);
+  if (QFileInfo(p).isDir()) return true;
+  if (::mkdir(roh(p).constData(), S_IRWXU) != 0) return errno == EEXIST && QFileInfo(p).isDir();
+  const int fd = ::open(roh(p).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    Rechte_wie_Ordner(fd, p);
+    ::close(fd);
+  }
+  return true;
+}
+
+bool Ordnerpfad_anlegen(const QString& pfad) {
+  const QString p = QDir::cleanPath(pfad);
+  for (qsizetype i = p.indexOf(u'/', 1); i > 0; i = p.indexOf(u'/', i + 1)) Ordner_anlegen(p.left(i));
+  return Ordner_anlegen(p);
+}
+
+void Ordnerinhalt_kopieren(const QString& quelle, const QString& ziel) {
+  namespace fs = std::filesystem;
+  const auto text = [](const fs::path& p) { return QFile::decodeName(QByteArray::fromStdString(p.native())); };
+  const QString fehlertext =
+      QStringLiteral("Das Verzeichnis %1 konnte nicht nach %2 kopiert werden.").arg(quelle, ziel);
+  const fs::path von(roh(quelle).toStdString());
+  const fs::path nach(roh(ziel).toStdString());
+  if (!QFileInfo(ziel).isDir()) throw DateiFehler(fehlertext);
+  std::error_code fehler;
+  // Folders come before what they hold, so each level stands with its rights first.
+  for (fs::recursive_directory_iterator it(von, fehler); !fehler && it != fs::recursive_directory_iterator();
+       it.increment(fehler)) {
+    const QString hin = text(nach / it->path().lexically_relative(von));
+    if (it->is_directory()) {
+      if (!Ordner_anlegen(hin)) throw DateiFehler(fehlertext);
+    } else {
+      Datei_atomar_kopieren(text(it->path()), hin);
+    }
+  }
+  if (fehler) throw DateiFehler(fehlertext);
+}
+
+int Sperrdatei_oeffnen(const QString& pfad) {
+  const QString name = pfad + QStringLiteral(".lck");
+  int fd = ::open(roh(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    Rechte_wie_Ordner(fd, name);
+    return fd;
+  }
+  fd = ::open(roh(name).constData(), O_RDWR | O_CLOEXEC);
+  // An OS lock does not need write access to the file it is held on.
+  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+    fd = ::open(roh(name).constData(), O_RDONLY | O_CLOEXEC);
+  return fd;
+}
+
+void Ordner_sichern(const QString& ordner) {
+  const int fd = ::open(roh(ohneSchraegstrich(ordner)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+QString Arbeitsdatei(const QString& pfad) {
+  static std::atomic<unsigned> zaehler{0};
+  return pfad + QStringLiteral(".%1.%2.%3.new").arg(rechnerkennung()).arg(::getpid()).arg(zaehler++);
+}
+
+void Arbeitsdateien_aufraeumen(const QString& ordner) {
+  static const QRegularExpression muster(
+      QStringLiteral("^.+\\.([A-Za-z0-9_-]+)\\.(\\d{1,10})\\.\\d+\\.new(-journal)?$"));
+  const QDir dir(ordner);
+  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    const auto treffer = muster.match(name);
+    if (!treffer.hasMatch() || treffer.captured(1) != rechnerkennung()) continue;
+    if (!prozess_lebt(treffer.captured(2).toLongLong())) QFile::remove(dir.filePath(name));
+  }
+}
+
+void Datei_atomar_schreiben(const QString& pfad, const std::function<bool(int)>& schreiben) {
+  const QString neu = Arbeitsdatei(pfad);
+  const int fd = anlegen(neu, pfad);
+  if (fd < 0) throw DateiFehler(Schreibfehler(pfad));
+  bool ok = schreiben(fd) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok || ::rename(roh(neu).constData(), roh(pfad).constData()) != 0) {
+    ::unlink(roh(neu).constData());
+    throw DateiFehler(Schreibfehler(pfad));
+  }
+}
+
+void Datei_atomar_schreiben(const QString& pfad, const QByteArray& inhalt) {
+  Datei_atomar_schreiben(pfad, [&](int fd) { return alles_schreiben(fd, inhalt.constData(), inhalt.size()); });
+}
+
+void Datei_atomar_kopieren(const QString& quelle, const QString& ziel) {
+  const int ein = ::open(roh(quelle).constData(), O_RDONLY | O_CLOEXEC);
+  if (ein < 0)
+    throw DateiFehler(QStringLiteral("Die Datei %1 konnte nicht gelesen werden.").arg(quelle));
+  bool gelesen = true;
+  try {
+    Datei_atomar_schreiben(ziel, [&](int aus) {
+      std::vector<char> puffer(1 << 20);
+      for (;;) {
+        const ssize_t n = ::read(ein, puffer.data(), puffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+          gelesen = false;
+          return false;
+        }
+        if (n == 0) return true;
+        if (!alles_schreiben(aus, puffer.data(), n)) return false;
+      }
+    });
+  } catch (...) {
+    ::close(ein);
+    if (!gelesen)
+      throw DateiFehler(QStringLiteral("Die Datei %1 konnte nicht gelesen werden.").arg(quelle));
+    throw;
+  }
+  ::close(ein);
+  Ordner_sichern(QFileInfo(ziel).absolutePath());
 }
 
 void Ansi_Zeilen_schreiben(const QString& pfad, const QStringList& zeilen) {
@@ -64,17 +259,26 @@ QString Datei_ohne_Gross_Klein(const QString& pfad) {
 }
 
 Dateisperre::Dateisperre(const QString& pfad) {
-  const QByteArray name = QFile::encodeName(pfad + QStringLiteral(".lck"));
-  fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  fd_ = Sperrdatei_oeffnen(pfad);
   if (fd_ < 0)
     throw DateiFehler(QStringLiteral("Die Datei %1 konnte nicht gesperrt werden.").arg(pfad));
-  int r;
-  while ((r = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
-  }
-  if (r != 0) {
-    ::close(fd_);
-    fd_ = -1;
-    throw DateiFehler(QStringLiteral("Die Datei %1 konnte nicht gesperrt werden.").arg(pfad));
+  const auto ende = std::chrono::steady_clock::now() + std::chrono::milliseconds(Wartezeit_ms);
+  for (;;) {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+    const int grund = errno;
+    if (grund == EINTR) continue;
+    const bool belegt = grund == EWOULDBLOCK;
+    if (!belegt || std::chrono::steady_clock::now() >= ende) {
+      ::close(fd_);
+      fd_ = -1;
+      if (belegt)
+        throw Sperrzeitfehler(QStringLiteral("Die Datei %1 wird gerade von einem anderen "
+                                             "Arbeitsplatz bearbeitet und ist gesperrt. Bitte "
+                                             "versuchen Sie es in einem Augenblick noch einmal.")
+                                  .arg(pfad));
+      throw DateiFehler(QStringLiteral("Die Datei %1 konnte nicht gesperrt werden.").arg(pfad));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace velkaro {
@@ -14,20 +15,65 @@ std::optional<QStringList> Ansi_Zeilen_lesen(const QString& pfad);
 // process in the same folder and a rename, so readers see the old or the new file.
 void Ansi_Zeilen_schreiben(const QString& pfad, const QStringList& zeilen);
 void Datei_atomar_schreiben(const QString& pfad, const QByteArray& inhalt);
+// The same for any content: schreiben fills the scratch file's descriptor and tells
+// whether all went well. Throws DateiFehler; the old file then stays as it was.
+void Datei_atomar_schreiben(const QString& pfad, const std::function<bool(int fd)>& schreiben);
+// Copies a file so that the target is either the old one or the complete copy.
+void Datei_atomar_kopieren(const QString& quelle, const QString& ziel);
 
 // Finds a file in its folder without regard to case; returns the path as it exists,
 // or the given path when there is none.
 QString Datei_ohne_Gross_Klein(const QString& pfad);
 
+// ---- Files that several users of one installation share ----
+// Every file and folder the program creates gets the group of the folder it lies in
+// and that group's read and write right, so the users of the group can all work with
+// it; others may at most read, never write. The installation's settings hold the
+// database key and are kept from others altogether.
+
+// Gives what this process has just created (open descriptor fd, at pfad) those rights.
+void Rechte_wie_Ordner(int fd, const QString& pfad);
+// Creates a new file exclusively with those rights; its descriptor, or -1 (errno set).
+int Datei_neu_anlegen(const QString& pfad);
+// Creates one folder level with those rights; true when the folder exists afterwards.
+bool Ordner_anlegen(const QString& pfad);
+// The same for every missing level of the path.
+bool Ordnerpfad_anlegen(const QString& pfad);
+// Copies the files and sub-folders of quelle into the folder ziel (which must exist),
+// overwriting files of the same name; what is created gets the rights of the folder it
+// lands in. Throws DateiFehler.
+void Ordnerinhalt_kopieren(const QString& quelle, const QString& ziel);
+// Opens the companion lock file "<pfad>.lck", creating it when missing; a lock file
+// that this user may not write is opened for reading, which locks just as well.
+// -1 when it cannot be opened at all.
+int Sperrdatei_oeffnen(const QString& pfad);
+// Makes the renames done in the folder survive a crash of the machine.
+void Ordner_sichern(const QString& ordner);
+
+// ---- Scratch files ----
+// Name of a new scratch file for pfad in its folder; it carries this computer and
+// process, so that the scratch files of a process that died can be told apart.
+QString Arbeitsdatei(const QString& pfad);
+// Removes the scratch files in the folder whose process on this computer is gone.
+void Arbeitsdateien_aufraeumen(const QString& ordner);
+
+// The lock of a shared file could not be had in time: another workstation holds it.
+class Sperrzeitfehler : public DateiFehler {
+public:
+  using DateiFehler::DateiFehler;
+};
+
 // Exclusive OS lock that serialises read-change-write of one shared file between
 // processes and workstations. Held on a companion file "<name>.lck", because the
-// file itself is replaced by rename.
+// file itself is replaced by rename. Waits a few seconds at most, so a workstation
+// that hangs cannot hold up all others; then throws Sperrzeitfehler naming the file.
 class Dateisperre {
 public:
   explicit Dateisperre(const QString& pfad);
   ~Dateisperre();
   Dateisperre(const Dateisperre&) = delete;
   Dateisperre& operator=(const Dateisperre&) = delete;
+  static constexpr int Wartezeit_ms = 3000;
 
 private:
   int fd_ = -1;

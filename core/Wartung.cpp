@@ -5,11 +5,16 @@
 #include "core/Global.h"
 #include "core/Ini.h"
 #include "core/Meldungen.h"
+#include "core/Textdatei.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
-#include <sqlite3.h>
+#include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
 
 namespace velkaro {
 namespace {
@@ -25,19 +30,47 @@ void schritt(int n) {
 constexpr int Wartezeit_Sekunden = 3;
 
 struct Namen {
-  const char* nachher;
-  const char* vorher;
+  const char* ergebnis;   // the new file while it is made (a scratch file of this process)
+  const char* sicherung;
   QString meldung;
 };
+
+// Backups and results under the names of this and of earlier program versions.
+constexpr const char* Sicherungen[] = {Sicherung_Komprimierung, Sicherung_Reparatur,
+                                       "beforecompress.mdb", "beforerepair.mdb"};
+constexpr const char* Fruehere_Ergebnisse[] = {"aftercompress.mdb", "afterrepair.mdb"};
+
+bool heil(const QString& pfad, const QString& passwort) {
+  try {
+    bool ok = false;
+    {
+      auto db = Datenbank::oeffnen(pfad, passwort);
+      Abfrage pruefung(*db, QStringLiteral("PRAGMA integrity_check;"));
+      ok = pruefung.naechste() && pruefung.text(0) == u"ok";
+    }
+    Datenbank::schliessen(pfad);
+    return ok;
+  } catch (const std::exception&) {
+    Datenbank::schliessen(pfad);
+    return false;
+  }
+}
+
+// The file is on the disk, not only in the cache, before its name is taken.
+bool sichern(const QString& pfad) {
+  const int fd = ::open(QFile::encodeName(pfad).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && ok;
+}
 
 void pflegen(int& fehler, const QString& datenbank, const QString& passwort, QString& ordner,
              const Namen& n) {
   if (!ordner.endsWith(u'/')) ordner += u'/';
-  const QString nachher = ordner + QString::fromLatin1(n.nachher);
-  const QString vorher = ordner + QString::fromLatin1(n.vorher);
   fehler = 0;
-  QFile::remove(nachher);
-  QFile::remove(vorher);
+  // An earlier run that was cut off is put right before anything is removed.
+  Datenbank_wiederherstellen(datenbank, passwort, ordner);
+  Arbeitsdateien_aufraeumen(ordner);
   // Writes of every workstation wait while the file is copied and replaced; a write
   // that is still running keeps maintenance out, as an open file did.
   Wartungssperre exklusiv(datenbank, Wartezeit_Sekunden);
@@ -46,13 +79,17 @@ void pflegen(int& fehler, const QString& datenbank, const QString& passwort, QSt
     fehler = 1;
     return;
   }
-  bool umbenannt = false;
+  if (QFileInfo::exists(datenbank))
+    for (const char* alt : Fruehere_Ergebnisse) QFile::remove(ordner + QString::fromLatin1(alt));
+  const QString neu = Arbeitsdatei(ordner + QString::fromLatin1(n.ergebnis));
   try {
+    // Connections never create files, so the attached copy starts as an empty file.
+    const int fd = Datei_neu_anlegen(neu);
+    if (fd < 0) throw Fehler(QString());
+    ::close(fd);
     {
       auto quelle = Datenbank::oeffnen(datenbank, passwort);
-      // Connections never create files, so the attached copy starts as an empty file.
-      if (QFile leer(nachher); !leer.open(QIODevice::WriteOnly)) throw Fehler(QString());
-      Abfrage(*quelle, QStringLiteral("ATTACH DATABASE ? AS ziel KEY ?;"), {nachher, passwort}).naechste();
+      Abfrage(*quelle, QStringLiteral("ATTACH DATABASE ? AS ziel KEY ?;"), {neu, passwort}).naechste();
       try {
         Abfrage(*quelle, QStringLiteral("SELECT sqlcipher_export('ziel');")).naechste();
       } catch (...) {
@@ -61,26 +98,22 @@ void pflegen(int& fehler, const QString& datenbank, const QString& passwort, QSt
       }
       quelle->skript(QStringLiteral("DETACH DATABASE ziel;"));
     }
-    {
-      // The copy must open with the same password before it takes the old file's place.
-      auto kopie = Datenbank::oeffnen(nachher, passwort);
-      Abfrage pruefung(*kopie, QStringLiteral("PRAGMA integrity_check;"));
-      if (!pruefung.naechste() || pruefung.text(0) != u"ok")
-        throw Fehler(QStringLiteral("Die komprimierte Datenbank ist fehlerhaft."));
-    }
-    Datenbank::schliessen(nachher);
+    // The copy must open with the same password before it takes the old file's place.
+    if (!sichern(neu) || !heil(neu, passwort))
+      throw Fehler(QStringLiteral("Die neue Datenbank ist fehlerhaft."));
     schritt(1);
-    if (!QFile::exists(nachher)) return;
-    if (!QFile::rename(datenbank, vorher)) throw Fehler(QString());
-    umbenannt = true;
+    // The backup replaces the previous one only once it is complete.
+    Datei_atomar_kopieren(datenbank, ordner + QString::fromLatin1(n.sicherung));
     schritt(2);
-    if (!QFile::rename(nachher, datenbank)) throw Fehler(QString());
+    if (::rename(QFile::encodeName(neu).constData(), QFile::encodeName(datenbank).constData()) != 0)
+      throw Fehler(QString());
+    Ordner_sichern(ordner);
     // Connections of this and every other process open the new file at their next use.
+    schritt(3);
   } catch (const std::exception&) {
-    Datenbank::schliessen(nachher);
-    // Never leave the facility without its database: the old file goes back.
-    if (umbenannt && !QFile::exists(datenbank)) QFile::rename(vorher, datenbank);
-    QFile::remove(nachher);
+    Datenbank::schliessen(neu);
+    QFile::remove(neu);
+    QFile::remove(neu + QStringLiteral("-journal"));
     Meldung(n.meldung, Kritisch, G.Programmtitel);
     fehler = 1;
   }
@@ -102,7 +135,7 @@ QString DB_Passwort() { return DB_Passwort_fuer_Version(Programmversion_Haupt(),
 void DB_komprimieren(int& fehler, const QString& datenbank, const QString& passwort,
                      QString& arbeitsordner) {
   pflegen(fehler, datenbank, passwort, arbeitsordner,
-          {"aftercompress.mdb", "beforecompress.mdb",
+          {"aftercompress.mdb", Sicherung_Komprimierung,
            QStringLiteral("Es trat ein Fehler während der Datenbankkomprimierung auf. Stellen Sie "
                           "sicher, daß keine weiteren Benutzer auf die Datenbank zugreifen. \n\n"
                           "Falls es im Folgenden zu Datenproblemen kommen sollte, so verwenden Sie "
@@ -113,12 +146,67 @@ void DB_komprimieren(int& fehler, const QString& datenbank, const QString& passw
 void DB_reparieren(int& fehler, const QString& datenbank, const QString& passwort,
                    QString& arbeitsordner) {
   pflegen(fehler, datenbank, passwort, arbeitsordner,
-          {"afterrepair.mdb", "beforerepair.mdb",
+          {"afterrepair.mdb", Sicherung_Reparatur,
            QStringLiteral("Es trat ein Fehler während der Datenbankrepartur auf. Stellen Sie "
                           "sicher, daß keine weiteren Benutzer auf die Datenbank zugreifen. \n\n"
                           "Falls es im Folgenden zu Datenproblemen kommen sollte, so verwenden Sie "
                           "bitte die Sicherungskopie der Datenbank BeforeRepair.mdb, sofern diese "
                           "schon angelegt werden konnte.")});
+}
+
+bool Datenbank_wiederherstellen(const QString& datenbank, const QString& passwort,
+                                const QString& arbeitsordner) {
+  if (datenbank.isEmpty() || QFileInfo::exists(datenbank)) return false;
+  QString ordner = arbeitsordner;
+  if (!ordner.endsWith(u'/')) ordner += u'/';
+  // Two workstations that find it missing at once must not both put a file back.
+  Wartungssperre exklusiv(datenbank, Wartezeit_Sekunden);
+  if (!exklusiv.erhalten() || QFileInfo::exists(datenbank)) return false;
+
+  std::vector<QFileInfo> sicherungen;
+  for (const char* name : Sicherungen) {
+    const QFileInfo info(ordner + QString::fromLatin1(name));
+    const bool doppelt = std::any_of(sicherungen.begin(), sicherungen.end(), [&](const QFileInfo& s) {
+      return s.canonicalFilePath() == info.canonicalFilePath();
+    });
+    if (info.isFile() && !doppelt) sicherungen.push_back(info);
+  }
+  // The newest backup holds the most; a result of an old run only comes after them.
+  std::stable_sort(sicherungen.begin(), sicherungen.end(), [](const QFileInfo& a, const QFileInfo& b) {
+    return a.lastModified() > b.lastModified();
+  });
+  for (const char* name : Fruehere_Ergebnisse)
+    if (const QFileInfo info(ordner + QString::fromLatin1(name)); info.isFile()) sicherungen.push_back(info);
+
+  for (const QFileInfo& kandidat : sicherungen) {
+    if (!heil(kandidat.filePath(), passwort)) continue;
+    try {
+      Datei_atomar_kopieren(kandidat.filePath(), datenbank);
+    } catch (const Fehler& f) {
+      Meldung(QStringLiteral("Die Datenbank %1 fehlt, weil eine Wartung der Datenbank unterbrochen "
+                             "wurde. Sie konnte nicht aus der Datei %2 wiederhergestellt werden.\n\n")
+                      .arg(datenbank, kandidat.filePath()) +
+                  f.meldung(),
+              Kritisch, G.Programmtitel);
+      return false;
+    }
+    Meldung(QStringLiteral("Die Datenbank %1 fehlte, weil eine Wartung der Datenbank unterbrochen "
+                           "wurde. Sie wurde aus der Datei %2 vom %3 wiederhergestellt.\n\nBitte "
+                           "prüfen Sie, ob die zuletzt erfassten Daten vorhanden sind.")
+                .arg(datenbank, kandidat.filePath(),
+                     kandidat.lastModified().toString(QStringLiteral("dd.MM.yyyy hh:mm"))),
+            Information, G.Programmtitel);
+    return true;
+  }
+  return false;
+}
+
+void Unterbrochenes_beheben() {
+  if (!G.Datenbankpfad.isEmpty())
+    Datenbank_wiederherstellen(G.Datenbankpfad, G.Datenbankpasswort,
+                               QFileInfo(G.Datenbankpfad).absolutePath());
+  if (!G.Programmordner.isEmpty()) Arbeitsdateien_aufraeumen(G.Programmordner);
+  if (!G.Einrichtungsordner.isEmpty()) Arbeitsdateien_aufraeumen(G.Einrichtungsordner);
 }
 
 void Wartung_Eingriff_setzen(std::function<void(int)> e) { eingriff() = std::move(e); }

@@ -15,16 +15,36 @@ QString Programmversion_Text();
 QString DB_Passwort();
 QString DB_Passwort_fuer_Version(int haupt, int neben);
 
-// Compacts the database into a new file, keeps the old one as
-// "beforecompress.mdb" in the work directory and puts the new one in its place.
-// fehler becomes 1 after a failure, which has been shown; the database file is
-// then the one from before.
+// Names of the backups that compaction and repair keep in the work directory.
+inline constexpr const char* Sicherung_Komprimierung = "BeforeCompress.MDB";
+inline constexpr const char* Sicherung_Reparatur = "BeforeRepair.MDB";
+
+// Compacts the database into a new file, keeps the old one as "BeforeCompress.MDB"
+// in the work directory and puts the new one in its place. The database file exists
+// at every moment: the checked new file takes its name in one rename, once the backup
+// is complete, so a crash at any step leaves a whole database. fehler becomes 1 after
+// a failure, which has been shown; the database file is then the one from before.
+// An interrupted earlier run is put right first, before anything is removed.
 void DB_komprimieren(int& fehler, const QString& datenbank, const QString& passwort,
                      QString& arbeitsordner);
+// The same with "BeforeRepair.MDB".
 void DB_reparieren(int& fehler, const QString& datenbank, const QString& passwort,
                    QString& arbeitsordner);
 
-// Tests step in between the maintenance steps (1 compacted, 2 old file renamed).
+// Puts back a database file that is missing after an interrupted maintenance run:
+// from the newest backup in the work directory that opens with the password and is
+// sound, or else from the finished result of the run; the user is told which file it
+// came from. True when a file was put back.
+bool Datenbank_wiederherstellen(const QString& datenbank, const QString& passwort,
+                                const QString& arbeitsordner);
+
+// What crashed processes left behind, put right when a facility is entered (sign-on,
+// change of facility): the facility's database as above, and the scratch files of
+// gone processes of this computer in the program and the facility directory.
+void Unterbrochenes_beheben();
+
+// Tests step in between the maintenance steps: 1 new file written and checked,
+// 2 backup complete, 3 new file in place.
 void Wartung_Eingriff_setzen(std::function<void(int schritt)> eingriff);
 
 } // namespace velkaro

@@ -18,8 +18,6 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include <filesystem>
-#include <system_error>
 
 namespace velkaro {
 namespace {
@@ -96,20 +94,13 @@ void Einstellungen_lesen() {
   G.FTP_Anschluss = e.text_mit_Schluessel("FTP_Export", "FTP_Port");
 }
 
-void Ordner_kopieren(const QString& quelle, const QString& ziel) {
-  namespace fs = std::filesystem;
-  std::error_code fehler;
-  fs::copy(fs::path(quelle.toStdString()), fs::path(ziel.toStdString()),
-           fs::copy_options::recursive | fs::copy_options::overwrite_existing, fehler);
-  if (fehler)
-    throw DateiFehler(QStringLiteral("Das Verzeichnis %1 konnte nicht nach %2 kopiert werden.")
-                          .arg(quelle, ziel));
-}
+// The copy is shared with the installation's group like everything the program creates.
+void Ordner_kopieren(const QString& quelle, const QString& ziel) { Ordnerinhalt_kopieren(quelle, ziel); }
 
 void Einrichtungsordner_bereitstellen(int einrichtung) {
   const QString ziel = G.Programmordner + Einrichtungsname(einrichtung);
   if (QDir(ziel).exists()) return;
-  if (!QDir().mkpath(ziel))
+  if (!Ordnerpfad_anlegen(ziel))
     throw DateiFehler(QStringLiteral("Das Verzeichnis %1 konnte nicht angelegt werden.").arg(ziel));
   const QString vorlage = G.Programmordner + QStringLiteral("E000");
   // Without the template the directory stays empty; the facility set-up fills in

@@ -5,6 +5,7 @@
 #include "core/tests/support/Testinstallation.h"
 #include "install/Anlage.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -179,8 +180,10 @@ TEST(Wartung, KomprimierenBehaeltSicherung) {
   EXPECT_EQ(fehler, 0);
   EXPECT_TRUE(ordner.endsWith(u'/'));
   EXPECT_TRUE(rekorder.meldungen().empty());
-  EXPECT_TRUE(QFile::exists(G.Einrichtungsordner + "beforecompress.mdb"));
-  EXPECT_FALSE(QFile::exists(G.Einrichtungsordner + "aftercompress.mdb"));
+  // The backup under exactly the name the menu's messages give; no work file is left.
+  EXPECT_TRUE(QDir(G.Einrichtungsordner).entryList(QDir::Files).contains("BeforeCompress.MDB"));
+  EXPECT_FALSE(QFile::exists(G.Einrichtungsordner + "beforecompress.mdb"));
+  EXPECT_TRUE(QDir(G.Einrichtungsordner).entryList({"*.new", "aftercompress*"}, QDir::Files).isEmpty());
 
   Datenbank& neu = Hauptdatenbank();
   EXPECT_EQ(anzahl(neu, QStringLiteral("select count(*) from [kurse];")), 3);
@@ -191,13 +194,14 @@ TEST(Wartung, KomprimierenBehaeltSicherung) {
   // A second run replaces the old work files.
   DB_reparieren(fehler, G.Datenbankpfad, G.Datenbankpasswort, ordner);
   EXPECT_EQ(fehler, 0);
-  EXPECT_TRUE(QFile::exists(G.Einrichtungsordner + "beforerepair.mdb"));
+  EXPECT_TRUE(QDir(G.Einrichtungsordner).entryList(QDir::Files).contains("BeforeRepair.MDB"));
+  EXPECT_FALSE(QFile::exists(G.Einrichtungsordner + "beforerepair.mdb"));
 }
 
 TEST(Wartung, FehlerNachDerSicherungStelltDieDatenbankWiederHer) {
   test::Testinstallation inst(true);
   test::Meldungsrekorder rekorder;
-  for (int schritt : {1, 2}) {
+  for (int schritt : {1, 2, 3}) {
     Wartung_Eingriff_setzen([schritt](int s) {
       if (s == schritt) throw Fehler(QStringLiteral("Abbruch im Test"));
     });
@@ -266,7 +270,7 @@ TEST(Wartung, WartetAufLaufendeSchreibvorgaenge) {
     EXPECT_EQ(fehler, 1);
     ASSERT_EQ(rekorder.meldungen().size(), 1u);
     EXPECT_TRUE(rekorder.texte()[0].startsWith(u"Es trat ein Fehler während der Datenbankkomprimierung auf."));
-    EXPECT_FALSE(QFile::exists(G.Einrichtungsordner + "beforecompress.mdb"));
+    EXPECT_FALSE(QFile::exists(G.Einrichtungsordner + "BeforeCompress.MDB"));
     laufend.bestaetigen();
   }
   EXPECT_EQ(anzahl(Hauptdatenbank(), QStringLiteral("select count(*) from [teilnehmer];")), 4);

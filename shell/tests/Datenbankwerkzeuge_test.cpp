@@ -5,6 +5,7 @@
 #include "core/tests/support/Testinstallation.h"
 #include "shell/Datenbankwerkzeuge.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ TEST(Datenbankwerkzeuge, KomprimierenUnterDerDatenbanksperre) {
   ASSERT_EQ(rekorder.meldungen().size(), 1u);
   EXPECT_TRUE(rekorder.texte()[0].startsWith(u"Es besteht noch mindestens eine Datensatzsperre durch"));
   EXPECT_EQ(inaktiv, 0);
-  EXPECT_FALSE(QFile::exists(G.Einrichtungsordner + "beforecompress.mdb"));
+  EXPECT_FALSE(QFile::exists(G.Einrichtungsordner + "BeforeCompress.MDB"));
   Sperren_alle_loeschen();
 
   // No: nothing happens, the lock is gone again.
@@ -47,7 +48,7 @@ TEST(Datenbankwerkzeuge, KomprimierenUnterDerDatenbanksperre) {
   EXPECT_EQ(aktiviert, 1);
   EXPECT_TRUE(rekorder.texte().back().endsWith(u"Komprimierung der Datenbank jetzt durchführen?"));
   EXPECT_TRUE(Sperren_lesen().empty());
-  EXPECT_FALSE(QFile::exists(G.Einrichtungsordner + "beforecompress.mdb"));
+  EXPECT_FALSE(QFile::exists(G.Einrichtungsordner + "BeforeCompress.MDB"));
 
   // Yes: compacted, backup kept, success shown; while it ran, others were kept out.
   Wartung_Eingriff_setzen([](int schritt) {
@@ -67,7 +68,7 @@ TEST(Datenbankwerkzeuge, KomprimierenUnterDerDatenbanksperre) {
             u"Die Datenbank wurde erfolgreich komprimiert. Die unkomprimierte Datenbank finden Sie unter "
             u"dem Namen BeforeCompress.MDB.");
   EXPECT_EQ(rekorder.meldungen().back().stil, 64);
-  EXPECT_TRUE(QFile::exists(G.Einrichtungsordner + "beforecompress.mdb"));
+  EXPECT_TRUE(QFile::exists(G.Einrichtungsordner + "BeforeCompress.MDB"));
   EXPECT_EQ(kurse(), 3);
   EXPECT_TRUE(Sperren_lesen().empty());
 
@@ -80,6 +81,9 @@ TEST(Datenbankwerkzeuge, KomprimierenUnterDerDatenbanksperre) {
   Wartung_Eingriff_setzen({});
   ASSERT_EQ(rekorder.meldungen().size(), vorher + 2);  // question, then the error
   EXPECT_TRUE(rekorder.texte().back().startsWith(u"Es trat ein Fehler während der Datenbankrepartur auf."));
+  // The question named the backup; it was complete before the failure and lies under that name.
+  EXPECT_TRUE(rekorder.texte()[vorher].contains(u"mit dem Name BeforeRepair.MDB im Arbeitsverzeichnis"));
+  EXPECT_TRUE(QDir(G.Einrichtungsordner).entryList(QDir::Files).contains("BeforeRepair.MDB"));
   EXPECT_EQ(kurse(), 3);
   EXPECT_TRUE(Sperren_lesen().empty());
 }

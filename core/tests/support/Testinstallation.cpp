@@ -31,9 +31,14 @@ Testinstallation::Testinstallation(bool demodaten, int einrichtungen) {
   v.demodaten = demodaten;
   v.namen = {QStringLiteral("Testschule"), QStringLiteral("Zweite Zeile")};
   Installation_anlegen(v);
-  G.Programmordner = v.programmordner + u'/';
-  G.Profilordner = dir_.path() + QStringLiteral("/profil/");
-  G.Datenbankpasswort = v.passwort;
+  Testzustand_setzen(v.programmordner, dir_.path() + QStringLiteral("/profil/"));
+  Einrichtung_einrichten(1);
+}
+
+void Testzustand_setzen(const QString& programmordner, const QString& profilordner) {
+  G.Programmordner = programmordner + u'/';
+  G.Profilordner = profilordner;
+  G.Datenbankpasswort = QString::fromLatin1(Testinstallation::Passwort);
   G.Tagesdatum = QStringLiteral("26.12.2026");
   G.Benutzername = QStringLiteral("TESTER");
   G.Benutzernummer = 1;
@@ -43,7 +48,6 @@ Testinstallation::Testinstallation(bool demodaten, int einrichtungen) {
   Installation_lesen();
   G.Einrichtung_Nr = 1;
   G.Berechtigungen[1] = 1;
-  Einrichtung_einrichten(1);
 }
 
 Testinstallation::~Testinstallation() { Datenbank::alle_schliessen(); }

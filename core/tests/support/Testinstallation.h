@@ -30,6 +30,11 @@ private:
   QTemporaryDir dir_;
 };
 
+// The shared state of a test run on the laid-out installation in programmordner
+// (without trailing separator): user TESTER at PLATZ1 with level 1 in facility 1,
+// which is chosen but not yet set up.
+void Testzustand_setzen(const QString& programmordner, const QString& profilordner);
+
 // Records every message and answers with the scripted answers in order
 // (OK, or Yes for questions, when the script is exhausted).
 class Meldungsrekorder {
