@@ -397,6 +397,8 @@ std::shared_ptr<Datenbank> Datenbank::anlegen(const QString& pfad, const QString
     throw DatenbankFehler(DatenbankFehler::Art::Sonstiges,
                           QStringLiteral("Die Datenbank %1 besteht schon.").arg(pfad));
   verbindungen().erase(k);
+  // Created first, so that the file is shared as its folder is.
+  if (const int fd = Datei_neu_anlegen(k); fd >= 0) ::close(fd);
   std::shared_ptr<Datenbank> db;
   try {
     db.reset(new Datenbank(verbinden(k, passwort, true), k, passwort));

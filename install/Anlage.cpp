@@ -9,8 +9,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <unistd.h>
-
 // Resources of a static library must be registered by hand.
 static void ressourcenRegistrieren() { Q_INIT_RESOURCE(installation); }
 
@@ -68,8 +66,6 @@ QString Demodaten() { return ressource(QStringLiteral("demo.sql")); }
 void Datenbank_anlegen(const QString& pfad, const QString& passwort, const QString& skript) {
   Datenbank::schliessen(pfad);
   QFile::remove(pfad);
-  // Created here, so that the file is shared as its folder is.
-  if (const int fd = Datei_neu_anlegen(pfad); fd >= 0) ::close(fd);
   try {
     // Through the program's own connection set-up, which knows the schema's collation.
     auto db = Datenbank::anlegen(pfad, passwort);
