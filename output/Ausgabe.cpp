@@ -360,11 +360,13 @@ QString kuerzen(Leinwand& lw, const QString& text, double max, double& breite) {
     passt_breite = b;
     return true;
   };
-  const qsizetype schaetzung = std::clamp<qsizetype>(qsizetype(n * (max / breite)), 1, n - 1);
-  if (pruefen(schaetzung)) {
-    for (qsizetype schritt = 1; passt + schritt < zu_breit && pruefen(passt + schritt);) schritt *= 2;
-  } else {
-    for (qsizetype schritt = 1; zu_breit - schritt > passt && !pruefen(zu_breit - schritt);) schritt *= 2;
+  if (n > 1) {
+    const qsizetype schaetzung = std::clamp<qsizetype>(qsizetype(n * (max / breite)), 1, n - 1);
+    if (pruefen(schaetzung)) {
+      for (qsizetype schritt = 1; passt + schritt < zu_breit && pruefen(passt + schritt);) schritt *= 2;
+    } else {
+      for (qsizetype schritt = 1; zu_breit - schritt > passt && !pruefen(zu_breit - schritt);) schritt *= 2;
+    }
   }
   while (zu_breit - passt > 1) pruefen(passt + (zu_breit - passt) / 2);
   if (passt > 0 && text[passt - 1].isHighSurrogate()) { // never half a character

@@ -120,6 +120,14 @@ TEST_F(Vorschau, ZweitausendZeilenSpeichernNeunzigSeitenMitDemLogoUndHoerenDannA
     EXPECT_EQ(bild.pixelColor(mitte + QPoint(int(10 * mm), 0)), QColor(Qt::white)) << s;
   }
 
+  {
+    // The window shows it as well (and releases the pages when it goes).
+    Anzeige fenster;
+    fenster.show();
+    const QImage gezeigt = fenster.findChild<QWidget*>(QStringLiteral("Picture1"))->grab().toImage();
+    EXPECT_EQ(gezeigt.pixelColor(mitte), QColor(255, 0, 0));
+  }
+
   // Past the limit every drawing call for the preview returns at once: no canvas opens.
   EXPECT_FALSE(Vorschau_zeichnet());
   G.Seitenzaehler = 91;
