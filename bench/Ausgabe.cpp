@@ -97,7 +97,7 @@ void Liste_Vorschau(benchmark::State& state) {
 }
 
 // The same preview pages drawn straight onto recorded pictures: band, rules and the
-// texts of every row, without logo.
+// texts of every row, without logo, up to the 90 pages the preview keeps.
 void Liste_Vorschau_direkt(benchmark::State& state) {
   const double mm = 56.7 / 15;
   for (auto _ : state) {
@@ -113,7 +113,8 @@ void Liste_Vorschau_direkt(benchmark::State& state) {
       if (y + 12 > 145) {
         if (bild) {
           p.end();
-          if (seiten.size() < 90) seiten.push_back(std::move(bild));
+          seiten.push_back(std::move(bild));
+          if (seiten.size() == 90) break; // as many pages as the preview keeps
         }
         bild = std::make_unique<QPicture>();
         p.begin(bild.get());
@@ -132,7 +133,7 @@ void Liste_Vorschau_direkt(benchmark::State& state) {
       p.drawText(QPointF(215 * mm - fm->horizontalAdvance(betrag), y * mm + fm->ascent()), betrag);
       y += 5;
     }
-    p.end();
+    if (p.isActive()) p.end();
     benchmark::DoNotOptimize(seiten.data());
   }
 }
