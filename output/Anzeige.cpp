@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPainter>
-#include <QPicture>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -46,7 +45,7 @@ QWidget* Hauptfenster() {
 class Seitenansicht : public QWidget {
 public:
   using QWidget::QWidget;
-  void setzen(const QPicture* seite, bool leer) {
+  void setzen(const Gespeicherte_Seite* seite, bool leer) {
     seite_ = seite;
     leer_ = leer;
     versatzMm_ = 0;
@@ -70,11 +69,11 @@ protected:
                  QStringLiteral("Die von Ihnen gewählte Auswertung ergibt keine anzeigbaren Seiten."));
       return;
     }
-    if (seite_) p.drawPicture(QPointF(0, -versatzMm_ * TwipsProMm / TwipsProPixel), *seite_);
+    if (seite_) seite_->zeichnen(p, QPointF(0, -versatzMm_ * TwipsProMm / TwipsProPixel));
   }
 
 private:
-  const QPicture* seite_ = nullptr;
+  const Gespeicherte_Seite* seite_ = nullptr;
   bool leer_ = false;
   int versatzMm_ = 0;
 };

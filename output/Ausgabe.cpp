@@ -15,6 +15,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -106,9 +107,10 @@ struct Leinwand {
 struct Druckausgabe {
   std::unique_ptr<QPrinter> drucker;
   Leinwand lw;
-  QString gewaehlt;
+  QString gewaehlt;           // the choice (G.Druckername) the printer was set up for
+  QString zielDrucker, zielPdf; // where it prints: an installed printer or a PDF file
+  QString fehlt;              // the chosen printer when it is no longer installed
   QString umleitung;
-  bool ersatzPdf = false; // no printer on this system: jobs go to PDF files
   bool fehler = false;
 };
 Druckausgabe& D() {
@@ -135,37 +137,60 @@ QString ersatzpfad() {
   return ordner + QStringLiteral("Ausdruck_") + Rechnername() + QStringLiteral(".pdf");
 }
 
-QPrinter& drucker() {
+struct Druckziel {
+  QString drucker, pdf, fehlt;
+};
+
+// The chosen printer (G.Druckername; empty: the system's default) while it is installed;
+// otherwise the default printer, any printer, or the PDF file of this workstation.
+Druckziel ziel_bestimmen() {
+  const auto& d = D();
+  if (!d.umleitung.isEmpty()) return {{}, d.umleitung, {}};
+  Druckziel z;
+  QPrinterInfo info;
+  if (!G.Druckername.isEmpty()) {
+    info = QPrinterInfo::printerInfo(G.Druckername);
+    if (info.isNull()) z.fehlt = G.Druckername;
+  }
+  if (info.isNull()) info = QPrinterInfo::defaultPrinter();
+  if (info.isNull()) {
+    const QList<QPrinterInfo> alle = QPrinterInfo::availablePrinters();
+    if (!alle.isEmpty()) info = alle.first();
+  }
+  if (info.isNull()) z.pdf = ersatzpfad();
+  else z.drucker = info.printerName();
+  return z;
+}
+
+// The printer of the next job. A new choice takes effect between jobs; with `neu` the
+// installed printers are looked at again (a job starts, the device is named), so a
+// printer that went away or came back is noticed. A job keeps its printer to its end.
+QPrinter& drucker(bool neu = false) {
   auto& d = D();
-  // The current printer is the run's choice in the shared state (drucker.dat, the
-  // printer dialog); a new choice takes effect between print jobs.
-  if (d.drucker && d.gewaehlt != G.Druckername && !d.lw.maler.isActive()) {
-    d.lw.geraet = nullptr;
-    d.lw.metrik_.reset();
-    d.drucker.reset();
-  }
+  if (d.drucker && d.lw.maler.isActive()) return *d.drucker;
+  if (d.drucker && !neu && d.gewaehlt == G.Druckername) return *d.drucker;
+  const Druckziel z = ziel_bestimmen();
   d.gewaehlt = G.Druckername;
-  if (!d.drucker) {
-    d.drucker = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    d.ersatzPdf = false;
-    if (!d.umleitung.isEmpty()) {
-      pdf_einstellen(*d.drucker);
-      d.drucker->setOutputFileName(d.umleitung);
-    } else {
-      QPrinterInfo info = d.gewaehlt.isEmpty() ? QPrinterInfo::defaultPrinter()
-                                               : QPrinterInfo::printerInfo(d.gewaehlt);
-      if (info.isNull() && !QPrinterInfo::availablePrinters().isEmpty())
-        info = QPrinterInfo::availablePrinters().first();
-      if (info.isNull()) {
-        d.ersatzPdf = true;
-        pdf_einstellen(*d.drucker);
-        d.drucker->setOutputFileName(ersatzpfad());
-      } else {
-        d.drucker->setPrinterName(info.printerName());
-      }
-    }
+  d.fehlt = z.fehlt;
+  if (d.drucker && z.drucker == d.zielDrucker && z.pdf == d.zielPdf) return *d.drucker;
+  d.lw.geraet = nullptr;
+  d.lw.metrik_.reset();
+  d.drucker = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (!z.pdf.isEmpty()) {
+    pdf_einstellen(*d.drucker);
+    d.drucker->setOutputFileName(z.pdf);
+  } else {
+    d.drucker->setPrinterName(z.drucker);
   }
+  d.zielDrucker = z.drucker;
+  d.zielPdf = z.pdf;
   return *d.drucker;
+}
+
+QString geraetename(const QPrinter& p) {
+  if (p.outputFormat() == QPrinter::PdfFormat)
+    return QStringLiteral("PDF-Datei ") + QDir::toNativeSeparators(p.outputFileName());
+  return p.printerName();
 }
 
 void drucker_geraet(Leinwand& lw, QPrinter& p) {
@@ -180,6 +205,12 @@ Leinwand* drucker_leinwand() {
   if (d.fehler) return nullptr;
   QPrinter& p = drucker();
   if (!d.lw.maler.isActive()) {
+    // Nothing of the job may reach another printer before the user knows.
+    if (!d.fehlt.isEmpty())
+      Meldung(QStringLiteral("Der gewählte Drucker\n\n") + d.fehlt +
+                  QStringLiteral("\n\nexistiert nicht mehr. Der Ausdruck geht daher an ") +
+                  geraetename(p) + u'.',
+              Ausrufezeichen);
     if (!d.lw.maler.begin(&p)) {
       druckfehler();
       return nullptr;
@@ -205,12 +236,13 @@ constexpr double TwipsProMm = 56.7;
 constexpr double TwipsProPixel = 15; // 96 dpi screen
 
 struct Vorschau {
-  std::unique_ptr<QPicture> bild;
+  QPicture messgeraet;                       // texts are measured on it, nothing drawn
+  std::unique_ptr<Gespeicherte_Seite> seite; // the page being drawn
+  std::unique_ptr<QPicture> stueck;          // its piece being recorded
   Leinwand lw;
   QSize groesse{qRound(11850 / TwipsProPixel), qRound(std::floor(11850 / std::sqrt(2.0)) / TwipsProPixel)};
   double versatzX = 800 / TwipsProMm, versatzY = 830 / TwipsProMm;
-  std::array<std::unique_ptr<QPicture>, Anzeige_Seitenplaetze + 1> seiten;
-  std::array<QSize, Anzeige_Seitenplaetze + 1> groessen;
+  std::array<std::unique_ptr<Gespeicherte_Seite>, Anzeige_Seitenplaetze + 1> seiten;
 };
 Vorschau& V() {
   static Vorschau v;
@@ -232,26 +264,54 @@ void leinwand_geometrie(int ausrichtung) {
   }
 }
 
+// Ends the piece being recorded and adds it to the page.
+void stueck_abschliessen() {
+  auto& v = V();
+  if (v.lw.maler.isActive()) v.lw.maler.end();
+  if (v.stueck && v.seite) {
+    v.stueck->setBoundingRect(QRect(QPoint(0, 0), v.groesse));
+    v.seite->teile.push_back({*v.stueck, {}, {}});
+  }
+  v.stueck.reset();
+}
+
+void stueck_beginnen() {
+  auto& v = V();
+  v.stueck = std::make_unique<QPicture>();
+  v.lw.maler.begin(v.stueck.get());
+  v.lw.maler.setRenderHint(QPainter::Antialiasing, false);
+}
+
 void leinwand_verwerfen() {
   auto& v = V();
   if (v.lw.maler.isActive()) v.lw.maler.end();
-  v.bild.reset();
+  v.stueck.reset();
+  v.seite.reset();
+}
+
+Leinwand* vorschau_messen() {
+  auto& v = V();
+  if (v.lw.geraet != &v.messgeraet) {
+    v.lw.geraet = &v.messgeraet;
+    v.lw.pxProMm = TwipsProMm / TwipsProPixel;
+    v.lw.logDpi = v.messgeraet.logicalDpiY();
+    v.lw.metrik_.reset();
+  }
+  return &v.lw;
 }
 
 Leinwand* vorschau_leinwand() {
   auto& v = V();
-  if (!v.lw.maler.isActive()) {
-    v.bild = std::make_unique<QPicture>();
-    v.lw.maler.begin(v.bild.get());
-    v.lw.geraet = v.bild.get();
-    v.lw.pxProMm = TwipsProMm / TwipsProPixel;
-    v.lw.versatzX = v.versatzX;
-    v.lw.versatzY = v.versatzY;
-    v.lw.logDpi = v.bild->logicalDpiY();
-    v.lw.stiftPx = 1;
-    v.lw.zuruecksetzen();
-    v.lw.maler.setRenderHint(QPainter::Antialiasing, false);
-  }
+  if (v.lw.maler.isActive()) return &v.lw;
+  // Past the page limit nothing more is stored, so nothing more is drawn.
+  if (G.Seitenzaehler > Anzeige_Seitenplaetze) return nullptr;
+  vorschau_messen();
+  v.seite = std::make_unique<Gespeicherte_Seite>();
+  stueck_beginnen();
+  v.lw.versatzX = v.versatzX;
+  v.lw.versatzY = v.versatzY;
+  v.lw.stiftPx = 1;
+  v.lw.zuruecksetzen();
   return &v.lw;
 }
 
@@ -261,18 +321,71 @@ Leinwand* leinwand(int ziel) {
   return nullptr;
 }
 
+Leinwand* messleinwand(int ziel) {
+  if (ziel == Ziel_Drucker) return drucker_messen();
+  if (ziel == Ziel_Anzeige) return vorschau_messen();
+  return nullptr;
+}
+
 QImage logo_bild;
+
+// The logo goes into the page as a placement of the one shared picture, between two
+// recorded pieces, so the drawing order stays as drawn.
+void vorschau_logo(double x, double y, double b, double h) {
+  Leinwand* lw = vorschau_leinwand();
+  if (!lw || logo_bild.isNull()) return;
+  const QRectF ziel(lw->px(x), lw->py(y), b * lw->pxProMm, h * lw->pxProMm);
+  stueck_abschliessen();
+  V().seite->teile.push_back({QPicture(), logo_bild, ziel});
+  stueck_beginnen();
+}
+
+// The longest beginning of `text` at most `max` mm wide; `breite` gets its width. The
+// width of a beginning grows with its length: from the length the average character
+// suggests, the step doubles until the cut is bracketed, then the bracket is halved. So a
+// long text is measured whole once and then only in a few short beginnings.
+QString kuerzen(Leinwand& lw, const QString& text, double max, double& breite) {
+  breite = lw.breite(text);
+  if (breite <= max) return text;
+  const qsizetype n = text.size();
+  qsizetype passt = 0, zu_breit = n; // left(passt) fits, left(zu_breit) does not
+  double passt_breite = 0;
+  auto pruefen = [&](qsizetype k) {
+    const double b = lw.breite(text.left(k));
+    if (b > max) {
+      zu_breit = k;
+      return false;
+    }
+    passt = k;
+    passt_breite = b;
+    return true;
+  };
+  if (n > 1) {
+    const qsizetype schaetzung = std::clamp<qsizetype>(qsizetype(n * (max / breite)), 1, n - 1);
+    if (pruefen(schaetzung)) {
+      for (qsizetype schritt = 1; passt + schritt < zu_breit && pruefen(passt + schritt);) schritt *= 2;
+    } else {
+      for (qsizetype schritt = 1; zu_breit - schritt > passt && !pruefen(zu_breit - schritt);) schritt *= 2;
+    }
+  }
+  while (zu_breit - passt > 1) pruefen(passt + (zu_breit - passt) / 2);
+  if (passt > 0 && text[passt - 1].isHighSurrogate()) { // never half a character
+    --passt;
+    passt_breite = lw.breite(text.left(passt));
+  }
+  breite = passt_breite;
+  return text.left(passt);
+}
 
 void primitiv(Leinwand* lw, const QString& text, double x, double y, int groesse, int stil,
               int unterdruecken, int ausrichtung, int max_breite, float* ende_x) {
   if (!lw) return;
   lw->groesse = groesse;
   lw->stil = (stil >= 1 && stil <= 7) ? stil : 0;
-  QString t = text;
-  if (max_breite >= 1)
-    while (!t.isEmpty() && lw->breite(t) > max_breite) t.chop(1);
   if (unterdruecken != 0 || ausrichtung < 0 || ausrichtung > 2) return;
-  const double w = lw->breite(t);
+  double w = 0;
+  const QString t = max_breite >= 1 ? kuerzen(*lw, text, max_breite, w) : text;
+  if (max_breite < 1) w = lw->breite(t);
   const double x0 = ausrichtung == 0 ? x : ausrichtung == 1 ? x - w : x - w / 2;
   lw->text(t, x0, y);
   if (ende_x) *ende_x = float(ausrichtung == 0 ? x + w : ausrichtung == 1 ? x - w : x + w / 2);
@@ -370,12 +483,7 @@ void Druck_in_PDF_umleiten(const QString& pfad) {
   d.fehler = false;
 }
 
-QString Druckername() {
-  QPrinter& p = drucker();
-  if (p.outputFormat() == QPrinter::PdfFormat)
-    return QStringLiteral("PDF-Datei ") + QDir::toNativeSeparators(p.outputFileName());
-  return p.printerName();
-}
+QString Druckername() { return geraetename(drucker(true)); }
 
 QStringList Druckerliste() { return QPrinterInfo::availablePrinterNames(); }
 
@@ -384,7 +492,7 @@ void Drucker_einrichten(int ausrichtung) {
   // A new run; a document broken off by a failure is dropped first.
   if (d.fehler && d.lw.maler.isActive()) d.lw.maler.end();
   if (!d.lw.maler.isActive()) d.fehler = false;
-  QPrinter& p = drucker();
+  QPrinter& p = drucker(true);
   if (ausrichtung == Querformat || ausrichtung == Hochformat) {
     p.setPageOrientation(ausrichtung == Querformat ? QPageLayout::Landscape : QPageLayout::Portrait);
     d.lw.groesse = 12;
@@ -427,37 +535,46 @@ void Anzeige_einrichten(int ausrichtung) {
 
 void Seite_speichern(int seite) {
   auto& v = V();
-  if (v.lw.maler.isActive()) v.lw.maler.end();
-  if (seite >= 1 && seite <= Anzeige_Seitenplaetze && v.bild) {
-    v.bild->setBoundingRect(QRect(QPoint(0, 0), v.groesse));
-    v.seiten[seite] = std::move(v.bild);
-    v.groessen[seite] = v.groesse;
-  } else if (seite >= 1 && seite <= Anzeige_Seitenplaetze) {
+  stueck_abschliessen();
+  if (seite >= 1 && seite <= Anzeige_Seitenplaetze) {
     // Nothing drawn since the last store: an empty page of the current size.
-    v.seiten[seite] = std::make_unique<QPicture>();
-    v.seiten[seite]->setBoundingRect(QRect(QPoint(0, 0), v.groesse));
-    v.groessen[seite] = v.groesse;
+    if (!v.seite) v.seite = std::make_unique<Gespeicherte_Seite>();
+    v.seite->groesse = v.groesse;
+    v.seiten[seite] = std::move(v.seite);
   }
-  v.bild.reset();
+  v.seite.reset();
 }
 
-const QPicture* Vorschauseite(int seite) {
+void Gespeicherte_Seite::zeichnen(QPainter& maler, QPointF ursprung) const {
+  for (const Teil& t : teile) {
+    if (!t.logo.isNull()) maler.drawImage(t.ziel.translated(ursprung), t.logo);
+    else maler.drawPicture(ursprung, t.aufzeichnung);
+  }
+}
+
+qint64 Gespeicherte_Seite::Umfang() const {
+  qint64 n = 0;
+  for (const Teil& t : teile) n += t.aufzeichnung.size();
+  return n;
+}
+
+const Gespeicherte_Seite* Vorschauseite(int seite) {
   if (seite < 1 || seite > Anzeige_Seitenplaetze) return nullptr;
   return V().seiten[seite].get();
 }
 
 QSize Vorschauseite_Groesse(int seite) {
-  if (!Vorschauseite(seite)) return {};
-  return V().groessen[seite];
+  const Gespeicherte_Seite* s = Vorschauseite(seite);
+  return s ? s->groesse : QSize();
 }
 
 QImage Vorschauseite_als_Bild(int seite) {
-  const QPicture* bild = Vorschauseite(seite);
-  if (!bild) return {};
-  QImage img(Vorschauseite_Groesse(seite), QImage::Format_RGB32);
+  const Gespeicherte_Seite* s = Vorschauseite(seite);
+  if (!s) return {};
+  QImage img(s->groesse, QImage::Format_RGB32);
   img.fill(Qt::white);
   QPainter p(&img);
-  p.drawPicture(0, 0, *bild);
+  s->zeichnen(p);
   return img;
 }
 
@@ -466,6 +583,8 @@ void Vorschauseiten_freigeben() {
   leinwand_verwerfen();
   for (auto& s : v.seiten) s.reset();
 }
+
+bool Vorschau_zeichnet() { return V().lw.maler.isActive(); }
 
 // ===== Steps for any target =====
 
@@ -547,7 +666,7 @@ void Seitenkopf_Anzeige(int a, const Seitenlayout& l, int& y) {
   lw->fuellen(l[3], y, (l[1] - 20) - l[3], 6, QColor(240, 240, 240));
   lw->groesse = 10;
   lw->stil = 1;
-  lw->bild(logo_bild, l[1] - 18, y - 6, 18, 13);
+  vorschau_logo(l[1] - 18, y - 6, 18, 13);
   lw->linie(l[3], l[2] - 4, l[1], l[2] - 4, Qt::black);
   Text_anzeigen(QStringLiteral("Velkaro %1.%2.%3 / ")
                         .arg(VELKARO_VERSION_MAJOR)
@@ -583,8 +702,17 @@ void Text_ausgeben(int ziel, const QString& text, double x, double y, int groess
     Text_anzeigen(text, int(std::lround(x)), int(std::lround(y)), groesse, stil, 0, ausrichtung, max_breite);
 }
 
+QString Text_gekuerzt(int ziel, const QString& text, int groesse, int stil, int max_breite) {
+  Leinwand* lw = messleinwand(ziel);
+  if (!lw || max_breite < 1) return text;
+  lw->groesse = groesse;
+  lw->stil = (stil >= 1 && stil <= 7) ? stil : 0;
+  double breite = 0;
+  return kuerzen(*lw, text, max_breite, breite);
+}
+
 double Textbreite(int ziel, const QString& text, int groesse, int stil) {
-  Leinwand* lw = ziel == Ziel_Drucker ? drucker_messen() : leinwand(ziel);
+  Leinwand* lw = messleinwand(ziel);
   if (!lw) return 0;
   lw->groesse = groesse;
   lw->stil = (stil >= 1 && stil <= 7) ? stil : 0;
@@ -592,7 +720,7 @@ double Textbreite(int ziel, const QString& text, int groesse, int stil) {
 }
 
 double Texthoehe(int ziel, int groesse) {
-  Leinwand* lw = ziel == Ziel_Drucker ? drucker_messen() : leinwand(ziel);
+  Leinwand* lw = messleinwand(ziel);
   if (!lw) return 0;
   lw->groesse = groesse;
   return lw->zeilenhoehe();
@@ -635,7 +763,7 @@ void Schriftgroesse(int ziel, int groesse) {
 
 void Rechteck_schattieren(int ziel, int x, int y, int b, int h, QColor farbe) {
   if (ziel != Ziel_Anzeige) return;
-  vorschau_leinwand()->fuellen(x, y, b, h, farbe);
+  if (Leinwand* lw = vorschau_leinwand()) lw->fuellen(x, y, b, h, farbe);
 }
 
 // ===== Tables =====
@@ -668,7 +796,7 @@ void Spaltenkoepfe(int ziel, const Spaltendefinition& sd, const Spaltenueberschr
     }
   }
   y += 1;
-  for (int c = 1; c <= n; ++c)
+  for (int c = 1; lw && c <= n; ++c)
     for (int l = 1; l <= zeilen; ++l) {
       if (druck)
         Text_drucken(titel(c, l), sd(c, 0), y + 4 * (l - 1), sd(0, 4), 1, 0, sd(c, 2), sd(c, 3));
@@ -732,7 +860,7 @@ void Zeile_ausgeben(int ziel, const Spaltendefinition& sd, const Zeilenwerte& we
   Leinwand* lw = leinwand(ziel);
   if (!druck && band == 1 && lw) lw->fuellen(sd(0, 2), y, sd(0, 3), m * lh, QColor(230, 230, 230));
   if (lw) lw->farbe = Qt::black;
-  for (int c = 1; c <= n; ++c)
+  for (int c = 1; lw && c <= n; ++c) // no canvas: a failed job, or a preview past its limit
     for (int l = 1; l <= m; ++l) {
       const int stil = sd(c, 8) == l ? 1 : 0;
       const QString text = Zellentext(ziel, sd, werte, c, l);

@@ -2,11 +2,13 @@
 #include <QColor>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QPicture>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <vector>
 
 // The report engine: every report draws through these calls, in millimetres from the
 // top left corner of the drawable area (y is the top of a text line), onto one of three
@@ -125,9 +127,12 @@ private:
 // ---- Printer ---------------------------------------------------------------------------
 // Reports print to G.Druckername (chosen from drucker.dat and the printer dialog);
 // empty = the system default.
+// When the chosen printer is no longer installed, a job goes to the default printer (or
+// to the PDF file when there is none), and the user is told so before its first page.
 // Test seam and fallback: with a path, every print job is written to that PDF file.
 void Druck_in_PDF_umleiten(const QString& pdfpfad);
-// The device name shown in questions and tooltips ("PDF-Datei" and its path for PDF).
+// The device a job would go to now, for questions and tooltips ("PDF-Datei" and its path
+// for PDF).
 QString Druckername();
 // The installed printers by device name, for the printer choices of the dialogs.
 QStringList Druckerliste();
@@ -140,11 +145,30 @@ bool Druck_beenden();
 constexpr int Anzeige_Seitenplaetze = 90;
 void Anzeige_einrichten(int seitenausrichtung);
 void Seite_speichern(int seite);
+
+// One stored preview page: the recorded drawing in pieces, with the page head's logo
+// placed between them from the one shared picture rather than copied into every page.
+struct Gespeicherte_Seite {
+  struct Teil {
+    QPicture aufzeichnung; // a piece of drawing, or
+    QImage logo;           // the logo (shared, not copied) drawn into `ziel`
+    QRectF ziel;
+  };
+  std::vector<Teil> teile;
+  QSize groesse;
+  // Replays the page with its top left corner at `ursprung` (device pixels).
+  void zeichnen(QPainter& maler, QPointF ursprung = {}) const;
+  // Bytes of recorded drawing the page holds.
+  qint64 Umfang() const;
+};
 // The stored pages of the preview window, 1..90 (null when the slot is empty).
-const QPicture* Vorschauseite(int seite);
+const Gespeicherte_Seite* Vorschauseite(int seite);
 QSize Vorschauseite_Groesse(int seite);
 QImage Vorschauseite_als_Bild(int seite);
 void Vorschauseiten_freigeben();
+// Whether a preview page is being drawn (its canvas open). Once a run has passed the page
+// limit, nothing opens it again: every further drawing call for the preview returns at once.
+bool Vorschau_zeichnet();
 
 // ---- One report step for any target ----------------------------------------------------
 // Page break: printer new page, preview stores the page `Seitenzaehler`.
@@ -169,6 +193,9 @@ void Text_anzeigen(const QString& text, int x, int y, int groesse, int stil, int
 // Text_drucken for target 1, Text_anzeigen for target 2.
 void Text_ausgeben(int ziel, const QString& text, double x, double y, int groesse, int stil,
                    int ausrichtung = 0, int max_breite = 0);
+// The text as the primitives place it with a maximum width (>= 1): its longest beginning
+// that is at most that wide in the target's font; the whole text with 0 or less.
+QString Text_gekuerzt(int ziel, const QString& text, int groesse, int stil, int max_breite);
 // Width and line height of a text in the target's current font state, in mm.
 double Textbreite(int ziel, const QString& text, int groesse, int stil);
 double Texthoehe(int ziel, int groesse);

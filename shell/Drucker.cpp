@@ -5,6 +5,7 @@
 #include "core/Meldungen.h"
 #include "core/Textdatei.h"
 #include "core/Texte.h"
+#include "output/Ausgabe.h"
 
 #include <QCoreApplication>
 #include <QComboBox>
@@ -157,6 +158,10 @@ void Drucker_waehlen(const QString& name, bool& gefunden) {
   G.Seitenzaehler = 0;
 }
 
+QString Druckersymbol_Tipp() {
+  return QStringLiteral("Druckerkonfiguration / aktueller Drucker ") + Druckername();
+}
+
 void Druckerwahl_speichern() {
   const QString pfad = datei();
   // Two workstations saving at once must not lose each other's lines.
@@ -223,6 +228,7 @@ void Drucker::showEvent(QShowEvent* e) {
   Combo1->clear();
   for (const auto& d : drucker_) Combo1->addItem(d.name);
   Hinweis->setVisible(drucker_.empty());
+  Hinweis->setToolTip(drucker_.empty() ? Druckername() : QString());
   const QString aktuell =
       G.Druckername.isEmpty() ? QPrinterInfo::defaultPrinterName() : G.Druckername;
   Combo1->setCurrentIndex(Combo1->findText(aktuell, Qt::MatchExactly | Qt::MatchCaseSensitive));

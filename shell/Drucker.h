@@ -33,6 +33,9 @@ QString papierformat(int code);
 void Drucker_voreinstellen(int& fehler);
 // Selects an installed printer by name (without regard to case).
 void Drucker_waehlen(const QString& name, bool& gefunden);
+// The tooltip of the main window's printer icon: the device reports go to now, with no
+// printer the PDF file that takes them.
+QString Druckersymbol_Tipp();
 // Records the current printer for this workstation and user in drucker.dat.
 // Throws DateiFehler when the file cannot be written.
 void Druckerwahl_speichern();

@@ -31,7 +31,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPrinterInfo>
 #include <QScreen>
 #include <QThread>
 #include <QToolButton>
@@ -239,8 +238,7 @@ void Main::Form_Activate() {
   Text1[1]->setText(Rechnername());
   Text1[2]->setText(QString::number(G.Berechtigungen[0]));
   Menue_aktiv();
-  Picture1[7]->setToolTip(QStringLiteral("Druckerkonfiguration / aktueller Drucker ") +
-                          (G.Druckername.isEmpty() ? QPrinterInfo::defaultPrinterName() : G.Druckername));
+  Picture1[7]->setToolTip(Druckersymbol_Tipp());
 }
 
 bool Main::Anmeldelauf() {

@@ -6,6 +6,7 @@
 #include "output/Anzeige.h"
 #include "output/Ausgabe.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -75,6 +76,74 @@ TEST_F(Vorschau, HoechstensNeunzigSeiten) {
   klicken(fenster, "Command2");
   EXPECT_EQ(fenster.aktuelle_Seite(), 1);
   fenster.close();
+}
+
+// A plain red logo, easy to find on a rendered page.
+QImage Rotes_Logo() {
+  QImage logo(690, 439, QImage::Format_ARGB32);
+  logo.fill(QColor(255, 0, 0));
+  return logo;
+}
+
+qint64 Umfang_aller_Seiten() {
+  qint64 n = 0;
+  for (int s = 1; s <= Anzeige_Seitenplaetze; ++s)
+    if (const Gespeicherte_Seite* seite = Vorschauseite(s)) n += seite->Umfang();
+  return n;
+}
+
+TEST_F(Vorschau, ZweitausendZeilenSpeichernNeunzigSeitenMitDemLogoUndHoerenDannAuf) {
+  // The same list without logo, for the size of the stored pages.
+  Logo_setzen(QImage());
+  Musterliste ohne;
+  ASSERT_TRUE(ohne.ausgeben(Ziel_Anzeige, 2000));
+  const qint64 umfang_ohne_Logo = Umfang_aller_Seiten();
+  Vorschauseiten_freigeben();
+  G.Seitenzaehler = 0;
+
+  Logo_setzen(Rotes_Logo());
+  Musterliste liste;
+  ASSERT_TRUE(liste.ausgeben(Ziel_Anzeige, 2000));
+  EXPECT_EQ(G.Seitenzaehler, 91);
+  EXPECT_EQ(meldungen.texte(), (QStringList{Grenzmeldung, Grenzmeldung})); // once per run
+  for (int s = 1; s <= 90; ++s) ASSERT_NE(Vorschauseite(s), nullptr) << s;
+  // The logo is not copied into the pages.
+  EXPECT_LT(Umfang_aller_Seiten(), umfang_ohne_Logo + 90 * 200);
+
+  // ... and still shows on every page, in the head's rectangle: 18 x 13 mm at
+  // (right edge - 18, top margin + 4), seen from the canvas origin at (14.1, 14.6) mm.
+  const double mm = 56.7 / 15;
+  const QPoint mitte(int((217 - 18 + 9 - 800 / 56.7) * mm), int((12 + 4 + 6.5 - 830 / 56.7) * mm));
+  for (int s : {1, 45, 90}) {
+    const QImage bild = Vorschauseite_als_Bild(s);
+    EXPECT_EQ(bild.pixelColor(mitte), QColor(255, 0, 0)) << s;
+    EXPECT_EQ(bild.pixelColor(mitte + QPoint(int(10 * mm), 0)), QColor(Qt::white)) << s;
+  }
+
+  {
+    // The window shows it as well (and releases the pages when it goes).
+    Anzeige fenster;
+    fenster.show();
+    const QImage gezeigt = fenster.findChild<QWidget*>(QStringLiteral("Picture1"))->grab().toImage();
+    EXPECT_EQ(gezeigt.pixelColor(mitte), QColor(255, 0, 0));
+  }
+
+  // Past the limit every drawing call for the preview returns at once: no canvas opens.
+  EXPECT_FALSE(Vorschau_zeichnet());
+  G.Seitenzaehler = 91;
+  int y = 40;
+  Zeilenwerte w;
+  w(1, 1) = QStringLiteral("1");
+  Zeile_ausgeben(Ziel_Anzeige, liste.sd, w, y, 1, 1, 0);
+  EXPECT_GT(y, 40); // the report still moves on
+  Text_anzeigen(QStringLiteral("nichts"), 20, 40, 9, 0);
+  Linie(Ziel_Anzeige, 20, 40, 100, 40);
+  Rechteck_schattieren(Ziel_Anzeige, 20, 40, 10, 10, Qt::gray);
+  int band = 0;
+  Spaltenkoepfe(Ziel_Anzeige, liste.sd, liste.titel, y, band);
+  EXPECT_FALSE(Vorschau_zeichnet());
+  EXPECT_GT(Textbreite(Ziel_Anzeige, QStringLiteral("gemessen wird weiter"), 9, 0), 10);
+  Logo_setzen(QImage());
 }
 
 TEST_F(Vorschau, GrenzeGenauBeimEinundneunzigstenSeitenkopf) {

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -307,4 +308,72 @@ TEST_F(Drucken, OhneDruckerInEinePDFDatei) {
   Musterliste liste;
   ASSERT_TRUE(liste.ausgeben(Ziel_Drucker, 2));
   EXPECT_TRUE(PDF_Seiten(ersatz).value(0).contains(Musterliste::Name(2)));
+}
+
+TEST_F(Drucken, VerschwundenerDruckerWirdVorDemErstenBlattGemeldet) {
+  Druck_in_PDF_umleiten({});
+  if (!Druckerliste().isEmpty()) GTEST_SKIP() << "this system has a printer";
+  const QString ersatz = G.Tempordner + QStringLiteral("Ausdruck_PLATZ1.pdf");
+  QFile::remove(ersatz);
+  G.Druckername = QStringLiteral("Laser Buero");
+  struct Gesehen {
+    QString text;
+    int stil;
+    bool schon_gedruckt;
+  };
+  std::vector<Gesehen> gesehen;
+  Meldungsantworter_setzen([&](const QString& text, int stil, const QString&) {
+    gesehen.push_back({text, stil, QFileInfo::exists(ersatz)});
+    return int(AntwortOK);
+  });
+  Musterliste liste;
+  ASSERT_TRUE(liste.ausgeben(Ziel_Drucker, 2));
+  const QString text = QStringLiteral("Der gewählte Drucker\n\nLaser Buero\n\nexistiert nicht mehr. Der "
+                                      "Ausdruck geht daher an PDF-Datei ") +
+                       QDir::toNativeSeparators(ersatz) + u'.';
+  ASSERT_EQ(gesehen.size(), 1u);
+  EXPECT_EQ(gesehen[0].text, text);
+  EXPECT_EQ(gesehen[0].stil, Ausrufezeichen);
+  EXPECT_FALSE(gesehen[0].schon_gedruckt);
+  EXPECT_TRUE(PDF_Seiten(ersatz).value(0).contains(Musterliste::Name(2)));
+
+  // Every job that goes elsewhere is told; with the choice back to the default, none.
+  G.Seitenzaehler = 0;
+  ASSERT_TRUE(liste.ausgeben(Ziel_Drucker, 1));
+  EXPECT_EQ(gesehen.size(), 2u);
+  G.Druckername.clear();
+  G.Seitenzaehler = 0;
+  ASSERT_TRUE(liste.ausgeben(Ziel_Drucker, 1));
+  EXPECT_EQ(gesehen.size(), 2u);
+}
+
+// The cut found by halving is the one found by taking off one character at a time: the
+// longest beginning that is at most the maximum wide.
+TEST_F(Drucken, KuerzenWieZeichenweise) {
+  Drucker_einrichten(Hochformat);
+  QString bemerkung;
+  while (bemerkung.size() < 255) bemerkung += QStringLiteral("Nur mit Vorkenntnissen, Lehrbuch mitbringen! ");
+  bemerkung.truncate(255);
+  const QStringList texte{QString(), QStringLiteral("a"), QStringLiteral("Beschreibung eines überlangen Kurses"),
+                          QStringLiteral("WWWWWWWWWWWWWWWWWWWW"), QStringLiteral("iiiiiiiiiiiiiiiiiiiiiiiiiiiiii"),
+                          QStringLiteral("Ölmühle Jäger & Söhne, Straße 7"), bemerkung};
+  const int breiten[] = {1, 3, 10, 17, 30, 40, 120, 2000};
+  for (int ziel : {int(Ziel_Drucker), int(Ziel_Anzeige)})
+    for (int stil : {0, 1})
+      for (const QString& t : texte)
+        for (int max : breiten) {
+          QString erwartet = t;
+          while (!erwartet.isEmpty() && Textbreite(ziel, erwartet, 9, stil) > max) erwartet.chop(1);
+          EXPECT_EQ(Text_gekuerzt(ziel, t, 9, stil, max), erwartet)
+              << "Ziel " << ziel << " Stil " << stil << " Breite " << max << " Text " << t.toStdString();
+        }
+  EXPECT_EQ(Text_gekuerzt(Ziel_Drucker, bemerkung, 9, 0, 0), bemerkung); // 0: no limit
+  // A character outside the basic plane is kept whole or dropped whole.
+  const QString zeichen = QStringLiteral("Kurs \U0001F600\U0001F600\U0001F600");
+  for (int max = 1; max <= 15; ++max) {
+    const QString g = Text_gekuerzt(Ziel_Anzeige, zeichen, 9, 0, max);
+    EXPECT_TRUE(g.isEmpty() || !g.back().isHighSurrogate()) << max;
+    EXPECT_LE(Textbreite(Ziel_Anzeige, g, 9, 0), max);
+  }
+  Druck_beenden();
 }

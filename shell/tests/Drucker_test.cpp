@@ -1,10 +1,12 @@
 #include "core/Global.h"
 #include "core/Textdatei.h"
 #include "core/tests/support/Testinstallation.h"
+#include "output/Ausgabe.h"
 #include "shell/Drucker.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -126,4 +128,23 @@ TEST_F(DruckerTest, Dialog) {
   Drucker leer;
   leer.show();
   EXPECT_TRUE(leer.findChild<QLabel*>("LabelKeinDrucker")->isVisible());
+}
+
+TEST_F(DruckerTest, OhneDruckerNennenSymbolUndDialogDiePDFDatei) {
+  test::Testanwendung();
+  if (!Druckerliste().isEmpty()) GTEST_SKIP() << "this system has a printer";
+  const QString pdf = QStringLiteral("PDF-Datei ") +
+                      QDir::toNativeSeparators(G.Tempordner + QStringLiteral("Ausdruck_PLATZ1.pdf"));
+  // Also when the chosen printer is gone: the tooltip names where the reports go now.
+  for (const QString& gewaehlt : {QString(), QStringLiteral("Laser Buero")}) {
+    G.Druckername = gewaehlt;
+    EXPECT_EQ(Druckersymbol_Tipp(), QStringLiteral("Druckerkonfiguration / aktueller Drucker ") + pdf);
+  }
+  Druckerliste_setzen([] { return std::vector<Druckerinfo>{}; });
+  Drucker dlg;
+  dlg.show();
+  auto* hinweis = dlg.findChild<QLabel*>("LabelKeinDrucker");
+  EXPECT_TRUE(hinweis->isVisible());
+  EXPECT_EQ(hinweis->toolTip(), pdf);
+  G.Druckername.clear();
 }
