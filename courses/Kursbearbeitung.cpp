@@ -164,7 +164,7 @@ void Kursbearbeitung::aufbauen() {
   for (int i : {3, 4}) Tastensteuerung_einrichten(Text2[i]);
   Check1 = new QCheckBox(QStringLiteral("extern "), this);
   Check1->setObjectName(QStringLiteral("Check1"));
-  Tastensteuerung_einrichten(Check1);
+  Tastensteuerung_einrichten(Check1, Escape::Formular);  // Escape means nothing here
   Check1->installEventFilter(this);
   for (int i = 0; i < 2; ++i) {
     Label3[i] = new QLabel(i == 0 ? QStringLiteral(">") : QStringLiteral("<"), this);
@@ -772,6 +772,13 @@ bool Kursbearbeitung::eventFilter(QObject* objekt, QEvent* ereignis) {
     const QString t = k->text();
     const bool zeichen = t.size() == 1 && t[0].isPrint();
     if (feld == Check1 && k->key() == Qt::Key_Space) Daten_geaendert = true;
+    if (feld == Text8 && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+        (k->modifiers() & Qt::ControlModifier)) {
+      // Enter moves on; a line break in the remark takes Ctrl.
+      Text8->insertPlainText(QStringLiteral("\n"));
+      Daten_geaendert = true;
+      return true;
+    }
     if ((feld == Combo1 || feld == Combo2 || feld == Text8) && k->key() != Qt::Key_Tab &&
         k->key() != Qt::Key_Backtab && k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter &&
         k->key() != Qt::Key_Escape && (feld == Text8 || k->key() != Qt::Key_Backspace))

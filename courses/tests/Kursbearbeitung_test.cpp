@@ -261,6 +261,17 @@ TEST_F(KursformTest, ZahlenfelderNehmenNurZiffern) {
   QTest::keyClicks(f->Text4[0], QStringLiteral("12345,5.6x"));
   EXPECT_EQ(f->Text4[0]->text(), u"1234,56");
   EXPECT_TRUE(f->Daten_geaendert);
+
+  // The remark takes a line break with Ctrl+Enter; Enter alone moves on.
+  f->TabStrip1->setCurrentIndex(3);
+  f->Text8->setFocus();
+  QTest::keyClicks(f->Text8, QStringLiteral("a"));
+  QTest::keyClick(f->Text8, Qt::Key_Return, Qt::ControlModifier);
+  QTest::keyClicks(f->Text8, QStringLiteral("b"));
+  EXPECT_EQ(f->Text8->toPlainText(), u"a\nb");
+  QTest::keyClick(f->Text8, Qt::Key_Return);
+  EXPECT_EQ(f->Text8->toPlainText(), u"a\nb");
+  EXPECT_NE(f->focusWidget(), f->Text8);
 }
 
 TEST_F(KursformTest, KonfliktUndDatenbankfehlerLassenDieEingabeStehen) {
@@ -381,4 +392,51 @@ TEST_F(KursformTest, DozentenkostenWerdenNurFuerEinenNeuenKursVorgeschlagen) {
   alt->Dozentenkosten_berechnen();
   EXPECT_EQ(alt->Text4[2]->text(), u"300,00");
   alt->Command2_Click();
+}
+
+TEST_F(KursformTest, BetretenUndVerlassenDerFelder) {
+  auto f = oeffnen(0);
+  f->Text1[2]->setFocus();
+  QTest::keyClicks(f->Text1[2], QStringLiteral("1,3,27"));
+  EXPECT_EQ(f->Text1[2]->text(), u"1.3.27");
+  f->Text1[3]->setFocus();
+  EXPECT_EQ(f->Text1[2]->text(), u"01.03.2027");
+  EXPECT_EQ(f->Label5->text(), u"Montag, 01. März 2027");
+  EXPECT_EQ(f->Combo3->currentText(), u"Montag");  // a new course takes the weekday
+  EXPECT_TRUE(rekorder.meldungen().empty());
+
+  // A wrong date: the message, back into the box, the text as typed.
+  f->Text1[3]->setText(QStringLiteral("31.04.2027"));
+  f->Text1[4]->setFocus();
+  ASSERT_EQ(rekorder.meldungen().size(), 1u);
+  EXPECT_EQ(rekorder.meldungen()[0].text, G.Meldung_Datumsfehler);
+  EXPECT_EQ(f->focusWidget(), f->Text1[3]);
+  EXPECT_EQ(f->Text1[3]->text(), u"31.04.2027");
+  EXPECT_TRUE(f->Label5->text().isEmpty());
+
+  // Amounts: entering shows the bare number, leaving two decimals.
+  f->Text1[3]->setText(QStringLiteral("31.03.2027"));
+  f->TabStrip1->setCurrentIndex(1);
+  f->Text4[5]->setText(QStringLiteral("1.234,50"));
+  f->Text4[5]->setFocus();
+  EXPECT_EQ(f->Text4[5]->text(), u"1234,5");
+  f->Text4[6]->setFocus();
+  EXPECT_EQ(f->Text4[5]->text(), u"1234,50");
+
+  // Head counts: the totals follow the boxes.
+  f->TabStrip1->setCurrentIndex(2);
+  f->Text3[0]->setFocus();
+  f->Text3[0]->setText(QStringLiteral("3"));
+  f->Text3[1]->setFocus();
+  f->Text3[1]->setText(QStringLiteral("4"));
+  f->Text3[2]->setFocus();
+  EXPECT_EQ(f->Label6[0]->text(), u"7");
+
+  // Meetings above 40 are refused when the box is left.
+  f->TabStrip1->setCurrentIndex(0);
+  f->Text2[2]->setFocus();
+  f->Text2[2]->setText(QStringLiteral("41"));
+  f->Text2[3]->setFocus();
+  EXPECT_EQ(rekorder.meldungen().back().text, u"Ein Kurs kann maximal aus 40 Sitzungen bstehen.");
+  EXPECT_EQ(f->focusWidget(), f->Text2[2]);
 }
