@@ -107,13 +107,8 @@ Kursbearbeitung::Kursbearbeitung(QWidget* eltern)
   for (QLineEdit* t : Text2) connect(t, &QLineEdit::textEdited, this, [this] { Daten_geaendert = true; });
 }
 
-Kursbearbeitung::~Kursbearbeitung() {
-  // A lock must not outlive its form.
-  try {
-    sperre_freigeben();
-  } catch (...) {
-  }
-}
+// A lock must not outlive its form.
+Kursbearbeitung::~Kursbearbeitung() { sperre_freigeben(); }
 
 void Kursbearbeitung::aufbauen() {
   auto text = [this](const QString& n, int laenge) {
@@ -655,8 +650,13 @@ void Kursbearbeitung::Command20_Click() {
 void Kursbearbeitung::sperre_freigeben() {
   if (!sperre_gehalten_) return;
   sperre_gehalten_ = false;
-  // Only the course lock: a lock of the window that opened this one stays.
-  Sperre_aufheben(G.Benutzername, G.Benutzernummer, Bereich::Kurse, QString());
+  // Only the course lock: a lock of the window that opened this one stays. A lock
+  // file that cannot be rewritten is reported; what was stored stays stored.
+  try {
+    Sperre_aufheben(G.Benutzername, G.Benutzernummer, Bereich::Kurse, QString());
+  } catch (const Fehler& f) {
+    Meldung(f.meldung(), Kritisch);
+  }
 }
 
 void Kursbearbeitung::schliessen() { done(QDialog::Accepted); }

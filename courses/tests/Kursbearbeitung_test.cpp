@@ -440,3 +440,13 @@ TEST_F(KursformTest, BetretenUndVerlassenDerFelder) {
   EXPECT_EQ(rekorder.meldungen().back().text, u"Ein Kurs kann maximal aus 40 Sitzungen bstehen.");
   EXPECT_EQ(f->focusWidget(), f->Text2[2]);
 }
+
+TEST_F(KursformTest, DasFormularHinterlaesstKeineKurssperre) {
+  {
+    auto f = oeffnen(2, 1);
+    ASSERT_TRUE(f->Bearbeitung_aktiv);
+    ASSERT_EQ(kurssperren().size(), 1u);
+  }  // gone while editing, as when the program closes it
+  EXPECT_TRUE(kurssperren().empty());
+  EXPECT_EQ(gespeichert(2, "kur_bezeichnung"), u"Spanisch Grundkurs");
+}
