@@ -15,7 +15,9 @@
 #include "courses/Kursmodi.h"
 #include "courses/Kursplausi.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -171,6 +173,8 @@ void Kursbearbeitung::aufbauen() {
   for (int i = 0; i < 8; ++i) {
     Text4[i] = text(name("Text4", i), 7);
     Text4[i]->setAlignment(Qt::AlignRight);
+    Text4[i]->setContextMenuPolicy(Qt::NoContextMenu);  // pasting only through the key rule
+    Text4[i]->setAcceptDrops(false);
     Tastensteuerung_einrichten(Text4[i]);
   }
   Check2 = new QCheckBox(QStringLiteral("Mehrfach-Sollstellung zulassen"), this);
@@ -783,6 +787,17 @@ bool Kursbearbeitung::eventFilter(QObject* objekt, QEvent* ereignis) {
         k->key() != Qt::Key_Backtab && k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter &&
         k->key() != Qt::Key_Escape && (feld == Text8 || k->key() != Qt::Key_Backspace))
       Daten_geaendert = true;
+    if (index_von(Text4, feld) >= 0 && k->matches(QKeySequence::Paste)) {
+      // Pasted text takes the road of typed keys, character by character.
+      auto* box = static_cast<QLineEdit*>(feld);
+      QString text = QApplication::clipboard()->text();
+      // Beside a decimal comma the dots are thousands dots.
+      if (text.contains(u',')) text.remove(u'.');
+      for (QChar c : text)
+        if (c.isPrint() && !taste(box, c.unicode())) box->insert(QString(c));
+      Daten_geaendert = true;
+      return true;
+    }
     if (zeichen && qobject_cast<QLineEdit*>(feld) && taste(feld, t[0].unicode())) return true;
     break;
   }

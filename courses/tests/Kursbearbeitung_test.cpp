@@ -5,6 +5,7 @@
 #include "courses/Kursdaten.h"
 #include "courses/tests/Kursbearbeitung_hilfe.h"
 
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QTest>
@@ -261,6 +262,10 @@ TEST_F(KursformTest, ZahlenfelderNehmenNurZiffern) {
   QTest::keyClicks(f->Text4[0], QStringLiteral("12345,5.6x"));
   EXPECT_EQ(f->Text4[0]->text(), u"1234,56");
   EXPECT_TRUE(f->Daten_geaendert);
+  f->Text4[1]->clear();
+  QApplication::clipboard()->setText(QStringLiteral("1.234,5x"));
+  QTest::keySequence(f->Text4[1], QKeySequence::Paste);
+  EXPECT_EQ(f->Text4[1]->text(), u"1234,5");
 
   // The remark takes a line break with Ctrl+Enter; Enter alone moves on.
   f->TabStrip1->setCurrentIndex(3);
