@@ -1,5 +1,6 @@
 #include "core/Fensterregister.h"
 #include "courses/Kursart.h"
+#include "courses/Kursbearbeitung.h"
 #include "output/Ausgabe.h"
 #include "shell/Main.h"
 #include "shell/Symbole.h"
@@ -10,6 +11,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   // The windows that forms of lower floors open.
   velkaro::Fenster_registrieren(velkaro::Fensterart::Kursart, velkaro::Formoeffner<velkaro::Kursart>());
+  velkaro::Fenster_registrieren(velkaro::Fensterart::Kursbearbeitung,
+                                velkaro::Formoeffner<velkaro::Kursbearbeitung>());
   // Every page head shows the main window's logo.
   velkaro::Logo_setzen(velkaro::Programmlogo().toImage());
   velkaro::Main fenster;
