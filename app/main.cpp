@@ -1,6 +1,7 @@
 #include "core/Fensterregister.h"
 #include "courses/Kursart.h"
 #include "output/Ausgabe.h"
+#include "persons/Dozenten.h"
 #include "shell/Main.h"
 #include "shell/Symbole.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   // The windows that forms of lower floors open.
   velkaro::Fenster_registrieren(velkaro::Fensterart::Kursart, velkaro::Formoeffner<velkaro::Kursart>());
+  velkaro::Fenster_registrieren(velkaro::Fensterart::Dozenten, velkaro::Formoeffner<velkaro::Dozenten>());
   // Every page head shows the main window's logo.
   velkaro::Logo_setzen(velkaro::Programmlogo().toImage());
   velkaro::Main fenster;
