@@ -364,6 +364,8 @@ void Dozenten::laden() {
   TreeView2->clearSelection();
   Command10[0]->setEnabled(false);
   Command10[1]->setEnabled(false);
+  // Nothing is editable before the open mode says so.
+  Form_aktivieren(Dozentenmodus::Pflege, 0);
   geladen_ = true;
 }
 
@@ -379,8 +381,14 @@ bool Dozenten::aktivieren() {
     liste_fuellen(Filtermodus, Dozent_ID, Filterbedingung, gefunden);
     Form_aktivieren(G.Aufrufmodus_Dozenten, Dozentenanzahl);
     if (Dozentenanzahl == 0 || G.Aufrufmodus_Dozenten == -1) {
-      G.Aufrufmodus_Dozenten = -1;
-      neu();
+      if (darf_bearbeiten()) {
+        G.Aufrufmodus_Dozenten = -1;
+        neu();
+      } else {
+        // A user who may not create lecturers browses what there is.
+        G.Aufrufmodus_Dozenten = 0;
+        Form_aktivieren(Dozentenmodus::Pflege, Dozentenanzahl);
+      }
     }
   } catch (const Fehler& f) {
     Meldung(f.meldung(), Kritisch);
@@ -616,7 +624,8 @@ void Dozenten::speichern() {
   Dozent_ID = id;
   bool gefunden = false;
   liste_fuellen(Filtermodus, Dozent_ID, Filterbedingung, gefunden);
-  if (!gefunden) Dozent_anzeigen(Dozent_ID);
+  // Outside the letter filter, the list shows all lecturers, as the id jump does.
+  if (!gefunden) liste_fuellen(0, Dozent_ID, {}, gefunden);
   Form_aktivieren(G.Aufrufmodus_Dozenten, Dozentenanzahl);
 }
 

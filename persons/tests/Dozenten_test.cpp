@@ -573,3 +573,91 @@ TEST_F(DozentenTest, PruefungInIhrerReihenfolge) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DozentenTest, StufeFuenfOhneDozentenBeginntKeinenNeuen) {
+  G.Berechtigungen[0] = 5;
+  G.Aufrufmodus_Dozenten = -1;
+  Form f;
+  EXPECT_FALSE(f.form.bearbeitungsmodus());
+  EXPECT_FALSE(f.text(1, 0)->isEnabled());
+  EXPECT_FALSE(f.knopf(QStringLiteral("Command7"))->isEnabled());
+  EXPECT_FALSE(f.knopf(QStringLiteral("Command5"))->isEnabled());
+}
+
+TEST_F(DozentenTest, AenderungAnAnderemArbeitsplatzWirdNichtUeberschrieben) {
+  const int64_t id = dozent(QStringLiteral("Weber"));
+  G.Datensatz_ID = id;
+  Form f;
+  f.knopf(QStringLiteral("Command4"))->click();
+  ASSERT_TRUE(f.form.bearbeitungsmodus());
+  f.text(1, 1)->setText(QStringLiteral("Anna"));
+  Hauptdatenbank().ausfuehren(QStringLiteral("update [dozent] set [doz_ort] = 'Basel' where [doz_id] = ?;"), {zahl(id)});
+  f.knopf(QStringLiteral("Command5"))->click();
+  ASSERT_FALSE(rekorder.meldungen().empty());
+  EXPECT_TRUE(rekorder.texte().last().contains(QStringLiteral("anderen Arbeitsplatz geändert")));
+  EXPECT_TRUE(f.form.bearbeitungsmodus());
+  EXPECT_EQ(f.text(1, 1)->text(), "Anna");
+  EXPECT_EQ(feld(id, "doz_vorname"), "Eva");
+  EXPECT_EQ(feld(id, "doz_ort"), "Basel");
+}
+
+TEST_F(DozentenTest, BetragsUndDatumsfeldBeimBetretenUndVerlassen) {
+  G.Datensatz_ID = dozent(QStringLiteral("Weber"));
+  Hauptdatenbank().ausfuehren(QStringLiteral("update [dozent] set [doz_honorar45] = 4500;"));
+  Form f;
+  f.knopf(QStringLiteral("Command4"))->click();
+  f.w<QTabBar>(QStringLiteral("TabStrip1"))->setCurrentIndex(0);
+  QLineEdit* satz = f.text(2, 0);
+  satz->setFocus();
+  EXPECT_EQ(satz->text(), "45");
+  f.text(2, 1)->setFocus();
+  EXPECT_EQ(satz->text(), "45,00");
+  // 12,345 is taken while typing and cut to two places on leaving.
+  satz->setFocus();
+  satz->selectAll();
+  QTest::keyClicks(satz, QStringLiteral("12.345"));
+  EXPECT_EQ(satz->text(), "12,345");
+  f.text(2, 1)->setFocus();
+  EXPECT_EQ(satz->text(), "12,34");
+
+  f.w<QTabBar>(QStringLiteral("TabStrip1"))->setCurrentIndex(4);
+  QLineEdit* datum = f.text(5, 0);
+  datum->setFocus();
+  QTest::keyClicks(datum, QStringLiteral("01.02.2005"));
+  EXPECT_EQ(datum->text(), "01,02,2005");
+  f.text(5, 1)->setFocus();
+  EXPECT_EQ(datum->text(), "01.02.2005");
+  EXPECT_TRUE(rekorder.meldungen().empty());
+  datum->setFocus();
+  datum->selectAll();
+  QTest::keyClicks(datum, QStringLiteral("32,01,2005"));
+  f.text(5, 1)->setFocus();
+  EXPECT_EQ(rekorder.texte(), QStringList{G.Meldung_Datumsfehler});
+  EXPECT_EQ(datum->text(), "32,01,2005");
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), datum);
+}
+
+TEST_F(DozentenTest, AnredeLoeschenFragtUndMarkiert) {
+  G.Datensatz_ID = dozent(QStringLiteral("Weber"));
+  Form f;
+  f.knopf(QStringLiteral("Command4"))->click();
+  ASSERT_FALSE(f.form.daten_geaendert());
+  // Typed characters do not choose a salutation.
+  f.combo(2)->setFocus();
+  QTest::keyClicks(f.combo(2), QStringLiteral("H"));
+  EXPECT_EQ(f.combo(2)->currentText(), "Frau");
+  EXPECT_FALSE(f.form.daten_geaendert());
+  rekorder.antworten({AntwortNein});
+  f.knopf(QStringLiteral("Command17"))->click();
+  EXPECT_EQ(f.combo(2)->currentIndex(), 0);
+  EXPECT_FALSE(f.form.daten_geaendert());
+  f.knopf(QStringLiteral("Command17"))->click();
+  EXPECT_EQ(f.combo(2)->currentIndex(), -1);
+  EXPECT_TRUE(f.form.daten_geaendert());
+  EXPECT_EQ(rekorder.texte(), QStringList(2, QStringLiteral("Möchten Sie die eingestellte Anrede löschen?")));
+}
+
+} // namespace
