@@ -105,11 +105,12 @@ void Dozenten::aufbauen() {
 
   Frame4 = new QGroupBox(this);
   Frame4->setObjectName(QStringLiteral("Frame4"));
+  Frame4->setAutoFillBackground(true);
   auto* buchstaben = new QGridLayout(Frame4);
   buchstaben->setSpacing(1);
   for (int i = 0; i < Buchstabenknoepfe; ++i) {
     Command11[i] = knopf(Frame4, QStringLiteral("Command11(%1)").arg(i), Buchstabe(i));
-    Command11[i]->setMinimumWidth(0);
+    Command11[i]->setFixedWidth(Pixel(i == Buchstabenknoepfe - 1 ? 600 : 420));
     buchstaben->addWidget(Command11[i], i / 15, i % 15);
     connect(Command11[i], &QPushButton::clicked, this, [this, i] { abgesichert([this, i] { buchstabe(i); }); });
   }
@@ -736,7 +737,10 @@ void Dozenten::entfernen() {
 }
 
 void Dozenten::suchen() {
-  Frame4->setGeometry(Frame1->geometry().adjusted(0, 0, 0, Frame4->sizeHint().height() - Frame1->height()));
+  // Over the search frame, as wide as the letters need.
+  const QRect r = Frame1->geometry();
+  const QSize noetig = Frame4->sizeHint();
+  Frame4->setGeometry(r.left(), r.top(), std::max(r.width(), noetig.width()), std::max(r.height(), noetig.height()));
   Command12->setEnabled(true);
   Frame4->show();
   Frame4->raise();
