@@ -661,3 +661,28 @@ TEST_F(DozentenTest, AnredeLoeschenFragtUndMarkiert) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DozentenTest, IbanAusKontodatenBerechnen) {
+  G.Datensatz_ID = dozent(QStringLiteral("Weber"));
+  Form f;
+  f.knopf(QStringLiteral("Command4"))->click();
+  f.text(4, 1)->setText(QStringLiteral("37040044"));
+  f.text(4, 2)->setText(QStringLiteral("532013000"));
+  rekorder.antworten({AntwortNein});
+  f.knopf(QStringLiteral("Command18"))->click();
+  EXPECT_EQ(f.text(4, 5)->text(), "");
+  EXPECT_FALSE(f.form.daten_geaendert());
+  f.knopf(QStringLiteral("Command18"))->click();
+  EXPECT_EQ(f.text(4, 5)->text(), "DE89370400440532013000");
+  EXPECT_TRUE(f.form.daten_geaendert());
+  // The bank name is never filled in on this form.
+  EXPECT_EQ(f.text(4, 0)->text(), "");
+  f.text(4, 1)->setText(QStringLiteral("3704004"));
+  f.knopf(QStringLiteral("Command18"))->click();
+  EXPECT_EQ(rekorder.texte().last(), "Format der Bankleitzahl fehlerhaft");
+  EXPECT_EQ(f.text(4, 5)->text(), "DE89370400440532013000");
+}
+
+} // namespace
