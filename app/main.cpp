@@ -2,6 +2,7 @@
 #include "courses/Kursart.h"
 #include "courses/Kursbearbeitung.h"
 #include "output/Ausgabe.h"
+#include "persons/Dozenten.h"
 #include "shell/Main.h"
 #include "shell/Symbole.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   velkaro::Fenster_registrieren(velkaro::Fensterart::Kursart, velkaro::Formoeffner<velkaro::Kursart>());
   velkaro::Fenster_registrieren(velkaro::Fensterart::Kursbearbeitung,
                                 velkaro::Formoeffner<velkaro::Kursbearbeitung>());
+  velkaro::Fenster_registrieren(velkaro::Fensterart::Dozenten, velkaro::Formoeffner<velkaro::Dozenten>());
   // Every page head shows the main window's logo.
   velkaro::Logo_setzen(velkaro::Programmlogo().toImage());
   velkaro::Main fenster;

@@ -13,6 +13,7 @@
 #include "core/Wartung.h"
 #include "courses/Kursart.h"
 #include "courses/Kursbearbeitung.h"
+#include "persons/Dozenten.h"
 #include "shell/Datenbankwerkzeuge.h"
 #include "shell/Drucker.h"
 #include "shell/Einrichtungswahl.h"
@@ -415,7 +416,8 @@ struct Befehl {
 constexpr Befehl Befehle[] = {{"MDatei", 1},  {"MDatei", 2},  {"MDatei", 3}, {"MDatei", 5},
                               {"MDatei", 6},  {"MDatei", 8},  {"MStamm", 1}, {"MStamm", 5},
                               {"MStamm", 6},  {"MStamm", 8},  {"MStamm", 9}, {"MKursart", 1},
-                              {"MDBTools", 1}, {"MDBTools", 2}, {"MKurs", 2}};
+                              {"MDBTools", 1}, {"MDBTools", 2}, {"MKurs", 2},
+                              {"MDozent", 1},  {"MDozent", 2}};
 } // namespace
 
 bool Main::Befehl_vorhanden(const QString& feld, int index) const {
@@ -452,6 +454,10 @@ void Main::Menue_Click(const QString& feld, int index) {
       case 8: Fenster_oeffnen<Netzwerksperren>(); break;
       case 9: Fenster_oeffnen<Benutzersperren>(); break;
       }
+    } else if (feld == u"MDozent") {
+      G.Aufrufmodus_Dozenten = index == 1 ? 0 : -1;
+      G.Datensatz_ID = 0;
+      Fenster_oeffnen<Dozenten>();
     } else if (feld == u"MKursart") {
       G.Aufrufmodus_Kursart = 0;
       G.Datensatz_ID = 0;

@@ -1,0 +1,152 @@
+#pragma once
+#include "core/Datensatzbinder.h"
+#include "core/Fenster.h"
+#include "core/Listenfueller.h"
+
+#include <QDialog>
+#include <QIcon>
+#include <QList>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+class QTreeWidget;
+
+namespace velkaro {
+
+enum class Dozentenfeld;
+enum class Dozentengruppe;
+
+// The lecturer form "Dozenten": address, bank data, fee rates, the course groups the
+// lecturer may teach and the courses he held. Opened with Aufrufmodus_Dozenten 0
+// (maintain), -1 (a new lecturer at once), 5 (the course form's lecturer) or 10
+// (view) and Datensatz_ID; a lecturer is changed under the lecturer lock.
+class Dozenten : public QDialog, public Aktivierbar {
+  Q_OBJECT
+public:
+  explicit Dozenten(QWidget* eltern = nullptr);
+  ~Dozenten() override;
+  bool aktivieren() override;
+
+  // 0 browse, 1 edit the shown lecturer, 2 edit a new one, 5 and 10 one lecturer for
+  // another form, 11 the course-group dialog is open; any other mode changes nothing.
+  void Form_aktivieren(int modus, int anzahl);
+  void Dozent_anzeigen(int64_t id);
+  void PlausiKontrolle(int& fehler);
+
+  bool bearbeitungsmodus() const { return Bearbeitungsmodus; }
+  bool neuer_datensatz() const { return Neuer_Datensatz; }
+  bool daten_geaendert() const { return Daten_geaendert; }
+  int64_t dozent_id() const { return Dozent_ID; }
+  int dozentenanzahl() const { return Dozentenanzahl; }
+  const QString& kursarten_text() const { return Kursarten_Text; }
+  // Whether this form holds the lock of the edited lecturer.
+  bool sperre_gehalten() const { return sperre_; }
+
+protected:
+  void reject() override;
+  void done(int ergebnis) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+  void aufbauen();
+  void laden();
+  void Liste_einrichten();
+  void Anreden_laden();
+  void gehaltene_Kurse(int64_t id);
+  void liste_fuellen(int modus, int64_t id, const Bedingung& bedingung, bool& gefunden);
+  void schalten(Dozentengruppe gruppe, const std::vector<QWidget*>& felder, int modus, int anzahl);
+
+  void aendern();
+  void neu();
+  void speichern();
+  void loeschen();
+  void abbrechen();
+  void zuordnung_oeffnen();
+  void zuordnung_schliessen(bool uebernehmen);
+  void zuordnen();
+  void entfernen();
+  void suchen();
+  void buchstabe(int knopf);
+  void springen();
+  void anrede_loeschen();
+  void iban_berechnen();
+  void mail();
+  void kurs_oeffnen();
+  void geaendert() { Daten_geaendert = true; }
+  void fokus(Dozentenfeld feld, int seite);
+  void seite_zeigen(QWidget* feld);
+  void sperre_freigeben();
+  bool darf_bearbeiten() const;
+
+  Datensatzbinder satz_;
+  QList<QIcon> bilder_;
+
+  QGroupBox* Frame1;
+  QComboBox* Combo1;
+  QPushButton* Command2;
+  QGroupBox* Frame4;
+  std::array<QPushButton*, 30> Command11{};
+  QPushButton* Command12;
+  QLineEdit* Text6;
+  QComboBox* Combo2;
+  QPushButton* Command17;
+  QComboBox* Combo3;
+  std::array<QLineEdit*, 9> Text1{};
+  QCheckBox* Check1;
+  std::array<QLabel*, 2> Label5{};
+  std::array<QLineEdit*, 4> Text2{};
+  std::array<QLineEdit*, 2> Text3{};
+  std::array<QLineEdit*, 6> Text4{};
+  std::array<QLineEdit*, 4> Text5{};
+  QTabBar* TabStrip1;
+  QStackedWidget* seiten_;
+  std::array<QWidget*, 6> Frame3{};  // 1..5
+  QTreeWidget* TreeView1;
+  QTreeWidget* TreeView2;
+  QTreeWidget* TreeView3;
+  QTreeWidget* ListView1;
+  QFrame* Frame2;
+  std::array<QPushButton*, 2> Command10{};
+  QPushButton* Command3;
+  QPushButton* Command18;
+  QPushButton* Command15;
+  QPushButton* Command13;
+  QPushButton* Command14;
+  QPushButton* Command16;
+  QPushButton* Command4;
+  QPushButton* Command5;
+  QPushButton* Command6;
+  QPushButton* Command7;
+  QPushButton* Command1;
+  QPushButton* Command8;
+  QPushButton* Command9;
+
+  bool geladen_ = false;
+  bool Bearbeitungsmodus = false;
+  bool Neuer_Datensatz = false;
+  bool Daten_geaendert = false;
+  bool Schliessen_bestaetigt = false;
+  bool Aktivierung_uebergehen = false;
+  QString Kursarten_Text;
+  Bedingung Filterbedingung;
+  int Filtermodus = 0;
+  int Dozentenanzahl = 0;
+  int64_t Dozent_ID = 0;
+  // The lock as it was taken: the holder and the workstation it was taken at.
+  bool sperre_ = false;
+  QString sperre_inhaber_;
+  QString sperre_platz_;
+};
+
+} // namespace velkaro
