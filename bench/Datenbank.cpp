@@ -274,9 +274,21 @@ const char* const Listenfelder = "select [tln_id], [tln_name], [tln_vorname], [t
 // The bare engine's own prefix search: LIKE under NOCASE on the name index.
 const char* const RohPraefix = " where [tln_name] like ? ";
 
+// The bare side must search its index too, or the comparison would flatter us.
+bool roh_sucht_im_index(const std::string& sql, const std::string& muster) {
+  sqlite3_stmt* st = nullptr;
+  pruefen(gross().roh, sqlite3_prepare_v2(gross().roh, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &st, nullptr));
+  sqlite3_bind_text(st, 1, muster.c_str(), -1, SQLITE_STATIC);
+  bool gesucht = sqlite3_step(st) == SQLITE_ROW &&
+                 std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))).starts_with("SEARCH");
+  sqlite3_finalize(st);
+  return gesucht;
+}
+
 void Roh_Praefixsuche(benchmark::State& state, const char* praefix) {
   const std::string sql = std::string(Listenfelder) + RohPraefix + "order by [tln_name], [tln_vorname];";
   const std::string muster = std::string(praefix) + '%';
+  if (!roh_sucht_im_index(sql, muster)) state.SkipWithError("the bare engine scans");
   for (auto _ : state) benchmark::DoNotOptimize(roh_lesen(sql.c_str(), {muster.c_str()}));
 }
 
@@ -290,6 +302,7 @@ void Schicht_Praefixsuche(benchmark::State& state, const char* praefix) {
 void Roh_Praefixzaehlung(benchmark::State& state, const char* praefix) {
   const std::string sql = std::string("select count(*) from [teilnehmer]") + RohPraefix + ';';
   const std::string muster = std::string(praefix) + '%';
+  if (!roh_sucht_im_index(sql, muster)) state.SkipWithError("the bare engine scans");
   for (auto _ : state) benchmark::DoNotOptimize(roh_lesen(sql.c_str(), {muster.c_str()}));
 }
 

@@ -283,13 +283,14 @@ Urteil praefixUrteil(const unsigned char* m, int mn, const unsigned char* t, int
 }
 
 void likeFunktion(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+  // Null gives no text: the result is Null, as with SQLite's own LIKE.
+  const auto* muster = sqlite3_value_text(argv[0]);
+  const auto* text = sqlite3_value_text(argv[1]);
+  if (!muster || !text) {
     sqlite3_result_null(ctx);
     return;
   }
-  const auto* muster = sqlite3_value_text(argv[0]);
   const int mn = sqlite3_value_bytes(argv[0]);
-  const auto* text = sqlite3_value_text(argv[1]);
   const int tn = sqlite3_value_bytes(argv[1]);
   const auto qtext = [](const unsigned char* t, int n) {
     return QString::fromUtf8(reinterpret_cast<const char*>(t), n);
