@@ -1,7 +1,8 @@
 // The database layer against the bare engine. A select of 10,000 rows that fits the
 // cache; then, on a database larger than the page cache (50,000 participants, 500,000
 // bookings), the name prefix search for a list and for a count, a list sorted by place,
-// a list in name order, a search inside the names and the bookings sum per participant.
+// a list in name order, a search inside the names, the sort by place alone and the
+// bookings sum per participant.
 // The bare engine runs the same statements on a copy of the data whose texts use its
 // own NOCASE and LIKE, through a connection with the same key and cache and nothing of
 // ours; rows are read the same way on both sides.
@@ -329,6 +330,27 @@ void Schicht_Liste(benchmark::State& state, const char* rest) {
   for (auto _ : state) benchmark::DoNotOptimize(schicht_lesen(sql));
 }
 
+// Only the sort by place, through the bare statement on both files: the engine's
+// NOCASE against our collation, nothing else in between.
+const char* const Ortssortierung = "select [tln_ort] from [teilnehmer] order by [tln_ort];";
+
+int64_t sortieren(sqlite3* db) {
+  sqlite3_stmt* st = nullptr;
+  pruefen(db, sqlite3_prepare_v2(db, Ortssortierung, -1, &st, nullptr));
+  int64_t n = 0;
+  while (sqlite3_step(st) == SQLITE_ROW) n += sqlite3_column_bytes(st, 0);
+  sqlite3_finalize(st);
+  return n;
+}
+
+void Roh_Ortssortierung(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(sortieren(gross().roh));
+}
+
+void Kollation_Ortssortierung(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(sortieren(grosseDatenbank().roh()));
+}
+
 void Roh_Buchungssummen(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(roh_lesen(Summen));
 }
@@ -358,6 +380,8 @@ BENCHMARK_CAPTURE(Roh_Liste, nach_Name, NachName)->Unit(benchmark::kMillisecond)
 BENCHMARK_CAPTURE(Schicht_Liste, nach_Name, NachName)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Roh_Liste, Namen_mit_er, Enthalten)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Schicht_Liste, Namen_mit_er, Enthalten)->Unit(benchmark::kMillisecond);
+BENCHMARK(Roh_Ortssortierung)->Unit(benchmark::kMillisecond);
+BENCHMARK(Kollation_Ortssortierung)->Unit(benchmark::kMillisecond);
 BENCHMARK(Roh_Buchungssummen)->Unit(benchmark::kMillisecond);
 BENCHMARK(Schicht_Buchungssummen)->Unit(benchmark::kMillisecond);
 
