@@ -1,5 +1,7 @@
-// Taking and releasing one lock among 200 held by other workstations, against a
-// bare read and rewrite of the same lock file.
+// Taking and releasing one lock among 200 held by other workstations, against the
+// same file work done bare: under the file lock, read the lock file, add the line and
+// rewrite it, then read it, drop the line and rewrite it again (two rewrites each).
+// Checking a lock without taking it, against a bare read of the file.
 #include "core/Global.h"
 #include "core/Sperren.h"
 #include "core/Textdatei.h"
@@ -46,12 +48,38 @@ BENCHMARK(Setzen_und_Aufheben);
 
 void Lesen_und_Schreiben(benchmark::State& state) {
   Einrichtung e;
+  const QString zeile = QStringLiteral("TESTER\t1\tPLATZ1\t3\t1000\t26.12.2026\t08:00:00");
   for (auto _ : state) {
-    const auto zeilen = Ansi_Zeilen_lesen(e.netz);
-    Ansi_Zeilen_schreiben(e.netz, *zeilen);
+    {
+      Dateisperre sperre(e.netz);
+      QStringList zeilen = *Ansi_Zeilen_lesen(e.netz);
+      zeilen << zeile;
+      Ansi_Zeilen_schreiben(e.netz, zeilen);
+    }
+    {
+      Dateisperre sperre(e.netz);
+      QStringList zeilen = *Ansi_Zeilen_lesen(e.netz);
+      zeilen.removeAll(zeile);
+      Ansi_Zeilen_schreiben(e.netz, zeilen);
+    }
   }
 }
 BENCHMARK(Lesen_und_Schreiben);
+
+void Pruefen(benchmark::State& state) {
+  Einrichtung e;
+  bool ok = false;
+  QString meldung;
+  for (auto _ : state) Sperre_setzen(QStringLiteral("TESTER"), 1, 1000, 3, ok, meldung, true);
+  if (!ok) state.SkipWithError("lock refused");
+}
+BENCHMARK(Pruefen);
+
+void Lesen(benchmark::State& state) {
+  Einrichtung e;
+  for (auto _ : state) benchmark::DoNotOptimize(Ansi_Zeilen_lesen(e.netz)->size());
+}
+BENCHMARK(Lesen);
 
 } // namespace
 

@@ -57,14 +57,16 @@ const std::array<char16_t, 0x10000>& basistabelle() {
   static const auto tabelle = [] {
     auto t = std::make_unique<std::array<char16_t, 0x10000>>();
     for (char32_t c = 0; c < 0x10000; ++c) {
-      char32_t q = c;
+      // Folded first, so that a letter and its folded form always get the same unit.
+      char32_t q = QChar::toCaseFolded(c);
       const bool eigenesZeichen = (c >= 0xD800 && c <= 0xDFFF) || (c >= 0xAC00 && c <= 0xD7A3);
       for (int runde = 0; !eigenesZeichen && runde < 4; ++runde) {
-        char32_t vorher = q;
+        const char32_t vorher = q;
         while (QChar::decompositionTag(q) == QChar::Canonical) q = QChar::decomposition(q).at(0).unicode();
         q = QChar::toCaseFolded(q);
         if (q == vorher) break;
       }
+      if (eigenesZeichen) q = c;
       (*t)[c] = q < 0x10000 ? static_cast<char16_t>(q) : static_cast<char16_t>(c);
     }
     return t;
@@ -124,35 +126,81 @@ int utf8Vergleichen(const unsigned char* a, int n1, const unsigned char* b, int 
                              gefaltet(QString::fromUtf8(reinterpret_cast<const char*>(b), n2)));
 }
 
-// An ASCII character is never changed by what stands before or after it in NFC, and
-// never composes with what precedes it: texts can be compared from any ASCII
-// character on when they agree before it, and an ASCII difference decides at once.
+// ---- The fast path ----
+//
+// Characters below U+0300 are in NFC by themselves, are never marks and never join
+// what stands before them; followed by such a character (or nothing), each gives its
+// key unit straight from the table. Texts that agree up to such a character compare
+// as their rests do. Where a mark or anything beyond stands, the full comparison decides.
+
+// Reads one UTF-8 character below U+0300; false for any other (or a broken sequence).
+bool kurzesZeichen(const unsigned char* p, const unsigned char* e, char16_t& c, int& laenge) {
+  if (p[0] < 0x80) {
+    c = p[0];
+    laenge = 1;
+    return true;
+  }
+  if ((p[0] & 0xE0) != 0xC0 || p + 1 >= e || (p[1] & 0xC0) != 0x80) return false;
+  c = static_cast<char16_t>(((p[0] & 0x1F) << 6) | (p[1] & 0x3F));
+  laenge = 2;
+  return c >= 0x80 && c < 0x300;
+}
+
+bool kurzOderEnde(const unsigned char* p, const unsigned char* e) {
+  char16_t c;
+  int n;
+  return p == e || kurzesZeichen(p, e, c, n);
+}
+
+constexpr int Ende = -1;
+constexpr int Unsicher = -2;
+
+class Kurzleser {
+public:
+  Kurzleser(const unsigned char* p, const unsigned char* e) : p_(p), e_(e) {}
+  int naechste() {
+    if (zweites_) {
+      zweites_ = false;
+      return u's';
+    }
+    if (p_ == e_) return Ende;
+    char16_t c;
+    int n;
+    if (!kurzesZeichen(p_, e_, c, n)) return Unsicher;
+    if (p_ + n < e_ && p_[n] >= 0x80 && !kurzOderEnde(p_ + n, e_)) return Unsicher;
+    p_ += n;
+    if (scharfesS(c)) {
+      zweites_ = true;
+      return u's';
+    }
+    return basis(c);
+  }
+
+private:
+  const unsigned char* p_;
+  const unsigned char* e_;
+  bool zweites_ = false;
+};
+
 int vergleichen(void*, int n1, const void* s1, int n2, const void* s2) {
   const auto* a = static_cast<const unsigned char*>(s1);
   const auto* b = static_cast<const unsigned char*>(s2);
   const int n = std::min(n1, n2);
-  int gleich = 0;
-  while (gleich < n && a[gleich] == b[gleich]) ++gleich;
-  const auto asciiOderEnde = [](const unsigned char* t, int laenge, int i) { return i == laenge || t[i] < 0x80; };
-  int ab = gleich;
-  if (!asciiOderEnde(a, n1, ab) || !asciiOderEnde(b, n2, ab)) {
-    ab = std::max(gleich - 1, 0);
-    while (ab > 0 && a[ab] >= 0x80) --ab;
+  int ab = 0;
+  while (ab < n && a[ab] == b[ab]) ++ab;
+  if (ab == n1 && ab == n2) return 0;
+  // Back to the start of a character that nothing before it can change, in both texts.
+  const auto folgebyte = [](const unsigned char* t, int laenge, int i) { return i < laenge && (t[i] & 0xC0) == 0x80; };
+  while (ab > 0 && (folgebyte(a, n1, ab) || folgebyte(b, n2, ab) || !kurzOderEnde(a + ab, a + n1) ||
+                    !kurzOderEnde(b + ab, b + n2)))
+    --ab;
+  Kurzleser x(a + ab, a + n1), y(b + ab, b + n2);
+  for (;;) {
+    const int u = x.naechste(), v = y.naechste();
+    if (u == Unsicher || v == Unsicher || (u == Ende && v == Ende)) break;
+    if (u != v) return u < v ? -1 : 1;
   }
-  for (int i = ab;; ++i) {
-    const bool endeA = i == n1, endeB = i == n2;
-    if (endeA && endeB) return 0;
-    if (endeA || endeB) {
-      // The shorter text is less unless a mark that follows may still join the last letter.
-      if ((endeA ? b[i] : a[i]) < 0x80) return endeA ? -1 : 1;
-    } else if (a[i] < 0x80 && b[i] < 0x80) {
-      const char16_t x = asciiFalten(a[i]), y = asciiFalten(b[i]);
-      if (x != y) return x < y ? -1 : 1;
-      continue;
-    }
-    const int von = i > ab ? i - 1 : ab;
-    return utf8Vergleichen(a + von, n1 - von, b + von, n2 - von);
-  }
+  return utf8Vergleichen(a + ab, n1 - ab, b + ab, n2 - ab);
 }
 
 // The LIKE of the schema's texts: case ignored for umlauts too, on the NFC form.
@@ -164,7 +212,8 @@ bool passt(const Zeichen* muster, qsizetype mn, const Zeichen* text, qsizetype t
   while (t < tn) {
     if (m < mn) {
       const Zeichen c = muster[m];
-      if (mitFlucht && c == flucht && m + 1 < mn) {
+      // The escape character without regard to case, as the folded pattern sees it.
+      if (mitFlucht && falten(c) == falten(flucht) && m + 1 < mn) {
         if (falten(muster[m + 1]) == falten(text[t])) {
           m += 2;
           ++t;
@@ -194,31 +243,80 @@ bool nurAscii(const unsigned char* t, int n) {
   return true;
 }
 
+enum class Urteil { Ja, Nein, Offen };
+
+// A pattern of literal characters followed by '%' (the prefix search), decided on the
+// bytes while both sides are characters below U+0300: each stands for one folded unit,
+// and a difference of ASCII letters decides whatever marks follow.
+Urteil praefixUrteil(const unsigned char* m, int mn, const unsigned char* t, int tn, int flucht) {
+  int i = 0, j = 0;
+  for (;;) {
+    if (i == mn) return j == tn ? Urteil::Ja : Urteil::Nein;
+    char16_t p, c;
+    int pl, cl;
+    if (!kurzesZeichen(m + i, m + mn, p, pl) || p == u'_') return Urteil::Offen;
+    if (p == u'%') {
+      for (int k = i; k < mn; ++k)
+        if (m[k] != '%') return Urteil::Offen;
+      // Unless a mark follows that joins the last character matched.
+      return kurzOderEnde(t + j, t + tn) ? Urteil::Ja : Urteil::Offen;
+    }
+    if (flucht >= 0 && p < 0x80 && asciiFalten(static_cast<unsigned char>(p)) == flucht) {
+      i += pl;
+      if (i == mn || !kurzesZeichen(m + i, m + mn, p, pl)) return Urteil::Offen;
+    }
+    if (j == tn) return Urteil::Nein;
+    if (!kurzesZeichen(t + j, t + tn, c, cl)) return Urteil::Offen;
+    if (p < 0x80 && c < 0x80) {
+      if (asciiFalten(static_cast<unsigned char>(p)) != asciiFalten(static_cast<unsigned char>(c)))
+        return Urteil::Nein;
+    } else if (p != c) {
+      return Urteil::Offen;
+    }
+    i += pl;
+    j += cl;
+  }
+}
+
 void likeFunktion(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+  // Null gives no text: the result is Null, as with SQLite's own LIKE.
+  const auto* muster = sqlite3_value_text(argv[0]);
+  const auto* text = sqlite3_value_text(argv[1]);
+  if (!muster || !text) {
     sqlite3_result_null(ctx);
     return;
   }
-  const auto* muster = sqlite3_value_text(argv[0]);
   const int mn = sqlite3_value_bytes(argv[0]);
-  const auto* text = sqlite3_value_text(argv[1]);
   const int tn = sqlite3_value_bytes(argv[1]);
   const auto qtext = [](const unsigned char* t, int n) {
     return QString::fromUtf8(reinterpret_cast<const char*>(t), n);
   };
+  const bool mitFlucht = argc == 3;
+  // An ASCII escape character (the usual backslash) is read from its byte, without a copy.
+  const auto* fluchtbytes = mitFlucht ? sqlite3_value_text(argv[2]) : nullptr;
+  const int fluchtlaenge = mitFlucht ? sqlite3_value_bytes(argv[2]) : 0;
+  const bool asciiFlucht = fluchtlaenge == 1 && fluchtbytes[0] < 0x80;
   QString flucht;
-  if (argc == 3) {
-    flucht = qtext(sqlite3_value_text(argv[2]), sqlite3_value_bytes(argv[2]));
+  if (mitFlucht && !asciiFlucht) {
+    flucht = qtext(fluchtbytes, fluchtlaenge);
     if (flucht.size() != 1) {
       sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
       return;
     }
   }
-  const bool mitFlucht = argc == 3;
-  if (nurAscii(muster, mn) && nurAscii(text, tn) && (!mitFlucht || flucht[0].unicode() < 0x80)) {
-    const unsigned char f = mitFlucht ? static_cast<unsigned char>(flucht[0].unicode()) : 0;
-    sqlite3_result_int(ctx, passt(muster, mn, text, tn, f, mitFlucht, asciiFalten));
-    return;
+  if (!mitFlucht || asciiFlucht) {
+    const int f = mitFlucht ? asciiFalten(fluchtbytes[0]) : -1;
+    const Urteil u = praefixUrteil(muster, mn, text, tn, f);
+    if (u != Urteil::Offen) {
+      sqlite3_result_int(ctx, u == Urteil::Ja);
+      return;
+    }
+    if (nurAscii(muster, mn) && nurAscii(text, tn)) {
+      sqlite3_result_int(ctx, passt(muster, mn, text, tn, static_cast<unsigned char>(mitFlucht ? f : 0),
+                                    mitFlucht, asciiFalten));
+      return;
+    }
+    if (mitFlucht) flucht = QString(QChar(fluchtbytes[0]));
   }
   const QString m = gefaltet(qtext(muster, mn)), t = gefaltet(qtext(text, tn));
   const QChar f = mitFlucht ? gefaltet(flucht).at(0) : QChar();

@@ -180,10 +180,12 @@ void Bedingung_beginnt_mit(Bedingung& b, const QString& feld, const QString& tex
   const QString obergrenze = Praefix_Obergrenze(text);
   QString teil = u'(' + feld + QStringLiteral(" >= ? and ");
   if (!obergrenze.isEmpty()) teil += feld + QStringLiteral(" < ? and ");
-  teil += feld + QStringLiteral(" like ? escape '\\') ");
+  // The escape clause only where the text needs it: one argument less on every row.
+  const QString muster = Like_Text(text);
+  teil += feld + (muster.size() == text.size() ? QStringLiteral(" like ?) ") : QStringLiteral(" like ? escape '\\') "));
   Bedingung_anhaengen(b, teil, verknuepfung, {text});
   if (!obergrenze.isEmpty()) b.werte.emplace_back(obergrenze);
-  b.werte.emplace_back(Like_Text(text) + u'%');
+  b.werte.emplace_back(muster + u'%');
 }
 
 void Dozenten_in_Combo(int modus, int& anzahl, int64_t doz_id, QComboBox* box,

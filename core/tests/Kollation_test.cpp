@@ -84,6 +84,43 @@ void teilnehmerAnlegen(Datenbank& db, const QStringList& namen) {
     db.einfuegen(QStringLiteral("insert into [teilnehmer] ([tln_name]) values (?);"), {n});
   t.bestaetigen();
 }
+
+// Sorted by the engine (through the name index, so the comparison's early exits are
+// taken in every combination), the texts stand in the order of the plain definition,
+// and equality through the engine agrees with it pair by pair.
+void ordnungPruefen(const QStringList& texte) {
+  Datenbank& db = Hauptdatenbank();
+  db.ausfuehren(QStringLiteral("delete from [teilnehmer];"));
+  teilnehmerAnlegen(db, texte);
+  QStringList engine;
+  Abfrage q(db, QStringLiteral("select [tln_name] from [teilnehmer] order by [tln_name];"));
+  while (q.naechste()) engine << q.text(0);
+  ASSERT_EQ(engine.size(), texte.size());
+  for (qsizetype i = 1; i < engine.size(); ++i)
+    ASSERT_FALSE(vorher(engine[i], engine[i - 1])) << i << ": " << engine[i - 1].toStdString()
+                                                   << " / " << engine[i].toStdString();
+  EXPECT_EQ(text(db, QStringLiteral("PRAGMA integrity_check;")), u"ok");
+  QRandomGenerator zufall(17);
+  for (int i = 0; i < 400; ++i) {
+    const QString a = texte[zufall.bounded(texte.size())], b = texte[zufall.bounded(texte.size())];
+    const int64_t kleiner = vorher(a, b), gleich = !vorher(a, b) && !vorher(b, a);
+    EXPECT_EQ(zahl(db, QStringLiteral("select ? < ? collate velkaro;"), {a, b}), kleiner)
+        << a.toStdString() << " / " << b.toStdString();
+    EXPECT_EQ(zahl(db, QStringLiteral("select ? = ? collate velkaro;"), {a, b}), gleich)
+        << a.toStdString() << " / " << b.toStdString();
+  }
+}
+
+// LIKE written out plainly on the folded NFC forms, '\' escaping.
+bool passtSchlicht(QStringView m, QStringView t) {
+  if (m.isEmpty()) return t.isEmpty();
+  if (m[0] == u'%') return passtSchlicht(m.mid(1), t) || (!t.isEmpty() && passtSchlicht(m, t.mid(1)));
+  if (t.isEmpty()) return false;
+  if (m[0] == u'\\' && m.size() > 1) return m[1] == t[0] && passtSchlicht(m.mid(2), t.mid(1));
+  return (m[0] == u'_' || m[0] == t[0]) && passtSchlicht(m.mid(1), t.mid(1));
+}
+
+QString gefaltet(const QString& t) { return t.normalized(QString::NormalizationForm_C).toCaseFolded(); }
 } // namespace
 
 TEST(Kollation, FremdeVerbindungScheitertKlarUndUnsereFindetDieIndizesHeil) {
@@ -135,32 +172,39 @@ TEST(Kollation, SchluesselAusDerNfcForm) {
 
 TEST(Kollation, JederWegDurchDenVergleichGibtDieselbeOrdnung) {
   test::Testinstallation inst;
-  Datenbank& db = Hauptdatenbank();
-  const QStringList texte = zufallstexte(1500, 4711);
-  teilnehmerAnlegen(db, texte);
-  // Sorted by the engine (through the name index, so the comparison's early exits are
-  // taken in every combination), and by the plain definition.
-  QStringList engine;
-  Abfrage q(db, QStringLiteral("select [tln_name] from [teilnehmer] order by [tln_name];"));
-  while (q.naechste()) engine << q.text(0);
-  QStringList erwartet = texte;
-  std::stable_sort(erwartet.begin(), erwartet.end(), vorher);
-  ASSERT_EQ(engine.size(), erwartet.size());
-  for (qsizetype i = 1; i < engine.size(); ++i)
-    ASSERT_FALSE(vorher(engine[i], engine[i - 1])) << i << ": " << engine[i - 1].toStdString()
-                                                   << " / " << engine[i].toStdString();
-  EXPECT_EQ(text(db, QStringLiteral("PRAGMA integrity_check;")), u"ok");
+  ordnungPruefen(zufallstexte(1500, 4711));
+}
 
-  // Equality through the engine agrees with the definition, pair by pair.
-  QRandomGenerator zufall(17);
-  for (int i = 0; i < 400; ++i) {
-    const QString a = texte[zufall.bounded(texte.size())], b = texte[zufall.bounded(texte.size())];
-    const int64_t erwartetKleiner = vorher(a, b), erwartetGleich = !vorher(a, b) && !vorher(b, a);
-    EXPECT_EQ(zahl(db, QStringLiteral("select ? < ? collate velkaro;"), {a, b}), erwartetKleiner)
-        << a.toStdString() << " / " << b.toStdString();
-    EXPECT_EQ(zahl(db, QStringLiteral("select ? = ? collate velkaro;"), {a, b}), erwartetGleich)
-        << a.toStdString() << " / " << b.toStdString();
+TEST(Kollation, JedesZeichenVorDenMarkenWieSeinSchluessel) {
+  test::Testinstallation inst;
+  QStringList texte;
+  for (char16_t c = 0x20; c < 0x300; ++c) {
+    const QString z(QChar{c});
+    texte << z << z + u'x' << u'a' + z << z + QStringLiteral("\u0308") << z + u'ä';
   }
+  ordnungPruefen(texte);
+}
+
+TEST(Kollation, LikeAufJedemWegWieAufDerGefaltetenForm) {
+  test::Testinstallation inst;
+  Datenbank& db = Hauptdatenbank();
+  const QStringList texte = zufallstexte(300, 5);
+  QStringList muster;
+  QRandomGenerator zufall(23);
+  const QStringList platzhalter{"%", "_", "\\%", "\\_", "\\\\"};
+  for (const QString& t : zufallstexte(300, 6)) {
+    QString m = t;
+    if (zufall.bounded(2)) m.insert(zufall.bounded(m.size() + 1), platzhalter[zufall.bounded(platzhalter.size())]);
+    muster << m + (zufall.bounded(3) ? QStringLiteral("%") : QString());
+  }
+  muster << "mü%" << "MU\u0308%" << "a\u0308%" << "%ß%" << "_\u0308%" << "%" << "";
+  for (const QString& m : muster)
+    for (int i = 0; i < 20; ++i) {
+      const QString t = texte[zufall.bounded(texte.size())];
+      EXPECT_EQ(zahl(db, QStringLiteral("select ? like ? escape '\\';"), {t, m}),
+                int64_t{passtSchlicht(gefaltet(m), gefaltet(t))})
+          << m.toStdString() << " / " << t.toStdString();
+    }
 }
 
 TEST(Kollation, PraefixbereichHaeltJedenTrefferVonLike) {
