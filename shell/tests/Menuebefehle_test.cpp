@@ -1,0 +1,67 @@
+#include "core/Fenster.h"
+#include "core/Global.h"
+#include "core/tests/support/Testinstallation.h"
+#include "courses/Kursbearbeitung.h"
+#include "persons/Dozenten.h"
+#include "shell/Main.h"
+
+#include <QAction>
+#include <gtest/gtest.h>
+
+using namespace velkaro;
+
+TEST(Kursbefehle, NeuerKursOeffnetDasKursformularFuerEinenNeuenKurs) {
+  test::Testanwendung();
+  test::Testinstallation inst(true);
+  test::Meldungsrekorder rekorder;
+  G.Berechtigungen[0] = 1;
+  Main haupt;
+  G.Kurs_ID = 3;
+  G.Aufrufmodus_Kurs = 1;
+  int gezeigt = 0;
+  Modalanzeiger_setzen([&](QDialog& d) {
+    auto& form = dynamic_cast<Kursbearbeitung&>(d);
+    ++gezeigt;
+    EXPECT_TRUE(form.Neuanlage);
+    EXPECT_EQ(form.Aktuelle_Kurs_ID, 0);
+    EXPECT_EQ(G.Kurs_ID, 0);
+    EXPECT_FALSE(haupt.Element(QStringLiteral("Menü_Kurse"))->isEnabled());
+    return int(QDialog::Rejected);
+  });
+  haupt.Element(QStringLiteral("MKurs(2)"))->trigger();
+  Modalanzeiger_setzen({});
+  EXPECT_EQ(gezeigt, 1);
+  EXPECT_EQ(G.Aufrufmodus_Kurs, 2);
+  EXPECT_TRUE(haupt.Element(QStringLiteral("Menü_Kurse"))->isEnabled());
+  EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'|').toStdString();
+}
+
+TEST(Dozentenbefehle, PflegenUndNeuanlageOeffnenDasDozentenformularImRichtigenModus) {
+  test::Testanwendung();
+  test::Testinstallation inst(true);
+  test::Meldungsrekorder rekorder;
+  G.Berechtigungen[0] = 1;
+  Main haupt;
+  struct Fall {
+    const char* element;
+    int modus;
+  };
+  for (const Fall& f : {Fall{"MDozent(1)", 0}, Fall{"MDozent(2)", -1}}) {
+    G.Aufrufmodus_Dozenten = 7;
+    G.Datensatz_ID = 5;
+    int gezeigt = 0;
+    Modalanzeiger_setzen([&](QDialog& d) {
+      EXPECT_NE(dynamic_cast<Dozenten*>(&d), nullptr) << f.element;
+      ++gezeigt;
+      EXPECT_EQ(G.Aufrufmodus_Dozenten, f.modus) << f.element;
+      EXPECT_EQ(G.Datensatz_ID, 0) << f.element;
+      EXPECT_FALSE(haupt.Element(QStringLiteral("Menü_Dozent"))->isEnabled()) << f.element;
+      return int(QDialog::Rejected);
+    });
+    haupt.Element(QString::fromUtf8(f.element))->trigger();
+    Modalanzeiger_setzen({});
+    EXPECT_EQ(gezeigt, 1) << f.element;
+    EXPECT_TRUE(haupt.Element(QStringLiteral("Menü_Dozent"))->isEnabled()) << f.element;
+  }
+  EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'|').toStdString();
+}
