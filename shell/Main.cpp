@@ -11,6 +11,7 @@
 #include "core/Netzwerksperren.h"
 #include "core/Texte.h"
 #include "core/Wartung.h"
+#include "courses/Kursbearbeitung.h"
 #include "shell/Datenbankwerkzeuge.h"
 #include "shell/Drucker.h"
 #include "shell/Einrichtungswahl.h"
@@ -408,7 +409,7 @@ struct Befehl {
 constexpr Befehl Befehle[] = {{"MDatei", 1},  {"MDatei", 2},  {"MDatei", 3}, {"MDatei", 5},
                               {"MDatei", 6},  {"MDatei", 8},  {"MStamm", 1}, {"MStamm", 5},
                               {"MStamm", 6},  {"MStamm", 8},  {"MStamm", 9}, {"MDBTools", 1},
-                              {"MDBTools", 2}};
+                              {"MDBTools", 2}, {"MKurs", 2}};
 } // namespace
 
 bool Main::Befehl_vorhanden(const QString& feld, int index) const {
@@ -444,6 +445,12 @@ void Main::Menue_Click(const QString& feld, int index) {
       case 6: Fenster_oeffnen<Passwort>(); break;
       case 8: Fenster_oeffnen<Netzwerksperren>(); break;
       case 9: Fenster_oeffnen<Benutzersperren>(); break;
+      }
+    } else if (feld == u"MKurs") {
+      if (index == 2) {
+        G.Aufrufmodus_Kurs = 0;
+        G.Kurs_ID = 0;
+        Fenster_oeffnen<Kursbearbeitung>();
       }
     } else if (feld == u"MDBTools") {
       MDBTools_ausfuehren(index, [this] { Menue_inaktiv(); }, [this] { Form_Activate(); });

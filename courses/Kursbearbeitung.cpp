@@ -1,0 +1,820 @@
+#include "courses/Kursbearbeitung.h"
+
+#include "core/Codes.h"
+#include "core/Datum.h"
+#include "core/Eingabesteuerung.h"
+#include "core/Felder.h"
+#include "core/Formhilfen.h"
+#include "core/Global.h"
+#include "core/Listenfueller.h"
+#include "core/Meldungen.h"
+#include "core/Sperren.h"
+#include "core/Texte.h"
+#include "core/Zahlwert.h"
+#include "courses/Kursdaten.h"
+#include "courses/Kursmodi.h"
+#include "courses/Kursplausi.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace velkaro {
+namespace {
+namespace k = db::kurse;
+
+// Controls whose actions come with the enrolments, the outputs, the fee debit, the
+// settlement and the windows of other floors; until then they stay disabled.
+const QStringList Noch_ohne_Funktion = {
+    QStringLiteral("Command1(0)"), QStringLiteral("Command1(1)"), QStringLiteral("Command3"),
+    QStringLiteral("Command4"),    QStringLiteral("Command5"),    QStringLiteral("Command8"),
+    QStringLiteral("Command11"),   QStringLiteral("Command15"),   QStringLiteral("Command16"),
+    QStringLiteral("ListView1")};
+
+const QString Meldung_Sitzungen = QStringLiteral("Ein Kurs kann maximal aus 40 Sitzungen bstehen.");
+const QString Frage_Vorgabe =
+    QStringLiteral("Möchten Sie die erfassten Werte durch die Standard-Vorgabewerte überschreiben?");
+const QString Meldung_Kurs_fehlt =
+    QStringLiteral("Dieser Kurs ist nicht mehr vorhanden. Aktion abgebrochen.");
+
+QString name(const char* art, int i) { return QStringLiteral("%1(%2)").arg(QString::fromUtf8(art)).arg(i); }
+
+template <size_t N> int index_von(const std::array<QLineEdit*, N>& reihe, const QObject* o) {
+  for (size_t i = 0; i < N; ++i)
+    if (reihe[i] == o) return static_cast<int>(i);
+  return -1;
+}
+
+// The begin date spelled out, "Montag, 11. Jan. 2027".
+QString ausgeschrieben(const QString& datum) {
+  const QDate d = Datum_aus_Text(datum);
+  return d.isValid() ? QLocale(QLocale::German, QLocale::Germany).toString(d, QStringLiteral("dddd, dd. MMM yyyy"))
+                     : QString();
+}
+
+QString datumstext(const QString& iso) {
+  const QDate d = QDate::fromString(iso.left(10), Qt::ISODate);
+  return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+} // namespace
+
+template <class F> void Kursbearbeitung::sicher(F&& f) {
+  try {
+    f();
+  } catch (const Fehler& e) {
+    Meldung(e.meldung(), Kritisch);
+  }
+}
+
+Kursbearbeitung::Kursbearbeitung(QWidget* eltern)
+    : QDialog(eltern), binder_(QString::fromUtf8(k::tabelle), QString::fromUtf8(k::kur_id)) {
+  setObjectName(QStringLiteral("Kursbearbeitung"));
+  setWindowTitle(QStringLiteral("Kurse"));
+  aufbauen();
+  binden();
+  Form_initialisieren(this, 11650, 7600);
+  Schliessen_entfernen(this);
+  int anzahl = 0;
+  bool gefunden = false;
+  Dozenten_in_Combo(0, anzahl, 0, Combo2, Bedingung{}, gefunden);
+  Kursgruppen_laden(Combo1, 0);
+  Wochentage_in_Combo(Combo3, -1);
+  Berichtsliste_einrichten(ListView1, {{"Teilnehmer", 600}, {"Korrektur", 200}}, 4000);
+
+  connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { sicher([this] { Combo1_Click(); }); });
+  connect(Combo2, &QComboBox::currentIndexChanged, this, [this] { sicher([this] { Combo2_Click(); }); });
+  connect(Command2, &QPushButton::clicked, this, [this] { sicher([this] { Command2_Click(); }); });
+  connect(Command6, &QPushButton::clicked, this, [this] { sicher([this] { Command6_Click(); }); });
+  connect(Command7, &QPushButton::clicked, this, [this] { sicher([this] { Command7_Click(); }); });
+  connect(Command18, &QPushButton::clicked, this, [this] { Command18_Click(); });
+  connect(Command20, &QPushButton::clicked, this, [this] { Command20_Click(); });
+  connect(TabStrip1, &QTabWidget::currentChanged, this, [this](int i) { Registerfokus_setzen(i + 1); });
+  for (auto* reihe : {&Text1, &Text3, &Text4})
+    for (QLineEdit* t : *reihe)
+      connect(t, &QLineEdit::textEdited, this, [this] { Daten_geaendert = true; });
+  for (QLineEdit* t : Text2) connect(t, &QLineEdit::textEdited, this, [this] { Daten_geaendert = true; });
+}
+
+// A lock must not outlive its form.
+Kursbearbeitung::~Kursbearbeitung() { sperre_freigeben(); }
+
+void Kursbearbeitung::aufbauen() {
+  auto text = [this](const QString& n, int laenge) {
+    auto* t = new QLineEdit(this);
+    t->setObjectName(n);
+    if (laenge > 0) t->setMaxLength(laenge);
+    t->installEventFilter(this);
+    return t;
+  };
+  auto knopf = [this](const QString& n, const QString& beschriftung, const QString& tipp = {}) {
+    auto* b = new QPushButton(beschriftung, this);
+    b->setObjectName(n);
+    b->setAutoDefault(false);
+    if (!tipp.isEmpty()) b->setToolTip(tipp);
+    return b;
+  };
+  auto beschriftung = [this](const char* t) { return new QLabel(QString::fromUtf8(t), this); };
+
+  // Head area.
+  Combo1 = new QComboBox(this);
+  Combo1->setObjectName(QStringLiteral("Combo1"));
+  Combo2 = new QComboBox(this);
+  Combo2->setObjectName(QStringLiteral("Combo2"));
+  Combo3 = new QComboBox(this);
+  Combo3->setObjectName(QStringLiteral("Combo3"));
+  for (QComboBox* c : {Combo1, Combo2, Combo3}) {
+    Tastensteuerung_einrichten(c);
+    c->installEventFilter(this);
+  }
+  Command1[0] = knopf(name("Command1", 0), QStringLiteral("..."), QStringLiteral("Details zu dieser Kursgruppe"));
+  Command1[1] = knopf(name("Command1", 1), QStringLiteral("..."), QStringLiteral("Details zu diesem Dozenten"));
+  const int laengen1[8] = {0, 15, 10, 10, 30, 50, 10, 10};
+  for (int i = 0; i < 8; ++i) Text1[i] = text(name("Text1", i), laengen1[i]);
+  Text1[0]->setReadOnly(true);
+  for (int i : {1, 4, 5}) Eingabefeld_einrichten(Text1[i], QString());
+  // Dates: "," becomes ".", then digits and "." only.
+  for (int i : {2, 3, 6, 7}) Eingabefeld_einrichten(Text1[i], QStringLiteral("11"));
+  Label5 = new QLabel(this);
+  Label5->setObjectName(QStringLiteral("Label5"));
+  Command18 = knopf(QStringLiteral("Command18"), QStringLiteral("x"));
+  Command20 = knopf(QStringLiteral("Command20"), QStringLiteral(">"), QStringLiteral("Standardvorgaben eintragen"));
+
+  // Page 1.
+  const int laengen2[5] = {5, 5, 2, 30, 30};
+  for (int i = 0; i < 5; ++i) Text2[i] = text(name("Text2", i), laengen2[i]);
+  for (int i : {0, 1}) Eingabefeld_einrichten(Text2[i], QString());  // own key rule below
+  Eingabefeld_einrichten(Text2[2], QStringLiteral("10"));             // digits only
+  for (int i : {3, 4}) Tastensteuerung_einrichten(Text2[i]);
+  Check1 = new QCheckBox(QStringLiteral("extern "), this);
+  Check1->setObjectName(QStringLiteral("Check1"));
+  Tastensteuerung_einrichten(Check1, Escape::Formular);  // Escape means nothing here
+  Check1->installEventFilter(this);
+  for (int i = 0; i < 2; ++i) {
+    Label3[i] = new QLabel(i == 0 ? QStringLiteral(">") : QStringLiteral("<"), this);
+    Label3[i]->setObjectName(name("Label3", i));
+    Label3[i]->hide();
+  }
+
+  // Page 2.
+  for (int i = 0; i < 8; ++i) {
+    Text4[i] = text(name("Text4", i), 7);
+    Text4[i]->setAlignment(Qt::AlignRight);
+    Text4[i]->setContextMenuPolicy(Qt::NoContextMenu);  // pasting only through the key rule
+    Text4[i]->setAcceptDrops(false);
+    Tastensteuerung_einrichten(Text4[i]);
+  }
+  Check2 = new QCheckBox(QStringLiteral("Mehrfach-Sollstellung zulassen"), this);
+  Check2->setObjectName(QStringLiteral("Check2"));
+  Check2->setToolTip(QStringLiteral("Eine Mehrfachsollstellung ist nur über die Sollstellungsmaske möglich."));
+  Tastensteuerung_einrichten(Check2);
+  Command8 = knopf(QStringLiteral("Command8"), QString(), QStringLiteral("Dozentenabrechnung zu diesem Kurs durchführen"));
+  Command16 = knopf(QStringLiteral("Command16"), QString(),
+                    QStringLiteral("Sollstellung zu diesem Kurs durchführen Es erfolgt hier immer die Erstsollstellung, "
+                                   "ggf. auch lediglich für neu hinzugekommene Teilnehmer."));
+
+  // Page 3.
+  for (int i = 0; i < 8; ++i) {
+    Text3[i] = text(name("Text3", i), 3);
+    Text3[i]->setAlignment(Qt::AlignRight);
+    Eingabefeld_einrichten(Text3[i], QStringLiteral("10"));
+  }
+  Text3[7]->setReadOnly(true);
+  for (int i = 0; i < 3; ++i) {
+    Label6[i] = new QLabel(QStringLiteral("0"), this);
+    Label6[i]->setObjectName(name("Label6", i));
+  }
+  Command3 = knopf(QStringLiteral("Command3"), QString(), QStringLiteral("Statistik anzeigen"));
+
+  // Page 4.
+  Text8 = new QTextEdit(this);
+  Text8->setObjectName(QStringLiteral("Text8"));
+  Text8->setAcceptRichText(false);
+  Text8->setTabChangesFocus(true);
+  Text8->setToolTip(QStringLiteral("Zeilenschaltung mit Strg + Enter"));
+  Tastensteuerung_einrichten(Text8);
+  Text8->installEventFilter(this);
+  for (QLineEdit* t : Text2) t->setAlignment(t == Text2[3] || t == Text2[4] ? Qt::AlignLeft : Qt::AlignRight);
+
+  TabStrip1 = new QTabWidget(this);
+  TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+  const char* tabs[4] = {"Durchführung", "Kosten", "Statistik", "Bemerkung"};
+  std::array<QGridLayout*, 4> seite{};
+  for (int i = 0; i < 4; ++i) {
+    auto* rahmen = new QFrame;
+    rahmen->setObjectName(name("Frame3", i + 1));
+    seite[i] = new QGridLayout(rahmen);
+    TabStrip1->addTab(rahmen, QString::fromUtf8(tabs[i]));
+  }
+  auto* s1 = seite[0];
+  s1->addWidget(beschriftung("Uhrzeit "), 0, 0);
+  s1->addWidget(Text2[0], 0, 1);
+  s1->addWidget(beschriftung("bis"), 0, 2);
+  s1->addWidget(Text2[1], 0, 3);
+  s1->addWidget(beschriftung("Sitzungen "), 1, 0);
+  s1->addWidget(Text2[2], 1, 1);
+  s1->addWidget(Label3[0], 2, 2);
+  s1->addWidget(Check1, 2, 3);
+  s1->addWidget(Label3[1], 2, 4);
+  s1->addWidget(beschriftung("Ort "), 3, 0);
+  s1->addWidget(Text2[3], 3, 1, 1, 4);
+  s1->addWidget(Text2[4], 4, 1, 1, 4);
+  const char* kosten[8] = {"Gebühr Mitarbeiter ", "Gebühr Externe ", "Dozentenkosten ", "Dozent Fahrtk. ",
+                           "Raumkosten ", "Verpflegungsk. ", "Sachmittel ", "sonstige Kosten "};
+  for (int i = 0; i < 8; ++i) {
+    seite[1]->addWidget(beschriftung(kosten[i]), i % 4, (i / 4) * 2);
+    seite[1]->addWidget(Text4[i], i % 4, (i / 4) * 2 + 1);
+  }
+  seite[1]->addWidget(Check2, 4, 0, 1, 3);
+  seite[1]->addWidget(Command8, 4, 3);
+  seite[1]->addWidget(Command16, 5, 3);
+  const char* stufen[3] = {"Teilnehmer Kursbeginn ", "Teilnehmer Kursmitte ", "Teilnehmer Kursende "};
+  seite[2]->addWidget(beschriftung("intern"), 0, 1);
+  seite[2]->addWidget(beschriftung("extern"), 0, 2);
+  for (int i = 0; i < 3; ++i) {
+    seite[2]->addWidget(beschriftung(stufen[i]), i + 1, 0);
+    seite[2]->addWidget(Text3[2 * i], i + 1, 1);
+    seite[2]->addWidget(Text3[2 * i + 1], i + 1, 2);
+    seite[2]->addWidget(Label6[i], i + 1, 3);
+  }
+  seite[2]->addWidget(beschriftung("max. Teilnehmerzahl "), 4, 0);
+  seite[2]->addWidget(Text3[6], 4, 1);
+  seite[2]->addWidget(beschriftung("davon belegt "), 5, 0);
+  seite[2]->addWidget(Text3[7], 5, 1);
+  seite[2]->addWidget(Command3, 5, 3);
+  seite[3]->addWidget(Command20, 0, 0);
+  seite[3]->addWidget(beschriftung("Veröffentlichung auf Website "), 0, 1);
+  seite[3]->addWidget(Text1[6], 0, 2);
+  seite[3]->addWidget(beschriftung("bis"), 0, 3);
+  seite[3]->addWidget(Text1[7], 0, 4);
+  seite[3]->addWidget(Text8, 1, 0, 1, 5);
+
+  // Participants.
+  ListView1 = new QTreeWidget(this);
+  ListView1->setObjectName(QStringLiteral("ListView1"));
+  Command4 = knopf(QStringLiteral("Command4"), QStringLiteral("neuer Teilnehmer"));
+  Command5 = knopf(QStringLiteral("Command5"), QStringLiteral("Teilnehmer löschen"));
+
+  // Buttons.
+  Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&Abbrechen"), 1, name("Picture1", 0));
+  Command6 = knopf(QStringLiteral("Command6"), QStringLiteral("Än&dern"));
+  Command7 = Befehlsknopf(this, QStringLiteral("Command7"), QStringLiteral("&Speichern"), 5, QStringLiteral("Picture2"));
+  Command11 = Befehlsknopf(this, QStringLiteral("Command11"), QStringLiteral("&Drucken"), 9, QStringLiteral("Picture5"));
+  Command11->setToolTip(QStringLiteral("drucken der Kurs-Stammdaten"));
+  Command15 = knopf(QStringLiteral("Command15"), QStringLiteral("Word"),
+                    QStringLiteral("MSWord-Vorlagenverwaltung öffnen und Dokument erstellen"));
+
+  // Panels of the enrolments and the fee correction, shown over the form.
+  auto rahmen = [this](const char* n, const char* titel) {
+    auto* r = new QGroupBox(QString::fromUtf8(titel), this);
+    r->setObjectName(QString::fromUtf8(n));
+    r->hide();
+    return r;
+  };
+  Frame1 = rahmen("Frame1", "Teilnehmerauswahl");
+  Frame2 = rahmen("Frame2", "Beitragskorrektur");
+  Frame4 = rahmen("Frame4", "Wartebegründung");
+
+  auto* r = new QGridLayout(this);
+  r->addWidget(beschriftung("Kursgruppe "), 0, 0);
+  r->addWidget(Combo1, 0, 1, 1, 2);
+  r->addWidget(Command1[0], 0, 3);
+  r->addWidget(beschriftung("Kürzel "), 0, 4);
+  r->addWidget(Text1[0], 0, 5);
+  r->addWidget(beschriftung("Kurs Nr "), 1, 0);
+  r->addWidget(Text1[1], 1, 1);
+  r->addWidget(beschriftung("Bezeichnung "), 1, 2);
+  r->addWidget(Text1[5], 1, 3, 1, 3);
+  r->addWidget(beschriftung("Kurszeitraum "), 2, 0);
+  r->addWidget(Text1[2], 2, 1);
+  r->addWidget(beschriftung("bis"), 2, 2);
+  r->addWidget(Text1[3], 2, 3);
+  r->addWidget(Label5, 2, 4, 1, 2);
+  r->addWidget(beschriftung("Veranstaltungstag "), 3, 0);
+  r->addWidget(Combo3, 3, 1);
+  r->addWidget(Command18, 3, 2);
+  r->addWidget(beschriftung("Dozent "), 4, 0);
+  r->addWidget(Combo2, 4, 1, 1, 2);
+  r->addWidget(Command1[1], 4, 3);
+  r->addWidget(beschriftung("Kursträger "), 5, 0);
+  r->addWidget(Text1[4], 5, 1, 1, 3);
+  r->addWidget(TabStrip1, 6, 0, 1, 4);
+  auto* teilnehmer = new QVBoxLayout;
+  teilnehmer->addWidget(ListView1);
+  teilnehmer->addWidget(Command4);
+  teilnehmer->addWidget(Command5);
+  r->addLayout(teilnehmer, 3, 4, 4, 2);
+  r->addLayout(Knopfleiste({Command11, Command15, Command6, Command7, Command2}), 7, 0, 1, 6);
+
+  // Tab order as the fields are filled in.
+  QWidget* reihenfolge[] = {Combo1,   Text1[1], Text1[5], Text1[2], Text1[3], Combo3,   Combo2,   Text1[4],
+                            Text2[0], Text2[1], Text2[2], Check1,   Text2[3], Text2[4], Text4[0], Text4[1],
+                            Text4[2], Text4[3], Text4[4], Text4[5], Text4[6], Text4[7], Check2,   Text8,
+                            Text1[6], Text1[7], Text3[6], Text3[0], Text3[1], Text3[2], Text3[3], Text3[4],
+                            Text3[5]};
+  for (size_t i = 1; i < std::size(reihenfolge); ++i) setTabOrder(reihenfolge[i - 1], reihenfolge[i]);
+}
+
+void Kursbearbeitung::binden() {
+  Datensatzbinder& b = binder_;
+  b.text(Text1[1], k::kur_nummer);
+  b.datum(Text1[2], k::kur_beginndatum, k::kur_beginndatum_def);
+  b.datum(Text1[3], k::kur_endedatum, k::kur_endedatum_def);
+  b.text(Text1[4], k::kur_traeger);
+  b.text(Text1[5], k::kur_bezeichnung);
+  b.text(Text2[0], k::kur_startuhrzeit);
+  b.text(Text2[1], k::kur_endeuhrzeit);
+  b.ganzzahl(Text2[2], k::kur_anzahl_sitzungen);
+  b.text(Text2[3], k::kur_ort1);
+  b.text(Text2[4], k::kur_ort2);
+  b.janein(Check1, k::kur_extern);
+  const char* koepfe[7] = {k::kur_teilnehmer_beginn_intern, k::kur_teilnehmer_beginn_extern,
+                           k::kur_teilnehmer_mitte_intern,  k::kur_teilnehmer_mitte_extern,
+                           k::kur_teilnehmer_ende_intern,   k::kur_teilnehmer_ende_extern,
+                           k::kur_max_teilnehmer};
+  for (int i = 0; i < 7; ++i) b.ganzzahl(Text3[i], koepfe[i]);
+  b.text(Text8, k::kur_bemerkung);
+  const char* betraege[8] = {k::kur_gebuehr_intern, k::kur_gebuehr_extern,     k::kur_gebuehr_dozent,
+                             k::kur_gebuehr_fahrt,  k::kur_gebuehr_raum,       k::kur_gebuehr_verpflegung,
+                             k::kur_gebuehr_sachmittel, k::kur_gebuehr_sonst};
+  for (int i = 0; i < 8; ++i) b.betrag(Text4[i], betraege[i]);
+  b.janein(Check2, k::Mehrfachsollstellung);
+  // Last: choosing the lecturer proposes a cost from the boxes above. Without a
+  // chosen group or lecturer the stored one stays; without weekday it is 0.
+  b.auswahl(Combo1, k::kur_kursart_id, Datensatzbinder::Kombiart::Daten, std::nullopt);
+  b.auswahl(Combo2, k::kur_dozent_id, Datensatzbinder::Kombiart::Daten, std::nullopt);
+  b.auswahl(Combo3, k::kur_wochentag, Datensatzbinder::Kombiart::Daten, 0);
+}
+
+bool Kursbearbeitung::aktivieren() {
+  if (Rueckkehr_aus_Dialog) {
+    Rueckkehr_aus_Dialog = false;
+    return true;
+  }
+  try {
+    if (G.Kurs_ID >= 1) {
+      Aktuelle_Kurs_ID = G.Kurs_ID;
+      Kurs_anzeigen(Aktuelle_Kurs_ID);
+      Form_aktivieren(Kursmodus::Ansicht, Kurs_sollgestellt, Dozent_abgerechnet);
+      if (G.Aufrufmodus_Kurs == 1 && kurs_gefunden_) Command6_Click();
+      G.Aufrufmodus_Kurs = 0;
+      Kurs_ungespeichert = false;
+    } else {
+      G.Aufrufmodus_Kurs = Kursmodus::Neu;
+      Felder_leeren();
+      // The database gives the key when the course is first stored.
+      Aktuelle_Kurs_ID = 0;
+      Aktuelle_Kursgruppe = 0;
+      Bearbeitung_aktiv = Neuanlage = Kurs_ungespeichert = true;
+      Form_aktivieren(Kursmodus::Neu, Kurs_sollgestellt, Dozent_abgerechnet);
+      Combo1->setFocus();
+    }
+  } catch (const Fehler& f) {
+    Meldung(f.meldung(), Kritisch);
+    sperre_freigeben();
+    return false;
+  }
+  return true;
+}
+
+void Kursbearbeitung::Kurs_anzeigen(int64_t kur_id) {
+  kurs_gefunden_ = binder_.laden(kur_id);
+  nicht_gebundene_zeigen();
+  ListView1->clear();
+  Text3[7]->setText(QString::number(Teilnahmen_zaehlen(kur_id)));
+}
+
+void Kursbearbeitung::nicht_gebundene_zeigen() {
+  const Datensatzbinder& b = binder_;
+  Text1[6]->setText(datumstext(b.gelesen_text(k::kur_veroeffentlichung_ab)));
+  Text1[7]->setText(datumstext(b.gelesen_text(k::kur_veroeffentlichung_bis)));
+  const char* stufen[3][2] = {{k::kur_teilnehmer_beginn_intern, k::kur_teilnehmer_beginn_extern},
+                              {k::kur_teilnehmer_mitte_intern, k::kur_teilnehmer_mitte_extern},
+                              {k::kur_teilnehmer_ende_intern, k::kur_teilnehmer_ende_extern}};
+  for (int i = 0; i < 3; ++i)
+    Label6[i]->setText(QString::number(b.gelesen_zahl(stufen[i][0]) + b.gelesen_zahl(stufen[i][1])));
+  Kurs_sollgestellt = b.gelesen_zahl(k::kur_sollstellung) != 0;
+  Dozent_abgerechnet = b.gelesen_zahl(k::kur_dozent_abgerechnet) != 0;
+  Aktuelle_Kursgruppe = b.gelesen_zahl(k::kur_kursart_id);
+  Text1[0]->setText(Combo1->currentIndex() >= 0 ? Kursgruppe_Kuerzel(Combo1->currentData().toLongLong())
+                                                : QString());
+  Label5->setText(ausgeschrieben(b.gelesen_text(k::kur_beginndatum)));
+}
+
+void Kursbearbeitung::Felder_leeren() {
+  binder_.neu();
+  ListView1->clear();
+  for (QLineEdit* t : Text1) t->clear();
+  for (QLineEdit* t : Text2) t->clear();
+  Text2[2]->setText(QStringLiteral("0"));
+  for (QLineEdit* t : Text3) t->setText(QStringLiteral("0"));
+  for (QLineEdit* t : Text4) t->setText(Betrag_formatieren(QStringLiteral("0"), 2));
+  Combo1->setCurrentIndex(-1);
+  Combo2->setCurrentIndex(-1);
+  for (QLabel* l : Label6) l->setText(QStringLiteral("0"));
+  Check1->setChecked(false);
+  Check2->setChecked(false);
+  Label5->clear();
+  Kurs_sollgestellt = Dozent_abgerechnet = false;
+}
+
+void Kursbearbeitung::Form_aktivieren(int modus, bool sollgestellt, bool abgerechnet) {
+  if (modus != Kursmodus::Ansicht && modus != Kursmodus::Bearbeiten && modus != Kursmodus::Neu &&
+      modus != Kursmodus::Rahmen)
+    return;
+  Check2->setVisible(G.Mehrfachsollstellung_erlaubt);
+  Kurslage lage;
+  lage.modus = modus;
+  lage.ebene = G.Berechtigungen[0];
+  lage.sollgestellt = sollgestellt;
+  lage.abgerechnet = abgerechnet;
+  lage.gruppe_gewaehlt = Combo1->currentIndex() >= 0;
+  lage.dozent_gewaehlt = Combo2->currentIndex() >= 0;
+  lage.teilnehmer_vorhanden = ListView1->topLevelItemCount() > 0;
+  for (const Modusregel& regel : Kursmodustabelle()) {
+    for (const QString& n : regel.steuerelemente) {
+      QWidget* w = findChild<QWidget*>(n);
+      if (!w) continue;
+      bool an = Kurs_Freigabe(n, lage) && !Noch_ohne_Funktion.contains(n);
+      // A course that could not be read offers nothing to edit.
+      if (w == Command6) an = an && kurs_gefunden_;
+      w->setEnabled(an);
+    }
+  }
+}
+
+void Kursbearbeitung::PlausiKontrolle(int& fehler) {
+  Kurseingabe e;
+  e.gruppe_gewaehlt = Combo1->currentIndex() >= 0;
+  e.dozent_gewaehlt = Combo2->currentIndex() >= 0;
+  e.nummer = Text1[1]->text();
+  e.bezeichnung = Text1[5]->text();
+  e.beginn = Text1[2]->text();
+  e.ende = Text1[3]->text();
+  e.ab = Text1[6]->text();
+  e.bis = Text1[7]->text();
+  e.startzeit = Text2[0]->text();
+  e.endzeit = Text2[1]->text();
+  e.sitzungen = Text2[2]->text();
+  e.ort1 = Text2[3]->text();
+  e.extern_ = Check1->isChecked();
+  e.max_teilnehmer = Text3[6]->text();
+  e.gebuehr_extern = Text4[1]->text();
+  e.dozentenkosten = Text4[2]->text();
+  e.raumkosten = Text4[4]->text();
+  e.kur_id = Aktuelle_Kurs_ID;
+  const Kurspruefung p = Kurs_pruefen(e, Rueckfrage_bestaetigt);
+  if (!p.abgelehnt()) return;
+  fehler = 1;
+  fokus_auf(p.fokus, p.seite);
+}
+
+void Kursbearbeitung::fokus_auf(const QString& n, int seite) {
+  if (seite >= 1) TabStrip1->setCurrentIndex(seite - 1);
+  if (n.isEmpty()) return;
+  if (QWidget* w = findChild<QWidget*>(n)) {
+    // The page that holds the box comes to the front first.
+    for (int i = 0; i < TabStrip1->count(); ++i)
+      if (TabStrip1->widget(i)->isAncestorOf(w)) TabStrip1->setCurrentIndex(i);
+    w->setFocus();
+  }
+}
+
+void Kursbearbeitung::Kurs_speichern() {
+  Datensatzbinder::Feldwerte im_code;
+  // Times and dates as their parsers read them, whether or not the box was left.
+  const std::pair<QLineEdit*, const char*> zeiten[] = {{Text2[0], k::kur_startuhrzeit},
+                                                       {Text2[1], k::kur_endeuhrzeit}};
+  for (const auto& [box, feld] : zeiten) {
+    QString t = box->text(), norm;
+    if (!t.isEmpty() && !Zeit_pruefen(t, norm)) throw Eingabefehler(G.Meldung_Zeitfehler, box);
+    im_code.emplace_back(QString::fromUtf8(feld), Wert(norm));
+  }
+  const std::pair<QLineEdit*, const char*> zeitraum[] = {{Text1[6], k::kur_veroeffentlichung_ab},
+                                                         {Text1[7], k::kur_veroeffentlichung_bis}};
+  for (const auto& [box, feld] : zeitraum) {
+    QString t = box->text(), norm;
+    if (t.isEmpty()) {
+      im_code.emplace_back(QString::fromUtf8(feld), Wert(nullptr));
+      continue;
+    }
+    if (!Datum_pruefen(t, norm)) throw Eingabefehler(G.Meldung_Datumsfehler, box);
+    im_code.emplace_back(QString::fromUtf8(feld), Wert(Datum_aus_Text(norm)));
+  }
+  const QString nummer = Text1[1]->text();
+  const int64_t eigene = Aktuelle_Kurs_ID;
+  QLineEdit* nummernfeld = Text1[1];
+  // Checked again inside the transaction: another workstation may have stored the
+  // number since the validation looked.
+  Aktuelle_Kurs_ID = binder_.speichern(im_code, [&](Datenbank&) {
+    if (Kursnummer_vergeben(nummer, eigene)) throw Eingabefehler(Meldung_Kursnummer_doppelt, nummernfeld);
+  });
+}
+
+void Kursbearbeitung::Registerfokus_setzen(int seite) {
+  if (!Bearbeitung_aktiv) return;
+  switch (seite) {
+  case 1: Text2[0]->setFocus(); break;
+  case 2:
+    if (Text4[0]->isEnabled()) Text4[0]->setFocus();
+    else if (Text4[2]->isEnabled()) Text4[2]->setFocus();
+    else Text4[4]->setFocus();
+    break;
+  case 3: Text3[6]->setFocus(); break;
+  default: break;
+  }
+}
+
+void Kursbearbeitung::Dozentenkosten_berechnen() {
+  const int64_t kosten = Dozentenkosten(Text2[0]->text(), Text2[1]->text(), Text2[2]->text(), Honorare);
+  // Only a proposal: it never replaces a cost that is there.
+  if (Neuanlage && Eingabe_in_Cent(Text4[2]->text()) == int64_t{0}) Text4[2]->setText(Betrag_aus_Cent(kosten));
+}
+
+void Kursbearbeitung::Combo1_Click() {
+  if (Combo1->currentIndex() >= 0) {
+    Text1[0]->setText(Kursgruppe_Kuerzel(Combo1->currentData().toLongLong()));
+  } else {
+    Command1[0]->setEnabled(false);
+    Text1[0]->clear();
+  }
+}
+
+void Kursbearbeitung::Combo2_Click() {
+  if (Combo2->currentIndex() >= 0) {
+    Honorare_laden(Combo2->currentData().toLongLong(), Honorare);
+    Dozentenkosten_berechnen();
+  } else {
+    Command1[1]->setEnabled(false);
+  }
+}
+
+void Kursbearbeitung::Command6_Click() {
+  bool ok = false;
+  QString meldung;
+  Sperre_setzen(G.Benutzername, G.Benutzernummer, Aktuelle_Kurs_ID, Bereich::Kurse, ok, meldung, false);
+  if (!ok) {
+    Meldung(meldung, Kritisch);
+    return;
+  }
+  sperre_gehalten_ = true;
+  // The edit starts from the course as it is stored now, under the lock.
+  if (!binder_.bearbeiten()) {
+    sperre_freigeben();
+    kurs_gefunden_ = false;
+    nicht_gebundene_zeigen();
+    Form_aktivieren(Kursmodus::Ansicht, Kurs_sollgestellt, Dozent_abgerechnet);
+    Meldung(Meldung_Kurs_fehlt, Kritisch);
+    return;
+  }
+  nicht_gebundene_zeigen();
+  Bearbeitung_aktiv = true;
+  Rueckfrage_bestaetigt.fill(false);
+  Form_aktivieren(Kursmodus::Bearbeiten, Kurs_sollgestellt, Dozent_abgerechnet);
+  Combo1->setFocus();
+  Daten_geaendert = false;
+}
+
+void Kursbearbeitung::Command7_Click() {
+  int fehler = 0;
+  PlausiKontrolle(fehler);
+  if (fehler != 0) return;
+  try {
+    Kurs_speichern();
+  } catch (const Eingabefehler& e) {
+    // Nothing stored: the form stays in its mode with the input as typed.
+    Meldung(e.meldung(), Kritisch);
+    for (int i = 0; i < TabStrip1->count(); ++i)
+      if (TabStrip1->widget(i)->isAncestorOf(e.feld())) TabStrip1->setCurrentIndex(i);
+    e.feld()->setFocus();
+    return;
+  } catch (const Fehler& f) {
+    Meldung(f.meldung(), Kritisch);
+    return;
+  }
+  sperre_freigeben();
+  G.Aufrufmodus_Kurs = 0;
+  Bearbeitung_aktiv = Neuanlage = Daten_geaendert = Kurs_ungespeichert = false;
+  Kurs_anzeigen(Aktuelle_Kurs_ID);
+  Form_aktivieren(Kursmodus::Ansicht, Kurs_sollgestellt, Dozent_abgerechnet);
+}
+
+void Kursbearbeitung::Command2_Click() {
+  if (!Bearbeitung_aktiv) Daten_geaendert = false;
+  bool darf = false;
+  Abbruch_bestaetigen(darf, Daten_geaendert);
+  if (!darf) return;
+  if (!Bearbeitung_aktiv) {
+    binder_.verwerfen();
+    schliessen();
+    return;
+  }
+  sperre_freigeben();
+  Daten_geaendert = false;
+  binder_.verwerfen();
+  if (!Neuanlage) {
+    Bearbeitung_aktiv = Neuanlage = false;
+    Kurs_anzeigen(Aktuelle_Kurs_ID);
+    Form_aktivieren(Kursmodus::Ansicht, Kurs_sollgestellt, Dozent_abgerechnet);
+    return;
+  }
+  // A new course stored on the way (to enrol participants) goes again.
+  if (Aktuelle_Kurs_ID > 0) Kurs_loeschen(Aktuelle_Kurs_ID);
+  Bearbeitung_aktiv = Neuanlage = Kurs_ungespeichert = false;
+  schliessen();
+}
+
+void Kursbearbeitung::Command18_Click() {
+  Daten_geaendert = true;
+  Combo3->setCurrentIndex(-1);
+}
+
+void Kursbearbeitung::Command20_Click() {
+  const QString ab = Text1[6]->text(), bis = Text1[7]->text();
+  if ((!ab.isEmpty() && ab != G.Veroeffentlichung_ab) || (!bis.isEmpty() && bis != G.Veroeffentlichung_bis)) {
+    if (Meldung(Frage_Vorgabe, Frage + JaNein) != AntwortJa) return;
+  }
+  Text1[6]->setText(G.Veroeffentlichung_ab);
+  Text1[7]->setText(G.Veroeffentlichung_bis);
+}
+
+void Kursbearbeitung::sperre_freigeben() {
+  if (!sperre_gehalten_) return;
+  sperre_gehalten_ = false;
+  // Only the course lock: a lock of the window that opened this one stays. A lock
+  // file that cannot be rewritten is reported; what was stored stays stored.
+  try {
+    Sperre_aufheben(G.Benutzername, G.Benutzernummer, Bereich::Kurse, QString());
+  } catch (const Fehler& f) {
+    Meldung(f.meldung(), Kritisch);
+  }
+}
+
+void Kursbearbeitung::schliessen() { done(QDialog::Accepted); }
+
+bool Kursbearbeitung::taste(QWidget* feld, int zeichen) {
+  // true: the key is used up here.
+  const int zeit = index_von(Text2, feld);
+  if (zeit == 0 || zeit == 1) {
+    if (zeichen == u',') zeichen = u'.';
+    if (!((zeichen >= 47 && zeichen <= 58) || zeichen == u'.')) return true;
+    if (zeichen == u'.') {
+      static_cast<QLineEdit*>(feld)->insert(QStringLiteral("."));
+      return true;
+    }
+    return false;
+  }
+  const int betrag = index_von(Text4, feld);
+  if (betrag >= 0) {
+    auto* t = static_cast<QLineEdit*>(feld);
+    if (zeichen == u'.') zeichen = u',';
+    const QString text = t->text();
+    if (zeichen == u',') {
+      if (text.contains(u',')) return true;
+      t->insert(QStringLiteral(","));
+      return true;
+    }
+    if (zeichen == u'-') return t->cursorPosition() != 0 || text.startsWith(u'-');
+    if (zeichen < u'0' || zeichen > u'9') return true;
+    // At most MaxLength - 3 characters before the comma.
+    const int p = text.contains(u',') ? static_cast<int>(text.indexOf(u',')) + 1 : static_cast<int>(text.size()) + 1;
+    const int start = t->hasSelectedText() ? t->selectionStart() : t->cursorPosition();
+    if (!t->hasSelectedText() && p >= t->maxLength() - 2 && start < p) return true;
+    return false;
+  }
+  return false;
+}
+
+void Kursbearbeitung::feld_betreten(QWidget* feld) {
+  if (index_von(Text4, feld) >= 0) {
+    auto* t = static_cast<QLineEdit*>(feld);
+    QString text = t->text();
+    t->setText(Betrag_bereinigen(text));
+  }
+  if (auto* t = qobject_cast<QLineEdit*>(feld)) QTimer::singleShot(0, t, &QLineEdit::selectAll);
+  if (feld == Check1) {
+    for (QLabel* l : Label3) l->show();
+  }
+}
+
+void Kursbearbeitung::feld_verlassen(QWidget* feld) {
+  if (feld == Check1) {
+    for (QLabel* l : Label3) l->hide();
+    return;
+  }
+  const int d = index_von(Text1, feld);
+  if (d == 2 || d == 3 || d == 6 || d == 7) {
+    QString t = Text1[d]->text(), norm;
+    if (!t.isEmpty() && !Datum_pruefen(t, norm)) {
+      Meldung(G.Meldung_Datumsfehler, Kritisch);
+      Text1[d]->setFocus();
+      Label5->clear();
+      return;
+    }
+    Text1[d]->setText(norm);
+    if (d == 2 && !norm.isEmpty()) {
+      Label5->setText(ausgeschrieben(norm));
+      if (Neuanlage) {
+        const int i = Combo3->findData(Datum_aus_Text(norm).dayOfWeek());
+        if (i >= 0) Combo3->setCurrentIndex(i);
+      }
+    }
+    return;
+  }
+  const int z = index_von(Text2, feld);
+  if (z == 0 || z == 1) {
+    QString t = Text2[z]->text(), norm;
+    if (!t.isEmpty() && !Zeit_pruefen(t, norm)) {
+      Meldung(G.Meldung_Zeitfehler, Kritisch);
+      Text2[z]->setFocus();
+      return;
+    }
+    Text2[z]->setText(norm);
+    Dozentenkosten_berechnen();
+    return;
+  }
+  if (z == 2) {
+    if (zahlwert(Text2[2]->text()) > 40) {
+      Meldung(Meldung_Sitzungen, Kritisch);
+      Text2[2]->setFocus();
+    } else {
+      Dozentenkosten_berechnen();
+    }
+    return;
+  }
+  if (index_von(Text3, feld) >= 0) {
+    for (int i = 0; i < 3; ++i)
+      Label6[i]->setText(QString::number(zahlwert(Text3[2 * i + 1]->text()).ganzzahl() +
+                                         zahlwert(Text3[2 * i]->text()).ganzzahl()));
+    return;
+  }
+  if (index_von(Text4, feld) >= 0) {
+    auto* t = static_cast<QLineEdit*>(feld);
+    t->setText(Betrag_formatieren(t->text(), 2));
+  }
+}
+
+bool Kursbearbeitung::eventFilter(QObject* objekt, QEvent* ereignis) {
+  auto* feld = qobject_cast<QWidget*>(objekt);
+  if (!feld) return QDialog::eventFilter(objekt, ereignis);
+  switch (ereignis->type()) {
+  case QEvent::KeyPress: {
+    auto* k = static_cast<QKeyEvent*>(ereignis);
+    const QString t = k->text();
+    const bool zeichen = t.size() == 1 && t[0].isPrint();
+    if (feld == Check1 && k->key() == Qt::Key_Space) Daten_geaendert = true;
+    if (feld == Text8 && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+        (k->modifiers() & Qt::ControlModifier)) {
+      // Enter moves on; a line break in the remark takes Ctrl.
+      Text8->insertPlainText(QStringLiteral("\n"));
+      Daten_geaendert = true;
+      return true;
+    }
+    if ((feld == Combo1 || feld == Combo2 || feld == Text8) && k->key() != Qt::Key_Tab &&
+        k->key() != Qt::Key_Backtab && k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter &&
+        k->key() != Qt::Key_Escape && (feld == Text8 || k->key() != Qt::Key_Backspace))
+      Daten_geaendert = true;
+    if (index_von(Text4, feld) >= 0 && k->matches(QKeySequence::Paste)) {
+      // Pasted text takes the road of typed keys, character by character.
+      auto* box = static_cast<QLineEdit*>(feld);
+      QString text = QApplication::clipboard()->text();
+      // Beside a decimal comma the dots are thousands dots.
+      if (text.contains(u',')) text.remove(u'.');
+      for (QChar c : text)
+        if (c.isPrint() && !taste(box, c.unicode())) box->insert(QString(c));
+      Daten_geaendert = true;
+      return true;
+    }
+    if (zeichen && qobject_cast<QLineEdit*>(feld) && taste(feld, t[0].unicode())) return true;
+    break;
+  }
+  case QEvent::FocusIn: feld_betreten(feld); break;
+  case QEvent::FocusOut: {
+    const Qt::FocusReason grund = static_cast<QFocusEvent*>(ereignis)->reason();
+    // A message box or a popup taking the focus is no leaving of the field.
+    if (grund == Qt::ActiveWindowFocusReason || grund == Qt::PopupFocusReason) break;
+    if (im_verlassen_ || !Bearbeitung_aktiv) break;
+    im_verlassen_ = true;
+    sicher([&] { feld_verlassen(feld); });
+    im_verlassen_ = false;
+    break;
+  }
+  default: break;
+  }
+  return QDialog::eventFilter(objekt, ereignis);
+}
+
+} // namespace velkaro

@@ -1,0 +1,459 @@
+// The course form on a real installation: opening, display, modes under the course
+// lock, saving and cancelling.
+#include "core/Codes.h"
+#include "core/Sperren.h"
+#include "courses/Kursdaten.h"
+#include "courses/tests/Kursbearbeitung_hilfe.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+#include <QTextEdit>
+
+using namespace velkaro;
+
+namespace {
+class KursformTest : public test::Kursformulartest {
+protected:
+  static std::vector<Sperreintrag> kurssperren() {
+    std::vector<Sperreintrag> s;
+    for (const Sperreintrag& e : Sperren_lesen())
+      if (e.bereich == Bereich::Kurse) s.push_back(e);
+    return s;
+  }
+  static void arbeitsplatz(const char* platz, const char* benutzer, int nummer) {
+    G.Arbeitsplatz = QString::fromUtf8(platz);
+    G.Benutzername = QString::fromUtf8(benutzer);
+    G.Benutzernummer = nummer;
+  }
+};
+} // namespace
+
+TEST_F(KursformTest, ZeigtEinenKursMitAllenFeldern) {
+  Hauptdatenbank().ausfuehren(QStringLiteral(
+      "update [kurse] set [kur_teilnehmer_beginn_intern] = 3, [kur_teilnehmer_beginn_extern] = 4, "
+      "[kur_teilnehmer_mitte_intern] = null, [kur_teilnehmer_mitte_extern] = 2, [kur_gebühr_raum] = 5, "
+      "[kur_veroeffentlichung_ab] = '2026-12-01', [kur_veroeffentlichung_bis] = '2027-01-10' where [kur_id] = 3;"));
+  auto f = oeffnen(3, 10);
+  EXPECT_EQ(f->windowTitle(), u"Kurse");
+  EXPECT_EQ(G.Aufrufmodus_Kurs, 0);
+  EXPECT_FALSE(f->Bearbeitung_aktiv);
+  EXPECT_EQ(f->Aktuelle_Kurs_ID, 3);
+  EXPECT_EQ(f->Text1[1]->text(), u"27-YOG-01");
+  EXPECT_EQ(f->Text1[5]->text(), u"Hatha-Yoga am Morgen");
+  EXPECT_EQ(f->Combo1->currentText(), u"Yoga");
+  EXPECT_EQ(f->Text1[0]->text(), u"YOG");
+  EXPECT_EQ(f->Combo2->currentData().toLongLong(), 2);
+  EXPECT_EQ(f->Combo3->currentText(), u"Dienstag");
+  EXPECT_EQ(f->Text4[0]->text(), u"60,00");
+  EXPECT_EQ(f->Text4[3]->text(), u"15,00");
+  EXPECT_EQ(f->Text4[4]->text(), u"0,05");
+  EXPECT_EQ(f->Text1[6]->text(), u"01.12.2026");
+  EXPECT_EQ(f->Text1[7]->text(), u"10.01.2027");
+  EXPECT_EQ(f->Label6[0]->text(), u"7");
+  EXPECT_EQ(f->Label6[1]->text(), u"2");
+  EXPECT_EQ(f->Label5->text(), u"Dienstag, 12. Jan. 2027");
+  EXPECT_EQ(f->Text3[7]->text(), u"1");  // one enrolment
+  EXPECT_FALSE(f->Kurs_sollgestellt);
+
+  // A course that is not there: nothing to edit, nothing of another course shown.
+  auto leer = oeffnen(77);
+  EXPECT_TRUE(leer->Text1[1]->text().isEmpty());
+  EXPECT_FALSE(leer->Command6->isEnabled());
+}
+
+TEST_F(KursformTest, SteuerelementeNachModusUndRechten) {
+  struct Fall {
+    int ebene;
+    bool aendern;
+  };
+  for (const Fall fall : {Fall{5, false}, Fall{4, true}, Fall{3, true}}) {
+    G.Berechtigungen[0] = fall.ebene;
+    auto f = oeffnen(1);
+    EXPECT_EQ(f->Command6->isEnabled(), fall.aendern) << fall.ebene;
+    EXPECT_TRUE(f->Command2->isEnabled());
+    EXPECT_FALSE(f->Command7->isEnabled());
+    EXPECT_FALSE(f->Text1[1]->isEnabled());
+    EXPECT_FALSE(f->Text4[5]->isEnabled());
+    // Their actions come with the enrolments and outputs: in place, not enabled.
+    for (const char* n : {"Command8", "Command16", "Command11", "Command3", "ListView1", "Command1(0)"})
+      EXPECT_FALSE(element(*f, n)->isEnabled()) << n;
+  }
+  // Editing the debited course 1: its fees stay shut, the lecturer costs open.
+  G.Berechtigungen[0] = 1;
+  G.Mehrfachsollstellung_erlaubt = false;
+  auto f = oeffnen(1, 1);
+  ASSERT_TRUE(f->Bearbeitung_aktiv);
+  EXPECT_TRUE(f->Kurs_sollgestellt);
+  EXPECT_FALSE(f->Text4[0]->isEnabled());
+  EXPECT_FALSE(f->Text4[1]->isEnabled());
+  EXPECT_TRUE(f->Text4[2]->isEnabled());
+  EXPECT_TRUE(f->Text4[7]->isEnabled());
+  EXPECT_TRUE(f->Text1[1]->isEnabled());
+  EXPECT_TRUE(f->Command7->isEnabled());
+  EXPECT_FALSE(f->Command6->isEnabled());
+  EXPECT_TRUE(f->Check2->isHidden());
+  EXPECT_EQ(G.Aufrufmodus_Kurs, 0);
+  f->Command2_Click();
+  EXPECT_FALSE(f->Bearbeitung_aktiv);
+
+  // A new course whatever the open mode asks for.
+  auto neu = oeffnen(0, 1);
+  EXPECT_EQ(G.Aufrufmodus_Kurs, 2);
+  EXPECT_TRUE(neu->Neuanlage);
+  EXPECT_TRUE(neu->Text4[0]->isEnabled());
+  EXPECT_EQ(neu->Combo1->currentIndex(), -1);
+  EXPECT_EQ(neu->Combo2->currentIndex(), -1);
+  EXPECT_EQ(neu->Text4[3]->text(), u"0,00");
+  EXPECT_EQ(neu->Text2[2]->text(), u"0");
+  EXPECT_EQ(neu->Text3[6]->text(), u"0");
+  EXPECT_FALSE(neu->Command6->isEnabled());
+}
+
+TEST_F(KursformTest, ZweiArbeitsplaetzeSpeichernUndAbbrechenUnterDerKurssperre) {
+  arbeitsplatz("PLATZ1", "TESTER", 1);
+  // A lock of the window that opened the course form: the form leaves it alone.
+  bool ok = false;
+  QString meldung;
+  Sperre_setzen(G.Benutzername, G.Benutzernummer, 2, Bereich::Teilnehmer, ok, meldung, false);
+  ASSERT_TRUE(ok);
+
+  auto eins = oeffnen(2);
+  eins->Command6_Click();
+  ASSERT_TRUE(eins->Bearbeitung_aktiv);
+  ASSERT_EQ(kurssperren().size(), 1u);
+  eins->Text1[5]->setText(QStringLiteral("Spanisch für Fortgeschrittene"));
+  eins->Daten_geaendert = true;
+
+  arbeitsplatz("PLATZ2", "ANDERER", 2);
+  auto zwei = oeffnen(2, 1);  // straight into editing: refused
+  ASSERT_EQ(rekorder.meldungen().size(), 1u);
+  EXPECT_EQ(rekorder.meldungen()[0].stil, Kritisch);
+  EXPECT_TRUE(rekorder.meldungen()[0].text.startsWith(
+      u"Zu diesem Kurs-Datensatz besteht bereits eine Bearbeitungsperre durch"))
+      << rekorder.meldungen()[0].text.toStdString();
+  EXPECT_TRUE(rekorder.meldungen()[0].text.contains(u"TESTER"));
+  EXPECT_FALSE(zwei->Bearbeitung_aktiv);
+  EXPECT_FALSE(zwei->Text1[5]->isEnabled());
+  EXPECT_EQ(G.Aufrufmodus_Kurs, 0);
+  zwei->Command6_Click();  // the same by the button
+  EXPECT_EQ(rekorder.meldungen().size(), 2u);
+  EXPECT_FALSE(zwei->Bearbeitung_aktiv);
+
+  arbeitsplatz("PLATZ1", "TESTER", 1);
+  eins->Command7_Click();  // no zero costs: no question
+  EXPECT_EQ(rekorder.meldungen().size(), 2u);
+  EXPECT_FALSE(eins->Bearbeitung_aktiv);
+  EXPECT_FALSE(eins->Text1[5]->isEnabled());
+  EXPECT_EQ(gespeichert(2, "kur_bezeichnung"), u"Spanisch für Fortgeschrittene");
+  EXPECT_TRUE(kurssperren().empty());
+  ASSERT_EQ(Sperren_lesen().size(), 1u);  // the opener's lock stays
+  EXPECT_EQ(Sperren_lesen()[0].bereich, Bereich::Teilnehmer);
+
+  arbeitsplatz("PLATZ2", "ANDERER", 2);
+  zwei->Command6_Click();
+  ASSERT_TRUE(zwei->Bearbeitung_aktiv);
+  EXPECT_EQ(zwei->Text1[5]->text(), u"Spanisch für Fortgeschrittene");  // read afresh
+  QTest::keyClicks(zwei->Text1[5], QStringLiteral(" 2"));
+  EXPECT_TRUE(zwei->Daten_geaendert);
+  rekorder.antworten({AntwortNein});
+  zwei->Command2_Click();
+  EXPECT_TRUE(zwei->Bearbeitung_aktiv);
+  EXPECT_EQ(kurssperren().size(), 1u);
+  rekorder.antworten({AntwortJa});
+  zwei->Command2_Click();
+  EXPECT_FALSE(zwei->Bearbeitung_aktiv);
+  EXPECT_TRUE(kurssperren().empty());
+  EXPECT_EQ(zwei->Text1[5]->text(), u"Spanisch für Fortgeschrittene");
+  EXPECT_EQ(gespeichert(2, "kur_bezeichnung"), u"Spanisch für Fortgeschrittene");
+  EXPECT_EQ(rekorder.meldungen().back().text,
+            u"Sie haben Daten erfasst, die noch nicht gespeichert sind. Möchten Sie trotzdem abbrechen?");
+
+  // Cancel in view mode closes without a question.
+  const size_t vorher = rekorder.meldungen().size();
+  zwei->Command2_Click();
+  EXPECT_EQ(rekorder.meldungen().size(), vorher);
+  EXPECT_FALSE(zwei->isVisible());
+}
+
+TEST_F(KursformTest, NummerUndTitelMitHochkommaUmlautenUndTab) {
+  const QString nummer = QStringLiteral("O'N\tÄÖü-1");
+  const QString titel = QStringLiteral("Kurs für O'Brien\tÜbungen \"Grundlagen\"");
+  auto f = oeffnen(0);
+  gueltig_ausfuellen(*f);
+  f->Text1[1]->setText(nummer);
+  f->Text1[5]->setText(titel);
+  f->Command7_Click();
+  ASSERT_FALSE(f->Bearbeitung_aktiv);
+  const int64_t id = f->Aktuelle_Kurs_ID;
+  EXPECT_EQ(gespeichert(id, "kur_nummer"), nummer);
+  EXPECT_EQ(gespeichert(id, "kur_bezeichnung"), titel);
+  auto wieder = oeffnen(id);
+  EXPECT_EQ(wieder->Text1[1]->text(), nummer);
+  EXPECT_EQ(wieder->Text1[5]->text(), titel);
+
+  // The same number in other letters, umlauts included, is taken.
+  auto zweiter = oeffnen(0);
+  gueltig_ausfuellen(*zweiter);
+  zweiter->Text1[1]->setText(QStringLiteral("o'n\täöÜ-1"));
+  zweiter->Command7_Click();
+  EXPECT_TRUE(zweiter->Bearbeitung_aktiv);
+  EXPECT_EQ(rekorder.meldungen().back().text,
+            u"Diese Kursnummer existiert bereits. Eine Doppeltvergabe der Kursnummern ist nicht möglich.");
+}
+
+TEST_F(KursformTest, GespeichertWirdWasGetipptIstOhneFeldverlassen) {
+  auto f = oeffnen(0);
+  gueltig_ausfuellen(*f);
+  f->Text4[0]->setText(QStringLiteral("12,5"));
+  f->Text4[6]->setText(QStringLiteral("-3"));
+  f->Text1[2]->setText(QStringLiteral("1.3.27"));
+  f->Text1[3]->setText(QStringLiteral("31,3,2027"));
+  f->Text2[0]->setText(QStringLiteral("18.00"));
+  f->Text2[1]->setText(QStringLiteral("19,3"));
+  f->Text1[6]->setText(QStringLiteral("1.2.27"));
+  f->Text1[7]->setText(QStringLiteral("28.02.2027"));
+  f->Text8->setPlainText(QStringLiteral("Zeile 1\nZeile 2"));
+  f->Check2->setChecked(true);
+  f->Command7_Click();
+  ASSERT_FALSE(f->Bearbeitung_aktiv) << rekorder.texte().join(u'|').toStdString();
+  const int64_t id = f->Aktuelle_Kurs_ID;
+  const std::pair<const char*, const char*> erwartet[] = {
+      {"kur_gebühr_intern", "1250"},         {"kur_gebühr_sachmittel", "-300"},
+      {"kur_gebühr_extern", "9500"},         {"kur_beginndatum", "01.03.2027"},
+      {"kur_beginndatum_def", "20270301"},   {"kur_endedatum", "31.03.2027"},
+      {"kur_endedatum_def", "20270331"},     {"kur_startuhrzeit", "18:00"},
+      {"kur_endeuhrzeit", "19:30"},          {"kur_veroeffentlichung_ab", "2027-02-01"},
+      {"kur_veroeffentlichung_bis", "2027-02-28"}, {"kur_bemerkung", "Zeile 1\nZeile 2"},
+      {"Mehrfachsollstellung", "1"},         {"kur_anzahl_sitzungen", "5"},
+      {"kur_max_teilnehmer", "12"},          {"kur_wochentag", "0"},
+      {"kur_kursart_id", "3"},               {"kur_dozent_id", "1"},
+  };
+  for (const auto& [feld, wert] : erwartet) EXPECT_EQ(gespeichert(id, feld), QString::fromUtf8(wert)) << feld;
+  EXPECT_EQ(f->Text4[0]->text(), u"12,50");  // shown as stored
+  EXPECT_EQ(f->Text1[6]->text(), u"01.02.2027");
+
+  // Edited without a publication period: both fields Null again.
+  f->Command6_Click();
+  f->Text1[6]->clear();
+  f->Text1[7]->clear();
+  f->Command7_Click();
+  EXPECT_EQ(gespeichert(id, "kur_veroeffentlichung_ab"), u"<Null>");
+  EXPECT_EQ(gespeichert(id, "kur_veroeffentlichung_bis"), u"<Null>");
+}
+
+TEST_F(KursformTest, ZahlenfelderNehmenNurZiffern) {
+  auto f = oeffnen(0);
+  f->TabStrip1->setCurrentIndex(0);
+  f->Text2[2]->clear();
+  QTest::keyClicks(f->Text2[2], QStringLiteral("1/:a2"));
+  EXPECT_EQ(f->Text2[2]->text(), u"12");
+  f->TabStrip1->setCurrentIndex(2);
+  f->Text3[6]->clear();
+  QTest::keyClicks(f->Text3[6], QStringLiteral("2:5x0"));
+  EXPECT_EQ(f->Text3[6]->text(), u"250");
+  f->TabStrip1->setCurrentIndex(0);
+  f->Text2[0]->clear();
+  QTest::keyClicks(f->Text2[0], QStringLiteral("8,3a0"));
+  EXPECT_EQ(f->Text2[0]->text(), u"8.30");
+  f->TabStrip1->setCurrentIndex(1);
+  f->Text4[0]->clear();
+  QTest::keyClicks(f->Text4[0], QStringLiteral("12345,5.6x"));
+  EXPECT_EQ(f->Text4[0]->text(), u"1234,56");
+  EXPECT_TRUE(f->Daten_geaendert);
+  f->Text4[1]->clear();
+  QApplication::clipboard()->setText(QStringLiteral("1.234,5x"));
+  QTest::keySequence(f->Text4[1], QKeySequence::Paste);
+  EXPECT_EQ(f->Text4[1]->text(), u"1234,5");
+
+  // The remark takes a line break with Ctrl+Enter; Enter alone moves on.
+  f->TabStrip1->setCurrentIndex(3);
+  f->Text8->setFocus();
+  QTest::keyClicks(f->Text8, QStringLiteral("a"));
+  QTest::keyClick(f->Text8, Qt::Key_Return, Qt::ControlModifier);
+  QTest::keyClicks(f->Text8, QStringLiteral("b"));
+  EXPECT_EQ(f->Text8->toPlainText(), u"a\nb");
+  QTest::keyClick(f->Text8, Qt::Key_Return);
+  EXPECT_EQ(f->Text8->toPlainText(), u"a\nb");
+  EXPECT_NE(f->focusWidget(), f->Text8);
+}
+
+TEST_F(KursformTest, KonfliktUndDatenbankfehlerLassenDieEingabeStehen) {
+  auto f = oeffnen(2);
+  f->Command6_Click();
+  ASSERT_TRUE(f->Bearbeitung_aktiv);
+  f->Text1[5]->setText(QStringLiteral("meine Änderung"));
+  // Another workstation changes the course after this one started editing.
+  Hauptdatenbank().ausfuehren(QStringLiteral("update [kurse] set [kur_ort2] = 'Raum 9' where [kur_id] = 2;"));
+  f->Command7_Click();
+  EXPECT_EQ(rekorder.meldungen().back().stil, Kritisch);
+  EXPECT_TRUE(rekorder.meldungen().back().text.contains(u"an einem anderen Arbeitsplatz geändert"));
+  EXPECT_TRUE(f->Bearbeitung_aktiv);
+  EXPECT_TRUE(f->Text1[5]->isEnabled());
+  EXPECT_EQ(f->Text1[5]->text(), u"meine Änderung");
+  EXPECT_EQ(gespeichert(2, "kur_bezeichnung"), u"Spanisch Grundkurs");
+  EXPECT_EQ(kurssperren().size(), 1u);  // the lock is still held
+
+  // A remark longer than its field: the database's German message.
+  f->Command2_Click();
+  f->Command6_Click();
+  f->Text8->setPlainText(QString(300, u'x'));
+  f->Command7_Click();
+  EXPECT_TRUE(rekorder.meldungen().back().text.startsWith(u"Der Text für das Feld kur_bemerkung ist zu lang"))
+      << rekorder.meldungen().back().text.toStdString();
+  EXPECT_TRUE(f->Bearbeitung_aktiv);
+  EXPECT_EQ(f->Text8->toPlainText().size(), 300);
+  EXPECT_EQ(gespeichert(2, "kur_ort2"), u"Raum 9");
+}
+
+TEST_F(KursformTest, AbbruchEinesNeuenKursesLaesstAlleAnderenStehen) {
+  auto f = oeffnen(0);
+  gueltig_ausfuellen(*f);
+  f->Daten_geaendert = true;
+  rekorder.antworten({AntwortJa});
+  f->Command2_Click();
+  EXPECT_FALSE(f->isVisible());
+  Abfrage q(Hauptdatenbank(), QStringLiteral("select count(*) from [kurse];"));
+  ASSERT_TRUE(q.naechste());
+  EXPECT_EQ(q.zahl(0), 3);
+}
+
+TEST_F(KursformTest, KursLoeschenNimmtTeilnahmenUndAnmeldemarkenMit) {
+  Datenbank& db = Hauptdatenbank();
+  const int64_t kurs = db.einfuegen(QStringLiteral("insert into [kurse] ([kur_nummer]) values ('27-X''1');"));
+  for (int tln : {1, 2})
+    db.ausfuehren(QStringLiteral("insert into [teilnahmen] ([tna_teilnehmer_id],[tna_kurs_id]) values (?, ?);"),
+                  {Wert(tln), Wert(static_cast<long long>(kurs))});
+  // Without a registrations database there are no marks to clear.
+  Datenbank::schliessen(G.Einrichtungsordner + QStringLiteral("Anmeldungen.mdb"));
+  ASSERT_TRUE(QFile::remove(G.Einrichtungsordner + QStringLiteral("Anmeldungen.mdb")));
+  Kurs_loeschen(kurs);
+  EXPECT_EQ(gespeichert(kurs, "kur_id"), u"<keine Zeile>");
+  {
+    Abfrage q(db, QStringLiteral("select count(*) from [teilnahmen] where [tna_kurs_id] = ?;"),
+              {Wert(static_cast<long long>(kurs))});
+    ASSERT_TRUE(q.naechste());
+    EXPECT_EQ(q.zahl(0), 0);
+    Abfrage alle(db, QStringLiteral("select count(*) from [teilnahmen];"));
+    ASSERT_TRUE(alle.naechste());
+    EXPECT_EQ(alle.zahl(0), 3);  // the demo enrolments of other courses stay
+  }
+
+  // With one: the marks of exactly these participants in exactly this course go.
+  const QString pfad = G.Einrichtungsordner + QStringLiteral("Anmeldungen.mdb");
+  {
+    QFile leer(pfad);  // an empty file is an empty database
+    ASSERT_TRUE(leer.open(QIODevice::WriteOnly));
+  }
+  Datenbank& anm = *Datenbank::oeffnen(pfad, QString());
+  anm.skript(QStringLiteral(
+      "create table [Anmeldungen] ([id] integer primary key, [Kursnummer] text, [Teilnehmer_ID] integer, "
+      "[Uebernahme_in_Kurs] integer);"
+      "insert into [Anmeldungen] values (1, '27-X''2', 1, 1), (2, '27-X''2', 3, 1), (3, '27-ENG-01', 1, 1);"));
+  const int64_t zweiter = db.einfuegen(QStringLiteral("insert into [kurse] ([kur_nummer]) values ('27-X''2');"));
+  db.ausfuehren(QStringLiteral("insert into [teilnahmen] ([tna_teilnehmer_id],[tna_kurs_id]) values (1, ?);"),
+                {Wert(static_cast<long long>(zweiter))});
+  Kurs_loeschen(zweiter);
+  Abfrage marken(anm, QStringLiteral("select [Uebernahme_in_Kurs] from [Anmeldungen] order by [id];"));
+  std::vector<int64_t> werte;
+  while (marken.naechste()) werte.push_back(marken.zahl(0));
+  EXPECT_EQ(werte, (std::vector<int64_t>{0, 1, 1}));
+  EXPECT_EQ(gespeichert(zweiter, "kur_id"), u"<keine Zeile>");
+
+  Kurs_loeschen(12345);  // no such course: nothing happens
+  Abfrage q(db, QStringLiteral("select count(*) from [kurse];"));
+  ASSERT_TRUE(q.naechste());
+  EXPECT_EQ(q.zahl(0), 3);
+}
+
+TEST_F(KursformTest, DozentenkostenWerdenNurFuerEinenNeuenKursVorgeschlagen) {
+  auto f = oeffnen(0);
+  f->Combo2->setCurrentIndex(f->Combo2->findData(1));  // Brandt: 25,00 per 45 minutes
+  EXPECT_EQ(f->Text4[2]->text(), u"0,00");             // no times yet
+  f->Text2[0]->setText(QStringLiteral("08:00"));
+  f->Text2[1]->setText(QStringLiteral("08:45"));
+  f->Text2[2]->setText(QStringLiteral("10"));
+  f->Dozentenkosten_berechnen();
+  EXPECT_EQ(f->Text4[2]->text(), u"250,00");
+  f->Text2[2]->setText(QStringLiteral("2"));
+  f->Dozentenkosten_berechnen();
+  EXPECT_EQ(f->Text4[2]->text(), u"250,00");  // the first proposal stays
+  f->Text4[2]->clear();
+  f->Combo2->setCurrentIndex(f->Combo2->findData(2));  // a new lecturer: a new proposal
+  EXPECT_EQ(f->Text4[2]->text(), u"44,00");
+
+  // Leaving the time box proposes as well.
+  f->Text4[2]->setText(QStringLiteral("0,00"));
+  f->TabStrip1->setCurrentIndex(0);
+  f->Text2[1]->setFocus();
+  f->Text2[1]->setText(QStringLiteral("9.00"));
+  f->Text2[2]->setFocus();
+  EXPECT_EQ(f->Text2[1]->text(), u"9:00");
+  EXPECT_EQ(f->Text4[2]->text(), u"60,00");
+
+  // An existing course in edit mode keeps its cost whatever the lecturer.
+  auto alt = oeffnen(3);
+  alt->Command6_Click();
+  alt->Combo2->setCurrentIndex(alt->Combo2->findData(1));
+  alt->Dozentenkosten_berechnen();
+  EXPECT_EQ(alt->Text4[2]->text(), u"300,00");
+  alt->Command2_Click();
+}
+
+TEST_F(KursformTest, BetretenUndVerlassenDerFelder) {
+  auto f = oeffnen(0);
+  f->Text1[2]->setFocus();
+  QTest::keyClicks(f->Text1[2], QStringLiteral("1,3,27"));
+  EXPECT_EQ(f->Text1[2]->text(), u"1.3.27");
+  f->Text1[3]->setFocus();
+  EXPECT_EQ(f->Text1[2]->text(), u"01.03.2027");
+  EXPECT_EQ(f->Label5->text(), u"Montag, 01. März 2027");
+  EXPECT_EQ(f->Combo3->currentText(), u"Montag");  // a new course takes the weekday
+  EXPECT_TRUE(rekorder.meldungen().empty());
+
+  // A wrong date: the message, back into the box, the text as typed.
+  f->Text1[3]->setText(QStringLiteral("31.04.2027"));
+  f->Text1[4]->setFocus();
+  ASSERT_EQ(rekorder.meldungen().size(), 1u);
+  EXPECT_EQ(rekorder.meldungen()[0].text, G.Meldung_Datumsfehler);
+  EXPECT_EQ(f->focusWidget(), f->Text1[3]);
+  EXPECT_EQ(f->Text1[3]->text(), u"31.04.2027");
+  EXPECT_TRUE(f->Label5->text().isEmpty());
+
+  // Amounts: entering shows the bare number, leaving two decimals.
+  f->Text1[3]->setText(QStringLiteral("31.03.2027"));
+  f->TabStrip1->setCurrentIndex(1);
+  f->Text4[5]->setText(QStringLiteral("1.234,50"));
+  f->Text4[5]->setFocus();
+  EXPECT_EQ(f->Text4[5]->text(), u"1234,5");
+  f->Text4[6]->setFocus();
+  EXPECT_EQ(f->Text4[5]->text(), u"1234,50");
+
+  // Head counts: the totals follow the boxes.
+  f->TabStrip1->setCurrentIndex(2);
+  f->Text3[0]->setFocus();
+  f->Text3[0]->setText(QStringLiteral("3"));
+  f->Text3[1]->setFocus();
+  f->Text3[1]->setText(QStringLiteral("4"));
+  f->Text3[2]->setFocus();
+  EXPECT_EQ(f->Label6[0]->text(), u"7");
+
+  // Meetings above 40 are refused when the box is left.
+  f->TabStrip1->setCurrentIndex(0);
+  f->Text2[2]->setFocus();
+  f->Text2[2]->setText(QStringLiteral("41"));
+  f->Text2[3]->setFocus();
+  EXPECT_EQ(rekorder.meldungen().back().text, u"Ein Kurs kann maximal aus 40 Sitzungen bstehen.");
+  EXPECT_EQ(f->focusWidget(), f->Text2[2]);
+}
+
+TEST_F(KursformTest, DasFormularHinterlaesstKeineKurssperre) {
+  {
+    auto f = oeffnen(2, 1);
+    ASSERT_TRUE(f->Bearbeitung_aktiv);
+    ASSERT_EQ(kurssperren().size(), 1u);
+  }  // gone while editing, as when the program closes it
+  EXPECT_TRUE(kurssperren().empty());
+  EXPECT_EQ(gespeichert(2, "kur_bezeichnung"), u"Spanisch Grundkurs");
+}
