@@ -891,6 +891,8 @@ bool Kursbearbeitung::betragsfeld(const QObject* feld) const {
 
 void Kursbearbeitung::teilnehmer_aufbauen() {
   bilder_ = listenbilder();
+  // The panels lie over the form and hide what is under them.
+  for (QGroupBox* r : {Frame1, Frame2, Frame4}) r->setAutoFillBackground(true);
   auto text = [](QWidget* eltern, const QString& n, int laenge) {
     auto* t = new QLineEdit(eltern);
     t->setObjectName(n);
@@ -910,19 +912,21 @@ void Kursbearbeitung::teilnehmer_aufbauen() {
   Text9 = text(Frame1, QStringLiteral("Text9"), 0);
   Text9->installEventFilter(this);
   Command21 = knopf(Frame1, QStringLiteral("Command21"), QStringLiteral("Suchen"));
-  f1->addWidget(Text9, 0, 0, 1, 9);
-  f1->addWidget(Command21, 0, 9, 1, 3);
+  f1->addWidget(Text9, 0, 0, 1, 10);
+  f1->addWidget(Command21, 0, 10, 1, 4);
   for (int i = 0; i < 27; ++i) {
     Command9[i] = knopf(Frame1, name("Command9", i),
                         i < 26 ? QString(QChar(u'A' + i)) : QStringLiteral("Alle"));
     Command9[i]->setMaximumWidth(i < 26 ? 28 : 56);
-    f1->addWidget(Command9[i], 1 + i / 14, i % 14);
+    // A to M and N to Z in two rows, "Alle" after M.
+    if (i < 26) f1->addWidget(Command9[i], 1 + i / 13, i % 13);
+    else f1->addWidget(Command9[i], 1, 13);
     connect(Command9[i], &QPushButton::clicked, this, [this, i] { sicher([this, i] { Command9_Click(i); }); });
   }
   Command12 = knopf(Frame1, QStringLiteral("Command12"), QStringLiteral("Warteliste"));
   Command12->setToolTip(
       QStringLiteral("Liste aller Kursteilnehmer mit einem Wartelistenvermerk für die aktuellen Kursart"));
-  f1->addWidget(Command12, 2, 12, 1, 2);
+  f1->addWidget(Command12, 2, 13);
   ListView2 = new QTreeWidget(Frame1);
   ListView2->setObjectName(QStringLiteral("ListView2"));
   ListView2->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -1163,7 +1167,7 @@ void Kursbearbeitung::Pop_Tln2_Click(int) {
   bool gefunden = false;
   ListView_Auswahl(ListView2, person, gefunden);
   if (!gefunden) return;
-  rahmen_zeigen(Frame4, 6000, 3000);
+  rahmen_zeigen(Frame4, 7500, 3300);
   Wartebegruendung_anzeigen(Aktuelle_Kursgruppe, std::abs(Tag_Wert(Eintrag_Tag(person))));
 }
 
@@ -1250,7 +1254,7 @@ void Kursbearbeitung::Pop_Tln1_Click(int index) {
     korrektur_schliessen();
     throw;
   }
-  rahmen_zeigen(Frame2, 6500, 3800);
+  rahmen_zeigen(Frame2, 8500, 3900);
   if (Text6[0]->isEnabled()) Text6[0]->setFocus();
   else Command13->setFocus();
 }
