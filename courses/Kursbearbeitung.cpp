@@ -1064,6 +1064,11 @@ void Kursbearbeitung::rahmen_zeigen(QGroupBox* rahmen, int breite, int hoehe) {
   rahmen->raise();
 }
 
+QString Kursbearbeitung::gespeicherte_kursnummer() const {
+  // Registrations name the course by its stored number, not by one typed meanwhile.
+  return binder_.gelesen_text(k::kur_nummer).trimmed();
+}
+
 void Kursbearbeitung::personen_zeigen(const Bedingung& bedingung) {
   Frame4->hide();
   Command19->setEnabled(false);
@@ -1130,7 +1135,7 @@ void Kursbearbeitung::Command19_Click() {
       return;
     }
   }
-  const Aufnahme a = Teilnehmer_hinzufuegen(tln_id, Aktuelle_Kurs_ID, Text1[1]->text().trimmed(),
+  const Aufnahme a = Teilnehmer_hinzufuegen(tln_id, Aktuelle_Kurs_ID, gespeicherte_kursnummer(),
                                             zahlwert(Text3[7]->text()).ganzzahl(),
                                             zahlwert(Text3[6]->text()).ganzzahl());
   // Only who was really enrolled stops waiting.
@@ -1193,7 +1198,7 @@ void Kursbearbeitung::Command5_Click() {
   }
   if (Meldung(QStringLiteral("Möchten Sie diese Person wirklich aus dem Teilnehmerkreis entfernen?"),
               Frage + JaNein) == AntwortJa) {
-    switch (Teilnehmer_entfernen(Aktuelle_Kurs_ID, std::abs(id), Text1[1]->text().trimmed())) {
+    switch (Teilnehmer_entfernen(Aktuelle_Kurs_ID, std::abs(id), gespeicherte_kursnummer())) {
     case Entfernung::Entfernt: Meldung(QStringLiteral("Der Teilnehmer wurde entfernt."), Information); break;
     case Entfernung::NichtGefunden:
       Meldung(QStringLiteral("Der Teilnehmer konnte nicht entfernt werden."), Ausrufezeichen);

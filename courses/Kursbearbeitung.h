@@ -145,6 +145,7 @@ private:
   void personen_zeigen(const Bedingung& bedingung);
   void rahmen_zeigen(QGroupBox* rahmen, int breite, int hoehe);
   void korrektur_schliessen();
+  QString gespeicherte_kursnummer() const;
   void modus_wiederherstellen();
   bool betragsfeld(const QObject* feld) const;
   // Runs a handler: core's errors are shown, never passed out of the event.

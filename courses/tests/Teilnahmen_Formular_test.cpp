@@ -209,9 +209,13 @@ TEST_F(Teilnahmenformular, EntfernenNurUngebuchtMitMeldungUndMarke) {
   waehlen(f->ListView1, QStringLiteral("Schäfer, Jürgen"));
   f->Command5->click();
   EXPECT_EQ(Teilnahmen_zaehlen(2), 2);
+  // The registration names the stored course number, whatever is typed meanwhile.
+  const int64_t schaefer = Anmeldung_anlegen(QStringLiteral("27-SPA-01"), 2, true);
+  f->Text1[1]->setText(QStringLiteral("27-SPA-99"));
   waehlen(f->ListView1, QStringLiteral("Schäfer, Jürgen"));
   f->Command5->click();
   EXPECT_EQ(rekorder.texte().last(), u"Der Teilnehmer wurde entfernt.");
+  EXPECT_EQ(Anmeldung_Kennzeichen(schaefer), 0);
   EXPECT_EQ(texte(f->ListView1), QStringList{u"Müller, Anna"_qs});
   EXPECT_EQ(f->Text3[7]->text(), u"1");
   // The registration of Weiß (3) stays marked; it is not Schäfer's.
