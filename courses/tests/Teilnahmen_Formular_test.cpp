@@ -347,3 +347,21 @@ TEST_F(Teilnahmenformular, KorrekturbetragNimmtNurBetragstasten) {
   ASSERT_TRUE(q.naechste());
   EXPECT_EQ(q.zahl(0), 700);
 }
+
+TEST_F(Teilnahmenformular, LeserechteSehenDieKorrekturOhneSieZuAendern) {
+  for (const int ebene : {5, 4}) {
+    G.Berechtigungen[0] = ebene;
+    auto f = oeffnen(3);
+    // The single fee debit is not even shown to readers.
+    EXPECT_EQ(f->Pop_Tln1[3]->isVisible(), ebene <= 4) << ebene;
+    waehlen(f->ListView1, QStringLiteral("Weiß, Sabine"));
+    f->Pop_Tln1[2]->trigger();
+    ASSERT_TRUE(f->Frame2->isVisible());
+    EXPECT_EQ(f->Text6[1]->text(), u"Ermäßigung Studentin");
+    EXPECT_EQ(f->Text6[0]->isEnabled(), ebene <= 4) << ebene;
+    EXPECT_EQ(f->Command14->isEnabled(), ebene <= 4) << ebene;
+    EXPECT_EQ(fokus(*f), ebene <= 4 ? u"Text6(0)"_qs : u"Command13"_qs);
+    f->Command13->click();
+    EXPECT_FALSE(f->Frame2->isVisible());
+  }
+}
