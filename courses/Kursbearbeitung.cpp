@@ -56,8 +56,6 @@ const QStringList Noch_ohne_Funktion = {
 constexpr int Pop_Tln1_ohne_Ziel[] = {3, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 17};
 bool ziel_vorhanden(int eintrag) { return !std::ranges::count(Pop_Tln1_ohne_Ziel, eintrag); }
 
-const QString Meldung_schon_Teilnehmer = QStringLiteral(
-    "Diese Person ist schon Teilnehmer an diesem Kurs. Eine Übernahme ist nicht möglich.");
 const QString Meldung_sollgestellt =
     QStringLiteral("Diese Teilnahme wurde bereits sollgestellt, eine Löschung ist nicht möglich.");
 const QString Meldung_Betrag = QStringLiteral(
@@ -1131,7 +1129,7 @@ void Kursbearbeitung::Command19_Click() {
   const int64_t tln_id = std::abs(id);
   for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
     if (std::abs(Tag_Wert(Eintrag_Tag(ListView1->topLevelItem(i)))) == tln_id) {
-      Meldung(Meldung_schon_Teilnehmer, Kritisch);
+      Aufnahme_melden(Aufnahme::SchonTeilnehmer);
       return;
     }
   }

@@ -124,18 +124,8 @@ Aufnahme Teilnahme_anlegen(int64_t tln_id, int64_t kur_id) {
   return Aufnahme::Aufgenommen;
 }
 
-Aufnahme Teilnehmer_hinzufuegen(int64_t tln_id, int64_t kur_id, const QString& kursnummer,
-                                int64_t belegt, int64_t maximum) {
-  if (Maximum_erreicht(belegt, maximum) &&
-      Meldung(QStringLiteral("Sie haben die maximale Anzahl an Teilnehmern überschritten. Möchten "
-                             "Sie trotzdem diesen Teilnehmer hinzufügen?"),
-              Frage + JaNein) != AntwortJa)
-    return Aufnahme::Verzichtet;
-  const Aufnahme a = Teilnahme_anlegen(tln_id, kur_id);
-  switch (a) {
-  case Aufnahme::Aufgenommen:
-    anmeldung_kennzeichnen_gemeldet(kursnummer, tln_id, true);
-    break;
+void Aufnahme_melden(Aufnahme ergebnis) {
+  switch (ergebnis) {
   case Aufnahme::SchonTeilnehmer:
     Meldung(QStringLiteral("Diese Person ist schon Teilnehmer an diesem Kurs. Eine Übernahme ist "
                            "nicht möglich."),
@@ -150,9 +140,22 @@ Aufnahme Teilnehmer_hinzufuegen(int64_t tln_id, int64_t kur_id, const QString& k
     Meldung(QStringLiteral("Der Kurs ist nicht mehr vorhanden. Eine Übernahme ist nicht möglich."),
             Kritisch);
     break;
+  case Aufnahme::Aufgenommen:
   case Aufnahme::Verzichtet:
     break;
   }
+}
+
+Aufnahme Teilnehmer_hinzufuegen(int64_t tln_id, int64_t kur_id, const QString& kursnummer,
+                                int64_t belegt, int64_t maximum) {
+  if (Maximum_erreicht(belegt, maximum) &&
+      Meldung(QStringLiteral("Sie haben die maximale Anzahl an Teilnehmern überschritten. Möchten "
+                             "Sie trotzdem diesen Teilnehmer hinzufügen?"),
+              Frage + JaNein) != AntwortJa)
+    return Aufnahme::Verzichtet;
+  const Aufnahme a = Teilnahme_anlegen(tln_id, kur_id);
+  if (a == Aufnahme::Aufgenommen) anmeldung_kennzeichnen_gemeldet(kursnummer, tln_id, true);
+  else Aufnahme_melden(a);
   return a;
 }
 

@@ -53,6 +53,9 @@ enum class Aufnahme {
 // transaction and a unique index backs it, so two workstations cannot both enrol.
 Aufnahme Teilnahme_anlegen(int64_t tln_id, int64_t kur_id);
 
+// Shows the refusal of an enrolment (nothing for an enrolment or a No).
+void Aufnahme_melden(Aufnahme ergebnis);
+
 // Enrols the person: asks the maximum question when the course is full, writes the
 // enrolment and marks the first registration of this participant for the course
 // number as taken into the course. Refusals are shown. A failed mark of the
