@@ -747,4 +747,13 @@ Transaktion::~Transaktion() {
 
 Datenbank& Hauptdatenbank() { return *Datenbank::oeffnen(G.Datenbankpfad, G.Datenbankpasswort); }
 
+Datenbank& Anmeldedatenbank() {
+  static QString letzter;
+  const QString pfad =
+      Datei_ohne_Gross_Klein(G.Einrichtungsordner + QString::fromLatin1(Anmeldedatenbank_Datei));
+  if (!letzter.isEmpty() && letzter != pfad) Datenbank::schliessen(letzter);
+  letzter = pfad;
+  return *Datenbank::oeffnen(pfad, QString());
+}
+
 } // namespace velkaro

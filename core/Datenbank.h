@@ -173,6 +173,11 @@ private:
 // The facility's main database at Datenbankpfad with Datenbankpasswort.
 Datenbank& Hauptdatenbank();
 
+// The facility's registrations database: this file in the facility directory, the
+// same engine without key. The previous facility's connection is closed on a change.
+inline constexpr const char* Anmeldedatenbank_Datei = "Anmeldungen.mdb";
+Datenbank& Anmeldedatenbank();
+
 // The collation that the schema declares on its text fields. Texts compare by their
 // key first (below), then by their case-folded NFC form; LIKE ignores case the same
 // way. Only the program's connections know it.

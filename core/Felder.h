@@ -185,4 +185,37 @@ inline constexpr const char* vorl_dateigroesse = "vorl_dateigröße";
 inline constexpr const char* vorl_dateidatum = "vorl_dateidatum";
 } // namespace vorlagen
 
+// The registrations database (Anmeldungen.mdb).
+namespace anmeldungen {
+inline constexpr const char* tabelle = "Anmeldungen";
+inline constexpr const char* ID = "ID";
+inline constexpr const char* extern_id = "extern_id";
+inline constexpr const char* Anmeldezeitpunkt = "Anmeldezeitpunkt";
+inline constexpr const char* Kursnummer = "Kursnummer";
+inline constexpr const char* Kursbezeichnung = "Kursbezeichnung";
+inline constexpr const char* Kursbeginn = "Kursbeginn";
+inline constexpr const char* Anrede = "Anrede";
+inline constexpr const char* Nachname = "Nachname";
+inline constexpr const char* Vorname = "Vorname";
+inline constexpr const char* TeilnehmerNachname = "TeilnehmerNachname";
+inline constexpr const char* TeilnehmerVorname = "TeilnehmerVorname";
+inline constexpr const char* Strasse = "Strasse";
+inline constexpr const char* PLZ = "PLZ";
+inline constexpr const char* Ort = "Ort";
+inline constexpr const char* Geburtstag = "Geburtstag";
+inline constexpr const char* Telpriv = "Telpriv";
+inline constexpr const char* Telmobil = "Telmobil";
+inline constexpr const char* eMail = "eMail";
+inline constexpr const char* BIC = "BIC";
+inline constexpr const char* IBAN = "IBAN";
+inline constexpr const char* Bank = "Bank";
+inline constexpr const char* Kontoinhaber = "Kontoinhaber";
+inline constexpr const char* Anmerkung = "Anmerkung";
+inline constexpr const char* Status = "Status";
+inline constexpr const char* Status_am = "Status_am";
+inline constexpr const char* Teilnehmer_ID = "Teilnehmer_ID";
+inline constexpr const char* Uebernahme_in_Kurs = "Uebernahme_in_Kurs";
+inline constexpr const char* Bearbeitungsbemerkung = "Bearbeitungsbemerkung";
+} // namespace anmeldungen
+
 } // namespace velkaro::db

@@ -4,6 +4,7 @@
 #include "core/Datum.h"
 #include "core/Eingabesteuerung.h"
 #include "core/Felder.h"
+#include "core/Fensterregister.h"
 #include "core/Formhilfen.h"
 #include "core/Global.h"
 #include "core/Listenfueller.h"
@@ -11,9 +12,12 @@
 #include "core/Sperren.h"
 #include "core/Texte.h"
 #include "core/Zahlwert.h"
+#include "courses/Beitragskorrektur.h"
 #include "courses/Kursdaten.h"
 #include "courses/Kursmodi.h"
 #include "courses/Kursplausi.h"
+#include "courses/Teilnahmen.h"
+#include "courses/Wartekennzeichen.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,6 +30,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -37,13 +44,46 @@ namespace velkaro {
 namespace {
 namespace k = db::kurse;
 
-// Controls whose actions come with the enrolments, the outputs, the fee debit, the
-// settlement and the windows of other floors; until then they stay disabled.
+// Controls whose actions come with the outputs, the fee debit, the settlement and
+// the windows of other floors; until then they stay disabled.
 const QStringList Noch_ohne_Funktion = {
     QStringLiteral("Command1(0)"), QStringLiteral("Command1(1)"), QStringLiteral("Command3"),
-    QStringLiteral("Command4"),    QStringLiteral("Command5"),    QStringLiteral("Command8"),
-    QStringLiteral("Command11"),   QStringLiteral("Command15"),   QStringLiteral("Command16"),
-    QStringLiteral("ListView1")};
+    QStringLiteral("Command8"),    QStringLiteral("Command11"),   QStringLiteral("Command15"),
+    QStringLiteral("Command16")};
+
+// Entries of the participant menu whose actions (fee debit, lists, attendance list,
+// letters) come later; they stay disabled.
+constexpr int Pop_Tln1_ohne_Ziel[] = {3, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 17};
+bool ziel_vorhanden(int eintrag) { return !std::ranges::count(Pop_Tln1_ohne_Ziel, eintrag); }
+
+const QString Meldung_sollgestellt =
+    QStringLiteral("Diese Teilnahme wurde bereits sollgestellt, eine Löschung ist nicht möglich.");
+const QString Meldung_Betrag = QStringLiteral(
+    "Sie haben den Betrag nicht korrekt erfaßt. Bitte geben Sie den Betrag mit Dezimalkomma ein.");
+
+// The small pictures of the two lists: 1 participant, 2 waiting for the course's
+// group, 3 fee debited.
+QList<QIcon> listenbilder() {
+  QList<QIcon> bilder;
+  for (const QColor farbe : {QColor(70, 110, 170), QColor(230, 150, 30), QColor(60, 150, 70)}) {
+    QPixmap p(16, 16);
+    p.fill(Qt::transparent);
+    QPainter maler(&p);
+    maler.setRenderHint(QPainter::Antialiasing);
+    maler.setPen(Qt::NoPen);
+    maler.setBrush(farbe);
+    maler.drawEllipse(5, 1, 6, 6);
+    maler.drawRoundedRect(2, 8, 12, 7, 3, 3);
+    bilder << QIcon(p);
+  }
+  return bilder;
+}
+
+// Shows the hourglass while a list is filled.
+struct Sanduhr {
+  Sanduhr() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~Sanduhr() { QApplication::restoreOverrideCursor(); }
+};
 
 const QString Meldung_Sitzungen = QStringLiteral("Ein Kurs kann maximal aus 40 Sitzungen bstehen.");
 const QString Frage_Vorgabe =
@@ -326,6 +366,7 @@ void Kursbearbeitung::aufbauen() {
                             Text1[6], Text1[7], Text3[6], Text3[0], Text3[1], Text3[2], Text3[3], Text3[4],
                             Text3[5]};
   for (size_t i = 1; i < std::size(reihenfolge); ++i) setTabOrder(reihenfolge[i - 1], reihenfolge[i]);
+  teilnehmer_aufbauen();
 }
 
 void Kursbearbeitung::binden() {
@@ -393,8 +434,7 @@ bool Kursbearbeitung::aktivieren() {
 void Kursbearbeitung::Kurs_anzeigen(int64_t kur_id) {
   kurs_gefunden_ = binder_.laden(kur_id);
   nicht_gebundene_zeigen();
-  ListView1->clear();
-  Text3[7]->setText(QString::number(Teilnahmen_zaehlen(kur_id)));
+  Teilnehmerliste_laden(kur_id);
 }
 
 void Kursbearbeitung::nicht_gebundene_zeigen() {
@@ -436,6 +476,7 @@ void Kursbearbeitung::Form_aktivieren(int modus, bool sollgestellt, bool abgerec
       modus != Kursmodus::Rahmen)
     return;
   Check2->setVisible(G.Mehrfachsollstellung_erlaubt);
+  Pop_Tln1[3]->setVisible(G.Berechtigungen[0] >= 1 && G.Berechtigungen[0] <= 4);
   Kurslage lage;
   lage.modus = modus;
   lage.ebene = G.Berechtigungen[0];
@@ -562,15 +603,20 @@ void Kursbearbeitung::Combo2_Click() {
   }
 }
 
-void Kursbearbeitung::Command6_Click() {
+bool Kursbearbeitung::kurssperre_nehmen() {
   bool ok = false;
   QString meldung;
   Sperre_setzen(G.Benutzername, G.Benutzernummer, Aktuelle_Kurs_ID, Bereich::Kurse, ok, meldung, false);
   if (!ok) {
     Meldung(meldung, Kritisch);
-    return;
+    return false;
   }
   sperre_gehalten_ = true;
+  return true;
+}
+
+void Kursbearbeitung::Command6_Click() {
+  if (!kurssperre_nehmen()) return;
   // The edit starts from the course as it is stored now, under the lock.
   if (!binder_.bearbeiten()) {
     sperre_freigeben();
@@ -588,10 +634,7 @@ void Kursbearbeitung::Command6_Click() {
   Daten_geaendert = false;
 }
 
-void Kursbearbeitung::Command7_Click() {
-  int fehler = 0;
-  PlausiKontrolle(fehler);
-  if (fehler != 0) return;
+bool Kursbearbeitung::speichern_gemeldet() {
   try {
     Kurs_speichern();
   } catch (const Eingabefehler& e) {
@@ -600,11 +643,19 @@ void Kursbearbeitung::Command7_Click() {
     for (int i = 0; i < TabStrip1->count(); ++i)
       if (TabStrip1->widget(i)->isAncestorOf(e.feld())) TabStrip1->setCurrentIndex(i);
     e.feld()->setFocus();
-    return;
+    return false;
   } catch (const Fehler& f) {
     Meldung(f.meldung(), Kritisch);
-    return;
+    return false;
   }
+  return true;
+}
+
+void Kursbearbeitung::Command7_Click() {
+  int fehler = 0;
+  PlausiKontrolle(fehler);
+  if (fehler != 0) return;
+  if (!speichern_gemeldet()) return;
   sperre_freigeben();
   G.Aufrufmodus_Kurs = 0;
   Bearbeitung_aktiv = Neuanlage = Daten_geaendert = Kurs_ungespeichert = false;
@@ -677,8 +728,7 @@ bool Kursbearbeitung::taste(QWidget* feld, int zeichen) {
     }
     return false;
   }
-  const int betrag = index_von(Text4, feld);
-  if (betrag >= 0) {
+  if (betragsfeld(feld)) {
     auto* t = static_cast<QLineEdit*>(feld);
     if (zeichen == u'.') zeichen = u',';
     const QString text = t->text();
@@ -699,7 +749,7 @@ bool Kursbearbeitung::taste(QWidget* feld, int zeichen) {
 }
 
 void Kursbearbeitung::feld_betreten(QWidget* feld) {
-  if (index_von(Text4, feld) >= 0) {
+  if (betragsfeld(feld)) {
     auto* t = static_cast<QLineEdit*>(feld);
     QString text = t->text();
     t->setText(Betrag_bereinigen(text));
@@ -761,7 +811,7 @@ void Kursbearbeitung::feld_verlassen(QWidget* feld) {
                                          zahlwert(Text3[2 * i]->text()).ganzzahl()));
     return;
   }
-  if (index_von(Text4, feld) >= 0) {
+  if (betragsfeld(feld)) {
     auto* t = static_cast<QLineEdit*>(feld);
     t->setText(Betrag_formatieren(t->text(), 2));
   }
@@ -787,7 +837,20 @@ bool Kursbearbeitung::eventFilter(QObject* objekt, QEvent* ereignis) {
         k->key() != Qt::Key_Backtab && k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter &&
         k->key() != Qt::Key_Escape && (feld == Text8 || k->key() != Qt::Key_Backspace))
       Daten_geaendert = true;
-    if (index_von(Text4, feld) >= 0 && k->matches(QKeySequence::Paste)) {
+    if (feld == Text9) {
+      // Enter searches at once; Escape goes back; a double quote is never typed.
+      if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+        Command21->setFocus();
+        sicher([this] { Command21_Click(); });
+        return true;
+      }
+      if (k->key() == Qt::Key_Escape) {
+        focusPreviousChild();
+        return true;
+      }
+      if (t == u"\"") return true;
+    }
+    if (betragsfeld(feld) && k->matches(QKeySequence::Paste)) {
       // Pasted text takes the road of typed keys, character by character.
       auto* box = static_cast<QLineEdit*>(feld);
       QString text = QApplication::clipboard()->text();
@@ -806,7 +869,8 @@ bool Kursbearbeitung::eventFilter(QObject* objekt, QEvent* ereignis) {
     const Qt::FocusReason grund = static_cast<QFocusEvent*>(ereignis)->reason();
     // A message box or a popup taking the focus is no leaving of the field.
     if (grund == Qt::ActiveWindowFocusReason || grund == Qt::PopupFocusReason) break;
-    if (im_verlassen_ || !Bearbeitung_aktiv) break;
+    // The correction amount is edited while the course is not.
+    if (im_verlassen_ || (!Bearbeitung_aktiv && feld != Text6[0])) break;
     im_verlassen_ = true;
     sicher([&] { feld_verlassen(feld); });
     im_verlassen_ = false;
@@ -815,6 +879,444 @@ bool Kursbearbeitung::eventFilter(QObject* objekt, QEvent* ereignis) {
   default: break;
   }
   return QDialog::eventFilter(objekt, ereignis);
+}
+
+// ---- Participants of the course, person selection, fee correction, waiting reason ----
+
+bool Kursbearbeitung::betragsfeld(const QObject* feld) const {
+  return index_von(Text4, feld) >= 0 || feld == Text6[0];
+}
+
+void Kursbearbeitung::teilnehmer_aufbauen() {
+  bilder_ = listenbilder();
+  // The panels lie over the form and hide what is under them.
+  for (QGroupBox* r : {Frame1, Frame2, Frame4}) r->setAutoFillBackground(true);
+  auto text = [](QWidget* eltern, const QString& n, int laenge) {
+    auto* t = new QLineEdit(eltern);
+    t->setObjectName(n);
+    if (laenge > 0) t->setMaxLength(laenge);
+    return t;
+  };
+  auto knopf = [](QWidget* eltern, const QString& n, const QString& beschriftung) {
+    auto* b = new QPushButton(beschriftung, eltern);
+    b->setObjectName(n);
+    b->setAutoDefault(false);
+    return b;
+  };
+  auto beschriftung = [](QWidget* eltern, const char* t) { return new QLabel(QString::fromUtf8(t), eltern); };
+
+  // Person selection.
+  auto* f1 = new QGridLayout(Frame1);
+  Text9 = text(Frame1, QStringLiteral("Text9"), 0);
+  Text9->installEventFilter(this);
+  Command21 = knopf(Frame1, QStringLiteral("Command21"), QStringLiteral("Suchen"));
+  f1->addWidget(Text9, 0, 0, 1, 10);
+  f1->addWidget(Command21, 0, 10, 1, 4);
+  for (int i = 0; i < 27; ++i) {
+    Command9[i] = knopf(Frame1, name("Command9", i),
+                        i < 26 ? QString(QChar(u'A' + i)) : QStringLiteral("Alle"));
+    Command9[i]->setMaximumWidth(i < 26 ? 28 : 56);
+    // A to M and N to Z in two rows, "Alle" after M.
+    if (i < 26) f1->addWidget(Command9[i], 1 + i / 13, i % 13);
+    else f1->addWidget(Command9[i], 1, 13);
+    connect(Command9[i], &QPushButton::clicked, this, [this, i] { sicher([this, i] { Command9_Click(i); }); });
+  }
+  Command12 = knopf(Frame1, QStringLiteral("Command12"), QStringLiteral("Warteliste"));
+  Command12->setToolTip(
+      QStringLiteral("Liste aller Kursteilnehmer mit einem Wartelistenvermerk für die aktuellen Kursart"));
+  f1->addWidget(Command12, 2, 13);
+  ListView2 = new QTreeWidget(Frame1);
+  ListView2->setObjectName(QStringLiteral("ListView2"));
+  ListView2->setContextMenuPolicy(Qt::CustomContextMenu);
+  Berichtsliste_einrichten(ListView2, {{"Name", 230}, {"Vorname", 180}, {"Ort", 180}, {"ID", 70}, {"Status", 90}},
+                           9000);
+  for (int spalte : {3, 4}) ListView2->headerItem()->setTextAlignment(spalte, Qt::AlignRight);
+  f1->addWidget(ListView2, 3, 0, 1, 14);
+  Command19 = Befehlsknopf(Frame1, QStringLiteral("Command19"), QStringLiteral("&OK"), 3, name("Picture6", 2));
+  Command10 = Befehlsknopf(Frame1, QStringLiteral("Command10"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture4"));
+  f1->addLayout(Knopfleiste({Command19, Command10}), 4, 0, 1, 14);
+
+  // Fee correction.
+  auto* f2 = new QGridLayout(Frame2);
+  for (int i = 0; i < 4; ++i) {
+    Text5[i] = text(Frame2, name("Text5", i), 0);
+    Text5[i]->setReadOnly(true);
+    Tastensteuerung_einrichten(Text5[i]);
+  }
+  f2->addWidget(beschriftung(Frame2, "Kursteilnehmer "), 0, 0);
+  f2->addWidget(Text5[0], 0, 1, 1, 2);
+  f2->addWidget(Text5[1], 1, 1, 1, 2);
+  f2->addWidget(Text5[2], 2, 1);
+  f2->addWidget(Text5[3], 2, 2);
+  Text6[0] = text(Frame2, name("Text6", 0), 7);
+  Text6[0]->setAlignment(Qt::AlignRight);
+  Text6[0]->setContextMenuPolicy(Qt::NoContextMenu);  // pasting only through the key rule
+  Text6[0]->setAcceptDrops(false);
+  Text6[1] = text(Frame2, name("Text6", 1), 40);
+  Text6[1]->setToolTip(QStringLiteral("Erläuterungen zur Beitragskorrektur"));
+  for (QLineEdit* t : Text6) {
+    Tastensteuerung_einrichten(t);
+    t->installEventFilter(this);
+  }
+  f2->addWidget(beschriftung(Frame2, "Beitragskorrektur "), 3, 0);
+  f2->addWidget(Text6[0], 3, 1);
+  f2->addWidget(beschriftung(Frame2, "Begründung "), 4, 0);
+  f2->addWidget(Text6[1], 4, 1, 1, 2);
+  Label8 = new QLabel(QStringLiteral("Ein positver Betrag wird als eine Beitragserhöhung berücksichtigt"), Frame2);
+  Label8->setObjectName(QStringLiteral("Label8"));
+  f2->addWidget(Label8, 5, 0, 1, 3);
+  Command14 = Befehlsknopf(Frame2, QStringLiteral("Command14"), QStringLiteral("&OK"), 3, name("Picture6", 0));
+  Command13 = Befehlsknopf(Frame2, QStringLiteral("Command13"), QStringLiteral("&Abbrechen"), 1, name("Picture1", 1));
+  f2->addLayout(Knopfleiste({Command14, Command13}), 6, 0, 1, 3);
+
+  // Waiting reason.
+  auto* f4 = new QGridLayout(Frame4);
+  for (int i = 0; i < 3; ++i) {
+    Text7[i] = text(Frame4, name("Text7", i), 0);
+    Text7[i]->setReadOnly(true);
+  }
+  Text7[0]->setMinimumHeight(3 * Text7[1]->sizeHint().height());
+  Text7[0]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  f4->addWidget(beschriftung(Frame4, "Teilnehmer "), 0, 0);
+  f4->addWidget(Text7[1], 0, 1);
+  f4->addWidget(beschriftung(Frame4, "Plz Ort "), 1, 0);
+  f4->addWidget(Text7[2], 1, 1);
+  f4->addWidget(beschriftung(Frame4, "Erläuterung "), 2, 0);
+  f4->addWidget(Text7[0], 2, 1);
+  Command17 = Befehlsknopf(Frame4, QStringLiteral("Command17"), QStringLiteral("OK"), 3, name("Picture6", 1));
+  f4->addLayout(Knopfleiste({Command17}), 3, 0, 1, 2);
+
+  // Popup menus.
+  PopUp_Teilnehmer1 = new QMenu(QStringLiteral("Teilnehmer"), this);
+  PopUp_Teilnehmer1->setObjectName(QStringLiteral("PopUp_Teilnehmer1"));
+  const char* eintraege[18] = {nullptr,
+                               "Teilnehmerdaten bearbeiten",
+                               "Beitragskorrektur",
+                               "Teilnahmegebühr sollstellen",
+                               "-",
+                               "Sollstellungsliste drucken",
+                               "Sollstellungsliste anzeigen",
+                               "Sollstellungsliste exportieren",
+                               "-",
+                               "Teilnehmerliste drucken",
+                               "Teilnehmerliste anzeigen",
+                               "Teilnehmerliste exportieren",
+                               "Teilnehmerliste drucken (Kurzform)",
+                               "Teilnehmerliste anzeigen (Kurzform)",
+                               "Teilnehmerliste exportieren (Kurzform)",
+                               "Anwesenheitsliste drucken",
+                               "-",
+                               "Einzelschreiben erstellen"};
+  for (int i = 1; i <= 17; ++i) {
+    if (QByteArrayView(eintraege[i]) == "-") {
+      PopUp_Teilnehmer1->addSeparator();
+      continue;
+    }
+    Pop_Tln1[i] = PopUp_Teilnehmer1->addAction(QString::fromUtf8(eintraege[i]));
+    Pop_Tln1[i]->setObjectName(name("Pop_Tln1", i));
+    Pop_Tln1[i]->setEnabled(ziel_vorhanden(i));
+    connect(Pop_Tln1[i], &QAction::triggered, this, [this, i] { sicher([this, i] { Pop_Tln1_Click(i); }); });
+  }
+  PopUp_Teilnehmer2 = new QMenu(this);
+  PopUp_Teilnehmer2->setObjectName(QStringLiteral("PopUp_Teilnehmer2"));
+  Pop_Tln2[1] = PopUp_Teilnehmer2->addAction(QStringLiteral("Wartebegründung anzeigen"));
+  Pop_Tln2[1]->setObjectName(name("Pop_Tln2", 1));
+  connect(Pop_Tln2[1], &QAction::triggered, this, [this] { sicher([this] { Pop_Tln2_Click(1); }); });
+
+  ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { sicher([this] { ListView1_DblClick(); }); });
+  connect(ListView1, &QTreeWidget::customContextMenuRequested, this,
+          [this] { sicher([this] { ListView1_Kontextmenue(); }); });
+  connect(ListView2, &QTreeWidget::itemSelectionChanged, this, [this] { ListView2_Click(); });
+  connect(ListView2, &QTreeWidget::itemDoubleClicked, this, [this] { sicher([this] { Command19_Click(); }); });
+  connect(ListView2, &QTreeWidget::customContextMenuRequested, this,
+          [this] { sicher([this] { ListView2_Kontextmenue(); }); });
+  const std::pair<QPushButton*, void (Kursbearbeitung::*)()> knoepfe[] = {
+      {Command4, &Kursbearbeitung::Command4_Click},   {Command5, &Kursbearbeitung::Command5_Click},
+      {Command10, &Kursbearbeitung::Command10_Click}, {Command12, &Kursbearbeitung::Command12_Click},
+      {Command13, &Kursbearbeitung::Command13_Click}, {Command14, &Kursbearbeitung::Command14_Click},
+      {Command17, &Kursbearbeitung::Command17_Click}, {Command19, &Kursbearbeitung::Command19_Click},
+      {Command21, &Kursbearbeitung::Command21_Click}};
+  for (const auto& [b, f] : knoepfe)
+    connect(b, &QPushButton::clicked, this, [this, f = f] { sicher([this, f] { (this->*f)(); }); });
+}
+
+void Kursbearbeitung::Teilnehmerliste_laden(int64_t kur_id) {
+  Sanduhr sanduhr;
+  ListView1->clear();
+  const auto liste = Teilnahmen_lesen(kur_id);
+  for (const Teilnahmeeintrag& t : liste) {
+    auto* e = new QTreeWidgetItem(ListView1, {t.name, t.korrektur});
+    e->setTextAlignment(1, Qt::AlignRight);
+    const int bild = t.sollgestellt ? 3 : 1;
+    e->setData(0, BildRolle, bild);
+    e->setIcon(0, bilder_.value(bild - 1));
+    e->setData(0, TagRolle, t.tag());
+  }
+  Text3[7]->setText(QString::number(liste.size()));
+}
+
+void Kursbearbeitung::rahmen_zeigen(QGroupBox* rahmen, int breite, int hoehe) {
+  Rahmen_zentrieren(this, rahmen, breite, hoehe);
+  rahmen->show();
+  rahmen->raise();
+}
+
+QString Kursbearbeitung::gespeicherte_kursnummer() const {
+  // Registrations name the course by its stored number, not by one typed meanwhile.
+  return binder_.gelesen_text(k::kur_nummer).trimmed();
+}
+
+void Kursbearbeitung::personen_zeigen(const Bedingung& bedingung) {
+  Frame4->hide();
+  Command19->setEnabled(false);
+  Teilnehmer_in_ListView(ListView2, bedingung, Aktuelle_Kursgruppe, true, bilder_);
+}
+
+void Kursbearbeitung::Command4_Click() {
+  if (Kurs_ungespeichert) return;
+  int fehler = 0;
+  PlausiKontrolle(fehler);
+  if (fehler != 0) return;
+  if (!speichern_gemeldet()) return;
+  Daten_geaendert = false;
+  Form_aktivieren(Kursmodus::Rahmen, false, false);
+  Aktuelle_Kursgruppe = Combo1->currentIndex() >= 0 ? Combo1->currentData().toLongLong() : 0;
+  rahmen_zeigen(Frame1, 9500, 6800);
+  Text9->clear();
+  personen_zeigen(Personenfilter_alle());
+  // The course stays being edited under its lock while persons are taken in.
+  if (!binder_.bearbeiten()) Meldung(Meldung_Kurs_fehlt, Kritisch);
+  Text9->setFocus();
+}
+
+void Kursbearbeitung::Command21_Click() {
+  if (Text9->text().isEmpty()) {
+    Meldung(QStringLiteral("Bitte erfassn Sie einen Suchttext."), Information);
+    return;
+  }
+  personen_zeigen(Personenfilter_Suche(Text9->text()));
+}
+
+void Kursbearbeitung::Command9_Click(int index) {
+  personen_zeigen(index < 26 ? Personenfilter_Buchstabe(Command9[index]->text()) : Personenfilter_alle());
+}
+
+void Kursbearbeitung::Command12_Click() {
+  if (Aktuelle_Kursgruppe < 1) {
+    Meldung(QStringLiteral("Die Kursgruppe ist nicht korrekt definiert. Bitte überprüfen Sie Ihre Eingaben."),
+            Kritisch);
+    return;
+  }
+  personen_zeigen(Personenfilter_Warteliste(Aktuelle_Kursgruppe));
+}
+
+void Kursbearbeitung::ListView2_Click() {
+  QTreeWidgetItem* e = nullptr;
+  bool gefunden = false;
+  ListView_Auswahl(ListView2, e, gefunden);
+  Command19->setEnabled(gefunden);
+}
+
+void Kursbearbeitung::Command19_Click() {
+  Frame4->hide();
+  QTreeWidgetItem* person = nullptr;
+  bool gefunden = false;
+  ListView_Auswahl(ListView2, person, gefunden);
+  if (!gefunden) return;
+  const QString tag = Eintrag_Tag(person);
+  const int64_t id = Tag_Wert(tag);
+  const int64_t tln_id = std::abs(id);
+  for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+    if (std::abs(Tag_Wert(Eintrag_Tag(ListView1->topLevelItem(i)))) == tln_id) {
+      Aufnahme_melden(Aufnahme::SchonTeilnehmer);
+      return;
+    }
+  }
+  const Aufnahme a = Teilnehmer_hinzufuegen(tln_id, Aktuelle_Kurs_ID, gespeicherte_kursnummer(),
+                                            zahlwert(Text3[7]->text()).ganzzahl(),
+                                            zahlwert(Text3[6]->text()).ganzzahl());
+  // Only who was really enrolled stops waiting.
+  if (id < 0 && a == Aufnahme::Aufgenommen &&
+      Meldung(QStringLiteral("Sie haben einen Teilnehmer mit Wartekennzeichen gewählt. Soll dieses "
+                             "Wartekennzeichen bei diesem Teilnehmer jetzt gelöscht werden?"),
+              Frage + JaNein) == AntwortJa) {
+    Wartekennzeichen_loeschen(tln_id, Aktuelle_Kursgruppe);
+    person->setData(0, BildRolle, 1);
+    person->setIcon(0, bilder_.value(0));
+    QString neu = QString::number(tln_id);
+    if (tag.contains(u'\t')) neu += u'\t' + Tag_nach_Tab(tag);
+    person->setData(0, TagRolle, neu);
+  }
+  Teilnehmerliste_laden(Aktuelle_Kurs_ID);
+}
+
+void Kursbearbeitung::Command10_Click() {
+  Frame1->hide();
+  Frame4->hide();
+  Form_aktivieren(Kursmodus::Bearbeiten, Kurs_sollgestellt, Dozent_abgerechnet);
+}
+
+void Kursbearbeitung::ListView2_Kontextmenue() {
+  QTreeWidgetItem* person = nullptr;
+  bool gefunden = false;
+  ListView_Auswahl(ListView2, person, gefunden);
+  if (!gefunden || Tag_Wert(Eintrag_Tag(person)) >= 0) return;
+  PopUp_Teilnehmer2->popup(QCursor::pos());
+}
+
+void Kursbearbeitung::Pop_Tln2_Click(int) {
+  QTreeWidgetItem* person = nullptr;
+  bool gefunden = false;
+  ListView_Auswahl(ListView2, person, gefunden);
+  if (!gefunden) return;
+  rahmen_zeigen(Frame4, 7500, 3300);
+  Wartebegruendung_anzeigen(Aktuelle_Kursgruppe, std::abs(Tag_Wert(Eintrag_Tag(person))));
+}
+
+void Kursbearbeitung::Wartebegruendung_anzeigen(int64_t art_id, int64_t tln_id) {
+  for (QLineEdit* t : Text7) t->clear();
+  const Wartebegruendung w = Wartebegruendung_lesen(art_id, tln_id);
+  Text7[1]->setText(w.teilnehmer);
+  Text7[2]->setText(w.plz_ort);
+  Text7[0]->setText(w.erlaeuterung);
+}
+
+void Kursbearbeitung::Command17_Click() { Frame4->hide(); }
+
+void Kursbearbeitung::Command5_Click() {
+  QTreeWidgetItem* e = nullptr;
+  bool gefunden = false;
+  ListView_Auswahl(ListView1, e, gefunden);
+  if (!gefunden) return;
+  const int64_t id = Tag_Wert(Eintrag_Tag(e));
+  if (id >= 1) {
+    Meldung(Meldung_sollgestellt, Kritisch);
+    return;
+  }
+  if (Meldung(QStringLiteral("Möchten Sie diese Person wirklich aus dem Teilnehmerkreis entfernen?"),
+              Frage + JaNein) == AntwortJa) {
+    switch (Teilnehmer_entfernen(Aktuelle_Kurs_ID, std::abs(id), gespeicherte_kursnummer())) {
+    case Entfernung::Entfernt: Meldung(QStringLiteral("Der Teilnehmer wurde entfernt."), Information); break;
+    case Entfernung::NichtGefunden:
+      Meldung(QStringLiteral("Der Teilnehmer konnte nicht entfernt werden."), Ausrufezeichen);
+      break;
+    // Debited at another workstation since the list was read.
+    case Entfernung::Sollgestellt: Meldung(Meldung_sollgestellt, Kritisch); break;
+    }
+  }
+  Teilnehmerliste_laden(Aktuelle_Kurs_ID);
+}
+
+void Kursbearbeitung::ListView1_DblClick() {
+  if (Bearbeitung_aktiv) return;
+  QTreeWidgetItem* e = nullptr;
+  bool gefunden = false;
+  ListView_Auswahl(ListView1, e, gefunden);
+  if (!gefunden || Tag_geloescht(Eintrag_Tag(e))) return;
+  G.Datensatz_ID = std::abs(Tag_Wert(Eintrag_Tag(e)));
+  G.Aufrufmodus_Teilnehmer = 5;
+  Rueckkehr_aus_Dialog = true;
+  Fenster_zeigen(Fensterart::Teilnehmer, this, this);
+}
+
+void Kursbearbeitung::Teilnehmermenue_vorbereiten(QTreeWidgetItem* eintrag) {
+  const QString tag = Eintrag_Tag(eintrag);
+  if (Tag_geloescht(tag)) return;
+  Pop_Tln1[3]->setEnabled(ziel_vorhanden(3) && Tag_Wert(tag) < 0);
+}
+
+void Kursbearbeitung::ListView1_Kontextmenue() {
+  if (Bearbeitung_aktiv) return;
+  QTreeWidgetItem* e = nullptr;
+  bool gefunden = false;
+  ListView_Auswahl(ListView1, e, gefunden);
+  if (!gefunden || Tag_geloescht(Eintrag_Tag(e))) return;
+  Teilnehmermenue_vorbereiten(e);
+  PopUp_Teilnehmer1->popup(QCursor::pos());
+}
+
+void Kursbearbeitung::Pop_Tln1_Click(int index) {
+  if (!ziel_vorhanden(index)) return;
+  QTreeWidgetItem* e = nullptr;
+  bool gefunden = false;
+  ListView_Auswahl(ListView1, e, gefunden);
+  if (!gefunden) return;
+  if (index == 1) {
+    ListView1_DblClick();
+    return;
+  }
+  if (index != 2) return;
+  // The correction frame holds the course lock while it is open, so the course is
+  // not edited meanwhile at another workstation.
+  if (!kurssperre_nehmen()) return;
+  Form_aktivieren(Kursmodus::Rahmen, false, false);
+  try {
+    Korrektur_anzeigen();
+  } catch (...) {
+    korrektur_schliessen();
+    throw;
+  }
+  rahmen_zeigen(Frame2, 8500, 3900);
+  if (Text6[0]->isEnabled()) Text6[0]->setFocus();
+  else Command13->setFocus();
+}
+
+void Kursbearbeitung::Korrektur_anzeigen() {
+  QTreeWidgetItem* e = nullptr;
+  bool gefunden = false;
+  ListView_Auswahl(ListView1, e, gefunden);
+  if (!gefunden) return;
+  const Korrekturanzeige k = Korrektur_lesen(Aktuelle_Kurs_ID, std::abs(Tag_Wert(Eintrag_Tag(e))));
+  Korrektur_Teilnahme_ID = k.tna_id;
+  Text6[0]->setText(k.betrag);
+  Text6[1]->setText(k.begruendung);
+  const QString werte[4] = {k.name, k.strasse, k.plz, k.ort};
+  for (int i = 0; i < 4; ++i) {
+    Text5[i]->setText(werte[i]);
+    Text5[i]->setEnabled(false);
+  }
+  const bool frei = Korrektur_bearbeitbar(G.Berechtigungen[0], k.sollgestellt, G.Mehrfachsollstellung_erlaubt);
+  for (QWidget* w : {static_cast<QWidget*>(Text6[0]), static_cast<QWidget*>(Text6[1]),
+                     static_cast<QWidget*>(Command14)})
+    w->setEnabled(frei);
+}
+
+void Kursbearbeitung::Korrektur_speichern() {
+  const QString text = Text6[0]->text().trimmed();
+  const std::optional<int64_t> cent = text.isEmpty() ? std::optional<int64_t>(0) : Cent_aus_Eingabe(text);
+  if (!cent) throw Eingabefehler(Meldung_Betrag, Text6[0]);
+  // Read again inside the save: removed or debited meanwhile is refused.
+  const Korrekturergebnis r = Korrektur_schreiben(Korrektur_Teilnahme_ID, *cent, Text6[1]->text(),
+                                                  G.Berechtigungen[0], G.Mehrfachsollstellung_erlaubt);
+  if (r != Korrekturergebnis::Gespeichert) Meldung(Korrektur_Fehlertext(r), Kritisch);
+}
+
+void Kursbearbeitung::Command14_Click() {
+  try {
+    Korrektur_speichern();
+  } catch (const Eingabefehler& f) {
+    // The frame stays open with the input.
+    Meldung(f.meldung(), Kritisch);
+    f.feld()->setFocus();
+    return;
+  }
+  korrektur_schliessen();
+  Teilnehmerliste_laden(Aktuelle_Kurs_ID);
+}
+
+void Kursbearbeitung::Command13_Click() { korrektur_schliessen(); }
+
+void Kursbearbeitung::korrektur_schliessen() {
+  Frame2->hide();
+  sperre_freigeben();
+  modus_wiederherstellen();
+}
+
+void Kursbearbeitung::modus_wiederherstellen() {
+  if (!Bearbeitung_aktiv) Form_aktivieren(Kursmodus::Ansicht, Kurs_sollgestellt, Dozent_abgerechnet);
+  else if (!Neuanlage) Form_aktivieren(Kursmodus::Bearbeiten, Kurs_sollgestellt, Dozent_abgerechnet);
+  else Form_aktivieren(Kursmodus::Neu, false, false);
 }
 
 } // namespace velkaro

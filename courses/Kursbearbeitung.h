@@ -4,6 +4,8 @@
 #include "courses/Dozentenkosten.h"
 
 #include <QDialog>
+#include <QIcon>
+#include <QList>
 #include <array>
 #include <cstdint>
 
@@ -12,12 +14,17 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QAction;
 class QPushButton;
+class QTreeWidgetItem;
 class QTabWidget;
 class QTextEdit;
 class QTreeWidget;
 
 namespace velkaro {
+
+struct Bedingung;
 
 // The course form: shows one course, edits it under the course lock and creates new
 // courses. The opener sets Kurs_ID (0: a new course) and Aufrufmodus_Kurs (1: edit
@@ -44,6 +51,29 @@ public:
   void Command18_Click();
   void Command20_Click();
 
+  // Participants of the course and the person selection.
+  void Teilnehmerliste_laden(int64_t kur_id);
+  void Teilnehmermenue_vorbereiten(QTreeWidgetItem* eintrag);
+  void Korrektur_anzeigen();
+  void Korrektur_speichern();
+  void Wartebegruendung_anzeigen(int64_t art_id, int64_t tln_id);
+  void Command4_Click();   // "neuer Teilnehmer"
+  void Command5_Click();   // "Teilnehmer löschen"
+  void Command9_Click(int index);  // "A".."Z", "Alle"
+  void Command10_Click();  // "&Abbrechen" of the person selection
+  void Command12_Click();  // "Warteliste"
+  void Command13_Click();  // "&Abbrechen" of the fee correction
+  void Command14_Click();  // "&OK" of the fee correction
+  void Command17_Click();  // "OK" of the waiting reason
+  void Command19_Click();  // "&OK" of the person selection: enrol
+  void Command21_Click();  // "Suchen"
+  void ListView1_DblClick();
+  void ListView1_Kontextmenue();
+  void ListView2_Click();
+  void ListView2_Kontextmenue();
+  void Pop_Tln1_Click(int index);
+  void Pop_Tln2_Click(int index);
+
   int64_t Aktuelle_Kurs_ID = 0;
   int64_t Aktuelle_Kursgruppe = 0;
   bool Bearbeitung_aktiv = false;
@@ -53,6 +83,7 @@ public:
   bool Rueckkehr_aus_Dialog = false;
   bool Kurs_sollgestellt = false;
   bool Dozent_abgerechnet = false;
+  int64_t Korrektur_Teilnahme_ID = 0;
   std::array<bool, 11> Rueckfrage_bestaetigt{};
   Honorarsaetze Honorare{};
 
@@ -75,6 +106,21 @@ public:
   QPushButton *Command2, *Command3, *Command4, *Command5, *Command6, *Command7, *Command8, *Command11,
       *Command15, *Command16, *Command18, *Command20;
   QGroupBox *Frame1, *Frame2, *Frame4;
+  // Person selection (Frame1).
+  QLineEdit* Text9;
+  std::array<QPushButton*, 27> Command9{};
+  QPushButton *Command10, *Command12, *Command19, *Command21;
+  QTreeWidget* ListView2;
+  // Fee correction (Frame2) and waiting reason (Frame4).
+  std::array<QLineEdit*, 4> Text5{};
+  std::array<QLineEdit*, 2> Text6{};
+  std::array<QLineEdit*, 3> Text7{};
+  QLabel* Label8;
+  QPushButton *Command13, *Command14, *Command17;
+  // Popup menus of the two lists; index 0 unused, separators stay null.
+  QMenu *PopUp_Teilnehmer1, *PopUp_Teilnehmer2;
+  std::array<QAction*, 18> Pop_Tln1{};
+  std::array<QAction*, 2> Pop_Tln2{};
 
 protected:
   bool eventFilter(QObject* objekt, QEvent* ereignis) override;
@@ -83,6 +129,8 @@ private:
   void aufbauen();
   void binden();
   void nicht_gebundene_zeigen();
+  // Takes the course lock; a refusal is shown.
+  bool kurssperre_nehmen();
   void sperre_freigeben();
   void schliessen();
   void fokus_auf(const QString& name, int seite);
@@ -91,6 +139,15 @@ private:
   bool taste(QWidget* feld, int zeichen);
   void Combo1_Click();
   void Combo2_Click();
+  void teilnehmer_aufbauen();
+  // Stores the course as the save button does; false after a shown refusal.
+  bool speichern_gemeldet();
+  void personen_zeigen(const Bedingung& bedingung);
+  void rahmen_zeigen(QGroupBox* rahmen, int breite, int hoehe);
+  void korrektur_schliessen();
+  QString gespeicherte_kursnummer() const;
+  void modus_wiederherstellen();
+  bool betragsfeld(const QObject* feld) const;
   // Runs a handler: core's errors are shown, never passed out of the event.
   template <class F> void sicher(F&& f);
 
@@ -98,6 +155,7 @@ private:
   bool kurs_gefunden_ = false;
   bool sperre_gehalten_ = false;
   bool im_verlassen_ = false;
+  QList<QIcon> bilder_;
 };
 
 } // namespace velkaro

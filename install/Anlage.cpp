@@ -27,6 +27,12 @@ void ordner(const QString& pfad) {
     throw DateiFehler(QStringLiteral("Das Verzeichnis %1 konnte nicht angelegt werden.").arg(pfad));
 }
 
+// The registrations database beside the main one, without key.
+void Anmeldedatenbank_anlegen(const QString& ordner) {
+  Datenbank_anlegen(ordner + QString::fromLatin1(Anmeldedatenbank_Datei), QString(),
+                    Schema_Anmeldedatenbank());
+}
+
 } // namespace
 
 QString Einstellungswert_Fehler(const QString& wert) {
@@ -61,6 +67,7 @@ QString Datenbankpasswort_Fehler(const QString& passwort) {
 }
 
 QString Schema_Hauptdatenbank() { return ressource(QStringLiteral("velkaro.sql")); }
+QString Schema_Anmeldedatenbank() { return ressource(QStringLiteral("anmeldungen.sql")); }
 QString Demodaten() { return ressource(QStringLiteral("demo.sql")); }
 
 void Datenbank_anlegen(const QString& pfad, const QString& passwort, const QString& skript) {
@@ -92,6 +99,7 @@ void Installation_anlegen(const Installationsvorgaben& v) {
   const QString vorlage = prog + QStringLiteral("E000/");
   ordner(vorlage);
   Datenbank_anlegen(vorlage + QStringLiteral("velkaro.mdb"), v.passwort, Schema_Hauptdatenbank());
+  Anmeldedatenbank_anlegen(vorlage);
   Ansi_Zeilen_schreiben(vorlage + QStringLiteral("Stamm.dat"), QStringList(20, QString()));
 
   for (int e = 1; e <= v.einrichtungen; ++e) {
@@ -105,6 +113,7 @@ void Installation_anlegen(const Installationsvorgaben& v) {
     QString skript = Schema_Hauptdatenbank();
     if (v.demodaten && e == 1) skript += Demodaten();
     Datenbank_anlegen(dir + QStringLiteral("velkaro.mdb"), v.passwort, skript);
+    Anmeldedatenbank_anlegen(dir);
     QStringList stamm(20, QString());
     stamm[0] = name1;
     stamm[1] = name2;

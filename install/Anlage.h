@@ -20,13 +20,15 @@ QString Einstellungswert_Fehler(const QString& wert);
 QString Datenbankpasswort_Fehler(const QString& passwort);
 
 // Lays out a program directory: Installation.ini, the template facility E000 with
-// an empty keyed velkaro.mdb built from the schema, and the facilities. Throws Fehler,
-// before anything is laid out when the database password could not be read back.
+// an empty keyed velkaro.mdb and an unkeyed Anmeldungen.mdb built from their
+// schemas, and the facilities with the same two files. Throws Fehler, before
+// anything is laid out when the database password could not be read back.
 void Installation_anlegen(const Installationsvorgaben& v);
 
-// Creates a keyed database file from the installation's schema script.
+// Creates a database file (keyed unless the password is empty) from a schema script.
 void Datenbank_anlegen(const QString& pfad, const QString& passwort, const QString& skript);
 QString Schema_Hauptdatenbank();
+QString Schema_Anmeldedatenbank();
 QString Demodaten();
 
 } // namespace velkaro

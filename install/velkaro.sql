@@ -160,7 +160,9 @@ CREATE TABLE [teilnahmen] (
   [tna_sollstellung_korrektur] INTEGER DEFAULT 0
 );
 CREATE INDEX [teilnahmen_kurs] ON [teilnahmen] ([tna_kurs_id]);
-CREATE INDEX [teilnahmen_teilnehmer] ON [teilnahmen] ([tna_teilnehmer_id]);
+-- A person is enrolled in a course once, also when two workstations enrol at once;
+-- it serves the look-ups by participant too.
+CREATE UNIQUE INDEX [teilnahmen_teilnehmer_kurs] ON [teilnahmen] ([tna_teilnehmer_id], [tna_kurs_id]);
 
 CREATE TABLE [buchungen] (
   [bch_id]            INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -76,9 +76,13 @@ TEST_F(KursformTest, SteuerelementeNachModusUndRechten) {
     EXPECT_FALSE(f->Command7->isEnabled());
     EXPECT_FALSE(f->Text1[1]->isEnabled());
     EXPECT_FALSE(f->Text4[5]->isEnabled());
-    // Their actions come with the enrolments and outputs: in place, not enabled.
-    for (const char* n : {"Command8", "Command16", "Command11", "Command3", "ListView1", "Command1(0)"})
+    // Their actions come with the outputs: in place, not enabled.
+    for (const char* n : {"Command8", "Command16", "Command11", "Command3", "Command1(0)"})
       EXPECT_FALSE(element(*f, n)->isEnabled()) << n;
+    // The participants can be looked at; enrolling waits for an edit.
+    EXPECT_TRUE(element(*f, "ListView1")->isEnabled());
+    EXPECT_FALSE(element(*f, "Command4")->isEnabled());
+    EXPECT_FALSE(element(*f, "Command5")->isEnabled());
   }
   // Editing the debited course 1: its fees stay shut, the lecturer costs open.
   G.Berechtigungen[0] = 1;
@@ -326,6 +330,8 @@ TEST_F(KursformTest, KursLoeschenNimmtTeilnahmenUndAnmeldemarkenMit) {
     db.ausfuehren(QStringLiteral("insert into [teilnahmen] ([tna_teilnehmer_id],[tna_kurs_id]) values (?, ?);"),
                   {Wert(tln), Wert(static_cast<long long>(kurs))});
   // Without a registrations database there are no marks to clear.
+  Datenbank::schliessen(G.Einrichtungsordner + QStringLiteral("Anmeldungen.mdb"));
+  ASSERT_TRUE(QFile::remove(G.Einrichtungsordner + QStringLiteral("Anmeldungen.mdb")));
   Kurs_loeschen(kurs);
   EXPECT_EQ(gespeichert(kurs, "kur_id"), u"<keine Zeile>");
   {

@@ -1,0 +1,72 @@
+#pragma once
+// Rows for the enrolment tests, written straight into a test installation's files.
+#include "core/Datenbank.h"
+
+#include <QString>
+#include <cstdint>
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* o) { *o << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace velkaro::test {
+
+inline int64_t Kurs_anlegen(const QString& nummer, int64_t gruppe = 0, int maximum = 20) {
+  return Hauptdatenbank().einfuegen(
+      QStringLiteral("insert into [kurse] ([kur_nummer], [kur_bezeichnung], [kur_kursart_id], "
+                     "[kur_max_teilnehmer]) values (?, ?, ?, ?);"),
+      {nummer, QStringLiteral("Kurs ") + nummer, gruppe, maximum});
+}
+
+struct Person {
+  Wert name = "Meier";
+  Wert vorname = "Eva";
+  bool geloescht = false;
+  int64_t warte1 = 0, warte2 = 0, warte3 = 0;
+  Wert text1 = nullptr, text2 = nullptr, text3 = nullptr;
+  Wert plz = "53111", ort = "Bonn", strasse = "Markt 1";
+};
+
+inline int64_t Person_anlegen(const Person& p) {
+  return Hauptdatenbank().einfuegen(
+      QStringLiteral("insert into [teilnehmer] ([tln_name], [tln_vorname], [tln_strasse], "
+                     "[tln_plz], [tln_ort], [Tln_geloescht], [tln_warte1], [tln_warte2], "
+                     "[tln_warte3], [tln_warte1_text], [tln_warte2_text], [tln_warte3_text]) "
+                     "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);"),
+      {p.name, p.vorname, p.strasse, p.plz, p.ort, p.geloescht, p.warte1, p.warte2, p.warte3,
+       p.text1, p.text2, p.text3});
+}
+
+inline int64_t Anmeldung_anlegen(const QString& kursnummer, const Wert& tln_id,
+                                 const Wert& in_kurs = nullptr) {
+  return Anmeldedatenbank().einfuegen(
+      QStringLiteral("insert into [Anmeldungen] ([extern_id], [Kursnummer], [Teilnehmer_ID], "
+                     "[Uebernahme_in_Kurs], [Status]) values (1, ?, ?, ?, 1);"),
+      {kursnummer, tln_id, in_kurs});
+}
+
+// Uebernahme_in_Kurs of the registration: -1 for Null.
+inline int64_t Anmeldung_Kennzeichen(int64_t id) {
+  Abfrage q(Anmeldedatenbank(),
+            QStringLiteral("select [Uebernahme_in_Kurs] from [Anmeldungen] where [ID] = ?;"), {id});
+  if (!q.naechste() || q.istNull("Uebernahme_in_Kurs")) return -1;
+  return q.zahl("Uebernahme_in_Kurs");
+}
+
+inline int64_t Teilnahmen_zaehlen(int64_t kur_id) {
+  Abfrage q(Hauptdatenbank(),
+            QStringLiteral("select count(*) as n from [teilnahmen] where [tna_kurs_id] = ?;"),
+            {kur_id});
+  q.naechste();
+  return q.zahl("n");
+}
+
+inline void Sollstellen(int64_t tln_id, int64_t kur_id) {
+  Hauptdatenbank().ausfuehren(
+      QStringLiteral("update [teilnahmen] set [tna_sollstellung] = 1, [tna_sollstellung_am] = "
+                     "'20.12.2026' where [tna_teilnehmer_id] = ? and [tna_kurs_id] = ?;"),
+      {tln_id, kur_id});
+}
+
+} // namespace velkaro::test
