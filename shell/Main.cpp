@@ -11,6 +11,7 @@
 #include "core/Netzwerksperren.h"
 #include "core/Texte.h"
 #include "core/Wartung.h"
+#include "persons/Teilnehmer.h"
 #include "shell/Datenbankwerkzeuge.h"
 #include "shell/Drucker.h"
 #include "shell/Einrichtungswahl.h"
@@ -408,7 +409,7 @@ struct Befehl {
 constexpr Befehl Befehle[] = {{"MDatei", 1},  {"MDatei", 2},  {"MDatei", 3}, {"MDatei", 5},
                               {"MDatei", 6},  {"MDatei", 8},  {"MStamm", 1}, {"MStamm", 5},
                               {"MStamm", 6},  {"MStamm", 8},  {"MStamm", 9}, {"MDBTools", 1},
-                              {"MDBTools", 2}};
+                              {"MDBTools", 2}, {"MTeilnehmer", 10}, {"MTeilnehmer", 20}};
 } // namespace
 
 bool Main::Befehl_vorhanden(const QString& feld, int index) const {
@@ -445,6 +446,10 @@ void Main::Menue_Click(const QString& feld, int index) {
       case 8: Fenster_oeffnen<Netzwerksperren>(); break;
       case 9: Fenster_oeffnen<Benutzersperren>(); break;
       }
+    } else if (feld == u"MTeilnehmer" && (index == 10 || index == 20)) {
+      G.Aufrufmodus_Teilnehmer = index == 10 ? 0 : -1;
+      G.Datensatz_ID = 0;
+      Fenster_oeffnen<Teilnehmer>();
     } else if (feld == u"MDBTools") {
       MDBTools_ausfuehren(index, [this] { Menue_inaktiv(); }, [this] { Form_Activate(); });
     }
