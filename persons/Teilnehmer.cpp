@@ -440,14 +440,15 @@ bool Teilnehmer::aktivieren() {
     return true;
   }
   bool gefunden = false;
+  const int64_t gesucht = Teilnehmer_ID;
   const bool ok = gefangen([&] {
     Felder_initialisieren();
-    Liste_laden(false, Teilnehmeranzahl, Teilnehmer_ID, {}, gefunden);
+    Liste_laden(false, Teilnehmeranzahl, gesucht, {}, gefunden);
   });
-  if (ok && Teilnehmer_ID != 0 && !gefunden) {
+  if (ok && gesucht != 0 && !gefunden) {
     // A handed-over id that is not listed: nothing to show and nothing to edit.
     leer_zeigen();
-    Meldung(Nicht_gefunden(Teilnehmer_ID), Kritisch);
+    Meldung(Nicht_gefunden(gesucht), Kritisch);
   }
   Form_aktivieren(G.Aufrufmodus_Teilnehmer, Teilnehmeranzahl);
   if (Teilnehmeranzahl == 0 || G.Aufrufmodus_Teilnehmer == -1) {

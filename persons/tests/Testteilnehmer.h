@@ -3,6 +3,12 @@
 #include "persons/Teilnehmersatz.h"
 
 #include <QString>
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+// Readable texts in the tests' failure reports.
+inline void PrintTo(const QString& text, std::ostream* aus) { *aus << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
 
 namespace velkaro::test {
 
