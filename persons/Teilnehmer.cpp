@@ -42,7 +42,6 @@ constexpr int Hoehe = 8400;
 constexpr int Listenbreite = 4200;
 constexpr int Kontobreite = 7000;
 constexpr int BereichTeilnehmer = Bereich::Teilnehmer;
-constexpr int Sortierschluessel = Qt::UserRole + 10;
 
 Teilnehmer::Kursformular& kursformular() {
   static Teilnehmer::Kursformular k;
@@ -83,20 +82,30 @@ bool datumszeichen(QChar& c) {
 bool bankzeichen(QChar& c) { return Zeichen_erlaubt(c.unicode()) && c != QChar(TasteRueck); }
 
 // A list row whose "Nr" sorts by number and whose texts sort without regard to case.
+// Its sort keys are kept beside the texts, so that sorting 50,000 rows stays quick.
 class Teilnehmereintrag : public QTreeWidgetItem {
 public:
-  using QTreeWidgetItem::QTreeWidgetItem;
-  bool operator<(const QTreeWidgetItem& andere) const override {
-    const int s = treeWidget() ? treeWidget()->sortColumn() : 0;
-    if (s == 0) return data(0, TagRolle).toLongLong() < andere.data(0, TagRolle).toLongLong();
-    return data(s, Sortierschluessel).toString() < andere.data(s, Sortierschluessel).toString();
+  explicit Teilnehmereintrag(const Teilnehmerzeile& z) : id_(z.id) {
+    setText(0, Teilnehmer_Nr(z.id));
+    setData(0, TagRolle, QString::number(z.id));
+    spalte(1, z.name);
+    spalte(2, z.vorname);
   }
-};
+  void spalte(int nummer, const QString& text) {
+    setText(nummer, text);
+    schluessel_[nummer] = nummer == 3 ? text : Vergleichsschluessel(text);
+  }
+  bool operator<(const QTreeWidgetItem& andere) const override {
+    const auto& a = static_cast<const Teilnehmereintrag&>(andere);
+    const int s = treeWidget() ? treeWidget()->sortColumn() : 1;
+    if (s <= 0 || s > 3) return id_ < a.id_;
+    return schluessel_[s] < a.schluessel_[s];
+  }
 
-void spaltentext(QTreeWidgetItem* e, int spalte, const QString& text) {
-  e->setText(spalte, text);
-  e->setData(spalte, Sortierschluessel, Vergleichsschluessel(text));
-}
+private:
+  int64_t id_;
+  QString schluessel_[4];
+};
 
 QLineEdit* textfeld(QWidget* eltern, const QString& name, int laenge) {
   auto* t = new QLineEdit(eltern);
@@ -590,15 +599,7 @@ void Teilnehmer::Liste_laden(bool mit_bedingung, int& anzahl, int64_t id, const 
   ListView3->clear();
   QList<QTreeWidgetItem*> eintraege;
   eintraege.reserve(static_cast<qsizetype>(zeilen.size()));
-  for (const Teilnehmerzeile& z : zeilen) {
-    auto* e = new Teilnehmereintrag;
-    e->setText(0, Teilnehmer_Nr(z.id));
-    spaltentext(e, 1, z.name);
-    spaltentext(e, 2, z.vorname);
-    e->setData(3, Sortierschluessel, QString());
-    e->setData(0, TagRolle, QString::number(z.id));
-    eintraege << e;
-  }
+  for (const Teilnehmerzeile& z : zeilen) eintraege << new Teilnehmereintrag(z);
   ListView3->addTopLevelItems(eintraege);
   anzahl = static_cast<int>(zeilen.size());
   liste_sortieren(sortierspalte_);
@@ -665,14 +666,17 @@ void Teilnehmer::CmdBuchstaben_Click(int index) {
 void Teilnehmer::Command2_Click() {
   const QString such = Text7->text();
   if (!such.isEmpty()) {
-    for (int i = 0; i < ListView3->topLevelItemCount(); ++i) {
-      QTreeWidgetItem* e = ListView3->topLevelItem(i);
-      const QString mark = Volltext_trifft(e->text(1), e->text(2), such) ? QStringLiteral("0") : QStringLiteral("1");
-      e->setText(3, mark);
-      e->setData(3, Sortierschluessel, mark);
-    }
+    // Marked while out of the list: 50,000 cells changed in place would each tell the view.
+    QTreeWidgetItem* aktuell = ListView3->currentItem();
+    ListView3->setUpdatesEnabled(false);
+    QList<QTreeWidgetItem*> zeilen = ListView3->invisibleRootItem()->takeChildren();
+    const QString treffer = QStringLiteral("0"), kein = QStringLiteral("1");
+    for (QTreeWidgetItem* e : zeilen)
+      static_cast<Teilnehmereintrag*>(e)->spalte(3, Volltext_trifft(e->text(1), e->text(2), such) ? treffer : kein);
+    ListView3->addTopLevelItems(zeilen);
+    if (aktuell) ListView3->setCurrentItem(aktuell, 0, QItemSelectionModel::NoUpdate);
+    ListView3->setUpdatesEnabled(true);
   }
-  ListView3->viewport()->update();
   liste_sortieren(3);
   if (ListView3->topLevelItemCount() > 0) ListView3->scrollToItem(ListView3->topLevelItem(0));
 }
