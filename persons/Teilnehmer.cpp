@@ -9,7 +9,6 @@
 #include "core/Meldungen.h"
 #include "core/Sperren.h"
 #include "core/Texte.h"
-#include "core/Zeichenfilter.h"
 #include "persons/Anmeldungsuebernahme.h"
 #include "persons/Bankeingabe.h"
 #include "persons/Mandat.h"
@@ -20,6 +19,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -31,7 +31,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QValidator>
 
 namespace velkaro {
 namespace {
@@ -48,38 +47,52 @@ Teilnehmer::Kursformular& kursformular() {
   return k;
 }
 
-// Keeps the characters a box takes; a replaced character (a typed "." in a date
-// becomes ",") is written in its place.
-class Zeichenpruefer : public QValidator {
+// Which typed characters a box takes. Only what the user types or pastes is
+// filtered: a stored value is shown as it is.
+enum class Tastenart { Ziffern, Telefon, Datum, Bankname };
+
+bool zeichen_ok(Tastenart art, QChar& c) {
+  const bool ziffer = c >= u'0' && c <= u'9';
+  switch (art) {
+  case Tastenart::Ziffern: return ziffer;
+  case Tastenart::Telefon: return ziffer || c == u'-' || c == u'/';
+  case Tastenart::Datum:
+    if (c == u'.') c = u',';
+    return ziffer || c == u',';
+  case Tastenart::Bankname: return Zeichen_erlaubt(c.unicode());
+  }
+  return false;
+}
+
+// One filter for each kind of box.
+class Tastenfilter : public QObject {
 public:
-  Zeichenpruefer(std::function<bool(QChar&)> behalten, QObject* eltern)
-      : QValidator(eltern), behalten_(std::move(behalten)) {}
-  State validate(QString& text, int& pos) const override {
+  Tastenfilter(Tastenart art, QLineEdit* feld) : QObject(feld), art_(art) {
+    feld->installEventFilter(this);
+    feld->setContextMenuPolicy(Qt::NoContextMenu);
+    feld->setAcceptDrops(false);
+  }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress) return false;
+    auto* feld = static_cast<QLineEdit*>(o);
+    auto* k = static_cast<QKeyEvent*>(e);
+    QString text = k->text();
+    if (k->matches(QKeySequence::Paste)) text = QApplication::clipboard()->text();
+    else if (text.size() != 1 || !text[0].isPrint()) return false;
     QString aus;
-    int neu = pos;
-    for (int i = 0; i < text.size(); ++i) {
-      QChar c = text[i];
-      if (behalten_(c)) aus += c;
-      else if (i < pos) --neu;
+    for (QChar c : text)
+      if (zeichen_ok(art_, c)) aus += c;
+    // The change goes in as typed text, so that it counts as the user's edit.
+    if (!aus.isEmpty() && !feld->isReadOnly()) {
+      feld->insert(aus);
+      emit feld->textEdited(feld->text());
     }
-    text = aus;
-    pos = neu;
-    return Acceptable;
+    return true;
   }
 
 private:
-  std::function<bool(QChar&)> behalten_;
+  Tastenart art_;
 };
-
-void Zeichen_pruefen(QLineEdit* feld, std::function<bool(QChar&)> behalten) {
-  feld->setValidator(new Zeichenpruefer(std::move(behalten), feld));
-}
-
-bool datumszeichen(QChar& c) {
-  if (c == u'.') c = u',';
-  return (c >= u'0' && c <= u'9') || c == u',';
-}
-bool bankzeichen(QChar& c) { return Zeichen_erlaubt(c.unicode()) && c != QChar(TasteRueck); }
 
 // A list row whose "Nr" sorts by number and whose texts sort without regard to case.
 // Its sort keys are kept beside the texts, so that sorting 50,000 rows stays quick.
@@ -226,7 +239,7 @@ void Teilnehmer::aufbauen() {
     ++z;
   };
   Text6 = textfeld(this, QStringLiteral("Text6"), 8);
-  Zeichenfilter_einrichten(Text6, Zeichenart::Ziffern);
+  new Tastenfilter(Tastenart::Ziffern, Text6);
   zeile(QStringLiteral("Datensatz ID "), Text6);
   Combo2 = auswahlfeld(this, QStringLiteral("Combo2"));
   Command17 = new QPushButton(QStringLiteral("x"), this);
@@ -401,11 +414,11 @@ void Teilnehmer::aufbauen() {
     if (t != Text7) connect(t, &QLineEdit::textEdited, this, [this] { markieren(); });
   }
   Text6->installEventFilter(this);
-  Zeichenfilter_einrichten(Text1[3], Zeichenart::Ziffern);
-  Zeichen_pruefen(Text1[5], datumszeichen);
-  for (int i : {0, 1, 2, 4}) Zeichenfilter_einrichten(Text2[i], Zeichenart::Telefon);
-  for (int i : {0, 3}) Zeichen_pruefen(Text4[i], bankzeichen);
-  for (int i : {1, 2}) Zeichenfilter_einrichten(Text4[i], Zeichenart::Ziffern);
+  new Tastenfilter(Tastenart::Ziffern, Text1[3]);
+  new Tastenfilter(Tastenart::Datum, Text1[5]);
+  for (int i : {0, 1, 2, 4}) new Tastenfilter(Tastenart::Telefon, Text2[i]);
+  for (int i : {0, 3}) new Tastenfilter(Tastenart::Bankname, Text4[i]);
+  for (int i : {1, 2}) new Tastenfilter(Tastenart::Ziffern, Text4[i]);
   Combo5->lineEdit()->installEventFilter(this);
   connect(Combo5->lineEdit(), &QLineEdit::textEdited, this, [this] { markieren(); });
   Tastensteuerung_einrichten(Combo2, Escape::Formular);
@@ -928,10 +941,15 @@ bool Teilnehmer::eventFilter(QObject* o, QEvent* e) {
     QTimer::singleShot(0, feld, [feld] { feld->selectAll(); });
   } else if (e->type() == QEvent::FocusOut && feld) {
     feld_verlassen(feld);
-  } else if (o == Text6 && e->type() == QEvent::KeyPress) {
+  } else if ((o == Text6 || o == Text7) && e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-      Text6_Enter();
+      // Enter in the search box runs the search at once.
+      if (o == Text6) Text6_Enter();
+      else {
+        Command2->setFocus();
+        Command2_Click();
+      }
       return true;
     }
   } else if (o == Combo2 && e->type() == QEvent::KeyPress) {

@@ -563,3 +563,111 @@ TEST_F(TeilnehmerForm, UebernahmeAbgebrochenMeldetNichts) {
   EXPECT_EQ(G.Anmeldung_uebernommen, 0);
   EXPECT_EQ(text(t, "Text1(4)")->text(), u"Köln");
 }
+
+TEST_F(TeilnehmerForm, BankdatenImFormular) {
+  G.Aufrufmodus_Teilnehmer = 0;
+  G.Datensatz_ID = 42;
+  Teilnehmer t;
+  oeffnen(t);
+  t.Command4_Click();
+  ASSERT_TRUE(t.bearbeitet());
+  // "->" computes from bank code and account and names the bank.
+  text(t, "Text4(1)")->setText(QStringLiteral("37040044"));
+  text(t, "Text4(2)")->setText(QStringLiteral("532013000"));
+  rekorder.antworten({AntwortJa});
+  t.Command18_Click();
+  EXPECT_EQ(text(t, "Text4(5)")->text(), u"DE89370400440532013000");
+  EXPECT_EQ(text(t, "Text4(4)")->text(), u"COBADEFFXXX");
+  EXPECT_EQ(text(t, "Text4(0)")->text(), u"Commerzbank");
+  EXPECT_TRUE(t.ungespeichert());
+
+  // Leaving the IBAN box corrects a BIC of another bank.
+  text(t, "Text4(4)")->setText(QStringLiteral("BYLADEM1001"));
+  text(t, "Text4(0)")->setText(QStringLiteral("Irgendeine"));
+  QFocusEvent raus(QEvent::FocusOut);
+  QApplication::sendEvent(text(t, "Text4(5)"), &raus);
+  EXPECT_EQ(text(t, "Text4(4)")->text(), u"COBADEFFXXX");
+  EXPECT_EQ(text(t, "Text4(0)")->text(), u"Commerzbank");
+  EXPECT_EQ(rekorder.texte().last(), u"BIC wurde angepasst: COBADEFFXXX");
+
+  // Leaving the mandate date completes it.
+  text(t, "Text4(7)")->setText(QStringLiteral("011226"));
+  QApplication::sendEvent(text(t, "Text4(7)"), &raus);
+  EXPECT_EQ(text(t, "Text4(7)")->text(), u"01.12.2026");
+
+  // Typed keys: digits only in bank code and postcode, a date takes "," for ".".
+  for (const char* name : {"Text4(1)", "Text1(3)", "Text1(5)"}) text(t, name)->clear();
+  QTest::keyClicks(text(t, "Text4(1)"), "37a04");
+  EXPECT_EQ(text(t, "Text4(1)")->text(), u"3704");
+  QTest::keyClicks(text(t, "Text1(3)"), "5x06");
+  EXPECT_EQ(text(t, "Text1(3)")->text(), u"506");
+  QTest::keyClicks(text(t, "Text1(5)"), "1.2.90x");
+  EXPECT_EQ(text(t, "Text1(5)")->text(), u"1,2,90");
+  QApplication::sendEvent(text(t, "Text1(5)"), &raus);
+  EXPECT_EQ(text(t, "Text1(5)")->text(), u"01.02.1990");
+}
+
+TEST_F(TeilnehmerForm, KursformularUeberDieAblage) {
+  test::Teilnahme_einfuegen(Hauptdatenbank(), 42, test::Kurs_einfuegen(Hauptdatenbank(), QStringLiteral("K-9")), true);
+  int aufrufe = 0;
+  Teilnehmer::Kursformular_setzen([&](QWidget*, Aktivierbar* reaktivierung) {
+    ++aufrufe;
+    EXPECT_EQ(G.Aufrufmodus_Kurs, 10);
+    EXPECT_GT(G.Kurs_ID, 0);
+    // The return to the form reloads nothing.
+    reaktivierung->aktivieren();
+  });
+  for (int modus : {0, 5}) {
+    G.Aufrufmodus_Teilnehmer = modus;
+    G.Datensatz_ID = 42;
+    Teilnehmer t;
+    oeffnen(t);
+    auto* teilnahmen = feld<QTreeWidget>(t, QStringLiteral("ListView2"));
+    ASSERT_EQ(teilnahmen->topLevelItemCount(), 1);
+    teilnahmen->setCurrentItem(teilnahmen->topLevelItem(0));
+    text(t, "Text1(0)")->setText(QStringLiteral("unverändert"));
+    t.ListView2_DblClick();
+    EXPECT_EQ(text(t, "Text1(0)")->text(), u"unverändert");
+  }
+  Teilnehmer::Kursformular_setzen({});
+  EXPECT_EQ(aufrufe, 1);
+}
+
+TEST_F(TeilnehmerForm, SortierungNachSpalteUndSucheMitEnter) {
+  G.Aufrufmodus_Teilnehmer = 0;
+  G.Datensatz_ID = 0;
+  test::Teilnehmer_einfuegen(Hauptdatenbank(), QStringLiteral("meiser"), QStringLiteral("Zoe"));
+  Teilnehmer t;
+  oeffnen(t);
+  EXPECT_EQ(namen(t), (QStringList{u"Meier"_s, u"meiser"_s, u"Zander"_s}));
+  t.ListView3_ColumnClick(0);
+  EXPECT_EQ(namen(t), (QStringList{u"Zander"_s, u"Meier"_s, u"meiser"_s}));
+  t.CmdBuchstaben_Click('Z' - 'A');
+  EXPECT_EQ(namen(t), (QStringList{u"Meier"_s, u"meiser"_s, u"Zander"_s}));
+  EXPECT_EQ(feld<QTreeWidget>(t, QStringLiteral("ListView3"))->currentItem()->text(1), u"Zander");
+  auto* such = text(t, "Text7");
+  such->setText(QStringLiteral("ZO"));
+  QTest::keyClick(such, Qt::Key_Return);
+  EXPECT_EQ(namen(t).first(), u"meiser");
+}
+
+TEST_F(TeilnehmerForm, GespeicherteWerteErscheinenUngefiltert) {
+  // The key filters act on typing only: what is stored is shown as it is.
+  Hauptdatenbank().ausfuehren(
+      QStringLiteral("update [teilnehmer] set [tln_telefon] = '0221 (12) 34', [tln_geburtsdatum] = '01.02.1990', "
+                     "[tln_bank] = 'Sparkasse Spree-Neiße (alt)', [tln_plz] = 'D-506' where [tln_id] = 42;"));
+  G.Aufrufmodus_Teilnehmer = 0;
+  G.Datensatz_ID = 42;
+  Teilnehmer t;
+  oeffnen(t);
+  t.Command4_Click();
+  EXPECT_EQ(text(t, "Text2(0)")->text(), u"0221 (12) 34");
+  EXPECT_EQ(text(t, "Text1(5)")->text(), u"01.02.1990");
+  EXPECT_EQ(text(t, "Text4(0)")->text(), u"Sparkasse Spree-Neiße (alt)");
+  EXPECT_EQ(text(t, "Text1(3)")->text(), u"D-506");
+  auto* telefon = text(t, "Text2(0)");
+  telefon->end(false);
+  QTest::keyClicks(telefon, "x5-");
+  EXPECT_EQ(telefon->text(), u"0221 (12) 345-");
+  EXPECT_TRUE(t.ungespeichert());
+}
