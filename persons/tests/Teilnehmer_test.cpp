@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 using namespace velkaro;
 using namespace Qt::Literals::StringLiterals;
@@ -64,6 +65,16 @@ public:
     return n;
   }
   static void oeffnen(Teilnehmer& t) { ASSERT_TRUE(t.aktivieren()); }
+  // The form opened from the menu on the participant, already editing it.
+  static std::unique_ptr<Teilnehmer> bearbeiten(int64_t id) {
+    G.Aufrufmodus_Teilnehmer = 0;
+    G.Datensatz_ID = id;
+    auto t = std::make_unique<Teilnehmer>();
+    EXPECT_TRUE(t->aktivieren());
+    t->Command4_Click();
+    EXPECT_TRUE(t->bearbeitet());
+    return t;
+  }
   static QString wert(int64_t id, const char* feldname) {
     Abfrage q(Hauptdatenbank(), QStringLiteral("select [%1] from [teilnehmer] where [tln_id] = ?;").arg(feldname),
               {static_cast<long long>(id)});
@@ -262,12 +273,8 @@ TEST_F(TeilnehmerForm, ApostrophInBuchstabenUndVolltextsuche) {
 }
 
 TEST_F(TeilnehmerForm, SpeichernMitMandatsnummerUndBereinigtenBankfeldern) {
-  G.Aufrufmodus_Teilnehmer = 0;
-  G.Datensatz_ID = 42;
-  Teilnehmer t;
-  oeffnen(t);
-  t.Command4_Click();
-  ASSERT_TRUE(t.bearbeitet());
+  auto form = bearbeiten(42);
+  Teilnehmer& t = *form;
   text(t, "Text4(6)")->setText(QStringLiteral("3"));
   Combo_auswaehlen(feld<QComboBox>(t, QStringLiteral("Combo3")), 3, {}, 0, Zahlungsart::Ueberweisung);
   text(t, "Text4(0)")->setText(QStringLiteral("  Sparkasse Lörrach  "));
@@ -324,12 +331,8 @@ class Pruefung_im_Formular : public TeilnehmerForm, public ::testing::WithParamI
 
 TEST_P(Pruefung_im_Formular, FokusUndSeiteDesFehlers) {
   const Fokusfall& f = GetParam();
-  G.Aufrufmodus_Teilnehmer = 0;
-  G.Datensatz_ID = 42;
-  Teilnehmer t;
-  oeffnen(t);
-  t.Command4_Click();
-  ASSERT_TRUE(t.bearbeitet());
+  auto form = bearbeiten(42);
+  Teilnehmer& t = *form;
   feld<QTabWidget>(t, QStringLiteral("TabStrip1"))->setCurrentIndex(4);
   f.eingeben(*this, t);
   t.Command5_Click();
@@ -565,12 +568,8 @@ TEST_F(TeilnehmerForm, UebernahmeAbgebrochenMeldetNichts) {
 }
 
 TEST_F(TeilnehmerForm, BankdatenImFormular) {
-  G.Aufrufmodus_Teilnehmer = 0;
-  G.Datensatz_ID = 42;
-  Teilnehmer t;
-  oeffnen(t);
-  t.Command4_Click();
-  ASSERT_TRUE(t.bearbeitet());
+  auto form = bearbeiten(42);
+  Teilnehmer& t = *form;
   // "->" computes from bank code and account and names the bank.
   text(t, "Text4(1)")->setText(QStringLiteral("37040044"));
   text(t, "Text4(2)")->setText(QStringLiteral("532013000"));
@@ -656,11 +655,8 @@ TEST_F(TeilnehmerForm, GespeicherteWerteErscheinenUngefiltert) {
   Hauptdatenbank().ausfuehren(
       QStringLiteral("update [teilnehmer] set [tln_telefon] = '0221 (12) 34', [tln_geburtsdatum] = '01.02.1990', "
                      "[tln_bank] = 'Sparkasse Spree-Neiße (alt)', [tln_plz] = 'D-506' where [tln_id] = 42;"));
-  G.Aufrufmodus_Teilnehmer = 0;
-  G.Datensatz_ID = 42;
-  Teilnehmer t;
-  oeffnen(t);
-  t.Command4_Click();
+  auto form = bearbeiten(42);
+  Teilnehmer& t = *form;
   EXPECT_EQ(text(t, "Text2(0)")->text(), u"0221 (12) 34");
   EXPECT_EQ(text(t, "Text1(5)")->text(), u"01.02.1990");
   EXPECT_EQ(text(t, "Text4(0)")->text(), u"Sparkasse Spree-Neiße (alt)");
