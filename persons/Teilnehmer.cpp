@@ -999,7 +999,8 @@ void Teilnehmer::Command18_Click() {
 
 void Teilnehmer::Command5_Click() {
   if (!Bearbeitungsmodus) return;
-  const Teilnehmerpruefung p = Teilnehmer_pruefen(eingaben(), G.Tagesdatum);
+  Teilnehmerpruefung p;
+  if (!gefangen([&] { p = Teilnehmer_pruefen(eingaben(), G.Tagesdatum); })) return;
   if (!p.ok) {
     if (p.abrechnung) TabStrip1->setCurrentIndex(0);
     if (auto* w = findChild<QWidget*>(Teilnehmerfeld_Name(p.feld))) w->setFocus();
@@ -1022,13 +1023,7 @@ void Teilnehmer::Command5_Click() {
 }
 
 bool Teilnehmer::speichern_ausfuehren() {
-  Datenbank& db = Hauptdatenbank();
   const Teilnehmerwerte w = eingaben();
-  const QString tabelle = QString::fromUtf8(tf::tabelle);
-  auto begrenzt = [&](const char* feld, const QString& text) {
-    const int groesse = db.feldgroesse(tabelle, QString::fromUtf8(feld));
-    return Wert(groesse > 0 ? text.left(groesse) : text);
-  };
   QString mandatsdatum = w.mandat_datum.trimmed(), fertig;
   if (!mandatsdatum.isEmpty() && !Datum_pruefen(mandatsdatum, fertig)) {
     Meldung(G.Meldung_Datumsfehler, Kritisch);
@@ -1036,10 +1031,16 @@ bool Teilnehmer::speichern_ausfuehren() {
     Text4[7]->setFocus();
     return false;
   }
-  const QString bank = Bankname_bereinigen(w.bank, db.feldgroesse(tabelle, QString::fromUtf8(tf::tln_bank)));
-  const QString iban = IBAN_bereinigen(w.iban);
-  for (int versuch = 0; versuch < 5; ++versuch) {
-    try {
+  const QString tabelle = QString::fromUtf8(tf::tabelle);
+  try {
+    Datenbank& db = Hauptdatenbank();
+    auto begrenzt = [&](const char* feld, const QString& text) {
+      const int groesse = db.feldgroesse(tabelle, QString::fromUtf8(feld));
+      return Wert(groesse > 0 ? text.left(groesse) : text);
+    };
+    const QString bank = Bankname_bereinigen(w.bank, db.feldgroesse(tabelle, QString::fromUtf8(tf::tln_bank)));
+    const QString iban = IBAN_bereinigen(w.iban);
+    for (int versuch = 0; versuch < 5; ++versuch) {
       const int64_t id = Neuer_Datensatz ? Naechste_Teilnehmer_ID(db) : Teilnehmer_ID;
       const Datensatzbinder::Feldwerte code = {
           {QString::fromUtf8(tf::tln_anrede), begrenzt(tf::tln_anrede, w.anrede)},
@@ -1051,27 +1052,27 @@ bool Teilnehmer::speichern_ausfuehren() {
           {QString::fromUtf8(tf::tln_bank), Wert(bank)},
           {QString::fromUtf8(tf::TLn_IBAN), Wert(iban)},
       };
-      // Inside the transaction: the new row gets exactly the id its reference names.
       const bool neu = Neuer_Datensatz;
-      Teilnehmer_ID = binder_.speichern(code, [&](Datenbank& d) {
-        if (neu && Naechste_Teilnehmer_ID(d) != id) throw Schluesselwechsel();
-      });
+      try {
+        // Inside the transaction: the new row gets exactly the id its reference names.
+        Teilnehmer_ID = binder_.speichern(code, [&](Datenbank& d) {
+          if (neu && Naechste_Teilnehmer_ID(d) != id) throw Schluesselwechsel();
+        });
+      } catch (const Schluesselwechsel&) {
+        continue;  // another workstation added a participant meanwhile
+      }
       Text4[0]->setText(bank);
       Text4[5]->setText(iban);
       return true;
-    } catch (const Schluesselwechsel&) {
-      continue;
-    } catch (const Eingabefehler& e) {
-      Meldung(e.meldung(), Kritisch);
-      if (e.feld()) e.feld()->setFocus();
-      return false;
-    } catch (const Fehler& e) {
-      Meldung(e.meldung(), Kritisch);
-      return false;
     }
+    Meldung(QStringLiteral("Der Teilnehmer konnte nicht gespeichert werden. Bitte versuchen Sie es noch einmal."),
+            Kritisch);
+  } catch (const Eingabefehler& e) {
+    Meldung(e.meldung(), Kritisch);
+    if (e.feld()) e.feld()->setFocus();
+  } catch (const Fehler& e) {
+    Meldung(e.meldung(), Kritisch);
   }
-  Meldung(QStringLiteral("Der Teilnehmer konnte nicht gespeichert werden. Bitte versuchen Sie es noch einmal."),
-          Kritisch);
   return false;
 }
 

@@ -667,3 +667,20 @@ TEST_F(TeilnehmerForm, GespeicherteWerteErscheinenUngefiltert) {
   EXPECT_EQ(telefon->text(), u"0221 (12) 345-");
   EXPECT_TRUE(t.ungespeichert());
 }
+
+TEST_F(TeilnehmerForm, AenderungAnDemAnderenArbeitsplatzWirdNichtUeberschrieben) {
+  auto form = bearbeiten(42);
+  Teilnehmer& t = *form;
+  text(t, "Text1(4)")->setText(QStringLiteral("Hürth"));
+  // Meanwhile a booking at another workstation changes the balance.
+  Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [tln_saldo] = -500 where [tln_id] = 42;"));
+  t.Command5_Click();
+  EXPECT_TRUE(t.bearbeitet());
+  EXPECT_EQ(text(t, "Text1(4)")->text(), u"Hürth");
+  ASSERT_EQ(rekorder.meldungen().size(), 1u);
+  EXPECT_TRUE(rekorder.meldungen()[0].text.startsWith(u"Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz"));
+  EXPECT_EQ(rekorder.meldungen()[0].stil, Kritisch);
+  EXPECT_EQ(wert(42, "tln_ort"), u"Köln");
+  EXPECT_EQ(wert(42, "tln_saldo"), u"-500");
+  EXPECT_EQ(Sperren_lesen().size(), 1u);
+}
