@@ -684,3 +684,41 @@ TEST_F(TeilnehmerForm, AenderungAnDemAnderenArbeitsplatzWirdNichtUeberschrieben)
   EXPECT_EQ(wert(42, "tln_saldo"), u"-500");
   EXPECT_EQ(Sperren_lesen().size(), 1u);
 }
+
+TEST_F(TeilnehmerForm, OhneTeilnehmerNeuanlageUndAbbrechenSchliesst) {
+  Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [Tln_geloescht] = 1;"));
+  G.Aufrufmodus_Teilnehmer = 0;
+  G.Datensatz_ID = 0;
+  Teilnehmer t;
+  bool geschlossen = false;
+  QObject::connect(&t, &QDialog::rejected, [&] { geschlossen = true; });
+  oeffnen(t);
+  EXPECT_EQ(t.teilnehmeranzahl(), 0);
+  EXPECT_TRUE(t.neuer_Datensatz());
+  EXPECT_EQ(G.Aufrufmodus_Teilnehmer, -1);
+  EXPECT_FALSE(an(t, "ListView3"));
+  t.Command1_Click();
+  EXPECT_TRUE(geschlossen);
+  EXPECT_TRUE(rekorder.meldungen().empty());
+}
+
+TEST_F(TeilnehmerForm, NeuImPflegemodusAbbrechenBleibtOffen) {
+  G.Aufrufmodus_Teilnehmer = 0;
+  G.Datensatz_ID = 0;
+  Teilnehmer t;
+  bool geschlossen = false;
+  QObject::connect(&t, &QDialog::rejected, [&] { geschlossen = true; });
+  oeffnen(t);
+  t.Command7_Click();
+  EXPECT_TRUE(text(t, "Text1(0)")->text().isEmpty());
+  EXPECT_FALSE(an(t, "Command4"));
+  t.Command1_Click();
+  EXPECT_FALSE(geschlossen);
+  EXPECT_FALSE(t.bearbeitet());
+  EXPECT_EQ(G.Aufrufmodus_Teilnehmer, 0);
+  EXPECT_TRUE(an(t, "Command7"));
+  // Browsing, "&Abbrechen" closes at once without a question.
+  t.Command1_Click();
+  EXPECT_TRUE(geschlossen);
+  EXPECT_TRUE(rekorder.meldungen().empty());
+}
