@@ -65,6 +65,12 @@ public:
     return n;
   }
   static void oeffnen(Teilnehmer& t) { ASSERT_TRUE(t.aktivieren()); }
+  // Whether the form has closed itself.
+  static std::shared_ptr<bool> beobachten(Teilnehmer& t) {
+    auto zu = std::make_shared<bool>(false);
+    QObject::connect(&t, &QDialog::rejected, [zu] { *zu = true; });
+    return zu;
+  }
   // The form opened from the menu on the participant, already editing it.
   static std::unique_ptr<Teilnehmer> bearbeiten(int64_t id) {
     G.Aufrufmodus_Teilnehmer = 0;
@@ -690,15 +696,14 @@ TEST_F(TeilnehmerForm, OhneTeilnehmerNeuanlageUndAbbrechenSchliesst) {
   G.Aufrufmodus_Teilnehmer = 0;
   G.Datensatz_ID = 0;
   Teilnehmer t;
-  bool geschlossen = false;
-  QObject::connect(&t, &QDialog::rejected, [&] { geschlossen = true; });
+  const auto geschlossen = beobachten(t);
   oeffnen(t);
   EXPECT_EQ(t.teilnehmeranzahl(), 0);
   EXPECT_TRUE(t.neuer_Datensatz());
   EXPECT_EQ(G.Aufrufmodus_Teilnehmer, -1);
   EXPECT_FALSE(an(t, "ListView3"));
   t.Command1_Click();
-  EXPECT_TRUE(geschlossen);
+  EXPECT_TRUE(*geschlossen);
   EXPECT_TRUE(rekorder.meldungen().empty());
 }
 
@@ -706,19 +711,18 @@ TEST_F(TeilnehmerForm, NeuImPflegemodusAbbrechenBleibtOffen) {
   G.Aufrufmodus_Teilnehmer = 0;
   G.Datensatz_ID = 0;
   Teilnehmer t;
-  bool geschlossen = false;
-  QObject::connect(&t, &QDialog::rejected, [&] { geschlossen = true; });
+  const auto geschlossen = beobachten(t);
   oeffnen(t);
   t.Command7_Click();
   EXPECT_TRUE(text(t, "Text1(0)")->text().isEmpty());
   EXPECT_FALSE(an(t, "Command4"));
   t.Command1_Click();
-  EXPECT_FALSE(geschlossen);
+  EXPECT_FALSE(*geschlossen);
   EXPECT_FALSE(t.bearbeitet());
   EXPECT_EQ(G.Aufrufmodus_Teilnehmer, 0);
   EXPECT_TRUE(an(t, "Command7"));
   // Browsing, "&Abbrechen" closes at once without a question.
   t.Command1_Click();
-  EXPECT_TRUE(geschlossen);
+  EXPECT_TRUE(*geschlossen);
   EXPECT_TRUE(rekorder.meldungen().empty());
 }
