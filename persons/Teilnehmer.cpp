@@ -419,6 +419,7 @@ void Teilnehmer::aufbauen() {
   for (int i : {0, 1, 2, 4}) new Tastenfilter(Tastenart::Telefon, Text2[i]);
   for (int i : {0, 3}) new Tastenfilter(Tastenart::Bankname, Text4[i]);
   for (int i : {1, 2}) new Tastenfilter(Tastenart::Ziffern, Text4[i]);
+  Tastensteuerung_einrichten(Combo5->lineEdit());
   Combo5->lineEdit()->installEventFilter(this);
   connect(Combo5->lineEdit(), &QLineEdit::textEdited, this, [this] { markieren(); });
   Tastensteuerung_einrichten(Combo2, Escape::Formular);

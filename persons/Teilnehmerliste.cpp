@@ -8,8 +8,10 @@ std::vector<Teilnehmerzeile> Teilnehmerliste_laden(Datenbank& db, const Bedingun
   QString sql = QStringLiteral("select [tln_id], [tln_name], [tln_vorname] from [teilnehmer] "
                                "where [Tln_geloescht] = 0");
   std::vector<Wert> werte;
-  if (bedingung && !bedingung->klausel.trimmed().isEmpty()) {
-    sql += QStringLiteral(" and ( %1 )").arg(bedingung->klausel);
+  QString klausel = bedingung ? bedingung->klausel.trimmed() : QString();
+  if (klausel.startsWith(QStringLiteral("where "), Qt::CaseInsensitive)) klausel = klausel.mid(6);
+  if (!klausel.isEmpty()) {
+    sql += QStringLiteral(" and ( %1 )").arg(klausel);
     werte = bedingung->werte;
   }
   sql += QStringLiteral(" order by [tln_name], [tln_vorname];");

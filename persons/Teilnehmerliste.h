@@ -14,8 +14,8 @@ struct Teilnehmerzeile {
   QString name, vorname;
 };
 
-// Every participant not deleted, by name and first name; with a condition (its clause
-// without "where", values bound) only those that match it.
+// Every participant not deleted, by name and first name; with a condition (as
+// Bedingung_anhaengen builds it, values bound) only those that match it.
 std::vector<Teilnehmerzeile> Teilnehmerliste_laden(Datenbank& db, const Bedingung* bedingung = nullptr);
 
 // The list's "Nr": the id with at least five digits.
