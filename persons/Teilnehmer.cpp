@@ -32,6 +32,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace velkaro {
 namespace {
 namespace tf = db::teilnehmer;
@@ -205,10 +207,11 @@ void Teilnehmer::aufbauen() {
 
   // Left: letters, the participant list, the search line.
   auto* links = new QGridLayout;
+  links->setHorizontalSpacing(1);
   for (int i = 0; i < 26; ++i) {
     auto* b = new QPushButton(QString(QChar(u'A' + i)), this);
     b->setObjectName(QStringLiteral("CmdBuchstaben(%1)").arg(i));
-    b->setFixedWidth(Pixel(300));
+    b->setFixedWidth(Pixel(330));
     b->setFocusPolicy(Qt::NoFocus);
     links->addWidget(b, i / 13, i % 13);
     connect(b, &QPushButton::clicked, this, [this, i] { CmdBuchstaben_Click(i); });
@@ -245,6 +248,7 @@ void Teilnehmer::aufbauen() {
   Command17 = new QPushButton(QStringLiteral("x"), this);
   Command17->setObjectName(QStringLiteral("Command17"));
   Command17->setToolTip(QStringLiteral("Löschen der eingestellten Anrede"));
+  Command17->setFixedWidth(Pixel(375));
   zeile(QStringLiteral("Anrede "), Combo2, Command17);
   const int laengen1[6] = {50, 20, 30, 5, 40, 10};
   for (int i = 0; i < 6; ++i) Text1[i] = textfeld(this, QStringLiteral("Text1(%1)").arg(i), laengen1[i]);
@@ -291,23 +295,30 @@ void Teilnehmer::aufbauen() {
   Combo6 = auswahlfeld(this, QStringLiteral("Combo6"));
   Combo7 = auswahlfeld(this, QStringLiteral("Combo7"));
   QGridLayout* a = seite[0];
+  auto breit = [&](int zz, const QString& t, QWidget* w) {
+    a->addWidget(new QLabel(t, this), zz, 0);
+    a->addWidget(w, zz, 1, 1, 4);
+  };
   feldzeile(a, 0, QStringLiteral("Zahlungsweise "), Combo3);
-  feldzeile(a, 1, QStringLiteral("Bank "), Text4[0]);
-  feldzeile(a, 2, QStringLiteral("Kontoinhaber "), Text4[3]);
+  breit(1, QStringLiteral("Bank "), Text4[0]);
+  breit(2, QStringLiteral("Kontoinhaber "), Text4[3]);
   feldzeile(a, 3, QStringLiteral("Konto-Nr "), Text4[2]);
   feldzeile(a, 3, QStringLiteral("BLZ "), Text4[1], 2);
   a->addWidget(Command18, 3, 4);
-  feldzeile(a, 4, QStringLiteral("IBAN "), Text4[5]);
-  feldzeile(a, 4, QStringLiteral("BIC "), Text4[4], 2);
-  a->addWidget(new QLabel(QStringLiteral("Mand.-Nr "), this), 5, 0);
+  breit(4, QStringLiteral("IBAN "), Text4[5]);
+  feldzeile(a, 5, QStringLiteral("BIC "), Text4[4]);
+  feldzeile(a, 5, QStringLiteral("Mandats-Datum "), Text4[7], 2);
+  a->addWidget(new QLabel(QStringLiteral("Mand.-Nr "), this), 6, 0);
   auto* nummer = new QHBoxLayout;
   nummer->addWidget(Label2);
   nummer->addWidget(new QLabel(QStringLiteral("."), this));
   nummer->addWidget(Text4[6]);
-  a->addLayout(nummer, 5, 1);
-  feldzeile(a, 5, QStringLiteral("Mandats-Datum "), Text4[7], 2);
-  feldzeile(a, 6, QStringLiteral("Nächste LS ist "), Combo6);
+  a->addLayout(nummer, 6, 1);
   feldzeile(a, 6, QStringLiteral("Mand-Art "), Combo7, 2);
+  feldzeile(a, 7, QStringLiteral("Nächste LS ist "), Combo6);
+  a->setColumnStretch(1, 1);
+  a->setColumnStretch(3, 1);
+  Command18->setFixedWidth(Pixel(450));
 
   // "Kommunikation"
   const int laengen2[5] = {20, 20, 20, 50, 20};
@@ -380,6 +391,7 @@ void Teilnehmer::aufbauen() {
   auto* knoepfe = Knopfleiste({Command7, Command4, Command5, Command6, Command1});
   for (QPushButton* b : {Command15, Command13, Command10}) knoepfe->insertWidget(0, b);
   raster->addLayout(knoepfe, 2, 0, 1, 2);
+  raster->setColumnStretch(1, 1);
 
   // Wiring: buttons and lists.
   connect(Command1, &QPushButton::clicked, this, &Teilnehmer::Command1_Click);
@@ -492,6 +504,8 @@ void Teilnehmer::Spalten_definieren() {
   Berichtsliste_einrichten(ListView3, {{"Nr", 100}, {"Name", 280}, {"Vorname", 250}, {"Select", 0}},
                            Listenbreite);
   ListView3->setColumnHidden(3, true);
+  // Room for a five-digit number whatever the font.
+  ListView3->setColumnWidth(0, std::max(ListView3->columnWidth(0), fontMetrics().horizontalAdvance(QStringLiteral("0000000"))));
   ListView3->header()->setSectionsClickable(true);
   sortierspalte_ = 1;
 }
