@@ -955,7 +955,9 @@ bool Teilnehmer::eventFilter(QObject* o, QEvent* e) {
     // Entering a box selects its whole text.
     QTimer::singleShot(0, feld, [feld] { feld->selectAll(); });
   } else if (e->type() == QEvent::FocusOut && feld) {
-    feld_verlassen(feld);
+    // A message box or a menu taking the focus for a moment is no leaving of the box.
+    const Qt::FocusReason grund = static_cast<QFocusEvent*>(e)->reason();
+    if (grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason) feld_verlassen(feld);
   } else if ((o == Text6 || o == Text7) && e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {

@@ -597,6 +597,9 @@ TEST_F(TeilnehmerForm, BankdatenImFormular) {
 
   // Leaving the mandate date completes it.
   text(t, "Text4(7)")->setText(QStringLiteral("011226"));
+  QFocusEvent meldungsfenster(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+  QApplication::sendEvent(text(t, "Text4(7)"), &meldungsfenster);
+  EXPECT_EQ(text(t, "Text4(7)")->text(), u"011226");
   QApplication::sendEvent(text(t, "Text4(7)"), &raus);
   EXPECT_EQ(text(t, "Text4(7)")->text(), u"01.12.2026");
 
