@@ -345,7 +345,9 @@ TEST_P(Pruefung_im_Formular, FokusUndSeiteDesFehlers) {
   EXPECT_TRUE(t.bearbeitet());
   QWidget* fokus = feld(t, QString::fromUtf8(f.fokus));
   EXPECT_EQ(t.focusWidget(), fokus) << f.name;
-  if (f.seite >= 0) EXPECT_EQ(feld<QTabWidget>(t, QStringLiteral("TabStrip1"))->currentIndex(), f.seite);
+  if (f.seite >= 0) {
+    EXPECT_EQ(feld<QTabWidget>(t, QStringLiteral("TabStrip1"))->currentIndex(), f.seite);
+  }
   EXPECT_EQ(wert(42, "tln_plz"), u"50667");
   EXPECT_EQ(rekorder.meldungen().size(), 1u);
 }
