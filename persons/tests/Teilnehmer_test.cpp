@@ -330,7 +330,7 @@ struct Fokusfall {
   const char* name;
   std::function<void(TeilnehmerForm&, Teilnehmer&)> eingeben;
   const char* fokus;
-  int seite;  // -1: the tab page does not matter
+  int seite;  // the tab page shown afterwards
 };
 class Pruefung_im_Formular : public TeilnehmerForm, public ::testing::WithParamInterface<Fokusfall> {};
 } // namespace
@@ -345,9 +345,7 @@ TEST_P(Pruefung_im_Formular, FokusUndSeiteDesFehlers) {
   EXPECT_TRUE(t.bearbeitet());
   QWidget* fokus = feld(t, QString::fromUtf8(f.fokus));
   EXPECT_EQ(t.focusWidget(), fokus) << f.name;
-  if (f.seite >= 0) {
-    EXPECT_EQ(feld<QTabWidget>(t, QStringLiteral("TabStrip1"))->currentIndex(), f.seite);
-  }
+  EXPECT_EQ(feld<QTabWidget>(t, QStringLiteral("TabStrip1"))->currentIndex(), f.seite);
   EXPECT_EQ(wert(42, "tln_plz"), u"50667");
   EXPECT_EQ(rekorder.meldungen().size(), 1u);
 }
