@@ -611,6 +611,7 @@ void Teilnehmer::leer_zeigen() {
   Felder_initialisieren();
   for (QLineEdit* t : {Text4[6], Text4[7]}) t->clear();
   Label2->clear();
+  Text6->clear();
   ListView1->setProperty("Tag", QStringLiteral("0"));
   ListView2->setProperty("Tag", QStringLiteral("0"));
 }
@@ -855,7 +856,8 @@ void Teilnehmer::Command1_Click() {
   Schliessen_bestaetigt = Neuer_Datensatz = Bearbeitungsmodus = Daten_geaendert = false;
   if (!neu) {
     Form_aktivieren(G.Aufrufmodus_Teilnehmer, Teilnehmeranzahl);
-    ListView3_Click();
+    // The participant that was edited is shown again, also when no list row is selected.
+    Teilnehmer_anzeigen(Teilnehmer_ID);
   } else if (G.Aufrufmodus_Teilnehmer == -1) {
     schliessen();
   } else {

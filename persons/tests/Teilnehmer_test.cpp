@@ -246,6 +246,16 @@ TEST_F(TeilnehmerForm, SprungPerIdUndNichtGefunden) {
             QStringList{u"Der Teilnehmer mit der ID 50 kann nicht gefunden werden. Bitte korrigieren Sie Ihre Eingabe."_s});
   EXPECT_EQ(t.teilnehmer_id(), 7);
   EXPECT_EQ(text(t, "Text1(0)")->text(), u"Zander");
+  // The participant still shown is the one edited, and cancelling shows it as stored.
+  t.Command4_Click();
+  ASSERT_TRUE(t.bearbeitet());
+  text(t, "Text4(6)")->setText(QStringLiteral("99"));
+  feld<QComboBox>(t, QStringLiteral("Combo2"))->setCurrentIndex(1);
+  t.Command1_Click();
+  EXPECT_FALSE(t.bearbeitet());
+  EXPECT_EQ(text(t, "Text4(6)")->text(), u"1");
+  EXPECT_EQ(feld<QComboBox>(t, QStringLiteral("Combo2"))->currentIndex(), -1);
+  EXPECT_EQ(text(t, "Text6")->text(), u"7");
 }
 
 TEST_F(TeilnehmerForm, ApostrophInBuchstabenUndVolltextsuche) {
