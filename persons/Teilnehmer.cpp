@@ -992,8 +992,11 @@ void Teilnehmer::feld_verlassen(QLineEdit* feld) {
   if (feld == Text4[5]) {
     Bankfelder b{Text4[0]->text(), Text4[1]->text(), Text4[2]->text(), Text4[3]->text(), Text4[4]->text(), Text4[5]->text()};
     ok = gefangen([&] { ok = IBAN_verlassen(b); }) && ok;
-    Text4[4]->setText(b.bic);
-    Text4[0]->setText(b.bank);
+    if (b.bic != Text4[4]->text() || b.bank != Text4[0]->text()) {
+      Text4[4]->setText(b.bic);
+      Text4[0]->setText(b.bank);
+      markieren();
+    }
   } else {
     QString t = feld->text();
     ok = Datumsfeld_verlassen(t);

@@ -599,11 +599,19 @@ TEST_F(TeilnehmerForm, BankdatenImFormular) {
   // Leaving the IBAN box corrects a BIC of another bank.
   text(t, "Text4(4)")->setText(QStringLiteral("BYLADEM1001"));
   text(t, "Text4(0)")->setText(QStringLiteral("Irgendeine"));
+  rekorder.antworten({AntwortJa});
+  t.Command1_Click();  // Yes to the question: the edit ends unsaved
+  EXPECT_FALSE(t.bearbeitet());
+  t.Command4_Click();
+  text(t, "Text4(5)")->setText(QStringLiteral("DE89370400440532013000"));
+  text(t, "Text4(4)")->setText(QStringLiteral("BYLADEM1001"));
+  EXPECT_FALSE(t.ungespeichert());
   QFocusEvent raus(QEvent::FocusOut);
   QApplication::sendEvent(text(t, "Text4(5)"), &raus);
   EXPECT_EQ(text(t, "Text4(4)")->text(), u"COBADEFFXXX");
   EXPECT_EQ(text(t, "Text4(0)")->text(), u"Commerzbank");
   EXPECT_EQ(rekorder.texte().last(), u"BIC wurde angepasst: COBADEFFXXX");
+  EXPECT_TRUE(t.ungespeichert());
 
   // Leaving the mandate date completes it.
   text(t, "Text4(7)")->setText(QStringLiteral("011226"));
