@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -65,6 +66,13 @@ public:
     return n;
   }
   static void oeffnen(Teilnehmer& t) { ASSERT_TRUE(t.aktivieren()); }
+  // Types a text key by key, umlauts included.
+  static void tippen(QWidget* feld, const QString& text) {
+    for (QChar c : text) {
+      QKeyEvent druck(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(feld, &druck);
+    }
+  }
   // Whether the form has closed itself.
   static std::shared_ptr<bool> beobachten(Teilnehmer& t) {
     auto zu = std::make_shared<bool>(false);
@@ -627,6 +635,9 @@ TEST_F(TeilnehmerForm, BankdatenImFormular) {
   EXPECT_EQ(text(t, "Text4(1)")->text(), u"3704");
   QTest::keyClicks(text(t, "Text1(3)"), "5x06");
   EXPECT_EQ(text(t, "Text1(3)")->text(), u"506");
+  text(t, "Text4(3)")->clear();
+  tippen(text(t, "Text4(3)"), QStringLiteral("Jörg ~ßO'Neill & Co."));
+  EXPECT_EQ(text(t, "Text4(3)")->text(), u"Jörg ONeill & Co.");
   QTest::keyClicks(text(t, "Text1(5)"), "1.2.90x");
   EXPECT_EQ(text(t, "Text1(5)")->text(), u"1,2,90");
   QApplication::sendEvent(text(t, "Text1(5)"), &raus);
