@@ -14,6 +14,7 @@
 #include "courses/Kursart.h"
 #include "courses/Kursbearbeitung.h"
 #include "persons/Dozenten.h"
+#include "persons/Teilnehmer.h"
 #include "shell/Datenbankwerkzeuge.h"
 #include "shell/Drucker.h"
 #include "shell/Einrichtungswahl.h"
@@ -417,7 +418,7 @@ constexpr Befehl Befehle[] = {{"MDatei", 1},  {"MDatei", 2},  {"MDatei", 3}, {"M
                               {"MDatei", 6},  {"MDatei", 8},  {"MStamm", 1}, {"MStamm", 5},
                               {"MStamm", 6},  {"MStamm", 8},  {"MStamm", 9}, {"MKursart", 1},
                               {"MDBTools", 1}, {"MDBTools", 2}, {"MKurs", 2},
-                              {"MDozent", 1},  {"MDozent", 2}};
+                              {"MDozent", 1},  {"MDozent", 2}, {"MTeilnehmer", 10}, {"MTeilnehmer", 20}};
 } // namespace
 
 bool Main::Befehl_vorhanden(const QString& feld, int index) const {
@@ -468,6 +469,10 @@ void Main::Menue_Click(const QString& feld, int index) {
         G.Kurs_ID = 0;
         Fenster_oeffnen<Kursbearbeitung>();
       }
+    } else if (feld == u"MTeilnehmer" && (index == 10 || index == 20)) {
+      G.Aufrufmodus_Teilnehmer = index == 10 ? 0 : -1;
+      G.Datensatz_ID = 0;
+      Fenster_oeffnen<Teilnehmer>();
     } else if (feld == u"MDBTools") {
       MDBTools_ausfuehren(index, [this] { Menue_inaktiv(); }, [this] { Form_Activate(); });
     }

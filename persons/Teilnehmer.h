@@ -1,0 +1,155 @@
+#pragma once
+#include "core/Datensatzbinder.h"
+#include "core/Fenster.h"
+#include "core/Listenfueller.h"
+#include "persons/Teilnehmersatz.h"
+
+#include <QDialog>
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace velkaro {
+
+// The participant form "Kursteilnehmer": the list of participants with its search on
+// the left, one participant with address, bank data, SEPA mandate, account,
+// enrolments and waiting slots on the right. Its opener sets Aufrufmodus_Teilnehmer
+// and Datensatz_ID (and, from the registrations workbench, Anmeldungsuebergabe).
+class Teilnehmer : public QDialog, public Aktivierbar {
+  Q_OBJECT
+public:
+  explicit Teilnehmer(QWidget* eltern = nullptr);
+  ~Teilnehmer() override;
+  bool aktivieren() override;
+
+  // The course form lies above this library; the program tells how to show it
+  // (Kurs_ID and Aufrufmodus_Kurs are set before the call).
+  using Kursformular = std::function<void(QWidget* oeffner, Aktivierbar* reaktivierung)>;
+  static void Kursformular_setzen(Kursformular oeffnen);
+
+  void Form_aktivieren(int modus, int anzahl);
+  void Felder_initialisieren();
+  void Kursarten_laden();
+  void Spalten_definieren();
+  void Teilnehmer_anzeigen(int64_t id);
+  void Liste_laden(bool mit_bedingung, int& anzahl, int64_t id, const Bedingung& bedingung,
+                   bool& gefunden);
+
+  // Command buttons and list events, as the user triggers them.
+  void Command1_Click();  // "&Abbrechen"
+  void Command4_Click();  // "Än&dern"
+  void Command5_Click();  // "&Speichern"
+  void Command6_Click();  // "&Löschen"
+  void Command7_Click();  // "&Neu"
+  void Command18_Click(); // "->"
+  void Command2_Click();  // "Suche"
+  void CmdBuchstaben_Click(int index);
+  void ListView3_Click();
+  void ListView3_DblClick();
+  void ListView3_ColumnClick(int spalte);
+  void ListView2_DblClick();
+  void Text6_Enter();
+  void Text7_Change();
+
+  // The entries as they stand, and putting entries into the boxes.
+  Teilnehmerwerte eingaben() const;
+  void eingaben_zeigen(const Teilnehmerwerte& werte);
+
+  bool bearbeitet() const { return Bearbeitungsmodus; }
+  bool neuer_Datensatz() const { return Neuer_Datensatz; }
+  bool ungespeichert() const { return Daten_geaendert; }
+  bool gezeigt() const { return gezeigt_; }
+  int64_t teilnehmer_id() const { return Teilnehmer_ID; }
+  int teilnehmeranzahl() const { return Teilnehmeranzahl; }
+
+protected:
+  bool eventFilter(QObject* objekt, QEvent* ereignis) override;
+  void closeEvent(QCloseEvent* ereignis) override;
+  void reject() override;
+
+private:
+  void aufbauen();
+  void binden();
+  void codefelder_zeigen();
+  void konto_zeigen(int64_t id);
+  void leer_zeigen();
+  void markieren() { if (Bearbeitungsmodus) Daten_geaendert = true; }
+  void sperre_freigeben();
+  void schliessen();
+  void uebernahme_neu();
+  void uebernahme_abgleich();
+  void feld_verlassen(QLineEdit* feld);
+  bool speichern_ausfuehren();
+  void teilnehmerzeile(QTreeWidgetItem*& zeile, bool& gefunden) const;
+  void liste_sortieren(int spalte);
+  template <class F> bool gefangen(F&& f);
+
+  Datensatzbinder binder_;
+
+  QPushButton* CmdBuchstaben[26] = {};
+  QTreeWidget* ListView1 = nullptr;
+  QTreeWidget* ListView2 = nullptr;
+  QTreeWidget* ListView3 = nullptr;
+  QLabel* Label8 = nullptr;
+  QLineEdit* Text7 = nullptr;
+  QPushButton* Command2 = nullptr;
+  QLineEdit* Text6 = nullptr;
+  QComboBox* Combo2 = nullptr;
+  QComboBox* Combo3 = nullptr;
+  QComboBox* Combo5 = nullptr;
+  QComboBox* Combo6 = nullptr;
+  QComboBox* Combo7 = nullptr;
+  std::array<QComboBox*, 3> Combo4{};
+  std::array<QPushButton*, 3> Command14{};
+  QLineEdit* Text1[6] = {};
+  QLineEdit* Text2[5] = {};
+  std::array<QLineEdit*, 3> Text3{};
+  QLineEdit* Text4[8] = {};
+  QLineEdit* Text5[4] = {};
+  QCheckBox* Check1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* Label4 = nullptr;
+  QLabel* Label5[2] = {};
+  QTabWidget* TabStrip1 = nullptr;
+  QPushButton* Command1 = nullptr;
+  QPushButton* Command3 = nullptr;
+  QPushButton* Command4 = nullptr;
+  QPushButton* Command5 = nullptr;
+  QPushButton* Command6 = nullptr;
+  QPushButton* Command7 = nullptr;
+  QPushButton* Command8 = nullptr;
+  QPushButton* Command10 = nullptr;
+  QPushButton* Command13 = nullptr;
+  QPushButton* Command15 = nullptr;
+  QPushButton* Command17 = nullptr;
+  QPushButton* Command18 = nullptr;
+
+  bool Bearbeitungsmodus = false;
+  bool Neuer_Datensatz = false;
+  bool Daten_geaendert = false;
+  bool Aktivierung_uebergehen = false;
+  bool Schliessen_bestaetigt = false;
+  int Teilnehmeranzahl = 0;
+  int64_t Teilnehmer_ID = 0;
+  int Filtermodus = 0;
+  Bedingung Filterbedingung;
+  int sortierspalte_ = 1;
+  bool gezeigt_ = false;        // a participant's row is shown
+  bool sperre_ = false;         // this form holds the participant's lock
+  bool im_verlassen_ = false;   // an exit check is running
+  // A registration taken over waits for its save: "1" a new row, "2" this participant.
+  bool uebernahme_offen_ = false;
+  int64_t uebernahme_id_ = 0;
+  QString letzte_mandat_nr_;
+};
+
+} // namespace velkaro

@@ -1,0 +1,760 @@
+#include "core/Codes.h"
+#include "core/Datenbank.h"
+#include "core/Formhilfen.h"
+#include "core/Global.h"
+#include "core/Sperren.h"
+#include "core/tests/support/Testinstallation.h"
+#include "debit/Bankdaten.h"
+#include "persons/Mandat.h"
+#include "persons/Teilnehmer.h"
+#include "persons/tests/Testteilnehmer.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace velkaro;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString Frage_Abbruch =
+    QStringLiteral("Sie haben Daten erfasst, die noch nicht gespeichert sind. Möchten Sie trotzdem abbrechen?");
+
+class TeilnehmerForm : public ::testing::Test {
+public:
+  static void SetUpTestSuite() { test::Testanwendung(); }
+  void SetUp() override {
+    Bankdaten_freigeben();
+    G.Berechtigungen[0] = 2;
+    Datenbank& db = Hauptdatenbank();
+    db.ausfuehren(QStringLiteral("insert into [teilnehmer] ([tln_id], [tln_name], [tln_vorname], [tln_strasse], "
+                                 "[tln_plz], [tln_ort], [tln_anrede], [tln_zahlungsart], [tln_saldo], "
+                                 "[TLn_SEPA_Mandat_Nr], [Tln_SEPA_Mandatsart], [Tln_SEPA_ErstFolgeLS]) values "
+                                 "(42, 'Meier', 'Anna', 'Hauptstrasse 5', '50667', 'Köln', 'Frau', 2, -1, "
+                                 "'00042.7', 2, 2);"));
+    db.ausfuehren(QStringLiteral("insert into [teilnehmer] ([tln_id], [tln_name], [tln_vorname], [tln_strasse], "
+                                 "[tln_plz], [tln_ort], [tln_briefanrede], [tln_zahlungsart], [tln_saldo]) values "
+                                 "(7, 'Zander', 'Bob', 'Weg 1', '12345', 'Bonn', 'Lieber Bob', 3, 12345);"));
+    db.ausfuehren(QStringLiteral("insert into [teilnehmer] ([tln_id], [tln_name], [tln_vorname], [tln_plz], "
+                                 "[Tln_geloescht]) values (50, 'Alt', 'Geloescht', '11111', 1);"));
+  }
+  void TearDown() override { Bankdaten_freigeben(); }
+
+  template <class T = QWidget> static T* feld(Teilnehmer& t, const QString& name) {
+    T* w = t.findChild<T*>(name);
+    EXPECT_TRUE(w) << name.toStdString();
+    return w;
+  }
+  static QLineEdit* text(Teilnehmer& t, const char* name) { return feld<QLineEdit>(t, QString::fromUtf8(name)); }
+  static bool an(Teilnehmer& t, const char* name) { return feld(t, QString::fromUtf8(name))->isEnabled(); }
+  static QStringList namen(Teilnehmer& t) {
+    QStringList n;
+    auto* l = feld<QTreeWidget>(t, QStringLiteral("ListView3"));
+    for (int i = 0; i < l->topLevelItemCount(); ++i) n << l->topLevelItem(i)->text(1);
+    return n;
+  }
+  static void oeffnen(Teilnehmer& t) { ASSERT_TRUE(t.aktivieren()); }
+  // Types a text key by key, umlauts included.
+  static void tippen(QWidget* feld, const QString& text) {
+    for (QChar c : text) {
+      QKeyEvent druck(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(feld, &druck);
+    }
+  }
+  // Whether the form has closed itself.
+  static std::shared_ptr<bool> beobachten(Teilnehmer& t) {
+    auto zu = std::make_shared<bool>(false);
+    QObject::connect(&t, &QDialog::rejected, [zu] { *zu = true; });
+    return zu;
+  }
+  // The form opened from the menu on the participant, already editing it.
+  static std::unique_ptr<Teilnehmer> bearbeiten(int64_t id) {
+    G.Aufrufmodus_Teilnehmer = 0;
+    G.Datensatz_ID = id;
+    auto t = std::make_unique<Teilnehmer>();
+    EXPECT_TRUE(t->aktivieren());
+    t->Command4_Click();
+    EXPECT_TRUE(t->bearbeitet());
+    return t;
+  }
+  static QString wert(int64_t id, const char* feldname) {
+    Abfrage q(Hauptdatenbank(), QStringLiteral("select [%1] from [teilnehmer] where [tln_id] = ?;").arg(feldname),
+              {static_cast<long long>(id)});
+    return q.naechste() ? q.text(0) : QStringLiteral("<keine Zeile>");
+  }
+  // Fills the entries that pass the checks with cash payment.
+  static void gueltig_ausfuellen(Teilnehmer& t) {
+    feld<QComboBox>(t, QStringLiteral("Combo2"))->setCurrentIndex(0);
+    text(t, "Text1(0)")->setText(QStringLiteral("Neu"));
+    text(t, "Text1(1)")->setText(QStringLiteral("Nina"));
+    text(t, "Text1(2)")->setText(QStringLiteral("Gasse 2"));
+    text(t, "Text1(3)")->setText(QStringLiteral("10115"));
+    text(t, "Text1(4)")->setText(QStringLiteral("Berlin"));
+    Combo_auswaehlen(feld<QComboBox>(t, QStringLiteral("Combo3")), 3, {}, 0, Zahlungsart::Barzahlung);
+  }
+
+  test::Testinstallation inst;
+  test::Meldungsrekorder rekorder;
+};
+
+} // namespace
+
+TEST_F(TeilnehmerForm, AnzeigeMitSaldoBuchungenUndTeilnahmen) {
+  Datenbank& db = Hauptdatenbank();
+  const int64_t art = db.einfuegen(QStringLiteral("insert into [kursart] ([art_bezeichnung], [art_kürzel], "
+                                                  "[art_klasse]) values ('Gesundheit', 'GE', 2);"));
+  const int64_t kurs = test::Kurs_einfuegen(db, QStringLiteral("K-1"));
+  db.ausfuehren(QStringLiteral("update [kurse] set [kur_kursart_id] = ? where [kur_id] = ?;"),
+                {static_cast<long long>(art), static_cast<long long>(kurs)});
+  test::Teilnahme_einfuegen(db, 42, kurs, true);
+  test::Teilnahme_einfuegen(db, 42, 999, true);  // its course is gone
+  test::Buchung_einfuegen(db, 42, QStringLiteral("01.03.2026"), 20260301, -1250, QStringLiteral("früh"));
+  test::Buchung_einfuegen(db, 42, QStringLiteral("02.03.2026"), 20260302, 1249, QStringLiteral("spät"));
+
+  G.Aufrufmodus_Teilnehmer = 0;
+  G.Datensatz_ID = 0;
+  Teilnehmer t;
+  oeffnen(t);
+  // Name order; the soft-deleted participant is not listed.
+  EXPECT_EQ(namen(t), (QStringList{QStringLiteral("Meier"), QStringLiteral("Zander")}));
+  EXPECT_EQ(feld<QTreeWidget>(t, QStringLiteral("ListView3"))->topLevelItem(0)->text(0), u"00042");
+  EXPECT_EQ(t.teilnehmer_id(), 42);
+  EXPECT_EQ(text(t, "Text1(0)")->text(), u"Meier");
+  EXPECT_EQ(text(t, "Text6")->text(), u"42");
+  EXPECT_EQ(feld<QComboBox>(t, QStringLiteral("Combo2"))->currentText(), u"Frau");
+  EXPECT_EQ(feld<QLabel>(t, QStringLiteral("Label2"))->text(), u"00042");
+  EXPECT_EQ(text(t, "Text4(6)")->text(), u"7");
+  EXPECT_EQ(feld<QComboBox>(t, QStringLiteral("Combo6"))->currentText(), u"Folgelastschrift");
+  EXPECT_EQ(feld<QComboBox>(t, QStringLiteral("Combo7"))->currentText(), u"Dauermandat");
+  auto* saldo = feld<QLabel>(t, QStringLiteral("Label4"));
+  EXPECT_EQ(saldo->text(), u"-0,01");
+  EXPECT_EQ(saldo->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+
+  auto* buchungen = feld<QTreeWidget>(t, QStringLiteral("ListView1"));
+  ASSERT_EQ(buchungen->topLevelItemCount(), 2);
+  EXPECT_EQ(buchungen->topLevelItem(0)->text(1), u"spät");
+  EXPECT_EQ(buchungen->topLevelItem(1)->text(2), u"-12,50");
+  EXPECT_TRUE(buchungen->isEnabled());
+  EXPECT_TRUE(an(t, "Command3"));
+  auto* teilnahmen = feld<QTreeWidget>(t, QStringLiteral("ListView2"));
+  ASSERT_EQ(teilnahmen->topLevelItemCount(), 2);
+  EXPECT_EQ(teilnahmen->topLevelItem(0)->text(0), u"Gesundheit");
+  EXPECT_EQ(teilnahmen->topLevelItem(0)->text(1), u"01.02.2026 - o.A.");
+  EXPECT_EQ(teilnahmen->topLevelItem(1)->text(0), u"---");
+  EXPECT_EQ(teilnahmen->topLevelItem(1)->text(1), u"o.A. - o.A.");
+  EXPECT_EQ(teilnahmen->topLevelItem(1)->text(2), u"unbkannt");
+
+  // The other participant: no bookings, green balance, letter salutation, first mandate entries.
+  auto* liste = feld<QTreeWidget>(t, QStringLiteral("ListView3"));
+  liste->setCurrentItem(liste->topLevelItem(1));
+  t.ListView3_Click();
+  EXPECT_EQ(saldo->text(), u"123,45");
+  EXPECT_EQ(saldo->palette().color(QPalette::WindowText), QColor(0, 192, 0));
+  EXPECT_FALSE(buchungen->isEnabled());
+  EXPECT_EQ(buchungen->property("Tag").toString(), u"0");
+  EXPECT_FALSE(an(t, "Command3"));
+  EXPECT_EQ(feld<QComboBox>(t, QStringLiteral("Combo2"))->currentIndex(), -1);
+  EXPECT_EQ(feld<QComboBox>(t, QStringLiteral("Combo5"))->currentText(), u"Lieber Bob");
+  EXPECT_EQ(feld<QComboBox>(t, QStringLiteral("Combo6"))->currentText(), u"Erstlastschrift");
+  EXPECT_EQ(feld<QComboBox>(t, QStringLiteral("Combo7"))->currentText(), u"Einzelmandat");
+  EXPECT_EQ(text(t, "Text4(6)")->text(), u"1");
+  EXPECT_EQ(feld<QComboBox>(t, QStringLiteral("Combo3"))->currentData().toInt(), 3);
+  EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'|').toStdString();
+}
+
+namespace {
+struct Rechtefall {
+  int aufruf;
+  int ebene;
+  bool aendern, neu, suche, id, loeschen_beim_bearbeiten;
+};
+class Rechte : public TeilnehmerForm, public ::testing::WithParamInterface<Rechtefall> {};
+} // namespace
+
+TEST_P(Rechte, ModusMalRechteImFormular) {
+  const Rechtefall& f = GetParam();
+  G.Berechtigungen[0] = f.ebene;
+  G.Aufrufmodus_Teilnehmer = f.aufruf;
+  G.Datensatz_ID = 42;
+  Teilnehmer t;
+  oeffnen(t);
+  EXPECT_EQ(an(t, "Command4"), f.aendern);
+  EXPECT_EQ(an(t, "Command7"), f.neu);
+  EXPECT_EQ(an(t, "ListView3"), f.suche);
+  EXPECT_EQ(an(t, "CmdBuchstaben(12)"), f.suche);
+  EXPECT_EQ(an(t, "Text6"), f.id);
+  EXPECT_FALSE(an(t, "Text1(0)"));
+  EXPECT_FALSE(an(t, "Command5"));
+  EXPECT_TRUE(an(t, "Command1"));
+  if (!f.aendern) return;
+  t.Command4_Click();
+  ASSERT_TRUE(t.bearbeitet());
+  EXPECT_TRUE(an(t, "Text1(0)"));
+  EXPECT_TRUE(an(t, "Combo3"));
+  EXPECT_TRUE(an(t, "Command5"));
+  EXPECT_TRUE(an(t, "Command17"));
+  EXPECT_FALSE(an(t, "ListView3"));
+  EXPECT_FALSE(an(t, "Text6"));
+  EXPECT_EQ(an(t, "Command6"), f.loeschen_beim_bearbeiten);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabelle, Rechte,
+                         ::testing::Values(Rechtefall{0, 1, true, true, true, true, true},
+                                           Rechtefall{0, 4, true, true, true, true, true},
+                                           Rechtefall{0, 5, false, false, true, true, false},
+                                           Rechtefall{0, 0, false, false, true, true, false},
+                                           Rechtefall{5, 3, true, false, false, false, false},
+                                           Rechtefall{5, 5, false, false, false, false, false},
+                                           Rechtefall{10, 1, false, false, false, false, false}));
+
+TEST_F(TeilnehmerForm, IdNichtGefundenLaesstDasFormularLeer) {
+  // Opened from the course form for a soft-deleted participant.
+  G.Aufrufmodus_Teilnehmer = 5;
+  G.Datensatz_ID = 50;
+  Teilnehmer t;
+  oeffnen(t);
+  EXPECT_FALSE(t.gezeigt());
+  EXPECT_TRUE(text(t, "Text1(0)")->text().isEmpty());
+  EXPECT_FALSE(an(t, "Command4"));
+  EXPECT_EQ(rekorder.texte(),
+            QStringList{u"Der Teilnehmer mit der ID 50 kann nicht gefunden werden. Bitte korrigieren Sie Ihre Eingabe."_s});
+  t.Command4_Click();
+  EXPECT_FALSE(t.bearbeitet());
+  EXPECT_TRUE(Sperren_lesen().empty());
+}
+
+TEST_F(TeilnehmerForm, SprungPerIdUndNichtGefunden) {
+  G.Aufrufmodus_Teilnehmer = 0;
+  G.Datensatz_ID = 0;
+  Teilnehmer t;
+  oeffnen(t);
+  auto* id = text(t, "Text6");
+  id->setFocus();
+  id->clear();
+  QTest::keyClicks(id, "7x");
+  EXPECT_EQ(id->text(), u"7");
+  QTest::keyClick(id, Qt::Key_Return);
+  EXPECT_EQ(t.teilnehmer_id(), 7);
+  EXPECT_EQ(text(t, "Text1(0)")->text(), u"Zander");
+  id->setText(QStringLiteral("50"));
+  QTest::keyClick(id, Qt::Key_Return);
+  EXPECT_EQ(rekorder.texte(),
+            QStringList{u"Der Teilnehmer mit der ID 50 kann nicht gefunden werden. Bitte korrigieren Sie Ihre Eingabe."_s});
+  EXPECT_EQ(t.teilnehmer_id(), 7);
+  EXPECT_EQ(text(t, "Text1(0)")->text(), u"Zander");
+  // The participant still shown is the one edited, and cancelling shows it as stored.
+  t.Command4_Click();
+  ASSERT_TRUE(t.bearbeitet());
+  text(t, "Text4(6)")->setText(QStringLiteral("99"));
+  feld<QComboBox>(t, QStringLiteral("Combo2"))->setCurrentIndex(1);
+  t.Command1_Click();
+  EXPECT_FALSE(t.bearbeitet());
+  EXPECT_EQ(text(t, "Text4(6)")->text(), u"1");
+  EXPECT_EQ(feld<QComboBox>(t, QStringLiteral("Combo2"))->currentIndex(), -1);
+  EXPECT_EQ(text(t, "Text6")->text(), u"7");
+}
+
+TEST_F(TeilnehmerForm, ApostrophInBuchstabenUndVolltextsuche) {
+  Datenbank& db = Hauptdatenbank();
+  const int64_t obrien = test::Teilnehmer_einfuegen(db, QStringLiteral("O'Brien"), QStringLiteral("Liam"));
+  test::Teilnehmer_einfuegen(db, QStringLiteral("Ostermann"), QStringLiteral("Olga"));
+  test::Teilnehmer_einfuegen(db, QStringLiteral("Becker"), QStringLiteral("Bri'gitte"));
+  G.Aufrufmodus_Teilnehmer = 0;
+  G.Datensatz_ID = 0;
+  Teilnehmer t;
+  oeffnen(t);
+  auto* liste = feld<QTreeWidget>(t, QStringLiteral("ListView3"));
+  const int64_t gezeigt = t.teilnehmer_id();
+  t.CmdBuchstaben_Click('O' - 'A');
+  ASSERT_TRUE(liste->currentItem());
+  EXPECT_EQ(liste->currentItem()->text(1), u"O'Brien");
+  EXPECT_EQ(t.teilnehmer_id(), gezeigt);  // finding does not show
+
+  text(t, "Text7")->setText(QStringLiteral("'bri"));
+  t.Command2_Click();
+  EXPECT_EQ(liste->topLevelItem(0)->text(1), u"O'Brien");
+  EXPECT_EQ(liste->topLevelItem(0)->text(3), u"0");
+  int treffer = 0;
+  for (int i = 0; i < liste->topLevelItemCount(); ++i) treffer += liste->topLevelItem(i)->text(3) == u"0";
+  EXPECT_EQ(treffer, 1);
+  text(t, "Text7")->setText(QStringLiteral("BRI'"));
+  t.Command2_Click();
+  EXPECT_EQ(liste->topLevelItem(0)->text(1), u"Becker");
+  EXPECT_EQ(Eintrag_Tag(liste->topLevelItem(0)).toLongLong() != obrien, true);
+  EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'|').toStdString();
+}
+
+TEST_F(TeilnehmerForm, SpeichernMitMandatsnummerUndBereinigtenBankfeldern) {
+  auto form = bearbeiten(42);
+  Teilnehmer& t = *form;
+  text(t, "Text4(6)")->setText(QStringLiteral("3"));
+  Combo_auswaehlen(feld<QComboBox>(t, QStringLiteral("Combo3")), 3, {}, 0, Zahlungsart::Ueberweisung);
+  text(t, "Text4(0)")->setText(QStringLiteral("  Sparkasse Lörrach  "));
+  text(t, "Text4(5)")->setText(QStringLiteral("DE89 3704 0044 0532 0130 00"));
+  feld<QComboBox>(t, QStringLiteral("Combo5"))->setEditText(QString(40, u'x'));
+  t.Command5_Click();
+  EXPECT_FALSE(t.bearbeitet()) << rekorder.texte().join(u'|').toStdString();
+  EXPECT_EQ(wert(42, "TLn_SEPA_Mandat_Nr"), u"00042.3");
+  EXPECT_EQ(wert(42, "tln_bank"), u"Sparkasse Loerrach");
+  EXPECT_EQ(wert(42, "TLn_IBAN"), u"DE89370400440532013000");
+  EXPECT_EQ(wert(42, "tln_briefanrede"), QString(30, u'x'));
+  EXPECT_EQ(wert(42, "tln_zahlungsart"), u"2");
+  EXPECT_EQ(wert(42, "tln_saldo"), u"-1");
+  EXPECT_EQ(text(t, "Text4(0)")->text(), u"Sparkasse Loerrach");
+  EXPECT_TRUE(Sperren_lesen().empty());
+}
+
+TEST_F(TeilnehmerForm, NeuerTeilnehmerTraegtSeineEigeneIdInDerMandatsnummer) {
+  // Keys above 99999 keep every digit in the reference.
+  Hauptdatenbank().ausfuehren(QStringLiteral("update [sqlite_sequence] set [seq] = 99999 where [name] = 'teilnehmer';"));
+  G.Aufrufmodus_Teilnehmer = -1;
+  G.Datensatz_ID = 0;
+  Teilnehmer t;
+  oeffnen(t);
+  ASSERT_TRUE(t.neuer_Datensatz());
+  gueltig_ausfuellen(t);
+  text(t, "Text4(6)")->setText(QStringLiteral("1"));
+  text(t, "Text1(5)")->setText(QStringLiteral("010290"));  // not completed by leaving the box
+  t.Command5_Click();
+  ASSERT_FALSE(t.bearbeitet()) << rekorder.texte().join(u'|').toStdString();
+  EXPECT_EQ(t.teilnehmer_id(), 100000);
+  EXPECT_EQ(wert(100000, "TLn_SEPA_Mandat_Nr"), u"100000.1");
+  EXPECT_EQ(wert(100000, "tln_geburtsdatum"), u"01.02.1990");
+  EXPECT_EQ(wert(100000, "tln_geburtsdatum_def"), u"19900201");
+  EXPECT_EQ(wert(100000, "tln_saldo"), u"0");
+  EXPECT_EQ(wert(100000, "Tln_geloescht"), u"0");
+  EXPECT_EQ(wert(100000, "Tln_SEPA_Mandatsart"), u"0");
+  EXPECT_EQ(wert(100000, "tln_warte1"), u"0");
+  EXPECT_EQ(G.Aufrufmodus_Teilnehmer, 0);
+  EXPECT_EQ(feld<QLabel>(t, QStringLiteral("Label2"))->text(), u"100000");
+  // Not from a registration: nothing is reported to the workbench.
+  EXPECT_EQ(G.Anmeldung_uebernommen, 0);
+}
+
+namespace {
+struct Fokusfall {
+  const char* name;
+  std::function<void(TeilnehmerForm&, Teilnehmer&)> eingeben;
+  const char* fokus;
+  int seite;  // the tab page shown afterwards
+};
+class Pruefung_im_Formular : public TeilnehmerForm, public ::testing::WithParamInterface<Fokusfall> {};
+} // namespace
+
+TEST_P(Pruefung_im_Formular, FokusUndSeiteDesFehlers) {
+  const Fokusfall& f = GetParam();
+  auto form = bearbeiten(42);
+  Teilnehmer& t = *form;
+  feld<QTabWidget>(t, QStringLiteral("TabStrip1"))->setCurrentIndex(4);
+  f.eingeben(*this, t);
+  t.Command5_Click();
+  EXPECT_TRUE(t.bearbeitet());
+  QWidget* fokus = feld(t, QString::fromUtf8(f.fokus));
+  EXPECT_EQ(t.focusWidget(), fokus) << f.name;
+  EXPECT_EQ(feld<QTabWidget>(t, QStringLiteral("TabStrip1"))->currentIndex(), f.seite);
+  EXPECT_EQ(wert(42, "tln_plz"), u"50667");
+  EXPECT_EQ(rekorder.meldungen().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabelle, Pruefung_im_Formular,
+    ::testing::Values(
+        Fokusfall{"PLZ", [](auto&, Teilnehmer& t) { TeilnehmerForm::text(t, "Text1(3)")->setText(QStringLiteral("5066")); },
+                  "Text1(3)", 4},
+        Fokusfall{"Andere_Konten",
+                  [](auto&, Teilnehmer& t) {
+                    Combo_auswaehlen(t.findChild<QComboBox*>(QStringLiteral("Combo3")), 3, {}, 0, 1);
+                    TeilnehmerForm::text(t, "Text4(0)")->setText(QStringLiteral("Commerzbank"));
+                    TeilnehmerForm::text(t, "Text4(3)")->setText(QStringLiteral("Anna Meier"));
+                    TeilnehmerForm::text(t, "Text4(1)")->setText(QStringLiteral("37040044"));
+                    TeilnehmerForm::text(t, "Text4(2)")->setText(QStringLiteral("532013001"));
+                    TeilnehmerForm::text(t, "Text4(5)")->setText(QStringLiteral("DE89370400440532013000"));
+                    TeilnehmerForm::text(t, "Text4(4)")->setText(QStringLiteral("COBADEFFXXX"));
+                  },
+                  "Text4(5)", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TeilnehmerForm, JedeAuswahlMarkiertUndAbbrechenFragt) {
+  G.Aufrufmodus_Teilnehmer = 0;
+  G.Datensatz_ID = 42;
+  Teilnehmer t;
+  oeffnen(t);
+  for (const char* name : {"Combo3", "Combo4(1)", "Combo6", "Combo7"}) {
+    t.Command4_Click();
+    ASSERT_TRUE(t.bearbeitet());
+    EXPECT_FALSE(t.ungespeichert());
+    auto* box = feld<QComboBox>(t, QString::fromUtf8(name));
+    if (box->count() == 0) box->addItem(QStringLiteral("GE - Gesundheit"), 3);
+    emit box->activated(0);
+    EXPECT_TRUE(t.ungespeichert()) << name;
+    rekorder.antworten({AntwortNein});
+    t.Command1_Click();
+    EXPECT_TRUE(t.bearbeitet()) << name;
+    rekorder.antworten({AntwortJa});
+    t.Command1_Click();
+    EXPECT_FALSE(t.bearbeitet()) << name;
+  }
+  EXPECT_EQ(rekorder.texte().count(Frage_Abbruch), 8);
+  // Typing marks as well, Backspace included.
+  t.Command4_Click();
+  auto* name = text(t, "Text2(0)");
+  name->setText(QStringLiteral("0221"));
+  name->setFocus();
+  name->end(false);
+  QTest::keyClick(name, Qt::Key_Backspace);
+  EXPECT_TRUE(t.ungespeichert());
+}
+
+TEST_F(TeilnehmerForm, SperreNurDieEigeneFreigeben) {
+  G.Aufrufmodus_Teilnehmer = 0;
+  G.Datensatz_ID = 42;
+  // The booking window and the course form below hold their own locks at this workstation.
+  bool ok = false;
+  QString meldung;
+  Sperre_setzen(G.Benutzername, G.Benutzernummer, 7, Bereich::Buchungen, ok, meldung, false);
+  ASSERT_TRUE(ok);
+  Sperre_setzen(G.Benutzername, G.Benutzernummer, 1, Bereich::Kurse, ok, meldung, false);
+  ASSERT_TRUE(ok);
+  Teilnehmer t;
+  oeffnen(t);
+  t.Command4_Click();
+  ASSERT_TRUE(t.bearbeitet()) << rekorder.texte().join(u'|').toStdString();
+  ASSERT_EQ(Sperren_lesen().size(), 3u);
+
+  // A second workstation is refused while the participant is edited here.
+  const QString platz = G.Arbeitsplatz;
+  G.Arbeitsplatz = QStringLiteral("PLATZ2");
+  G.Benutzername = QStringLiteral("ANDERE");
+  {
+    Teilnehmer zweite;
+    oeffnen(zweite);
+    zweite.Command4_Click();
+    EXPECT_FALSE(zweite.bearbeitet());
+    ASSERT_EQ(rekorder.meldungen().size(), 1u);
+    EXPECT_TRUE(rekorder.meldungen()[0].text.contains(u"TESTER")) << rekorder.meldungen()[0].text.toStdString();
+    EXPECT_EQ(rekorder.meldungen()[0].stil, Kritisch);
+  }
+  G.Arbeitsplatz = platz;
+  G.Benutzername = QStringLiteral("TESTER");
+
+  t.Command1_Click();
+  EXPECT_FALSE(t.bearbeitet());
+  auto sperren = Sperren_lesen();
+  ASSERT_EQ(sperren.size(), 2u);
+  EXPECT_EQ(sperren[0].bereich, Bereich::Buchungen);
+  EXPECT_EQ(sperren[1].bereich, Bereich::Kurse);
+  // Saving, too, leaves them.
+  t.Command4_Click();
+  t.Command5_Click();
+  EXPECT_FALSE(t.bearbeitet());
+  EXPECT_EQ(Sperren_lesen().size(), 2u);
+}
+
+TEST_F(TeilnehmerForm, LoeschenEndgueltigUndVerweigert) {
+  G.Aufrufmodus_Teilnehmer = 0;
+  G.Datensatz_ID = 7;
+  test::Buchung_einfuegen(Hauptdatenbank(), 42, QStringLiteral("01.03.2026"), 20260301, -1, QStringLiteral("x"));
+  Teilnehmer t;
+  oeffnen(t);
+  t.Command4_Click();
+  rekorder.antworten({AntwortJa});
+  t.Command6_Click();
+  EXPECT_EQ(rekorder.texte(), (QStringList{u"Möchten Sie den Teilnehmer löschen?"_s, u"Der Teilnehmer wurde gelöscht."_s}));
+  EXPECT_EQ(wert(7, "tln_name"), u"<keine Zeile>");
+  EXPECT_FALSE(t.bearbeitet());
+  EXPECT_EQ(namen(t), QStringList{QStringLiteral("Meier")});
+  EXPECT_EQ(t.teilnehmer_id(), 42);
+  EXPECT_TRUE(Sperren_lesen().empty());
+
+  // Meier owes a cent: refused, still editing under the lock.
+  t.Command4_Click();
+  rekorder.antworten({AntwortJa});
+  t.Command6_Click();
+  EXPECT_TRUE(rekorder.texte().last().startsWith(u"Ser Kontosaldo"));
+  EXPECT_TRUE(t.bearbeitet());
+  EXPECT_EQ(Sperren_lesen().size(), 1u);
+  EXPECT_EQ(wert(42, "tln_name"), u"Meier");
+}
+
+namespace {
+// What the registrations workbench sets before it shows the form.
+void Anmeldung(std::initializer_list<std::pair<int, const char*>> werte, int64_t tln_id = 0) {
+  G.Anmeldungsuebergabe = {};
+  for (auto [i, w] : werte) G.Anmeldungsuebergabe[i] = QString::fromUtf8(w);
+  G.Aufrufmodus_Teilnehmer = G.Anmeldungsuebergabe[0] == u"1" ? -1 : 0;
+  G.Datensatz_ID = tln_id;
+  G.Anmeldung_uebernommen = 0;
+  G.Anmeldung_Teilnehmer_ID = 0;
+}
+} // namespace
+
+TEST_F(TeilnehmerForm, UebernahmeNeuerTeilnehmer) {
+  Anmeldung({{0, "1"}, {1, "Herrn"}, {2, "Kraus"}, {3, "Karl"}, {4, "Kraus"}, {5, "Kim"}, {6, "Ring 3"},
+             {7, "80331"}, {8, "München"}, {9, "03.04.1980"}, {10, "089 / 123"}, {12, "k@example.org"},
+             {13, "COBADEFFXXX"}, {14, "DE89370400440532013000"}, {15, "Commerzbank"}, {16, "Karl Kraus"},
+             {17, "20.12.2026"}});
+  Teilnehmer t;
+  oeffnen(t);
+  ASSERT_TRUE(t.neuer_Datensatz());
+  EXPECT_TRUE(G.Anmeldungsuebergabe[0].isEmpty());
+  EXPECT_EQ(feld<QComboBox>(t, QStringLiteral("Combo2"))->currentText(), u"Herr");
+  EXPECT_EQ(feld<QComboBox>(t, QStringLiteral("Combo5"))->currentText(), u"Sehr geehrter Herr");
+  EXPECT_EQ(text(t, "Text1(4)")->text(), u"München");
+  EXPECT_EQ(text(t, "Text5(2)")->text(), u"Teilnehmer: Kim Kraus");
+  EXPECT_EQ(text(t, "Text4(5)")->text(), u"DE89370400440532013000");
+  EXPECT_EQ(text(t, "Text4(6)")->text(), u"1");
+  EXPECT_EQ(feld<QComboBox>(t, QStringLiteral("Combo3"))->currentData().toInt(), 1);
+  EXPECT_EQ(feld<QComboBox>(t, QStringLiteral("Combo7"))->currentData().toInt(), 2);
+  // The taken-over data are unsaved data: cancelling asks.
+  EXPECT_TRUE(t.ungespeichert());
+  rekorder.antworten({AntwortNein});
+  t.Command1_Click();
+  EXPECT_TRUE(t.bearbeitet());
+  EXPECT_EQ(rekorder.texte(), QStringList{Frage_Abbruch});
+
+  t.Command5_Click();
+  ASSERT_FALSE(t.bearbeitet()) << rekorder.texte().join(u'|').toStdString();
+  const int64_t neu = t.teilnehmer_id();
+  EXPECT_EQ(G.Anmeldung_uebernommen, 1);
+  EXPECT_EQ(G.Anmeldung_Teilnehmer_ID, neu);
+  EXPECT_EQ(wert(neu, "tln_ort"), u"München");
+  EXPECT_EQ(wert(neu, "TLn_SEPA_Mandat_Nr"), Mandatsnummer_Stamm(neu) + QStringLiteral(".1"));
+  EXPECT_EQ(wert(neu, "TLn_SEPA_Mandat_Datum"), u"2026-12-20");
+
+  // A later save of another participant is no take-over.
+  G.Anmeldung_uebernommen = 0;
+  G.Anmeldung_Teilnehmer_ID = 0;
+  auto* liste = feld<QTreeWidget>(t, QStringLiteral("ListView3"));
+  for (int i = 0; i < liste->topLevelItemCount(); ++i)
+    if (Eintrag_Tag(liste->topLevelItem(i)) == u"7") liste->setCurrentItem(liste->topLevelItem(i));
+  t.ListView3_Click();
+  t.Command4_Click();
+  t.Command5_Click();
+  EXPECT_FALSE(t.bearbeitet());
+  EXPECT_EQ(G.Anmeldung_uebernommen, 0);
+  EXPECT_EQ(G.Anmeldung_Teilnehmer_ID, 0);
+}
+
+TEST_F(TeilnehmerForm, UebernahmeAktualisiertEinAbweichendesFeld) {
+  // The registration differs from Meier only in the town.
+  Anmeldung({{0, "2"}, {1, "Frau"}, {2, "Meier"}, {3, "Anna"}, {6, "Hauptstr. 5"}, {7, "50667"}, {8, "Kerpen"}}, 42);
+  rekorder.antworten({AntwortJa});
+  Teilnehmer t;
+  oeffnen(t);
+  EXPECT_EQ(rekorder.texte(), QStringList{u"Soll die Ort auf 'Kerpen' aktualisiert werden?"_s});
+  ASSERT_TRUE(t.bearbeitet());
+  EXPECT_TRUE(t.ungespeichert());
+  EXPECT_EQ(text(t, "Text1(4)")->text(), u"Kerpen");
+  EXPECT_TRUE(G.Anmeldungsuebergabe[0].isEmpty());
+  EXPECT_EQ(Sperren_lesen().size(), 1u);
+  t.Command5_Click();
+  ASSERT_FALSE(t.bearbeitet()) << rekorder.texte().join(u'|').toStdString();
+  EXPECT_EQ(wert(42, "tln_ort"), u"Kerpen");
+  EXPECT_EQ(wert(42, "tln_strasse"), u"Hauptstrasse 5");
+  EXPECT_EQ(G.Anmeldung_uebernommen, 1);
+  EXPECT_EQ(G.Anmeldung_Teilnehmer_ID, 42);
+}
+
+TEST_F(TeilnehmerForm, UebernahmeOhneAbweichungMeldetNurUndGibtFrei) {
+  Anmeldung({{0, "2"}, {1, "Frau"}, {2, "Meier"}, {3, "Anna"}, {6, "Hauptstrasse 5"}, {7, "50667"}, {8, "Köln"}}, 42);
+  Teilnehmer t;
+  oeffnen(t);
+  EXPECT_EQ(rekorder.texte(),
+            QStringList{u"Die Anmeldedaten entsprechen dem gespeicherten Datensatz. Eine Aktualisierung ist nicht erforderlich."_s});
+  EXPECT_FALSE(t.bearbeitet());
+  EXPECT_EQ(G.Anmeldung_uebernommen, 1);
+  EXPECT_EQ(G.Anmeldung_Teilnehmer_ID, 42);
+  EXPECT_TRUE(Sperren_lesen().empty());
+}
+
+TEST_F(TeilnehmerForm, UebernahmeAbgebrochenMeldetNichts) {
+  Anmeldung({{0, "2"}, {2, "Meier"}, {3, "Anna"}, {6, "Hauptstrasse 5"}, {7, "50667"}, {8, "Kerpen"}}, 42);
+  rekorder.antworten({AntwortJa, AntwortJa});
+  Teilnehmer t;
+  oeffnen(t);
+  t.Command1_Click();
+  EXPECT_FALSE(t.bearbeitet());
+  EXPECT_EQ(wert(42, "tln_ort"), u"Köln");
+  EXPECT_EQ(G.Anmeldung_uebernommen, 0);
+  EXPECT_EQ(text(t, "Text1(4)")->text(), u"Köln");
+}
+
+TEST_F(TeilnehmerForm, BankdatenImFormular) {
+  auto form = bearbeiten(42);
+  Teilnehmer& t = *form;
+  // "->" computes from bank code and account and names the bank.
+  text(t, "Text4(1)")->setText(QStringLiteral("37040044"));
+  text(t, "Text4(2)")->setText(QStringLiteral("532013000"));
+  rekorder.antworten({AntwortJa});
+  t.Command18_Click();
+  EXPECT_EQ(text(t, "Text4(5)")->text(), u"DE89370400440532013000");
+  EXPECT_EQ(text(t, "Text4(4)")->text(), u"COBADEFFXXX");
+  EXPECT_EQ(text(t, "Text4(0)")->text(), u"Commerzbank");
+  EXPECT_TRUE(t.ungespeichert());
+
+  // Leaving the IBAN box corrects a BIC of another bank.
+  text(t, "Text4(4)")->setText(QStringLiteral("BYLADEM1001"));
+  text(t, "Text4(0)")->setText(QStringLiteral("Irgendeine"));
+  rekorder.antworten({AntwortJa});
+  t.Command1_Click();  // Yes to the question: the edit ends unsaved
+  EXPECT_FALSE(t.bearbeitet());
+  t.Command4_Click();
+  text(t, "Text4(5)")->setText(QStringLiteral("DE89370400440532013000"));
+  text(t, "Text4(4)")->setText(QStringLiteral("BYLADEM1001"));
+  EXPECT_FALSE(t.ungespeichert());
+  QFocusEvent raus(QEvent::FocusOut);
+  QApplication::sendEvent(text(t, "Text4(5)"), &raus);
+  EXPECT_EQ(text(t, "Text4(4)")->text(), u"COBADEFFXXX");
+  EXPECT_EQ(text(t, "Text4(0)")->text(), u"Commerzbank");
+  EXPECT_EQ(rekorder.texte().last(), u"BIC wurde angepasst: COBADEFFXXX");
+  EXPECT_TRUE(t.ungespeichert());
+
+  // Leaving the mandate date completes it.
+  text(t, "Text4(7)")->setText(QStringLiteral("011226"));
+  QFocusEvent meldungsfenster(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+  QApplication::sendEvent(text(t, "Text4(7)"), &meldungsfenster);
+  EXPECT_EQ(text(t, "Text4(7)")->text(), u"011226");
+  QApplication::sendEvent(text(t, "Text4(7)"), &raus);
+  EXPECT_EQ(text(t, "Text4(7)")->text(), u"01.12.2026");
+
+  // Typed keys: digits only in bank code and postcode, a date takes "," for ".".
+  for (const char* name : {"Text4(1)", "Text1(3)", "Text1(5)"}) text(t, name)->clear();
+  QTest::keyClicks(text(t, "Text4(1)"), "37a04");
+  EXPECT_EQ(text(t, "Text4(1)")->text(), u"3704");
+  QTest::keyClicks(text(t, "Text1(3)"), "5x06");
+  EXPECT_EQ(text(t, "Text1(3)")->text(), u"506");
+  text(t, "Text4(3)")->clear();
+  tippen(text(t, "Text4(3)"), QStringLiteral("Jörg ~ßO'Neill & Co."));
+  EXPECT_EQ(text(t, "Text4(3)")->text(), u"Jörg ONeill & Co.");
+  QTest::keyClicks(text(t, "Text1(5)"), "1.2.90x");
+  EXPECT_EQ(text(t, "Text1(5)")->text(), u"1,2,90");
+  QApplication::sendEvent(text(t, "Text1(5)"), &raus);
+  EXPECT_EQ(text(t, "Text1(5)")->text(), u"01.02.1990");
+}
+
+TEST_F(TeilnehmerForm, KursformularUeberDieAblage) {
+  test::Teilnahme_einfuegen(Hauptdatenbank(), 42, test::Kurs_einfuegen(Hauptdatenbank(), QStringLiteral("K-9")), true);
+  int aufrufe = 0;
+  Teilnehmer::Kursformular_setzen([&](QWidget*, Aktivierbar* reaktivierung) {
+    ++aufrufe;
+    EXPECT_EQ(G.Aufrufmodus_Kurs, 10);
+    EXPECT_GT(G.Kurs_ID, 0);
+    // The return to the form reloads nothing.
+    reaktivierung->aktivieren();
+  });
+  for (int modus : {0, 5}) {
+    G.Aufrufmodus_Teilnehmer = modus;
+    G.Datensatz_ID = 42;
+    Teilnehmer t;
+    oeffnen(t);
+    auto* teilnahmen = feld<QTreeWidget>(t, QStringLiteral("ListView2"));
+    ASSERT_EQ(teilnahmen->topLevelItemCount(), 1);
+    teilnahmen->setCurrentItem(teilnahmen->topLevelItem(0));
+    text(t, "Text1(0)")->setText(QStringLiteral("unverändert"));
+    t.ListView2_DblClick();
+    EXPECT_EQ(text(t, "Text1(0)")->text(), u"unverändert");
+  }
+  Teilnehmer::Kursformular_setzen({});
+  EXPECT_EQ(aufrufe, 1);
+}
+
+TEST_F(TeilnehmerForm, SortierungNachSpalteUndSucheMitEnter) {
+  G.Aufrufmodus_Teilnehmer = 0;
+  G.Datensatz_ID = 0;
+  test::Teilnehmer_einfuegen(Hauptdatenbank(), QStringLiteral("meiser"), QStringLiteral("Zoe"));
+  Teilnehmer t;
+  oeffnen(t);
+  EXPECT_EQ(namen(t), (QStringList{u"Meier"_s, u"meiser"_s, u"Zander"_s}));
+  t.ListView3_ColumnClick(0);
+  EXPECT_EQ(namen(t), (QStringList{u"Zander"_s, u"Meier"_s, u"meiser"_s}));
+  t.CmdBuchstaben_Click('Z' - 'A');
+  EXPECT_EQ(namen(t), (QStringList{u"Meier"_s, u"meiser"_s, u"Zander"_s}));
+  EXPECT_EQ(feld<QTreeWidget>(t, QStringLiteral("ListView3"))->currentItem()->text(1), u"Zander");
+  auto* such = text(t, "Text7");
+  such->setText(QStringLiteral("ZO"));
+  QTest::keyClick(such, Qt::Key_Return);
+  EXPECT_EQ(namen(t).first(), u"meiser");
+}
+
+TEST_F(TeilnehmerForm, GespeicherteWerteErscheinenUngefiltert) {
+  // The key filters act on typing only: what is stored is shown as it is.
+  Hauptdatenbank().ausfuehren(
+      QStringLiteral("update [teilnehmer] set [tln_telefon] = '0221 (12) 34', [tln_geburtsdatum] = '01.02.1990', "
+                     "[tln_bank] = 'Sparkasse Spree-Neiße (alt)', [tln_plz] = 'D-506' where [tln_id] = 42;"));
+  auto form = bearbeiten(42);
+  Teilnehmer& t = *form;
+  EXPECT_EQ(text(t, "Text2(0)")->text(), u"0221 (12) 34");
+  EXPECT_EQ(text(t, "Text1(5)")->text(), u"01.02.1990");
+  EXPECT_EQ(text(t, "Text4(0)")->text(), u"Sparkasse Spree-Neiße (alt)");
+  EXPECT_EQ(text(t, "Text1(3)")->text(), u"D-506");
+  auto* telefon = text(t, "Text2(0)");
+  telefon->end(false);
+  QTest::keyClicks(telefon, "x5-");
+  EXPECT_EQ(telefon->text(), u"0221 (12) 345-");
+  EXPECT_TRUE(t.ungespeichert());
+}
+
+TEST_F(TeilnehmerForm, AenderungAnDemAnderenArbeitsplatzWirdNichtUeberschrieben) {
+  auto form = bearbeiten(42);
+  Teilnehmer& t = *form;
+  text(t, "Text1(4)")->setText(QStringLiteral("Hürth"));
+  // Meanwhile a booking at another workstation changes the balance.
+  Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [tln_saldo] = -500 where [tln_id] = 42;"));
+  t.Command5_Click();
+  EXPECT_TRUE(t.bearbeitet());
+  EXPECT_EQ(text(t, "Text1(4)")->text(), u"Hürth");
+  ASSERT_EQ(rekorder.meldungen().size(), 1u);
+  EXPECT_TRUE(rekorder.meldungen()[0].text.startsWith(u"Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz"));
+  EXPECT_EQ(rekorder.meldungen()[0].stil, Kritisch);
+  EXPECT_EQ(wert(42, "tln_ort"), u"Köln");
+  EXPECT_EQ(wert(42, "tln_saldo"), u"-500");
+  EXPECT_EQ(Sperren_lesen().size(), 1u);
+}
+
+TEST_F(TeilnehmerForm, OhneTeilnehmerNeuanlageUndAbbrechenSchliesst) {
+  Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [Tln_geloescht] = 1;"));
+  G.Aufrufmodus_Teilnehmer = 0;
+  G.Datensatz_ID = 0;
+  Teilnehmer t;
+  const auto geschlossen = beobachten(t);
+  oeffnen(t);
+  EXPECT_EQ(t.teilnehmeranzahl(), 0);
+  EXPECT_TRUE(t.neuer_Datensatz());
+  EXPECT_EQ(G.Aufrufmodus_Teilnehmer, -1);
+  EXPECT_FALSE(an(t, "ListView3"));
+  t.Command1_Click();
+  EXPECT_TRUE(*geschlossen);
+  EXPECT_TRUE(rekorder.meldungen().empty());
+}
+
+TEST_F(TeilnehmerForm, NeuImPflegemodusAbbrechenBleibtOffen) {
+  G.Aufrufmodus_Teilnehmer = 0;
+  G.Datensatz_ID = 0;
+  Teilnehmer t;
+  const auto geschlossen = beobachten(t);
+  oeffnen(t);
+  t.Command7_Click();
+  EXPECT_TRUE(text(t, "Text1(0)")->text().isEmpty());
+  EXPECT_FALSE(an(t, "Command4"));
+  t.Command1_Click();
+  EXPECT_FALSE(*geschlossen);
+  EXPECT_FALSE(t.bearbeitet());
+  EXPECT_EQ(G.Aufrufmodus_Teilnehmer, 0);
+  EXPECT_TRUE(an(t, "Command7"));
+  // Browsing, "&Abbrechen" closes at once without a question.
+  t.Command1_Click();
+  EXPECT_TRUE(*geschlossen);
+  EXPECT_TRUE(rekorder.meldungen().empty());
+}
