@@ -3,6 +3,7 @@
 #include "courses/Kursbearbeitung.h"
 #include "output/Ausgabe.h"
 #include "persons/Dozenten.h"
+#include "persons/Teilnehmer.h"
 #include "shell/Main.h"
 #include "shell/Symbole.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   velkaro::Fenster_registrieren(velkaro::Fensterart::Kursbearbeitung,
                                 velkaro::Formoeffner<velkaro::Kursbearbeitung>());
   velkaro::Fenster_registrieren(velkaro::Fensterart::Dozenten, velkaro::Formoeffner<velkaro::Dozenten>());
+  velkaro::Fenster_registrieren(velkaro::Fensterart::Teilnehmer, velkaro::Formoeffner<velkaro::Teilnehmer>());
   // Every page head shows the main window's logo.
   velkaro::Logo_setzen(velkaro::Programmlogo().toImage());
   velkaro::Main fenster;

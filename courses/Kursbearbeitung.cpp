@@ -46,10 +46,9 @@ namespace k = db::kurse;
 
 // Controls whose actions come with the outputs, the fee debit, the settlement and
 // the windows of other floors; until then they stay disabled.
-const QStringList Noch_ohne_Funktion = {
-    QStringLiteral("Command1(0)"), QStringLiteral("Command1(1)"), QStringLiteral("Command3"),
-    QStringLiteral("Command8"),    QStringLiteral("Command11"),   QStringLiteral("Command15"),
-    QStringLiteral("Command16")};
+const QStringList Noch_ohne_Funktion = {QStringLiteral("Command3"),  QStringLiteral("Command8"),
+                                        QStringLiteral("Command11"), QStringLiteral("Command15"),
+                                        QStringLiteral("Command16")};
 
 // Entries of the participant menu whose actions (fee debit, lists, attendance list,
 // letters) come later; they stay disabled.
@@ -140,6 +139,8 @@ Kursbearbeitung::Kursbearbeitung(QWidget* eltern)
   connect(Command2, &QPushButton::clicked, this, [this] { sicher([this] { Command2_Click(); }); });
   connect(Command6, &QPushButton::clicked, this, [this] { sicher([this] { Command6_Click(); }); });
   connect(Command7, &QPushButton::clicked, this, [this] { sicher([this] { Command7_Click(); }); });
+  for (int i = 0; i < 2; ++i)
+    connect(Command1[i], &QPushButton::clicked, this, [this, i] { sicher([this, i] { Command1_Click(i); }); });
   connect(Command18, &QPushButton::clicked, this, [this] { Command18_Click(); });
   connect(Command20, &QPushButton::clicked, this, [this] { Command20_Click(); });
   connect(TabStrip1, &QTabWidget::currentChanged, this, [this](int i) { Registerfokus_setzen(i + 1); });
@@ -1206,6 +1207,16 @@ void Kursbearbeitung::Command5_Click() {
     }
   }
   Teilnehmerliste_laden(Aktuelle_Kurs_ID);
+}
+
+void Kursbearbeitung::Command1_Click(int index) {
+  G.Aufrufmodus_Kursart = 1;
+  G.Kurs_ID = Aktuelle_Kurs_ID;
+  QComboBox* wahl = index == 0 ? Combo1 : Combo2;
+  G.Datensatz_ID = wahl->currentIndex() >= 0 ? wahl->currentData().toLongLong() : 0;
+  if (index == 1) G.Aufrufmodus_Dozenten = 5;
+  Rueckkehr_aus_Dialog = true;
+  Fenster_zeigen(index == 0 ? Fensterart::Kursart : Fensterart::Dozenten, this, this);
 }
 
 void Kursbearbeitung::ListView1_DblClick() {

@@ -48,6 +48,7 @@ public:
   void Command2_Click();  // "&Abbrechen"
   void Command6_Click();  // "Än&dern"
   void Command7_Click();  // "&Speichern"
+  void Command1_Click(int index);  // "..." details of the course group or the lecturer
   void Command18_Click();
   void Command20_Click();
 

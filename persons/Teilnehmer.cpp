@@ -4,6 +4,7 @@
 #include "core/Datum.h"
 #include "core/Eingabesteuerung.h"
 #include "core/Felder.h"
+#include "core/Fensterregister.h"
 #include "core/Formhilfen.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
@@ -43,11 +44,6 @@ constexpr int Hoehe = 8400;
 constexpr int Listenbreite = 4200;
 constexpr int Kontobreite = 7000;
 constexpr int BereichTeilnehmer = Bereich::Teilnehmer;
-
-Teilnehmer::Kursformular& kursformular() {
-  static Teilnehmer::Kursformular k;
-  return k;
-}
 
 // Which typed characters a box takes. Only what the user types or pastes is
 // filtered: a stored value is shown as it is.
@@ -162,8 +158,6 @@ public:
 };
 
 } // namespace
-
-void Teilnehmer::Kursformular_setzen(Kursformular oeffnen) { kursformular() = std::move(oeffnen); }
 
 Teilnehmer::Teilnehmer(QWidget* eltern)
     : QDialog(eltern), binder_(QString::fromUtf8(tf::tabelle), QString::fromUtf8(tf::tln_id)) {
@@ -742,11 +736,11 @@ void Teilnehmer::ListView2_DblClick() {
   QTreeWidgetItem* e = nullptr;
   bool gefunden = false;
   ListView_Auswahl(ListView2, e, gefunden);
-  if (!gefunden || !kursformular()) return;
+  if (!gefunden) return;
   Aktivierung_uebergehen = true;
   G.Kurs_ID = Eintrag_Tag(e).toLongLong();
   G.Aufrufmodus_Kurs = 10;
-  kursformular()(this, this);
+  Fenster_zeigen(Fensterart::Kursbearbeitung, this, this);
 }
 
 // ---- Modes ----

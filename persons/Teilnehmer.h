@@ -33,8 +33,6 @@ public:
 
   // The course form lies above this library; the program tells how to show it
   // (Kurs_ID and Aufrufmodus_Kurs are set before the call).
-  using Kursformular = std::function<void(QWidget* oeffner, Aktivierbar* reaktivierung)>;
-  static void Kursformular_setzen(Kursformular oeffnen);
 
   void Form_aktivieren(int modus, int anzahl);
   void Felder_initialisieren();

@@ -1,6 +1,7 @@
 // The course form on a real installation: opening, display, modes under the course
 // lock, saving and cancelling.
 #include "core/Codes.h"
+#include "core/Fensterregister.h"
 #include "core/Sperren.h"
 #include "courses/Kursdaten.h"
 #include "courses/tests/Kursbearbeitung_hilfe.h"
@@ -77,8 +78,11 @@ TEST_F(KursformTest, SteuerelementeNachModusUndRechten) {
     EXPECT_FALSE(f->Text1[1]->isEnabled());
     EXPECT_FALSE(f->Text4[5]->isEnabled());
     // Their actions come with the outputs: in place, not enabled.
-    for (const char* n : {"Command8", "Command16", "Command11", "Command3", "Command1(0)"})
+    for (const char* n : {"Command8", "Command16", "Command11", "Command3"})
       EXPECT_FALSE(element(*f, n)->isEnabled()) << n;
+    // The details of the course's group and lecturer can always be looked at.
+    EXPECT_TRUE(element(*f, "Command1(0)")->isEnabled());
+    EXPECT_TRUE(element(*f, "Command1(1)")->isEnabled());
     // The participants can be looked at; enrolling waits for an edit.
     EXPECT_TRUE(element(*f, "ListView1")->isEnabled());
     EXPECT_FALSE(element(*f, "Command4")->isEnabled());
@@ -460,4 +464,34 @@ TEST_F(KursformTest, DasFormularHinterlaesstKeineKurssperre) {
   }  // gone while editing, as when the program closes it
   EXPECT_TRUE(kurssperren().empty());
   EXPECT_EQ(gespeichert(2, "kur_bezeichnung"), u"Spanisch Grundkurs");
+}
+
+TEST_F(KursformTest, DetailknoepfeZeigenKursgruppeUndDozentNurZumAnsehen) {
+  auto f = oeffnen(1);
+  struct Fall {
+    int knopf;
+    Fensterart art;
+  };
+  for (const Fall fall : {Fall{0, Fensterart::Kursart}, Fall{1, Fensterart::Dozenten}}) {
+    int gezeigt = 0;
+    G.Aufrufmodus_Dozenten = 0;
+    QComboBox* wahl = fall.knopf == 0 ? f->Combo1 : f->Combo2;
+    Fenster_registrieren(fall.art, [&](QWidget*, Aktivierbar* oeffner) {
+      ++gezeigt;
+      EXPECT_EQ(G.Aufrufmodus_Kursart, 1);
+      EXPECT_EQ(G.Kurs_ID, 1);
+      EXPECT_EQ(G.Datensatz_ID, wahl->currentData().toLongLong());
+      if (fall.knopf == 1) EXPECT_EQ(G.Aufrufmodus_Dozenten, 5);
+      if (oeffner) oeffner->aktivieren();
+      return int(QDialog::Rejected);
+    });
+    ASSERT_GE(wahl->currentIndex(), 0);
+    const QString titel = f->Text1[5]->text();
+    QTest::mouseClick(f->Command1[fall.knopf], Qt::LeftButton);
+    Fenster_registrieren(fall.art, {});
+    EXPECT_EQ(gezeigt, 1) << fall.knopf;
+    // Nothing is read back: the course is shown as before.
+    EXPECT_EQ(f->Text1[5]->text(), titel);
+  }
+  EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'|').toStdString();
 }

@@ -1,5 +1,6 @@
 #include "core/Codes.h"
 #include "core/Datenbank.h"
+#include "core/Fensterregister.h"
 #include "core/Formhilfen.h"
 #include "core/Global.h"
 #include "core/Sperren.h"
@@ -644,15 +645,16 @@ TEST_F(TeilnehmerForm, BankdatenImFormular) {
   EXPECT_EQ(text(t, "Text1(5)")->text(), u"01.02.1990");
 }
 
-TEST_F(TeilnehmerForm, KursformularUeberDieAblage) {
+TEST_F(TeilnehmerForm, KursformularUeberDasFensterregister) {
   test::Teilnahme_einfuegen(Hauptdatenbank(), 42, test::Kurs_einfuegen(Hauptdatenbank(), QStringLiteral("K-9")), true);
   int aufrufe = 0;
-  Teilnehmer::Kursformular_setzen([&](QWidget*, Aktivierbar* reaktivierung) {
+  Fenster_registrieren(Fensterart::Kursbearbeitung, [&](QWidget*, Aktivierbar* reaktivierung) {
     ++aufrufe;
     EXPECT_EQ(G.Aufrufmodus_Kurs, 10);
     EXPECT_GT(G.Kurs_ID, 0);
     // The return to the form reloads nothing.
     reaktivierung->aktivieren();
+    return int(QDialog::Rejected);
   });
   for (int modus : {0, 5}) {
     G.Aufrufmodus_Teilnehmer = modus;
@@ -666,7 +668,7 @@ TEST_F(TeilnehmerForm, KursformularUeberDieAblage) {
     t.ListView2_DblClick();
     EXPECT_EQ(text(t, "Text1(0)")->text(), u"unverändert");
   }
-  Teilnehmer::Kursformular_setzen({});
+  Fenster_registrieren(Fensterart::Kursbearbeitung, {});
   EXPECT_EQ(aufrufe, 1);
 }
 
