@@ -390,6 +390,7 @@ void Teilnehmer::aufbauen() {
   // Wiring: buttons and lists.
   connect(Command1, &QPushButton::clicked, this, &Teilnehmer::Command1_Click);
   connect(Command4, &QPushButton::clicked, this, &Teilnehmer::Command4_Click);
+  connect(Command10, &QPushButton::clicked, this, &Teilnehmer::Command10_Click);
   connect(Command5, &QPushButton::clicked, this, &Teilnehmer::Command5_Click);
   connect(Command6, &QPushButton::clicked, this, &Teilnehmer::Command6_Click);
   connect(Command7, &QPushButton::clicked, this, &Teilnehmer::Command7_Click);
@@ -527,6 +528,16 @@ void Teilnehmer::Felder_initialisieren() {
   Command8->setEnabled(false);
   Zahlungsart_in_Combo(Combo3, 0);
   for (QComboBox* c : Combo4) c->setCurrentIndex(-1);
+}
+
+void Teilnehmer::Command10_Click() {
+  // The structure is only looked at from here, without its lock.
+  G.Aufrufmodus_Kursart = 5;
+  Aktivierung_uebergehen = true;
+  Fenster_zeigen(Fensterart::Kursart, this, this);
+  gefangen([this] { Kursarten_laden(); });
+  // The reloaded lists lost the shown participant's waiting slots.
+  if (gezeigt_ && !Bearbeitungsmodus) Teilnehmer_anzeigen(Teilnehmer_ID);
 }
 
 void Teilnehmer::Kursarten_laden() {

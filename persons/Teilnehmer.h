@@ -48,6 +48,7 @@ public:
   void Command5_Click();  // "&Speichern"
   void Command6_Click();  // "&Löschen"
   void Command7_Click();  // "&Neu"
+  void Command10_Click(); // "Kursarten"
   void Command18_Click(); // "->"
   void Command2_Click();  // "Suche"
   void CmdBuchstaben_Click(int index);

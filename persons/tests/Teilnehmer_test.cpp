@@ -760,3 +760,34 @@ TEST_F(TeilnehmerForm, NeuImPflegemodusAbbrechenBleibtOffen) {
   EXPECT_TRUE(*geschlossen);
   EXPECT_TRUE(rekorder.meldungen().empty());
 }
+
+TEST_F(TeilnehmerForm, KursartenZeigtDieStrukturNurZumAnsehenUndLaedtDieGruppenNeu) {
+  Datenbank& db = Hauptdatenbank();
+  db.ausfuehren(QStringLiteral("insert into [kursart] ([art_id], [art_bezeichnung], [art_kürzel], [art_klasse], "
+                               "[art_zuordnung]) values (900, 'Sprachen', '', 1, 0), (901, 'Englisch', 'ENG', 0, 900);"));
+  db.ausfuehren(QStringLiteral("update [teilnehmer] set [tln_warte1] = 901 where [tln_id] = 42;"));
+  G.Aufrufmodus_Teilnehmer = 0;
+  G.Datensatz_ID = 42;
+  Teilnehmer t;
+  oeffnen(t);
+  auto* slot = feld<QComboBox>(t, QStringLiteral("Combo4(0)"));
+  ASSERT_TRUE(slot->currentText().endsWith(u"Englisch")) << slot->currentText().toStdString();
+  ASSERT_TRUE(an(t, "Command10"));
+  int gezeigt = 0;
+  Fenster_registrieren(Fensterart::Kursart, [&](QWidget*, Aktivierbar* oeffner) {
+    ++gezeigt;
+    EXPECT_EQ(G.Aufrufmodus_Kursart, 5);
+    // Meanwhile the structure gains a group.
+    Hauptdatenbank().ausfuehren(QStringLiteral("insert into [kursart] ([art_id], [art_bezeichnung], [art_kürzel], "
+                                               "[art_klasse], [art_zuordnung]) values (902, 'Französisch', 'FRA', 0, 900);"));
+    if (oeffner) oeffner->aktivieren();
+    return int(QDialog::Rejected);
+  });
+  QTest::mouseClick(feld<QPushButton>(t, QStringLiteral("Command10")), Qt::LeftButton);
+  Fenster_registrieren(Fensterart::Kursart, {});
+  EXPECT_EQ(gezeigt, 1);
+  EXPECT_GE(slot->findText(QStringLiteral("Französisch"), Qt::MatchEndsWith), 0);
+  EXPECT_TRUE(slot->currentText().endsWith(u"Englisch")) << slot->currentText().toStdString();
+  EXPECT_EQ(text(t, "Text1(0)")->text(), u"Meier");
+  EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'|').toStdString();
+}
