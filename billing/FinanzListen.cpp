@@ -284,6 +284,8 @@ bool FinanzListen::eventFilter(QObject* objekt, QEvent* ereignis) {
 
 // Leaving a year box or a date field with a text checks it and completes it.
 void FinanzListen::Feld_verlassen(QWidget* feld) {
+  // A field that loses the focus because another period row was chosen is no longer used.
+  if (!feld->isEnabled()) return;
   if (auto* box = qobject_cast<QComboBox*>(feld)) {
     if (box->currentText().isEmpty()) return;
     if (!Jahr_uebernehmen(box)) {

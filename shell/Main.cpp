@@ -1,5 +1,6 @@
 #include "shell/Main.h"
 
+#include "billing/FinanzListen.h"
 #include "core/AussenProgramme.h"
 #include "core/Benutzersperren.h"
 #include "core/Datum.h"
@@ -415,7 +416,8 @@ struct Befehl {
 constexpr Befehl Befehle[] = {{"MDatei", 1},  {"MDatei", 2},  {"MDatei", 3}, {"MDatei", 5},
                               {"MDatei", 6},  {"MDatei", 8},  {"MStamm", 1}, {"MStamm", 5},
                               {"MStamm", 6},  {"MStamm", 8},  {"MStamm", 9}, {"MKursart", 1},
-                              {"MDBTools", 1}, {"MDBTools", 2}, {"MKurs", 2}};
+                              {"MDBTools", 1}, {"MDBTools", 2}, {"MKurs", 2}, {"MStatistik", 3},
+                              {"MStatistik", 4}, {"MStatistik", 5}};
 } // namespace
 
 bool Main::Befehl_vorhanden(const QString& feld, int index) const {
@@ -461,6 +463,12 @@ void Main::Menue_Click(const QString& feld, int index) {
         G.Aufrufmodus_Kurs = 0;
         G.Kurs_ID = 0;
         Fenster_oeffnen<Kursbearbeitung>();
+      }
+    } else if (feld == u"MStatistik") {
+      if (index >= 3 && index <= 5) {
+        // Sollstellungsnachweis, Umsatznachweis, Finanzübersicht
+        G.Aufrufmodus_Listen = index - 2;
+        Fenster_oeffnen<FinanzListen>();
       }
     } else if (feld == u"MDBTools") {
       MDBTools_ausfuehren(index, [this] { Menue_inaktiv(); }, [this] { Form_Activate(); });
