@@ -3,6 +3,7 @@
 #include "Finanzbestand.h"
 #include "billing/FinanzDrucken.h"
 #include "core/Codes.h"
+#include "core/Texte.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -288,4 +289,48 @@ TEST_F(FinanzDrucken, DruckUndExportfehlerSetzenDenStatus) {
     EXPECT_EQ(ausgeben(Ziel_Export, typ, Beginn, Ende, datei), 1) << typ;
     EXPECT_FALSE(QFileInfo::exists(datei));
   }
+}
+
+TEST_F(FinanzDrucken, KursgruppeAmSeitenendeWandertMitKursUndZeilenWeiter) {
+  for (int g = 0; g < 40; ++g) {
+    gruppe(200 + g, QStringLiteral("Gruppe %1").arg(g, 2, 10, QChar(u'0')), {}, 0, 1);
+    kurs(300 + g, QStringLiteral("K%1").arg(g), QStringLiteral("Kurs %1").arg(g), 200 + g);
+    buchung(1, 300 + g, 20240115, -100, 10);
+  }
+  ASSERT_EQ(ausgeben(Ziel_Drucker, Listentyp::Sollstellungsnachweis), 0);
+  const QStringList seiten = PDF_Seiten(pdf);
+  ASSERT_GT(seiten.size(), 2);
+  int gruppen = 0;
+  for (int s = 0; s < seiten.size(); ++s) {
+    const QStringList z = Zeilen(seiten[s]);
+    for (int i = 0; i < z.size(); ++i) {
+      if (!z[i].startsWith(QStringLiteral("Kursgruppe "))) continue;
+      ++gruppen;
+      // Its course heading and the course's row follow on the same page.
+      ASSERT_LT(i + 2, z.size()) << "page " << s + 1;
+      EXPECT_TRUE(z[i + 1].startsWith(QStringLiteral("Kurs "))) << "page " << s + 1 << ": " << z[i + 1].toStdString();
+      EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+ \\S.* -?\\d+,\\d\\d$")).match(z[i + 2]).hasMatch())
+          << "page " << s + 1 << ": " << z[i + 2].toStdString();
+    }
+  }
+  EXPECT_EQ(gruppen, 44);
+}
+
+TEST_F(FinanzDrucken, GesamtsummeOhnePlatzBeginntEineNeueSeiteMitKopf) {
+  bool gefunden = false;
+  for (int n = 1; n <= 45 && !gefunden; ++n) {
+    teilnehmer(400 + n, QStringLiteral("Zander %1").arg(n, 2, 10, QChar(u'0')), QStringLiteral("Eva"));
+    buchung(400 + n, {}, 20240115, 100, 2);
+    ASSERT_EQ(ausgeben(Ziel_Drucker, Listentyp::Umsatznachweis), 0);
+    const QStringList seiten = PDF_Seiten(pdf);
+    const QStringList letzte = Zeilen(seiten.back());
+    if (seiten.size() < 2 || !letzte.filter(QStringLiteral("Zander ")).isEmpty()) continue;
+    gefunden = true;
+    // The total alone on the new page, under the head and the caption line.
+    EXPECT_TRUE(letzte.contains(QStringLiteral("Umsatznachweis")));
+    EXPECT_EQ(letzte.filter(QRegularExpression(QStringLiteral("^ID Name Sollst\\. "))).size(), 1);
+    EXPECT_EQ(Betraege_der_Zeile(letzte, QStringLiteral("Gesamtsumme")).value(5),
+              Betrag_aus_Cent(13500 + 100 * n));
+  }
+  EXPECT_TRUE(gefunden);
 }
