@@ -47,9 +47,7 @@ QString Zeitraumtext(const Finanzlistenparameter& p) {
 
 // Name and first name as the proofs print them.
 QString Teilnehmertext(const QString& name, const QString& vorname) {
-  QString t = name;
-  if (!name.isEmpty() && !vorname.isEmpty()) t += QStringLiteral(", ") + vorname;
-  return t;
+  return vorname.isEmpty() ? name : name + QStringLiteral(", ") + vorname;
 }
 
 // An amount as the engine's amount columns take it: a plain number with a decimal point.
@@ -74,7 +72,8 @@ struct Umsatzzeile {
 QString Gruppentext(const Abfrage& q) {
   QString text = QStringLiteral("unbekannte Gruppe");
   if (!q.text(db::kursart::art_bezeichnung).isEmpty()) text = q.text(db::kursart::art_bezeichnung);
-  if (!q.text(db::kursart::art_kuerzel).isEmpty()) text = u'(' + q.text(db::kursart::art_kuerzel) + QStringLiteral(") ") + text;
+  const QString kuerzel = q.text(db::kursart::art_kuerzel);
+  if (!kuerzel.isEmpty()) text = u'(' + kuerzel + QStringLiteral(") ") + text;
   return text;
 }
 
@@ -256,7 +255,6 @@ private:
   Gruppendefinition gd;
   Gruppentexte gt;
 };
-
 
 // A report reads everything before it draws, so a database failure never leaves half a
 // print job behind.

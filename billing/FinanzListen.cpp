@@ -245,6 +245,11 @@ void FinanzListen::Exportknopf_setzen() {
 
 void FinanzListen::showEvent(QShowEvent* ereignis) {
   QDialog::showEvent(ereignis);
+  aktivieren();
+}
+
+// The focus goes to the first input of the chosen period row.
+void FinanzListen::aktivieren() {
   switch (Zeitraumart()) {
   case Zeitraumart::Monat: fokus(Combo1); break;
   case Zeitraumart::Quartal: fokus(Combo3); break;
@@ -425,6 +430,7 @@ void FinanzListen::Anzeigen() {
   if (status != 0) return;
   G.Anzeige_Auswertung = 0;
   Anzeige_zeigen(this);
+  aktivieren();
 }
 
 void FinanzListen::Exportieren() {

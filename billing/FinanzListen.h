@@ -74,6 +74,7 @@ protected:
 private:
   void aufbauen();
   void laden();
+  void aktivieren();
   // Checks the inputs, then puts the list of the period out under the hourglass; an
   // export first prepares its file in the export directory (`datei` gets the full path).
   void Ausgeben(int ziel, int& status, QString& datei);

@@ -325,9 +325,12 @@ TEST_F(FinanzListenTest, AnzeigenZeigtDieVorschau) {
     ++gezeigt;
     return int(QDialog::Accepted);
   });
+  d->Command3->setFocus();
   d->Command3->click();
   Modalanzeiger_setzen({});
   EXPECT_EQ(gezeigt, 1);
+  // Back in the dialog, the focus stands in the period row again.
+  EXPECT_EQ(d->focusWidget(), d->Combo1);
   EXPECT_TRUE(meldungen.meldungen().empty()) << texte().join(u'|').toStdString();
 }
 
