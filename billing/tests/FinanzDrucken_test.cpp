@@ -334,3 +334,15 @@ TEST_F(FinanzDrucken, GesamtsummeOhnePlatzBeginntEineNeueSeiteMitKopf) {
   }
   EXPECT_TRUE(gefunden);
 }
+
+TEST_F(FinanzDrucken, AndereBuchungsartImKursZeigtNullOhneDieSummenZuAendern) {
+  buchung(4, 12, 20240116, 700, 4);
+  const auto zeilen = exportieren(Listentyp::Sollstellungsnachweis);
+  const auto kurs = std::find(zeilen.begin(), zeilen.end(), L({"Kurs", "24E02 - Englisch B1"}));
+  ASSERT_NE(kurs, zeilen.end());
+  ASSERT_LT(kurs + 2, zeilen.end());
+  EXPECT_EQ(*(kurs + 1), L({"4", "Berger, Paul", "0,00", "0,00", "0,00", "", "", "", "", "", ""}));
+  EXPECT_EQ(*(kurs + 2),
+            L({"3", "Weiß, Jürgen", "-80,00", "0,00", "-80,00", "-80,00", "0,00", "-80,00", "-320,00", "-5,00", "-325,00"}));
+  EXPECT_EQ(zeilen.back(), L({"Gesamtsumme", "", "", "", "", "", "", "", "-420,00", "-5,00", "-425,00"}));
+}
