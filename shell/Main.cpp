@@ -1,5 +1,6 @@
 #include "shell/Main.h"
 
+#include "billing/FinanzListen.h"
 #include "core/AussenProgramme.h"
 #include "core/Benutzersperren.h"
 #include "core/Datum.h"
@@ -418,7 +419,8 @@ constexpr Befehl Befehle[] = {{"MDatei", 1},  {"MDatei", 2},  {"MDatei", 3}, {"M
                               {"MDatei", 6},  {"MDatei", 8},  {"MStamm", 1}, {"MStamm", 5},
                               {"MStamm", 6},  {"MStamm", 8},  {"MStamm", 9}, {"MKursart", 1},
                               {"MDBTools", 1}, {"MDBTools", 2}, {"MKurs", 2},
-                              {"MDozent", 1},  {"MDozent", 2}, {"MTeilnehmer", 10}, {"MTeilnehmer", 20}};
+                              {"MDozent", 1},  {"MDozent", 2}, {"MTeilnehmer", 10}, {"MTeilnehmer", 20},
+                              {"MStatistik", 3}, {"MStatistik", 4}, {"MStatistik", 5}};
 } // namespace
 
 bool Main::Befehl_vorhanden(const QString& feld, int index) const {
@@ -473,6 +475,12 @@ void Main::Menue_Click(const QString& feld, int index) {
       G.Aufrufmodus_Teilnehmer = index == 10 ? 0 : -1;
       G.Datensatz_ID = 0;
       Fenster_oeffnen<Teilnehmer>();
+    } else if (feld == u"MStatistik") {
+      if (index >= 3 && index <= 5) {
+        // Sollstellungsnachweis, Umsatznachweis, Finanzübersicht
+        G.Aufrufmodus_Listen = index - 2;
+        Fenster_oeffnen<FinanzListen>();
+      }
     } else if (feld == u"MDBTools") {
       MDBTools_ausfuehren(index, [this] { Menue_inaktiv(); }, [this] { Form_Activate(); });
     }
