@@ -176,7 +176,7 @@ CREATE TABLE [buchungen] (
 );
 -- Covers the sums of bookings per participant without reading the rows.
 CREATE INDEX [buchungen_teilnehmer] ON [buchungen] ([bch_teilnehmer_id], [bch_betrag]);
-CREATE INDEX [buchungen_datum] ON [buchungen] ([bch_datum_def]);
+CREATE INDEX [buchungen_datum] ON [buchungen] ([bch_datum_def], [bch_teilnehmer_id], [bch_bu_art], [bch_betrag]);
 
 CREATE TABLE [vorlagen] (
   [vorl_id]           INTEGER PRIMARY KEY AUTOINCREMENT,
