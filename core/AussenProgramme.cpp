@@ -103,6 +103,25 @@ void Mail_oeffnen(const QString& adresse, const QString& betreff, const QString&
   Aussenprogramm({Aussenauftrag::Art::Mailprogramm, Mail_Link(adresse, betreff, text), {}});
 }
 
+void Mail_an_Person(const QString& adresse) {
+  // Blanks around the address would end up inside the link.
+  const QString an = adresse.trimmed();
+  if (an.isEmpty()) {
+    Meldung(QStringLiteral("Eine EMail kann nicht versendet werden, da keine EMail-Adresse erfaßt ist."), Kritisch);
+    return;
+  }
+  int ergebnis = AussenKeinProgramm;
+  try {
+    ergebnis = Aussenprogramm({Aussenauftrag::Art::Mailprogramm, Mail_Link(an, QString(), G.Einrichtungsnamen[0][1]), {}});
+  } catch (const std::exception&) {
+    ergebnis = AussenKeinProgramm;
+  }
+  if (ergebnis != AussenOK)
+    Meldung(QStringLiteral("Ihr EMail-Programm konnte nicht korrekt aufgerufen werden, ein EMail-Direktversand "
+                           "ist nicht möglich."),
+            Information);
+}
+
 bool Systeminformation_starten() {
   return Aussenprogramm({Aussenauftrag::Art::Systeminformation, {}, {}}) == AussenOK;
 }

@@ -39,6 +39,9 @@ void Oeffnen_mit(const QString& pfad);
 // A new message in the mail program.
 QString Mail_Link(const QString& adresse, const QString& betreff, const QString& text);
 void Mail_oeffnen(const QString& adresse, const QString& betreff, const QString& text);
+// A new message to a person of the record forms, with the facility's name as its
+// text; no address, and a mail program that does not start, are reported.
+void Mail_an_Person(const QString& adresse);
 
 // Starts the system-information program; false when there is none.
 bool Systeminformation_starten();

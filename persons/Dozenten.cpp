@@ -814,24 +814,7 @@ void Dozenten::iban_berechnen() {
   Meldung(text, Kritisch);
 }
 
-void Dozenten::mail() {
-  const QString adresse = Text1[8]->text().trimmed();
-  if (adresse.isEmpty()) {
-    Meldung(QStringLiteral("Eine EMail kann nicht versendet werden, da keine EMail-Adresse erfaßt ist."), Kritisch);
-    return;
-  }
-  int ergebnis = AussenKeinProgramm;
-  try {
-    ergebnis = Aussenprogramm({Aussenauftrag::Art::Mailprogramm,
-                               Mail_Link(adresse, QString(), G.Einrichtungsnamen[0][1]), {}});
-  } catch (const std::exception&) {
-    ergebnis = AussenKeinProgramm;
-  }
-  if (ergebnis != AussenOK)
-    Meldung(QStringLiteral("Ihr EMail-Programm konnte nicht korrekt aufgerufen werden, ein EMail-Direktversand "
-                           "ist nicht möglich."),
-            Information);
-}
+void Dozenten::mail() { Mail_an_Person(Text1[8]->text()); }
 
 void Dozenten::kurs_oeffnen() {
   // Opened from the course form, the course form is not opened a second time.

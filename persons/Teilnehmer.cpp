@@ -1,5 +1,6 @@
 #include "persons/Teilnehmer.h"
 
+#include "core/AussenProgramme.h"
 #include "core/Codes.h"
 #include "core/Datum.h"
 #include "core/Eingabesteuerung.h"
@@ -324,6 +325,10 @@ void Teilnehmer::aufbauen() {
   feldzeile(seite[1], 2, QStringLiteral("Mobil "), Text2[1]);
   feldzeile(seite[1], 3, QStringLiteral("Telefax "), Text2[2]);
   feldzeile(seite[1], 4, QStringLiteral("EMail "), Text2[3]);
+  Command9 = new QPushButton(QStringLiteral("EMail"), this);
+  Command9->setObjectName(QStringLiteral("Command9"));
+  Command9->setToolTip(QStringLiteral("EMail an den Teilnehmer/die Teilnehmerin versenden"));
+  seite[1]->addWidget(Command9, 4, 2);
   feldzeile(seite[1], 5, QStringLiteral("Briefanrede "), Combo5);
 
   // "Kontoauszug"
@@ -390,6 +395,7 @@ void Teilnehmer::aufbauen() {
   // Wiring: buttons and lists.
   connect(Command1, &QPushButton::clicked, this, &Teilnehmer::Command1_Click);
   connect(Command4, &QPushButton::clicked, this, &Teilnehmer::Command4_Click);
+  connect(Command9, &QPushButton::clicked, this, [this] { Mail_an_Person(Text2[3]->text()); });
   connect(Command10, &QPushButton::clicked, this, &Teilnehmer::Command10_Click);
   connect(Command5, &QPushButton::clicked, this, &Teilnehmer::Command5_Click);
   connect(Command6, &QPushButton::clicked, this, &Teilnehmer::Command6_Click);

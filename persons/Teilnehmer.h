@@ -126,6 +126,7 @@ private:
   QPushButton* Command6 = nullptr;
   QPushButton* Command7 = nullptr;
   QPushButton* Command8 = nullptr;
+  QPushButton* Command9 = nullptr;
   QPushButton* Command10 = nullptr;
   QPushButton* Command13 = nullptr;
   QPushButton* Command15 = nullptr;

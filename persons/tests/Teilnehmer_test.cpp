@@ -1,3 +1,4 @@
+#include "core/AussenProgramme.h"
 #include "core/Codes.h"
 #include "core/Datenbank.h"
 #include "core/Fensterregister.h"
@@ -790,4 +791,29 @@ TEST_F(TeilnehmerForm, KursartenZeigtDieStrukturNurZumAnsehenUndLaedtDieGruppenN
   EXPECT_TRUE(slot->currentText().endsWith(u"Englisch")) << slot->currentText().toStdString();
   EXPECT_EQ(text(t, "Text1(0)")->text(), u"Meier");
   EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'|').toStdString();
+}
+
+TEST_F(TeilnehmerForm, MailAnDenTeilnehmerUeberDasMailprogramm) {
+  test::Aussenrekorder aussen;
+  G.Einrichtungsnamen[0][1] = QStringLiteral("VHS Lörrach & Umgebung");
+  G.Aufrufmodus_Teilnehmer = 0;
+  G.Datensatz_ID = 42;
+  Teilnehmer t;
+  oeffnen(t);
+  auto* mail = feld<QPushButton>(t, QStringLiteral("Command9"));
+  text(t, "Text2(3)")->setText(QStringLiteral("  "));
+  mail->click();
+  EXPECT_EQ(rekorder.texte(),
+            QStringList{QStringLiteral("Eine EMail kann nicht versendet werden, da keine EMail-Adresse erfaßt ist.")});
+  EXPECT_TRUE(aussen.auftraege().empty());
+  text(t, "Text2(3)")->setText(QStringLiteral(" anna.meier@beispiel.de "));
+  mail->click();
+  ASSERT_EQ(aussen.auftraege().size(), 1u);
+  EXPECT_EQ(aussen.auftraege()[0].art, Aussenauftrag::Art::Mailprogramm);
+  EXPECT_EQ(aussen.auftraege()[0].ziel, Mail_Link(QStringLiteral("anna.meier@beispiel.de"), {}, G.Einrichtungsnamen[0][1]));
+  aussen.antworten({AussenKeinProgramm});
+  mail->click();
+  EXPECT_EQ(rekorder.texte().last(), QStringLiteral("Ihr EMail-Programm konnte nicht korrekt aufgerufen werden, ein "
+                                                    "EMail-Direktversand ist nicht möglich."));
+  EXPECT_EQ(rekorder.meldungen().back().stil, Information);
 }
