@@ -25,10 +25,6 @@
 using namespace velkaro;
 using namespace velkaro::test;
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* o) { *o << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
-
 namespace {
 
 int64_t Kurs(const QString& nummer, const Wert& beginn, int32_t beginn_def, int32_t ende_def, int64_t gruppe,

@@ -11,10 +11,6 @@
 using namespace velkaro;
 using namespace velkaro::test;
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* o) { *o << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
-
 namespace {
 
 class Sollstellung : public ::testing::Test {

@@ -4,6 +4,11 @@
 
 #include <QString>
 #include <cstdint>
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* o) { *o << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
 
 namespace velkaro::test {
 
