@@ -11,6 +11,8 @@
 #include "core/Netzwerksperren.h"
 #include "core/Texte.h"
 #include "core/Wartung.h"
+#include "billing/Buchungen.h"
+#include "billing/KursSollstellung.h"
 #include "courses/Kursart.h"
 #include "shell/Datenbankwerkzeuge.h"
 #include "shell/Drucker.h"
@@ -416,7 +418,7 @@ struct Befehl {
 constexpr Befehl Befehle[] = {{"MDatei", 1},  {"MDatei", 2},  {"MDatei", 3}, {"MDatei", 5},
                               {"MDatei", 6},  {"MDatei", 8},  {"MStamm", 1}, {"MStamm", 5},
                               {"MStamm", 6},  {"MStamm", 8},  {"MStamm", 9}, {"MKursart", 1},
-                              {"MDBTools", 1}, {"MDBTools", 2}};
+                              {"MDBTools", 1}, {"MDBTools", 2}, {"MKurs", 7}, {"MTeilnehmer", 80}};
 } // namespace
 
 bool Main::Befehl_vorhanden(const QString& feld, int index) const {
@@ -453,6 +455,12 @@ void Main::Menue_Click(const QString& feld, int index) {
       case 8: Fenster_oeffnen<Netzwerksperren>(); break;
       case 9: Fenster_oeffnen<Benutzersperren>(); break;
       }
+    } else if (feld == u"MKurs" && index == 7) {
+      G.Aufrufmodus_Kurs = 0;
+      G.Kurs_ID = 0;
+      Fenster_oeffnen<KursSollstellung>();
+    } else if (feld == u"MTeilnehmer" && index == 80) {
+      Fenster_oeffnen<Buchungen>();
     } else if (feld == u"MKursart") {
       G.Aufrufmodus_Kursart = 0;
       G.Datensatz_ID = 0;
