@@ -270,6 +270,7 @@ bool Buchungen::aktivieren() {
   }
   abgesichert([this] { Suchliste_fuellen(false); });
   Eingaben_leeren(0);
+  Tagesdatum_auffrischen();
   Text1[3]->setText(G.Tagesdatum);
   return true;
 }
@@ -401,22 +402,8 @@ void Buchungen::Buchung_speichern() {
   Betrag_verlassen();
   if (!Buchung_pruefen()) return;
   const int64_t id = *angezeigt_;
-  bool ok = false;
-  QString meldung;
-  Sperre_setzen(G.Benutzername, G.Benutzernummer, id, Bereich::Teilnehmer, ok, meldung, false);
-  if (!ok) {
-    Meldung(meldung, Kritisch);
-    return;
-  }
-  struct Freigabe {
-    ~Freigabe() {
-      try {
-        Sperre_aufheben(G.Benutzername, G.Benutzernummer, Bereich::Teilnehmer, {});
-      } catch (const Fehler& f) {
-        Meldung(f.meldung(), Kritisch);
-      }
-    }
-  } freigabe;
+  Sperrensatz sperre;
+  if (!sperre.nehmen(id, Bereich::Teilnehmer)) return;
   Buchungssatz b;
   b.teilnehmer_id = id;
   b.datum = Text1[3]->text();

@@ -3,6 +3,8 @@
 #include "core/Meldungen.h"
 
 #include <QApplication>
+#include <cstdint>
+#include <vector>
 
 class QLineEdit;
 
@@ -25,6 +27,21 @@ template <class Handlung> void abgesichert(Handlung handlung) {
     Meldung(f.meldung(), Kritisch);
   }
 }
+
+// The locks an action takes for the signed-on user at this workstation, given back
+// area by area when it ends, however it ends; other locks of the user stay.
+class Sperrensatz {
+public:
+  Sperrensatz() = default;
+  ~Sperrensatz();
+  Sperrensatz(const Sperrensatz&) = delete;
+  Sperrensatz& operator=(const Sperrensatz&) = delete;
+  // Takes the lock; a refusal is shown (critical) and gives false.
+  bool nehmen(int64_t satz, int bereich);
+
+private:
+  std::vector<int> bereiche_;
+};
 
 // A date box: the separator typed as "." or "," becomes `trenner`, only digits and it
 // are taken, Enter moves on, the whole text is selected on entering. Leaving a box that is not empty checks

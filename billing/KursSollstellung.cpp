@@ -45,8 +45,6 @@ QLabel* beschriftung(QWidget* form, const QString& text, int links, int oben, in
   return l;
 }
 
-const QString Frage_Sollstellung = QStringLiteral("Möchten Sie die Sollstellung für den markierten Kurs durchführen?");
-
 } // namespace
 
 Bedingung Sollstellung_Kurse_SQL(const Sollstellungskriterien& k, bool folge) {
@@ -105,39 +103,6 @@ std::vector<Sollstellungskurs> Sollstellung_Kurse_lesen(const Sollstellungskrite
     kurse.push_back(s);
   }
   return kurse;
-}
-
-bool Kurs_sollstellen_gesperrt(int64_t kur_id, int art) {
-  if (Meldung(Frage_Sollstellung, Frage + JaNein) != AntwortJa) return false;
-  bool ok = false;
-  QString meldung;
-  Sperre_setzen(G.Benutzername, G.Benutzernummer, -1, Bereich::Teilnehmer, ok, meldung, false);
-  if (!ok) {
-    Meldung(meldung, Kritisch);
-    return false;
-  }
-  // Only the two locks of the run go; a form that opened this keeps its own.
-  struct Freigabe {
-    ~Freigabe() {
-      try {
-        Sperre_aufheben(G.Benutzername, G.Benutzernummer, Bereich::Sollstellung, {});
-        Sperre_aufheben(G.Benutzername, G.Benutzernummer, Bereich::Teilnehmer, {});
-      } catch (const Fehler& f) {
-        Meldung(f.meldung(), Kritisch);
-      }
-    }
-  } freigabe;
-  Sperre_setzen(G.Benutzername, G.Benutzernummer, kur_id, Bereich::Sollstellung, ok, meldung, false);
-  if (!ok) {
-    Meldung(meldung, Kritisch);
-    return false;
-  }
-  int nichts = 0;
-  {
-    Sanduhr sanduhr;
-    Kurs_sollstellen(kur_id, nichts, art);
-  }
-  return true;
 }
 
 KursSollstellung::KursSollstellung(QWidget* eltern) : QDialog(eltern) {

@@ -49,11 +49,6 @@ struct Sollstellungskurs {
 // of groups filed under it. In the order of course titles.
 std::vector<Sollstellungskurs> Sollstellung_Kurse_lesen(const Sollstellungskriterien& k, bool folge);
 
-// The debit run of one course as both course-level callers do it: the question,
-// the whole area 1 and area 7 for the course, the debit, and the release of those
-// two. Returns true when the debit ran (the caller refreshes its view then).
-bool Kurs_sollstellen_gesperrt(int64_t kur_id, int sollstellungsart);
-
 // "Kurs-Sollstellung": choose a course by structure, year or dates, lecturer and
 // venue, debit its fees and print, preview or export its debit list. Opened with
 // G.Kurs_ID set, it selects that course when it is listed.

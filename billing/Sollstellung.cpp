@@ -1,5 +1,6 @@
 #include "billing/Sollstellung.h"
 
+#include "billing/Formularhilfen.h"
 #include "core/Buchung.h"
 #include "core/Codes.h"
 #include "core/Datenbank.h"
@@ -196,5 +197,43 @@ void Kurs_sollstellen(int64_t kur_id, int& nichts_ausgewaehlt, int art) {
     text += Zaehlerzeilen(z) + QStringLiteral("\n\nBitte führen Sie einen Integrtätstest zur Diagnose durch.");
   Meldung(text, Information);
 }
+
+bool Kurs_sollstellen_gesperrt(int64_t kur_id, int art) {
+  if (Meldung(QStringLiteral("Möchten Sie die Sollstellung für den markierten Kurs durchführen?"), Frage + JaNein) !=
+      AntwortJa)
+    return false;
+  // Only the two locks of the run go; a form that opened this keeps its own.
+  Sperrensatz sperren;
+  if (!sperren.nehmen(-1, Bereich::Teilnehmer) || !sperren.nehmen(kur_id, Bereich::Sollstellung)) return false;
+  int nichts = 0;
+  Sanduhr sanduhr;
+  Kurs_sollstellen(kur_id, nichts, art);
+  return true;
+}
+
+bool Teilnahme_sollstellen_gesperrt(int64_t kur_id, int64_t tln_id, int64_t tna_id, int64_t intern, int64_t extern_,
+                                    const QString& nummer, const QString& bezeichnung) {
+  if (Meldung(QStringLiteral("Möchten Sie die Teilnahmegebühr zu diesem Teilnehmer sollstellen?\n\nIn diesem Fall "
+                             "werden nachträgliche Gebührenänderungen bei diesem Teilnehmer nicht mehr berücksichtigt. "
+                             "Gleichzeitig ist eine Änderung der Beitragskorrektur blockiert."),
+              Frage + JaNein) != AntwortJa)
+    return false;
+  Sperrensatz sperren;
+  if (!sperren.nehmen(kur_id, Bereich::Sollstellung) || !sperren.nehmen(tln_id, Bereich::Teilnehmer)) return false;
+  Tagesdatum_auffrischen();
+  Sollstellungszaehler z{1, 0, 0};
+  Teilnahme_sollstellen(tna_id, intern, extern_, nummer, bezeichnung, z, 0, Erstsollstellung);
+  if (z[1] == 1) {
+    Meldung(QStringLiteral("Die Sollstellung wurde durchgeführt."), Information);
+    return true;
+  }
+  // Debited meanwhile elsewhere, or the participant is gone: nothing was written.
+  Meldung(z[2] == 1 ? QStringLiteral("Ein Teilnehmer mit der ID %1 existiert nicht. Aktion abgebrochen.").arg(tln_id)
+                    : QStringLiteral("Die Teilnahmegebühr dieses Teilnehmers wurde bereits sollgestellt. "
+                                     "Aktion abgebrochen."),
+          Kritisch);
+  return false;
+}
+
 
 } // namespace velkaro

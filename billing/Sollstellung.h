@@ -36,6 +36,20 @@ void Teilnahme_sollstellen(int64_t tna_id, int64_t gebuehr_intern, int64_t gebue
 // course. Today's date is taken afresh.
 void Kurs_sollstellen(int64_t kur_id, int& nichts_ausgewaehlt, int sollstellungsart);
 
+// The debit run of one course as both course-level callers do it (the fee debit
+// dialog and the course form): the question, the whole area 1 and area 7 for the
+// course, Kurs_sollstellen, and the release of those two locks only. Returns true
+// when the debit ran; the caller refreshes its view then.
+bool Kurs_sollstellen_gesperrt(int64_t kur_id, int sollstellungsart);
+
+// The course form's debit of one participant's enrolment, with the fees, number
+// and title the form shows: the question, area 7 for the course and area 1 for the
+// participant, the first debit of that enrolment, the release of both, and the
+// result told. Returns true when the enrolment was debited.
+bool Teilnahme_sollstellen_gesperrt(int64_t kur_id, int64_t tln_id, int64_t tna_id, int64_t gebuehr_intern,
+                                    int64_t gebuehr_extern, const QString& kursnummer,
+                                    const QString& kursbezeichnung);
+
 // The reference of a single mandate: the participant id (at least five digits, never
 // cut), ".", the course number, cut at the end to the field's width.
 QString Mandatsreferenz(int64_t tln_id, const QString& kursnummer, int feldbreite);

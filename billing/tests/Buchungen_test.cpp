@@ -109,8 +109,12 @@ protected:
 };
 
 TEST_F(BuchungenTest, RuecklastschriftSenktDenSaldo) {
+  // Opened on the day after the program started.
+  G.Tagesdatum = QStringLiteral("25.12.2026");
+  Tagesquelle_setzen([] { return QStringLiteral("26.12.2026"); });
   Buchungen b;
   oeffnen(b);
+  Tagesquelle_setzen({});
   EXPECT_EQ(sperren(), QStringList{u"TESTER@PLATZ1#8"_qs});
   EXPECT_EQ(b.Text1[3]->text(), G.Tagesdatum);
   EXPECT_EQ(b.Combo2->count(), 2);

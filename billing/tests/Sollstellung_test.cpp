@@ -3,7 +3,9 @@
 
 #include "Testdaten.h"
 #include "core/Buchung.h"
+#include "core/Codes.h"
 #include "core/Global.h"
+#include "core/Sperren.h"
 #include "core/tests/support/Testinstallation.h"
 
 #include <gtest/gtest.h>
@@ -263,6 +265,33 @@ TEST_F(Sollstellung, OhneAutomatikOderBankdatenKeinMandat) {
         << n;
     EXPECT_EQ(Saldo(tln), -1000) << n;
   }
+}
+
+TEST_F(Sollstellung, EinzelneTeilnahmeUnterIhrenSperren) {
+  const int64_t kurs = Kurs_anlegen(QStringLiteral("K-11"), 1000, 1500);
+  const int64_t tln = Teilnehmer_anlegen(QStringLiteral("A"));
+  const int64_t tna = Teilnahme_anlegen(kurs, tln, 100);
+  // Another workstation edits the participant: nothing is debited, no lock stays.
+  G.Arbeitsplatz = QStringLiteral("PLATZ2");
+  bool ok = false;
+  QString m;
+  Sperre_setzen(QStringLiteral("ANDERER"), 2, tln, Bereich::Teilnehmer, ok, m, false);
+  G.Arbeitsplatz = QStringLiteral("PLATZ1");
+  EXPECT_FALSE(Teilnahme_sollstellen_gesperrt(kurs, tln, tna, 1000, 1500, QStringLiteral("K-11"), QStringLiteral("T")));
+  EXPECT_EQ(Saldo(tln), 0);
+  ASSERT_EQ(Sperren_lesen().size(), 1u);
+  Sperren_alle_loeschen();
+  EXPECT_TRUE(Teilnahme_sollstellen_gesperrt(kurs, tln, tna, 1000, 1500, QStringLiteral("K-11"), QStringLiteral("T")));
+  EXPECT_EQ(Saldo(tln), -1600);
+  EXPECT_TRUE(Sperren_lesen().empty());
+  // A second time (the form had not shown the debit yet): nothing more.
+  EXPECT_FALSE(Teilnahme_sollstellen_gesperrt(kurs, tln, tna, 1000, 1500, QStringLiteral("K-11"), QStringLiteral("T")));
+  EXPECT_EQ(Saldo(tln), -1600);
+  const QStringList t = meldungen.texte();
+  ASSERT_EQ(t.size(), 6);
+  EXPECT_TRUE(t[0].startsWith(u"Möchten Sie die Teilnahmegebühr zu diesem Teilnehmer sollstellen?\n\nIn diesem Fall"));
+  EXPECT_EQ(t[3], u"Die Sollstellung wurde durchgeführt.");
+  EXPECT_EQ(t[5], u"Die Teilnahmegebühr dieses Teilnehmers wurde bereits sollgestellt. Aktion abgebrochen.");
 }
 
 TEST(Mandatsreferenz, BehaeltDieVolleTeilnehmerID) {

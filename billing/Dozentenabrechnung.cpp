@@ -1,11 +1,11 @@
-#include "courses/Dozentenabrechnung.h"
+#include "billing/Dozentenabrechnung.h"
 
+#include "billing/Formularhilfen.h"
 #include "core/Codes.h"
 #include "core/Datenbank.h"
 #include "core/Felder.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
-#include "core/Sperren.h"
 #include "core/Texte.h"
 
 #include <limits>
@@ -21,34 +21,6 @@ Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
 const QString Kein_Dozent = QStringLiteral("Diesem Kurs ist kein Dozent zugeordnet. Aktion abgebrochen.");
 const QString Schon_abgerechnet =
     QStringLiteral("Die Dozentenabrechnung wurde bereits durchgeführt. Aktion abgebrochen.");
-
-// Both locks of a settlement, released when it ends however it ends.
-class Abrechnungssperren {
-public:
-  ~Abrechnungssperren() {
-    try {
-      if (kurs_) Sperre_aufheben(G.Benutzername, G.Benutzernummer, Bereich::Kurse, {});
-      if (dozent_) Sperre_aufheben(G.Benutzername, G.Benutzernummer, Bereich::DozentenAbr, {});
-    } catch (const Fehler&) {
-      // The next start or exit of the program on this workstation clears them.
-    }
-  }
-  bool nehmen(int64_t satz, int bereich) {
-    bool ok = false;
-    QString meldung;
-    Sperre_setzen(G.Benutzername, G.Benutzernummer, satz, bereich, ok, meldung, false);
-    if (!ok) {
-      Meldung(meldung, Kritisch);
-      return false;
-    }
-    (bereich == Bereich::Kurse ? kurs_ : dozent_) = true;
-    return true;
-  }
-
-private:
-  bool kurs_ = false;
-  bool dozent_ = false;
-};
 
 int abrechnen(const Abrechnungsangaben& a, bool& honorar_fokus) {
   if (!a.doz_id) {
@@ -68,7 +40,7 @@ int abrechnen(const Abrechnungsangaben& a, bool& honorar_fokus) {
 
   // The lecturer first: the lock rules compare a settlement's lecturer id with the
   // record ids of course locks, so the own course lock would refuse it.
-  Abrechnungssperren sperren;
+  Sperrensatz sperren;
   if (!sperren.nehmen(*a.doz_id, Bereich::DozentenAbr)) return Nicht_abgerechnet;
   if (!sperren.nehmen(a.kur_id, Bereich::Kurse)) return Nicht_abgerechnet;
   Datenbank& db = Hauptdatenbank();

@@ -1,5 +1,5 @@
 // The lecturer settlement of a course, from one and from two workstations.
-#include "courses/Dozentenabrechnung.h"
+#include "billing/Dozentenabrechnung.h"
 
 #include "core/Codes.h"
 #include "core/Datenbank.h"
