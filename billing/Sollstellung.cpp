@@ -163,6 +163,8 @@ void Kurs_sollstellen(int64_t kur_id, int& nichts_ausgewaehlt, int art) {
               {zahl(kur_id)});
     while (q.naechste()) teilnahmen.push_back(q.zahl(tn::tna_id));
   }
+  // The bank directory is loaded (and a missing one told) before any write begins.
+  if (SEPA_Automatik()) Bankdaten_bereitstellen();
   if (teilnahmen.empty()) {
     nichts_ausgewaehlt = 1;
     Meldung(QStringLiteral("Zu diesem Kurs wurden bereits alle Teilnahmen sollgestellt. Aktion vorzeitig abgebrochen."),
@@ -221,6 +223,7 @@ bool Teilnahme_sollstellen_gesperrt(int64_t kur_id, int64_t tln_id, int64_t tna_
   Sperrensatz sperren;
   if (!sperren.nehmen(kur_id, Bereich::Sollstellung) || !sperren.nehmen(tln_id, Bereich::Teilnehmer)) return false;
   Tagesdatum_auffrischen();
+  if (SEPA_Automatik()) Bankdaten_bereitstellen();
   Sollstellungszaehler z{1, 0, 0};
   Teilnahme_sollstellen(tna_id, intern, extern_, nummer, bezeichnung, z, 0, Erstsollstellung);
   if (z[1] == 1) {

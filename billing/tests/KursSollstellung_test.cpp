@@ -5,6 +5,7 @@
 #include "Testdaten.h"
 #include "core/Buchung.h"
 #include "core/Codes.h"
+#include "core/Fensterregister.h"
 #include "core/Global.h"
 #include "core/Sperren.h"
 #include "core/tests/support/Testinstallation.h"
@@ -218,6 +219,35 @@ TEST_F(KursSollstellungTest, ListeDruckenUndExportieren) {
   // Closing keeps the filters for the next opening.
   QTest::mouseClick(dialog.Command1, Qt::LeftButton);
   EXPECT_FALSE(QDir(G.Einrichtungsordner).entryList({QStringLiteral("Kursvorwahl.dat")}, QDir::Files).isEmpty());
+}
+
+TEST_F(KursSollstellungTest, VorschauUndKursdatenAusDemKontextmenue) {
+  const int64_t kurs = Kurs(QStringLiteral("V-1"), QStringLiteral("12.01.2026"), 20260112, 20260330, englisch);
+  offen(kurs);
+  G.Kurs_ID = kurs;
+  KursSollstellung dialog;
+  dialog.aktivieren();
+  int seiten = -1;
+  QStringList gezeigt;
+  Modalanzeiger_setzen([&](QDialog& d) {
+    gezeigt << QString::fromLatin1(d.metaObject()->className());
+    seiten = G.Seitenzaehler;
+    return int(QDialog::Rejected);
+  });
+  G.Seitenzaehler = 7;  // left over from an earlier output
+  dialog.Pop_Kurse1[4]->trigger();
+  EXPECT_EQ(seiten, 1);
+  EXPECT_EQ(G.Anzeige_Auswertung, 0);
+  // The course form, as the program registers it.
+  Fenster_registrieren(Fensterart::Kursbearbeitung, [&](QWidget*, Aktivierbar*) {
+    gezeigt << QStringLiteral("Kursbearbeitung %1 %2").arg(G.Kurs_ID).arg(G.Aufrufmodus_Kurs);
+    return 0;
+  });
+  dialog.Pop_Kurse1[1]->trigger();
+  Fenster_registrieren(Fensterart::Kursbearbeitung, {});
+  Modalanzeiger_setzen({});
+  EXPECT_EQ(gezeigt, (QStringList{QStringLiteral("velkaro::Anzeige"), QStringLiteral("Kursbearbeitung %1 10").arg(kurs)}));
+  EXPECT_TRUE(meldungen.texte().isEmpty());
 }
 
 TEST_F(KursSollstellungTest, VorbelegungOhneGespeicherteAuswahl) {
