@@ -4,13 +4,13 @@
 #include "core/Global.h"
 #include "core/tests/support/Testinstallation.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 
 using namespace velkaro;
 using namespace velkaro::test;
@@ -21,8 +21,8 @@ constexpr int Teilnahmen = 2000;
 constexpr int64_t Gebuehr = 1000;
 constexpr int64_t Korrektur = 250;  // every third enrolment
 
-QProcess* Lauf_starten(int64_t kurs) {
-  auto* p = new QProcess;
+std::unique_ptr<QProcess> Lauf_starten(int64_t kurs) {
+  auto p = std::make_unique<QProcess>();
   p->start(QStringLiteral(SOLLSTELLTEST_HELFER),
            {G.Datenbankpfad, G.Datenbankpasswort, QString::number(kurs)});
   if (!p->waitForStarted(10000)) return p;
@@ -59,36 +59,23 @@ TEST(Abbruch, HartAbgebrocheneLaeufeBuchenJedeTeilnahmeGanzOderGarNicht) {
                         i % 3 == 0 ? Korrektur : 0, QStringLiteral("Material"));
     t.bestaetigen();
   }
-  // The whole run's length sets the range the kills fall into.
-  QElapsedTimer uhr;
-  QProcess* probe = Lauf_starten(kurs);
-  uhr.start();
-  while (Belastete() < 50 && probe->state() == QProcess::Running) QThread::msleep(5);
-  const int64_t je_fuenfzig = std::max<int64_t>(uhr.elapsed(), 1);
-  ::kill(static_cast<pid_t>(probe->processId()), SIGKILL);
-  probe->waitForFinished(10000);
-  delete probe;
-  Datenbank::alle_schliessen();
-  Zustand_pruefen(kurs);
-
   auto* zufall = QRandomGenerator::global();
   int getroffen = 0;
   for (int runde = 0; runde < 10; ++runde) {
     const int64_t vorher = Belastete();
-    const int64_t rest_ms = (Teilnahmen - vorher) * je_fuenfzig / 50;
-    // Up to a tenth of what is left, so that every round falls inside a run.
-    const int warten = static_cast<int>(zufall->bounded(static_cast<int>(std::max<int64_t>(rest_ms / 10, 2))));
-    QProcess* p = Lauf_starten(kurs);
-    QThread::msleep(warten);
+    // A random point of the rest of the run, a random moment within an enrolment.
+    const int64_t ziel = vorher + 1 + zufall->bounded(static_cast<int>((Teilnahmen - vorher) / 8));
+    const auto p = Lauf_starten(kurs);
+    while (Belastete() < ziel && p->state() == QProcess::Running) QThread::usleep(500);
+    QThread::usleep(zufall->bounded(3000));
     ASSERT_EQ(p->state(), QProcess::Running) << runde;
     ::kill(static_cast<pid_t>(p->processId()), SIGKILL);
     p->waitForFinished(10000);
     EXPECT_EQ(p->exitStatus(), QProcess::CrashExit) << runde;
-    delete p;
     Datenbank::alle_schliessen();
     Zustand_pruefen(kurs);
     const int64_t nachher = Belastete();
-    EXPECT_GE(nachher, vorher);
+    EXPECT_GE(nachher, ziel) << runde;
     if (nachher < Teilnahmen) ++getroffen;
   }
   EXPECT_EQ(getroffen, 10);
@@ -96,11 +83,10 @@ TEST(Abbruch, HartAbgebrocheneLaeufeBuchenJedeTeilnahmeGanzOderGarNicht) {
 
   // The last run debits exactly what is still open.
   const int64_t offen = Teilnahmen - Belastete();
-  QProcess* p = Lauf_starten(kurs);
+  const auto p = Lauf_starten(kurs);
   ASSERT_TRUE(p->waitForFinished(300000));
   const QString ausgabe = QString::fromUtf8(p->readAllStandardOutput());
   EXPECT_EQ(p->exitCode(), 0) << ausgabe.toStdString();
-  delete p;
   EXPECT_TRUE(ausgabe.contains(QStringLiteral("verarbeitete Teilnahmen: %1").arg(offen))) << ausgabe.toStdString();
   Datenbank::alle_schliessen();
   Zustand_pruefen(kurs);
