@@ -436,4 +436,10 @@ void KursSollstellung::reject() {
   // Only "Abbrechen" closes the dialog.
 }
 
+int KursSollstellung_zeigen(QWidget* eltern, int64_t kur_id, Aktivierbar* oeffner) {
+  G.Kurs_ID = kur_id;
+  KursSollstellung dialog(eltern);
+  return Modal_zeigen(dialog, oeffner);
+}
+
 } // namespace velkaro

@@ -103,4 +103,8 @@ private:
   QList<QIcon> bilder_;
 };
 
+// Opens the dialog modally over eltern with the course kur_id selected when it is
+// listed (the course form's way in); afterwards the opener's re-activation runs.
+int KursSollstellung_zeigen(QWidget* eltern, int64_t kur_id, Aktivierbar* oeffner = nullptr);
+
 } // namespace velkaro

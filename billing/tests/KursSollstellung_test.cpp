@@ -245,8 +245,17 @@ TEST_F(KursSollstellungTest, VorschauUndKursdatenAusDemKontextmenue) {
   });
   dialog.Pop_Kurse1[1]->trigger();
   Fenster_registrieren(Fensterart::Kursbearbeitung, {});
+  // From the course form: the dialog opens with that course selected.
+  G.Kurs_ID = 0;
+  Modalanzeiger_setzen([&](QDialog& d) {
+    auto& k = static_cast<KursSollstellung&>(d);
+    gezeigt << QStringLiteral("%1 %2").arg(k.ListView1->selectedItems().size()).arg(k.Command2[0]->isEnabled());
+    return int(QDialog::Rejected);
+  });
+  KursSollstellung_zeigen(nullptr, kurs);
   Modalanzeiger_setzen({});
-  EXPECT_EQ(gezeigt, (QStringList{QStringLiteral("velkaro::Anzeige"), QStringLiteral("Kursbearbeitung %1 10").arg(kurs)}));
+  EXPECT_EQ(gezeigt, (QStringList{QStringLiteral("velkaro::Anzeige"), QStringLiteral("Kursbearbeitung %1 10").arg(kurs),
+                                  QStringLiteral("1 1")}));
   EXPECT_TRUE(meldungen.texte().isEmpty());
 }
 
