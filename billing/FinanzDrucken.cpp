@@ -520,7 +520,7 @@ void Finanzuebersicht_ausgeben(int ziel, const Finanzlistenparameter& p, int& st
     for (int art : arten) {
       const auto it = summe.find(art);
       const int64_t wert = it == summe.end() ? 0 : it->second;
-      text(Buchungsart_Text(art), y + 6 * zeile, 0);
+      text(Buchungsart_Name(art), y + 6 * zeile, 0);
       betrag(wert, 3, y + 6 * zeile, 0);
       s += wert;
       ++zeile;

@@ -22,19 +22,52 @@ QString Bereichscode_Text(int bereich) {
   }
 }
 
-QString Buchungsart_Text(int art) {
-  switch (art) {
-  case 1: return QStringLiteral("Zahlungseingang Lastschrift");
-  case 2: return QStringLiteral("Zahlungseingang");
-  case 3: return QStringLiteral("Rücklastschrift");
-  case 4: return QStringLiteral("Gebührenkorrektur");
-  case 5: return QStringLiteral("Saldokorrektur");
-  case 6: return QStringLiteral("Rücküberweisung");
-  case 7: return QStringLiteral("Rücklastschriftgebühr");
-  case 10: return QStringLiteral("Sollstellung Teilnahmegebühr");
-  case 11: return QStringLiteral("Sollstellung Korrekturen");
-  default: return {};
-  }
+namespace {
+struct Buchungstyp {
+  int code;
+  const char* text;
+  const char* hinweis;
+};
+// Indexed by list position; 0 unused.
+constexpr Buchungstyp Buchungstypen[] = {
+    {0, "", ""},
+    {1, "Zahlungseingang Lastschrift", ""},
+    {2, "Zahlungseingang", " (+)"},
+    {3, "Rücklastschrift", " (-)"},
+    {4, "Gebührenkorrektur", " (+/-)"},
+    {5, "Saldokorrektur", " (+/-)"},
+    {6, "Rücküberweisung", " (-)"},
+    {7, "Rücklastschriftgebühr", " (-)"},
+    {10, "Sollstellung Teilnahmegebühr", ""},
+    {11, "Sollstellung Korrekturen", ""},
+};
+constexpr int Letzte_Buchungsposition = 9;
+} // namespace
+
+int Buchungsart_Code(int position) {
+  if (position < 1 || position > Letzte_Buchungsposition) return 0;
+  return Buchungstypen[position].code;
+}
+
+QString Buchungsart_Text(int position, int mit_vorzeichen) {
+  if (position < 1 || position > Letzte_Buchungsposition) return {};
+  const Buchungstyp& t = Buchungstypen[position];
+  QString text = QString::fromUtf8(t.text);
+  if (mit_vorzeichen == 1) text += QString::fromUtf8(t.hinweis);
+  return text;
+}
+
+QString Buchungsart_Name(int code) {
+  for (int position = 1; position <= Letzte_Buchungsposition; ++position)
+    if (Buchungstypen[position].code == code) return QString::fromUtf8(Buchungstypen[position].text);
+  return {};
+}
+
+void Buchungsarten_in_Combo(QComboBox* box) {
+  box->clear();
+  for (int position = 2; position <= 7; ++position)
+    box->addItem(Buchungsart_Text(position, 1), Buchungsart_Code(position));
+  box->setCurrentIndex(-1);
 }
 
 QString Mandatsart_Text(int art) {

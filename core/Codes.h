@@ -37,7 +37,16 @@ enum : int {
   SollstellungKorrekturen = 11,
 };
 }
-QString Buchungsart_Text(int art);
+// The booking types are walked by list position 1..9: positions 8 and 9 stand for
+// the debit codes 10 and 11.
+int Buchungsart_Code(int position);
+// The type's text; with mit_vorzeichen exactly 1 its sign hint behind it (" (+)").
+QString Buchungsart_Text(int position, int mit_vorzeichen);
+// The text of a stored booking type code (bch_bu_art); empty for an unknown code.
+QString Buchungsart_Name(int code);
+// The types of manual bookings (positions 2 to 7) with their hints, item data the
+// code, nothing selected.
+void Buchungsarten_in_Combo(QComboBox* box);
 
 // Kind of a SEPA mandate (Tln_SEPA_Mandatsart) and of the next debit (Tln_SEPA_ErstFolgeLS).
 namespace Mandatsart {

@@ -1,6 +1,8 @@
 #include "shell/Main.h"
 
+#include "billing/Buchungen.h"
 #include "billing/FinanzListen.h"
+#include "billing/KursSollstellung.h"
 #include "core/AussenProgramme.h"
 #include "core/Benutzersperren.h"
 #include "core/Datum.h"
@@ -420,7 +422,8 @@ constexpr Befehl Befehle[] = {{"MDatei", 1},  {"MDatei", 2},  {"MDatei", 3}, {"M
                               {"MStamm", 6},  {"MStamm", 8},  {"MStamm", 9}, {"MKursart", 1},
                               {"MDBTools", 1}, {"MDBTools", 2}, {"MKurs", 2},
                               {"MDozent", 1},  {"MDozent", 2}, {"MTeilnehmer", 10}, {"MTeilnehmer", 20},
-                              {"MStatistik", 3}, {"MStatistik", 4}, {"MStatistik", 5}};
+                              {"MStatistik", 3}, {"MStatistik", 4}, {"MStatistik", 5}, {"MKurs", 7},
+                              {"MTeilnehmer", 80}};
 } // namespace
 
 bool Main::Befehl_vorhanden(const QString& feld, int index) const {
@@ -461,6 +464,12 @@ void Main::Menue_Click(const QString& feld, int index) {
       G.Aufrufmodus_Dozenten = index == 1 ? 0 : -1;
       G.Datensatz_ID = 0;
       Fenster_oeffnen<Dozenten>();
+    } else if (feld == u"MKurs" && index == 7) {
+      G.Aufrufmodus_Kurs = 0;
+      G.Kurs_ID = 0;
+      Fenster_oeffnen<KursSollstellung>();
+    } else if (feld == u"MTeilnehmer" && index == 80) {
+      Fenster_oeffnen<Buchungen>();
     } else if (feld == u"MKursart") {
       G.Aufrufmodus_Kursart = 0;
       G.Datensatz_ID = 0;

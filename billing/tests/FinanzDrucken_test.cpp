@@ -147,7 +147,7 @@ TEST_F(FinanzDrucken, FinanzuebersichtGedrucktMitSollIstUndVergleich) {
 TEST_F(FinanzDrucken, UebersichtUndNachweiseStimmenUeberein) {
   ASSERT_EQ(ausgeben(Ziel_Drucker, Listentyp::Finanzuebersicht), 0);
   const QStringList uebersicht = Zeilen(PDF_Seiten(pdf).value(0));
-  auto zeile_der_art = [&](int art) { return Betraege_der_Zeile(uebersicht, Buchungsart_Text(art)).value(0); };
+  auto zeile_der_art = [&](int art) { return Betraege_der_Zeile(uebersicht, Buchungsart_Name(art)).value(0); };
 
   const auto soll = exportieren(Listentyp::Sollstellungsnachweis);
   const QStringList soll_gesamt = soll.back();

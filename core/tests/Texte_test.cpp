@@ -217,5 +217,8 @@ TEST(Codes, TexteUndListen) {
   EXPECT_EQ(Anrede_bilden(QStringLiteral("herr"), 1), u"Herrn");
   EXPECT_EQ(Anrede_bilden(QStringLiteral("herr"), 2), u"");
   EXPECT_EQ(Bereichscode_Text(4), u"Gebühreneinzug");
-  EXPECT_EQ(Buchungsart_Text(11), u"Sollstellung Korrekturen");
+  EXPECT_EQ(Buchungsart_Text(9, 0), u"Sollstellung Korrekturen");
+  EXPECT_EQ(Buchungsart_Name(11), u"Sollstellung Korrekturen");
+  EXPECT_EQ(Buchungsart_Name(7), u"Rücklastschriftgebühr");
+  EXPECT_EQ(Buchungsart_Name(8), u"");
 }

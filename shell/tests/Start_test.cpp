@@ -426,3 +426,29 @@ TEST(Start, ausserhalbEinerInstallationNenntDerStartDenOrdner) {
 }
 
 } // namespace
+
+TEST(Start, sollstellungUndBuchungenAusMenueUndSymbolen) {
+  Start s;
+  s.fahrer.dazu(anmelden("Administrator", "adm1n"));
+  s.starten();
+  QStringList gezeigt;
+  Modalanzeiger_setzen([&](QDialog& d) {
+    gezeigt << QString::fromLatin1(d.metaObject()->className());
+    EXPECT_FALSE(s.fenster.Element(QStringLiteral("Menü_Datei"))->isEnabled());
+    return int(QDialog::Rejected);
+  });
+  G.Kurs_ID = 17;
+  G.Aufrufmodus_Kurs = 10;
+  s.fenster.Element(QStringLiteral("MKurs(7)"))->trigger();
+  EXPECT_EQ(G.Kurs_ID, 0);
+  EXPECT_EQ(G.Aufrufmodus_Kurs, 0);
+  s.fenster.Element(QStringLiteral("MTeilnehmer(80)"))->trigger();
+  s.fenster.Picture1_Click(8);  // "Soll"
+  s.fenster.Picture1_Click(6);  // "Geld"
+  Modalanzeiger_setzen({});
+  EXPECT_EQ(gezeigt, (QStringList{"velkaro::KursSollstellung", "velkaro::Buchungen", "velkaro::KursSollstellung",
+                                  "velkaro::Buchungen"}));
+  EXPECT_TRUE(s.fenster.Element(QStringLiteral("Menü_Datei"))->isEnabled());
+  // The booking window gave its lock back when it went.
+  EXPECT_TRUE(sperren().isEmpty());
+}

@@ -1,0 +1,445 @@
+#include "billing/KursSollstellung.h"
+
+#include "billing/Formularhilfen.h"
+#include "billing/Sollstellung.h"
+#include "billing/Sollstellungsliste.h"
+#include "core/Codes.h"
+#include "core/Datum.h"
+#include "core/Eingabesteuerung.h"
+#include "core/Felder.h"
+#include "core/Fensterregister.h"
+#include "core/Formhilfen.h"
+#include "core/Global.h"
+#include "core/Listenfueller.h"
+#include "core/Sperren.h"
+#include "core/Stammdaten.h"
+#include "core/Zahlwert.h"
+#include "output/Anzeige.h"
+#include "output/Ausgabe.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QTreeWidget>
+
+namespace velkaro {
+namespace ku = db::kurse;
+
+namespace {
+
+Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
+
+void setzen(QWidget* w, int links, int oben, int breite, int hoehe) {
+  w->setGeometry(Pixel(links), Pixel(oben), Pixel(breite), Pixel(hoehe));
+}
+
+QLabel* beschriftung(QWidget* form, const QString& text, int links, int oben, int breite = 1455) {
+  auto* l = new QLabel(text, form);
+  setzen(l, links, oben, breite, 255);
+  return l;
+}
+
+} // namespace
+
+Bedingung Sollstellung_Kurse_SQL(const Sollstellungskriterien& k, bool folge) {
+  Bedingung b;
+  if (k.klasse > 0 && k.gruppe > 0) Bedingung_anhaengen(b, QStringLiteral("[kur_kursart_id] = ? "), 1, {zahl(k.gruppe)});
+  if (k.jahr > 0) {
+    const int64_t von = int64_t{k.jahr} * 10000 + 101, bis = int64_t{k.jahr} * 10000 + 1231;
+    Bedingung_anhaengen(b,
+                        QStringLiteral("(([kur_beginndatum_def] >= ? and [kur_beginndatum_def] <= ?) or "
+                                       "([kur_endedatum_def] >= ? and [kur_endedatum_def] <= ?)) "),
+                        1, {zahl(von), zahl(bis), zahl(von), zahl(bis)});
+  } else {
+    const std::pair<const char*, int32_t> grenzen[] = {{"[kur_beginndatum_def] >= ? ", k.beginn_von},
+                                                       {"[kur_beginndatum_def] <= ? ", k.beginn_bis},
+                                                       {"[kur_endedatum_def] >= ? ", k.ende_von},
+                                                       {"[kur_endedatum_def] <= ? ", k.ende_bis}};
+    for (const auto& [teil, wert] : grenzen)
+      if (wert > 0) Bedingung_anhaengen(b, QString::fromLatin1(teil), 1, {Wert(wert)});
+  }
+  if (k.ort == 1) Bedingung_anhaengen(b, QStringLiteral("[kur_extern] <> 0 "), 1);
+  if (k.ort == 2) Bedingung_anhaengen(b, QStringLiteral("[kur_extern] = 0 "), 1);
+  if (k.doz_id > 0) Bedingung_anhaengen(b, QStringLiteral("[kur_dozent_id] = ? "), 1, {zahl(k.doz_id)});
+  if (folge) Bedingung_anhaengen(b, QStringLiteral("[Mehrfachsollstellung] <> 0 "), 1);
+  return b;
+}
+
+std::vector<Sollstellungskurs> Sollstellung_Kurse_lesen(const Sollstellungskriterien& k, bool folge) {
+  const Bedingung b = Sollstellung_Kurse_SQL(k, folge);
+  const bool klassenmodus = k.klasse > 0 && k.gruppe == 0;
+  Abfrage q(Hauptdatenbank(),
+            QStringLiteral("select [kurse].*, (select count(*) from [teilnahmen] where [tna_kurs_id] = [kur_id] "
+                           "and [tna_sollstellung] = 0) as [offen], [kursart].[art_id] as [gruppe_da], "
+                           "[kursart].[art_zuordnung] as [gruppe_klasse], [dozent].[doz_id] as [dozent_da], "
+                           "[dozent].[doz_name], [dozent].[doz_vorname] from [kurse] "
+                           "left join [kursart] on [kursart].[art_id] = [kurse].[kur_kursart_id] "
+                           "left join [dozent] on [dozent].[doz_id] = [kurse].[kur_dozent_id]") +
+                b.klausel + QStringLiteral(" order by [kur_bezeichnung];"),
+            b.werte);
+  std::vector<Sollstellungskurs> kurse;
+  while (q.naechste()) {
+    if (q.istNull(ku::kur_id)) continue;
+    const bool offen = q.zahl("offen") > 0;
+    if (offen == folge) continue;
+    if (q.istNull(ku::kur_kursart_id) || q.zahl(ku::kur_kursart_id) == -1) continue;
+    // A course whose group is missing is listed whatever the tree shows.
+    if (!q.istNull("gruppe_da") && klassenmodus && q.zahl("gruppe_klasse") != k.klasse) continue;
+    Sollstellungskurs s;
+    s.kur_id = q.zahl(ku::kur_id);
+    s.nummer = q.text(ku::kur_nummer);
+    s.beginn = q.istNull(ku::kur_beginndatum) ? QStringLiteral("o.A.") : q.text(ku::kur_beginndatum);
+    s.bezeichnung = q.text(ku::kur_bezeichnung);
+    if (!q.istNull("dozent_da")) {
+      s.dozent = q.text(db::dozent::doz_name);
+      if (!q.istNull(db::dozent::doz_vorname)) s.dozent += QStringLiteral(", ") + q.text(db::dozent::doz_vorname);
+    }
+    kurse.push_back(s);
+  }
+  return kurse;
+}
+
+KursSollstellung::KursSollstellung(QWidget* eltern) : QDialog(eltern) {
+  setObjectName(QStringLiteral("KursSollstellung"));
+  setWindowTitle(QStringLiteral("Kurs-Sollstellung"));
+  const QStyle* stil = style();
+  bilder_ = {stil->standardIcon(QStyle::SP_FileIcon), stil->standardIcon(QStyle::SP_DirIcon),
+             stil->standardIcon(QStyle::SP_FileIcon)};
+
+  beschriftung(this, QStringLiteral("Kursgruppen"), 240, 240, 4215);
+  TreeView1 = new QTreeWidget(this);
+  TreeView1->setObjectName(QStringLiteral("TreeView1"));
+  TreeView1->setHeaderHidden(true);
+  setzen(TreeView1, 240, 480, 4215, 2415);
+  beschriftung(this, QStringLiteral("Kurse mit noch offenen Teilnehmer-Sollstellungen"), 4680, 240, 6975);
+  ListView1 = new QTreeWidget(this);
+  ListView1->setObjectName(QStringLiteral("ListView1"));
+  setzen(ListView1, 4680, 480, 6975, 4815);
+  Berichtsliste_einrichten(ListView1, {{"Kursnummer", 180}, {"Kursbeginn", 120}, {"Bezeichnung", 300}, {"Dozent", 190}},
+                           6975 + 350);
+  ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+
+  beschriftung(this, QStringLiteral("Veranstaltungsjahr "), 240, 3045);
+  beschriftung(this, QStringLiteral("Beginndatum "), 240, 3450);
+  beschriftung(this, QStringLiteral("Enddatum "), 240, 3780);
+  beschriftung(this, QStringLiteral("Dozent "), 240, 4245);
+  beschriftung(this, QStringLiteral("Veranstaltungsort "), 240, 4660);
+  beschriftung(this, QStringLiteral("Sollstellungsart "), 240, 5060);
+  for (int i = 0; i < 2; ++i) {
+    Option1[i] = new QRadioButton(this);
+    Option1[i]->setObjectName(QStringLiteral("Option1(%1)").arg(i));
+    Tastensteuerung_einrichten(Option1[i]);
+    Combo1[i] = new QComboBox(this);
+    Combo1[i]->setObjectName(QStringLiteral("Combo1(%1)").arg(i));
+    Tastensteuerung_einrichten(Combo1[i]);
+  }
+  setzen(Option1[0], 1800, 3045, 255, 255);
+  setzen(Option1[1], 1800, 3615, 255, 255);
+  Combo1[0]->setEditable(true);
+  setzen(Combo1[0], 2160, 3000, 975, 315);
+  setzen(Combo1[1], 1800, 4200, 2655, 315);
+  const int datum_x[4] = {2160, 3480, 2160, 3480}, datum_y[4] = {3435, 3435, 3765, 3765};
+  for (int i = 0; i < 4; ++i) {
+    Text1[i] = new QLineEdit(this);
+    Text1[i]->setObjectName(QStringLiteral("Text1(%1)").arg(i));
+    Datumsfeld_einrichten(Text1[i], u'.');
+    setzen(Text1[i], datum_x[i], datum_y[i], 975, 285);
+  }
+  for (int y : {3435, 3765}) beschriftung(this, QStringLiteral("-"), 3240, y, 150);
+  Combo2 = new QComboBox(this);
+  Combo2->setObjectName(QStringLiteral("Combo2"));
+  Tastensteuerung_einrichten(Combo2);
+  setzen(Combo2, 1800, 4630, 1335, 315);
+  Combo3 = new QComboBox(this);
+  Combo3->setObjectName(QStringLiteral("Combo3"));
+  Tastensteuerung_einrichten(Combo3);
+  setzen(Combo3, 1800, 5030, 1935, 315);
+
+  const QString tipp = QStringLiteral("Sollstellung für den markierten Kurs durchführen");
+  Command2[0] = Befehlsknopf(this, QStringLiteral("Command2(0)"), QStringLiteral("&Sollstellung"), 15,
+                             QStringLiteral("Picture2(0)"));
+  setzen(Command2[0], 8400, 5520, 1575, 420);
+  Command2[1] = Befehlsknopf(this, QStringLiteral("Command2(1)"), QStringLiteral("Folgesollstellung"), 15,
+                             QStringLiteral("Picture2(1)"));
+  setzen(Command2[1], 8040, 5520, 1935, 420);
+  for (QPushButton* k : Command2) k->setToolTip(tipp);
+  Command3 = Befehlsknopf(this, QStringLiteral("Command3"), QStringLiteral("&Drucken"), 9, QStringLiteral("Picture3"));
+  Command3->setToolTip(QStringLiteral("Sollstellungsliste drucken"));
+  setzen(Command3, 3120, 5520, 1575, 420);
+  Command4 = Befehlsknopf(this, QStringLiteral("Command4"), QStringLiteral("Export"), 5, QStringLiteral("Picture4"));
+  setzen(Command4, 4800, 5520, 1575, 420);
+  Command7 = new QPushButton(QStringLiteral("A&ktualisieren"), this);
+  Command7->setObjectName(QStringLiteral("Command7"));
+  Command7->setAutoDefault(false);
+  Command7->setToolTip(QStringLiteral("momentan angezeigte Liste aktualisieren"));
+  setzen(Command7, 240, 5520, 1575, 420);
+  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1"));
+  setzen(Command1, 10080, 5520, 1575, 420);
+
+  PopUp_Kurse = new QMenu(QStringLiteral("Kurse"), this);
+  PopUp_Kurse->setObjectName(QStringLiteral("PopUp_Kurse"));
+  const char* punkte[] = {"", "Kursdaten anzeigen", "-", "Sollstellungsliste drucken", "Sollstellungsliste anzeigen",
+                          "Sollstellungsliste exportieren"};
+  for (int i = 1; i <= 5; ++i) {
+    Pop_Kurse1[i] = i == 2 ? PopUp_Kurse->addSeparator() : PopUp_Kurse->addAction(QString::fromUtf8(punkte[i]));
+    Pop_Kurse1[i]->setObjectName(QStringLiteral("Pop_Kurse1(%1)").arg(i));
+  }
+  Form_initialisieren(this, 12000, 6600);
+
+  const auto auffrischen = [this] {
+    if (!laedt_) abgesichert([this] { Kursliste_aktualisieren(G.Kurs_ID); });
+  };
+  connect(Combo1[0], &QComboBox::activated, this, auffrischen);
+  connect(Combo1[1], &QComboBox::activated, this, auffrischen);
+  connect(Combo2, &QComboBox::activated, this, auffrischen);
+  connect(Combo3, &QComboBox::activated, this, auffrischen);
+  connect(Command7, &QPushButton::clicked, this, auffrischen);
+  connect(TreeView1, &QTreeWidget::itemClicked, this,
+          [this] { abgesichert([this] { Kursliste_aktualisieren(G.Kurs_ID); }); });
+  for (int i = 0; i < 2; ++i)
+    connect(Option1[i], &QRadioButton::clicked, this, [this, i, auffrischen] {
+      Filtermodus(i);
+      auffrischen();
+    });
+  connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] { Knoepfe_setzen(auswahl() != nullptr); });
+  connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this](int s) { spalte_geklickt(s); });
+  connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+    if (auswahl()) PopUp_Kurse->popup(ListView1->viewport()->mapToGlobal(p));
+  });
+  for (int i = 0; i < 2; ++i)
+    connect(Command2[i], &QPushButton::clicked, this, [this, i] { abgesichert([this, i] { Sollstellung_durchfuehren(i); }); });
+  connect(Command3, &QPushButton::clicked, this, [this] { abgesichert([this] { Liste_drucken(); }); });
+  connect(Command4, &QPushButton::clicked, this, [this] { abgesichert([this] { Liste_exportieren(false); }); });
+  connect(Command1, &QPushButton::clicked, this, [this] { schliessen(); });
+  connect(Pop_Kurse1[1], &QAction::triggered, this, [this] { abgesichert([this] { Kurs_anzeigen(); }); });
+  connect(Pop_Kurse1[3], &QAction::triggered, this, [this] { abgesichert([this] { Liste_drucken(); }); });
+  connect(Pop_Kurse1[4], &QAction::triggered, this, [this] { abgesichert([this] { Liste_anzeigen(); }); });
+  connect(Pop_Kurse1[5], &QAction::triggered, this, [this] { abgesichert([this] { Liste_exportieren(true); }); });
+
+  abgesichert([this] { laden(); });
+}
+
+void KursSollstellung::laden() {
+  laedt_ = true;
+  Kursstruktur_aufbauen(TreeView1, bilder_, 0, 0, nullptr);
+  TreeView1->clearSelection();
+  int anzahl = 0;
+  bool gefunden = false;
+  Dozenten_in_Combo(-1, anzahl, 0, Combo1[1], {}, gefunden);
+  Combo1[1]->setCurrentIndex(0);
+  Filter_vorbelegen();
+  Kursvorwahl_laden(Option1[0], Option1[1], Combo1[0], Combo1[1], Combo2, Text1[0], Text1[1], Text1[2], Text1[3]);
+  Filtermodus(Option1[0]->isChecked() ? 0 : 1);
+  Command2[1]->setVisible(G.Mehrfachsollstellung_erlaubt);
+  Combo3->clear();
+  Combo3->addItem(QStringLiteral("Erstsollstellung"), 0);
+  if (G.Mehrfachsollstellung_erlaubt) Combo3->addItem(QStringLiteral("Folgesollstellung"), 1);
+  Combo3->setCurrentIndex(0);
+}
+
+void KursSollstellung::Filter_vorbelegen() {
+  const int jahr = static_cast<int>(zahlwert(G.Tagesdatum.right(4)).ganzzahl());
+  Combo1[0]->clear();
+  for (int j = jahr - 2; j <= jahr + 2; ++j) Combo1[0]->addItem(QString::number(j));
+  Combo1[0]->setCurrentIndex(2);
+  for (QLineEdit* t : Text1) t->clear();
+  Option1[1]->setChecked(true);
+  Text1[0]->setText(QStringLiteral("01.01.") + QString::number(jahr));
+  Text1[1]->setText(QStringLiteral("31.12.") + QString::number(jahr));
+  Combo2->clear();
+  Combo2->addItem(QStringLiteral("ALLE"), 0);
+  Combo2->addItem(QStringLiteral("extern"), 1);
+  Combo2->addItem(QStringLiteral("intern"), 2);
+  Combo2->setCurrentIndex(0);
+}
+
+void KursSollstellung::Filtermodus(int index) {
+  Combo1[0]->setEnabled(index == 0);
+  for (QLineEdit* t : Text1) t->setEnabled(index == 1);
+}
+
+bool KursSollstellung::aktivieren() {
+  if (laedt_) {
+    abgesichert([this] { Kursliste_aktualisieren(G.Kurs_ID); });
+    laedt_ = false;
+  }
+  return true;
+}
+
+Sollstellungskriterien KursSollstellung::Kriterien_lesen() const {
+  Sollstellungskriterien k;
+  QTreeWidgetItem* knoten = nullptr;
+  bool gefunden = false;
+  TreeView_Auswahl(TreeView1, knoten, gefunden, 0);
+  if (gefunden) {
+    const bool klasse = Strukturknoten_Art(Knoten_Schluessel(knoten)) == Knotenart::Klasse;
+    if (klasse) {
+      k.klasse = zahlwert(Eintrag_Tag(knoten)).ganzzahl();
+    } else if (knoten->parent()) {
+      k.klasse = zahlwert(Eintrag_Tag(knoten->parent())).ganzzahl();
+      k.gruppe = zahlwert(Eintrag_Tag(knoten)).ganzzahl();
+    }
+  }
+  if (Combo1[1]->currentIndex() > 0) k.doz_id = Combo1[1]->currentData().toLongLong();
+  if (Option1[0]->isChecked()) {
+    if (!Combo1[0]->currentText().isEmpty()) k.jahr = static_cast<int>(zahlwert(Combo1[0]->currentText()).ganzzahl());
+  } else {
+    int32_t* grenzen[4] = {&k.beginn_von, &k.beginn_bis, &k.ende_von, &k.ende_bis};
+    for (int i = 0; i < 4; ++i)
+      if (!Text1[i]->text().isEmpty()) *grenzen[i] = Datum_in_Zahl(Text1[i]->text());
+  }
+  if (Combo2->currentIndex() >= 0) k.ort = Combo2->currentData().toInt();
+  return k;
+}
+
+void KursSollstellung::Kursliste_aktualisieren(int64_t kur_id) {
+  const bool folge = Combo3->currentIndex() > 0;
+  Command2[0]->setVisible(!folge);
+  Command2[1]->setVisible(folge);
+  const std::vector<Sollstellungskurs> kurse = [&] {
+    Sanduhr sanduhr;
+    return Sollstellung_Kurse_lesen(Kriterien_lesen(), folge);
+  }();
+  const QSignalBlocker sperre(ListView1);
+  ListView1->clear();
+  QTreeWidgetItem* gewaehlt = nullptr;
+  for (const Sollstellungskurs& k : kurse) {
+    auto* e = new QTreeWidgetItem(ListView1, {k.nummer, k.beginn, k.bezeichnung, k.dozent});
+    e->setIcon(0, bilder_.value(0));
+    e->setData(0, TagRolle, QString::number(k.kur_id));
+    if (k.kur_id == kur_id) gewaehlt = e;
+  }
+  sortieren();
+  if (gewaehlt) {
+    ListView1->setCurrentItem(gewaehlt);
+    gewaehlt->setSelected(true);
+  }
+  ListView1->setEnabled(!kurse.empty());
+  Knoepfe_setzen(false);
+  // A course found again leaves its first debit, print and export usable.
+  if (gewaehlt) {
+    Command2[0]->setEnabled(true);
+    Command3->setEnabled(true);
+    Command4->setEnabled(true);
+  }
+}
+
+void KursSollstellung::Knoepfe_setzen(bool freigabe) {
+  for (QPushButton* k : Command2) k->setEnabled(freigabe);
+  Command3->setEnabled(freigabe);
+  Command4->setEnabled(freigabe);
+}
+
+void KursSollstellung::sortieren() {
+  if (sortierspalte_ == 1) {
+    int reihenfolge = 0;
+    ListView_Datumsortierung(ListView1, 2, 3, reihenfolge);
+  } else {
+    ListView1->sortItems(sortierspalte_, Qt::AscendingOrder);
+  }
+}
+
+void KursSollstellung::spalte_geklickt(int spalte) {
+  sortierspalte_ = spalte;
+  sortieren();
+}
+
+QTreeWidgetItem* KursSollstellung::auswahl() const {
+  QTreeWidgetItem* e = nullptr;
+  bool gefunden = false;
+  ListView_Auswahl(ListView1, e, gefunden);
+  return gefunden ? e : nullptr;
+}
+
+int64_t KursSollstellung::ausgewaehlter_kurs() const {
+  QTreeWidgetItem* e = auswahl();
+  return e ? zahlwert(Eintrag_Tag(e)).ganzzahl() : 0;
+}
+
+void KursSollstellung::Sollstellung_durchfuehren(int art) {
+  const int64_t kur_id = ausgewaehlter_kurs();
+  if (kur_id <= 0) return;
+  if (Kurs_sollstellen_gesperrt(kur_id, art)) Kursliste_aktualisieren(0);
+}
+
+void KursSollstellung::Liste_drucken() {
+  const int64_t kur_id = ausgewaehlter_kurs();
+  if (kur_id <= 0) return;
+  if (Meldung(QStringLiteral("Möchten Sie die Liste der Sollstellungen zu diesem Kurs auf ") + Druckername() +
+                  QStringLiteral(" ausgeben?"),
+              Frage + JaNein) != AntwortJa)
+    return;
+  G.Seitenzaehler = 0;
+  bool ok = false;
+  {
+    Sanduhr sanduhr;
+    ok = Sollstellungsliste_Kurs(Ziel_Drucker, kur_id, {});
+  }
+  if (ok) Meldung(QStringLiteral("Liste wurde gedruckt."), Information);
+}
+
+void KursSollstellung::Liste_anzeigen() {
+  const int64_t kur_id = ausgewaehlter_kurs();
+  if (kur_id <= 0) return;
+  G.Seitenzaehler = 0;
+  bool ok = false;
+  {
+    Sanduhr sanduhr;
+    ok = Sollstellungsliste_Kurs(Ziel_Anzeige, kur_id, {});
+  }
+  if (!ok) return;
+  G.Anzeige_Auswertung = 0;
+  Anzeige_zeigen(this);
+}
+
+void KursSollstellung::Liste_exportieren(bool aus_menue) {
+  QTreeWidgetItem* e = auswahl();
+  if (!e) return;
+  const QString frage = aus_menue ? QStringLiteral("Möchten Sie die Liste der Sollstellungen zu diesem Kurs exportieren?")
+                                  : QStringLiteral("Möchten Sie die Sollstellungsliste zu diesem Kurs exportieren??");
+  if (Meldung(frage, Frage + JaNein) != AntwortJa) return;
+  const int64_t kur_id = zahlwert(Eintrag_Tag(e)).ganzzahl();
+  G.Seitenzaehler = 0;
+  QString datei = Exportdateiname(e->text(0));
+  int status = 0;
+  bool ok = false;
+  {
+    Sanduhr sanduhr;
+    Exportdatei_vorbereiten(datei, status);
+    if (status != 0) return;
+    ok = Sollstellungsliste_Kurs(Ziel_Export, kur_id, datei);
+  }
+  if (ok)
+    Meldung(QStringLiteral("Teilnehmerliste wurde exportiert. ") + Exportmeldung(datei, 0), Information);
+}
+
+void KursSollstellung::Kurs_anzeigen() {
+  const int64_t kur_id = ausgewaehlter_kurs();
+  if (kur_id <= 0) return;
+  G.Kurs_ID = kur_id;
+  G.Aufrufmodus_Kurs = 10;
+  Fenster_zeigen(Fensterart::Kursbearbeitung, this, this);
+}
+
+void KursSollstellung::schliessen() {
+  Kursvorwahl_speichern(Option1[0], Option1[1], Combo1[0], Combo1[1], Combo2, Text1[0], Text1[1], Text1[2], Text1[3]);
+  QDialog::reject();
+}
+
+void KursSollstellung::reject() {
+  // Only "Abbrechen" closes the dialog.
+}
+
+int KursSollstellung_zeigen(QWidget* eltern, int64_t kur_id, Aktivierbar* oeffner) {
+  G.Kurs_ID = kur_id;
+  KursSollstellung dialog(eltern);
+  return Modal_zeigen(dialog, oeffner);
+}
+
+} // namespace velkaro

@@ -1,0 +1,150 @@
+// The debit list of one course on the printer (a PDF read back), the preview and
+// the export file.
+#include "billing/Sollstellungsliste.h"
+
+#include "Testdaten.h"
+#include "billing/Sollstellung.h"
+#include "core/Global.h"
+#include "core/tests/support/Testinstallation.h"
+#include "output/Ausgabe.h"
+#include "output/tests/Berichtshilfe.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace velkaro;
+using namespace velkaro::test;
+
+namespace {
+
+class Sollstellungsliste : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Testanwendung();
+    pdf = ordner.filePath(QStringLiteral("liste.pdf"));
+    Druck_in_PDF_umleiten(pdf);
+    G.Seitenzaehler = 0;
+    const int64_t gruppe = Hauptdatenbank().einfuegen(QStringLiteral(
+        "insert into [kursart] ([art_bezeichnung], [art_kürzel], [art_klasse], [art_zuordnung]) "
+        "values ('Englisch', 'ENG', 0, (select [art_id] from [kursart] limit 1));"));
+    Hauptdatenbank().ausfuehren(QStringLiteral("insert into [kursart] ([art_bezeichnung], [art_klasse]) "
+                                               "values ('Sprachen', 1);"));
+    Hauptdatenbank().ausfuehren(
+        QStringLiteral("update [kursart] set [art_zuordnung] = (select [art_id] from [kursart] where "
+                       "[art_klasse] = 1) where [art_id] = ?;"),
+        {zahl(gruppe)});
+    kurs = Kurs_anlegen(QStringLiteral("K-12/3.b"), 10000, 15000);
+    Hauptdatenbank().ausfuehren(QStringLiteral("update [kurse] set [kur_kursart_id] = ?;"), {zahl(gruppe)});
+    const int64_t innen = Teilnehmer_anlegen(QStringLiteral("Adler"), true);
+    const int64_t aussen = Teilnehmer_anlegen(QStringLiteral("Zöllner"), false);
+    Teilnahme_anlegen(kurs, innen, -1500);
+    tna_aussen = Teilnahme_anlegen(kurs, aussen, -1500);
+    Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnahmen] set [tna_sollstellung] = 1, "
+                                               "[tna_sollstellung_am] = '20.12.2026' where [tna_id] = ?;"),
+                                {zahl(tna_aussen)});
+  }
+  void TearDown() override { Druck_in_PDF_umleiten({}); }
+  QStringList exportzeilen(const QString& pfad) {
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("<fehlt>")};
+    QString text = QString::fromLatin1(f.readAll());
+    if (text.isEmpty()) return {};
+    EXPECT_TRUE(text.endsWith(u"\r\n"));
+    text.chop(2);
+    return text.split(QStringLiteral("\r\n"));
+  }
+
+  Testinstallation installation;
+  Meldungsrekorder meldungen;
+  QTemporaryDir ordner;
+  QString pdf;
+  int64_t kurs = 0, tna_aussen = 0;
+};
+
+TEST_F(Sollstellungsliste, DruckZeigtGebuehrKorrekturUndBetragJeHerkunft) {
+  ASSERT_TRUE(Sollstellungsliste_Kurs(Ziel_Drucker, kurs, {}));
+  const QStringList seiten = PDF_Seiten(pdf);
+  ASSERT_EQ(seiten.size(), 1);
+  const QString& s = seiten[0];
+  for (const char* erwartet : {"Sollstellungen pro Kurs", "Kursklasse", "Sprachen", "Kursgruppe", "Englisch",
+                               "KursNr", "K-12/3.b", "Beschreibung", "Englisch für Anfänger", "lfd Nr",
+                               "Plz Ort", "intern/extern", "Kursgebühr", "Korrektur", "Sollstellung am", "Betrag"})
+    EXPECT_TRUE(s.contains(QString::fromUtf8(erwartet))) << erwartet;
+  // Sorted by name: the internal participant first, not debited yet.
+  const QRegularExpression adler(QStringLiteral("1 +Adler, Eva +interner Teilnehmer +100,00\\s*\\n"));
+  EXPECT_TRUE(s.contains(adler)) << s.toStdString();
+  EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("50667 Köln +0221 12345 +-15,00 +85,00"))));
+  EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("2 +Zöllner, Eva +externer Teilnehmer +150,00 +20.12.2026"))));
+  EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("-15,00 +135,00"))));
+}
+
+TEST_F(Sollstellungsliste, ExportInDerReihenfolgeDerKoepfe) {
+  const QString pfad = ordner.filePath(QStringLiteral("liste.dat"));
+  ASSERT_TRUE(Sollstellungsliste_Kurs(Ziel_Export, kurs, pfad));
+  const QStringList z = exportzeilen(pfad);
+  ASSERT_EQ(z.size(), 9);
+  EXPECT_EQ(z[0], u"Titel\tSollstellungen pro Kurs");
+  EXPECT_EQ(z[1], u"Kursklasse\tSprachen");
+  EXPECT_EQ(z[2], QStringLiteral("ID\t%1").arg(kurs));
+  EXPECT_EQ(z[3], u"Kursgruppe\tEnglisch");
+  EXPECT_EQ(z[4], QString::fromLatin1("Beschreibung\tEnglisch f\xfcr Anf\xe4nger"));
+  EXPECT_EQ(z[5], u"KursNr\tK-12/3.b");
+  EXPECT_EQ(z[6], QString::fromLatin1("lfd Nr\tID\tName\tPlz Ort\tintern/extern\tTelefon\tKursgeb\xfchr\tKorrektur\t"
+                                      "Sollstellung am\tBetrag"));
+  EXPECT_TRUE(z[7].startsWith(u"1\t")) << z[7].toStdString();
+  EXPECT_TRUE(z[7].endsWith(u"\tinterner Teilnehmer\t0221 12345\t100,00\t-15,00\t\t85,00")) << z[7].toStdString();
+  EXPECT_TRUE(z[8].endsWith(u"\t150,00\t-15,00\t20.12.2026\t135,00")) << z[8].toStdString();
+}
+
+TEST_F(Sollstellungsliste, KursOhneTeilnahmen) {
+  const int64_t leer = Kurs_anlegen(QStringLiteral("LEER"), 100, 100);
+  ASSERT_TRUE(Sollstellungsliste_Kurs(Ziel_Drucker, leer, {}));
+  const QStringList seiten = PDF_Seiten(pdf);
+  ASSERT_EQ(seiten.size(), 1);
+  EXPECT_TRUE(seiten[0].contains(u"Es existieren noch keine Sollstellungen zu diesem Kurs."));
+  const QString pfad = ordner.filePath(QStringLiteral("leer.dat"));
+  ASSERT_TRUE(Sollstellungsliste_Kurs(Ziel_Export, leer, pfad));
+  const QStringList z = exportzeilen(pfad);
+  ASSERT_FALSE(z.isEmpty());
+  EXPECT_EQ(z.last(), u"Es existieren keine Sollstellungen zu diesem Kurs.");
+  // A course that does not exist: an empty file and no message.
+  const QString nichts = ordner.filePath(QStringLiteral("nichts.dat"));
+  ASSERT_TRUE(Sollstellungsliste_Kurs(Ziel_Export, 9999, nichts));
+  EXPECT_TRUE(exportzeilen(nichts).isEmpty());
+  EXPECT_TRUE(meldungen.meldungen().empty());
+}
+
+TEST_F(Sollstellungsliste, SeitenumbruchMitKoepfenAufJederSeite) {
+  {
+    Transaktion t(Hauptdatenbank());
+    for (int i = 0; i < 60; ++i) Teilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("N%1").arg(i, 2, 10, QChar(u'0'))));
+    t.bestaetigen();
+  }
+  ASSERT_TRUE(Sollstellungsliste_Kurs(Ziel_Drucker, kurs, {}));
+  const QStringList seiten = PDF_Seiten(pdf);
+  ASSERT_GE(seiten.size(), 3);
+  EXPECT_EQ(G.Seitenzaehler, seiten.size());
+  int zeilen = 0;
+  for (const QString& s : seiten) {
+    EXPECT_TRUE(s.contains(u"Sollstellungen pro Kurs"));
+    EXPECT_TRUE(s.contains(u"Sollstellung am"));
+    zeilen += int(s.split(u'\n').filter(QRegularExpression(QStringLiteral("(intern|extern)er Teilnehmer"))).size());
+  }
+  EXPECT_EQ(zeilen, 62);
+  // The preview stores as many pages, each with its own head.
+  G.Seitenzaehler = 0;
+  ASSERT_TRUE(Sollstellungsliste_Kurs(Ziel_Anzeige, kurs, {}));
+  EXPECT_GE(G.Seitenzaehler, 3);
+  EXPECT_NE(Vorschauseite(G.Seitenzaehler), nullptr);
+  Vorschauseiten_freigeben();
+}
+
+TEST(Exportdateiname, LaesstUnerlaubteZeichenAus) {
+  G.Tagesdatum = QStringLiteral("26.12.2026");
+  EXPECT_EQ(Exportdateiname(QStringLiteral("K-12/3.b")), u"Sollstellung_K-123b_20261226.dat");
+  EXPECT_EQ(Exportdateiname(QStringLiteral("/.:; ä")), u"Sollstellung__20261226.dat");
+}
+
+} // namespace
