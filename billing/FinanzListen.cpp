@@ -28,14 +28,6 @@
 namespace velkaro {
 namespace {
 
-class Sanduhr {
-public:
-  Sanduhr() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~Sanduhr() { QApplication::restoreOverrideCursor(); }
-  Sanduhr(const Sanduhr&) = delete;
-  Sanduhr& operator=(const Sanduhr&) = delete;
-};
-
 int32_t Tagesnummer(int monat, int jahr, int tag) { return int32_t(jahr) * 10000 + monat * 100 + tag; }
 
 int Monatstage(int monat, int jahr) {

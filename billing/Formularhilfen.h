@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Fehler.h"
+#include "core/Formhilfen.h"
 #include "core/Meldungen.h"
 
 #include <QApplication>
@@ -9,15 +10,6 @@
 class QLineEdit;
 
 namespace velkaro {
-
-// The hourglass while a long step runs, back to normal however it ends.
-class Sanduhr {
-public:
-  Sanduhr() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~Sanduhr() { QApplication::restoreOverrideCursor(); }
-  Sanduhr(const Sanduhr&) = delete;
-  Sanduhr& operator=(const Sanduhr&) = delete;
-};
 
 // Handlers show core's typed errors and keep the input.
 template <class Handlung> void abgesichert(Handlung handlung) {

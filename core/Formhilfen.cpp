@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -17,6 +18,9 @@
 #include <algorithm>
 
 namespace velkaro {
+
+Sanduhr::Sanduhr() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+Sanduhr::~Sanduhr() { QGuiApplication::restoreOverrideCursor(); }
 namespace {
 QPointer<QWidget>& hauptfenster() {
   static QPointer<QWidget> h;

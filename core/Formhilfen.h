@@ -15,6 +15,15 @@ class QWidget;
 
 namespace velkaro {
 
+// The hourglass while a long step runs, back to normal however the step ends.
+class Sanduhr {
+public:
+  Sanduhr();
+  ~Sanduhr();
+  Sanduhr(const Sanduhr&) = delete;
+  Sanduhr& operator=(const Sanduhr&) = delete;
+};
+
 // Form sizes are given in twips, as the forms were designed: 15 twips per pixel.
 inline constexpr int Twips_je_Pixel = 15;
 constexpr int Pixel(int twips) { return twips / Twips_je_Pixel; }

@@ -16,12 +16,6 @@ namespace dz = db::dozent;
 namespace tn = db::teilnehmer;
 
 namespace {
-class Sanduhr {
-public:
-  Sanduhr() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~Sanduhr() { QApplication::restoreOverrideCursor(); }
-};
-
 void bild(QTreeWidgetItem* e, const QList<QIcon>& bilder, int nummer) {
   e->setData(0, BildRolle, nummer);
   if (nummer >= 1 && nummer <= bilder.size()) e->setIcon(0, bilder[nummer - 1]);

@@ -78,12 +78,6 @@ QList<QIcon> listenbilder() {
   return bilder;
 }
 
-// Shows the hourglass while a list is filled.
-struct Sanduhr {
-  Sanduhr() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~Sanduhr() { QApplication::restoreOverrideCursor(); }
-};
-
 const QString Meldung_Sitzungen = QStringLiteral("Ein Kurs kann maximal aus 40 Sitzungen bstehen.");
 const QString Frage_Vorgabe =
     QStringLiteral("Möchten Sie die erfassten Werte durch die Standard-Vorgabewerte überschreiben?");

@@ -1,5 +1,6 @@
 #include "shell/Datenbankwerkzeuge.h"
 
+#include "core/Formhilfen.h"
 #include "core/Codes.h"
 #include "core/Fehler.h"
 #include "core/Global.h"
@@ -60,13 +61,9 @@ void MDBTools_ausfuehren(int index, const std::function<void()>& menue_inaktiv,
     if (index == 1 || index == 2) {
       const bool reparieren = index == 1;
       if (Meldung(reparieren ? Frage_Reparatur : Frage_Komprimierung, Frage + JaNein) == AntwortJa) {
-        struct Wartecursor {
-          Wartecursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-          ~Wartecursor() { QGuiApplication::restoreOverrideCursor(); }
-        };
         int fehler = 0;
         {
-          Wartecursor warten;
+          Sanduhr warten;
           QString ordner = G.Einrichtungsordner;
           if (reparieren) DB_reparieren(fehler, G.Datenbankpfad, G.Datenbankpasswort, ordner);
           else DB_komprimieren(fehler, G.Datenbankpfad, G.Datenbankpasswort, ordner);
