@@ -13,6 +13,7 @@
 #include "core/Wartung.h"
 #include "courses/Kursart.h"
 #include "courses/Kursbearbeitung.h"
+#include "courses/Kurswahl.h"
 #include "shell/Datenbankwerkzeuge.h"
 #include "shell/Drucker.h"
 #include "shell/Einrichtungswahl.h"
@@ -415,7 +416,8 @@ struct Befehl {
 constexpr Befehl Befehle[] = {{"MDatei", 1},  {"MDatei", 2},  {"MDatei", 3}, {"MDatei", 5},
                               {"MDatei", 6},  {"MDatei", 8},  {"MStamm", 1}, {"MStamm", 5},
                               {"MStamm", 6},  {"MStamm", 8},  {"MStamm", 9}, {"MKursart", 1},
-                              {"MDBTools", 1}, {"MDBTools", 2}, {"MKurs", 2}};
+                              {"MDBTools", 1}, {"MDBTools", 2}, {"MKurs", 1},
+                              {"MKurs", 2}};
 } // namespace
 
 bool Main::Befehl_vorhanden(const QString& feld, int index) const {
@@ -457,7 +459,11 @@ void Main::Menue_Click(const QString& feld, int index) {
       G.Datensatz_ID = 0;
       Fenster_oeffnen<Kursart>();
     } else if (feld == u"MKurs") {
-      if (index == 2) {
+      if (index == 1) {
+        G.Aufrufmodus_Kurs = 0;
+        G.Kurs_ID = 0;
+        Fenster_oeffnen<Kurswahl>();
+      } else if (index == 2) {
         G.Aufrufmodus_Kurs = 0;
         G.Kurs_ID = 0;
         Fenster_oeffnen<Kursbearbeitung>();
