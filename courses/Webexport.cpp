@@ -182,7 +182,12 @@ FTP_Ergebnis FTP_senden(const FTP_Einstellungen& e, const QString& kennwort, con
   QString host = e.server;
   if (host.startsWith(QLatin1String("ftp://"), Qt::CaseInsensitive)) host = host.mid(6);
   while (host.endsWith(u'/')) host.chop(1);
-  const QByteArray url = "ftp://" + host.toUtf8() + "/" + QUrl::toPercentEncoding(name);
+  const QByteArray benutzer = e.benutzer.toUtf8();
+  const QByteArray netrc = QFile::encodeName(e.zugangsdatei);
+  // With a credentials file the login stands in the address, so that the file gives
+  // the password of that login.
+  const QByteArray login = !netrc.isEmpty() && !benutzer.isEmpty() ? QUrl::toPercentEncoding(e.benutzer) + "@" : "";
+  const QByteArray url = "ftp://" + login + host.toUtf8() + "/" + QUrl::toPercentEncoding(name);
   char puffer[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(v.h, CURLOPT_ERRORBUFFER, puffer);
   curl_easy_setopt(v.h, CURLOPT_URL, url.constData());
@@ -193,13 +198,10 @@ FTP_Ergebnis FTP_senden(const FTP_Einstellungen& e, const QString& kennwort, con
   curl_easy_setopt(v.h, CURLOPT_USE_SSL, static_cast<long>(e.tls_pflicht ? CURLUSESSL_ALL : CURLUSESSL_TRY));
   const QByteArray zertifikat = QFile::encodeName(e.zertifikat);
   if (!zertifikat.isEmpty()) curl_easy_setopt(v.h, CURLOPT_CAINFO, zertifikat.constData());
-  const QByteArray benutzer = e.benutzer.toUtf8();
-  const QByteArray netrc = QFile::encodeName(e.zugangsdatei);
   QByteArray geheim;
   if (!netrc.isEmpty()) {
     curl_easy_setopt(v.h, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_REQUIRED));
     curl_easy_setopt(v.h, CURLOPT_NETRC_FILE, netrc.constData());
-    if (!benutzer.isEmpty()) curl_easy_setopt(v.h, CURLOPT_USERNAME, benutzer.constData());
   } else if (!benutzer.isEmpty()) {
     geheim = kennwort.toUtf8();
     curl_easy_setopt(v.h, CURLOPT_USERNAME, benutzer.constData());
