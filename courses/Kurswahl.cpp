@@ -343,8 +343,11 @@ void Kurswahl::Filter_anwenden(int64_t kurs_id) {
   if (Option1[0]->isChecked() && !Combo1[0]->currentText().isEmpty()) {
     t[1] = zahlwert(Combo1[0]->currentText()).ganzzahl();
   } else if (Option1[1]->isChecked()) {
-    for (int i = 0; i < 4; ++i)
-      if (!Text1[i]->text().isEmpty()) t[3 + i] = Datum_in_Zahl(Text1[i]->text());
+    // A date that cannot be read leaves its bound open.
+    for (int i = 0; i < 4; ++i) {
+      QString datum = Text1[i]->text(), normal;
+      if (!datum.isEmpty() && Datum_pruefen(datum, normal)) t[3 + i] = Datum_in_Zahl(normal);
+    }
   }
   if (Combo2->currentIndex() >= 0) t[2] = Combo2->currentData().toLongLong();
   Kursliste_laden(s, t, kurs_id);
