@@ -34,6 +34,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace velkaro {
 namespace {
@@ -52,6 +53,14 @@ struct Sanduhr {
   Sanduhr() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
   ~Sanduhr() { QGuiApplication::restoreOverrideCursor(); }
 };
+
+// Orders of the list: a column's text under the program's collation; the start
+// dates as dates, a text that is no date after them.
+QString Textschluessel(const QString& text) { return Vergleichsschluessel(text); }
+QString Datumsschluessel(const QString& text) {
+  QString d = text, normal;
+  return Datum_pruefen(d, normal) ? Datum_aus_Text(normal).toString(QStringLiteral("yyyy.MM.dd")) : d;
+}
 
 QString kursnummer(int64_t kur_id) {
   Abfrage q(Hauptdatenbank(), QStringLiteral("select [kur_nummer] from [kurse] where [kur_id] = ?;"),
@@ -369,11 +378,22 @@ void Kurswahl::Kursliste_laden(const Filter_Struktur& s, const Filter_Termin& t,
     Auswahlstatus(false);
     throw;
   }
+  // The rows are put in order before they enter the list: the list sorting 20,000
+  // rows itself would cost several times the query.
+  std::vector<std::pair<QString, size_t>> reihe;
+  reihe.reserve(zeilen.size());
+  for (size_t i = 0; i < zeilen.size(); ++i) {
+    const Kurszeile& z = zeilen[i];
+    const QString* spalten[] = {&z.nummer, &z.beginn, &z.bezeichnung, &z.dozent};
+    reihe.emplace_back(sortierspalte_ < 0 ? Datumsschluessel(z.beginn) : Textschluessel(*spalten[sortierspalte_]), i);
+  }
+  std::stable_sort(reihe.begin(), reihe.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   QList<QTreeWidgetItem*> eintraege;
   eintraege.reserve(static_cast<qsizetype>(zeilen.size()));
   QTreeWidgetItem* gewaehlt = nullptr;
   const QIcon bild = bilder_.value(2);
-  for (const Kurszeile& z : zeilen) {
+  for (const auto& [schluessel, i] : reihe) {
+    const Kurszeile& z = zeilen[i];
     auto* e = new QTreeWidgetItem(QStringList{z.nummer, z.beginn, z.bezeichnung, z.dozent});
     e->setIcon(0, bild);
     e->setData(0, TagRolle, QString::number(z.kur_id));
@@ -383,12 +403,6 @@ void Kurswahl::Kursliste_laden(const Filter_Struktur& s, const Filter_Termin& t,
   {
     const QSignalBlocker sperre(ListView1);
     ListView1->addTopLevelItems(eintraege);
-    if (sortierspalte_ >= 0) {
-      ListView1->sortItems(sortierspalte_, Qt::AscendingOrder);
-    } else {
-      int reihenfolge = 0;
-      ListView_Datumsortierung(ListView1, 2, 3, reihenfolge);
-    }
     if (gewaehlt) {
       ListView1->setCurrentItem(gewaehlt);
       gewaehlt->setSelected(true);
@@ -472,9 +486,22 @@ void Kurswahl::ListView1_ColumnClick(int spalte) {
     sortierspalte_ = -1;
     int reihenfolge = 0;
     ListView_Datumsortierung(ListView1, 2, 3, reihenfolge);
-  } else {
+  } else if (spalte >= 0 && spalte < ListView1->columnCount()) {
     sortierspalte_ = spalte;
-    ListView1->sortItems(spalte, Qt::AscendingOrder);
+    const QSignalBlocker sperre(ListView1);
+    QTreeWidgetItem* aktuell = ListView1->currentItem();
+    const bool gewaehlt = aktuell && aktuell->isSelected();
+    std::vector<std::pair<QString, QTreeWidgetItem*>> reihe;
+    for (QTreeWidgetItem* e : ListView1->invisibleRootItem()->takeChildren())
+      reihe.emplace_back(Textschluessel(e->text(spalte)), e);
+    std::stable_sort(reihe.begin(), reihe.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<QTreeWidgetItem*> eintraege;
+    for (const auto& [schluessel, e] : reihe) eintraege.push_back(e);
+    ListView1->addTopLevelItems(eintraege);
+    if (aktuell) {
+      ListView1->setCurrentItem(aktuell);
+      aktuell->setSelected(gewaehlt);
+    }
   }
 }
 
