@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 using namespace velkaro;
 
@@ -73,7 +74,7 @@ Filter_Termin jahr() {
 void Abfrage_allein(benchmark::State& state) {
   bestand();
   const Bedingung b = Kursbedingung({}, jahr());
-  const QString sql = Kursliste_SQL(b);
+  const QString sql = Kursliste_SQL(b, 0);  // ordered as the list first shows it
   for (auto _ : state) {
     int64_t zeilen = 0;
     qsizetype laenge = 0;
@@ -97,13 +98,18 @@ void Liste_fuellen(benchmark::State& state) {
   }
 }
 
+// Opening as the main window does it: the load step, then the activation that
+// fills the list. Closing the form is not part of it.
 void Uebersicht_oeffnen(benchmark::State& state) {
   bestand();
   for (auto _ : state) {
     G.Kurs_ID = 0;
-    Kurswahl form;
-    form.aktivieren();
-    state.counters["Kurse"] = form.ListView1->topLevelItemCount();
+    auto form = std::make_unique<Kurswahl>();
+    form->aktivieren();
+    state.counters["Kurse"] = form->ListView1->topLevelItemCount();
+    state.PauseTiming();
+    form.reset();
+    state.ResumeTiming();
   }
 }
 

@@ -38,7 +38,14 @@ Bedingung Kursbedingung(const Filter_Struktur& s, const Filter_Termin& t) {
   return b;
 }
 
-QString Kursliste_SQL(const Bedingung& b) {
+QString Kursliste_SQL(const Bedingung& b, int spalte) {
+  // The shown texts, so that the rows arrive in the order the list shows them.
+  static const char* const Ordnung[] = {
+      "coalesce(k.[kur_nummer], case when g.[art_id] is null then 'unb.' else '' end) collate VELKARO, ",
+      "",
+      "",
+      "(case when d.[doz_id] is null then '' else coalesce(d.[doz_name], '') || "
+      "coalesce(', ' || d.[doz_vorname], '') end) collate VELKARO, "};
   // One query with the group and the lecturer joined: the class filter and the
   // lecturer's name need no query per course.
   return QStringLiteral(
@@ -48,13 +55,13 @@ QString Kursliste_SQL(const Bedingung& b) {
              "d.[doz_vorname] as [doz_vorname] "
              "from [kurse] k left join [kursart] g on g.[art_id] = k.[kur_kursart_id] "
              "left join [dozent] d on d.[doz_id] = k.[kur_dozent_id] where %1 "
-             "order by k.[kur_bezeichnung], k.[kur_id];")
-      .arg(b.klausel);
+             "order by %2coalesce(k.[kur_bezeichnung], '') collate VELKARO, k.[kur_id];")
+      .arg(b.klausel, QString::fromLatin1(spalte >= 0 && spalte <= 3 ? Ordnung[spalte] : ""));
 }
 
-std::vector<Kurszeile> Kursliste_lesen(const Filter_Struktur& s, const Filter_Termin& t) {
+std::vector<Kurszeile> Kursliste_lesen(const Filter_Struktur& s, const Filter_Termin& t, int spalte) {
   const Bedingung b = Kursbedingung(s, t);
-  Abfrage q(Hauptdatenbank(), Kursliste_SQL(b), b.werte);
+  Abfrage q(Hauptdatenbank(), Kursliste_SQL(b, spalte), b.werte);
   std::vector<Kurszeile> zeilen;
   while (q.naechste()) {
     Kurszeile z;

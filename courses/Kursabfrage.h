@@ -31,10 +31,13 @@ struct Kurszeile {
   QString dozent;       // "Name, Vorname"; empty without lecturer row
 };
 
-// The courses that pass the filters, by name. Throws DatenbankFehler.
-std::vector<Kurszeile> Kursliste_lesen(const Filter_Struktur& struktur, const Filter_Termin& termin);
+// The courses that pass the filters in the order of a shown column (0 number,
+// 2 name, 3 lecturer; texts under the program's collation, then by name), any
+// other column by name. Throws DatenbankFehler.
+std::vector<Kurszeile> Kursliste_lesen(const Filter_Struktur& struktur, const Filter_Termin& termin,
+                                       int spalte = 2);
 
 // The list query as Kursliste_lesen runs it (for comparisons of the bare query).
-QString Kursliste_SQL(const Bedingung& bedingung);
+QString Kursliste_SQL(const Bedingung& bedingung, int spalte = 2);
 
 } // namespace velkaro

@@ -56,11 +56,38 @@ struct Sanduhr {
 
 // Orders of the list: a column's text under the program's collation; the start
 // dates as dates, a text that is no date after them.
-QString Textschluessel(const QString& text) { return Vergleichsschluessel(text); }
+template <class Paar> bool vor(const Paar& a, const Paar& b) { return a.first < b.first; }
 QString Datumsschluessel(const QString& text) {
   QString d = text, normal;
   return Datum_pruefen(d, normal) ? Datum_aus_Text(normal).toString(QStringLiteral("yyyy.MM.dd")) : d;
 }
+
+// A row of the course list that shows its course's values instead of copies of
+// them: 20,000 rows are made and dropped at every reload.
+class Kurseintrag : public QTreeWidgetItem {
+public:
+  Kurseintrag(Kurszeile zeile, const QIcon& bild) : QTreeWidgetItem(UserType), z_(std::move(zeile)), bild_(bild) {}
+  QVariant data(int spalte, int rolle) const override {
+    if (rolle == Qt::DisplayRole || rolle == Qt::EditRole) {
+      switch (spalte) {
+      case 0: return z_.nummer;
+      case 1: return z_.beginn;
+      case 2: return z_.bezeichnung;
+      case 3: return z_.dozent;
+      default: break;
+      }
+    } else if (spalte == 0 && rolle == Qt::DecorationRole) {
+      return bild_;
+    } else if (spalte == 0 && rolle == TagRolle) {
+      return QString::number(z_.kur_id);
+    }
+    return QTreeWidgetItem::data(spalte, rolle);
+  }
+
+private:
+  Kurszeile z_;
+  QIcon bild_;
+};
 
 QString kursnummer(int64_t kur_id) {
   Abfrage q(Hauptdatenbank(), QStringLiteral("select [kur_nummer] from [kurse] where [kur_id] = ?;"),
@@ -371,33 +398,28 @@ void Kurswahl::Kursliste_laden(const Filter_Struktur& s, const Filter_Termin& t,
     ListView1->clear();
   }
   try {
-    zeilen = Kursliste_lesen(s, t);
+    zeilen = Kursliste_lesen(s, t, sortierspalte_);
   } catch (const Fehler&) {
     ListView1->setUpdatesEnabled(true);
     ListView1->setEnabled(false);
     Auswahlstatus(false);
     throw;
   }
-  // The rows are put in order before they enter the list: the list sorting 20,000
-  // rows itself would cost several times the query.
+  // The rows come in the order the list shows (the list sorting 20,000 rows itself
+  // would cost several times the query); only the start dates are put in order here.
   std::vector<std::pair<QString, size_t>> reihe;
   reihe.reserve(zeilen.size());
-  for (size_t i = 0; i < zeilen.size(); ++i) {
-    const Kurszeile& z = zeilen[i];
-    const QString* spalten[] = {&z.nummer, &z.beginn, &z.bezeichnung, &z.dozent};
-    reihe.emplace_back(sortierspalte_ < 0 ? Datumsschluessel(z.beginn) : Textschluessel(*spalten[sortierspalte_]), i);
-  }
-  std::stable_sort(reihe.begin(), reihe.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < zeilen.size(); ++i)
+    reihe.emplace_back(sortierspalte_ < 0 ? Datumsschluessel(zeilen[i].beginn) : QString(), i);
+  if (sortierspalte_ < 0) std::stable_sort(reihe.begin(), reihe.end(), vor<std::pair<QString, size_t>>);
   QList<QTreeWidgetItem*> eintraege;
   eintraege.reserve(static_cast<qsizetype>(zeilen.size()));
   QTreeWidgetItem* gewaehlt = nullptr;
   const QIcon bild = bilder_.value(2);
   for (const auto& [schluessel, i] : reihe) {
-    const Kurszeile& z = zeilen[i];
-    auto* e = new QTreeWidgetItem(QStringList{z.nummer, z.beginn, z.bezeichnung, z.dozent});
-    e->setIcon(0, bild);
-    e->setData(0, TagRolle, QString::number(z.kur_id));
-    if (z.kur_id == kurs_id) gewaehlt = e;
+    const bool dieser = zeilen[i].kur_id == kurs_id;
+    auto* e = new Kurseintrag(std::move(zeilen[i]), bild);
+    if (dieser) gewaehlt = e;
     eintraege.push_back(e);
   }
   {
@@ -493,8 +515,8 @@ void Kurswahl::ListView1_ColumnClick(int spalte) {
     const bool gewaehlt = aktuell && aktuell->isSelected();
     std::vector<std::pair<QString, QTreeWidgetItem*>> reihe;
     for (QTreeWidgetItem* e : ListView1->invisibleRootItem()->takeChildren())
-      reihe.emplace_back(Textschluessel(e->text(spalte)), e);
-    std::stable_sort(reihe.begin(), reihe.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      reihe.emplace_back(Vergleichsschluessel(e->text(spalte)), e);
+    std::stable_sort(reihe.begin(), reihe.end(), vor<std::pair<QString, QTreeWidgetItem*>>);
     QList<QTreeWidgetItem*> eintraege;
     for (const auto& [schluessel, e] : reihe) eintraege.push_back(e);
     ListView1->addTopLevelItems(eintraege);

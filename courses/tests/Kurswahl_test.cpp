@@ -393,14 +393,26 @@ TEST_F(KurswahlTest, datumsfelderNehmenZiffernUndPunkteUndPruefenBeimVerlassen) 
 
 TEST_F(KurswahlTest, spaltenkopfSortiertNachTextOderBeimBeginnNachDatum) {
   kurs("00-ZZZ", "Zuletzt", zahl(yoga), Wert(), 20260305, 20260310);
+  kurs("26-ZAN-01", "Zeichnen", zahl(yoga), zahl(dozent(QStringLiteral("Zander"), QStringLiteral("Udo"))), 20260401,
+       20260501);
   auto f = oeffnen();
-  EXPECT_EQ(nummern(*f), QStringList({"00-ZZZ", "26-ENG-01", "26-YOG-01"}));
+  EXPECT_EQ(nummern(*f), QStringList({"00-ZZZ", "26-ENG-01", "26-YOG-01", "26-ZAN-01"}));
   f->ListView1_ColumnClick(1);
-  EXPECT_EQ(nummern(*f), QStringList({"26-ENG-01", "00-ZZZ", "26-YOG-01"}));
+  const QStringList nach_beginn = {"26-ENG-01", "00-ZZZ", "26-ZAN-01", "26-YOG-01"};
+  EXPECT_EQ(nummern(*f), nach_beginn);
   f->Command7->click();  // a reload keeps the order
-  EXPECT_EQ(nummern(*f), QStringList({"26-ENG-01", "00-ZZZ", "26-YOG-01"}));
+  EXPECT_EQ(nummern(*f), nach_beginn);
   f->ListView1_ColumnClick(2);
-  EXPECT_EQ(nummern(*f), QStringList({"26-ENG-01", "26-YOG-01", "00-ZZZ"}));
+  const QStringList nach_name = {"26-ENG-01", "26-YOG-01", "26-ZAN-01", "00-ZZZ"};
+  EXPECT_EQ(nummern(*f), nach_name);
+  f->Command7->click();
+  EXPECT_EQ(nummern(*f), nach_name);
+  // By lecturer: none first, Özdemir beside O before Zander, in the click as in a reload.
+  f->ListView1_ColumnClick(3);
+  const QStringList nach_dozent = {"00-ZZZ", "26-ENG-01", "26-YOG-01", "26-ZAN-01"};
+  EXPECT_EQ(nummern(*f), nach_dozent);
+  f->Command7->click();
+  EXPECT_EQ(nummern(*f), nach_dozent);
 }
 
 TEST_F(KurswahlTest, derWebsiteExportNimmtSeineEigenenKurseUndZeigtSie) {
