@@ -23,10 +23,12 @@ EingabeAntworter& eingabeantworter() {
 std::optional<QString> eingabefenster(const Eingabeanfrage& a) {
   QWidget* eltern = QApplication::activeWindow();
   switch (a.art) {
-  case Eingabeart::Text: {
+  case Eingabeart::Text:
+  case Eingabeart::Kennwort: {
     bool ok = false;
-    const QString t = QInputDialog::getText(eltern, a.titel.isEmpty() ? G.Programmtitel : a.titel,
-                                            a.text, QLineEdit::Normal, a.vorgabe, &ok);
+    const QString t = QInputDialog::getText(
+        eltern, a.titel.isEmpty() ? G.Programmtitel : a.titel, a.text,
+        a.art == Eingabeart::Kennwort ? QLineEdit::Password : QLineEdit::Normal, a.vorgabe, &ok);
     if (!ok) return std::nullopt;
     return t;
   }
@@ -88,6 +90,10 @@ void Eingabeantworter_setzen(EingabeAntworter a) { eingabeantworter() = std::mov
 
 std::optional<QString> Eingabe(const QString& text, const QString& titel, const QString& vorgabe) {
   return fragen({Eingabeart::Text, text, titel, vorgabe, {}});
+}
+
+std::optional<QString> Kennwort_eingeben(const QString& text, const QString& titel) {
+  return fragen({Eingabeart::Kennwort, text, titel, {}, {}});
 }
 
 QString Datei_waehlen(Eingabeart art, const QString& titel, const QString& start,

@@ -26,7 +26,7 @@ void Meldungsantworter_setzen(MeldungsAntworter antworter);
 
 // Input boxes and file or folder choosers take the same way, so that tests answer
 // them by script as they answer messages.
-enum class Eingabeart { Text, DateiOeffnen, DateiSpeichern, Ordner };
+enum class Eingabeart { Text, Kennwort, DateiOeffnen, DateiSpeichern, Ordner };
 struct Eingabeanfrage {
   Eingabeart art = Eingabeart::Text;
   QString text;     // the prompt of an input box, the caption of a chooser
@@ -41,6 +41,8 @@ void Eingabeantworter_setzen(EingabeAntworter antworter);
 // An input box; nullopt when cancelled (an empty input is a valid answer).
 std::optional<QString> Eingabe(const QString& text, const QString& titel = {},
                                const QString& vorgabe = {});
+// The same for a password: what is typed is not shown.
+std::optional<QString> Kennwort_eingeben(const QString& text, const QString& titel = {});
 // A file to open or to save; "" when cancelled.
 QString Datei_waehlen(Eingabeart art, const QString& titel, const QString& start,
                       const QString& filter = {});

@@ -9,6 +9,7 @@ pakete=(
   libxml2-dev libxml2-utils libxlsxwriter-dev libzip-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 poppler-utils xvfb xauth xdotool imagemagick
+  python3-pyftpdlib python3-openssl openssl
 )
 fehlend=()
 for p in "${pakete[@]}"; do

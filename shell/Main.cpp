@@ -16,6 +16,7 @@
 #include "core/Wartung.h"
 #include "courses/Kursart.h"
 #include "courses/Kursbearbeitung.h"
+#include "courses/Kurswahl.h"
 #include "persons/Dozenten.h"
 #include "persons/Teilnehmer.h"
 #include "shell/Datenbankwerkzeuge.h"
@@ -420,7 +421,7 @@ struct Befehl {
 constexpr Befehl Befehle[] = {{"MDatei", 1},  {"MDatei", 2},  {"MDatei", 3}, {"MDatei", 5},
                               {"MDatei", 6},  {"MDatei", 8},  {"MStamm", 1}, {"MStamm", 5},
                               {"MStamm", 6},  {"MStamm", 8},  {"MStamm", 9}, {"MKursart", 1},
-                              {"MDBTools", 1}, {"MDBTools", 2}, {"MKurs", 2},
+                              {"MDBTools", 1}, {"MDBTools", 2}, {"MKurs", 1}, {"MKurs", 2},
                               {"MDozent", 1},  {"MDozent", 2}, {"MTeilnehmer", 10}, {"MTeilnehmer", 20},
                               {"MStatistik", 3}, {"MStatistik", 4}, {"MStatistik", 5}, {"MKurs", 7},
                               {"MTeilnehmer", 80}};
@@ -475,7 +476,11 @@ void Main::Menue_Click(const QString& feld, int index) {
       G.Datensatz_ID = 0;
       Fenster_oeffnen<Kursart>();
     } else if (feld == u"MKurs") {
-      if (index == 2) {
+      if (index == 1) {
+        G.Aufrufmodus_Kurs = 0;
+        G.Kurs_ID = 0;
+        Fenster_oeffnen<Kurswahl>();
+      } else if (index == 2) {
         G.Aufrufmodus_Kurs = 0;
         G.Kurs_ID = 0;
         Fenster_oeffnen<Kursbearbeitung>();

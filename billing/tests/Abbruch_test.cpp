@@ -66,9 +66,11 @@ TEST(Abbruch, HartAbgebrocheneLaeufeBuchenJedeTeilnahmeGanzOderGarNicht) {
     // A random point of the rest of the run, a random moment within an enrolment.
     const int64_t ziel = vorher + 1 + zufall->bounded(static_cast<int>((Teilnahmen - vorher) / 8));
     const auto p = Lauf_starten(kurs);
-    while (Belastete() < ziel && p->state() == QProcess::Running) QThread::usleep(500);
+    // QProcess notices the end of the run only when asked, so ask on every turn.
+    while (Belastete() < ziel && !p->waitForFinished(0)) QThread::usleep(500);
     QThread::usleep(zufall->bounded(3000));
-    ASSERT_EQ(p->state(), QProcess::Running) << runde;
+    ASSERT_EQ(p->state(), QProcess::Running) << runde << ": the run ended before it was killed: "
+                                             << p->readAll().toStdString();
     ::kill(static_cast<pid_t>(p->processId()), SIGKILL);
     p->waitForFinished(10000);
     EXPECT_EQ(p->exitStatus(), QProcess::CrashExit) << runde;

@@ -2,10 +2,12 @@
 #include "core/Global.h"
 #include "core/tests/support/Testinstallation.h"
 #include "courses/Kursbearbeitung.h"
+#include "courses/Kurswahl.h"
 #include "persons/Dozenten.h"
 #include "shell/Main.h"
 
 #include <QAction>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using namespace velkaro;
@@ -63,5 +65,29 @@ TEST(Dozentenbefehle, PflegenUndNeuanlageOeffnenDasDozentenformularImRichtigenMo
     EXPECT_EQ(gezeigt, 1) << f.element;
     EXPECT_TRUE(haupt.Element(QStringLiteral("Menü_Dozent"))->isEnabled()) << f.element;
   }
+  EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'|').toStdString();
+}
+
+TEST(Kursbefehle, KursdatenPflegenUndDasSymbolOeffnenDieKursuebersicht) {
+  test::Testanwendung();
+  test::Testinstallation inst(true);
+  test::Meldungsrekorder rekorder;
+  G.Berechtigungen[0] = 1;
+  Main haupt;
+  QStringList gezeigt;
+  Modalanzeiger_setzen([&](QDialog& d) {
+    auto& form = dynamic_cast<Kurswahl&>(d);
+    gezeigt << form.windowTitle();
+    EXPECT_EQ(G.Kurs_ID, 0);
+    EXPECT_EQ(G.Aufrufmodus_Kurs, 0);
+    return int(QDialog::Rejected);
+  });
+  G.Kurs_ID = 3;
+  G.Aufrufmodus_Kurs = 1;
+  haupt.Element(QStringLiteral("MKurs(1)"))->trigger();
+  G.Kurs_ID = 2;
+  haupt.Picture1_Click(12);  // the icon "Kurse erfassen und bearbeiten"
+  Modalanzeiger_setzen({});
+  EXPECT_EQ(gezeigt, QStringList({QStringLiteral("Kursauswahl"), QStringLiteral("Kursauswahl")}));
   EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'|').toStdString();
 }

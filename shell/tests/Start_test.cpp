@@ -271,9 +271,10 @@ TEST(Start, fensterAusDemMenueSchaltenDieMenuesDanachWiederEin) {
   }
   s.fenster.Picture1_Click(3);  // the master-data icon
   Modalanzeiger_setzen({});
-  // Nothing yet behind the course item; the structure editor opens editable.
-  ASSERT_EQ(gezeigt.size(), 5);
-  EXPECT_EQ(gezeigt[3], u"velkaro::Kursart");
+  // The course item opens the overview; the structure editor opens editable.
+  ASSERT_EQ(gezeigt.size(), 6);
+  EXPECT_EQ(gezeigt[3], u"velkaro::Kurswahl");
+  EXPECT_EQ(gezeigt[4], u"velkaro::Kursart");
   EXPECT_EQ(G.Aufrufmodus_Kursart, 0);
   EXPECT_TRUE(s.fenster.Image1->isVisible());
 }

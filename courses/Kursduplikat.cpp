@@ -1,0 +1,74 @@
+#include "courses/Kursduplikat.h"
+
+#include "core/Datenbank.h"
+#include "core/Datum.h"
+
+#include <QStringList>
+
+namespace velkaro {
+namespace {
+Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
+
+const char* const Rumpf[] = {
+    "kur_kursart_id",     "kur_nummer",   "kur_bezeichnung",   "kur_dozent_id",
+    "kur_beginndatum_def", "kur_beginndatum", "kur_endedatum_def", "kur_endedatum",
+    "kur_wochentag",      "kur_ort1",     "kur_ort2",          "kur_startuhrzeit",
+    "kur_endeuhrzeit",    "kur_anzahl_sitzungen", "kur_extern", "kur_träger"};
+const char* const Informationen[] = {
+    "kur_max_teilnehmer",   "kur_gebühr_intern", "kur_gebühr_extern",      "kur_gebühr_dozent",
+    "kur_gebühr_fahrt",     "kur_gebühr_raum",   "kur_gebühr_verpflegung", "kur_gebühr_sachmittel",
+    "kur_gebühr_sonst",     "kur_bemerkung"};
+const char* const Kopfzahlen[] = {"kur_teilnehmer_beginn_intern", "kur_teilnehmer_beginn_extern",
+                                  "kur_teilnehmer_mitte_intern",  "kur_teilnehmer_mitte_extern",
+                                  "kur_teilnehmer_ende_intern",   "kur_teilnehmer_ende_extern"};
+
+QString felder(int art) {
+  QStringList f;
+  auto dazu = [&f](const auto& liste) {
+    for (const char* n : liste) f << QStringLiteral("[%1]").arg(QString::fromUtf8(n));
+  };
+  dazu(Rumpf);
+  if (art >= Kursinformationen) dazu(Informationen);
+  if (art >= Komplett) dazu(Kopfzahlen);
+  return f.join(QStringLiteral(", "));
+}
+} // namespace
+
+int64_t Kurs_duplizieren(int64_t kur_id, int art, const QString& tagesdatum) {
+  if (art < Rumpfdaten || art > Komplett) return 0;
+  Datenbank& db = Hauptdatenbank();
+  Transaktion t(db);
+  {
+    Abfrage da(db, QStringLiteral("select [kur_id] from [kurse] where [kur_id] = ?;"), {zahl(kur_id)});
+    if (!da.naechste()) return 0;
+  }
+  const QString f = felder(art);
+  const int64_t neu = db.einfuegen(
+      QStringLiteral("insert into [kurse] (%1) select %1 from [kurse] where [kur_id] = ?;").arg(f), {zahl(kur_id)});
+  if (art == Komplett)
+    db.ausfuehren(QStringLiteral("insert into [teilnahmen] ([tna_teilnehmer_id], [tna_kurs_id], [tna_eingabedatum], "
+                                 "[tna_eingabedatum_def]) select [tna_teilnehmer_id], ?, ?, ? from [teilnahmen] "
+                                 "where [tna_kurs_id] = ? order by [tna_id];"),
+                  {zahl(neu), tagesdatum, zahl(Datum_in_Zahl(tagesdatum)), zahl(kur_id)});
+  t.bestaetigen();
+  return neu;
+}
+
+bool Duplikat_verwerfen(int64_t kopie_id, const QString& nummer_der_quelle) {
+  if (kopie_id <= 0) return false;
+  Datenbank& db = Hauptdatenbank();
+  Transaktion t(db);
+  {
+    Abfrage k(db, QStringLiteral("select [kur_nummer] from [kurse] where [kur_id] = ?;"), {zahl(kopie_id)});
+    if (!k.naechste() || k.text("kur_nummer") != nummer_der_quelle) return false;
+    Abfrage b(db, QStringLiteral("select count(*) as [anzahl] from [buchungen] where [bch_kurs_id] = ?;"),
+              {zahl(kopie_id)});
+    if (b.naechste() && b.zahl("anzahl") > 0) return false;
+  }
+  db.ausfuehren(QStringLiteral("delete from [teilnahmen] where [tna_kurs_id] = ?;"), {zahl(kopie_id)});
+  db.ausfuehren(QStringLiteral("delete from [kurse] where [kur_id] = ?;"), {zahl(kopie_id)});
+  t.bestaetigen();
+  return true;
+}
+
+} // namespace velkaro
