@@ -203,6 +203,31 @@ TEST_F(Kursausgaben, MenueSolltKeineGeloeschtenUndKeineSollgestellten) {
   }
 }
 
+TEST_F(Kursausgaben, MenueNachAenderungAnAnderemArbeitsplatz) {
+  // Debited meanwhile elsewhere: refused inside the debit, the list shows the mark.
+  auto f = oeffnen(3);
+  Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnahmen] set [tna_sollstellung] = 1 where [tna_id] = 3;"));
+  waehlen(f->ListView1, QStringLiteral("Weiß, Sabine"));
+  rekorder.antworten({AntwortJa});
+  f->Pop_Tln1[3]->trigger();
+  ASSERT_EQ(rekorder.texte().size(), 2);
+  EXPECT_EQ(rekorder.texte()[1], u"Die Teilnahmegebühr dieses Teilnehmers wurde bereits sollgestellt. Aktion abgebrochen.");
+  EXPECT_EQ(saldo(3), 0);
+  EXPECT_TRUE(buchungen(3, 3).isEmpty());
+  ASSERT_EQ(f->ListView1->topLevelItemCount(), 1);
+  EXPECT_EQ(Eintrag_Tag(f->ListView1->topLevelItem(0)), u"3");
+
+  // Removed meanwhile: nothing to ask about; the list no longer shows it.
+  Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnahmen] set [tna_sollstellung] = 0 where [tna_id] = 3;"));
+  f->Kurs_anzeigen(3);
+  Hauptdatenbank().ausfuehren(QStringLiteral("delete from [teilnahmen] where [tna_id] = 3;"));
+  waehlen(f->ListView1, QStringLiteral("Weiß, Sabine"));
+  f->Pop_Tln1[3]->trigger();
+  EXPECT_EQ(rekorder.texte().size(), 2);
+  EXPECT_EQ(f->ListView1->topLevelItemCount(), 0);
+  EXPECT_EQ(saldo(3), 0);
+}
+
 TEST_F(Kursausgaben, SollstellungslisteAlsExportdatei) {
   auto f = oeffnen(3);
   waehlen(f->ListView1, QStringLiteral("Weiß, Sabine"));
