@@ -1,5 +1,9 @@
 #include "courses/Kursbearbeitung.h"
 
+#include "billing/Dozentenabrechnung.h"
+#include "billing/Formularhilfen.h"
+#include "billing/Sollstellung.h"
+#include "billing/Sollstellungsliste.h"
 #include "core/Codes.h"
 #include "core/Datum.h"
 #include "core/Eingabesteuerung.h"
@@ -13,11 +17,13 @@
 #include "core/Texte.h"
 #include "core/Zahlwert.h"
 #include "courses/Beitragskorrektur.h"
+#include "courses/Exportname.h"
 #include "courses/Kursdaten.h"
-#include "courses/Kursmodi.h"
 #include "courses/Kursplausi.h"
 #include "courses/Teilnahmen.h"
 #include "courses/Wartekennzeichen.h"
+#include "output/Anzeige.h"
+#include "output/Ausgabe.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,16 +50,18 @@ namespace velkaro {
 namespace {
 namespace k = db::kurse;
 
-// Controls whose actions come with the outputs, the fee debit, the settlement and
-// the windows of other floors; until then they stay disabled.
-const QStringList Noch_ohne_Funktion = {QStringLiteral("Command3"),  QStringLiteral("Command8"),
-                                        QStringLiteral("Command11"), QStringLiteral("Command15"),
-                                        QStringLiteral("Command16")};
+// Controls whose actions come with the master sheet, the statistic and the
+// templates; until then they stay disabled.
+const QStringList Noch_ohne_Funktion = {QStringLiteral("Command3"), QStringLiteral("Command11"),
+                                        QStringLiteral("Command15")};
 
-// Entries of the participant menu whose actions (fee debit, lists, attendance list,
+// Entries of the participant menu whose actions (participant lists, attendance list,
 // letters) come later; they stay disabled.
-constexpr int Pop_Tln1_ohne_Ziel[] = {3, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 17};
+constexpr int Pop_Tln1_ohne_Ziel[] = {9, 10, 11, 12, 13, 14, 15, 17};
 bool ziel_vorhanden(int eintrag) { return !std::ranges::count(Pop_Tln1_ohne_Ziel, eintrag); }
+
+// The fee debit of one participant is offered from rights level 4 up.
+bool Einzelsollstellung_erlaubt() { return G.Berechtigungen[0] >= 1 && G.Berechtigungen[0] <= 4; }
 
 const QString Meldung_sollgestellt =
     QStringLiteral("Diese Teilnahme wurde bereits sollgestellt, eine Löschung ist nicht möglich.");
@@ -133,6 +141,8 @@ Kursbearbeitung::Kursbearbeitung(QWidget* eltern)
   connect(Command2, &QPushButton::clicked, this, [this] { sicher([this] { Command2_Click(); }); });
   connect(Command6, &QPushButton::clicked, this, [this] { sicher([this] { Command6_Click(); }); });
   connect(Command7, &QPushButton::clicked, this, [this] { sicher([this] { Command7_Click(); }); });
+  connect(Command8, &QPushButton::clicked, this, [this] { sicher([this] { Command8_Click(); }); });
+  connect(Command16, &QPushButton::clicked, this, [this] { sicher([this] { Command16_Click(); }); });
   for (int i = 0; i < 2; ++i)
     connect(Command1[i], &QPushButton::clicked, this, [this, i] { sicher([this, i] { Command1_Click(i); }); });
   connect(Command18, &QPushButton::clicked, this, [this] { Command18_Click(); });
@@ -470,26 +480,37 @@ void Kursbearbeitung::Form_aktivieren(int modus, bool sollgestellt, bool abgerec
   if (modus != Kursmodus::Ansicht && modus != Kursmodus::Bearbeiten && modus != Kursmodus::Neu &&
       modus != Kursmodus::Rahmen)
     return;
+  modus_ = modus;
   Check2->setVisible(G.Mehrfachsollstellung_erlaubt);
-  Pop_Tln1[3]->setVisible(G.Berechtigungen[0] >= 1 && G.Berechtigungen[0] <= 4);
-  Kurslage lage;
-  lage.modus = modus;
-  lage.ebene = G.Berechtigungen[0];
-  lage.sollgestellt = sollgestellt;
-  lage.abgerechnet = abgerechnet;
-  lage.gruppe_gewaehlt = Combo1->currentIndex() >= 0;
-  lage.dozent_gewaehlt = Combo2->currentIndex() >= 0;
-  lage.teilnehmer_vorhanden = ListView1->topLevelItemCount() > 0;
+  Pop_Tln1[3]->setVisible(Einzelsollstellung_erlaubt());
+  const Kurslage l = lage(modus, sollgestellt, abgerechnet);
   for (const Modusregel& regel : Kursmodustabelle()) {
     for (const QString& n : regel.steuerelemente) {
       QWidget* w = findChild<QWidget*>(n);
       if (!w) continue;
-      bool an = Kurs_Freigabe(n, lage) && !Noch_ohne_Funktion.contains(n);
+      bool an = Kurs_Freigabe(n, l) && !Noch_ohne_Funktion.contains(n);
       // A course that could not be read offers nothing to edit.
       if (w == Command6) an = an && kurs_gefunden_;
       w->setEnabled(an);
     }
   }
+}
+
+Kurslage Kursbearbeitung::lage(int modus, bool sollgestellt, bool abgerechnet) const {
+  Kurslage l;
+  l.modus = modus;
+  l.ebene = G.Berechtigungen[0];
+  l.sollgestellt = sollgestellt;
+  l.abgerechnet = abgerechnet;
+  l.gruppe_gewaehlt = Combo1->currentIndex() >= 0;
+  l.dozent_gewaehlt = Combo2->currentIndex() >= 0;
+  l.teilnehmer_vorhanden = ListView1->topLevelItemCount() > 0;
+  return l;
+}
+
+bool Kursbearbeitung::freigegeben(const QString& steuerelement) const {
+  return !Noch_ohne_Funktion.contains(steuerelement) &&
+         Kurs_Freigabe(steuerelement, lage(modus_, Kurs_sollgestellt, Dozent_abgerechnet));
 }
 
 void Kursbearbeitung::PlausiKontrolle(int& fehler) {
@@ -695,6 +716,48 @@ void Kursbearbeitung::Command20_Click() {
   }
   Text1[6]->setText(G.Veroeffentlichung_ab);
   Text1[7]->setText(G.Veroeffentlichung_bis);
+}
+
+void Kursbearbeitung::Command16_Click() {
+  if (!freigegeben(QStringLiteral("Command16"))) return;
+  bool gelaufen = false;
+  try {
+    gelaufen = Kurs_sollstellen_gesperrt(Aktuelle_Kurs_ID, Erstsollstellung);
+  } catch (const Fehler& f) {
+    // Enrolments debited before the failure stay debited; the list shows them.
+    Meldung(f.meldung(), Kritisch);
+    gelaufen = true;
+  }
+  if (gelaufen) Kurs_anzeigen(Aktuelle_Kurs_ID);
+}
+
+void Kursbearbeitung::Command8_Click() {
+  if (!freigegeben(QStringLiteral("Command8"))) return;
+  // The settlement sheet is printed (and reprinted) with the master sheets; until
+  // then a settled course only hears that it is settled.
+  if (!Dozent_abgerechnet &&
+      Meldung(QStringLiteral("Möchten Sie die Dozentenabrechnung zu diesem Kurs durchführen."), Frage + JaNein) !=
+          AntwortJa)
+    return;
+  Abrechnungsangaben a;
+  a.kur_id = Aktuelle_Kurs_ID;
+  if (Combo2->currentIndex() >= 0) a.doz_id = Combo2->currentData().toLongLong();
+  a.abgerechnet = Dozent_abgerechnet;
+  a.honorar = Text4[2]->text();
+  a.fahrtkosten = Text4[3]->text();
+  bool honorar_fokus = false;
+  const int ergebnis = Dozentenabrechnung_durchfuehren(a, honorar_fokus);
+  if (honorar_fokus) {
+    TabStrip1->setCurrentIndex(1);
+    if (Text4[2]->isEnabled()) Text4[2]->setFocus();
+  }
+  if (ergebnis == Nicht_abgerechnet) return;
+  // Settled now, or meanwhile at another workstation: the form shows it as stored.
+  Kurs_anzeigen(Aktuelle_Kurs_ID);
+  Form_aktivieren(Kursmodus::Ansicht, Kurs_sollgestellt, Dozent_abgerechnet);
+  if (ergebnis != Abgerechnet) return;
+  Meldung(QStringLiteral("Die Dozentabrechnung wurde druchgeführt."), Information);
+  Dozent_abgerechnet = true;
 }
 
 void Kursbearbeitung::sperre_freigeben() {
@@ -1241,17 +1304,32 @@ void Kursbearbeitung::ListView1_Kontextmenue() {
   PopUp_Teilnehmer1->popup(QCursor::pos());
 }
 
+bool Kursbearbeitung::kurs_nicht_bearbeitet() {
+  bool ok = false;
+  QString meldung;
+  Sperre_setzen(G.Benutzername, G.Benutzernummer, Aktuelle_Kurs_ID, Bereich::Kurse, ok, meldung, true);
+  if (!ok) Meldung(meldung, Kritisch);
+  return ok;
+}
+
 void Kursbearbeitung::Pop_Tln1_Click(int index) {
-  if (!ziel_vorhanden(index)) return;
+  // The menu belongs to the course as shown, not to one being edited.
+  if (!ziel_vorhanden(index) || Bearbeitung_aktiv) return;
   QTreeWidgetItem* e = nullptr;
   bool gefunden = false;
   ListView_Auswahl(ListView1, e, gefunden);
   if (!gefunden) return;
-  if (index == 1) {
-    ListView1_DblClick();
+  switch (index) {
+  case 1: ListView1_DblClick(); return;
+  case 3: Teilnahme_sollstellen_aus_Liste(e); return;
+  case 5:
+  case 6:
+    if (kurs_nicht_bearbeitet()) Sollstellungsliste_ausgeben(index == 5 ? Ziel_Drucker : Ziel_Anzeige);
     return;
+  case 7: Sollstellungsliste_ausgeben(Ziel_Export); return;
+  case 2: break;
+  default: return;
   }
-  if (index != 2) return;
   // The correction frame holds the course lock while it is open, so the course is
   // not edited meanwhile at another workstation.
   if (!kurssperre_nehmen()) return;
@@ -1265,6 +1343,61 @@ void Kursbearbeitung::Pop_Tln1_Click(int index) {
   rahmen_zeigen(Frame2, 8500, 3900);
   if (Text6[0]->isEnabled()) Text6[0]->setFocus();
   else Command13->setFocus();
+}
+
+void Kursbearbeitung::Teilnahme_sollstellen_aus_Liste(QTreeWidgetItem* eintrag) {
+  const QString tag = Eintrag_Tag(eintrag);
+  const int64_t id = Tag_Wert(tag);
+  // Deleted participants and debited enrolments have nothing to debit.
+  if (Tag_geloescht(tag) || id >= 0 || !Einzelsollstellung_erlaubt()) return;
+  const int64_t tln_id = -id;
+  const int64_t tna_id = Teilnahme_suchen(tln_id, Aktuelle_Kurs_ID);
+  if (tna_id > 0) {
+    // The fees as the form shows them, not as stored.
+    QString intern = Text4[0]->text(), extern_ = Text4[1]->text();
+    Teilnahme_sollstellen_gesperrt(Aktuelle_Kurs_ID, tln_id, tna_id, Betrag_in_Cent(intern), Betrag_in_Cent(extern_),
+                                   Text1[1]->text(), Text1[5]->text());
+  }
+  // Also after a refusal: debited or removed meanwhile, the list shows it.
+  Teilnehmerliste_laden(Aktuelle_Kurs_ID);
+}
+
+void Kursbearbeitung::Sollstellungsliste_ausgeben(int ziel) {
+  QString datei;
+  if (ziel == Ziel_Drucker &&
+      Meldung(QStringLiteral("Möchten Sie die Sollstellungsliste zu diesem Kurs auf ") + Druckername() +
+                  QStringLiteral(" ausgeben?"),
+              Frage + JaNein) != AntwortJa)
+    return;
+  if (ziel == Ziel_Export) {
+    if (Meldung(QStringLiteral("Möchten Sie die Liste der Sollstellungen zu diesem Kurs exportieren?"),
+                Frage + JaNein) != AntwortJa)
+      return;
+    datei = Exportdateiname_bilden(QString::fromUtf8(Praefix_Sollstellung), Text1[1]->text(), G.Tagesdatum);
+    int status = 0;
+    Exportdatei_vorbereiten(datei, status);
+    // Declined or not possible (told then): no list, no further word.
+    if (status != 0) return;
+  }
+  G.Seitenzaehler = 0;
+  bool ausgegeben = false;
+  {
+    Sanduhr sanduhr;
+    ausgegeben = Sollstellungsliste_Kurs(ziel, Aktuelle_Kurs_ID, datei);
+  }
+  // A failure has been told by the output; it is never announced as done.
+  if (!ausgegeben) return;
+  if (ziel == Ziel_Drucker) {
+    Meldung(QStringLiteral("Liste wurde gedruckt."), Information);
+  } else if (ziel == Ziel_Anzeige) {
+    G.Anzeige_Auswertung = 0;
+    Rueckkehr_aus_Dialog = true;
+    Anzeige_zeigen(this);
+    // The preview does not run its opener's re-activation; the form does it here.
+    aktivieren();
+  } else {
+    Meldung(QStringLiteral("Sollstellungsliste wurde exportiert. ") + Exportmeldung(datei, 0), Information);
+  }
 }
 
 void Kursbearbeitung::Korrektur_anzeigen() {

@@ -2,6 +2,7 @@
 #include "core/Datensatzbinder.h"
 #include "core/Fenster.h"
 #include "courses/Dozentenkosten.h"
+#include "courses/Kursmodi.h"
 
 #include <QDialog>
 #include <QIcon>
@@ -49,6 +50,8 @@ public:
   void Command6_Click();  // "Än&dern"
   void Command7_Click();  // "&Speichern"
   void Command1_Click(int index);  // "..." details of the course group or the lecturer
+  void Command8_Click();   // lecturer settlement
+  void Command16_Click();  // first fee debit of the course
   void Command18_Click();
   void Command20_Click();
 
@@ -148,6 +151,13 @@ private:
   void korrektur_schliessen();
   QString gespeicherte_kursnummer() const;
   void modus_wiederherstellen();
+  Kurslage lage(int modus, bool sollgestellt, bool abgerechnet) const;
+  // Whether the control's action may run now, by the mode table, as its button shows.
+  bool freigegeben(const QString& steuerelement) const;
+  // Tests the course lock without taking it; a refusal is shown.
+  bool kurs_nicht_bearbeitet();
+  void Teilnahme_sollstellen_aus_Liste(QTreeWidgetItem* eintrag);
+  void Sollstellungsliste_ausgeben(int ziel);
   bool betragsfeld(const QObject* feld) const;
   // Runs a handler: core's errors are shown, never passed out of the event.
   template <class F> void sicher(F&& f);
@@ -156,6 +166,7 @@ private:
   bool kurs_gefunden_ = false;
   bool sperre_gehalten_ = false;
   bool im_verlassen_ = false;
+  int modus_ = -1;  // the mode the form was last switched to
   QList<QIcon> bilder_;
 };
 

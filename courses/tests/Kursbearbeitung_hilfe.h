@@ -3,6 +3,7 @@
 // way to find the form's controls by their names.
 #include "core/Datenbank.h"
 #include "core/Global.h"
+#include "core/Listenfueller.h"
 #include "core/tests/support/Testinstallation.h"
 #include "courses/Kursbearbeitung.h"
 
@@ -12,9 +13,23 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace velkaro::test {
+
+// The item of a list with that text in its first column, selected, and its picture.
+inline QTreeWidgetItem* eintrag(QTreeWidget* liste, const QString& text) {
+  for (int i = 0; i < liste->topLevelItemCount(); ++i)
+    if (liste->topLevelItem(i)->text(0) == text) return liste->topLevelItem(i);
+  ADD_FAILURE() << qPrintable(text);
+  return nullptr;
+}
+inline void waehlen(QTreeWidget* liste, const QString& text) {
+  liste->clearSelection();
+  if (auto* e = eintrag(liste, text)) e->setSelected(true);
+}
+inline int bild(QTreeWidgetItem* e) { return e->data(0, BildRolle).toInt(); }
 
 class Kursformulartest : public ::testing::Test {
 protected:

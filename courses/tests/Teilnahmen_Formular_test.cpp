@@ -22,17 +22,6 @@ QStringList texte(QTreeWidget* liste) {
   for (int i = 0; i < liste->topLevelItemCount(); ++i) t << liste->topLevelItem(i)->text(0);
   return t;
 }
-QTreeWidgetItem* eintrag(QTreeWidget* liste, const QString& text) {
-  for (int i = 0; i < liste->topLevelItemCount(); ++i)
-    if (liste->topLevelItem(i)->text(0) == text) return liste->topLevelItem(i);
-  ADD_FAILURE() << qPrintable(text);
-  return nullptr;
-}
-void waehlen(QTreeWidget* liste, const QString& text) {
-  liste->clearSelection();
-  if (auto* e = eintrag(liste, text)) e->setSelected(true);
-}
-int bild(QTreeWidgetItem* e) { return e->data(0, BildRolle).toInt(); }
 } // namespace
 
 class Teilnahmenformular : public Kursformulartest {
@@ -228,8 +217,9 @@ TEST_F(Teilnahmenformular, KorrekturRahmenHaeltDieKurssperreUndSpeichert) {
   f->ListView1_Kontextmenue();
   EXPECT_TRUE(f->PopUp_Teilnehmer1->isVisible());
   f->PopUp_Teilnehmer1->hide();
-  // Entries of later outputs and the fee debit stay shut.
-  for (int i : {3, 5, 7, 11, 15, 17}) EXPECT_FALSE(f->Pop_Tln1[i]->isEnabled()) << i;
+  // Entries of later outputs stay shut; the fee debit and the debit list are there.
+  for (int i : {11, 15, 17}) EXPECT_FALSE(f->Pop_Tln1[i]->isEnabled()) << i;
+  for (int i : {3, 5, 7}) EXPECT_TRUE(f->Pop_Tln1[i]->isEnabled()) << i;
   EXPECT_TRUE(f->Pop_Tln1[2]->isEnabled());
   f->Pop_Tln1[2]->trigger();
   ASSERT_TRUE(f->Frame2->isVisible());
