@@ -48,7 +48,7 @@ struct Global {
   bool Versionsabfrage_ein = false;
   bool Mehrfachsollstellung_erlaubt = false;
   int64_t PDF_Pause_mSek = 0;
-  QString FTP_Server, FTP_Benutzer, FTP_Kennwort, FTP_Anschluss;
+  QString FTP_Server, FTP_Benutzer, FTP_Anschluss;
   QString Veroeffentlichung_ab, Veroeffentlichung_bis;
 
   // Hand-over values of form opening

@@ -85,12 +85,13 @@ void Einstellungen_lesen() {
 
   G.FTP_Server = e.text_mit_Schluessel("FTP_Export", "FTP_Host");
   G.FTP_Benutzer = e.text_mit_Schluessel("FTP_Export", "FTP_User");
-  G.FTP_Kennwort = e.text_mit_Schluessel("FTP_Export", "FTP_Password");
+  // The upload takes its password from a credentials file or asks for it; a password
+  // stored here by an older version is not read.
+  e.text_mit_Schluessel("FTP_Export", "FTP_Password");
   G.Veroeffentlichung_ab =
       e.datum_oder("FTP_Export", "Veroeffentlichung_ab_Vorgabe", QStringLiteral("01.01.2000"));
   G.Veroeffentlichung_bis =
       e.datum_oder("FTP_Export", "Veroeffentlichung_bis_Vorgabe", QStringLiteral("31.12.2099"));
-  if (Zeile_ist_verschluesselt(G.FTP_Kennwort)) Zeile_entschluesseln(G.FTP_Kennwort);
   G.FTP_Anschluss = e.text_mit_Schluessel("FTP_Export", "FTP_Port");
 }
 

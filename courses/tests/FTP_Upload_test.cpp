@@ -120,7 +120,6 @@ protected:
     f.close();
     G.FTP_Server = QStringLiteral("127.0.0.1");
     G.FTP_Benutzer = QString::fromLatin1(Benutzer);
-    G.FTP_Kennwort = QStringLiteral("nicht benutzt");
   }
   void einstellen(const char* schluessel, const QString& wert) {
     INI_schreiben(QStringLiteral("FTP_Export"), QString::fromLatin1(schluessel), wert,

@@ -483,7 +483,9 @@ TEST_F(KursformTest, DetailknoepfeZeigenKursgruppeUndDozentNurZumAnsehen) {
       EXPECT_EQ(G.Aufrufmodus_Kursart, 1);
       EXPECT_EQ(G.Kurs_ID, 1);
       EXPECT_EQ(G.Datensatz_ID, wahl->currentData().toLongLong());
-      if (fall.knopf == 1) EXPECT_EQ(G.Aufrufmodus_Dozenten, 5);
+      if (fall.knopf == 1) {
+        EXPECT_EQ(G.Aufrufmodus_Dozenten, 5);
+      }
       if (oeffner) oeffner->aktivieren();
       return int(QDialog::Rejected);
     });

@@ -51,8 +51,6 @@ TEST(Einstellungen, unbrauchbareWerteUndGespeicherteWerte) {
   setzen("Einstellungen", "Mehrfachsollstellung", QStringLiteral("ja"));
   setzen("FTP_Export", "Veroeffentlichung_bis_Vorgabe", QStringLiteral("31.02.2026"));
   setzen("FTP_Export", "Veroeffentlichung_ab_Vorgabe", QStringLiteral("15.03.2026"));
-  QString kennwort = QStringLiteral("Ftp-Geheim");
-  setzen("FTP_Export", "FTP_Password", Zeile_verschluesseln(kennwort));
   Einstellungen_lesen();
   EXPECT_EQ(G.PDF_Pause_mSek, 250);
   EXPECT_EQ(lesen("PDF2Mail", "Pause_mSek"), QStringLiteral("-250"));  // nothing written back
@@ -61,12 +59,9 @@ TEST(Einstellungen, unbrauchbareWerteUndGespeicherteWerte) {
   EXPECT_EQ(G.Veroeffentlichung_bis, QStringLiteral("31.12.2099"));
   EXPECT_EQ(lesen("FTP_Export", "Veroeffentlichung_bis_Vorgabe"), QStringLiteral("31.12.2099"));
   EXPECT_EQ(G.Veroeffentlichung_ab, QStringLiteral("15.03.2026"));
-  EXPECT_EQ(G.FTP_Kennwort, QStringLiteral("Ftp-Geheim"));
 
-  setzen("FTP_Export", "FTP_Password", QStringLiteral("ab"));  // short plain passwords stay
   setzen("PDF2Mail", "Pause_mSek", QStringLiteral("keine"));
   Einstellungen_lesen();
-  EXPECT_EQ(G.FTP_Kennwort, QStringLiteral("ab"));
   EXPECT_EQ(G.PDF_Pause_mSek, 0);
   EXPECT_EQ(lesen("PDF2Mail", "Pause_mSek"), QStringLiteral("0"));
 }
