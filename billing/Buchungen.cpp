@@ -202,7 +202,7 @@ Buchungen::Buchungen(QWidget* eltern) : QDialog(eltern) {
 
   Text1[0]->installEventFilter(new Tastenhaken(Text1[0], [this](QKeyEvent* e) {
     if (!Eingabetaste(e)) return false;
-    abgesichert([this] {
+    Fehler_melden([this] {
       if (!Teilnehmer_laden(zahlwert(Text1[0]->text()).ganzzahl(), true, true)) Eingaben_leeren(2);
     });
     return true;
@@ -224,7 +224,7 @@ Buchungen::Buchungen(QWidget* eltern) : QDialog(eltern) {
   connect(Combo1, &QComboBox::activated, this, [this] { Buchungsart_anwenden(); });
   connect(Combo2, &QComboBox::activated, this, [this](int i) {
     aktueller_Teilnehmer = Combo2->itemData(i).toLongLong();
-    abgesichert([this] { Teilnehmer_laden(aktueller_Teilnehmer, true, false); });
+    Fehler_melden([this] { Teilnehmer_laden(aktueller_Teilnehmer, true, false); });
   });
   connect(Command3, &QPushButton::clicked, this, [this] {
     Frame4->move(Frame1->pos());
@@ -233,10 +233,10 @@ Buchungen::Buchungen(QWidget* eltern) : QDialog(eltern) {
     Frame4->show();
   });
   for (int i = 0; i < 27; ++i)
-    connect(Command11[i], &QPushButton::clicked, this, [this, i] { abgesichert([this, i] { Buchstabe(i); }); });
+    connect(Command11[i], &QPushButton::clicked, this, [this, i] { Fehler_melden([this, i] { Buchstabe(i); }); });
   connect(Command12, &QPushButton::clicked, this, [this] { Frame4->hide(); });
-  connect(Command2, &QPushButton::clicked, this, [this] { abgesichert([this] { Buchung_speichern(); }); });
-  connect(Command4, &QPushButton::clicked, this, [this] { abgesichert([this] { Teilnehmer_oeffnen(); }); });
+  connect(Command2, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Buchung_speichern(); }); });
+  connect(Command4, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Teilnehmer_oeffnen(); }); });
   connect(Command1, &QPushButton::clicked, this, [this] { schliessen(); });
 }
 
@@ -268,7 +268,7 @@ bool Buchungen::aktivieren() {
     Text1[0]->setFocus();
     return true;
   }
-  abgesichert([this] { Suchliste_fuellen(false); });
+  Fehler_melden([this] { Suchliste_fuellen(false); });
   Eingaben_leeren(0);
   Tagesdatum_auffrischen();
   Text1[3]->setText(G.Tagesdatum);
@@ -467,7 +467,7 @@ void Buchungen::sperre_freigeben() {
 }
 
 void Buchungen::schliessen() {
-  abgesichert([this] { sperre_freigeben(); });
+  Fehler_melden([this] { sperre_freigeben(); });
   QDialog::reject();
 }
 

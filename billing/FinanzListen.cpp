@@ -1,5 +1,6 @@
 #include "billing/FinanzListen.h"
 
+#include "core/Fehlerfalle.h"
 #include "core/Datum.h"
 #include "core/Eingabesteuerung.h"
 #include "core/Fehler.h"
@@ -48,14 +49,6 @@ void fokus(QWidget* feld) {
 }
 
 // Handlers show the typed errors of core and keep the input.
-template <class Handlung> void abgesichert(Handlung handlung) {
-  try {
-    handlung();
-  } catch (const Fehler& f) {
-    Meldung(f.meldung(), Kritisch);
-  }
-}
-
 } // namespace
 
 int32_t Monatsanfang(int monat, int jahr, QString& text) {
@@ -169,9 +162,9 @@ void FinanzListen::aufbauen() {
   Command4 = Befehlsknopf(this, QStringLiteral("Command4"), QStringLiteral("&Export"), 5, QStringLiteral("Picture4"));
   Command1 =
       Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1"));
-  connect(Command2, &QPushButton::clicked, this, [this] { abgesichert([this] { Drucken(); }); });
-  connect(Command3, &QPushButton::clicked, this, [this] { abgesichert([this] { Anzeigen(); }); });
-  connect(Command4, &QPushButton::clicked, this, [this] { abgesichert([this] { Exportieren(); }); });
+  connect(Command2, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Drucken(); }); });
+  connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Anzeigen(); }); });
+  connect(Command4, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Exportieren(); }); });
   connect(Command1, &QPushButton::clicked, this, &QDialog::reject);
   connect(Combo4, &QComboBox::currentIndexChanged, this, [this] { Exportknopf_setzen(); });
 
@@ -270,7 +263,7 @@ bool FinanzListen::eventFilter(QObject* objekt, QEvent* ereignis) {
     // A message box or a popup taking the focus is no leaving of the field.
     if (grund == Qt::ActiveWindowFocusReason || grund == Qt::PopupFocusReason || im_verlassen_) break;
     im_verlassen_ = true;
-    abgesichert([&] { Feld_verlassen(feld); });
+    Fehler_melden([&] { Feld_verlassen(feld); });
     im_verlassen_ = false;
     break;
   }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Fehlerfalle.h"
 #include "core/Fehler.h"
 #include "core/Formhilfen.h"
 #include "core/Meldungen.h"
@@ -10,15 +11,6 @@
 class QLineEdit;
 
 namespace velkaro {
-
-// Handlers show core's typed errors and keep the input.
-template <class Handlung> void abgesichert(Handlung handlung) {
-  try {
-    handlung();
-  } catch (const Fehler& f) {
-    Meldung(f.meldung(), Kritisch);
-  }
-}
 
 // The locks an action takes for the signed-on user at this workstation, given back
 // area by area when it ends, however it ends; other locks of the user stay.

@@ -193,7 +193,7 @@ KursSollstellung::KursSollstellung(QWidget* eltern) : QDialog(eltern) {
   Form_initialisieren(this, 12000, 6600);
 
   const auto auffrischen = [this] {
-    if (!laedt_) abgesichert([this] { Kursliste_aktualisieren(G.Kurs_ID); });
+    if (!laedt_) Fehler_melden([this] { Kursliste_aktualisieren(G.Kurs_ID); });
   };
   connect(Combo1[0], &QComboBox::activated, this, auffrischen);
   connect(Combo1[1], &QComboBox::activated, this, auffrischen);
@@ -201,7 +201,7 @@ KursSollstellung::KursSollstellung(QWidget* eltern) : QDialog(eltern) {
   connect(Combo3, &QComboBox::activated, this, auffrischen);
   connect(Command7, &QPushButton::clicked, this, auffrischen);
   connect(TreeView1, &QTreeWidget::itemClicked, this,
-          [this] { abgesichert([this] { Kursliste_aktualisieren(G.Kurs_ID); }); });
+          [this] { Fehler_melden([this] { Kursliste_aktualisieren(G.Kurs_ID); }); });
   for (int i = 0; i < 2; ++i)
     connect(Option1[i], &QRadioButton::clicked, this, [this, i, auffrischen] {
       Filtermodus(i);
@@ -213,16 +213,16 @@ KursSollstellung::KursSollstellung(QWidget* eltern) : QDialog(eltern) {
     if (auswahl()) PopUp_Kurse->popup(ListView1->viewport()->mapToGlobal(p));
   });
   for (int i = 0; i < 2; ++i)
-    connect(Command2[i], &QPushButton::clicked, this, [this, i] { abgesichert([this, i] { Sollstellung_durchfuehren(i); }); });
-  connect(Command3, &QPushButton::clicked, this, [this] { abgesichert([this] { Liste_drucken(); }); });
-  connect(Command4, &QPushButton::clicked, this, [this] { abgesichert([this] { Liste_exportieren(false); }); });
+    connect(Command2[i], &QPushButton::clicked, this, [this, i] { Fehler_melden([this, i] { Sollstellung_durchfuehren(i); }); });
+  connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Liste_drucken(); }); });
+  connect(Command4, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Liste_exportieren(false); }); });
   connect(Command1, &QPushButton::clicked, this, [this] { schliessen(); });
-  connect(Pop_Kurse1[1], &QAction::triggered, this, [this] { abgesichert([this] { Kurs_anzeigen(); }); });
-  connect(Pop_Kurse1[3], &QAction::triggered, this, [this] { abgesichert([this] { Liste_drucken(); }); });
-  connect(Pop_Kurse1[4], &QAction::triggered, this, [this] { abgesichert([this] { Liste_anzeigen(); }); });
-  connect(Pop_Kurse1[5], &QAction::triggered, this, [this] { abgesichert([this] { Liste_exportieren(true); }); });
+  connect(Pop_Kurse1[1], &QAction::triggered, this, [this] { Fehler_melden([this] { Kurs_anzeigen(); }); });
+  connect(Pop_Kurse1[3], &QAction::triggered, this, [this] { Fehler_melden([this] { Liste_drucken(); }); });
+  connect(Pop_Kurse1[4], &QAction::triggered, this, [this] { Fehler_melden([this] { Liste_anzeigen(); }); });
+  connect(Pop_Kurse1[5], &QAction::triggered, this, [this] { Fehler_melden([this] { Liste_exportieren(true); }); });
 
-  abgesichert([this] { laden(); });
+  Fehler_melden([this] { laden(); });
 }
 
 void KursSollstellung::laden() {
@@ -266,7 +266,7 @@ void KursSollstellung::Filtermodus(int index) {
 
 bool KursSollstellung::aktivieren() {
   if (laedt_) {
-    abgesichert([this] { Kursliste_aktualisieren(G.Kurs_ID); });
+    Fehler_melden([this] { Kursliste_aktualisieren(G.Kurs_ID); });
     laedt_ = false;
   }
   return true;

@@ -1,5 +1,6 @@
 #include "courses/Kursart.h"
 
+#include "core/Fehlerfalle.h"
 #include "core/Codes.h"
 #include "core/Datenbank.h"
 #include "core/Eingabesteuerung.h"
@@ -52,15 +53,6 @@ int64_t kurse_der_gruppe(Datenbank& db, int64_t id) {
 Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
 
 // Handlers show the typed errors of core and keep the input.
-template <class Handlung> void abgesichert(Handlung handlung) {
-  try {
-    handlung();
-  } catch (const Fehler& f) {
-    QApplication::restoreOverrideCursor();
-    Meldung(f.meldung(), Kritisch);
-  }
-}
-
 void optionen_leeren(const std::array<QRadioButton*, 2>& optionen) {
   for (QRadioButton* o : optionen) {
     o->setAutoExclusive(false);
@@ -243,17 +235,17 @@ Kursart::Kursart(QWidget* eltern) : QDialog(eltern) {
   raster->addLayout(knoepfe, 6, 0, 1, 3);
   Form_initialisieren(this, 9850, 3960);
 
-  connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { abgesichert([this] { baum_klick(); }); });
+  connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { Fehler_melden([this] { baum_klick(); }); });
   connect(TreeView1, &QTreeWidget::itemSelectionChanged, this,
-          [this] { abgesichert([this] { baum_klick(); }); });
+          [this] { Fehler_melden([this] { baum_klick(); }); });
   connect(Option1[0], &QRadioButton::clicked, this, [this] { option_gewaehlt(false); });
   connect(Option1[1], &QRadioButton::clicked, this, [this] { option_gewaehlt(true); });
   connect(Combo1, &QComboBox::activated, this, [this] { Daten_geaendert = true; });
-  connect(Command2, &QPushButton::clicked, this, [this] { abgesichert([this] { neu(); }); });
-  connect(Command4, &QPushButton::clicked, this, [this] { abgesichert([this] { aendern(); }); });
-  connect(Command5, &QPushButton::clicked, this, [this] { abgesichert([this] { loeschen(); }); });
-  connect(Command6, &QPushButton::clicked, this, [this] { abgesichert([this] { speichern(); }); });
-  connect(Command1, &QPushButton::clicked, this, [this] { abgesichert([this] { abbrechen(); }); });
+  connect(Command2, &QPushButton::clicked, this, [this] { Fehler_melden([this] { neu(); }); });
+  connect(Command4, &QPushButton::clicked, this, [this] { Fehler_melden([this] { aendern(); }); });
+  connect(Command5, &QPushButton::clicked, this, [this] { Fehler_melden([this] { loeschen(); }); });
+  connect(Command6, &QPushButton::clicked, this, [this] { Fehler_melden([this] { speichern(); }); });
+  connect(Command1, &QPushButton::clicked, this, [this] { Fehler_melden([this] { abbrechen(); }); });
 }
 
 Kursart::~Kursart() {
@@ -486,7 +478,7 @@ void Kursart::reject() {
 
 void Kursart::done(int ergebnis) {
   // Every way out gives the structure back to the other workstations.
-  abgesichert([this] { sperre_freigeben(); });
+  Fehler_melden([this] { sperre_freigeben(); });
   QDialog::done(ergebnis);
 }
 

@@ -4,6 +4,7 @@
 #include "billing/Formularhilfen.h"
 #include "billing/Sollstellung.h"
 #include "billing/Sollstellungsliste.h"
+#include "core/Fehlerfalle.h"
 #include "core/Codes.h"
 #include "core/Datum.h"
 #include "core/Eingabesteuerung.h"
@@ -113,14 +114,6 @@ QString datumstext(const QString& iso) {
 }
 } // namespace
 
-template <class F> void Kursbearbeitung::sicher(F&& f) {
-  try {
-    f();
-  } catch (const Fehler& e) {
-    Meldung(e.meldung(), Kritisch);
-  }
-}
-
 Kursbearbeitung::Kursbearbeitung(QWidget* eltern)
     : QDialog(eltern), binder_(QString::fromUtf8(k::tabelle), QString::fromUtf8(k::kur_id)) {
   setObjectName(QStringLiteral("Kursbearbeitung"));
@@ -136,15 +129,15 @@ Kursbearbeitung::Kursbearbeitung(QWidget* eltern)
   Wochentage_in_Combo(Combo3, -1);
   Berichtsliste_einrichten(ListView1, {{"Teilnehmer", 600}, {"Korrektur", 200}}, 4000);
 
-  connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { sicher([this] { Combo1_Click(); }); });
-  connect(Combo2, &QComboBox::currentIndexChanged, this, [this] { sicher([this] { Combo2_Click(); }); });
-  connect(Command2, &QPushButton::clicked, this, [this] { sicher([this] { Command2_Click(); }); });
-  connect(Command6, &QPushButton::clicked, this, [this] { sicher([this] { Command6_Click(); }); });
-  connect(Command7, &QPushButton::clicked, this, [this] { sicher([this] { Command7_Click(); }); });
-  connect(Command8, &QPushButton::clicked, this, [this] { sicher([this] { Command8_Click(); }); });
-  connect(Command16, &QPushButton::clicked, this, [this] { sicher([this] { Command16_Click(); }); });
+  connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { Fehler_melden([this] { Combo1_Click(); }); });
+  connect(Combo2, &QComboBox::currentIndexChanged, this, [this] { Fehler_melden([this] { Combo2_Click(); }); });
+  connect(Command2, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command2_Click(); }); });
+  connect(Command6, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command6_Click(); }); });
+  connect(Command7, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command7_Click(); }); });
+  connect(Command8, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command8_Click(); }); });
+  connect(Command16, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command16_Click(); }); });
   for (int i = 0; i < 2; ++i)
-    connect(Command1[i], &QPushButton::clicked, this, [this, i] { sicher([this, i] { Command1_Click(i); }); });
+    connect(Command1[i], &QPushButton::clicked, this, [this, i] { Fehler_melden([this, i] { Command1_Click(i); }); });
   connect(Command18, &QPushButton::clicked, this, [this] { Command18_Click(); });
   connect(Command20, &QPushButton::clicked, this, [this] { Command20_Click(); });
   connect(TabStrip1, &QTabWidget::currentChanged, this, [this](int i) { Registerfokus_setzen(i + 1); });
@@ -899,7 +892,7 @@ bool Kursbearbeitung::eventFilter(QObject* objekt, QEvent* ereignis) {
       // Enter searches at once; Escape goes back; a double quote is never typed.
       if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
         Command21->setFocus();
-        sicher([this] { Command21_Click(); });
+        Fehler_melden([this] { Command21_Click(); });
         return true;
       }
       if (k->key() == Qt::Key_Escape) {
@@ -930,7 +923,7 @@ bool Kursbearbeitung::eventFilter(QObject* objekt, QEvent* ereignis) {
     // The correction amount is edited while the course is not.
     if (im_verlassen_ || (!Bearbeitung_aktiv && feld != Text6[0])) break;
     im_verlassen_ = true;
-    sicher([&] { feld_verlassen(feld); });
+    Fehler_melden([&] { feld_verlassen(feld); });
     im_verlassen_ = false;
     break;
   }
@@ -977,7 +970,7 @@ void Kursbearbeitung::teilnehmer_aufbauen() {
     // A to M and N to Z in two rows, "Alle" after M.
     if (i < 26) f1->addWidget(Command9[i], 1 + i / 13, i % 13);
     else f1->addWidget(Command9[i], 1, 13);
-    connect(Command9[i], &QPushButton::clicked, this, [this, i] { sicher([this, i] { Command9_Click(i); }); });
+    connect(Command9[i], &QPushButton::clicked, this, [this, i] { Fehler_melden([this, i] { Command9_Click(i); }); });
   }
   Command12 = knopf(Frame1, QStringLiteral("Command12"), QStringLiteral("Warteliste"));
   Command12->setToolTip(
@@ -1073,22 +1066,22 @@ void Kursbearbeitung::teilnehmer_aufbauen() {
     Pop_Tln1[i] = PopUp_Teilnehmer1->addAction(QString::fromUtf8(eintraege[i]));
     Pop_Tln1[i]->setObjectName(name("Pop_Tln1", i));
     Pop_Tln1[i]->setEnabled(ziel_vorhanden(i));
-    connect(Pop_Tln1[i], &QAction::triggered, this, [this, i] { sicher([this, i] { Pop_Tln1_Click(i); }); });
+    connect(Pop_Tln1[i], &QAction::triggered, this, [this, i] { Fehler_melden([this, i] { Pop_Tln1_Click(i); }); });
   }
   PopUp_Teilnehmer2 = new QMenu(this);
   PopUp_Teilnehmer2->setObjectName(QStringLiteral("PopUp_Teilnehmer2"));
   Pop_Tln2[1] = PopUp_Teilnehmer2->addAction(QStringLiteral("Wartebegründung anzeigen"));
   Pop_Tln2[1]->setObjectName(name("Pop_Tln2", 1));
-  connect(Pop_Tln2[1], &QAction::triggered, this, [this] { sicher([this] { Pop_Tln2_Click(1); }); });
+  connect(Pop_Tln2[1], &QAction::triggered, this, [this] { Fehler_melden([this] { Pop_Tln2_Click(1); }); });
 
   ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { sicher([this] { ListView1_DblClick(); }); });
+  connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { Fehler_melden([this] { ListView1_DblClick(); }); });
   connect(ListView1, &QTreeWidget::customContextMenuRequested, this,
-          [this] { sicher([this] { ListView1_Kontextmenue(); }); });
+          [this] { Fehler_melden([this] { ListView1_Kontextmenue(); }); });
   connect(ListView2, &QTreeWidget::itemSelectionChanged, this, [this] { ListView2_Click(); });
-  connect(ListView2, &QTreeWidget::itemDoubleClicked, this, [this] { sicher([this] { Command19_Click(); }); });
+  connect(ListView2, &QTreeWidget::itemDoubleClicked, this, [this] { Fehler_melden([this] { Command19_Click(); }); });
   connect(ListView2, &QTreeWidget::customContextMenuRequested, this,
-          [this] { sicher([this] { ListView2_Kontextmenue(); }); });
+          [this] { Fehler_melden([this] { ListView2_Kontextmenue(); }); });
   const std::pair<QPushButton*, void (Kursbearbeitung::*)()> knoepfe[] = {
       {Command4, &Kursbearbeitung::Command4_Click},   {Command5, &Kursbearbeitung::Command5_Click},
       {Command10, &Kursbearbeitung::Command10_Click}, {Command12, &Kursbearbeitung::Command12_Click},
@@ -1096,7 +1089,7 @@ void Kursbearbeitung::teilnehmer_aufbauen() {
       {Command17, &Kursbearbeitung::Command17_Click}, {Command19, &Kursbearbeitung::Command19_Click},
       {Command21, &Kursbearbeitung::Command21_Click}};
   for (const auto& [b, f] : knoepfe)
-    connect(b, &QPushButton::clicked, this, [this, f = f] { sicher([this, f] { (this->*f)(); }); });
+    connect(b, &QPushButton::clicked, this, [this, f = f] { Fehler_melden([this, f] { (this->*f)(); }); });
 }
 
 void Kursbearbeitung::Teilnehmerliste_laden(int64_t kur_id) {

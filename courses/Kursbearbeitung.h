@@ -160,7 +160,6 @@ private:
   void Sollstellungsliste_ausgeben(int ziel);
   bool betragsfeld(const QObject* feld) const;
   // Runs a handler: core's errors are shown, never passed out of the event.
-  template <class F> void sicher(F&& f);
 
   Datensatzbinder binder_;
   bool kurs_gefunden_ = false;

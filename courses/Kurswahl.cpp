@@ -1,5 +1,6 @@
 #include "courses/Kurswahl.h"
 
+#include "core/Fehlerfalle.h"
 #include "core/Codes.h"
 #include "core/Datenbank.h"
 #include "core/Datum.h"
@@ -91,14 +92,6 @@ QString kursnummer(int64_t kur_id) {
 
 } // namespace
 
-template <class F> void Kurswahl::sicher(F&& f) {
-  try {
-    f();
-  } catch (const Fehler& e) {
-    Meldung(e.meldung(), Kritisch);
-  }
-}
-
 bool Kurswahl::Aenderungen_erlaubt() { return G.Berechtigungen[0] >= 1 && G.Berechtigungen[0] <= 4; }
 
 Kurswahl::Kurswahl(QWidget* eltern) : QDialog(eltern) {
@@ -116,12 +109,12 @@ Kurswahl::Kurswahl(QWidget* eltern) : QDialog(eltern) {
   Filter_behalten = false;
   Rahmen_zentrieren(this, Frame1, 6600, 2200);
   Frame1->hide();
-  sicher([this] {
+  Fehler_melden([this] {
     const QSignalBlocker sperre(TreeView1);
     Kursstruktur_aufbauen(TreeView1, bilder_, 0, 0, nullptr);
     TreeView1->clearSelection();
   });
-  sicher([this] {
+  Fehler_melden([this] {
     int anzahl = 0;
     bool gefunden = false;
     Dozenten_in_Combo(-1, anzahl, 0, Combo1[1], Bedingung{}, gefunden);
@@ -266,7 +259,7 @@ void Kurswahl::aufbauen() {
       Pop_Kurse1[i] = PopUp_Kurse->addSeparator();
     } else {
       Pop_Kurse1[i] = PopUp_Kurse->addAction(QString::fromUtf8(eintraege[i]));
-      connect(Pop_Kurse1[i], &QAction::triggered, this, [this, i] { sicher([this, i] { Pop_Kurse1_Click(i); }); });
+      connect(Pop_Kurse1[i], &QAction::triggered, this, [this, i] { Fehler_melden([this, i] { Pop_Kurse1_Click(i); }); });
       // Only the copy is there yet; the lists and the statistic come with their reports.
       Pop_Kurse1[i]->setEnabled(i == 12);
     }
@@ -280,7 +273,7 @@ void Kurswahl::aufbauen() {
   for (size_t i = 1; i < reihe.size(); ++i) QWidget::setTabOrder(reihe[i - 1], reihe[i]);
 
   connect(TreeView1, &QTreeWidget::itemSelectionChanged, this, [this] {
-    sicher([this] { Filter_anwenden(G.Kurs_ID); });
+    Fehler_melden([this] { Filter_anwenden(G.Kurs_ID); });
   });
   connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] {
     QTreeWidgetItem* e = nullptr;
@@ -288,29 +281,29 @@ void Kurswahl::aufbauen() {
     ListView_Auswahl(ListView1, e, gefunden);
     Auswahlstatus(gefunden);
   });
-  connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { sicher([this] { ListView1_DblClick(); }); });
+  connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { Fehler_melden([this] { ListView1_DblClick(); }); });
   connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this](int k) { ListView1_ColumnClick(k); });
   connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
     if (Ausgewaehlter_Kurs() != 0) PopUp_Kurse->popup(ListView1->viewport()->mapToGlobal(p));
   });
   for (int i = 0; i < 2; ++i) {
     connect(Option1[i], &QRadioButton::toggled, this, [this, i](bool an) {
-      if (an) sicher([this, i] { Option1_Click(i); });
+      if (an) Fehler_melden([this, i] { Option1_Click(i); });
     });
   }
   for (QComboBox* box : {Combo1[0], Combo1[1], Combo2})
     connect(box, &QComboBox::currentIndexChanged, this, [this] {
-      if (!Laden_aktiv && !wiederherstellen_) sicher([this] { Filter_anwenden(G.Kurs_ID); });
+      if (!Laden_aktiv && !wiederherstellen_) Fehler_melden([this] { Filter_anwenden(G.Kurs_ID); });
     });
-  connect(Command1, &QPushButton::clicked, this, [this] { sicher([this] { Command1_Click(); }); });
-  connect(Command2, &QPushButton::clicked, this, [this] { sicher([this] { Command2_Click(); }); });
-  connect(Command3, &QPushButton::clicked, this, [this] { sicher([this] { Command3_Click(); }); });
-  connect(Command4, &QPushButton::clicked, this, [this] { sicher([this] { Command4_Click(); }); });
-  connect(Command7, &QPushButton::clicked, this, [this] { sicher([this] { Command7_Click(); }); });
-  connect(Command8, &QPushButton::clicked, this, [this] { sicher([this] { Command8_Click(); }); });
-  connect(Command9, &QPushButton::clicked, this, [this] { sicher([this] { Command9_Click(); }); });
-  connect(Command10, &QPushButton::clicked, this, [this] { sicher([this] { Command10_Click(); }); });
-  connect(Command11, &QPushButton::clicked, this, [this] { sicher([this] { Command11_Click(); }); });
+  connect(Command1, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command1_Click(); }); });
+  connect(Command2, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command2_Click(); }); });
+  connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command3_Click(); }); });
+  connect(Command4, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command4_Click(); }); });
+  connect(Command7, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command7_Click(); }); });
+  connect(Command8, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command8_Click(); }); });
+  connect(Command9, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command9_Click(); }); });
+  connect(Command10, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command10_Click(); }); });
+  connect(Command11, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command11_Click(); }); });
 }
 
 void Kurswahl::Spalten_definieren() {

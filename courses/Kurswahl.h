@@ -85,7 +85,6 @@ protected:
 private:
   void aufbauen();
   void Kurs_oeffnen(int64_t kurs_id, int aufrufmodus);
-  template <class F> void sicher(F&& f);
 
   QList<QIcon> bilder_;
   // Column of the list's order; -1: by the start dates.

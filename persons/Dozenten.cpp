@@ -1,5 +1,6 @@
 #include "persons/Dozenten.h"
 
+#include "core/Fehlerfalle.h"
 #include "core/AussenProgramme.h"
 #include "core/Codes.h"
 #include "core/Datum.h"
@@ -42,15 +43,6 @@ namespace dz = db::dozent;
 
 namespace {
 // Handlers show the typed errors of core and keep the input.
-template <class Handlung> void abgesichert(Handlung handlung) {
-  try {
-    handlung();
-  } catch (const Fehler& f) {
-    QApplication::restoreOverrideCursor();
-    Meldung(f.meldung(), Kritisch);
-  }
-}
-
 QLineEdit* zeile(QWidget* eltern, const QString& name, int laenge) {
   auto* t = new QLineEdit(eltern);
   t->setObjectName(name);
@@ -112,14 +104,14 @@ void Dozenten::aufbauen() {
     Command11[i] = knopf(Frame4, QStringLiteral("Command11(%1)").arg(i), Buchstabe(i));
     Command11[i]->setFixedWidth(Pixel(i == Buchstabenknoepfe - 1 ? 600 : 420));
     buchstaben->addWidget(Command11[i], i / 15, i % 15);
-    connect(Command11[i], &QPushButton::clicked, this, [this, i] { abgesichert([this, i] { buchstabe(i); }); });
+    connect(Command11[i], &QPushButton::clicked, this, [this, i] { Fehler_melden([this, i] { buchstabe(i); }); });
   }
   Command12 = knopf(Frame4, QStringLiteral("Command12"), QStringLiteral("Schließen"));
   buchstaben->addWidget(Command12, 0, 15, 2, 1);
   Frame4->hide();
 
   Text6 = zeile(this, QStringLiteral("Text6"), 7);
-  Dozententasten_einrichten(Text6, Dozentenfeldart::Kennung, {}, [this] { abgesichert([this] { springen(); }); });
+  Dozententasten_einrichten(Text6, Dozentenfeldart::Kennung, {}, [this] { Fehler_melden([this] { springen(); }); });
   Text6->installEventFilter(this);
 
   Combo2 = new QComboBox(this);
@@ -313,7 +305,7 @@ void Dozenten::aufbauen() {
   connect(Combo1, &QComboBox::currentIndexChanged, this, [this](int i) {
     if (i < 0) return;
     Dozent_ID = Combo1->itemData(i).toLongLong();
-    abgesichert([this] { Dozent_anzeigen(Dozent_ID); });
+    Fehler_melden([this] { Dozent_anzeigen(Dozent_ID); });
   });
   connect(Combo2, &QComboBox::activated, this, [this] {
     if (Bearbeitungsmodus) geaendert();
@@ -322,19 +314,19 @@ void Dozenten::aufbauen() {
   connect(Command2, &QPushButton::clicked, this, [this] { suchen(); });
   connect(Command12, &QPushButton::clicked, Frame4, &QWidget::hide);
   connect(Command17, &QPushButton::clicked, this, [this] { anrede_loeschen(); });
-  connect(Command18, &QPushButton::clicked, this, [this] { abgesichert([this] { iban_berechnen(); }); });
+  connect(Command18, &QPushButton::clicked, this, [this] { Fehler_melden([this] { iban_berechnen(); }); });
   connect(Command3, &QPushButton::clicked, this, [this] { zuordnung_oeffnen(); });
   connect(Command10[0], &QPushButton::clicked, this, [this] { zuordnen(); });
   connect(Command10[1], &QPushButton::clicked, this, [this] { entfernen(); });
   connect(Command9, &QPushButton::clicked, this, [this] { zuordnung_schliessen(true); });
   connect(Command8, &QPushButton::clicked, this, [this] { zuordnung_schliessen(false); });
-  connect(Command4, &QPushButton::clicked, this, [this] { abgesichert([this] { aendern(); }); });
-  connect(Command7, &QPushButton::clicked, this, [this] { abgesichert([this] { neu(); }); });
-  connect(Command5, &QPushButton::clicked, this, [this] { abgesichert([this] { speichern(); }); });
-  connect(Command6, &QPushButton::clicked, this, [this] { abgesichert([this] { loeschen(); }); });
-  connect(Command1, &QPushButton::clicked, this, [this] { abgesichert([this] { abbrechen(); }); });
+  connect(Command4, &QPushButton::clicked, this, [this] { Fehler_melden([this] { aendern(); }); });
+  connect(Command7, &QPushButton::clicked, this, [this] { Fehler_melden([this] { neu(); }); });
+  connect(Command5, &QPushButton::clicked, this, [this] { Fehler_melden([this] { speichern(); }); });
+  connect(Command6, &QPushButton::clicked, this, [this] { Fehler_melden([this] { loeschen(); }); });
+  connect(Command1, &QPushButton::clicked, this, [this] { Fehler_melden([this] { abbrechen(); }); });
   connect(Command13, &QPushButton::clicked, this, [this] { mail(); });
-  connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { abgesichert([this] { kurs_oeffnen(); }); });
+  connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { Fehler_melden([this] { kurs_oeffnen(); }); });
 
   // Bound inputs; the salutations, totals and course groups are written in code.
   for (int i = 0; i < 9; ++i) {
@@ -691,7 +683,7 @@ void Dozenten::reject() {
 
 void Dozenten::done(int ergebnis) {
   // Whatever way the form closes, the lecturer it edited is free again.
-  abgesichert([this] { sperre_freigeben(); });
+  Fehler_melden([this] { sperre_freigeben(); });
   QDialog::done(ergebnis);
 }
 

@@ -1,5 +1,6 @@
 #include "persons/Teilnehmer.h"
 
+#include "core/Fehlerfalle.h"
 #include "core/AussenProgramme.h"
 #include "core/Codes.h"
 #include "core/Datum.h"
@@ -170,7 +171,7 @@ Teilnehmer::Teilnehmer(QWidget* eltern)
   Form_initialisieren(this, Breite, Hoehe);
   Schliessen_entfernen(this);
   Spalten_definieren();
-  gefangen([this] { Kursarten_laden(); });
+  Fehler_melden([this] { Kursarten_laden(); });
   Text7->clear();
   Combo6->addItem(QStringLiteral("Erstlastschrift"), int{Lastschriftfolge::Erstlastschrift});
   Combo6->addItem(QStringLiteral("Folgelastschrift"), int{Lastschriftfolge::Folgelastschrift});
@@ -183,17 +184,6 @@ Teilnehmer::~Teilnehmer() {
   try {
     sperre_freigeben();
   } catch (const Fehler&) {
-  }
-}
-
-template <class F> bool Teilnehmer::gefangen(F&& f) {
-  try {
-    f();
-    return true;
-  } catch (const Fehler& e) {
-    QApplication::restoreOverrideCursor();
-    Meldung(e.meldung(), Kritisch);
-    return false;
   }
 }
 
@@ -477,7 +467,7 @@ bool Teilnehmer::aktivieren() {
   }
   bool gefunden = false;
   const int64_t gesucht = Teilnehmer_ID;
-  const bool ok = gefangen([&] {
+  const bool ok = Fehler_melden([&] {
     Felder_initialisieren();
     Liste_laden(false, Teilnehmeranzahl, gesucht, {}, gefunden);
   });
@@ -541,7 +531,7 @@ void Teilnehmer::Command10_Click() {
   G.Aufrufmodus_Kursart = 5;
   Aktivierung_uebergehen = true;
   Fenster_zeigen(Fensterart::Kursart, this, this);
-  gefangen([this] { Kursarten_laden(); });
+  Fehler_melden([this] { Kursarten_laden(); });
   // The reloaded lists lost the shown participant's waiting slots.
   if (gezeigt_ && !Bearbeitungsmodus) Teilnehmer_anzeigen(Teilnehmer_ID);
 }
@@ -558,7 +548,7 @@ void Teilnehmer::Kursarten_laden() {
 // ---- Showing one participant ----
 
 void Teilnehmer::Teilnehmer_anzeigen(int64_t id) {
-  gefangen([&] {
+  Fehler_melden([&] {
     if (!binder_.laden(id)) {
       // Deleted at another workstation since the list was read.
       leer_zeigen();
@@ -632,7 +622,7 @@ void Teilnehmer::leer_zeigen() {
 void Teilnehmer::Liste_laden(bool mit_bedingung, int& anzahl, int64_t id, const Bedingung& bedingung,
                              bool& gefunden) {
   gefunden = false;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  Sanduhr sanduhr;
   const std::vector<Teilnehmerzeile> zeilen =
       Teilnehmerliste_laden(Hauptdatenbank(), mit_bedingung ? &bedingung : nullptr);
   ListView3->setUpdatesEnabled(false);
@@ -644,7 +634,6 @@ void Teilnehmer::Liste_laden(bool mit_bedingung, int& anzahl, int64_t id, const 
   anzahl = static_cast<int>(zeilen.size());
   liste_sortieren(sortierspalte_);
   ListView3->setUpdatesEnabled(true);
-  QApplication::restoreOverrideCursor();
 
   QTreeWidgetItem* ziel = nullptr;
   if (id == 0) {
@@ -736,7 +725,7 @@ void Teilnehmer::Text7_Change() {
 void Teilnehmer::Text6_Enter() {
   const int64_t id = Text6->text().toLongLong();
   bool gefunden = false;
-  if (!gefangen([&] { Liste_laden(false, Teilnehmeranzahl, id, {}, gefunden); })) return;
+  if (!Fehler_melden([&] { Liste_laden(false, Teilnehmeranzahl, id, {}, gefunden); })) return;
   if (gefunden) {
     Teilnehmer_ID = id;
     Taste_senden(TasteTab, 0, 1);
@@ -808,7 +797,7 @@ void Teilnehmer::Command4_Click() {
   if (!gezeigt_ || Bearbeitungsmodus) return;
   bool ok = false;
   QString meldung;
-  if (!gefangen([&] { Sperre_setzen(G.Benutzername, G.Benutzernummer, Teilnehmer_ID, BereichTeilnehmer, ok, meldung, false); }))
+  if (!Fehler_melden([&] { Sperre_setzen(G.Benutzername, G.Benutzernummer, Teilnehmer_ID, BereichTeilnehmer, ok, meldung, false); }))
     return;
   if (!ok) {
     Meldung(meldung, Kritisch);
@@ -816,10 +805,10 @@ void Teilnehmer::Command4_Click() {
   }
   sperre_ = true;
   bool da = false;
-  gefangen([&] { da = binder_.bearbeiten(); });
+  Fehler_melden([&] { da = binder_.bearbeiten(); });
   if (!da) {
     // The row went while it was shown: nothing to edit.
-    gefangen([this] { sperre_freigeben(); });
+    Fehler_melden([this] { sperre_freigeben(); });
     leer_zeigen();
     Meldung(Nicht_gefunden(Teilnehmer_ID), Kritisch);
     Form_aktivieren(G.Aufrufmodus_Teilnehmer, Teilnehmeranzahl);
@@ -856,7 +845,7 @@ void Teilnehmer::Command1_Click() {
   bool darf = false;
   Abbruch_bestaetigen(darf, Daten_geaendert);
   if (!darf) return;
-  gefangen([this] { sperre_freigeben(); });
+  Fehler_melden([this] { sperre_freigeben(); });
   uebernahme_offen_ = false;
   binder_.verwerfen();
   if (!Bearbeitungsmodus) {
@@ -900,7 +889,7 @@ void Teilnehmer::closeEvent(QCloseEvent* e) {
       return;
     }
   }
-  gefangen([this] { sperre_freigeben(); });
+  Fehler_melden([this] { sperre_freigeben(); });
   e->accept();
 }
 
@@ -910,7 +899,7 @@ void Teilnehmer::reject() {
     Abbruch_bestaetigen(darf, Daten_geaendert);
     if (!darf) return;
   }
-  gefangen([this] { sperre_freigeben(); });
+  Fehler_melden([this] { sperre_freigeben(); });
   QDialog::reject();
 }
 
@@ -1002,7 +991,7 @@ void Teilnehmer::feld_verlassen(QLineEdit* feld) {
   bool ok = true;
   if (feld == Text4[5]) {
     Bankfelder b{Text4[0]->text(), Text4[1]->text(), Text4[2]->text(), Text4[3]->text(), Text4[4]->text(), Text4[5]->text()};
-    ok = gefangen([&] { ok = IBAN_verlassen(b); }) && ok;
+    ok = Fehler_melden([&] { ok = IBAN_verlassen(b); }) && ok;
     if (b.bic != Text4[4]->text() || b.bank != Text4[0]->text()) {
       Text4[4]->setText(b.bic);
       Text4[0]->setText(b.bank);
@@ -1020,7 +1009,7 @@ void Teilnehmer::feld_verlassen(QLineEdit* feld) {
 void Teilnehmer::Command18_Click() {
   Bankfelder b{Text4[0]->text(), Text4[1]->text(), Text4[2]->text(), Text4[3]->text(), Text4[4]->text(), Text4[5]->text()};
   bool geaendert = false;
-  gefangen([&] { geaendert = IBAN_BIC_berechnen_lassen(b); });
+  Fehler_melden([&] { geaendert = IBAN_BIC_berechnen_lassen(b); });
   if (!geaendert) return;
   Text4[0]->setText(b.bank);
   Text4[4]->setText(b.bic);
@@ -1033,7 +1022,7 @@ void Teilnehmer::Command18_Click() {
 void Teilnehmer::Command5_Click() {
   if (!Bearbeitungsmodus) return;
   Teilnehmerpruefung p;
-  if (!gefangen([&] { p = Teilnehmer_pruefen(eingaben(), G.Tagesdatum); })) return;
+  if (!Fehler_melden([&] { p = Teilnehmer_pruefen(eingaben(), G.Tagesdatum); })) return;
   if (!p.ok) {
     if (p.abrechnung) TabStrip1->setCurrentIndex(0);
     if (auto* w = findChild<QWidget*>(Teilnehmerfeld_Name(p.feld))) w->setFocus();
@@ -1049,9 +1038,9 @@ void Teilnehmer::Command5_Click() {
   uebernahme_offen_ = false;
   if (G.Aufrufmodus_Teilnehmer == -1) G.Aufrufmodus_Teilnehmer = 0;
   Bearbeitungsmodus = Neuer_Datensatz = Daten_geaendert = false;
-  gefangen([this] { sperre_freigeben(); });
+  Fehler_melden([this] { sperre_freigeben(); });
   bool gefunden = false;
-  gefangen([&] { Liste_laden(Filtermodus != 0, Teilnehmeranzahl, Teilnehmer_ID, Filterbedingung, gefunden); });
+  Fehler_melden([&] { Liste_laden(Filtermodus != 0, Teilnehmeranzahl, Teilnehmer_ID, Filterbedingung, gefunden); });
   Form_aktivieren(G.Aufrufmodus_Teilnehmer, Teilnehmeranzahl);
 }
 
@@ -1115,21 +1104,21 @@ void Teilnehmer::Command6_Click() {
   if (!Bearbeitungsmodus || Neuer_Datensatz) return;
   if (Meldung(QStringLiteral("Möchten Sie den Teilnehmer löschen?"), Frage | JaNein) != AntwortJa) return;
   Loeschergebnis ergebnis = Loeschergebnis::NichtGefunden;
-  if (!gefangen([&] { ergebnis = Teilnehmer_loeschen(Hauptdatenbank(), Teilnehmer_ID); })) return;
+  if (!Fehler_melden([&] { ergebnis = Teilnehmer_loeschen(Hauptdatenbank(), Teilnehmer_ID); })) return;
   int stil = 0;
   const QString text = Loeschmeldung(ergebnis, stil);
   if (ergebnis != Loeschergebnis::Endgueltig && ergebnis != Loeschergebnis::Weich) {
     Meldung(text, stil);
     return;
   }
-  gefangen([this] { sperre_freigeben(); });
+  Fehler_melden([this] { sperre_freigeben(); });
   Meldung(text, stil);
   binder_.verwerfen();
   Bearbeitungsmodus = Daten_geaendert = false;
   uebernahme_offen_ = false;
   gezeigt_ = false;
   bool gefunden = false;
-  gefangen([&] { Liste_laden(false, Teilnehmeranzahl, 0, {}, gefunden); });
+  Fehler_melden([&] { Liste_laden(false, Teilnehmeranzahl, 0, {}, gefunden); });
   if (Teilnehmeranzahl == 0) leer_zeigen();
   Form_aktivieren(Teilnehmermodus::Pflege, Teilnehmeranzahl);
 }

@@ -90,7 +90,6 @@ private:
   bool speichern_ausfuehren();
   void teilnehmerzeile(QTreeWidgetItem*& zeile, bool& gefunden) const;
   void liste_sortieren(int spalte);
-  template <class F> bool gefangen(F&& f);
 
   Datensatzbinder binder_;
 
