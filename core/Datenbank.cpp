@@ -578,6 +578,13 @@ namespace {
 constexpr size_t Vorbereitet_hoechstens = 200;
 } // namespace
 
+size_t Datenbank::Anweisungsstreuung::operator()(const QString& sql) const noexcept {
+  const QStringView v(sql);
+  const qsizetype n = v.size();
+  return qHash(v.first(std::min<qsizetype>(n, 24))) ^ (qHash(v.last(std::min<qsizetype>(n, 24))) * 31) ^
+         static_cast<size_t>(n);
+}
+
 sqlite3_stmt* Datenbank::anweisungHolen(const QString& sql, std::vector<std::pair<std::string, int>>& namen) {
   if (const auto it = vorbereitetIndex_.find(sql); it != vorbereitetIndex_.end()) {
     const auto eintrag = it->second;

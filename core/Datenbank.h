@@ -140,8 +140,13 @@ private:
   void anweisungenVerwerfen();
   // Runs one statement without rows through the kept statements.
   void steuern(const QString& sql);
+  // The texts are the program's own and long: their length and ends tell them apart
+  // well enough, and a found one is compared whole anyway.
+  struct Anweisungsstreuung {
+    size_t operator()(const QString& sql) const noexcept;
+  };
   std::list<Vorbereitet> vorbereitet_;  // most recently used first
-  std::unordered_multimap<QString, std::list<Vorbereitet>::iterator> vorbereitetIndex_;
+  std::unordered_multimap<QString, std::list<Vorbereitet>::iterator, Anweisungsstreuung> vorbereitetIndex_;
   sqlite3* db_;
   QString pfad_;
   QString passwort_;
