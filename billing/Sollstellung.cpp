@@ -233,22 +233,17 @@ void Kurs_sollstellen(int64_t kur_id, int& nichts_ausgewaehlt, int art) {
       }
       zaehlen(z, belasten(i));
       bearbeitet = i + 1;
-      if (bearbeitet - anfang >= static_cast<size_t>(Sollstellungsstapel_Teilnahmen) ||
-          std::chrono::steady_clock::now() - stapelbeginn >=
-              std::chrono::milliseconds(Sollstellungsstapel_Millisekunden)) {
+      // The last batch waits for the course mark and is written with it.
+      if (bearbeitet < teilnahmen.size() &&
+          (bearbeitet - anfang >= static_cast<size_t>(Sollstellungsstapel_Teilnahmen) ||
+           std::chrono::steady_clock::now() - stapelbeginn >=
+               std::chrono::milliseconds(Sollstellungsstapel_Millisekunden))) {
         stapel->bestaetigen();
         stapel.reset();
       }
     }
-    if (z[1] > 0) {
-      if (!stapel) {
-        stapel.emplace(db);
-        anfang = bearbeitet;
-        stand = z;
-      }
-      Kurs_markieren(db, kur_id);
-    }
-    if (stapel) stapel->bestaetigen();
+    if (z[1] > 0) Kurs_markieren(db, kur_id);
+    stapel->bestaetigen();
   } catch (const Fehler& f) {
     // The open batch is rolled back whole, the failing enrolment with it; the ones
     // before it in the batch are written again, so that exactly they stay debited.
