@@ -240,6 +240,9 @@ void Kurs_sollstellen(int64_t kur_id, int& nichts_ausgewaehlt, int art) {
                std::chrono::milliseconds(Sollstellungsstapel_Millisekunden))) {
         stapel->bestaetigen();
         stapel.reset();
+        // Written for good: a failure from here on never writes these again.
+        anfang = bearbeitet;
+        stand = z;
       }
     }
     if (z[1] > 0) Kurs_markieren(db, kur_id);
