@@ -10,6 +10,8 @@
 #include "core/Meldungen.h"
 #include "debit/Bankdaten.h"
 
+#include <chrono>
+#include <optional>
 #include <vector>
 
 namespace velkaro {
@@ -50,15 +52,41 @@ QString Mandatsreferenz(int64_t tln_id, const QString& kursnummer, int feldbreit
   return referenz;
 }
 
-void Teilnahme_sollstellen(int64_t tna_id, int64_t gebuehr_intern, int64_t gebuehr_extern,
-                           const QString& kursnummer, const QString& kursbezeichnung,
-                           Sollstellungszaehler& zaehler, int, int art) {
+namespace {
+
+// What every enrolment of a run needs and no enrolment changes: read once per run.
+struct Laufdaten {
+  Datenbank& db;
+  bool sepa = false;
+  int textbreite = 0;
+  int mandatsbreite = 0;
+};
+
+Laufdaten Laufdaten_lesen() {
   Datenbank& db = Hauptdatenbank();
-  Transaktion t(db);
+  return Laufdaten{db, SEPA_Automatik(), db.feldgroesse(db::buchungen::tabelle, db::buchungen::bch_text),
+                   db.feldgroesse(tl::tabelle, tl::TLn_SEPA_Mandat_Nr)};
+}
+
+enum class Ergebnis { Nichts, Belastet, TeilnehmerFehlt };
+
+void zaehlen(Sollstellungszaehler& z, Ergebnis e) {
+  if (e == Ergebnis::Belastet) ++z[1];
+  if (e == Ergebnis::TeilnehmerFehlt) ++z[2];
+}
+
+// Writes into the caller's open transaction, which the caller rolls back whole when
+// this raises: so the enrolment needs no savepoint of its own.
+Ergebnis Teilnahme_belasten(const Laufdaten& lauf, int64_t tna_id, int64_t gebuehr_intern, int64_t gebuehr_extern,
+                            const QString& kursnummer, const QString& kursbezeichnung, int art) {
+  Datenbank& db = lauf.db;
   Teilnahme tna;
   {
-    Abfrage q(db, QStringLiteral("select * from [teilnahmen] where [tna_id] = ?;"), {zahl(tna_id)});
-    if (!q.naechste()) return;
+    Abfrage q(db,
+              QStringLiteral("select [tna_teilnehmer_id], [tna_kurs_id], [tna_korrekturbetrag], "
+                             "[tna_begründung_korrektur], [tna_sollstellung] from [teilnahmen] where [tna_id] = ?;"),
+              {zahl(tna_id)});
+    if (!q.naechste()) return Ergebnis::Nichts;
     tna.teilnehmer_id = q.zahl(tn::tna_teilnehmer_id);
     tna.kurs_id = q.zahl(tn::tna_kurs_id);
     tna.korrektur = q.zahl(tn::tna_korrekturbetrag);
@@ -66,15 +94,15 @@ void Teilnahme_sollstellen(int64_t tna_id, int64_t gebuehr_intern, int64_t gebue
     tna.sollgestellt = q.ja(tn::tna_sollstellung);
   }
   // Read again inside the transaction: a first debit never charges an enrolment twice.
-  if (art == Erstsollstellung && tna.sollgestellt) return;
+  if (art == Erstsollstellung && tna.sollgestellt) return Ergebnis::Nichts;
 
   Teilnehmerdaten tln;
   {
-    Abfrage q(db, QStringLiteral("select * from [teilnehmer] where [tln_id] = ?;"), {zahl(tna.teilnehmer_id)});
-    if (!q.naechste()) {
-      ++zaehler[2];
-      return;
-    }
+    Abfrage q(db,
+              QStringLiteral("select [Tln_geloescht], [tln_intern_extern], [tln_zahlungsart], [TLn_IBAN], [Tln_BIC] "
+                             "from [teilnehmer] where [tln_id] = ?;"),
+              {zahl(tna.teilnehmer_id)});
+    if (!q.naechste()) return Ergebnis::TeilnehmerFehlt;
     tln.geloescht = q.ja(tl::Tln_geloescht);
     tln.intern = q.ja(tl::tln_intern_extern);
     tln.zahlungsart_leer = q.istNull(tl::tln_zahlungsart);
@@ -82,14 +110,12 @@ void Teilnahme_sollstellen(int64_t tna_id, int64_t gebuehr_intern, int64_t gebue
     tln.iban = q.text(tl::TLn_IBAN);
     tln.bic = q.text(tl::Tln_BIC);
   }
-  if (tln.geloescht) return;
+  if (tln.geloescht) return Ergebnis::Nichts;
   const int64_t gebuehr = tln.intern ? gebuehr_intern : gebuehr_extern;
 
-  if (SEPA_Automatik() && !tln.zahlungsart_leer && tln.zahlungsart != Zahlungsart::Lastschrift &&
-      !tln.iban.isEmpty() && !tln.bic.isEmpty() &&
-      IBAN_BIC_pruefen(QString(tln.iban).remove(u' '), tln.bic) == 0) {
-    const QString referenz =
-        Mandatsreferenz(tna.teilnehmer_id, kursnummer, db.feldgroesse(tl::tabelle, tl::TLn_SEPA_Mandat_Nr));
+  if (lauf.sepa && !tln.zahlungsart_leer && tln.zahlungsart != Zahlungsart::Lastschrift && !tln.iban.isEmpty() &&
+      !tln.bic.isEmpty() && IBAN_BIC_pruefen(QString(tln.iban).remove(u' '), tln.bic) == 0) {
+    const QString referenz = Mandatsreferenz(tna.teilnehmer_id, kursnummer, lauf.mandatsbreite);
     db.ausfuehren(QStringLiteral("update [teilnehmer] set [tln_zahlungsart] = ?, [TLn_SEPA_Mandat_Datum] = ?, "
                                  "[TLn_SEPA_Mandat_Nr] = ?, [Tln_SEPA_Mandatsart] = ?, "
                                  "[Tln_SEPA_ErstFolgeLS] = ? where [tln_id] = ?;"),
@@ -98,8 +124,7 @@ void Teilnahme_sollstellen(int64_t tna_id, int64_t gebuehr_intern, int64_t gebue
                    zahl(tna.teilnehmer_id)});
   }
 
-  const int textbreite = db.feldgroesse(db::buchungen::tabelle, db::buchungen::bch_text);
-  const auto passend = [textbreite](const QString& text) { return textbreite > 0 ? text.left(textbreite) : text; };
+  const auto passend = [&lauf](const QString& text) { return lauf.textbreite > 0 ? text.left(lauf.textbreite) : text; };
   Buchungssatz b;
   b.teilnehmer_id = tna.teilnehmer_id;
   b.datum = G.Tagesdatum;
@@ -107,19 +132,30 @@ void Teilnahme_sollstellen(int64_t tna_id, int64_t gebuehr_intern, int64_t gebue
   b.betrag = -gebuehr;
   b.art = Buchungsart_Code(8);
   b.text = passend(QStringLiteral("Kursgebühr ") + kursnummer + QStringLiteral(" - ") + kursbezeichnung);
-  Buchung_schreiben(db, b);
+  Buchung_im_Rahmen_schreiben(db, b);
   if (tna.korrektur != 0) {
     b.betrag = -tna.korrektur;
     b.art = Buchungsart_Code(9);
     b.text = passend(QStringLiteral("Korrektur ") + kursnummer + QStringLiteral(" - ") + tna.begruendung);
-    Buchung_schreiben(db, b);
+    Buchung_im_Rahmen_schreiben(db, b);
   }
   if (art == Erstsollstellung)
     db.ausfuehren(QStringLiteral("update [teilnahmen] set [tna_sollstellung_korrektur] = ?, [tna_sollstellung] = 1, "
                                  "[tna_sollstellung_am] = ?, [tna_sollstellung_durch] = ? where [tna_id] = ?;"),
                   {zahl(tna.korrektur), G.Tagesdatum, G.Benutzername, zahl(tna_id)});
+  return Ergebnis::Belastet;
+}
+
+} // namespace
+
+void Teilnahme_sollstellen(int64_t tna_id, int64_t gebuehr_intern, int64_t gebuehr_extern,
+                           const QString& kursnummer, const QString& kursbezeichnung,
+                           Sollstellungszaehler& zaehler, int, int art) {
+  const Laufdaten lauf = Laufdaten_lesen();
+  Transaktion t(lauf.db);
+  const Ergebnis e = Teilnahme_belasten(lauf, tna_id, gebuehr_intern, gebuehr_extern, kursnummer, kursbezeichnung, art);
   t.bestaetigen();
-  ++zaehler[1];
+  zaehlen(zaehler, e);
 }
 
 namespace {
@@ -131,10 +167,10 @@ QString Zaehlerzeilen(const Sollstellungszaehler& z) {
       .arg(z[2]);
 }
 
-void Kurs_markieren(int64_t kur_id) {
-  Hauptdatenbank().ausfuehren(QStringLiteral("update [kurse] set [kur_sollstellung] = 1, [kur_sollstellung_am] = ?, "
-                                             "[kur_sollstellung_durch] = ? where [kur_id] = ?;"),
-                              {G.Tagesdatum, G.Benutzername, zahl(kur_id)});
+void Kurs_markieren(Datenbank& db, int64_t kur_id) {
+  db.ausfuehren(QStringLiteral("update [kurse] set [kur_sollstellung] = 1, [kur_sollstellung_am] = ?, "
+                               "[kur_sollstellung_durch] = ? where [kur_id] = ?;"),
+                {G.Tagesdatum, G.Benutzername, zahl(kur_id)});
 }
 
 } // namespace
@@ -147,7 +183,10 @@ void Kurs_sollstellen(int64_t kur_id, int& nichts_ausgewaehlt, int art) {
   int64_t intern = 0, extern_ = 0;
   QString nummer, bezeichnung;
   {
-    Abfrage q(db, QStringLiteral("select * from [kurse] where [kur_id] = ?;"), {zahl(kur_id)});
+    Abfrage q(db,
+              QStringLiteral("select [kur_gebühr_intern], [kur_gebühr_extern], [kur_nummer], [kur_bezeichnung] "
+                             "from [kurse] where [kur_id] = ?;"),
+              {zahl(kur_id)});
     if (!q.naechste()) return;
     intern = q.zahl(ku::kur_gebuehr_intern);
     extern_ = q.zahl(ku::kur_gebuehr_extern);
@@ -171,27 +210,87 @@ void Kurs_sollstellen(int64_t kur_id, int& nichts_ausgewaehlt, int art) {
             Kritisch);
     return;
   }
-  for (int64_t tna_id : teilnahmen) {
-    ++z[0];
+  // The enrolments are written in batches, each batch one transaction: one sync of
+  // the journal serves a whole batch, and a batch ends after so many enrolments or so
+  // much time, so that other workstations' writes never wait long. A run killed midway
+  // loses only whole enrolments of its open batch; the next run debits them.
+  const Laufdaten lauf = Laufdaten_lesen();
+  const auto belasten = [&](size_t i) {
+    return Teilnahme_belasten(lauf, teilnahmen[i], intern, extern_, nummer, bezeichnung, art);
+  };
+  std::optional<Transaktion> stapel;
+  size_t anfang = 0, bearbeitet = 0;  // the open batch holds the enrolments [anfang, bearbeitet)
+  Sollstellungszaehler stand = z;     // the counts when the open batch began
+  auto stapelbeginn = std::chrono::steady_clock::now();
+  try {
+    for (size_t i = 0; i < teilnahmen.size(); ++i) {
+      ++z[0];
+      if (!stapel) {
+        stapel.emplace(db);
+        anfang = i;
+        stand = z;
+        stapelbeginn = std::chrono::steady_clock::now();
+      }
+      zaehlen(z, belasten(i));
+      bearbeitet = i + 1;
+      // The last batch waits for the course mark and is written with it.
+      if (bearbeitet < teilnahmen.size() &&
+          (bearbeitet - anfang >= static_cast<size_t>(Sollstellungsstapel_Teilnahmen) ||
+           std::chrono::steady_clock::now() - stapelbeginn >=
+               std::chrono::milliseconds(Sollstellungsstapel_Millisekunden))) {
+        stapel->bestaetigen();
+        stapel.reset();
+        // Written for good: a failure from here on never writes these again.
+        anfang = bearbeitet;
+        stand = z;
+      }
+    }
+    if (z[1] > 0) Kurs_markieren(db, kur_id);
+    stapel->bestaetigen();
+  } catch (const Fehler& f) {
+    // The open batch is rolled back whole, the failing enrolment with it; the ones
+    // before it in the batch are written again, so that exactly they stay debited.
+    const bool gescheitert_in_teilnahme = bearbeitet < static_cast<size_t>(z[0]);
+    stapel.reset();
+    z[1] = stand[1];
+    z[2] = stand[2];
+    size_t erledigt = anfang;
     try {
-      Teilnahme_sollstellen(tna_id, intern, extern_, nummer, bezeichnung, z, 0, art);
-    } catch (const Fehler& f) {
-      // The enrolments before this one stay debited; the course shows it.
-      if (z[1] > 0) {
+      Transaktion wieder(db);
+      Sollstellungszaehler neu = stand;
+      for (size_t j = anfang; j < bearbeitet; ++j) zaehlen(neu, belasten(j));
+      if (neu[1] > 0) {
+        // The debits stay even when the course cannot show them.
         try {
-          Kurs_markieren(kur_id);
+          Transaktion markierung(db);
+          Kurs_markieren(db, kur_id);
+          markierung.bestaetigen();
         } catch (const Fehler&) {
         }
       }
-      Meldung(QStringLiteral("Bei der Sollstellung ist ein Fehler aufgetreten:\n") + f.meldung() +
-                  QStringLiteral("\n\nDie zuletzt bearbeitete Teilnahme wurde nicht sollgestellt.\n") +
-                  Zaehlerzeilen(z) + QStringLiteral("\n\nAktion abgebrochen."),
-              Kritisch);
-      return;
+      wieder.bestaetigen();
+      z[1] = neu[1];
+      z[2] = neu[2];
+      erledigt = bearbeitet;
+    } catch (const Fehler&) {
+      if (z[1] > 0) {
+        try {
+          Kurs_markieren(db, kur_id);
+        } catch (const Fehler&) {
+        }
+      }
     }
+    const size_t verloren = static_cast<size_t>(z[0]) - erledigt;
+    QString text = QStringLiteral("Bei der Sollstellung ist ein Fehler aufgetreten:\n") + f.meldung() +
+                   QStringLiteral("\n\n");
+    if (verloren == 1 && gescheitert_in_teilnahme)
+      text += QStringLiteral("Die zuletzt bearbeitete Teilnahme wurde nicht sollgestellt.\n");
+    else if (verloren > 0)
+      text += QStringLiteral("Die zuletzt bearbeiteten %1 Teilnahmen wurden nicht sollgestellt.\n").arg(verloren);
+    Meldung(text + Zaehlerzeilen(z) + QStringLiteral("\n\nAktion abgebrochen."), Kritisch);
+    return;
   }
   if (z[1] == 0) return;
-  Kurs_markieren(kur_id);
   QString text = QStringLiteral("Die Teilnahmegebühren wurden den Teilnehmerkonten belastet.\n\n");
   if (z[2] == 0)
     text += QStringLiteral("verarbeitete Teilnahmen: %1").arg(z[0]);

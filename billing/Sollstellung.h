@@ -28,12 +28,18 @@ void Teilnahme_sollstellen(int64_t tna_id, int64_t gebuehr_intern, int64_t gebue
                            const QString& kursnummer, const QString& kursbezeichnung,
                            Sollstellungszaehler& zaehler, int unbenutzt, int sollstellungsart);
 
-// Debits every enrolment of the course that the kind selects, one transaction per
-// enrolment, marks the course and reports with its own messages. nichts_ausgewaehlt
-// is 1 when no enrolment was selected. A failure stops the run: that enrolment is
-// rolled back, the ones before it stay debited, and the message gives the counts so
-// far. Neither asks nor locks: the callers hold area 1 as a whole and area 7 for the
-// course. Today's date is taken afresh.
+// A debit run writes its enrolments in batches of at most this many enrolments or
+// this much time, each enrolment all or nothing within its batch.
+inline constexpr int Sollstellungsstapel_Teilnahmen = 100;
+inline constexpr int Sollstellungsstapel_Millisekunden = 100;
+
+// Debits every enrolment of the course that the kind selects, each enrolment all or
+// nothing (batched as above), marks the course and reports with its own messages.
+// nichts_ausgewaehlt is 1 when no enrolment was selected. A failure stops the run:
+// that enrolment is rolled back, the ones before it stay debited, and the message
+// gives the counts so far; a run killed midway loses whole enrolments only. Neither
+// asks nor locks: the callers hold area 1 as a whole and area 7 for the course.
+// Today's date is taken afresh.
 void Kurs_sollstellen(int64_t kur_id, int& nichts_ausgewaehlt, int sollstellungsart);
 
 // The debit run of one course as both course-level callers do it (the fee debit

@@ -18,6 +18,13 @@ Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
 
 int64_t Buchung_schreiben(Datenbank& db, const Buchungssatz& b) {
   Transaktion t(db);
+  const int64_t id = Buchung_im_Rahmen_schreiben(db, b);
+  t.bestaetigen();
+  return id;
+}
+
+int64_t Buchung_im_Rahmen_schreiben(Datenbank& db, const Buchungssatz& b) {
+  if (!db.inTransaktion()) return Buchung_schreiben(db, b);
   const int64_t geaendert = db.ausfuehren(
       QStringLiteral("update [teilnehmer] set [tln_saldo] = coalesce([tln_saldo], 0) + ? "
                      "where [tln_id] = ?;"),
@@ -26,13 +33,11 @@ int64_t Buchung_schreiben(Datenbank& db, const Buchungssatz& b) {
     throw Buchungsfehler(QStringLiteral("Der Saldo des Teilnehmers mit der ID %1 konnte nicht geändert "
                                         "werden. Die Buchung wurde nicht gespeichert.")
                              .arg(b.teilnehmer_id));
-  const int64_t id = db.einfuegen(
+  return db.einfuegen(
       QStringLiteral("insert into [buchungen] ([bch_teilnehmer_id], [bch_datum], [bch_datum_def], "
                      "[bch_betrag], [bch_bu_art], [bch_text], [bch_kurs_id]) values (?, ?, ?, ?, ?, ?, ?);"),
       {zahl(b.teilnehmer_id), b.datum, Wert(Datum_in_Zahl(b.datum)), zahl(b.betrag), Wert(b.art), b.text,
        b.kurs_id ? zahl(*b.kurs_id) : Wert()});
-  t.bestaetigen();
-  return id;
 }
 
 void Tagesdatum_auffrischen() { G.Tagesdatum = tagesquelle() ? tagesquelle()() : heute_als_Text(); }

@@ -33,6 +33,11 @@ public:
 // participant row is missing, and the typed database errors of core; either way
 // nothing of it stays. Returns the new bch_id.
 int64_t Buchung_schreiben(Datenbank& db, const Buchungssatz& buchung);
+// The same for a caller whose open transaction (or savepoint) is rolled back whole
+// when this raises, such as a batch of a debit run: no savepoint of its own, which
+// would copy every page it touches into the journal once more. Outside a transaction
+// it is Buchung_schreiben.
+int64_t Buchung_im_Rahmen_schreiben(Datenbank& db, const Buchungssatz& buchung);
 
 // Bookings and debits are dated today: a program left open over midnight must not
 // book yesterday's date. Sets Tagesdatum from the clock.

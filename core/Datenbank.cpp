@@ -373,6 +373,7 @@ Datenbank::Datenbank(sqlite3* db, QString pfad, QString passwort)
 }
 
 Datenbank::~Datenbank() {
+  anweisungenVerwerfen();
   sqlite3_close_v2(db_);
   if (sperrFd_ >= 0) ::close(sperrFd_);
 }
@@ -437,6 +438,7 @@ void Datenbank::auffrischen() {
   const uint64_t kennung = dateikennung(pfad_);
   if (kennung == 0 || kennung == dateikennung_) return;
   sqlite3* neu = verbinden(pfad_, passwort_);
+  anweisungenVerwerfen();
   sqlite3_close_v2(db_);
   db_ = neu;
   dateikennung_ = kennung;
@@ -569,6 +571,67 @@ void Datenbank::fehler(int rc, const QString&) const {
   }
 }
 
+bool Datenbank::inTransaktion() const { return sqlite3_get_autocommit(db_) == 0; }
+
+namespace {
+// Enough for every statement of the program that runs often; the rest are prepared anew.
+constexpr size_t Vorbereitet_hoechstens = 200;
+} // namespace
+
+size_t Datenbank::Anweisungsstreuung::operator()(const QString& sql) const noexcept {
+  const QStringView v(sql);
+  const qsizetype n = v.size();
+  return qHash(v.first(std::min<qsizetype>(n, 24))) ^ (qHash(v.last(std::min<qsizetype>(n, 24))) * 31) ^
+         static_cast<size_t>(n);
+}
+
+sqlite3_stmt* Datenbank::anweisungHolen(const QString& sql, std::vector<std::pair<std::string, int>>& namen) {
+  if (const auto it = vorbereitetIndex_.find(sql); it != vorbereitetIndex_.end()) {
+    const auto eintrag = it->second;
+    sqlite3_stmt* stmt = eintrag->stmt;
+    namen = std::move(eintrag->namen);
+    vorbereitetIndex_.erase(it);
+    vorbereitet_.erase(eintrag);
+    return stmt;
+  }
+  const QByteArray text = sql.toUtf8();
+  sqlite3_stmt* stmt = nullptr;
+  const int rc = sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &stmt, nullptr);
+  if (rc != SQLITE_OK) fehler(rc, sql);
+  return stmt;
+}
+
+void Datenbank::anweisungZurueckgeben(QString sql, sqlite3_stmt* stmt,
+                                      std::vector<std::pair<std::string, int>> namen) {
+  // Reset, so that a kept statement holds no read lock and no bound values.
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  vorbereitet_.push_front(Vorbereitet{std::move(sql), stmt, std::move(namen)});
+  vorbereitetIndex_.emplace(vorbereitet_.front().sql, vorbereitet_.begin());
+  if (vorbereitet_.size() <= Vorbereitet_hoechstens) return;
+  const auto aeltester = std::prev(vorbereitet_.end());
+  auto [von, bis] = vorbereitetIndex_.equal_range(aeltester->sql);
+  for (; von != bis; ++von)
+    if (von->second == aeltester) {
+      vorbereitetIndex_.erase(von);
+      break;
+    }
+  sqlite3_finalize(aeltester->stmt);
+  vorbereitet_.erase(aeltester);
+}
+
+void Datenbank::anweisungenVerwerfen() {
+  for (const Vorbereitet& v : vorbereitet_) sqlite3_finalize(v.stmt);
+  vorbereitet_.clear();
+  vorbereitetIndex_.clear();
+}
+
+void Datenbank::steuern(const QString& sql) {
+  Abfrage q(*this, sql);
+  while (q.naechste()) {
+  }
+}
+
 int64_t Datenbank::ausfuehren(const QString& sql, std::initializer_list<Wert> werte) {
   return ausfuehren(sql, std::vector<Wert>(werte));
 }
@@ -623,29 +686,26 @@ int Datenbank::feldgroesse(const QString& tabelle, const QString& feld) {
 Abfrage::Abfrage(Datenbank& db, const QString& sql, std::initializer_list<Wert> werte)
     : Abfrage(db, sql, std::vector<Wert>(werte)) {}
 
-Abfrage::Abfrage(Datenbank& db, const QString& sql, const std::vector<Wert>& werte) : db_(&db) {
-  const QByteArray text = sql.toUtf8();
-  const int rc = sqlite3_prepare_v2(db.roh(), text.constData(), static_cast<int>(text.size()),
-                                    &stmt_, nullptr);
-  if (rc != SQLITE_OK) db.fehler(rc, sql);
+Abfrage::Abfrage(Datenbank& db, const QString& sql, const std::vector<Wert>& werte) : db_(&db), sql_(sql) {
+  stmt_ = db.anweisungHolen(sql_, namensCache_);
   ++db.aktiveAbfragen_;
   try {
     binden(werte);
   } catch (...) {
-    sqlite3_finalize(stmt_);
+    db.anweisungZurueckgeben(std::move(sql_), stmt_, std::move(namensCache_));
     --db.aktiveAbfragen_;
     throw;
   }
 }
 
 Abfrage::Abfrage(Abfrage&& a) noexcept
-    : db_(a.db_), stmt_(a.stmt_), namensCache_(std::move(a.namensCache_)) {
+    : db_(a.db_), sql_(std::move(a.sql_)), stmt_(a.stmt_), namensCache_(std::move(a.namensCache_)) {
   a.stmt_ = nullptr;
 }
 
 Abfrage::~Abfrage() {
   if (!stmt_) return;
-  sqlite3_finalize(stmt_);
+  db_->anweisungZurueckgeben(std::move(sql_), stmt_, std::move(namensCache_));
   --db_->aktiveAbfragen_;
 }
 
@@ -715,11 +775,20 @@ QDate Abfrage::datum(const char* feld) const {
 
 // ---- Transaktion ----
 
+namespace {
+QString savepoint(const char* befehl, int ebene) { return QStringLiteral("%1 ebene%2;").arg(QLatin1String(befehl)).arg(ebene); }
+} // namespace
+
 Transaktion::Transaktion(Datenbank& db) : db_(db), ebene_(db.tiefe_) {
+  // When the engine has rolled the outer transaction back on its own, a savepoint
+  // would open a transaction of its own and its writes would stay without the rest.
+  if (ebene_ > 0 && !db_.inTransaktion())
+    throw DatenbankFehler(DatenbankFehler::Art::Sonstiges,
+                          QStringLiteral("Die Datenbank hat den laufenden Vorgang abgebrochen; es wurde nichts "
+                                         "davon gespeichert."));
   if (ebene_ == 0) db_.schreibenBeginnen();
   try {
-    db_.skript(ebene_ == 0 ? QStringLiteral("BEGIN IMMEDIATE;")
-                           : QStringLiteral("SAVEPOINT ebene%1;").arg(ebene_));
+    db_.steuern(ebene_ == 0 ? QStringLiteral("BEGIN IMMEDIATE;") : savepoint("SAVEPOINT", ebene_));
   } catch (...) {
     if (ebene_ == 0) db_.schreibenBeenden();
     throw;
@@ -729,7 +798,7 @@ Transaktion::Transaktion(Datenbank& db) : db_(db), ebene_(db.tiefe_) {
 
 void Transaktion::bestaetigen() {
   if (!offen_) return;
-  db_.skript(ebene_ == 0 ? QStringLiteral("COMMIT;") : QStringLiteral("RELEASE ebene%1;").arg(ebene_));
+  db_.steuern(ebene_ == 0 ? QStringLiteral("COMMIT;") : savepoint("RELEASE", ebene_));
   offen_ = false;
   --db_.tiefe_;
   if (ebene_ == 0) db_.schreibenBeenden();
@@ -737,10 +806,19 @@ void Transaktion::bestaetigen() {
 
 Transaktion::~Transaktion() {
   if (!offen_) return;
-  const QByteArray sql = ebene_ == 0
-                             ? QByteArray("ROLLBACK;")
-                             : QStringLiteral("ROLLBACK TO ebene%1; RELEASE ebene%1;").arg(ebene_).toUtf8();
-  sqlite3_exec(db_.roh(), sql.constData(), nullptr, nullptr, nullptr);
+  const auto versuchen = [this](const QString& sql) {
+    try {
+      db_.steuern(sql);
+    } catch (...) {
+      // Nothing left to roll back: the engine has done it already.
+    }
+  };
+  if (ebene_ == 0) {
+    versuchen(QStringLiteral("ROLLBACK;"));
+  } else {
+    versuchen(savepoint("ROLLBACK TO", ebene_));
+    versuchen(savepoint("RELEASE", ebene_));
+  }
   --db_.tiefe_;
   if (ebene_ == 0) db_.schreibenBeenden();
 }

@@ -5,7 +5,9 @@
 #include <QString>
 #include <cstdint>
 #include <initializer_list>
+#include <list>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -64,8 +66,10 @@ public:
 private:
   void binden(const std::vector<Wert>& werte);
   Datenbank* db_;
+  QString sql_;
   sqlite3_stmt* stmt_ = nullptr;
-  mutable std::vector<std::pair<const char*, int>> namensCache_;
+  // Field names found so far in this statement's row (they stay with the statement).
+  mutable std::vector<std::pair<std::string, int>> namensCache_;
 };
 
 // One connection per database file per process: a keyed open derives its key slowly,
@@ -106,6 +110,12 @@ public:
   // Raises the typed error for a failed call of the engine.
   [[noreturn]] void fehler(int rc, const QString& sql = {}) const;
 
+  // True while a transaction of this connection is open in the engine (the engine
+  // itself rolls one back on some failures, such as a full disk).
+  bool inTransaktion() const;
+  // Statements kept prepared for reuse (for tests and measurements).
+  int vorbereiteteAnweisungen() const { return static_cast<int>(vorbereitet_.size()); }
+
 private:
   friend class Transaktion;
   friend class Abfrage;
@@ -117,6 +127,26 @@ private:
   // Writers of every process share the file's maintenance lock while they write.
   void schreibenBeginnen();
   void schreibenBeenden();
+  // The same statements run again and again (a debit run, a list): each text is
+  // prepared once and kept, reset, until the connection closes. A statement in use
+  // is taken out, so the same text can run nested.
+  struct Vorbereitet {
+    QString sql;
+    sqlite3_stmt* stmt;
+    std::vector<std::pair<std::string, int>> namen;
+  };
+  sqlite3_stmt* anweisungHolen(const QString& sql, std::vector<std::pair<std::string, int>>& namen);
+  void anweisungZurueckgeben(QString sql, sqlite3_stmt* stmt, std::vector<std::pair<std::string, int>> namen);
+  void anweisungenVerwerfen();
+  // Runs one statement without rows through the kept statements.
+  void steuern(const QString& sql);
+  // The texts are the program's own and long: their length and ends tell them apart
+  // well enough, and a found one is compared whole anyway.
+  struct Anweisungsstreuung {
+    size_t operator()(const QString& sql) const noexcept;
+  };
+  std::list<Vorbereitet> vorbereitet_;  // most recently used first
+  std::unordered_multimap<QString, std::list<Vorbereitet>::iterator, Anweisungsstreuung> vorbereitetIndex_;
   sqlite3* db_;
   QString pfad_;
   QString passwort_;

@@ -8,7 +8,9 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 
@@ -31,7 +33,12 @@ std::unique_ptr<QProcess> Lauf_starten(int64_t kurs) {
   return p;
 }
 
+// The watcher retries at once when the run is writing: the engine's usual waits
+// would let the run write several batches before the watcher sees the first.
 int64_t Belastete() {
+  sqlite3_busy_handler(
+      Hauptdatenbank().roh(), [](void*, int versuch) { QThread::usleep(20); return versuch < 500000 ? 1 : 0; },
+      nullptr);
   return Zahl(QStringLiteral("select count(*) from [teilnahmen] where [tna_sollstellung] = 1;"));
 }
 
@@ -63,12 +70,16 @@ TEST(Abbruch, HartAbgebrocheneLaeufeBuchenJedeTeilnahmeGanzOderGarNicht) {
   int getroffen = 0;
   for (int runde = 0; runde < 10; ++runde) {
     const int64_t vorher = Belastete();
-    // A random point of the rest of the run, a random moment within an enrolment.
-    const int64_t ziel = vorher + 1 + zufall->bounded(static_cast<int>((Teilnahmen - vorher) / 8));
+    // A run writes whole batches; it is killed at a random enrolment soon after one
+    // of its first batches is written, a random moment later, so ten kills fit into
+    // one course whatever the batch size.
+    const int64_t rest = Teilnahmen - vorher;
+    const int64_t ziel = vorher + 1 + zufall->bounded(static_cast<int>(std::max<int64_t>(1, rest / 20)));
     const auto p = Lauf_starten(kurs);
     // QProcess notices the end of the run only when asked, so ask on every turn.
-    while (Belastete() < ziel && !p->waitForFinished(0)) QThread::usleep(500);
-    QThread::usleep(zufall->bounded(3000));
+    while (Belastete() < ziel && !p->waitForFinished(0)) {
+    }
+    QThread::usleep(zufall->bounded(300));
     ASSERT_EQ(p->state(), QProcess::Running) << runde << ": the run ended before it was killed: "
                                              << p->readAll().toStdString();
     ::kill(static_cast<pid_t>(p->processId()), SIGKILL);

@@ -187,6 +187,9 @@ TEST_F(Sollstellung, FehlerHaeltDenLaufAnUndNimmtDieTeilnahmeZurueck) {
                               .arg(tln[2]));
   kurs_sollstellen(kurs);
   Hauptdatenbank().skript(QStringLiteral("drop trigger [scheitert];"));
+  // What stays is written to the file, not only seen by this connection.
+  EXPECT_FALSE(Hauptdatenbank().inTransaktion());
+  Datenbank::alle_schliessen();
   EXPECT_EQ(Saldo(tln[0]), -1200);
   EXPECT_EQ(Saldo(tln[1]), -1200);
   EXPECT_EQ(Saldo(tln[2]), 0);
@@ -206,6 +209,58 @@ TEST_F(Sollstellung, FehlerHaeltDenLaufAnUndNimmtDieTeilnahmeZurueck) {
   kurs_sollstellen(kurs);
   for (int64_t t : tln) EXPECT_EQ(Saldo(t), -1200);
   EXPECT_EQ(Zahl(QStringLiteral("select count(*) from [buchungen];")), 10);
+}
+
+TEST_F(Sollstellung, FehlerImZweitenStapelBehaeltAlleTeilnahmenDavor) {
+  // The run writes in batches: the failure falls into the second one, after a
+  // participant who is missing and before the batch is full.
+  const int64_t kurs = Kurs_anlegen(QStringLiteral("K-9"), 1000, 1000);
+  const int k = Sollstellungsstapel_Teilnahmen + Sollstellungsstapel_Teilnahmen / 2;
+  const int fehlt = Sollstellungsstapel_Teilnahmen + 10;
+  std::vector<int64_t> tln;
+  {
+    Transaktion t(Hauptdatenbank());
+    for (int i = 1; i <= k + 20; ++i) {
+      tln.push_back(Teilnehmer_anlegen(QStringLiteral("T%1").arg(i)));
+      Teilnahme_anlegen(kurs, tln.back(), i % 2 ? 300 : 0, QStringLiteral("Buch"));
+    }
+    Hauptdatenbank().ausfuehren(QStringLiteral("delete from [teilnehmer] where [tln_id] = ?;"), {zahl(tln[fehlt - 1])});
+    t.bestaetigen();
+  }
+  Hauptdatenbank().skript(QStringLiteral("create temp trigger [scheitert] before update of [tna_sollstellung] on "
+                                         "[teilnahmen] when new.[tna_teilnehmer_id] = %1 "
+                                         "begin select raise(abort, 'Netzwerkfehler'); end;")
+                              .arg(tln[k - 1]));
+  kurs_sollstellen(kurs);
+  EXPECT_FALSE(Hauptdatenbank().inTransaktion());
+  Datenbank::alle_schliessen();
+  ASSERT_EQ(meldungen.meldungen().size(), 1u);
+  const QString text = meldungen.meldungen()[0].text;
+  EXPECT_TRUE(text.contains(u"Netzwerkfehler")) << text.toStdString();
+  EXPECT_TRUE(text.contains(u"Die zuletzt bearbeitete Teilnahme wurde nicht sollgestellt.")) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("zu verarbeitende Teilnahmen: %1\ndavon erfolgreich: %2\n"
+                                           "insgesamt fehlerhaft: 1")
+                                .arg(k)
+                                .arg(k - 2)))
+      << text.toStdString();
+  EXPECT_TRUE(text.endsWith(u"Aktion abgebrochen."));
+  // Every enrolment before the failing one is debited once, nothing of it or after it.
+  EXPECT_EQ(Zahl(QStringLiteral("select count(*) from [teilnahmen] where [tna_sollstellung] = 1;")), k - 2);
+  for (int i = 1; i <= k + 20; ++i) {
+    if (i == fehlt) continue;
+    const int64_t erwartet = i < k ? -(1000 + (i % 2 ? 300 : 0)) : 0;
+    EXPECT_EQ(Saldo(tln[i - 1]), erwartet) << i;
+  }
+  EXPECT_EQ(Zahl(QStringLiteral("select count(*) from [buchungen] where [bch_teilnehmer_id] = ?;"), {zahl(tln[k - 1])}), 0);
+  EXPECT_EQ(Abweichende_Salden(), 0);
+  EXPECT_EQ(Zahl(QStringLiteral("select [kur_sollstellung] from [kurse];")), 1);
+  // Without the fault the next run debits exactly the rest.
+  kurs_sollstellen(kurs);
+  ASSERT_EQ(meldungen.meldungen().size(), 2u);
+  EXPECT_TRUE(meldungen.meldungen()[1].text.contains(QStringLiteral("zu verarbeitende Teilnahmen: %1\n").arg(22)))
+      << meldungen.meldungen()[1].text.toStdString();
+  EXPECT_EQ(Zahl(QStringLiteral("select count(*) from [teilnahmen] where [tna_sollstellung] = 1;")), k + 19);
+  EXPECT_EQ(Abweichende_Salden(), 0);
 }
 
 TEST_F(Sollstellung, TagesdatumWirdZuBeginnErneuert) {

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace velkaro;
 namespace tln = velkaro::db::teilnehmer;
@@ -307,4 +308,69 @@ TEST(Datenbank, AnlegenMitDerselbenEinrichtungWieJedeVerbindung) {
   const QString kaputt = G.Einrichtungsordner + "kaputt.mdb";
   EXPECT_THROW(Datenbank_anlegen(kaputt, G.Datenbankpasswort, QStringLiteral("CREATE TABLE x (;")), Fehler);
   EXPECT_FALSE(QFile::exists(kaputt));
+}
+
+TEST(Datenbank, AnweisungenWerdenEinmalVorbereitetUndWiederverwendet) {
+  test::Testinstallation inst;
+  Datenbank& db = Hauptdatenbank();
+  const QString sql = QStringLiteral("select [tln_name] from [teilnehmer] where [tln_id] = ?;");
+  const int64_t a = teilnehmerAnlegen(db, "Erster"), b = teilnehmerAnlegen(db, "Zweiter");
+  const auto name = [&](int64_t id) {
+    Abfrage q(db, sql, {Wert(static_cast<long long>(id))});
+    return q.naechste() ? q.text("tln_name") : QString();
+  };
+  EXPECT_EQ(name(a), u"Erster");
+  const int vorher = db.vorbereiteteAnweisungen();
+  // Run again with other values: the kept statement, reset, with its new binding.
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(name(i % 2 ? a : b), i % 2 ? u"Erster" : u"Zweiter");
+  EXPECT_EQ(db.vorbereiteteAnweisungen(), vorher);
+  // The same text twice at once: two statements, each with its own rows.
+  {
+    Abfrage aussen(db, sql, {Wert(static_cast<long long>(a))});
+    ASSERT_TRUE(aussen.naechste());
+    EXPECT_EQ(name(b), u"Zweiter");
+    EXPECT_EQ(aussen.text("tln_name"), u"Erster");
+    EXPECT_FALSE(aussen.naechste());
+  }
+  EXPECT_EQ(db.vorbereiteteAnweisungen(), vorher + 1);
+  // A kept statement holds no read lock: another connection can write meanwhile.
+  sqlite3* zweite = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(G.Datenbankpfad).constData(), &zweite, SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+  const QByteArray pw = G.Datenbankpasswort.toUtf8();
+  sqlite3_key(zweite, pw.constData(), static_cast<int>(pw.size()));
+  EXPECT_EQ(sqlite3_exec(zweite, "BEGIN EXCLUSIVE; update [teilnehmer] set [tln_saldo] = 5; COMMIT;", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(zweite);
+  sqlite3_close_v2(zweite);
+  EXPECT_EQ(anzahl(db, QStringLiteral("select sum([tln_saldo]) from [teilnehmer] where [tln_id] in (?, ?);"),
+                   {Wert(static_cast<long long>(a)), Wert(static_cast<long long>(b))}),
+            10);
+  // A statement that fails to prepare leaves nothing kept.
+  const int jetzt = db.vorbereiteteAnweisungen();
+  EXPECT_THROW(Abfrage(db, QStringLiteral("select [gibtsnicht] from [teilnehmer];")), DatenbankFehler);
+  EXPECT_EQ(db.vorbereiteteAnweisungen(), jetzt);
+}
+
+TEST(Datenbank, SavepointNachAbbruchDurchDieDatenbankSchreibtNichts) {
+  test::Testinstallation inst;
+  Datenbank& db = Hauptdatenbank();
+  {
+    Transaktion aussen(db);
+    teilnehmerAnlegen(db, "Im Rahmen");
+    // As the engine does on a full disk: the whole transaction is gone.
+    sqlite3_exec(db.roh(), "ROLLBACK;", nullptr, nullptr, nullptr);
+    ASSERT_FALSE(db.inTransaktion());
+    // A savepoint now would open a transaction of its own and keep its write alone.
+    EXPECT_THROW(Transaktion innen(db), DatenbankFehler);
+    EXPECT_THROW(aussen.bestaetigen(), DatenbankFehler);
+  }
+  EXPECT_FALSE(db.inTransaktion());
+  EXPECT_EQ(anzahl(db, QStringLiteral("select count(*) from [teilnehmer] where [tln_name] = 'Im Rahmen';")), 0);
+  // The connection is usable again afterwards.
+  Transaktion t(db);
+  teilnehmerAnlegen(db, "Danach");
+  t.bestaetigen();
+  EXPECT_EQ(anzahl(db, QStringLiteral("select count(*) from [teilnehmer] where [tln_name] = 'Danach';")), 1);
 }
