@@ -15,6 +15,11 @@
 #include <vector>
 
 namespace velkaro {
+
+Sollstellungsstapel& Sollstellungsstapel_Grenzen() {
+  static Sollstellungsstapel grenzen;
+  return grenzen;
+}
 namespace tn = db::teilnahmen;
 namespace tl = db::teilnehmer;
 namespace ku = db::kurse;
@@ -235,9 +240,9 @@ void Kurs_sollstellen(int64_t kur_id, int& nichts_ausgewaehlt, int art) {
       bearbeitet = i + 1;
       // The last batch waits for the course mark and is written with it.
       if (bearbeitet < teilnahmen.size() &&
-          (bearbeitet - anfang >= static_cast<size_t>(Sollstellungsstapel_Teilnahmen) ||
+          (bearbeitet - anfang >= static_cast<size_t>(Sollstellungsstapel_Grenzen().teilnahmen) ||
            std::chrono::steady_clock::now() - stapelbeginn >=
-               std::chrono::milliseconds(Sollstellungsstapel_Millisekunden))) {
+               std::chrono::milliseconds(Sollstellungsstapel_Grenzen().millisekunden))) {
         stapel->bestaetigen();
         stapel.reset();
         // Written for good: a failure from here on never writes these again.

@@ -28,10 +28,14 @@ void Teilnahme_sollstellen(int64_t tna_id, int64_t gebuehr_intern, int64_t gebue
                            const QString& kursnummer, const QString& kursbezeichnung,
                            Sollstellungszaehler& zaehler, int unbenutzt, int sollstellungsart);
 
-// A debit run writes its enrolments in batches of at most this many enrolments or
-// this much time, each enrolment all or nothing within its batch.
-inline constexpr int Sollstellungsstapel_Teilnahmen = 100;
-inline constexpr int Sollstellungsstapel_Millisekunden = 100;
+// A debit run writes its enrolments in batches, each enrolment all or nothing within
+// its batch. A batch ends after this much time, so other workstations never wait long
+// for the database, or after this many enrolments. Tests set smaller batches.
+struct Sollstellungsstapel {
+  int teilnahmen = 1000;
+  int millisekunden = 100;
+};
+Sollstellungsstapel& Sollstellungsstapel_Grenzen();
 
 // Debits every enrolment of the course that the kind selects, each enrolment all or
 // nothing (batched as above), marks the course and reports with its own messages.

@@ -215,8 +215,15 @@ TEST_F(Sollstellung, FehlerImZweitenStapelBehaeltAlleTeilnahmenDavor) {
   // The run writes in batches: the failure falls into the second one, after a
   // participant who is missing and before the batch is full.
   const int64_t kurs = Kurs_anlegen(QStringLiteral("K-9"), 1000, 1000);
-  const int k = Sollstellungsstapel_Teilnahmen + Sollstellungsstapel_Teilnahmen / 2;
-  const int fehlt = Sollstellungsstapel_Teilnahmen + 10;
+  const Sollstellungsstapel vorher = Sollstellungsstapel_Grenzen();
+  Sollstellungsstapel_Grenzen() = {100, 60000};
+  struct Zurueck {
+    Sollstellungsstapel grenzen;
+    ~Zurueck() { Sollstellungsstapel_Grenzen() = grenzen; }
+  } zurueck{vorher};
+  const int stapel = Sollstellungsstapel_Grenzen().teilnahmen;
+  const int k = stapel + stapel / 2;
+  const int fehlt = stapel + 10;
   std::vector<int64_t> tln;
   {
     Transaktion t(Hauptdatenbank());

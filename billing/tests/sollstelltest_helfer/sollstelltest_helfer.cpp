@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
     std::printf("%s\n", qPrintable(text));
     return static_cast<int>(AntwortOK);
   });
+  // Small batches, so that every kill finds batches written and one open.
+  Sollstellungsstapel_Grenzen() = {100, 100};
   std::printf("start\n");
   std::fflush(stdout);
   try {
