@@ -1,5 +1,6 @@
 #include "core/tests/support/Testinstallation.h"
 
+#include "core/Buchung.h"
 #include "core/Datenbank.h"
 #include "core/Einrichtung.h"
 #include "core/Global.h"
@@ -40,6 +41,8 @@ void Testzustand_setzen(const QString& programmordner, const QString& profilordn
   G.Profilordner = profilordner;
   G.Datenbankpasswort = QString::fromLatin1(Testinstallation::Passwort);
   G.Tagesdatum = QStringLiteral("26.12.2026");
+  // Bookings and debit runs take today's date afresh: the tests' day, whenever they run.
+  Tagesquelle_setzen([] { return QStringLiteral("26.12.2026"); });
   G.Benutzername = QStringLiteral("TESTER");
   G.Benutzernummer = 1;
   G.Arbeitsplatz = QStringLiteral("PLATZ1");
@@ -50,7 +53,10 @@ void Testzustand_setzen(const QString& programmordner, const QString& profilordn
   G.Berechtigungen[1] = 1;
 }
 
-Testinstallation::~Testinstallation() { Datenbank::alle_schliessen(); }
+Testinstallation::~Testinstallation() {
+  Datenbank::alle_schliessen();
+  Tagesquelle_setzen({});
+}
 
 QString Testinstallation::programmordner() const { return G.Programmordner; }
 QString Testinstallation::einrichtungsordner() const { return G.Einrichtungsordner; }
