@@ -187,11 +187,7 @@ void FinanzListen::laden() {
   const int monat = int(zahlwert(G.Tagesdatum.mid(3, 2)).ganzzahl());
   const int jahr = int(zahlwert(G.Tagesdatum.right(4)).ganzzahl());
   Monate_in_Combo(Combo1, monat - 1);
-  for (QComboBox* box : Combo2) {
-    box->clear();
-    for (int j = jahr - 2; j <= jahr + 2; ++j) box->addItem(QString::number(j));
-    box->setCurrentIndex(2);
-  }
+  for (QComboBox* box : Combo2) Jahre_in_Combo(box, jahr);
   const char* const quartale[] = {"I. Quartal", "II. Quratal", "III. Quartal", "IV. Quartal"};
   for (int q = 1; q <= 4; ++q) Combo3->addItem(QString::fromUtf8(quartale[q - 1]), q);
   Combo3->setCurrentIndex(monat >= 1 && monat <= 12 ? (monat + 2) / 3 - 1 : -1);

@@ -245,9 +245,7 @@ void KursSollstellung::laden() {
 
 void KursSollstellung::Filter_vorbelegen() {
   const int jahr = static_cast<int>(zahlwert(G.Tagesdatum.right(4)).ganzzahl());
-  Combo1[0]->clear();
-  for (int j = jahr - 2; j <= jahr + 2; ++j) Combo1[0]->addItem(QString::number(j));
-  Combo1[0]->setCurrentIndex(2);
+  Jahre_in_Combo(Combo1[0], jahr);
   for (QLineEdit* t : Text1) t->clear();
   Option1[1]->setChecked(true);
   Text1[0]->setText(QStringLiteral("01.01.") + QString::number(jahr));

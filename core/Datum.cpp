@@ -161,6 +161,12 @@ static void fuellen(QComboBox* box, int anzahl, QString (*text)(int), int index)
   box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
 }
 
+void Jahre_in_Combo(QComboBox* box, int jahr) {
+  box->clear();
+  for (int j = jahr - 2; j <= jahr + 2; ++j) box->addItem(QString::number(j));
+  box->setCurrentIndex(2);
+}
+
 void Monate_in_Combo(QComboBox* box, int index) { fuellen(box, 12, Monat_Text, index); }
 void Wochentage_in_Combo(QComboBox* box, int index) { fuellen(box, 7, Wochentag_Text, index); }
 

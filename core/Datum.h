@@ -24,6 +24,8 @@ QString Monat_Text(int monat);
 QString Wochentag_Text(int tag);
 int Wochentag_Nummer(const QString& name);
 void Monate_in_Combo(QComboBox* box, int index);
+// The year jahr with the two before and after it, jahr selected.
+void Jahre_in_Combo(QComboBox* box, int jahr);
 void Wochentage_in_Combo(QComboBox* box, int index);
 
 // Today's date as a date text.

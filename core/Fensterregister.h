@@ -1,9 +1,11 @@
 #pragma once
+#include "core/Fehlerfalle.h"
 #include "core/Fenster.h"
 
 #include <QDialog>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -22,11 +24,17 @@ QString Fenstername(Fensterart art);
 using Fensteroeffner = std::function<int(QWidget* eltern, Aktivierbar* oeffner)>;
 void Fenster_registrieren(Fensterart art, Fensteroeffner oeffner);
 
-// The opener of a form class: one object per opening, shown through Modal_zeigen.
+// The opener of a form class: one object per opening, shown through Modal_zeigen. A
+// form that cannot be built (its data cannot be read) is reported and not shown; the
+// opener's re-activation step runs all the same.
 template <class Form> Fensteroeffner Formoeffner() {
   return [](QWidget* eltern, Aktivierbar* oeffner) {
-    Form form(eltern);
-    return Modal_zeigen(form, oeffner);
+    std::optional<Form> form;
+    if (!Fehler_melden([&] { form.emplace(eltern); })) {
+      if (oeffner) oeffner->aktivieren();
+      return int(QDialog::Rejected);
+    }
+    return Modal_zeigen(*form, oeffner);
   };
 }
 

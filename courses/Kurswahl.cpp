@@ -317,9 +317,7 @@ void Kurswahl::Spalten_definieren() {
 
 void Kurswahl::Filter_vorbelegen() {
   const int jahr = static_cast<int>(zahlwert(G.Tagesdatum.right(4)).ganzzahl());
-  Combo1[0]->clear();
-  for (int j = jahr - 2; j <= jahr + 2; ++j) Combo1[0]->addItem(QString::number(j));
-  Combo1[0]->setCurrentIndex(2);
+  Jahre_in_Combo(Combo1[0], jahr);
   for (QLineEdit* t : Text1) t->clear();
   Option1[1]->setChecked(true);
   Option1_Click(1);

@@ -41,8 +41,9 @@ void Wartungszugang_schreiben(const QString& login, const QString& kennwort) {
 }
 
 bool Wartungszugang_passt(const QString& login, const QString& kennwort) {
-  const QString name = INI_lesen(Abschnitt, Schluessel_Login, {}, Installationsdatei());
-  const QString hash = INI_lesen(Abschnitt, Schluessel_Kennwort, {}, Installationsdatei());
+  const Ini_Abbild installation(Installationsdatei());
+  const QString name = installation.lesen(Abschnitt, Schluessel_Login, {});
+  const QString hash = installation.lesen(Abschnitt, Schluessel_Kennwort, {});
   // Name and password of the maintenance login are compared with regard to case.
   return !name.isEmpty() && name == login && Ist_Kennworthash(hash) && Kennwort_hash_passt(hash, kennwort);
 }

@@ -27,6 +27,14 @@ public:
   static inline int aktiviert = 0;
 };
 
+// A window whose data cannot be read.
+class Unlesbares_Fenster : public QDialog {
+public:
+  explicit Unlesbares_Fenster(QWidget* eltern) : QDialog(eltern) {
+    throw DatenbankFehler(DatenbankFehler::Art::Sonstiges, QStringLiteral("Die Kurse konnten nicht gelesen werden."));
+  }
+};
+
 class Fensterregister : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { test::Testanwendung(); }
@@ -91,4 +99,18 @@ TEST_F(Fensterregister, NichtRegistriertMeldetUndAktiviertDenOeffner) {
   EXPECT_EQ(Fenster_zeigen(Fensterart::Kursart, nullptr), QDialog::Rejected);
   EXPECT_EQ(rekorder.meldungen().back().text,
             u"Das Fenster \"Kursstruktur\" steht in diesem Programm nicht zur Verfügung.");
+}
+
+TEST_F(Fensterregister, EinFensterDasNichtEntstehenKannWirdGemeldetUndDerOeffnerAktiviert) {
+  Fenster_registrieren(Fensterart::Kursbearbeitung, Formoeffner<Unlesbares_Fenster>());
+  Oeffner oeffner;
+  int gezeigt = 0;
+  Modalanzeiger_setzen([&](QDialog&) {
+    ++gezeigt;
+    return int(QDialog::Accepted);
+  });
+  EXPECT_EQ(Fenster_zeigen(Fensterart::Kursbearbeitung, nullptr, &oeffner), QDialog::Rejected);
+  EXPECT_EQ(gezeigt, 0);
+  EXPECT_EQ(oeffner.aktivierungen, 1);
+  EXPECT_EQ(rekorder.texte(), QStringList{QStringLiteral("Die Kurse konnten nicht gelesen werden.")});
 }
