@@ -10,6 +10,7 @@ pakete=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 poppler-utils xvfb xauth xdotool imagemagick
   python3-pyftpdlib python3-openssl openssl
+  python3-docx python3-openpyxl libreoffice-writer-nogui
 )
 fehlend=()
 for p in "${pakete[@]}"; do
