@@ -2,6 +2,7 @@
 
 #include "core/Datenbank.h"
 #include "core/Datum.h"
+#include "core/Formhilfen.h"
 #include "core/Felder.h"
 #include "core/Global.h"
 #include "core/Listenfueller.h"
@@ -751,6 +752,21 @@ void Anwesenheitsliste_drucken(int64_t kur_id, int& status) {
         return true;
       },
       [&] { Anwesenheit_drucken(b, d, ausrichtung); });
+}
+
+void Stammblatt_mit_Rueckfrage(const QString& frage, const QString& bestaetigung,
+                               const std::function<void(int& status)>& drucken) {
+  if (Meldung(frage, Frage + JaNein) != AntwortJa) return;
+  int status = 0;
+  {
+    Sanduhr sanduhr;
+    drucken(status);
+  }
+  if (status == 0) Meldung(bestaetigung, Information);
+}
+
+QString Stammblatt_Frage() {
+  return QStringLiteral("Möchten Sie das Stammdatenblatt auf Drucker ") + Druckername() + QStringLiteral(" ausgeben?");
 }
 
 } // namespace velkaro

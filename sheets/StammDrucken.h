@@ -5,7 +5,9 @@
 // is told once by the engine. The caller presets status 0 and confirms the print only
 // when it is still 0: it becomes 1 on a missing record (after the message) and on every
 // failure.
+#include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace velkaro {
 
@@ -29,5 +31,12 @@ int Anwesenheit_Kastenbreite(int rechter_rand, int linker_rand, int sitzungen);
 // percent, rounded up only from a fraction of .51 on; -1 when the share is too large to
 // show (printed "*"); 0 for a maximum of 0 or less.
 int Auslastung_Promille(int anzahl, int maximum);
+
+// The print entries of the record forms: asks the Yes/No question, prints under the
+// hourglass and, when the status is still 0, tells the confirmation (information).
+void Stammblatt_mit_Rueckfrage(const QString& frage, const QString& bestaetigung,
+                               const std::function<void(int& status)>& drucken);
+// The question of the master-sheet buttons, naming the printer.
+QString Stammblatt_Frage();
 
 } // namespace velkaro
