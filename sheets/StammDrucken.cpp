@@ -32,6 +32,21 @@ std::optional<Satz> Satz_lesen(const char* tabelle, const char* feld, int64_t id
                              {schluessel(id)}));
 }
 
+// The record a sheet is about; nullopt, after the message naming the sheet, when it
+// does not exist.
+std::optional<Satz> Blattsatz(const char* tabelle, const char* feld, int64_t id, const QString& blatt) {
+  std::optional<Satz> satz = Satz_lesen(tabelle, feld, id);
+  if (!satz) Meldung(Fehlermeldung_Ausgabe(blatt), Kritisch);
+  return satz;
+}
+
+// Portrait, top margin 5, and the head columns of the course sheet and the settlement.
+void Kursblatt_einrichten(Stammblatt& b) {
+  b.Drucker(Hochformat, 5);
+  const int L = b.l[3];
+  b.Spalten({{L + 2, Links}, {L + 40, Links}, {L + 125, Links}, {b.l[1], Rechts}});
+}
+
 // An amount of an optional field; empty for Null.
 QString Betrag(const Satz& s, const char* feld) { return s.istNull(feld) ? QString() : Betrag_aus_Cent(s.zahl(feld)); }
 
@@ -614,11 +629,8 @@ void Teilnehmerstammblatt_drucken(int64_t tln_id, int& status) {
         b.Drucker(Hochformat, 2);
         const int L = b.l[3];
         b.Spalten({{L + 30, Rechts}, {L + 35, Links}, {L + 110, Rechts}, {L + 115, Links}});
-        std::optional<Satz> t = Satz_lesen(tn::tabelle, tn::tln_id, tln_id);
-        if (!t) {
-          Meldung(Fehlermeldung_Ausgabe(QStringLiteral("Teilnehmerstammdaten")), Kritisch);
-          return false;
-        }
+        std::optional<Satz> t = Blattsatz(tn::tabelle, tn::tln_id, tln_id, QStringLiteral("Teilnehmerstammdaten"));
+        if (!t) return false;
         d.t = std::move(*t);
         const char* plaetze[] = {nullptr, tn::tln_warte1, tn::tln_warte2, tn::tln_warte3};
         for (int i = 1; i <= 3; ++i)
@@ -651,11 +663,8 @@ void Dozentenstammblatt_drucken(int64_t doz_id, int& status) {
                    {L + 60, Links},
                    {L + 140, Rechts},
                    {L + 145, Links}});
-        std::optional<Satz> z = Satz_lesen(dz::tabelle, dz::doz_id, doz_id);
-        if (!z) {
-          Meldung(Fehlermeldung_Ausgabe(QStringLiteral("Dozentenstammdaten")), Kritisch);
-          return false;
-        }
+        std::optional<Satz> z = Blattsatz(dz::tabelle, dz::doz_id, doz_id, QStringLiteral("Dozentenstammdaten"));
+        if (!z) return false;
         d.d = std::move(*z);
         b.kt.leeren();
         b.kt[0] = QString::number(doz_id);
@@ -677,14 +686,9 @@ void Kursstammblatt_drucken(int64_t kur_id, int& status) {
   Stammblatt_ausfuehren(
       status,
       [&] {
-        b.Drucker(Hochformat, 5);
-        const int L = b.l[3];
-        b.Spalten({{L + 2, Links}, {L + 40, Links}, {L + 125, Links}, {b.l[1], Rechts}});
-        std::optional<Satz> k = Satz_lesen(ku::tabelle, ku::kur_id, kur_id);
-        if (!k) {
-          Meldung(Fehlermeldung_Ausgabe(QStringLiteral("Kursstammdaten")), Kritisch);
-          return false;
-        }
+        Kursblatt_einrichten(b);
+        std::optional<Satz> k = Blattsatz(ku::tabelle, ku::kur_id, kur_id, QStringLiteral("Kursstammdaten"));
+        if (!k) return false;
         d.k = std::move(*k);
         Kurskopf_fuellen(kur_id, d.k, b.kt);
         d.dozent = Kursdozent(d.k, b.kt);
@@ -704,15 +708,10 @@ bool Dozentenabrechnung_drucken(int64_t kur_id) {
   return Stammblatt_ausfuehren(
       status,
       [&] {
-        b.Drucker(Hochformat, 5);
-        const int L = b.l[3];
-        b.Spalten({{L + 2, Links}, {L + 40, Links}, {L + 125, Links}, {b.l[1], Rechts}});
+        Kursblatt_einrichten(b);
         // A settlement of no course is no payment order.
-        std::optional<Satz> k = Satz_lesen(ku::tabelle, ku::kur_id, kur_id);
-        if (!k) {
-          Meldung(Fehlermeldung_Ausgabe(QStringLiteral("Dozentenabrechnung")), Kritisch);
-          return false;
-        }
+        std::optional<Satz> k = Blattsatz(ku::tabelle, ku::kur_id, kur_id, QStringLiteral("Dozentenabrechnung"));
+        if (!k) return false;
         Kurskopf_fuellen(kur_id, *k, b.kt);
         d.doz_id = k->zahl(ku::kur_dozent_id);
         d.honorar = k->zahl(ku::kur_gebuehr_dozent);
@@ -730,11 +729,8 @@ void Anwesenheitsliste_drucken(int64_t kur_id, int& status) {
   Stammblatt_ausfuehren(
       status,
       [&] {
-        std::optional<Satz> k = Satz_lesen(ku::tabelle, ku::kur_id, kur_id);
-        if (!k) {
-          Meldung(Fehlermeldung_Ausgabe(QStringLiteral("Anwesenheitsliste")), Kritisch);
-          return false;
-        }
+        std::optional<Satz> k = Blattsatz(ku::tabelle, ku::kur_id, kur_id, QStringLiteral("Anwesenheitsliste"));
+        if (!k) return false;
         Kurskopf_fuellen(kur_id, *k, b.kt);
         Kursdozent(*k, b.kt);
         d.sitzungen = static_cast<int>(k->zahl(ku::kur_anzahl_sitzungen));
