@@ -2,8 +2,8 @@
 
 #include "core/Datenbank.h"
 #include "core/Datum.h"
-#include "core/Formhilfen.h"
 #include "core/Felder.h"
+#include "core/Formhilfen.h"
 #include "core/Global.h"
 #include "core/Listenfueller.h"
 #include "core/Texte.h"
@@ -409,7 +409,8 @@ void Kurs_drucken(Stammblatt& b, const Kursblatt& d) {
   gebuehr("externe Teilnehmer", d.zahlen[1][2], "Gebühr externe Teilnehmer", ku::kur_gebuehr_extern, ys + 16);
   s.text(QStringLiteral("Beitragskorrekturen"), 1, ys + 25, false);
   s.text(Betrag_aus_Cent(d.korrektursumme), 2, ys + 25, true);
-  // The fee side takes the corrections off: what the participants pay less.
+  // The sheet has always taken the corrections off the fee side, although the fee
+  // debit charges a positive correction on top; kept so that old and new sheets agree.
   summen[1] -= d.korrektursumme;
   const std::pair<const char*, const char*> kosten[] = {
       {"Dozentenkosten", ku::kur_gebuehr_dozent},      {"Dozent Fahrtkosten", ku::kur_gebuehr_fahrt},
