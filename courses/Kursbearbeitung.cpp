@@ -25,6 +25,7 @@
 #include "courses/Wartekennzeichen.h"
 #include "output/Anzeige.h"
 #include "output/Ausgabe.h"
+#include "sheets/StammDrucken.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -51,14 +52,13 @@ namespace velkaro {
 namespace {
 namespace k = db::kurse;
 
-// Controls whose actions come with the master sheet, the statistic and the
-// templates; until then they stay disabled.
-const QStringList Noch_ohne_Funktion = {QStringLiteral("Command3"), QStringLiteral("Command11"),
-                                        QStringLiteral("Command15")};
+// Controls whose actions come with the statistic and the templates; until then they
+// stay disabled.
+const QStringList Noch_ohne_Funktion = {QStringLiteral("Command3"), QStringLiteral("Command15")};
 
-// Entries of the participant menu whose actions (participant lists, attendance list,
-// letters) come later; they stay disabled.
-constexpr int Pop_Tln1_ohne_Ziel[] = {9, 10, 11, 12, 13, 14, 15, 17};
+// Entries of the participant menu whose actions (participant lists, letters) come
+// later; they stay disabled.
+constexpr int Pop_Tln1_ohne_Ziel[] = {9, 10, 11, 12, 13, 14, 17};
 bool ziel_vorhanden(int eintrag) { return !std::ranges::count(Pop_Tln1_ohne_Ziel, eintrag); }
 
 // The fee debit of one participant is offered from rights level 4 up.
@@ -135,6 +135,7 @@ Kursbearbeitung::Kursbearbeitung(QWidget* eltern)
   connect(Command6, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command6_Click(); }); });
   connect(Command7, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command7_Click(); }); });
   connect(Command8, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command8_Click(); }); });
+  connect(Command11, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command11_Click(); }); });
   connect(Command16, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command16_Click(); }); });
   for (int i = 0; i < 2; ++i)
     connect(Command1[i], &QPushButton::clicked, this, [this, i] { Fehler_melden([this, i] { Command1_Click(i); }); });
@@ -726,11 +727,15 @@ void Kursbearbeitung::Command16_Click() {
 
 void Kursbearbeitung::Command8_Click() {
   if (!freigegeben(QStringLiteral("Command8"))) return;
-  // The settlement sheet is printed (and reprinted) with the master sheets; until
-  // then a settled course only hears that it is settled.
-  if (!Dozent_abgerechnet &&
-      Meldung(QStringLiteral("Möchten Sie die Dozentenabrechnung zu diesem Kurs durchführen."), Frage + JaNein) !=
-          AntwortJa)
+  if (Dozent_abgerechnet) {
+    if (Meldung(QStringLiteral("Möchten Sie die Dozentenabrechnung erneut drucken?"), Frage + JaNein) == AntwortJa) {
+      Sanduhr sanduhr;
+      Dozentenabrechnung_drucken(Aktuelle_Kurs_ID);
+    }
+    return;
+  }
+  if (Meldung(QStringLiteral("Möchten Sie die Dozentenabrechnung zu diesem Kurs durchführen."), Frage + JaNein) !=
+      AntwortJa)
     return;
   Abrechnungsangaben a;
   a.kur_id = Aktuelle_Kurs_ID;
@@ -745,12 +750,24 @@ void Kursbearbeitung::Command8_Click() {
     if (Text4[2]->isEnabled()) Text4[2]->setFocus();
   }
   if (ergebnis == Nicht_abgerechnet) return;
+  if (ergebnis == Abgerechnet) {
+    // The payment order goes out at once, without a question.
+    Sanduhr sanduhr;
+    Dozentenabrechnung_drucken(Aktuelle_Kurs_ID);
+  }
   // Settled now, or meanwhile at another workstation: the form shows it as stored.
   Kurs_anzeigen(Aktuelle_Kurs_ID);
   Form_aktivieren(Kursmodus::Ansicht, Kurs_sollgestellt, Dozent_abgerechnet);
   if (ergebnis != Abgerechnet) return;
   Meldung(QStringLiteral("Die Dozentabrechnung wurde druchgeführt."), Information);
   Dozent_abgerechnet = true;
+}
+
+void Kursbearbeitung::Command11_Click() {
+  if (!freigegeben(QStringLiteral("Command11"))) return;
+  const int64_t id = Aktuelle_Kurs_ID;
+  Stammblatt_mit_Rueckfrage(Stammblatt_Frage(), QStringLiteral("Stammdatenblatt wurde gedruckt."),
+                            [id](int& status) { Kursstammblatt_drucken(id, status); });
 }
 
 void Kursbearbeitung::sperre_freigeben() {
@@ -1320,6 +1337,16 @@ void Kursbearbeitung::Pop_Tln1_Click(int index) {
     if (kurs_nicht_bearbeitet()) Sollstellungsliste_ausgeben(index == 5 ? Ziel_Drucker : Ziel_Anzeige);
     return;
   case 7: Sollstellungsliste_ausgeben(Ziel_Export); return;
+  case 15: {
+    const int64_t id = Aktuelle_Kurs_ID;
+    Stammblatt_mit_Rueckfrage(QStringLiteral("Möchten Sie eine Anwesenheitsliste auf ") + Druckername() +
+                                  QStringLiteral(" drucken?"),
+                              QStringLiteral("Anwesenheitsliste wurde gedruckt."), [id](int& status) {
+                                G.Seitenzaehler = 0;
+                                Anwesenheitsliste_drucken(id, status);
+                              });
+    return;
+  }
   case 2: break;
   default: return;
   }

@@ -51,6 +51,7 @@ public:
   void Command7_Click();  // "&Speichern"
   void Command1_Click(int index);  // "..." details of the course group or the lecturer
   void Command8_Click();   // lecturer settlement
+  void Command11_Click();  // "&Drucken": the course master sheet
   void Command16_Click();  // first fee debit of the course
   void Command18_Click();
   void Command20_Click();

@@ -16,6 +16,8 @@
 #include "courses/Kursbearbeitung.h"
 #include "courses/Kursduplikat.h"
 #include "courses/Webexport.h"
+#include "output/Ausgabe.h"
+#include "sheets/StammDrucken.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -265,6 +267,7 @@ void Kurswahl::aufbauen() {
     }
     Pop_Kurse1[i]->setObjectName(QStringLiteral("Pop_Kurse1(%1)").arg(i));
   }
+  Pop_Kurse1[8]->setEnabled(true);
 
   // Order of TAB (and of Enter in the date fields).
   const std::vector<QWidget*> reihe = {ListView1, TreeView1, Option1[0], Combo1[0], Option1[1], Text1[0], Text1[1],
@@ -682,6 +685,15 @@ void Kurswahl::Command11_Click() {
 void Kurswahl::Pop_Kurse1_Click(int index) {
   if (Ausgewaehlter_Kurs() == 0) return;
   if (index == 12) Command10_Click();
+  if (index == 8) {
+    const int64_t id = Ausgewaehlter_Kurs();
+    Stammblatt_mit_Rueckfrage(QStringLiteral("Möchten Sie die Anwesenheitsliste auf ") + Druckername() +
+                                  QStringLiteral(" ausdrucken?"),
+                              QStringLiteral("Die Liste wurde gedruckt."), [id](int& status) {
+                                G.Seitenzaehler = 0;
+                                Anwesenheitsliste_drucken(id, status);
+                              });
+  }
 }
 
 } // namespace velkaro

@@ -18,6 +18,7 @@
 #include "persons/Dozentenmodus.h"
 #include "persons/Dozentenpruefung.h"
 #include "persons/Dozententasten.h"
+#include "sheets/StammDrucken.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -326,6 +327,7 @@ void Dozenten::aufbauen() {
   connect(Command6, &QPushButton::clicked, this, [this] { Fehler_melden([this] { loeschen(); }); });
   connect(Command1, &QPushButton::clicked, this, [this] { Fehler_melden([this] { abbrechen(); }); });
   connect(Command13, &QPushButton::clicked, this, [this] { mail(); });
+  connect(Command14, &QPushButton::clicked, this, [this] { Fehler_melden([this] { stammblatt(); }); });
   connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { Fehler_melden([this] { kurs_oeffnen(); }); });
 
   // Bound inputs; the salutations, totals and course groups are written in code.
@@ -422,9 +424,8 @@ void Dozenten::Form_aktivieren(int modus, int anzahl) {
   schalten(G_::AnredeLoeschen, {Command17}, modus, anzahl);
   schalten(G_::Stammblatt, {Command14}, modus, anzahl);
   schalten(G_::Vorlagen, {Command16}, modus, anzahl);
-  // The master sheet, the template register and the printed course list come with
-  // their own windows; until then their buttons stay off.
-  Command14->setEnabled(false);
+  // The template register and the printed course list come with their own windows;
+  // until then their buttons stay off.
   Command16->setEnabled(false);
   Command15->setEnabled(false);
 }
@@ -804,6 +805,12 @@ void Dozenten::iban_berechnen() {
   default: text = QStringLiteral("Sonstiger Fehler."); break;
   }
   Meldung(text, Kritisch);
+}
+
+void Dozenten::stammblatt() {
+  const int64_t id = Dozent_ID;
+  Stammblatt_mit_Rueckfrage(Stammblatt_Frage(), QStringLiteral("Stammdatenblatt wurde gedruckt."),
+                            [id](int& status) { Dozentenstammblatt_drucken(id, status); });
 }
 
 void Dozenten::mail() { Mail_an_Person(Text1[8]->text()); }

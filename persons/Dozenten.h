@@ -82,6 +82,7 @@ private:
   void anrede_loeschen();
   void iban_berechnen();
   void mail();
+  void stammblatt();
   void kurs_oeffnen();
   void geaendert() { Daten_geaendert = true; }
   void fokus(Dozentenfeld feld, int seite);

@@ -8,6 +8,8 @@
 #include "courses/Kursbearbeitung.h"
 #include "courses/Webexport.h"
 #include "courses/tests/Kurswahl_hilfe.h"
+#include "output/Ausgabe.h"
+#include "output/tests/Berichtshilfe.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <memory>
@@ -455,3 +458,24 @@ TEST_F(KurswahlTest, derWebsiteExportNimmtSeineEigenenKurseUndZeigtSie) {
 }
 
 } // namespace
+
+TEST_F(KurswahlTest, dieAnwesenheitslisteDesMarkiertenKursesGehtAnDenDrucker) {
+  QTemporaryDir ordner;
+  const QString pdf = ordner.filePath(QStringLiteral("liste.pdf"));
+  Druck_in_PDF_umleiten(pdf);
+  teilnahme(teilnehmer(QStringLiteral("Jäger")), k1);
+  auto f = oeffnen();
+  f->ListView1->topLevelItem(0)->setSelected(true);
+  ASSERT_TRUE(f->Pop_Kurse1[8]->isEnabled());
+  rekorder.antworten({AntwortJa});
+  G.Seitenzaehler = 12;
+  f->Pop_Kurse1[8]->trigger();
+  EXPECT_EQ(rekorder.texte(), (QStringList{QStringLiteral("Möchten Sie die Anwesenheitsliste auf PDF-Datei ") +
+                                               QDir::toNativeSeparators(pdf) + QStringLiteral(" ausdrucken?"),
+                                           u"Die Liste wurde gedruckt."_qs}));
+  const QString text = PDF_Seiten(pdf).join(u'\f');
+  EXPECT_TRUE(text.contains(u"26-ENG-01"_qs));
+  EXPECT_TRUE(text.contains(u"Jäger"_qs));
+  EXPECT_TRUE(text.contains(u"Seite 1"_qs));
+  Druck_in_PDF_umleiten({});
+}
