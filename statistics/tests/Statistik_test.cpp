@@ -36,15 +36,7 @@ protected:
     a.gruppe = gruppe;
     a.dozent = Dozent_anlegen(QStringLiteral("Lehmann"));
     kurs = Kurs_anlegen(a);
-    // Ages on the course begin 01.01.2027, taken from the years alone.
-    Teilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("A"), true, QStringLiteral("31.12.2026")), -1000);
-    Teilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("B"), true, QStringLiteral("15.06.2016")), 500);
-    Teilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("C"), true, QStringLiteral("01.01.1966")), 0);
-    Teilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("D"), false, QStringLiteral("10.10.2017")), 250);
-    Teilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("E"), false, QString()), 0);
-    Teilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("F"), false, QStringLiteral("02.02.2028")), 0);
-    Teilnahme_anlegen(kurs, 99999, -120);  // participant row missing
-    Teilnahme_anlegen(kurs, 0, 0);         // no participant id
+    Musterteilnahmen_anlegen(kurs);
   }
   void zaehlen(Gelesen& g) {
     lesen(kurs, 1, g);

@@ -92,4 +92,19 @@ inline int64_t Teilnahme_anlegen(int64_t kurs, int64_t tln, int64_t korrektur = 
       {zahl(kurs), tln > 0 ? zahl(tln) : Wert(), zahl(korrektur)});
 }
 
+// Eight enrolments of a course beginning 01.01.2027: three internal (1, 11 and 61
+// years old by the years; corrections -10,00 and 5,00), three external (10 years, no
+// birth date, born after the begin year; correction 2,50), one whose participant row
+// is missing (correction -1,20) and one without participant id.
+inline void Musterteilnahmen_anlegen(int64_t kurs) {
+  Teilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("A"), true, QStringLiteral("31.12.2026")), -1000);
+  Teilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("B"), true, QStringLiteral("15.06.2016")), 500);
+  Teilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("C"), true, QStringLiteral("01.01.1966")), 0);
+  Teilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("D"), false, QStringLiteral("10.10.2017")), 250);
+  Teilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("E"), false, QString()), 0);
+  Teilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("F"), false, QStringLiteral("02.02.2028")), 0);
+  Teilnahme_anlegen(kurs, 99999, -120);
+  Teilnahme_anlegen(kurs, 0, 0);
+}
+
 } // namespace velkaro::test
