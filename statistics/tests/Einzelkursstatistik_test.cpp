@@ -190,19 +190,7 @@ TEST_F(Einzelkurs, KursOhneTeilnahmenUndAndereSitzungsdauer) {
 
 TEST_F(Einzelkurs, VorschauFensterDrucktErneut) {
   int gezeigt = 0;
-  Modalanzeiger_setzen([&](QDialog& d) {
-    ++gezeigt;
-    auto* fenster = qobject_cast<Anzeige*>(&d);
-    EXPECT_NE(fenster, nullptr);
-    if (!fenster) return 0;
-    fenster->show();
-    EXPECT_EQ(fenster->Seitenanzahl(), 2);
-    auto* drucken = fenster->findChild<QPushButton*>(QStringLiteral("Command6"));
-    EXPECT_TRUE(drucken && drucken->isEnabled());
-    if (drucken) drucken->click();
-    fenster->close();
-    return 0;
-  });
+  Vorschau_drucken_lassen(gezeigt);
   Einzelkursstatistik_zeigen(kurs, nullptr);
   EXPECT_EQ(gezeigt, 1);
   EXPECT_EQ(G.Anzeige_Auswertung, 10);

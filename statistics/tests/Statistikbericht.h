@@ -1,13 +1,19 @@
 #pragma once
 // Reading the statistic reports back: the printed PDF as text and as pixels, the
 // stored preview pages as pixels.
+#include "core/Fenster.h"
+#include "output/Anzeige.h"
 #include "output/tests/Berichtshilfe.h"
+
+#include <QDialog>
+#include <QPushButton>
 
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace velkaro::test {
 
@@ -42,11 +48,32 @@ inline QImage PDF_Bild(const QString& pdf, int seite) {
   return QImage(ziel + QStringLiteral(".ppm"));
 }
 
-// A line of the page that holds the texts in this order, blanks between them.
+// A line of the page that holds the texts in this order, blanks between them, each
+// whole (a "3" is not the beginning of "30").
 inline bool Zeile(const QString& seite, const QStringList& teile) {
   QStringList muster;
   for (const QString& t : teile) muster << QRegularExpression::escape(t);
-  return seite.contains(QRegularExpression(muster.join(QStringLiteral(" +"))));
+  return seite.contains(
+      QRegularExpression(QStringLiteral("(?<!\\S)") + muster.join(QStringLiteral(" +")) + QStringLiteral("(?!\\S)")));
+}
+
+// Drives the preview window the statistic opens: shows it, lets the test look at it,
+// presses the print button and closes it. Counts the windows shown.
+inline void Vorschau_drucken_lassen(int& gezeigt, std::function<void(Anzeige&)> pruefen = {}) {
+  Modalanzeiger_setzen([&gezeigt, pruefen](QDialog& d) {
+    ++gezeigt;
+    auto* fenster = qobject_cast<Anzeige*>(&d);
+    EXPECT_NE(fenster, nullptr);
+    if (!fenster) return 0;
+    fenster->show();
+    EXPECT_EQ(fenster->Seitenanzahl(), 2);
+    if (pruefen) pruefen(*fenster);
+    auto* drucken = fenster->findChild<QPushButton*>(QStringLiteral("Command6"));
+    EXPECT_TRUE(drucken && drucken->isEnabled());
+    if (drucken) drucken->click();
+    fenster->close();
+    return 0;
+  });
 }
 
 } // namespace velkaro::test
