@@ -25,6 +25,7 @@
 #include "courses/Wartekennzeichen.h"
 #include "output/Anzeige.h"
 #include "output/Ausgabe.h"
+#include "statistics/Einzelkursstatistik.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -51,10 +52,9 @@ namespace velkaro {
 namespace {
 namespace k = db::kurse;
 
-// Controls whose actions come with the master sheet, the statistic and the
-// templates; until then they stay disabled.
-const QStringList Noch_ohne_Funktion = {QStringLiteral("Command3"), QStringLiteral("Command11"),
-                                        QStringLiteral("Command15")};
+// Controls whose actions come with the master sheet and the templates; until then
+// they stay disabled.
+const QStringList Noch_ohne_Funktion = {QStringLiteral("Command11"), QStringLiteral("Command15")};
 
 // Entries of the participant menu whose actions (participant lists, attendance list,
 // letters) come later; they stay disabled.
@@ -135,6 +135,7 @@ Kursbearbeitung::Kursbearbeitung(QWidget* eltern)
   connect(Command6, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command6_Click(); }); });
   connect(Command7, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command7_Click(); }); });
   connect(Command8, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command8_Click(); }); });
+  connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command3_Click(); }); });
   connect(Command16, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command16_Click(); }); });
   for (int i = 0; i < 2; ++i)
     connect(Command1[i], &QPushButton::clicked, this, [this, i] { Fehler_melden([this, i] { Command1_Click(i); }); });
@@ -722,6 +723,13 @@ void Kursbearbeitung::Command16_Click() {
     gelaufen = true;
   }
   if (gelaufen) Kurs_anzeigen(Aktuelle_Kurs_ID);
+}
+
+void Kursbearbeitung::Command3_Click() {
+  Rueckkehr_aus_Dialog = true;
+  Einzelkursstatistik_zeigen(Aktuelle_Kurs_ID, this);
+  // The preview does not run its opener's re-activation; the form does it here.
+  aktivieren();
 }
 
 void Kursbearbeitung::Command8_Click() {
