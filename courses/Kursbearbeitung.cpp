@@ -726,10 +726,9 @@ void Kursbearbeitung::Command16_Click() {
 }
 
 void Kursbearbeitung::Command3_Click() {
-  Rueckkehr_aus_Dialog = true;
+  // The form stays as it is: the preview runs no re-activation of its opener, which
+  // after a statistic would do nothing anyway.
   Einzelkursstatistik_zeigen(Aktuelle_Kurs_ID, this);
-  // The preview does not run its opener's re-activation; the form does it here.
-  aktivieren();
 }
 
 void Kursbearbeitung::Command8_Click() {
