@@ -26,6 +26,7 @@
 #include "output/Anzeige.h"
 #include "output/Ausgabe.h"
 #include "sheets/StammDrucken.h"
+#include "statistics/Einzelkursstatistik.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -52,9 +53,8 @@ namespace velkaro {
 namespace {
 namespace k = db::kurse;
 
-// Controls whose actions come with the statistic and the templates; until then they
-// stay disabled.
-const QStringList Noch_ohne_Funktion = {QStringLiteral("Command3"), QStringLiteral("Command15")};
+// Controls whose actions come with the templates; until then they stay disabled.
+const QStringList Noch_ohne_Funktion = {QStringLiteral("Command15")};
 
 // Entries of the participant menu whose actions (participant lists, letters) come
 // later; they stay disabled.
@@ -136,6 +136,7 @@ Kursbearbeitung::Kursbearbeitung(QWidget* eltern)
   connect(Command7, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command7_Click(); }); });
   connect(Command8, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command8_Click(); }); });
   connect(Command11, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command11_Click(); }); });
+  connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command3_Click(); }); });
   connect(Command16, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command16_Click(); }); });
   for (int i = 0; i < 2; ++i)
     connect(Command1[i], &QPushButton::clicked, this, [this, i] { Fehler_melden([this, i] { Command1_Click(i); }); });
@@ -723,6 +724,12 @@ void Kursbearbeitung::Command16_Click() {
     gelaufen = true;
   }
   if (gelaufen) Kurs_anzeigen(Aktuelle_Kurs_ID);
+}
+
+void Kursbearbeitung::Command3_Click() {
+  // The form stays as it is: the preview runs no re-activation of its opener, which
+  // after a statistic would do nothing anyway.
+  Einzelkursstatistik_zeigen(Aktuelle_Kurs_ID, this);
 }
 
 void Kursbearbeitung::Command8_Click() {

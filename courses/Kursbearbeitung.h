@@ -50,6 +50,7 @@ public:
   void Command6_Click();  // "Än&dern"
   void Command7_Click();  // "&Speichern"
   void Command1_Click(int index);  // "..." details of the course group or the lecturer
+  void Command3_Click();   // single-course statistic in the preview
   void Command8_Click();   // lecturer settlement
   void Command11_Click();  // "&Drucken": the course master sheet
   void Command16_Click();  // first fee debit of the course

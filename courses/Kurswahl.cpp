@@ -18,6 +18,7 @@
 #include "courses/Webexport.h"
 #include "output/Ausgabe.h"
 #include "sheets/StammDrucken.h"
+#include "statistics/Einzelkursstatistik.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -205,7 +206,7 @@ void Kurswahl::aufbauen() {
       "Aufbereitung der Kursdaten und FPD-Upload an die WEB-Site zur automatischen Veröffentlichung."));
   Command1 =
       Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1(0)"));
-  // The list outputs, the statistic and the list dialog arrive with their windows.
+  // The list outputs and the list dialog arrive with their windows.
   Command5->setEnabled(false);
   Command6->setEnabled(false);
 
@@ -262,8 +263,8 @@ void Kurswahl::aufbauen() {
     } else {
       Pop_Kurse1[i] = PopUp_Kurse->addAction(QString::fromUtf8(eintraege[i]));
       connect(Pop_Kurse1[i], &QAction::triggered, this, [this, i] { Fehler_melden([this, i] { Pop_Kurse1_Click(i); }); });
-      // Only the copy is there yet; the lists and the statistic come with their reports.
-      Pop_Kurse1[i]->setEnabled(i == 12);
+      // Only the statistic and the copy are there yet; the lists come with their reports.
+      Pop_Kurse1[i]->setEnabled(i == 10 || i == 12);
     }
     Pop_Kurse1[i]->setObjectName(QStringLiteral("Pop_Kurse1(%1)").arg(i));
   }
@@ -302,6 +303,7 @@ void Kurswahl::aufbauen() {
   connect(Command2, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command2_Click(); }); });
   connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command3_Click(); }); });
   connect(Command4, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command4_Click(); }); });
+  connect(Command5, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command5_Click(); }); });
   connect(Command7, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command7_Click(); }); });
   connect(Command8, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command8_Click(); }); });
   connect(Command9, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command9_Click(); }); });
@@ -428,6 +430,7 @@ void Kurswahl::Auswahlstatus(bool ausgewaehlt) {
   const bool erlaubt = Aenderungen_erlaubt();
   Command2->setEnabled(ausgewaehlt);
   Command4->setEnabled(ausgewaehlt && erlaubt);
+  Command5->setEnabled(ausgewaehlt);
   Command10->setEnabled(ausgewaehlt && erlaubt);
   Pop_Kurse1[12]->setEnabled(erlaubt);
 }
@@ -456,6 +459,7 @@ void Kurswahl::Form_aktivieren(bool ein) {
   } else {
     Command2->setEnabled(false);
     Command4->setEnabled(false);
+    Command5->setEnabled(false);
     Command10->setEnabled(false);
     Pop_Kurse1[12]->setEnabled(false);
   }
@@ -530,6 +534,15 @@ void Kurswahl::ListView1_DblClick() {
 }
 
 void Kurswahl::Command2_Click() { ListView1_DblClick(); }
+
+void Kurswahl::Command5_Click() {
+  const int64_t id = Ausgewaehlter_Kurs();
+  if (id == 0) return;
+  Filter_behalten = true;
+  Einzelkursstatistik_zeigen(id, this);
+  // The preview does not run its opener's re-activation; the overview does it here.
+  aktivieren();
+}
 
 void Kurswahl::Command3_Click() {
   if (!Aenderungen_erlaubt()) return;
@@ -684,6 +697,7 @@ void Kurswahl::Command11_Click() {
 
 void Kurswahl::Pop_Kurse1_Click(int index) {
   if (Ausgewaehlter_Kurs() == 0) return;
+  if (index == 10) Command5_Click();
   if (index == 12) Command10_Click();
   if (index == 8) {
     const int64_t id = Ausgewaehlter_Kurs();

@@ -160,7 +160,9 @@ TEST_F(KurswahlTest, knoepfeFolgenAuswahlUndRechtenDieUntersteEbeneAendertNichts
     EXPECT_EQ(f->Command4->isEnabled(), darf) << ebene;
     EXPECT_EQ(f->Command10->isEnabled(), darf) << ebene;
     EXPECT_EQ(f->Pop_Kurse1[12]->isEnabled(), darf) << ebene;
-    EXPECT_FALSE(f->Command5->isEnabled());
+    // The statistic follows the selection alone, at every level.
+    EXPECT_TRUE(f->Command5->isEnabled()) << ebene;
+    EXPECT_TRUE(f->Pop_Kurse1[10]->isEnabled()) << ebene;
     EXPECT_FALSE(f->Pop_Kurse1[1]->isEnabled());
     f->Form_aktivieren(false);
     f->Form_aktivieren(true);
@@ -181,6 +183,7 @@ TEST_F(KurswahlTest, knoepfeFolgenAuswahlUndRechtenDieUntersteEbeneAendertNichts
     f->ListView1->clearSelection();
     EXPECT_FALSE(f->Command2->isEnabled());
     EXPECT_FALSE(f->Command4->isEnabled());
+    EXPECT_FALSE(f->Command5->isEnabled());
     EXPECT_FALSE(f->Command10->isEnabled());
     f->ListView1->topLevelItem(1)->setSelected(true);
     EXPECT_TRUE(f->Command2->isEnabled());
