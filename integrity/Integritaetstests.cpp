@@ -304,7 +304,8 @@ void Teilnahmentest(Testbericht& b, int& status, int& position, Fehlerzaehler& z
           hinweis = QStringLiteral("Löschen nicht möglich: ") + meldung;
         } else {
           try {
-            geloescht = Teilnahmen_loeschen(db, fehler);
+            // Borrowed afresh: the connection is not held across the question.
+            geloescht = Teilnahmen_loeschen(Hauptdatenbank(), fehler);
           } catch (const Fehler& f) {
             loeschfehler = f;
           }
