@@ -291,3 +291,25 @@ INSTANTIATE_TEST_SUITE_P(Listen, Qualifikationen,
                                            Stueckfall{"1/", {}}, Stueckfall{"", {}}));
 
 } // namespace
+
+namespace {
+
+// A waiting slot that holds no whole number is reported as a missing group, not as an error.
+TEST(Wartekennzeichen, EinSchlechterWertIstEinFehlerKeinAbbruch) {
+  Testanwendung();
+  Testinstallation inst;
+  const int64_t klasse = Kursart(QStringLiteral("K"), QString(), 1, 0);
+  const int64_t g = Kursart(QStringLiteral("G"), QStringLiteral("G"), 0, wert(klasse));
+  Teilnehmer(QStringLiteral("Text"), nullptr, wert(g), QStringLiteral("abc"), QStringLiteral("2.5"));
+  Testbericht b;
+  int status = -1, position = -1;
+  Fehlerzaehler z;
+  Teilnehmertest(b, status, position, z);
+  EXPECT_TRUE(b.text().contains(u"\tKursgruppe abc existiert nicht - Fehler kann nur manuell behoben werden\n"_qs));
+  EXPECT_TRUE(b.text().contains(u"\tKursgruppe 2.5 existiert nicht - Fehler kann nur manuell behoben werden\n"_qs));
+  EXPECT_EQ(z(1, 0), 2);
+  EXPECT_EQ(status, Teststatus::Unkritisch);
+  EXPECT_FALSE(b.text().contains(u"Test abgebrochen"_qs));
+}
+
+} // namespace
