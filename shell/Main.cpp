@@ -17,6 +17,7 @@
 #include "courses/Kursart.h"
 #include "courses/Kursbearbeitung.h"
 #include "courses/Kurswahl.h"
+#include "integrity/Datenintegritaet.h"
 #include "persons/Dozenten.h"
 #include "persons/Teilnehmer.h"
 #include "shell/Datenbankwerkzeuge.h"
@@ -424,7 +425,7 @@ constexpr Befehl Befehle[] = {{"MDatei", 1},  {"MDatei", 2},  {"MDatei", 3}, {"M
                               {"MDBTools", 1}, {"MDBTools", 2}, {"MKurs", 1}, {"MKurs", 2},
                               {"MDozent", 1},  {"MDozent", 2}, {"MTeilnehmer", 10}, {"MTeilnehmer", 20},
                               {"MStatistik", 3}, {"MStatistik", 4}, {"MStatistik", 5}, {"MKurs", 7},
-                              {"MTeilnehmer", 80}};
+                              {"MTeilnehmer", 80}, {"MDB", 2}};
 } // namespace
 
 bool Main::Befehl_vorhanden(const QString& feld, int index) const {
@@ -495,6 +496,10 @@ void Main::Menue_Click(const QString& feld, int index) {
         G.Aufrufmodus_Listen = index - 2;
         Fenster_oeffnen<FinanzListen>();
       }
+    } else if (feld == u"MDB" && index == 2) {
+      G.Aufrufmodus_Kursart = 0;
+      G.Kurs_ID = 0;
+      Fenster_oeffnen<Datenintegritaet>();
     } else if (feld == u"MDBTools") {
       MDBTools_ausfuehren(index, [this] { Menue_inaktiv(); }, [this] { Form_Activate(); });
     }
