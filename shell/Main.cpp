@@ -30,6 +30,7 @@
 #include "shell/Startlauf.h"
 #include "shell/Symbole.h"
 #include "shell/User.h"
+#include "statistics/KursStatistik.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -424,7 +425,7 @@ constexpr Befehl Befehle[] = {{"MDatei", 1},  {"MDatei", 2},  {"MDatei", 3}, {"M
                               {"MStamm", 6},  {"MStamm", 8},  {"MStamm", 9}, {"MKursart", 1},
                               {"MDBTools", 1}, {"MDBTools", 2}, {"MKurs", 1}, {"MKurs", 2},
                               {"MDozent", 1},  {"MDozent", 2}, {"MTeilnehmer", 10}, {"MTeilnehmer", 20},
-                              {"MStatistik", 3}, {"MStatistik", 4}, {"MStatistik", 5}, {"MKurs", 7},
+                              {"MStatistik", 1}, {"MStatistik", 3}, {"MStatistik", 4}, {"MStatistik", 5}, {"MKurs", 7},
                               {"MTeilnehmer", 80}, {"MDB", 2}};
 } // namespace
 
@@ -491,6 +492,7 @@ void Main::Menue_Click(const QString& feld, int index) {
       G.Datensatz_ID = 0;
       Fenster_oeffnen<Teilnehmer>();
     } else if (feld == u"MStatistik") {
+      if (index == 1) Fenster_oeffnen<KursStatistik>();
       if (index >= 3 && index <= 5) {
         // Sollstellungsnachweis, Umsatznachweis, Finanzübersicht
         G.Aufrufmodus_Listen = index - 2;

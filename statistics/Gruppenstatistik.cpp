@@ -34,11 +34,32 @@ QString Zeitraum(int32_t von, int32_t bis) {
          (bis > 0 ? Zahl_in_Datum(bis) : QStringLiteral("o.A."));
 }
 
-// The course query of the selection with its bound values, in the order of the
-// course names (the lecturer count depends on it).
-QString Kursabfrage(const Gruppenauswahl& a, std::vector<Wert>& werte) {
-  QStringList teile{QStringLiteral("[kur_kursart_id] = ?")};
-  werte = {zahl(a.kursgruppe)};
+const QString Meldung_keine_Klasse =
+    QStringLiteral("Die Klassenstatistik kann nur für eine Kursklasse erstellt werden. Bitte wählen Sie eine "
+                   "Kursklasse aus.");
+
+bool ist_Klasse(int64_t art_id) {
+  if (art_id <= 0) return false;
+  Abfrage q(Hauptdatenbank(), QStringLiteral("select [art_klasse] from [kursart] where [art_id] = ?;"),
+            {zahl(art_id)});
+  return q.naechste() && q.zahl(db::kursart::art_klasse) != 0;
+}
+
+} // namespace
+
+// In the order of the course names: the lecturer count depends on it.
+QString Statistik_Kursabfrage(const Gruppenauswahl& a, std::vector<Wert>& werte) {
+  QStringList teile;
+  werte.clear();
+  if (a.kursgruppe > 0) {
+    teile << QStringLiteral("[kur_kursart_id] = ?");
+    werte.push_back(zahl(a.kursgruppe));
+  } else if (a.kursklasse > 0) {
+    teile << QStringLiteral("[kur_kursart_id] in (select [art_id] from [kursart] where [art_zuordnung] = ?)");
+    werte.push_back(zahl(a.kursklasse));
+  } else {
+    teile << QStringLiteral("1 = 1");
+  }
   auto teil = [&](const QString& text, std::initializer_list<Wert> w) {
     teile << text;
     werte.insert(werte.end(), w);
@@ -61,10 +82,12 @@ QString Kursabfrage(const Gruppenauswahl& a, std::vector<Wert>& werte) {
          QStringLiteral(" order by [kur_bezeichnung], [kur_id];");
 }
 
+namespace {
+
 // The head texts that come from the selection itself.
 void Auswahltexte(Datenbank& db, const Gruppenauswahl& a, Kurstexte& t) {
   std::array<QString, 3> art{};
-  Kursart_Text(a.kursgruppe, art);
+  Kursart_Text(a.kursgruppe > 0 ? a.kursgruppe : a.kursklasse, art);
   t[1] = art[1];
   t[2] = art[2];
   if (a.jahr > 1) {
@@ -94,11 +117,10 @@ bool Gruppenstatistik_moeglich(int64_t art_id) {
   return !q.naechste() || q.zahl(db::kursart::art_zuordnung) > 0;
 }
 
-int Gruppenstatistik(int ziel, const Gruppenauswahl& auswahl) {
-  if (!Gruppenstatistik_moeglich(auswahl.kursgruppe)) {
-    Meldung(Meldung_keine_Gruppe, Ausrufezeichen);
-    return 0;
-  }
+namespace {
+
+// The statistic over the courses of the selection, under the head of kopf.
+int Sammelstatistik(int ziel, const Gruppenauswahl& auswahl, int kopf) {
   Datenbank& db = Hauptdatenbank();
   Kurstexte texte;
   Auswahltexte(db, auswahl, texte);
@@ -106,7 +128,7 @@ int Gruppenstatistik(int ziel, const Gruppenauswahl& auswahl) {
   Statistikwerte w;
   int64_t letzter_dozent = 0;
   std::vector<Wert> werte;
-  const QString sql = Kursabfrage(auswahl, werte);
+  const QString sql = Statistik_Kursabfrage(auswahl, werte);
   Abfrage kurs(db, sql, werte);
   while (kurs.naechste()) {
     w.grundzahlen[0] += 1;
@@ -136,7 +158,7 @@ int Gruppenstatistik(int ziel, const Gruppenauswahl& auswahl) {
 
   Seitenlayout l{};
   int y = 0;
-  Statistikseite_beginnen(ziel, 41, true, l, y, texte);
+  Statistikseite_beginnen(ziel, kopf, true, l, y, texte);
   const int c0 = l[3] + 2;
   y += 10;
   Abschnitt_Anmeldungen(ziel, w, l, y, true);
@@ -145,29 +167,56 @@ int Gruppenstatistik(int ziel, const Gruppenauswahl& auswahl) {
   y += 43;
   Abschnitt_Altersverteilung(ziel, w, l, y, 3);
   if (!Seite_beenden(ziel)) return kurse;
-  Statistikseite_beginnen(ziel, 41, false, l, y, texte);
+  Statistikseite_beginnen(ziel, kopf, false, l, y, texte);
   y += 10;
   Abschnitt_Istdaten(ziel, w, l, y, 3);
   Ausgabe_beenden(ziel);
   return kurse;
 }
 
-void Gruppenstatistik_zeigen(const Gruppenauswahl& auswahl, QWidget* eltern) {
+void Statistik_zeigen(int auswertung, int (*statistik)(int, const Gruppenauswahl&), const Gruppenauswahl& auswahl,
+                      QWidget* eltern) {
   int kurse = 0;
   G.Seitenzaehler = 0;
   {
     Sanduhr sanduhr;
-    kurse = Gruppenstatistik(Ziel_Anzeige, auswahl);
+    kurse = statistik(Ziel_Anzeige, auswahl);
   }
   // Nothing to show has been said already.
   if (kurse == 0) return;
-  Nachdruck_anmelden(11, [auswahl] {
+  Nachdruck_anmelden(auswertung, [statistik, auswahl] {
     G.Seitenzaehler = 0;
-    Fehler_melden([&] { Gruppenstatistik(Ziel_Drucker, auswahl); });
+    Fehler_melden([&] { statistik(Ziel_Drucker, auswahl); });
   });
-  G.Anzeige_Auswertung = 11;
+  G.Anzeige_Auswertung = auswertung;
   G.Anzeige_KursID = 0;
   Anzeige_zeigen(eltern);
+}
+
+} // namespace
+
+int Gruppenstatistik(int ziel, const Gruppenauswahl& auswahl) {
+  if (!Gruppenstatistik_moeglich(auswahl.kursgruppe)) {
+    Meldung(Meldung_keine_Gruppe, Ausrufezeichen);
+    return 0;
+  }
+  return Sammelstatistik(ziel, auswahl, 41);
+}
+
+int Klassenstatistik(int ziel, const Gruppenauswahl& auswahl) {
+  if (auswahl.kursgruppe > 0 || !ist_Klasse(auswahl.kursklasse)) {
+    Meldung(Meldung_keine_Klasse, Ausrufezeichen);
+    return 0;
+  }
+  return Sammelstatistik(ziel, auswahl, 51);
+}
+
+void Gruppenstatistik_zeigen(const Gruppenauswahl& auswahl, QWidget* eltern) {
+  Statistik_zeigen(11, Gruppenstatistik, auswahl, eltern);
+}
+
+void Klassenstatistik_zeigen(const Gruppenauswahl& auswahl, QWidget* eltern) {
+  Statistik_zeigen(12, Klassenstatistik, auswahl, eltern);
 }
 
 } // namespace velkaro
