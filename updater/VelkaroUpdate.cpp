@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -59,6 +60,7 @@ VelkaroUpdate::VelkaroUpdate(const QStringList& orte, QWidget* parent) : QDialog
   File1->setObjectName(QStringLiteral("File1"));
   File1->setToolTip(QStringLiteral("Dieses Feld dient nur zur Ansicht der Dateien. Wählen Sie bitte Ihr "
                                    "Installationsverzeichnis aus."));
+  File1->installEventFilter(this);
   Label1 = new QLabel(this);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setToolTip(QStringLiteral("Hier wird Ihnen das gewählte Verzeichnis angezeigt."));
@@ -121,7 +123,23 @@ void VelkaroUpdate::Ordner_waehlen(const QString& pfad) {
   Dir1_Change();
 }
 
+bool VelkaroUpdate::eventFilter(QObject* objekt, QEvent* ereignis) {
+  // Enter in the file list moves on to the next control.
+  if (objekt == File1 && ereignis->type() == QEvent::KeyPress) {
+    const int taste = static_cast<QKeyEvent*>(ereignis)->key();
+    if (taste == Qt::Key_Return || taste == Qt::Key_Enter) {
+      focusNextChild();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(objekt, ereignis);
+}
+
 void VelkaroUpdate::Drive1_Change() {
+  if (!QDir(Drive1->currentText()).isReadable()) {
+    Meldung(QStringLiteral("Beim Laufwerkwechsel trat ein Fehler auf"), Kritisch, QString::fromUtf8(Updatetitel));
+    return;
+  }
   Ordner_waehlen(Drive1->currentText());
   Dateisetzen(2);
 }

@@ -31,6 +31,9 @@ public:
   QPushButton* Command2;
   QPushButton* Command3;
 
+protected:
+  bool eventFilter(QObject* objekt, QEvent* ereignis) override;
+
 private:
   void Drive1_Change();
   void Dir1_Change();

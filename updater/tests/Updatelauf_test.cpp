@@ -7,7 +7,10 @@
 #include "updater/VelkaroUpdate.h"
 
 #include <QLabel>
+#include <QApplication>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 using namespace velkaro;
 using namespace velkaro::update;
@@ -339,4 +342,35 @@ TEST(VelkaroUpdate, HistoryOpensThePackagesHistoryFile) {
   ASSERT_EQ(rekorder.texte(), QStringList{QStringLiteral("Möchten Sie die Historie zu diesem Update anzeigen.")});
   ASSERT_GE(aussen.auftraege().size(), 1u);
   EXPECT_EQ(aussen.auftraege()[0].ziel, paket.pfad() + QStringLiteral("historie.txt"));
+}
+
+TEST(VelkaroUpdate, EnterInTheFileListMovesOn) {
+  velkaro::test::Testanwendung();
+  Paket paket(QStringLiteral("07.07.0000"), 2);
+  U = Updatezustand{};
+  U.Quellordner = paket.pfad();
+  VelkaroUpdate fenster({});
+  fenster.show();
+  QApplication::setActiveWindow(&fenster);
+  fenster.File1->setFocus();
+  ASSERT_TRUE(fenster.File1->hasFocus());
+  QTest::keyClick(fenster.File1, Qt::Key_Return);
+  EXPECT_FALSE(fenster.File1->hasFocus());
+}
+
+TEST(VelkaroUpdate, UpdateButtonRunsTheUpdateOfTheChosenFolder) {
+  velkaro::test::Testanwendung();
+  Alte_Installation inst;
+  Paket paket(QStringLiteral("07.07.0000"), 2);
+  U = Updatezustand{};
+  U.Quellordner = paket.pfad();
+  velkaro::test::Meldungsrekorder rekorder;
+  VelkaroUpdate fenster({inst.programmordner()});
+  fenster.Command1->click();
+  Datenbank::alle_schliessen();
+  EXPECT_EQ(rekorder.texte().back(), Installiert_Meldung);
+  EXPECT_EQ(installierte_version(inst.programmordner()), QStringLiteral("07.07.0000"));
+  EXPECT_TRUE(aktualisiert(inst.datenbank(2)));
+  // The window stays for another run.
+  EXPECT_TRUE(fenster.Command1->isEnabled());
 }
