@@ -16,6 +16,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace velkaro::update {
 namespace {
@@ -340,24 +342,41 @@ bool Einrichtung_umziehen() {
   const QString T = U.Installationsordner;
   const QString E = T + QStringLiteral("E001/");
   if (gibt_es(T + QStringLiteral("E001"))) return true;
+  // What has been moved goes back after a failure, so that the installation stays
+  // whole in its one folder and a new run tries again.
+  std::vector<std::pair<QString, QString>> verschoben;
   try {
     ordner_anlegen(E);
     // The names as the program opens them in a facility.
     for (const char* name : {"velkaro.mdb", "Kursvorwahl.dat", "netz.dat", "netz.new", "Stamm.dat"}) {
       const QString quelle = finden(T, QString::fromLatin1(name));
-      if (QFileInfo(quelle).isFile()) verschieben(quelle, E + QString::fromLatin1(name));
+      if (!QFileInfo(quelle).isFile()) continue;
+      verschieben(quelle, E + QString::fromLatin1(name));
+      verschoben.emplace_back(quelle, E + QString::fromLatin1(name));
     }
     for (const char* name : {"vorlagen", "temp", "sicherung", "export", "daten", "data"}) {
       const QString quelle = finden(T, QString::fromLatin1(name));
-      if (QFileInfo(quelle).isDir())
+      if (QFileInfo(quelle).isDir()) {
         verschieben(quelle, E + QString::fromLatin1(name));
-      else
-        ordner_anlegen(E + QString::fromLatin1(name));
+        verschoben.emplace_back(quelle, E + QString::fromLatin1(name));
+      }
     }
+    for (const char* name : {"vorlagen", "temp", "sicherung", "export", "daten", "data"})
+      ordner_anlegen(E + QString::fromLatin1(name));
     Ordner_sichern(T);
     Ordner_sichern(E);
   } catch (const Fehler& f) {
-    abbruch(QStringLiteral("Die Installation konnte nicht in den Einrichtungsordner E001 verschoben werden."), f);
+    QString zurueck;
+    for (auto it = verschoben.rbegin(); it != verschoben.rend(); ++it) {
+      try {
+        verschieben(it->second, it->first);
+      } catch (const Fehler& g) {
+        zurueck += u'\n' + g.meldung();
+      }
+    }
+    if (zurueck.isEmpty()) QDir(E).removeRecursively();
+    abbruch(QStringLiteral("Die Installation konnte nicht in den Einrichtungsordner E001 verschoben werden."),
+            zurueck.isEmpty() ? f : Fehler(f.meldung() + zurueck));
     return false;
   }
   return true;

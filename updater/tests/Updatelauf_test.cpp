@@ -198,6 +198,7 @@ TEST(Updatelauf, FilesByScope) {
   QFile::remove(T + QStringLiteral("E002/Anmeldungen.mdb"));
   // A running program keeps reading its old file.
   schreiben(T + QStringLiteral("velkaro"), "alt");
+  QFile::setPermissions(T + QStringLiteral("velkaro"), QFileDevice::ReadOwner);
   QFile laufend(T + QStringLiteral("velkaro"));
   ASSERT_TRUE(laufend.open(QIODevice::ReadOnly));
   velkaro::test::Meldungsrekorder rekorder;
@@ -373,4 +374,54 @@ TEST(VelkaroUpdate, UpdateButtonRunsTheUpdateOfTheChosenFolder) {
   EXPECT_TRUE(aktualisiert(inst.datenbank(2)));
   // The window stays for another run.
   EXPECT_TRUE(fenster.Command1->isEnabled());
+}
+
+TEST(Updatelauf, AFailedMoveIntoE001PutsEverythingBackAndStops) {
+  Alte_Installation inst;
+  Paket paket(QStringLiteral("07.07.0000"), 2);
+  const QString T = inst.programmordner();
+  ASSERT_EQ(std::rename(QFile::encodeName(inst.datenbank(1)).constData(),
+                        QFile::encodeName(T + QStringLiteral("Velkaro.mdb")).constData()),
+            0);
+  schreiben(T + QStringLiteral("vorlagen/Brief alt.docx"), "alt");
+  schreiben(T + QStringLiteral("Stamm.dat"), "Testschule\r\n");
+  ASSERT_TRUE(QDir(T + QStringLiteral("E001")).removeRecursively());
+  // A file that not even its owner may move.
+  const QByteArray gesperrt = QFile::encodeName(T + QStringLiteral("Stamm.dat"));
+  if (std::system(("chattr +i '" + gesperrt + "' 2>/dev/null").constData()) != 0)
+    GTEST_SKIP() << "the file system cannot make a file immutable";
+  velkaro::test::Meldungsrekorder rekorder;
+  laufen(paket, inst);
+  std::system(("chattr -i '" + gesperrt + "'").constData());
+  ASSERT_EQ(rekorder.texte().size(), 2) << rekorder.texte().join(u'\n').toStdString();
+  EXPECT_TRUE(rekorder.texte()[1].startsWith(
+      QStringLiteral("Die Installation konnte nicht in den Einrichtungsordner E001 verschoben werden.")));
+  EXPECT_EQ(rekorder.meldungen()[1].stil, Kritisch);
+  EXPECT_TRUE(QFileInfo::exists(T + QStringLiteral("Velkaro.mdb")));
+  EXPECT_EQ(lesen(T + QStringLiteral("vorlagen/Brief alt.docx")), QByteArray("alt"));
+  EXPECT_FALSE(QFileInfo::exists(T + QStringLiteral("E001")));
+  EXPECT_FALSE(aktualisiert(inst.datenbank(2)));
+  EXPECT_EQ(installierte_version(T), QStringLiteral("07.01.0000"));
+}
+
+TEST(Updatelauf, AFailingFileGroupIsReportedWithItsCode) {
+  struct Fall {
+    const char* im_weg;  // a file where the installation needs a folder
+    int code;
+  };
+  for (const Fall& f : {Fall{"icons", 116}, Fall{"E001/vorlagen", 117}, Fall{"handbuch", 183}}) {
+    SCOPED_TRACE(f.im_weg);
+    Alte_Installation inst;
+    Paket paket(QStringLiteral("07.07.0000"), 2);
+    QDir(inst.programmordner() + QLatin1String(f.im_weg)).removeRecursively();
+    schreiben(inst.programmordner() + QLatin1String(f.im_weg), "im Weg");
+    velkaro::test::Meldungsrekorder rekorder;
+    const Laufwerte l = laufen(paket, inst);
+    EXPECT_EQ(l.GlobalFehler, 1);
+    EXPECT_TRUE(rekorder.texte().join(u'\n').contains(QStringLiteral("(Fehler %1)").arg(f.code)));
+    EXPECT_EQ(rekorder.texte().back(), Fehlschlag_Meldung);
+    // The program file came, but the version waits for a run without failure.
+    EXPECT_TRUE(QFileInfo::exists(inst.programmordner() + QStringLiteral("velkaro")));
+    EXPECT_EQ(installierte_version(inst.programmordner()), QStringLiteral("07.01.0000"));
+  }
 }
