@@ -418,11 +418,14 @@ void Update_durchfuehren(Laufwerte& l) {
     if (!Einrichtung_umziehen()) return;
     if (!Vorlageeinrichtung_anlegen()) return;
   }
+  // An installation gets its version file with its first update; until then its
+  // databases carry the installation's password, as every one laid out here does.
+  const int64_t kennwortversion = QFileInfo::exists(l.datei[1]) ? l.Version[1] : 7'000'000;
   for (int i = 0; i <= 10; ++i) {
     const QString D = U.Installationsordner + Einrichtungsname(i) + u'/';
     if (!QFileInfo(D).isDir()) continue;
     const QString P = finden(D, QStringLiteral("velkaro.mdb"));
-    const QString passwort = DB_Kennwort(l.Version[1]);
+    const QString passwort = DB_Kennwort(kennwortversion);
     if (l.Umfang == 22) continue;
     Datenbank_sichern(l.Fehler, P);
     if (l.Fehler != 0) {
@@ -438,7 +441,7 @@ void Update_durchfuehren(Laufwerte& l) {
       continue;
     }
     if (!Datenbank_aktualisieren(P, passwort, l.Version[2])) l.GlobalFehler = 1;
-    Datenbank_komprimieren(l.Fehler, P, DB_Kennwort(l.Version[1]));
+    Datenbank_komprimieren(l.Fehler, P, DB_Kennwort(kennwortversion));
     if (l.Fehler != 0) l.GlobalFehler = 1;
   }
   Dateien_kopieren(l.GlobalFehler, l.Fehler, l.Umfang);

@@ -200,3 +200,13 @@ TEST_F(Datenbankpflege, CompactionKeepsTheStateBeforeIt) {
   EXPECT_EQ(zahl(vorher, pw, QStringLiteral("PRAGMA user_version;")), 7070000);
   EXPECT_EQ(zahl(db, pw, QStringLiteral("PRAGMA user_version;")), 7070000);
 }
+
+TEST_F(Datenbankpflege, ADatabaseOfTheTemplateIsLeftAsItIs) {
+  const QString db = inst.datenbank(0);
+  QStringList vorher = schema(db, pw);
+  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, 7070000));
+  QStringList nachher = schema(db, pw);
+  EXPECT_EQ(nachher.takeLast(), QStringLiteral("user_version 7070000"));
+  vorher.removeLast();
+  EXPECT_EQ(nachher, vorher);
+}

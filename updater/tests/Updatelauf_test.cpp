@@ -25,9 +25,9 @@ const QString Fehlschlag_Meldung = QStringLiteral("Das Update konnte nicht ordnu
 
 int64_t schemaversion(const QString& db) { return zahl(db, Alte_Installation::passwort(), QStringLiteral("PRAGMA user_version;")); }
 
-bool aktualisiert(const QString& db) {
-  return schemaversion(db) == 7070000 &&
-         zahl(db, Alte_Installation::passwort(),
+bool aktualisiert(const QString& db, const QString& passwort = Alte_Installation::passwort()) {
+  return zahl(db, passwort, QStringLiteral("PRAGMA user_version;")) == 7070000 &&
+         zahl(db, passwort,
               QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'teilnehmer' AND sql LIKE '%TLn_IBAN%';")) == 1;
 }
 
@@ -424,4 +424,25 @@ TEST(Updatelauf, AFailingFileGroupIsReportedWithItsCode) {
     EXPECT_TRUE(QFileInfo::exists(inst.programmordner() + QStringLiteral("velkaro")));
     EXPECT_EQ(installierte_version(inst.programmordner()), QStringLiteral("07.01.0000"));
   }
+}
+
+TEST(Updatelauf, DatabasesOfAnInstallationBefore070000AreUpgradedWithoutPassword) {
+  Alte_Installation inst(QStringLiteral("06.05.0000"), true);
+  Paket paket(QStringLiteral("07.07.0000"), 2);
+  velkaro::test::Meldungsrekorder rekorder;
+  const Laufwerte l = laufen(paket, inst);
+  EXPECT_EQ(l.GlobalFehler, 0) << rekorder.texte().join(u'\n').toStdString();
+  for (int e = 0; e <= 2; ++e) EXPECT_TRUE(aktualisiert(inst.datenbank(e), QString())) << e;
+  EXPECT_EQ(installierte_version(inst.programmordner()), QStringLiteral("07.07.0000"));
+}
+
+TEST(Updatelauf, AnInstallationWithoutVersionFileIsUpdatedWithItsPassword) {
+  Alte_Installation inst{QString()};
+  Paket paket(QStringLiteral("07.07.0000"), 2);
+  velkaro::test::Meldungsrekorder rekorder;
+  const Laufwerte l = laufen(paket, inst);
+  EXPECT_EQ(l.GlobalFehler, 0) << rekorder.texte().join(u'\n').toStdString();
+  EXPECT_EQ(rekorder.texte().back(), Installiert_Meldung);
+  for (int e = 1; e <= 2; ++e) EXPECT_TRUE(aktualisiert(inst.datenbank(e))) << e;
+  EXPECT_EQ(installierte_version(inst.programmordner()), QStringLiteral("07.07.0000"));
 }

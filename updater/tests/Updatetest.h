@@ -202,12 +202,18 @@ inline int64_t zahl(const QString& pfad, const QString& passwort, const QString&
 // the template facility as laid out now, and version.dat of the given version.
 class Alte_Installation {
 public:
-  explicit Alte_Installation(const QString& version = QStringLiteral("07.01.0000")) : inst_(false, 2) {
+  // An empty version leaves the installation without version file; ohne_schluessel
+  // lays out every database without key, as versions before 07.00.0000 did.
+  explicit Alte_Installation(const QString& version = QStringLiteral("07.01.0000"), bool ohne_schluessel = false)
+      : inst_(false, 2) {
     Datenbank::alle_schliessen();
-    for (int e = 1; e <= 2; ++e) alte_datenbank(datenbank(e), passwort(), e);
+    const QString pw = ohne_schluessel ? QString() : passwort();
+    for (int e = 1; e <= 2; ++e) alte_datenbank(datenbank(e), pw, e);
+    if (ohne_schluessel) alte_datenbank(datenbank(0), pw, 0);
     schreiben(programmordner() + QStringLiteral("user.dat"), "benutzer der installation\r\n");
-    kodiert_schreiben(programmordner() + QStringLiteral("version.dat"),
-                      {version, QStringLiteral("reserviert"), QStringLiteral("TerminalServer")});
+    if (!version.isEmpty())
+      kodiert_schreiben(programmordner() + QStringLiteral("version.dat"),
+                        {version, QStringLiteral("reserviert"), QStringLiteral("TerminalServer")});
   }
   ~Alte_Installation() { Datenbank::alle_schliessen(); }
   QString programmordner() const { return QDir(inst_.programmordner()).absolutePath() + u'/'; }
