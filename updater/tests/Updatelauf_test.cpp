@@ -446,3 +446,46 @@ TEST(Updatelauf, AnInstallationWithoutVersionFileIsUpdatedWithItsPassword) {
   for (int e = 1; e <= 2; ++e) EXPECT_TRUE(aktualisiert(inst.datenbank(e))) << e;
   EXPECT_EQ(installierte_version(inst.programmordner()), QStringLiteral("07.07.0000"));
 }
+
+TEST(Updatepaket, ScopeAndServerTypeOfTheControlFile) {
+  struct Fall {
+    const char* zeile2;
+    bool dritte_zeile;
+    int fehler;
+    int umfang;
+    int servertyp;
+  };
+  const Fall faelle[] = {{"U3", true, 0, 3, 1},   {"X 12", true, 0, 12, 1}, {"Uabc", true, 0, 0, 1},
+                         {"U2", false, 0, 2, 0},  {"", true, 40, 0, 1}};
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.zeile2);
+    Paket paket(QStringLiteral("07.07.0000"), 2);
+    QStringList z = {Zeile_kodieren(QStringLiteral("07.07.0000")), Zeile_kodieren(QString::fromLatin1(f.zeile2))};
+    if (f.dritte_zeile) z << Zeile_kodieren(QStringLiteral("FileServer"));
+    Ansi_Zeilen_schreiben(paket.pfad() + QStringLiteral("update.cfg"), z);
+    U = Updatezustand{};
+    U.Quellordner = paket.pfad();
+    velkaro::test::Meldungsrekorder rekorder;
+    int fehler = -1, umfang = -1;
+    Update_Initialisierung(fehler, umfang);
+    EXPECT_EQ(fehler, f.fehler);
+    if (f.fehler == 0) EXPECT_EQ(umfang, f.umfang);
+    EXPECT_EQ(U.Servertyp_Paket, f.servertyp);
+    EXPECT_EQ(rekorder.meldungen().size(), f.fehler ? 1u : 0u);
+  }
+}
+
+TEST(Updatepaket, WithoutServerTypeTheInstallationKeepsItsOwn) {
+  Alte_Installation inst;
+  Paket paket(QStringLiteral("07.07.0000"), 2);
+  Ansi_Zeilen_schreiben(paket.pfad() + QStringLiteral("update.cfg"),
+                        {Zeile_kodieren(QStringLiteral("07.07.0000")), Zeile_kodieren(QStringLiteral("U2"))});
+  velkaro::test::Meldungsrekorder rekorder;
+  laufen(paket, inst);
+  const auto z = Ansi_Zeilen_lesen(inst.programmordner() + QStringLiteral("version.dat"));
+  ASSERT_TRUE(z && z->size() == 3);
+  int f = 0;
+  EXPECT_EQ(Zeile_dekodieren((*z)[2], f), QStringLiteral("TerminalServer"));
+  EXPECT_EQ(Zeile_dekodieren((*z)[1], f), QString::fromLatin1(Reservierte_Zeile));
+  EXPECT_EQ(f, 0);
+}
