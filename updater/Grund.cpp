@@ -167,7 +167,7 @@ QString einrichtung_von(const QString& datenbank) { return QFileInfo(datenbank).
 QString sicherungsordner_von(const QString& datenbank) { return Sicherungsordner(einrichtung_von(datenbank)); }
 } // namespace
 
-void Datenbank_sichern(int& fehler, const QString& datenbank) {
+void Datenbank_sichern(int& fehler, const QString& datenbank, const QString& passwort) {
   fehler = 0;
   const QString ziel = sicherungsordner_von(datenbank) + QString::fromLatin1(Sicherung_vor_Update);
   try {
@@ -181,6 +181,12 @@ void Datenbank_sichern(int& fehler, const QString& datenbank) {
     Wartungssperre exklusiv(datenbank, 3);
     if (!exklusiv.erhalten())
       throw DateiFehler(QStringLiteral("Die Datenbank %1 wird von angemeldeten Anwendern benutzt.").arg(datenbank));
+    // With the rollback journal a journal left beside the file belongs to a write that
+    // never ended; the engine undoes it when the file is opened.
+    if (QFileInfo::exists(datenbank + QStringLiteral("-journal"))) {
+      Datenbank::oeffnen(datenbank, passwort);
+      Datenbank::schliessen(datenbank);
+    }
     Datei_atomar_kopieren(datenbank, ziel);
   } catch (const Fehler& f) {
     fehler = 90;

@@ -45,8 +45,10 @@ inline constexpr const char* Sicherung_vor_Update = "sicher1.mdb";
 inline constexpr const char* Sicherung_vor_Komprimierung = "sicher11.mdb";
 
 // Copies the database under the whole-database lock before anything changes; the
-// previous copy is replaced only by a complete new one. fehler 0, or 90 after its message.
-void Datenbank_sichern(int& fehler, const QString& datenbank);
+// previous copy is replaced only by a complete new one. A write that a crashed
+// workstation left half done is rolled back first, so the copy is a whole database.
+// fehler 0, or 90 after its message.
+void Datenbank_sichern(int& fehler, const QString& datenbank, const QString& passwort);
 // Adds and widens the fields of this program version in one transaction and records
 // the version in the database. False after a failure, which has been shown; the
 // database is then exactly as before.

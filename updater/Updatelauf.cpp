@@ -427,7 +427,7 @@ void Update_durchfuehren(Laufwerte& l) {
     const QString P = finden(D, QStringLiteral("velkaro.mdb"));
     const QString passwort = DB_Kennwort(kennwortversion);
     if (l.Umfang == 22) continue;
-    Datenbank_sichern(l.Fehler, P);
+    Datenbank_sichern(l.Fehler, P, passwort);
     if (l.Fehler != 0) {
       // Without a backup the facility's database is left as it is.
       l.GlobalFehler = 1;

@@ -2,6 +2,9 @@
 #include "Updatetest.h"
 
 #include "core/Fehler.h"
+#include "core/tests/support/Kindprozess.h"
+
+#include <unistd.h>
 
 using namespace velkaro;
 using namespace velkaro::update;
@@ -162,7 +165,7 @@ TEST_F(Datenbankpflege, AFailureHalfWayLeavesTheDatabaseAsItWas) {
 TEST_F(Datenbankpflege, BackupOfTwoFacilitiesKeepsBoth) {
   for (int e = 1; e <= 2; ++e) {
     int fehler = -1;
-    Datenbank_sichern(fehler, inst.datenbank(e));
+    Datenbank_sichern(fehler, inst.datenbank(e), pw);
     EXPECT_EQ(fehler, 0);
   }
   for (int e = 1; e <= 2; ++e) {
@@ -179,7 +182,7 @@ TEST_F(Datenbankpflege, FailedBackupSaysNoCopyWasMade) {
   // A file where the backup folder belongs.
   schreiben(QFileInfo(db).absolutePath() + QStringLiteral("/sicherung"), "kein Ordner");
   int fehler = 0;
-  Datenbank_sichern(fehler, db);
+  Datenbank_sichern(fehler, db, pw);
   EXPECT_EQ(fehler, 90);
   ASSERT_EQ(rekorder.meldungen().size(), 1u);
   EXPECT_TRUE(rekorder.texte()[0].startsWith(QStringLiteral("(Fehler 90)\n\n")));
@@ -209,4 +212,30 @@ TEST_F(Datenbankpflege, ADatabaseOfTheTemplateIsLeftAsItIs) {
   EXPECT_EQ(nachher.takeLast(), QStringLiteral("user_version 7070000"));
   vorher.removeLast();
   EXPECT_EQ(nachher, vorher);
+}
+
+TEST_F(Datenbankpflege, TheBackupOfADatabaseWithAHalfDoneWriteIsWhole) {
+  const QString db = inst.datenbank(1);
+  const QStringList vorher = alle_zeilen(db, pw);
+  // A workstation that dies in the middle of a long write, its pages partly in the file.
+  velkaro::test::Im_Kindprozess([&] {
+    auto d = Datenbank::oeffnen(db, pw);
+    d->skript(QStringLiteral("PRAGMA cache_size = 2;"));
+    Transaktion t(*d);
+    d->ausfuehren(QStringLiteral("UPDATE teilnehmer SET tln_name = 'Kaputt';"));
+    for (int i = 0; i < 3000; ++i)
+      d->ausfuehren(QStringLiteral("INSERT INTO teilnehmer (tln_name, tln_vorname) VALUES (?, ?);"),
+                    {QStringLiteral("Neu %1").arg(i), QString(20, u'x')});
+    ::_exit(0);
+    return 0;
+  });
+  ASSERT_TRUE(QFileInfo::exists(db + QStringLiteral("-journal")));
+  int fehler = -1;
+  Datenbank_sichern(fehler, db, pw);
+  EXPECT_EQ(fehler, 0);
+  // The copy stands on its own, without the journal.
+  const QString kopie = Sicherungsordner(QFileInfo(db).absolutePath()) + QLatin1String(Sicherung_vor_Update);
+  ASSERT_FALSE(QFileInfo::exists(kopie + QStringLiteral("-journal")));
+  EXPECT_EQ(alle_zeilen(kopie, pw), vorher);
+  EXPECT_EQ(alle_zeilen(db, pw), vorher);
 }
