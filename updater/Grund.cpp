@@ -3,9 +3,7 @@
 #include "core/Ansi.h"
 #include "core/AussenProgramme.h"
 #include "core/Datenbank.h"
-#include "core/Einrichtung.h"
 #include "core/Fehler.h"
-#include "core/Global.h"
 #include "core/Ini.h"
 #include "core/Meldungen.h"
 #include "core/Textdatei.h"
@@ -16,7 +14,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <map>
 #include <optional>
 #include <vector>
 

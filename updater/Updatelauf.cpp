@@ -46,7 +46,14 @@ void ersetzen(const QString& quelle, const QString& ziel) {
   const QString neu = Arbeitsdatei(ziel);
   try {
     Datei_atomar_kopieren(quelle, neu);
-    QFile::setPermissions(neu, QFile::permissions(quelle) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+    // The rights stay those of the installation's folder (its users' group may write);
+    // a program of the package stays a program for whoever may read it.
+    if (QFile::permissions(quelle) & QFileDevice::ExeOwner) {
+      auto rechte = QFile::permissions(neu) | QFileDevice::ExeOwner | QFileDevice::ExeUser;
+      if (rechte & QFileDevice::ReadGroup) rechte |= QFileDevice::ExeGroup;
+      if (rechte & QFileDevice::ReadOther) rechte |= QFileDevice::ExeOther;
+      QFile::setPermissions(neu, rechte);
+    }
     if (std::rename(QFile::encodeName(neu).constData(), QFile::encodeName(ziel).constData()) != 0)
       throw DateiFehler(QStringLiteral("Die Datei %1 konnte nicht ersetzt werden.").arg(ziel));
   } catch (...) {

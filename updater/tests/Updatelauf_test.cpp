@@ -78,7 +78,9 @@ TEST_P(Versionen_und_Umfaenge, RunOfAPackageOfVersion070700) {
                                 QLatin1String(Sicherung_vor_Update)),
               f.datenbanken);
   }
-  if (!f.datenbanken) EXPECT_EQ(schema(inst.datenbank(1), Alte_Installation::passwort()), schema_vorher);
+  if (!f.datenbanken) {
+    EXPECT_EQ(schema(inst.datenbank(1), Alte_Installation::passwort()), schema_vorher);
+  }
   EXPECT_EQ(QFileInfo::exists(inst.programmordner() + QStringLiteral("velkaro")), f.programm);
   EXPECT_EQ(QFileInfo::exists(inst.programmordner() + QStringLiteral("handbuch/handbuch.pdf")), f.programm);
   EXPECT_EQ(installierte_version(inst.programmordner()), QString::fromLatin1(f.danach));
@@ -207,6 +209,10 @@ TEST(Updatelauf, FilesByScope) {
   EXPECT_EQ(laufend.readAll(), QByteArray("alt"));
   EXPECT_EQ(lesen(T + QStringLiteral("velkaro")), lesen(paket.pfad() + QStringLiteral("velkaro")));
   EXPECT_TRUE(QFileInfo(T + QStringLiteral("velkaro")).isExecutable());
+  // What the package brings may be changed by the installation's users as the folder says.
+  const auto rechte = QFile::permissions(T + QStringLiteral("E002/Anmeldungen.mdb"));
+  EXPECT_TRUE(rechte & QFileDevice::WriteOwner);
+  EXPECT_FALSE(rechte & QFileDevice::ExeOwner);
   EXPECT_TRUE(QFileInfo::exists(T + QStringLiteral("icons/velkaro.png")));
   EXPECT_TRUE(QFileInfo::exists(T + QStringLiteral("E000/netz.new")));
   EXPECT_FALSE(QFileInfo::exists(T + QStringLiteral("E001/netz.new")));
@@ -469,7 +475,9 @@ TEST(Updatepaket, ScopeAndServerTypeOfTheControlFile) {
     int fehler = -1, umfang = -1;
     Update_Initialisierung(fehler, umfang);
     EXPECT_EQ(fehler, f.fehler);
-    if (f.fehler == 0) EXPECT_EQ(umfang, f.umfang);
+    if (f.fehler == 0) {
+      EXPECT_EQ(umfang, f.umfang);
+    }
     EXPECT_EQ(U.Servertyp_Paket, f.servertyp);
     EXPECT_EQ(rekorder.meldungen().size(), f.fehler ? 1u : 0u);
   }
