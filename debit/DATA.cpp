@@ -326,7 +326,8 @@ void DATA::Command2_Click() {
   G.Seitenzaehler = 0;
   int anzahl = 0, fehler = 0;
   QString dateiname, zweck = Text2->text();
-  Fehler_melden([&] { Bankdatei_erstellen(anzahl, dateiname, fehler, zweck); });
+  // A database or file error midway is a failed run: nothing may be offered for posting.
+  if (!Fehler_melden([&] { Bankdatei_erstellen(anzahl, dateiname, fehler, zweck); })) fehler = 1;
   QApplication::restoreOverrideCursor();
   if (fehler != 0) {
     Meldung(QStringLiteral("Während der Datei-Erstellung zum Lastschrifteinzug trat ein Fehler auf. Verbuchung nicht "

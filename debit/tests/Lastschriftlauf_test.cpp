@@ -345,6 +345,28 @@ TEST_F(Lastschriftlauf, ZweiterLaufAusDemselbenDialogNimmtDieSperreNeuOderWirdAb
   EXPECT_EQ(Bankdateien(), vorher);
 }
 
+TEST_F(Lastschriftlauf, UnschreibbareBankdateiIstEinFehlerOhneVerbuchung) {
+  Schuldner_der_drei_Gruppen();
+  // The bank-file folder cannot be made: a file stands in its place.
+  QDir(G.Bankdateiordner).removeRecursively();
+  QString ordner = G.Bankdateiordner;
+  ordner.chop(1);
+  QFile stoerer(ordner);
+  ASSERT_TRUE(stoerer.open(QIODevice::WriteOnly));
+  stoerer.close();
+  Meldungsrekorder r;
+  DATA d;
+  d.aktivieren();
+  d.Command2_Click();
+  EXPECT_TRUE(enthaelt(r, QStringLiteral("Fehler beim Abschluss der SEPA-Datei!")));
+  EXPECT_TRUE(enthaelt(r, QStringLiteral("Während der Datei-Erstellung zum Lastschrifteinzug trat ein Fehler auf.")));
+  EXPECT_FALSE(enthaelt(r, QStringLiteral("Sollen die überwiesenen Posten")));
+  EXPECT_EQ(Buchungen(), 0);
+  EXPECT_TRUE(d.Bankdatei().isEmpty());
+  EXPECT_EQ(gedruckt_, QStringList{QStringLiteral("Einzugprotokoll")});
+  EXPECT_FALSE(Sperrbereiche().contains(QStringLiteral("TESTER:4")));
+}
+
 TEST_F(Lastschriftlauf, OhneSchuldnerKeineDateiUndKeinDruck) {
   Meldungsrekorder r;
   DATA d;
