@@ -14,8 +14,11 @@
 #include "core/Stammdaten.h"
 #include "core/Zahlwert.h"
 #include "courses/Kursbearbeitung.h"
+#include "courses/Exportname.h"
 #include "courses/Kursduplikat.h"
 #include "courses/Webexport.h"
+#include "lists/ListenDrucken.h"
+#include "lists/Listenausgabe.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -260,8 +263,8 @@ void Kurswahl::aufbauen() {
     } else {
       Pop_Kurse1[i] = PopUp_Kurse->addAction(QString::fromUtf8(eintraege[i]));
       connect(Pop_Kurse1[i], &QAction::triggered, this, [this, i] { Fehler_melden([this, i] { Pop_Kurse1_Click(i); }); });
-      // Only the copy is there yet; the lists and the statistic come with their reports.
-      Pop_Kurse1[i]->setEnabled(i == 12);
+      // The attendance list and the statistic come with their reports.
+      Pop_Kurse1[i]->setEnabled(i <= 6 || i == 12);
     }
     Pop_Kurse1[i]->setObjectName(QStringLiteral("Pop_Kurse1(%1)").arg(i));
   }
@@ -680,8 +683,41 @@ void Kurswahl::Command11_Click() {
 }
 
 void Kurswahl::Pop_Kurse1_Click(int index) {
-  if (Ausgewaehlter_Kurs() == 0) return;
+  const int64_t kur_id = Ausgewaehlter_Kurs();
+  if (kur_id == 0) return;
   if (index == 12) Command10_Click();
+  if (index < 1 || index > 6) return;
+  // 1 to 3 the participant list, 4 to 6 its short form, each to printer, preview, file.
+  const bool kurz = index >= 4;
+  const int ziel = Ziel_Drucker + (index - 1) % 3;
+  QTreeWidgetItem* e = nullptr;
+  bool gefunden = false;
+  ListView_Auswahl(ListView1, e, gefunden);
+  const QString text = gefunden ? e->text(0) : QString();
+  Listenauftrag a;
+  a.eltern = this;
+  a.druckfrage = [kurz] {
+    return (kurz ? QStringLiteral("Möchten Sie die Kurzliste der Teilnehmer dieses Kurses auf ")
+                 : QStringLiteral("Möchten Sie die Liste der Teilnehmer dieses Kurses auf ")) +
+           Druckername() + QStringLiteral(" ausdrucken?");
+  };
+  a.exportname = [kurz, text] {
+    return Exportdateiname_bilden(QString::fromUtf8(kurz ? Praefix_Teilnehmer_Kurz_Uebersicht : Praefix_Teilnehmer), text,
+                                  G.Tagesdatum);
+  };
+  a.druckmeldung = QStringLiteral("Die Liste wurde gedruckt.");
+  a.exportmeldung = [kurz](const QString& pfad) {
+    return kurz ? QStringLiteral("Teilnehmerliste wurde exportiert.\n\nerstellte Datei:\t") + pfad
+                : QStringLiteral("Teilnehmerliste wurde exportiert. ") + Exportmeldung(pfad, 0);
+  };
+  a.lauf = [kurz, kur_id](int z, const QString& pfad) {
+    return kurz ? Teilnehmerliste_Kontakt(z, kur_id, pfad) : Teilnehmerliste_Beitrag(z, kur_id, pfad);
+  };
+  a.vor_anzeige = [this] {
+    Filter_behalten = true;
+    G.Anzeige_KursID = 0;
+  };
+  Liste_befehlen(ziel, a);
 }
 
 } // namespace velkaro
