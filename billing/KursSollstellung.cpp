@@ -2,7 +2,8 @@
 
 #include "billing/Formularhilfen.h"
 #include "billing/Sollstellung.h"
-#include "billing/Sollstellungsliste.h"
+#include "lists/ListenDrucken.h"
+#include "lists/Listenausgabe.h"
 #include "core/Codes.h"
 #include "core/Datum.h"
 #include "core/Eingabesteuerung.h"
@@ -366,56 +367,33 @@ void KursSollstellung::Sollstellung_durchfuehren(int art) {
   if (Kurs_sollstellen_gesperrt(kur_id, art)) Kursliste_aktualisieren(0);
 }
 
-void KursSollstellung::Liste_drucken() {
-  const int64_t kur_id = ausgewaehlter_kurs();
-  if (kur_id <= 0) return;
-  if (Meldung(QStringLiteral("Möchten Sie die Liste der Sollstellungen zu diesem Kurs auf ") + Druckername() +
-                  QStringLiteral(" ausgeben?"),
-              Frage + JaNein) != AntwortJa)
-    return;
-  G.Seitenzaehler = 0;
-  bool ok = false;
-  {
-    Sanduhr sanduhr;
-    ok = Sollstellungsliste_Kurs(Ziel_Drucker, kur_id, {});
-  }
-  if (ok) Meldung(QStringLiteral("Liste wurde gedruckt."), Information);
-}
-
-void KursSollstellung::Liste_anzeigen() {
-  const int64_t kur_id = ausgewaehlter_kurs();
-  if (kur_id <= 0) return;
-  G.Seitenzaehler = 0;
-  bool ok = false;
-  {
-    Sanduhr sanduhr;
-    ok = Sollstellungsliste_Kurs(Ziel_Anzeige, kur_id, {});
-  }
-  if (!ok) return;
-  G.Anzeige_Auswertung = 0;
-  Anzeige_zeigen(this);
-}
-
-void KursSollstellung::Liste_exportieren(bool aus_menue) {
+void KursSollstellung::Liste_ausgeben(int ziel, bool aus_menue) {
   QTreeWidgetItem* e = auswahl();
   if (!e) return;
-  const QString frage = aus_menue ? QStringLiteral("Möchten Sie die Liste der Sollstellungen zu diesem Kurs exportieren?")
-                                  : QStringLiteral("Möchten Sie die Sollstellungsliste zu diesem Kurs exportieren??");
-  if (Meldung(frage, Frage + JaNein) != AntwortJa) return;
   const int64_t kur_id = zahlwert(Eintrag_Tag(e)).ganzzahl();
-  G.Seitenzaehler = 0;
-  QString datei = Exportdateiname(e->text(0));
-  int status = 0;
-  bool ok = false;
-  {
-    Sanduhr sanduhr;
-    Exportdatei_vorbereiten(datei, status);
-    if (status != 0) return;
-    ok = Sollstellungsliste_Kurs(Ziel_Export, kur_id, datei);
-  }
-  if (ok)
-    Meldung(QStringLiteral("Teilnehmerliste wurde exportiert. ") + Exportmeldung(datei, 0), Information);
+  if (kur_id <= 0) return;
+  const QString nummer = e->text(0);
+  Listenauftrag a;
+  a.eltern = this;
+  a.druckfrage = [] {
+    return QStringLiteral("Möchten Sie die Liste der Sollstellungen zu diesem Kurs auf ") + Druckername() +
+           QStringLiteral(" ausgeben?");
+  };
+  a.exportfrage = [aus_menue] {
+    return aus_menue ? QStringLiteral("Möchten Sie die Liste der Sollstellungen zu diesem Kurs exportieren?")
+                     : QStringLiteral("Möchten Sie die Sollstellungsliste zu diesem Kurs exportieren??");
+  };
+  a.exportname = [nummer] { return Sollstellungsliste_Dateiname(nummer); };
+  a.exportvorsatz = QStringLiteral("Teilnehmerliste wurde exportiert. ");
+  a.lauf = [kur_id](int ziel, const QString& pfad) { return Sollstellungsliste_Kurs(ziel, kur_id, pfad); };
+  Liste_befehlen(ziel, a);
 }
+
+void KursSollstellung::Liste_drucken() { Liste_ausgeben(Ziel_Drucker, false); }
+
+void KursSollstellung::Liste_anzeigen() { Liste_ausgeben(Ziel_Anzeige, false); }
+
+void KursSollstellung::Liste_exportieren(bool aus_menue) { Liste_ausgeben(Ziel_Export, aus_menue); }
 
 void KursSollstellung::Kurs_anzeigen() {
   const int64_t kur_id = ausgewaehlter_kurs();

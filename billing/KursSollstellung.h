@@ -65,6 +65,7 @@ public:
   void Liste_drucken();
   void Liste_anzeigen();
   void Liste_exportieren(bool aus_menue);
+  void Liste_ausgeben(int ziel, bool aus_menue);
   void Kurs_anzeigen();
   // The popup menu of the list, offered only with a selected course.
   QMenu* Kursmenue() const { return PopUp_Kurse; }

@@ -3,7 +3,8 @@
 #include "billing/Dozentenabrechnung.h"
 #include "billing/Formularhilfen.h"
 #include "billing/Sollstellung.h"
-#include "billing/Sollstellungsliste.h"
+#include "lists/ListenDrucken.h"
+#include "lists/Listenausgabe.h"
 #include "core/Fehlerfalle.h"
 #include "core/Codes.h"
 #include "core/Datum.h"
@@ -56,9 +57,9 @@ namespace k = db::kurse;
 // Controls whose actions come with the templates; until then they stay disabled.
 const QStringList Noch_ohne_Funktion = {QStringLiteral("Command15")};
 
-// Entries of the participant menu whose actions (participant lists, letters) come
-// later; they stay disabled.
-constexpr int Pop_Tln1_ohne_Ziel[] = {9, 10, 11, 12, 13, 14, 17};
+// Entries of the participant menu whose actions (letters) come later; they stay
+// disabled.
+constexpr int Pop_Tln1_ohne_Ziel[] = {17};
 bool ziel_vorhanden(int eintrag) { return !std::ranges::count(Pop_Tln1_ohne_Ziel, eintrag); }
 
 // The fee debit of one participant is offered from rights level 4 up.
@@ -1344,6 +1345,12 @@ void Kursbearbeitung::Pop_Tln1_Click(int index) {
     if (kurs_nicht_bearbeitet()) Sollstellungsliste_ausgeben(index == 5 ? Ziel_Drucker : Ziel_Anzeige);
     return;
   case 7: Sollstellungsliste_ausgeben(Ziel_Export); return;
+  case 9:
+  case 10:
+  case 11:
+  case 12:
+  case 13:
+  case 14: Kursliste_ausgeben(index <= 11 ? 1 : 2, Ziel_Drucker + (index - 9) % 3); return;
   case 15: {
     const int64_t id = Aktuelle_Kurs_ID;
     Stammblatt_mit_Rueckfrage(QStringLiteral("Möchten Sie eine Anwesenheitsliste auf ") + Druckername() +
@@ -1389,42 +1396,44 @@ void Kursbearbeitung::Teilnahme_sollstellen_aus_Liste(QTreeWidgetItem* eintrag) 
   Teilnehmerliste_laden(Aktuelle_Kurs_ID);
 }
 
-void Kursbearbeitung::Sollstellungsliste_ausgeben(int ziel) {
-  QString datei;
-  if (ziel == Ziel_Drucker &&
-      Meldung(QStringLiteral("Möchten Sie die Sollstellungsliste zu diesem Kurs auf ") + Druckername() +
-                  QStringLiteral(" ausgeben?"),
-              Frage + JaNein) != AntwortJa)
-    return;
-  if (ziel == Ziel_Export) {
-    if (Meldung(QStringLiteral("Möchten Sie die Liste der Sollstellungen zu diesem Kurs exportieren?"),
-                Frage + JaNein) != AntwortJa)
-      return;
-    datei = Exportdateiname_bilden(QString::fromUtf8(Praefix_Sollstellung), Text1[1]->text(), G.Tagesdatum);
-    int status = 0;
-    Exportdatei_vorbereiten(datei, status);
-    // Declined or not possible (told then): no list, no further word.
-    if (status != 0) return;
-  }
-  G.Seitenzaehler = 0;
-  bool ausgegeben = false;
-  {
-    Sanduhr sanduhr;
-    ausgegeben = Sollstellungsliste_Kurs(ziel, Aktuelle_Kurs_ID, datei);
-  }
-  // A failure has been told by the output; it is never announced as done.
-  if (!ausgegeben) return;
-  if (ziel == Ziel_Drucker) {
-    Meldung(QStringLiteral("Liste wurde gedruckt."), Information);
-  } else if (ziel == Ziel_Anzeige) {
-    G.Anzeige_Auswertung = 0;
+void Kursbearbeitung::Sollstellungsliste_ausgeben(int ziel) { Kursliste_ausgeben(0, ziel); }
+
+void Kursbearbeitung::Kursliste_ausgeben(int art, int ziel) {
+  // art 0 the debit list, 1 the participant list, 2 its short form.
+  const int64_t kur_id = Aktuelle_Kurs_ID;
+  const QString nummer = Text1[1]->text();
+  Listenauftrag a;
+  a.eltern = this;
+  a.druckfrage = [art] {
+    const char* anfang[] = {"Möchten Sie die Sollstellungsliste zu diesem Kurs auf ",
+                            "Möchten Sie die Liste der Teilnehmer zu diesem Kurs auf ",
+                            "Möchten Sie die Kurzliste der Teilnehmer zu diesem Kurs auf "};
+    return QString::fromUtf8(anfang[art]) + Druckername() +
+           (art == 0 ? QStringLiteral(" ausgeben?") : QStringLiteral(" drucken?"));
+  };
+  a.exportfrage = [art] {
+    return art == 0 ? QStringLiteral("Möchten Sie die Liste der Sollstellungen zu diesem Kurs exportieren?")
+                    : QStringLiteral("Möchten Sie die Liste der Teilnehmer zu diesem Kurs exportieren?");
+  };
+  a.exportname = [art, nummer] {
+    const char* praefix[] = {Praefix_Sollstellung, Praefix_Teilnehmer, Praefix_Teilnehmer_Kurz};
+    return Exportdateiname_bilden(QString::fromUtf8(praefix[art]), nummer, G.Tagesdatum);
+  };
+  a.druckmeldung = art == 0 ? QStringLiteral("Liste wurde gedruckt.") : QStringLiteral("Teilnehmerliste wurde gedruckt.");
+  a.exportvorsatz = art == 0 ? QStringLiteral("Sollstellungsliste wurde exportiert. ")
+                             : QStringLiteral("Teilnehmerliste wurde exportiert. ");
+  a.lauf = [art, kur_id](int z, const QString& pfad) {
+    if (art == 1) return Teilnehmerliste_Beitrag(z, kur_id, pfad);
+    if (art == 2) return Teilnehmerliste_Kontakt(z, kur_id, pfad);
+    return Sollstellungsliste_Kurs(z, kur_id, pfad);
+  };
+  a.vor_anzeige = [this] {
+    G.Anzeige_KursID = 0;
     Rueckkehr_aus_Dialog = true;
-    Anzeige_zeigen(this);
-    // The preview does not run its opener's re-activation; the form does it here.
-    aktivieren();
-  } else {
-    Meldung(QStringLiteral("Sollstellungsliste wurde exportiert. ") + Exportmeldung(datei, 0), Information);
-  }
+  };
+  // The preview does not run its opener's re-activation; the form does it here.
+  a.nach_anzeige = [this] { aktivieren(); };
+  Liste_befehlen(ziel, a);
 }
 
 void Kursbearbeitung::Korrektur_anzeigen() {

@@ -160,6 +160,7 @@ private:
   bool kurs_nicht_bearbeitet();
   void Teilnahme_sollstellen_aus_Liste(QTreeWidgetItem* eintrag);
   void Sollstellungsliste_ausgeben(int ziel);
+  void Kursliste_ausgeben(int art, int ziel);
   bool betragsfeld(const QObject* feld) const;
   // Runs a handler: core's errors are shown, never passed out of the event.
 

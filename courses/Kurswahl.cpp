@@ -14,11 +14,14 @@
 #include "core/Stammdaten.h"
 #include "core/Zahlwert.h"
 #include "courses/Kursbearbeitung.h"
+#include "courses/Exportname.h"
 #include "courses/Kursduplikat.h"
 #include "courses/Webexport.h"
 #include "output/Ausgabe.h"
 #include "sheets/StammDrucken.h"
 #include "statistics/Einzelkursstatistik.h"
+#include "lists/ListenDrucken.h"
+#include "lists/Listenausgabe.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -263,8 +266,8 @@ void Kurswahl::aufbauen() {
     } else {
       Pop_Kurse1[i] = PopUp_Kurse->addAction(QString::fromUtf8(eintraege[i]));
       connect(Pop_Kurse1[i], &QAction::triggered, this, [this, i] { Fehler_melden([this, i] { Pop_Kurse1_Click(i); }); });
-      // Only the statistic and the copy are there yet; the lists come with their reports.
-      Pop_Kurse1[i]->setEnabled(i == 10 || i == 12);
+      // The lists, the attendance list, the statistic and the copy are there.
+      Pop_Kurse1[i]->setEnabled(i <= 6 || i == 10 || i == 12);
     }
     Pop_Kurse1[i]->setObjectName(QStringLiteral("Pop_Kurse1(%1)").arg(i));
   }
@@ -696,11 +699,12 @@ void Kurswahl::Command11_Click() {
 }
 
 void Kurswahl::Pop_Kurse1_Click(int index) {
-  if (Ausgewaehlter_Kurs() == 0) return;
+  const int64_t kur_id = Ausgewaehlter_Kurs();
+  if (kur_id == 0) return;
   if (index == 10) Command5_Click();
   if (index == 12) Command10_Click();
   if (index == 8) {
-    const int64_t id = Ausgewaehlter_Kurs();
+    const int64_t id = kur_id;
     Stammblatt_mit_Rueckfrage(QStringLiteral("Möchten Sie die Anwesenheitsliste auf ") + Druckername() +
                                   QStringLiteral(" ausdrucken?"),
                               QStringLiteral("Die Liste wurde gedruckt."), [id](int& status) {
@@ -708,6 +712,38 @@ void Kurswahl::Pop_Kurse1_Click(int index) {
                                 Anwesenheitsliste_drucken(id, status);
                               });
   }
+  if (index < 1 || index > 6) return;
+  // 1 to 3 the participant list, 4 to 6 its short form, each to printer, preview, file.
+  const bool kurz = index >= 4;
+  const int ziel = Ziel_Drucker + (index - 1) % 3;
+  QTreeWidgetItem* e = nullptr;
+  bool gefunden = false;
+  ListView_Auswahl(ListView1, e, gefunden);
+  const QString text = gefunden ? e->text(0) : QString();
+  Listenauftrag a;
+  a.eltern = this;
+  a.druckfrage = [kurz] {
+    return (kurz ? QStringLiteral("Möchten Sie die Kurzliste der Teilnehmer dieses Kurses auf ")
+                 : QStringLiteral("Möchten Sie die Liste der Teilnehmer dieses Kurses auf ")) +
+           Druckername() + QStringLiteral(" ausdrucken?");
+  };
+  a.exportname = [kurz, text] {
+    return Exportdateiname_bilden(QString::fromUtf8(kurz ? Praefix_Teilnehmer_Kurz_Uebersicht : Praefix_Teilnehmer), text,
+                                  G.Tagesdatum);
+  };
+  a.druckmeldung = QStringLiteral("Die Liste wurde gedruckt.");
+  a.exportmeldung = [kurz](const QString& pfad) {
+    return kurz ? QStringLiteral("Teilnehmerliste wurde exportiert.\n\nerstellte Datei:\t") + pfad
+                : QStringLiteral("Teilnehmerliste wurde exportiert. ") + Exportmeldung(pfad, 0);
+  };
+  a.lauf = [kurz, kur_id](int z, const QString& pfad) {
+    return kurz ? Teilnehmerliste_Kontakt(z, kur_id, pfad) : Teilnehmerliste_Beitrag(z, kur_id, pfad);
+  };
+  a.vor_anzeige = [this] {
+    Filter_behalten = true;
+    G.Anzeige_KursID = 0;
+  };
+  Liste_befehlen(ziel, a);
 }
 
 } // namespace velkaro

@@ -1,9 +1,9 @@
 #include "persons/Dozenten.h"
 
-#include "core/Fehlerfalle.h"
 #include "core/AussenProgramme.h"
 #include "core/Codes.h"
 #include "core/Datum.h"
+#include "core/Fehlerfalle.h"
 #include "core/Felder.h"
 #include "core/Fensterregister.h"
 #include "core/Formhilfen.h"
@@ -13,6 +13,8 @@
 #include "core/Texte.h"
 #include "core/Zahlwert.h"
 #include "debit/Bankdaten.h"
+#include "lists/ListenDrucken.h"
+#include "lists/Listenausgabe.h"
 #include "persons/Dozentendaten.h"
 #include "persons/Dozentenkursarten.h"
 #include "persons/Dozentenmodus.h"
@@ -328,6 +330,7 @@ void Dozenten::aufbauen() {
   connect(Command1, &QPushButton::clicked, this, [this] { Fehler_melden([this] { abbrechen(); }); });
   connect(Command13, &QPushButton::clicked, this, [this] { mail(); });
   connect(Command14, &QPushButton::clicked, this, [this] { Fehler_melden([this] { stammblatt(); }); });
+  connect(Command15, &QPushButton::clicked, this, [this] { Fehler_melden([this] { gehaltene_Kurse_drucken(); }); });
   connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { Fehler_melden([this] { kurs_oeffnen(); }); });
 
   // Bound inputs; the salutations, totals and course groups are written in code.
@@ -420,14 +423,25 @@ void Dozenten::Form_aktivieren(int modus, int anzahl) {
   schalten(G_::Speichern, {Command5}, modus, anzahl);
   schalten(G_::Neu, {Command7}, modus, anzahl);
   schalten(G_::Loeschen, {Command6}, modus, anzahl);
-  schalten(G_::Kursliste, {ListView1}, modus, anzahl);
+  schalten(G_::Kursliste, {ListView1, Command15}, modus, anzahl);
   schalten(G_::AnredeLoeschen, {Command17}, modus, anzahl);
   schalten(G_::Stammblatt, {Command14}, modus, anzahl);
   schalten(G_::Vorlagen, {Command16}, modus, anzahl);
-  // The template register and the printed course list come with their own windows;
-  // until then their buttons stay off.
+  // The template register comes with its own window; until then its button stays off.
   Command16->setEnabled(false);
-  Command15->setEnabled(false);
+}
+
+void Dozenten::gehaltene_Kurse_drucken() {
+  Listenauftrag a;
+  a.eltern = this;
+  a.druckfrage = [] {
+    return QStringLiteral("Möchten Sie das Liste der gehaltenen Kurse auf Drucker ") + Druckername() +
+           QStringLiteral(" ausgeben?");
+  };
+  a.druckmeldung = QStringLiteral("Kursliste wurde gedruckt.");
+  const int64_t id = Dozent_ID;
+  a.lauf = [id](int, const QString&) { return Liste_gehaltene_Kurse(id); };
+  Liste_befehlen(Ziel_Drucker, a);
 }
 
 void Dozenten::Liste_einrichten() {

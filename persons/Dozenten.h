@@ -144,6 +144,7 @@ private:
   int Filtermodus = 0;
   int Dozentenanzahl = 0;
   int64_t Dozent_ID = 0;
+  void gehaltene_Kurse_drucken();
   // The lock as it was taken: the holder and the workstation it was taken at.
   bool sperre_ = false;
   QString sperre_inhaber_;

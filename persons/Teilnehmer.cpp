@@ -1,10 +1,10 @@
 #include "persons/Teilnehmer.h"
 
-#include "core/Fehlerfalle.h"
 #include "core/AussenProgramme.h"
 #include "core/Codes.h"
 #include "core/Datum.h"
 #include "core/Eingabesteuerung.h"
+#include "core/Fehlerfalle.h"
 #include "core/Felder.h"
 #include "core/Fensterregister.h"
 #include "core/Formhilfen.h"
@@ -12,6 +12,8 @@
 #include "core/Meldungen.h"
 #include "core/Sperren.h"
 #include "core/Texte.h"
+#include "lists/ListenDrucken.h"
+#include "lists/Listenausgabe.h"
 #include "persons/Anmeldungsuebernahme.h"
 #include "persons/Bankeingabe.h"
 #include "persons/Mandat.h"
@@ -389,6 +391,8 @@ void Teilnehmer::aufbauen() {
   connect(Command9, &QPushButton::clicked, this, [this] { Mail_an_Person(Text2[3]->text()); });
   connect(Command10, &QPushButton::clicked, this, &Teilnehmer::Command10_Click);
   connect(Command13, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command13_Click(); }); });
+  connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command3_Click(); }); });
+  connect(Command8, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command8_Click(); }); });
   connect(Command5, &QPushButton::clicked, this, &Teilnehmer::Command5_Click);
   connect(Command6, &QPushButton::clicked, this, &Teilnehmer::Command6_Click);
   connect(Command7, &QPushButton::clicked, this, &Teilnehmer::Command7_Click);
@@ -536,6 +540,31 @@ void Teilnehmer::Command13_Click() {
   const int64_t id = Teilnehmer_ID;
   Stammblatt_mit_Rueckfrage(Stammblatt_Frage(), QStringLiteral("Stammdatenblatt wurde gedruckt."),
                             [id](int& status) { Teilnehmerstammblatt_drucken(id, status); });
+}
+
+void Teilnehmer::Command3_Click() {
+  Listenauftrag a;
+  a.eltern = this;
+  a.druckfrage = [] {
+    return QStringLiteral("Möchten Sie einen Kontoauszug auf Drucker ") + Druckername() + QStringLiteral(" ausgeben?");
+  };
+  a.druckmeldung = QStringLiteral("Der Kontoauszug wurde gedruckt.");
+  const int64_t id = Teilnehmer_ID;
+  a.lauf = [id](int ziel, const QString& pfad) { return Kontoauszug_ausgeben(ziel, id, pfad); };
+  Liste_befehlen(Ziel_Drucker, a);
+}
+
+void Teilnehmer::Command8_Click() {
+  Listenauftrag a;
+  a.eltern = this;
+  a.druckfrage = [] {
+    return QStringLiteral("Möchten Sie eine Liste der Kursteilnahmen auf Drucker ") + Druckername() +
+           QStringLiteral(" ausgeben?");
+  };
+  a.druckmeldung = QStringLiteral("Liste der Kursteilnahmen wurde gedruckt.");
+  const int64_t id = Teilnehmer_ID;
+  a.lauf = [id](int, const QString&) { return Liste_Kursteilnahmen(id); };
+  Liste_befehlen(Ziel_Drucker, a);
 }
 
 void Teilnehmer::Command10_Click() {

@@ -48,6 +48,8 @@ public:
   void Command5_Click();  // "&Speichern"
   void Command6_Click();  // "&Löschen"
   void Command7_Click();  // "&Neu"
+  void Command3_Click();  // "Kontoauszug drucken"
+  void Command8_Click();  // "Teilnahmenliste drucken"
   void Command10_Click(); // "Kursarten"
   void Command13_Click(); // "Stammblatt"
   void Command18_Click(); // "->"

@@ -19,6 +19,7 @@
 #include "courses/Kursbearbeitung.h"
 #include "courses/Kurswahl.h"
 #include "integrity/Datenintegritaet.h"
+#include "lists/DruckListen.h"
 #include "persons/Dozenten.h"
 #include "persons/Teilnehmer.h"
 #include "shell/Datenbankwerkzeuge.h"
@@ -427,7 +428,20 @@ constexpr Befehl Befehle[] = {{"MDatei", 1},  {"MDatei", 2},  {"MDatei", 3}, {"M
                               {"MDBTools", 1}, {"MDBTools", 2}, {"MKurs", 1}, {"MKurs", 2},
                               {"MDozent", 1},  {"MDozent", 2}, {"MTeilnehmer", 10}, {"MTeilnehmer", 20},
                               {"MStatistik", 1}, {"MStatistik", 3}, {"MStatistik", 4}, {"MStatistik", 5}, {"MKurs", 7},
-                              {"MTeilnehmer", 80}, {"MDB", 2}, {"MTeilnehmer", 90}};
+                              {"MTeilnehmer", 80}, {"MDB", 2}, {"MTeilnehmer", 90},
+                              // the person and master lists
+                              {"MDozent", 4}, {"MTeilnehmer", 40}, {"MTListe", 1}, {"MTListe", 2},
+                              {"MTListe", 3}, {"MStatistik", 7}, {"MStatistik", 8}, {"MStatistik", 9},
+                              {"MKursart", 2}};
+// The list kind of a menu item that opens the person and master list dialog, 0 otherwise.
+int Stammdatenliste(const QString& feld, int index) {
+  if (feld == u"MDozent" && index == 4) return 2;
+  if (feld == u"MTeilnehmer" && index == 40) return 1;
+  if (feld == u"MKursart" && index == 2) return 3;
+  if ((feld == u"MTListe" && index >= 1 && index <= 3) || (feld == u"MStatistik" && index >= 7 && index <= 9))
+    return 9 + (feld == u"MTListe" ? index : index - 6);
+  return 0;
+}
 } // namespace
 
 bool Main::Befehl_vorhanden(const QString& feld, int index) const {
@@ -439,7 +453,11 @@ bool Main::Befehl_vorhanden(const QString& feld, int index) const {
 void Main::Menue_Click(const QString& feld, int index) {
   if (!Befehl_vorhanden(feld, index)) return;
   try {
-    if (feld == u"MDatei") {
+    if (const int art = Stammdatenliste(feld, index)) {
+      G.Aufrufmodus_Listen = art;
+      G.Datensatz_ID = 0;
+      Fenster_oeffnen<DruckListen>();
+    } else if (feld == u"MDatei") {
       switch (index) {
       case 1: Fenster_oeffnen<Drucker>(); break;
       case 2: Fenster_oeffnen<Proginformation>(); break;

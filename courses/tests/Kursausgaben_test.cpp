@@ -476,3 +476,38 @@ TEST_F(Kursausgaben, RechteUndModusGeltenAuchImHandler) {
   EXPECT_EQ(rekorder.meldungen().size(), vorher_meldungen);
   f->Command2_Click();
 }
+
+namespace {
+
+TEST_F(Kursausgaben, TeilnehmerlistenAusDemTeilnehmermenue) {
+  auto f = oeffnen(3);
+  waehlen(f->ListView1, QStringLiteral("Weiß, Sabine"));
+  rekorder.antworten({AntwortJa});
+  f->Pop_Tln1[11]->trigger();
+  const QString d = G.Tagesdatum;
+  const QString pfad = QDir(G.Einrichtungsordner)
+                           .filePath(QStringLiteral("Export/Teilnehmer_27-YOG-01_%1%2%3.dat")
+                                         .arg(d.mid(6, 4), d.mid(3, 2), d.left(2)));
+  ASSERT_EQ(rekorder.texte().size(), 2);
+  EXPECT_EQ(rekorder.texte()[0], u"Möchten Sie die Liste der Teilnehmer zu diesem Kurs exportieren?");
+  EXPECT_EQ(rekorder.texte()[1], u"Teilnehmerliste wurde exportiert. "_qs + Exportmeldung(pfad, 0));
+  QFile datei(pfad);
+  ASSERT_TRUE(datei.open(QIODevice::ReadOnly)) << pfad.toStdString();
+  const QList<QByteArray> zeilen = datei.readAll().split('\n');
+  ASSERT_GE(zeilen.size(), 10);
+  EXPECT_EQ(zeilen[0], QByteArray("Titel\tTeilnehmerliste\r"));
+  EXPECT_TRUE(zeilen[9].startsWith("1\t3\tWei\xdf, Sabine\t")) << zeilen[9].toStdString();
+  EXPECT_TRUE(zeilen[9].endsWith("\tinterner Teilnehmer\t-10,00\t50,00\r")) << zeilen[9].toStdString();
+
+  // The short form in the preview: no question, the preview window over the stored page.
+  QStringList gezeigt;
+  Modalanzeiger_setzen([&](QDialog& dialog) {
+    gezeigt << QString::fromLatin1(dialog.metaObject()->className());
+    return int(QDialog::Rejected);
+  });
+  f->Pop_Tln1[13]->trigger();
+  EXPECT_EQ(gezeigt, QStringList{u"velkaro::Anzeige"_qs});
+  EXPECT_EQ(rekorder.texte().size(), 2);
+}
+
+} // namespace

@@ -160,10 +160,10 @@ TEST_F(KurswahlTest, knoepfeFolgenAuswahlUndRechtenDieUntersteEbeneAendertNichts
     EXPECT_EQ(f->Command4->isEnabled(), darf) << ebene;
     EXPECT_EQ(f->Command10->isEnabled(), darf) << ebene;
     EXPECT_EQ(f->Pop_Kurse1[12]->isEnabled(), darf) << ebene;
-    // The statistic follows the selection alone, at every level.
+    // The statistic follows the selection alone, at every level; so do the participant lists.
     EXPECT_TRUE(f->Command5->isEnabled()) << ebene;
     EXPECT_TRUE(f->Pop_Kurse1[10]->isEnabled()) << ebene;
-    EXPECT_FALSE(f->Pop_Kurse1[1]->isEnabled());
+    EXPECT_TRUE(f->Pop_Kurse1[1]->isEnabled());
     f->Form_aktivieren(false);
     f->Form_aktivieren(true);
     EXPECT_EQ(f->Command4->isEnabled(), darf) << ebene;
@@ -482,3 +482,26 @@ TEST_F(KurswahlTest, dieAnwesenheitslisteDesMarkiertenKursesGehtAnDenDrucker) {
   EXPECT_TRUE(text.contains(u"Seite 1"_qs));
   Druck_in_PDF_umleiten({});
 }
+
+namespace {
+
+TEST_F(KurswahlTest, TeilnehmerlisteDesGewaehltenKursesAlsDatei) {
+  const int64_t tln = Hauptdatenbank().einfuegen(
+      QStringLiteral("insert into [teilnehmer] ([tln_name], [tln_vorname]) values ('Kurz', 'Karl');"));
+  Hauptdatenbank().ausfuehren(
+      QStringLiteral("insert into [teilnahmen] ([tna_kurs_id], [tna_teilnehmer_id]) values (?, ?);"),
+      {zahl(k1), zahl(tln)});
+  auto f = oeffnen(k1);
+  ASSERT_EQ(f->Ausgewaehlter_Kurs(), k1);
+  f->Pop_Kurse1[6]->trigger();
+  const QString pfad = QDir(G.Einrichtungsordner).filePath(QStringLiteral("Export/TeilnehmerKurz_26-ENG-01_20261226.dat"));
+  ASSERT_EQ(rekorder.texte().size(), 1);
+  EXPECT_EQ(rekorder.texte()[0], QStringLiteral("Teilnehmerliste wurde exportiert.\n\nerstellte Datei:\t") + pfad);
+  QFile datei(pfad);
+  ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+  const QList<QByteArray> zeilen = datei.readAll().split('\n');
+  ASSERT_GE(zeilen.size(), 10);
+  EXPECT_TRUE(zeilen[9].startsWith(QStringLiteral("1\t%1\tKurz, Karl\t").arg(tln).toLatin1())) << zeilen[9].toStdString();
+}
+
+} // namespace

@@ -8,6 +8,8 @@
 #include "core/Listenfueller.h"
 #include "core/Sperren.h"
 #include "core/tests/support/Testinstallation.h"
+#include "output/Ausgabe.h"
+#include "output/tests/Berichtshilfe.h"
 #include "persons/Dozentendaten.h"
 #include "persons/Dozentenkursarten.h"
 #include "persons/Dozentenpruefung.h"
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -683,6 +686,33 @@ TEST_F(DozentenTest, IbanAusKontodatenBerechnen) {
   f.knopf(QStringLiteral("Command18"))->click();
   EXPECT_EQ(rekorder.texte().last(), "Format der Bankleitzahl fehlerhaft");
   EXPECT_EQ(f.text(4, 5)->text(), "DE89370400440532013000");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DozentenTest, GehalteneKurseDrucken) {
+  const int64_t id = dozent(QStringLiteral("Weber"));
+  const int64_t gruppe = kursart(QStringLiteral("Englisch"), 0, kursart(QStringLiteral("Sprachen"), 1, 0));
+  kurs(id, "01.03.2024", Wert(), 20240301, zahl(gruppe));
+  QTemporaryDir ordner;
+  const QString pdf = ordner.filePath(QStringLiteral("kurse.pdf"));
+  Druck_in_PDF_umleiten(pdf);
+  G.Datensatz_ID = id;
+  Form f;
+  QPushButton* drucken = f.knopf(QStringLiteral("Command15"));
+  ASSERT_TRUE(drucken->isEnabled());
+  drucken->click();
+  ASSERT_EQ(rekorder.texte().size(), 2);
+  EXPECT_EQ(rekorder.texte()[0], QStringLiteral("Möchten Sie das Liste der gehaltenen Kurse auf Drucker ") +
+                                     Druckername() + QStringLiteral(" ausgeben?"));
+  EXPECT_EQ(rekorder.texte()[1], QStringLiteral("Kursliste wurde gedruckt."));
+  const QString s = test::PDF_Seiten(pdf).join(u'\f');
+  EXPECT_TRUE(s.contains(QStringLiteral("Liste der gehaltenen Kurse")));
+  EXPECT_TRUE(s.contains(QStringLiteral("Weber, Eva")));
+  EXPECT_TRUE(s.contains(QStringLiteral("Englisch")));
+  Druck_in_PDF_umleiten({});
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "core/Sperren.h"
 #include "core/tests/support/Testinstallation.h"
 #include "debit/Bankdaten.h"
+#include "output/Ausgabe.h"
+#include "output/tests/Berichtshilfe.h"
 #include "persons/Mandat.h"
 #include "persons/Teilnehmer.h"
 #include "persons/tests/Testteilnehmer.h"
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -816,4 +819,34 @@ TEST_F(TeilnehmerForm, MailAnDenTeilnehmerUeberDasMailprogramm) {
   EXPECT_EQ(rekorder.texte().last(), QStringLiteral("Ihr EMail-Programm konnte nicht korrekt aufgerufen werden, ein "
                                                     "EMail-Direktversand ist nicht möglich."));
   EXPECT_EQ(rekorder.meldungen().back().stil, Information);
+}
+
+TEST_F(TeilnehmerForm, KontoauszugUndTeilnahmenAufDemDrucker) {
+  Datenbank& db = Hauptdatenbank();
+  test::Buchung_einfuegen(db, 42, QStringLiteral("01.03.2026"), 20260301, -1250, QStringLiteral("Gebühr"));
+  test::Buchung_einfuegen(db, 42, QStringLiteral("02.03.2026"), 20260302, 1249, QStringLiteral("Zahlung"));
+  const int64_t kurs = test::Kurs_einfuegen(db, QStringLiteral("K-7"));
+  test::Teilnahme_einfuegen(db, 42, kurs, true);
+  QTemporaryDir ordner;
+  const QString pdf = ordner.filePath(QStringLiteral("druck.pdf"));
+  Druck_in_PDF_umleiten(pdf);
+  G.Aufrufmodus_Teilnehmer = 0;
+  G.Datensatz_ID = 42;
+  Teilnehmer t;
+  oeffnen(t);
+  auto* knopf = feld<QPushButton>(t, QStringLiteral("Command3"));
+  ASSERT_TRUE(knopf->isEnabled());
+  knopf->click();
+  ASSERT_EQ(rekorder.texte().size(), 2);
+  EXPECT_EQ(rekorder.texte()[0], QStringLiteral("Möchten Sie einen Kontoauszug auf Drucker ") + Druckername() + QStringLiteral(" ausgeben?"));
+  EXPECT_EQ(rekorder.texte()[1], u"Der Kontoauszug wurde gedruckt.");
+  const QString auszug = test::PDF_Seiten(pdf).join(u'\f');
+  EXPECT_TRUE(auszug.contains(u"Kontoauszug"));
+  EXPECT_TRUE(auszug.contains(u"Meier, Anna"));
+  EXPECT_TRUE(auszug.contains(u"aktueller Kontosaldo"));
+  feld<QPushButton>(t, QStringLiteral("Command8"))->click();
+  ASSERT_EQ(rekorder.texte().size(), 4);
+  EXPECT_EQ(rekorder.texte()[3], u"Liste der Kursteilnahmen wurde gedruckt.");
+  EXPECT_TRUE(test::PDF_Seiten(pdf).join(u'\f').contains(u"K-7"));
+  Druck_in_PDF_umleiten({});
 }

@@ -1,31 +1,20 @@
 // The debit list of one course on the printer (a PDF read back), the preview and
 // the export file.
-#include "billing/Sollstellungsliste.h"
+#include "lists/ListenDrucken.h"
 
-#include "Testdaten.h"
-#include "billing/Sollstellung.h"
-#include "core/Global.h"
-#include "core/tests/support/Testinstallation.h"
-#include "output/Ausgabe.h"
-#include "output/tests/Berichtshilfe.h"
+#include "Listendaten.h"
 
-#include <QFile>
 #include <QRegularExpression>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace velkaro;
 using namespace velkaro::test;
 
 namespace {
 
-class Sollstellungsliste : public ::testing::Test {
+class Sollstellungsliste : public Listentest {
 protected:
   void SetUp() override {
-    Testanwendung();
-    pdf = ordner.filePath(QStringLiteral("liste.pdf"));
-    Druck_in_PDF_umleiten(pdf);
-    G.Seitenzaehler = 0;
+    Listentest::SetUp();
     const int64_t gruppe = Hauptdatenbank().einfuegen(QStringLiteral(
         "insert into [kursart] ([art_bezeichnung], [art_kürzel], [art_klasse], [art_zuordnung]) "
         "values ('Englisch', 'ENG', 0, (select [art_id] from [kursart] limit 1));"));
@@ -45,26 +34,13 @@ protected:
                                                "[tna_sollstellung_am] = '20.12.2026' where [tna_id] = ?;"),
                                 {zahl(tna_aussen)});
   }
-  void TearDown() override { Druck_in_PDF_umleiten({}); }
-  QStringList exportzeilen(const QString& pfad) {
-    QFile f(pfad);
-    if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("<fehlt>")};
-    QString text = QString::fromLatin1(f.readAll());
-    if (text.isEmpty()) return {};
-    EXPECT_TRUE(text.endsWith(u"\r\n"));
-    text.chop(2);
-    return text.split(QStringLiteral("\r\n"));
-  }
+  static QStringList exportzeilen(const QString& pfad) { return Exportzeilen(pfad); }
 
-  Testinstallation installation;
-  Meldungsrekorder meldungen;
-  QTemporaryDir ordner;
-  QString pdf;
   int64_t kurs = 0, tna_aussen = 0;
 };
 
 TEST_F(Sollstellungsliste, DruckZeigtGebuehrKorrekturUndBetragJeHerkunft) {
-  ASSERT_TRUE(Sollstellungsliste_Kurs(Ziel_Drucker, kurs, {}));
+  ASSERT_EQ(Sollstellungsliste_Kurs(Ziel_Drucker, kurs, {}), Listenergebnis::Ausgegeben);
   const QStringList seiten = PDF_Seiten(pdf);
   ASSERT_EQ(seiten.size(), 1);
   const QString& s = seiten[0];
@@ -82,7 +58,7 @@ TEST_F(Sollstellungsliste, DruckZeigtGebuehrKorrekturUndBetragJeHerkunft) {
 
 TEST_F(Sollstellungsliste, ExportInDerReihenfolgeDerKoepfe) {
   const QString pfad = ordner.filePath(QStringLiteral("liste.dat"));
-  ASSERT_TRUE(Sollstellungsliste_Kurs(Ziel_Export, kurs, pfad));
+  ASSERT_EQ(Sollstellungsliste_Kurs(Ziel_Export, kurs, pfad), Listenergebnis::Ausgegeben);
   const QStringList z = exportzeilen(pfad);
   ASSERT_EQ(z.size(), 9);
   EXPECT_EQ(z[0], u"Titel\tSollstellungen pro Kurs");
@@ -100,19 +76,20 @@ TEST_F(Sollstellungsliste, ExportInDerReihenfolgeDerKoepfe) {
 
 TEST_F(Sollstellungsliste, KursOhneTeilnahmen) {
   const int64_t leer = Kurs_anlegen(QStringLiteral("LEER"), 100, 100);
-  ASSERT_TRUE(Sollstellungsliste_Kurs(Ziel_Drucker, leer, {}));
+  ASSERT_EQ(Sollstellungsliste_Kurs(Ziel_Drucker, leer, {}), Listenergebnis::Ausgegeben);
   const QStringList seiten = PDF_Seiten(pdf);
   ASSERT_EQ(seiten.size(), 1);
   EXPECT_TRUE(seiten[0].contains(u"Es existieren noch keine Sollstellungen zu diesem Kurs."));
   const QString pfad = ordner.filePath(QStringLiteral("leer.dat"));
-  ASSERT_TRUE(Sollstellungsliste_Kurs(Ziel_Export, leer, pfad));
+  ASSERT_EQ(Sollstellungsliste_Kurs(Ziel_Export, leer, pfad), Listenergebnis::Ausgegeben);
   const QStringList z = exportzeilen(pfad);
   ASSERT_FALSE(z.isEmpty());
   EXPECT_EQ(z.last(), u"Es existieren keine Sollstellungen zu diesem Kurs.");
-  // A course that does not exist: an empty file and no message.
+  // A course that does not exist: no file and no message.
   const QString nichts = ordner.filePath(QStringLiteral("nichts.dat"));
-  ASSERT_TRUE(Sollstellungsliste_Kurs(Ziel_Export, 9999, nichts));
-  EXPECT_TRUE(exportzeilen(nichts).isEmpty());
+  EXPECT_EQ(Sollstellungsliste_Kurs(Ziel_Export, 9999, nichts), Listenergebnis::Nicht_gefunden);
+  // The course is checked before the file is created.
+  EXPECT_FALSE(QFile::exists(nichts));
   EXPECT_TRUE(meldungen.meldungen().empty());
 }
 
@@ -122,7 +99,7 @@ TEST_F(Sollstellungsliste, SeitenumbruchMitKoepfenAufJederSeite) {
     for (int i = 0; i < 60; ++i) Teilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("N%1").arg(i, 2, 10, QChar(u'0'))));
     t.bestaetigen();
   }
-  ASSERT_TRUE(Sollstellungsliste_Kurs(Ziel_Drucker, kurs, {}));
+  ASSERT_EQ(Sollstellungsliste_Kurs(Ziel_Drucker, kurs, {}), Listenergebnis::Ausgegeben);
   const QStringList seiten = PDF_Seiten(pdf);
   ASSERT_GE(seiten.size(), 3);
   EXPECT_EQ(G.Seitenzaehler, seiten.size());
@@ -135,16 +112,16 @@ TEST_F(Sollstellungsliste, SeitenumbruchMitKoepfenAufJederSeite) {
   EXPECT_EQ(zeilen, 62);
   // The preview stores as many pages, each with its own head.
   G.Seitenzaehler = 0;
-  ASSERT_TRUE(Sollstellungsliste_Kurs(Ziel_Anzeige, kurs, {}));
+  ASSERT_EQ(Sollstellungsliste_Kurs(Ziel_Anzeige, kurs, {}), Listenergebnis::Ausgegeben);
   EXPECT_GE(G.Seitenzaehler, 3);
   EXPECT_NE(Vorschauseite(G.Seitenzaehler), nullptr);
   Vorschauseiten_freigeben();
 }
 
-TEST(Exportdateiname, LaesstUnerlaubteZeichenAus) {
+TEST(Sollstellungsliste_Dateiname, LaesstUnerlaubteZeichenAus) {
   G.Tagesdatum = QStringLiteral("26.12.2026");
-  EXPECT_EQ(Exportdateiname(QStringLiteral("K-12/3.b")), u"Sollstellung_K-123b_20261226.dat");
-  EXPECT_EQ(Exportdateiname(QStringLiteral("/.:; ä")), u"Sollstellung__20261226.dat");
+  EXPECT_EQ(Sollstellungsliste_Dateiname(QStringLiteral("K-12/3.b")), u"Sollstellung_K-123b_20261226.dat");
+  EXPECT_EQ(Sollstellungsliste_Dateiname(QStringLiteral("/.:; ä")), u"Sollstellung__20261226.dat");
 }
 
 } // namespace

@@ -1,0 +1,48 @@
+#pragma once
+#include "core/Datenbank.h"
+#include "core/Listenfueller.h"
+
+#include <QString>
+#include <vector>
+
+namespace velkaro {
+
+// A statement with its bound values, as a list dialog hands it to a list routine.
+struct Listenabfrage {
+  QString sql;
+  std::vector<Wert> werte;
+};
+
+// The LIKE pattern of a search text the user typed: "*" and "?" stay the user's
+// wildcards, a literal "%", "_" or "\" is escaped (for "escape '\'"); the pattern ends
+// with a wildcard and, for a full-text search, begins with one.
+QString Suchmuster(const QString& text, bool volltext);
+
+// Appends "feld like ? escape '\'" with the pattern of the text, linked as in
+// Bedingung_anhaengen (1 "and").
+void Bedingung_wie(Bedingung& b, const QString& feld, const QString& text, bool volltext, int verknuepfung);
+
+// The choices of the person and master list dialog (Listenparameter,
+// Selektionsparameter, Suchtexte).
+struct Listenwahl {
+  int art = 0;          // 1 participants, 2 lecturers, 3 course structure, 10 arrears,
+                        // 11 overpayments, 12 open debits
+  int sortierung1 = 0;  // sort codes of the criteria lists, 0 = none
+  int sortierung2 = 0;
+  bool absteigend = false;
+  int selektion1 = 0;   // selection codes, 0 = none; 12 = course begun by today
+  int selektion2 = 0;
+  bool volltext = false;
+  QString suchtext1;
+  QString suchtext2;    // for "Zahlungsweise" (7) the payment type as digits
+};
+
+// The statement of a list kind. For the course structure it selects the groups of one
+// class: its last bound value is missing and is the class's art_id, bound per class.
+// An unknown kind gives an empty statement.
+Listenabfrage Listen_SQL_bilden(const Listenwahl& wahl);
+
+// The bare export file name of a list kind: its prefix, today as yyyymmdd, ".dat".
+QString Exportdateiname(int listenart);
+
+} // namespace velkaro

@@ -1,0 +1,90 @@
+#pragma once
+// One shared installation with known contents for the list tests, and readers of what
+// the lists wrote.
+#include "core/Datenbank.h"
+#include "core/Global.h"
+#include "core/tests/support/Testinstallation.h"
+#include "output/Ausgabe.h"
+#include "output/tests/Berichtshilfe.h"
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* o) { *o << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace velkaro::test {
+
+inline Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
+
+inline int64_t Kurs_anlegen(const QString& nummer, int64_t intern, int64_t extern_,
+                            const QString& bezeichnung = QStringLiteral("Englisch für Anfänger")) {
+  return Hauptdatenbank().einfuegen(
+      QStringLiteral("insert into [kurse] ([kur_nummer], [kur_bezeichnung], [kur_gebühr_intern], "
+                     "[kur_gebühr_extern], [kur_beginndatum], [kur_beginndatum_def], [kur_endedatum], "
+                     "[kur_endedatum_def]) values (?, ?, ?, ?, '12.01.2026', 20260112, '30.03.2026', 20260330);"),
+      {nummer, bezeichnung, zahl(intern), zahl(extern_)});
+}
+
+inline int64_t Teilnehmer_anlegen(const QString& name, bool intern = false, int64_t saldo = 0,
+                                  const QString& ort = QStringLiteral("Köln")) {
+  return Hauptdatenbank().einfuegen(
+      QStringLiteral("insert into [teilnehmer] ([tln_name], [tln_vorname], [tln_intern_extern], [tln_saldo], "
+                     "[tln_plz], [tln_ort], [tln_telefon]) values (?, 'Eva', ?, ?, '50667', ?, '0221 12345');"),
+      {name, intern ? 1 : 0, zahl(saldo), ort});
+}
+
+inline int64_t Teilnahme_anlegen(int64_t kurs, int64_t tln, int64_t korrektur = 0) {
+  return Hauptdatenbank().einfuegen(
+      QStringLiteral("insert into [teilnahmen] ([tna_kurs_id], [tna_teilnehmer_id], [tna_korrekturbetrag]) "
+                     "values (?, ?, ?);"),
+      {zahl(kurs), zahl(tln), zahl(korrektur)});
+}
+
+inline int64_t Buchung_anlegen(int64_t tln, int64_t betrag, const QString& text,
+                               const QString& datum = QStringLiteral("01.02.2026")) {
+  return Hauptdatenbank().einfuegen(
+      QStringLiteral("insert into [buchungen] ([bch_teilnehmer_id], [bch_betrag], [bch_text], [bch_datum], "
+                     "[bch_bu_art]) values (?, ?, ?, ?, 2);"),
+      {zahl(tln), zahl(betrag), text, datum});
+}
+
+// The lines of an export file without their CR LF ({"<fehlt>"} when there is none).
+inline QStringList Exportzeilen(const QString& pfad) {
+  QFile f(pfad);
+  if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("<fehlt>")};
+  QString text = QString::fromLatin1(f.readAll());
+  if (text.isEmpty()) return {};
+  EXPECT_TRUE(text.endsWith(u"\r\n"));
+  text.chop(2);
+  return text.split(QStringLiteral("\r\n"));
+}
+
+// The installation with the printer going to a PDF file in a scratch folder.
+class Listentest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Testanwendung();
+    pdf = ordner.filePath(QStringLiteral("liste.pdf"));
+    Druck_in_PDF_umleiten(pdf);
+    G.Seitenzaehler = 0;
+  }
+  void TearDown() override {
+    Druck_in_PDF_umleiten({});
+    Vorschauseiten_freigeben();
+  }
+  QString datei(const char* name) const { return ordner.filePath(QString::fromLatin1(name)); }
+
+  Testinstallation installation;
+  Meldungsrekorder meldungen;
+  QTemporaryDir ordner;
+  QString pdf;
+};
+
+} // namespace velkaro::test
