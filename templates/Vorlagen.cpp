@@ -105,7 +105,6 @@ void Vorlagen::aufbauen() {
     r2->addWidget(Option1[i], 1 + i, 0);
     connect(Option1[i], &QRadioButton::toggled, this, [this] { Knoepfe_setzen(); });
   }
-  Option1[0]->setChecked(true);
   Check1 = new QCheckBox(Frame2);
   Check1->setObjectName(QStringLiteral("Check1"));
   r2->addWidget(Check1, 4, 0);
@@ -137,6 +136,7 @@ void Vorlagen::aufbauen() {
   connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] {
     if (Command5->isEnabled()) Fehler_melden([this] { Erstellen(); });
   });
+  Option1[0]->setChecked(true);
 }
 
 bool Vorlagen::aktivieren() {
