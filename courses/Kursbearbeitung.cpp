@@ -26,6 +26,8 @@
 #include "output/Anzeige.h"
 #include "output/Ausgabe.h"
 
+#include "templates/Empfaengerdatei.h"
+#include "templates/Vorlagen.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -51,14 +53,13 @@ namespace velkaro {
 namespace {
 namespace k = db::kurse;
 
-// Controls whose actions come with the master sheet, the statistic and the
-// templates; until then they stay disabled.
-const QStringList Noch_ohne_Funktion = {QStringLiteral("Command3"), QStringLiteral("Command11"),
-                                        QStringLiteral("Command15")};
+// Controls whose actions come with the master sheet and the statistic; until then
+// they stay disabled.
+const QStringList Noch_ohne_Funktion = {QStringLiteral("Command3"), QStringLiteral("Command11")};
 
-// Entries of the participant menu whose actions (participant lists, attendance list,
-// letters) come later; they stay disabled.
-constexpr int Pop_Tln1_ohne_Ziel[] = {9, 10, 11, 12, 13, 14, 15, 17};
+// Entries of the participant menu whose actions (participant lists, attendance list)
+// come later; they stay disabled.
+constexpr int Pop_Tln1_ohne_Ziel[] = {9, 10, 11, 12, 13, 14, 15};
 bool ziel_vorhanden(int eintrag) { return !std::ranges::count(Pop_Tln1_ohne_Ziel, eintrag); }
 
 // The fee debit of one participant is offered from rights level 4 up.
@@ -136,6 +137,7 @@ Kursbearbeitung::Kursbearbeitung(QWidget* eltern)
   connect(Command7, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command7_Click(); }); });
   connect(Command8, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command8_Click(); }); });
   connect(Command16, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command16_Click(); }); });
+  connect(Command15, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command15_Click(); }); });
   for (int i = 0; i < 2; ++i)
     connect(Command1[i], &QPushButton::clicked, this, [this, i] { Fehler_melden([this, i] { Command1_Click(i); }); });
   connect(Command18, &QPushButton::clicked, this, [this] { Command18_Click(); });
@@ -709,6 +711,17 @@ void Kursbearbeitung::Command20_Click() {
   }
   Text1[6]->setText(G.Veroeffentlichung_ab);
   Text1[7]->setText(G.Veroeffentlichung_bis);
+}
+
+void Kursbearbeitung::Command15_Click() {
+  if (!freigegeben(QStringLiteral("Command15"))) return;
+  Vorlagen_zeigen(Vorlagenherkunft::Kurs, 0);
+}
+
+void Kursbearbeitung::Vorlagen_zeigen(int herkunft, int64_t teilnehmer) {
+  const int64_t dozent = Combo2->currentIndex() >= 0 ? Combo2->currentData().toLongLong() : 0;
+  Rueckkehr_aus_Dialog = true;
+  Vorlagen_mit_Empfaengern_zeigen(this, this, 30, {herkunft, teilnehmer, dozent, Aktuelle_Kurs_ID});
 }
 
 void Kursbearbeitung::Command16_Click() {
@@ -1320,6 +1333,7 @@ void Kursbearbeitung::Pop_Tln1_Click(int index) {
     if (kurs_nicht_bearbeitet()) Sollstellungsliste_ausgeben(index == 5 ? Ziel_Drucker : Ziel_Anzeige);
     return;
   case 7: Sollstellungsliste_ausgeben(Ziel_Export); return;
+  case 17: Vorlagen_zeigen(0, std::abs(Tag_Wert(Eintrag_Tag(e)))); return;
   case 2: break;
   default: return;
   }

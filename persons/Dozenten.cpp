@@ -19,6 +19,7 @@
 #include "persons/Dozentenpruefung.h"
 #include "persons/Dozententasten.h"
 
+#include "templates/Vorlagen.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -326,6 +327,7 @@ void Dozenten::aufbauen() {
   connect(Command6, &QPushButton::clicked, this, [this] { Fehler_melden([this] { loeschen(); }); });
   connect(Command1, &QPushButton::clicked, this, [this] { Fehler_melden([this] { abbrechen(); }); });
   connect(Command13, &QPushButton::clicked, this, [this] { mail(); });
+  connect(Command16, &QPushButton::clicked, this, [this] { Fehler_melden([this] { vorlagen(); }); });
   connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { Fehler_melden([this] { kurs_oeffnen(); }); });
 
   // Bound inputs; the salutations, totals and course groups are written in code.
@@ -422,10 +424,9 @@ void Dozenten::Form_aktivieren(int modus, int anzahl) {
   schalten(G_::AnredeLoeschen, {Command17}, modus, anzahl);
   schalten(G_::Stammblatt, {Command14}, modus, anzahl);
   schalten(G_::Vorlagen, {Command16}, modus, anzahl);
-  // The master sheet, the template register and the printed course list come with
-  // their own windows; until then their buttons stay off.
+  // The master sheet and the printed course list come with their own windows; until
+  // then their buttons stay off.
   Command14->setEnabled(false);
-  Command16->setEnabled(false);
   Command15->setEnabled(false);
 }
 
@@ -807,6 +808,12 @@ void Dozenten::iban_berechnen() {
 }
 
 void Dozenten::mail() { Mail_an_Person(Text1[8]->text()); }
+
+void Dozenten::vorlagen() {
+  // The list is reloaded on return.
+  Aktivierung_uebergehen = false;
+  Vorlagen_mit_Empfaengern_zeigen(this, this, 20, {0, 0, Dozent_ID, 0});
+}
 
 void Dozenten::kurs_oeffnen() {
   // Opened from the course form, the course form is not opened a second time.

@@ -20,6 +20,7 @@
 #include "persons/Teilnehmermodus.h"
 #include "persons/Teilnehmerpruefung.h"
 
+#include "templates/Vorlagen.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -387,6 +388,7 @@ void Teilnehmer::aufbauen() {
   connect(Command4, &QPushButton::clicked, this, &Teilnehmer::Command4_Click);
   connect(Command9, &QPushButton::clicked, this, [this] { Mail_an_Person(Text2[3]->text()); });
   connect(Command10, &QPushButton::clicked, this, &Teilnehmer::Command10_Click);
+  connect(Command15, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command15_Click(); }); });
   connect(Command5, &QPushButton::clicked, this, &Teilnehmer::Command5_Click);
   connect(Command6, &QPushButton::clicked, this, &Teilnehmer::Command6_Click);
   connect(Command7, &QPushButton::clicked, this, &Teilnehmer::Command7_Click);
@@ -789,6 +791,16 @@ void Teilnehmer::Form_aktivieren(int modus, int anzahl) {
     lage.liste_hat_zeilen = l->property("Tag").toString().toInt() == 1;
     schalten(Teilnehmergruppe::Listen, {l});
   }
+}
+
+void Teilnehmer::Command15_Click() {
+  if (Teilnehmer_ID == 0) {
+    Meldung(QStringLiteral("Bitte markieren Sie zunächst einen Teilnehmer."), Information);
+    return;
+  }
+  // The form stays as it was, unsaved input included.
+  Aktivierung_uebergehen = true;
+  Vorlagen_mit_Empfaengern_zeigen(this, this, 10, {0, Teilnehmer_ID, 0, 0});
 }
 
 // ---- Editing ----

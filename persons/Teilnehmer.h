@@ -49,6 +49,7 @@ public:
   void Command6_Click();  // "&Löschen"
   void Command7_Click();  // "&Neu"
   void Command10_Click(); // "Kursarten"
+  void Command15_Click(); // the template register for a letter to this participant
   void Command18_Click(); // "->"
   void Command2_Click();  // "Suche"
   void CmdBuchstaben_Click(int index);

@@ -323,4 +323,15 @@ void Vorlagen::Erstellen() {
           Information);
 }
 
+void Vorlagen_mit_Empfaengern_zeigen(QWidget* eltern, Aktivierbar* oeffner, int aufrufmodus,
+                                     const std::array<int64_t, 4>& uebergabe) {
+  G.Empfaenger_vorgegeben = 1;
+  G.Aufrufmodus_Vorlagen = aufrufmodus;
+  Empfaengerdatei_loeschen();
+  G.Vorlagenuebergabe.fill(0);
+  std::copy(uebergabe.begin(), uebergabe.end(), G.Vorlagenuebergabe.begin());
+  Vorlagen form(eltern);
+  Modal_zeigen(form, oeffner);
+}
+
 } // namespace velkaro

@@ -66,4 +66,11 @@ private:
   QLabel* Label2 = nullptr;
 };
 
+// The hand-over of a record form to the register: deletes this workstation's
+// recipients file, sets Empfaenger_vorgegeben 1, Aufrufmodus_Vorlagen and
+// Vorlagenuebergabe (cleared, then elements 0 to 3), and shows the register modally
+// over eltern; the opener's re-activation step follows.
+void Vorlagen_mit_Empfaengern_zeigen(QWidget* eltern, Aktivierbar* oeffner, int aufrufmodus,
+                                     const std::array<int64_t, 4>& uebergabe);
+
 } // namespace velkaro

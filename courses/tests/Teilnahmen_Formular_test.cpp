@@ -217,9 +217,10 @@ TEST_F(Teilnahmenformular, KorrekturRahmenHaeltDieKurssperreUndSpeichert) {
   f->ListView1_Kontextmenue();
   EXPECT_TRUE(f->PopUp_Teilnehmer1->isVisible());
   f->PopUp_Teilnehmer1->hide();
-  // Entries of later outputs stay shut; the fee debit and the debit list are there.
-  for (int i : {11, 15, 17}) EXPECT_FALSE(f->Pop_Tln1[i]->isEnabled()) << i;
-  for (int i : {3, 5, 7}) EXPECT_TRUE(f->Pop_Tln1[i]->isEnabled()) << i;
+  // Entries of later outputs stay shut; the fee debit, the debit list and the single
+  // letter are there.
+  for (int i : {11, 15}) EXPECT_FALSE(f->Pop_Tln1[i]->isEnabled()) << i;
+  for (int i : {3, 5, 7, 17}) EXPECT_TRUE(f->Pop_Tln1[i]->isEnabled()) << i;
   EXPECT_TRUE(f->Pop_Tln1[2]->isEnabled());
   f->Pop_Tln1[2]->trigger();
   ASSERT_TRUE(f->Frame2->isVisible());
