@@ -3,6 +3,7 @@
 #include "core/Ansi.h"
 #include "core/Global.h"
 #include "core/Mail.h"
+#include "core/Texte.h"
 #include "core/Textdatei.h"
 
 #include <QDir>
@@ -108,7 +109,11 @@ Briefergebnis Serienbrief_erstellen(const Vorlage& vorlage, const std::vector<Em
   std::vector<Feldwerte> werte;
   for (const auto& e : empfaenger) werte.push_back(e.werte);
   Ordnerpfad_anlegen(G.Tempordner);
-  const QString datei = QDir(G.Tempordner).filePath(QStringLiteral("Serienbrief_") + stamm(vorlage) + QStringLiteral(".docx"));
+  // The temp folder is the facility's: the workstation and user in the name keep the
+  // serial letters of two workstations apart.
+  const QString datei = QDir(G.Tempordner).filePath(QStringLiteral("Serienbrief_") + stamm(vorlage) + u'_' +
+                                                    Dateinamenteil(Rechnername()) + u'_' +
+                                                    Dateinamenteil(G.Benutzername) + QStringLiteral(".docx"));
   Docx_schreiben(datei, Serienbrief_mischen(d, werte));
   Briefergebnis r;
   r.dateien = pdf ? In_PDF_umwandeln({datei}) : QStringList{datei};

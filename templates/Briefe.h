@@ -24,8 +24,8 @@ struct Briefergebnis {
   QStringList nicht_erreicht;  // "Name, Vorname: Grund" per recipient not reached
 };
 
-// One document with one letter per recipient in the temp folder ("Serienbrief_" and
-// the template's name), as PDF when asked.
+// One document with one letter per recipient in the temp folder ("Serienbrief_", the
+// template's name, the workstation and the user), as PDF when asked.
 Briefergebnis Serienbrief_erstellen(const Vorlage& vorlage, const std::vector<Empfaenger>& empfaenger, bool pdf);
 // One document per recipient in the Mailausgang folder (template name, recipient's
 // name and id), as PDF when asked.

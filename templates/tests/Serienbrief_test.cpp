@@ -84,7 +84,7 @@ TEST_F(Serienbrief, EinDokumentMitDreiBriefenLiestPythonDocx) {
   if (!Python_docx_vorhanden()) GTEST_SKIP() << "Debian's python3-docx is not installed (scripts/pakete.sh)";
   const Briefergebnis r = Serienbrief_erstellen(vorlage, empfaenger, false);
   ASSERT_EQ(r.dateien.size(), 1);
-  EXPECT_EQ(r.dateien.first(), QDir(G.Tempordner).filePath(QStringLiteral("Serienbrief_Einladung.docx")));
+  EXPECT_EQ(r.dateien.first(), QDir(G.Tempordner).filePath(QStringLiteral("Serienbrief_Einladung_PLATZ1_TESTER.docx")));
   QString fehler;
   EXPECT_EQ(Docx_Absaetze(r.dateien.first(), &fehler), alle_briefe()) << fehler.toStdString();
   // The template itself is untouched.
@@ -123,7 +123,7 @@ TEST_F(Serienbrief, AlsPdfDurchLibreOffice) {
   if (LibreOffice_Programm().isEmpty()) GTEST_SKIP() << "libreoffice-writer-nogui is not installed (scripts/pakete.sh)";
   const Briefergebnis r = Serienbrief_erstellen(vorlage, empfaenger, true);
   ASSERT_EQ(r.dateien.size(), 1);
-  EXPECT_TRUE(r.dateien.first().endsWith(QStringLiteral("Serienbrief_Einladung.pdf")));
+  EXPECT_TRUE(r.dateien.first().endsWith(QStringLiteral("Serienbrief_Einladung_PLATZ1_TESTER.pdf")));
   const QString text = Pdf_Text(r.dateien.first());
   // Three letters, one a page.
   EXPECT_EQ(text.count(u'\f'), 3) << text.toStdString();
@@ -147,7 +147,7 @@ TEST_F(Serienbrief, KeinDocxWirdGemeldet) {
   } catch (const Fehler& e) {
     EXPECT_EQ(e.meldung(), u"Die Datei kaputt.docx ist kein Word-Dokument (.docx) oder kann nicht gelesen werden. Aktion abgebrochen.");
   }
-  EXPECT_FALSE(QFile::exists(QDir(G.Tempordner).filePath(QStringLiteral("Serienbrief_kaputt.docx"))));
+  EXPECT_TRUE(QDir(G.Tempordner).entryList({QStringLiteral("Serienbrief_*")}).isEmpty());
 }
 
 } // namespace
