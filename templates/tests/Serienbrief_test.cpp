@@ -134,6 +134,24 @@ TEST_F(Serienbrief, AlsPdfDurchLibreOffice) {
   EXPECT_TRUE(seiten[2].contains(QStringLiteral("Name: Carla O'Neil \"Jr\"")));
 }
 
+TEST_F(Serienbrief, KopfUndFusszeilenWerdenGemischtAndereTeileNicht) {
+  Docx d = Docx_lesen(QDir(G.Vorlagenordner).filePath(vorlage.dateiname));
+  const QByteArray teil = R"(<?xml version="1.0" encoding="UTF-8"?><w:hdr xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:p><w:r><w:t>«stm_name1» «tln_name»</w:t></w:r></w:p></w:hdr>)";
+  d.teile.emplace_back("word/header1.xml", teil);
+  d.teile.emplace_back("word/footer2.xml", QByteArray(teil).replace("w:hdr", "w:ftr"));
+  d.teile.emplace_back("word/glossary/document.xml", teil);
+  const Docx m = Serienbrief_mischen(d, {empfaenger[0].werte, empfaenger[1].werte});
+  auto inhalt = [&](const char* name) {
+    for (const auto& [n, i] : m.teile)
+      if (n == name) return i;
+    return QByteArray();
+  };
+  EXPECT_TRUE(inhalt("word/header1.xml").contains("Testschule M\xc3\xbcller &amp; S\xc3\xb6hne"));
+  EXPECT_TRUE(inhalt("word/footer2.xml").contains("Testschule M\xc3\xbcller &amp; S\xc3\xb6hne"));
+  EXPECT_EQ(inhalt("word/glossary/document.xml"), teil);
+  EXPECT_EQ(Docx_Text(m).count(QStringLiteral("Testschule, 26.12.2026")), 2);
+}
+
 TEST_F(Serienbrief, KeinDocxWirdGemeldet) {
   QFile f(QDir(G.Vorlagenordner).filePath(QStringLiteral("kaputt.docx")));
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
