@@ -18,6 +18,12 @@ namespace velkaro {
 //                       [2] = the course's lecturer when one is chosen, [3] = kur_id
 //     person selection: [0] = 110 (participants) or 120 (lecturers), and the
 //                       recipients file written by Empfaengerdatei_schreiben.
+// and then shows the form (templates/Vorlagen.h) modally:
+//   Vorlagen form(this); Modal_zeigen(form, this);
+// The record forms do all of it through Vorlagen_mit_Empfaengern_zeigen (which
+// deletes the recipients file first, so the person selection, whose file is written
+// before, sets the globals itself). The form reads the recipients from the file when
+// the user starts the letters; a missing or unreadable file stops them with a message.
 // The main window opens the form with Empfaenger_vorgegeben = 0 and
 // Aufrufmodus_Vorlagen = 0: the register only, all categories.
 

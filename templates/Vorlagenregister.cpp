@@ -56,7 +56,8 @@ bool einkopieren(const QString& quelle, int64_t fuer, QString& ziel, QFileInfo& 
     Meldung(QStringLiteral("Die gewählte Datei wurde nicht gefunden. Aktion abgebrochen."), Kritisch);
     return false;
   }
-  if (!Vorlagendateiname_pruefen(ziel) || !Ist_Worddokument(ziel) && !ziel.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) {
+  const bool art_gut = Ist_Worddokument(ziel) || ziel.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive);
+  if (!Vorlagendateiname_pruefen(ziel) || !art_gut) {
     Meldung(QStringLiteral("Als Vorlage kann nur ein Word-Dokument (.docx) oder eine Textdatei (.txt) mit einem "
                            "gültigen Dateinamen eingetragen werden. Aktion abgebrochen."),
             Kritisch);

@@ -142,6 +142,27 @@ TEST_F(EmpfaengerdateiTest, UebergabenDerFormulare) {
     EXPECT_EQ(*e.front().werte.finden(f.feld), f.wert);
     EXPECT_EQ(*e.front().werte.finden(QStringLiteral("stm_name1")), u"Testschule");
   }
+  // Two lecturers marked in the person selection, one of them removed since.
+  const int64_t otto = Dozent_anlegen(QStringLiteral("Olm"), QStringLiteral("Otto"), QStringLiteral("Herr"));
+  G.Aufrufmodus_Vorlagen = 20;
+  G.Vorlagenuebergabe.fill(0);
+  G.Vorlagenuebergabe[0] = Vorlagenherkunft::Personenauswahl_Dozenten;
+  int fehler = 0;
+  Empfaengerdatei_schreiben(Empfaengerart::Dozenten,
+                            {{QString::number(otto), true}, {QStringLiteral("77"), true}, {QString::number(doz), true}},
+                            fehler, 0, 0);
+  ASSERT_EQ(fehler, 0);
+  // A greeting of the form's proposals has its placeholders filled.
+  Hauptdatenbank().ausfuehren(QStringLiteral("update [dozent] set [doz_briefanrede] = 'Liebe/r <Vorname> <Nachname>' where [doz_id] = ?;"),
+                              {static_cast<long long>(doz)});
+  int weg_gezaehlt = 0;
+  const auto dozenten = Empfaenger_bestimmen(20, 20, weg_gezaehlt);
+  ASSERT_EQ(dozenten.size(), 2u);
+  EXPECT_EQ(dozenten[0].name, u"Olm, Otto");
+  EXPECT_EQ(*dozenten[0].werte.finden(QStringLiteral("doz_briefanrede")), u"Sehr geehrter Herr Olm");
+  EXPECT_EQ(dozenten[1].name, u"Lehmann, Lena");
+  EXPECT_EQ(*dozenten[1].werte.finden(QStringLiteral("doz_briefanrede")), u"Liebe/r Lena Lehmann");
+  EXPECT_EQ(weg_gezaehlt, 1);
   // The participants of a course letter know their lecturer.
   G.Aufrufmodus_Vorlagen = 30;
   G.Vorlagenuebergabe.fill(0);
