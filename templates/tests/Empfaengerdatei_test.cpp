@@ -102,6 +102,19 @@ TEST_F(EmpfaengerdateiTest, NichtGeschriebeneDateiSetztDenFehlerUndHaeltDieBrief
   }
 }
 
+TEST_F(EmpfaengerdateiTest, NichtLoeschbareDateiWirdGemeldet) {
+  // A folder of that name, with something in it, cannot be removed as a file.
+  ASSERT_TRUE(QDir().mkpath(Empfaengerdatei() + QStringLiteral("/belegt")));
+  EXPECT_FALSE(Empfaengerdatei_loeschen());
+  EXPECT_EQ(meldungen.texte(), QStringList{QStringLiteral("Bei der Dateilöschung trat ein Fehler auf. Aktion abgebrochen.")});
+  EXPECT_EQ(meldungen.meldungen().front().stil, 16);
+  // Writing the file anew stops there, with that one message.
+  int fehler = 0;
+  Empfaengerdatei_schreiben(Empfaengerart::Teilnehmer, liste, fehler, 1, 0);
+  EXPECT_EQ(fehler, 1);
+  EXPECT_EQ(meldungen.texte().size(), 2);
+}
+
 TEST_F(EmpfaengerdateiTest, UebergabenDerFormulare) {
   const int64_t anna = Teilnehmer_anlegen(QStringLiteral("Adler"), QStringLiteral("Anna"), QStringLiteral("Frau"), {}, true);
   const int64_t bernd = Teilnehmer_anlegen(QStringLiteral("Zorn"), QStringLiteral("Bernd"), QStringLiteral("Herr"));
