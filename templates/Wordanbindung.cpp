@@ -16,6 +16,7 @@ namespace velkaro {
 namespace {
 
 constexpr const char* Hauptteil = "word/document.xml";
+constexpr zip_uint64_t Groesster_Teil = 256u << 20;
 
 [[noreturn]] void kein_docx(const QString& pfad) {
   throw Fehler(QStringLiteral("Die Datei %1 ist kein Word-Dokument (.docx) oder kann nicht gelesen werden. "
@@ -274,7 +275,9 @@ Docx Docx_lesen(const QString& pfad) {
   for (zip_int64_t i = 0; gut && i < anzahl; ++i) {
     zip_stat_t st;
     zip_file_t* f = nullptr;
-    if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(f = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0))) {
+    // A part larger than any letter needs is no template (and no memory is spent on it).
+    if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+        st.size > Groesster_Teil || !(f = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0))) {
       gut = false;
       break;
     }
