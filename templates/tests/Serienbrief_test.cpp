@@ -9,6 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace velkaro;
@@ -150,6 +153,33 @@ TEST_F(Serienbrief, KopfUndFusszeilenWerdenGemischtAndereTeileNicht) {
   EXPECT_TRUE(inhalt("word/footer2.xml").contains("Testschule M\xc3\xbcller &amp; S\xc3\xb6hne"));
   EXPECT_EQ(inhalt("word/glossary/document.xml"), teil);
   EXPECT_EQ(Docx_Text(m).count(QStringLiteral("Testschule, 26.12.2026")), 2);
+}
+
+TEST_F(Serienbrief, VorlageVonLibreOfficeGeschrieben) {
+  if (LibreOffice_Programm().isEmpty() || !Python_docx_vorhanden())
+    GTEST_SKIP() << "libreoffice-writer-nogui or python3-docx is not installed (scripts/pakete.sh)";
+  // A template as a word processor writes it: styles, settings, its own run properties.
+  QTemporaryDir profil;
+  const QString text = QDir(G.Vorlagenordner).filePath(QStringLiteral("Gruss.txt"));
+  QFile f(text);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("Guten Tag \xc2\xabtln_vorname\xc2\xbb \xc2\xabtln_name\xc2\xbb,\nIhr Saldo: \xc2\xabtln_saldo\xc2\xbb\n");
+  f.close();
+  QProcess p;
+  p.start(LibreOffice_Programm(), {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profil.path()).toString(),
+                                   QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("docx:MS Word 2007 XML"),
+                                   QStringLiteral("--infilter=Text (encoded):UTF8,LF,,,"), QStringLiteral("--outdir"),
+                                   G.Vorlagenordner, text});
+  ASSERT_TRUE(p.waitForFinished(120000));
+  Vorlage v = vorlage;
+  v.dateiname = QStringLiteral("Gruss.docx");
+  ASSERT_TRUE(QFile::exists(Vorlagendatei(v)));
+  const Briefergebnis r = Serienbrief_erstellen(v, empfaenger, false);
+  EXPECT_EQ(Docx_Absaetze(r.dateien.first()),
+            (QStringList{QStringLiteral("Guten Tag Anna Müller & Söhne,"), QStringLiteral("Ihr Saldo: 0,00"),
+                         QStringLiteral("<Seitenumbruch>"), QStringLiteral("Guten Tag Bernd <Klein>,"),
+                         QStringLiteral("Ihr Saldo: -123,45"), QStringLiteral("<Seitenumbruch>"),
+                         QStringLiteral("Guten Tag Carla O'Neil \"Jr\","), QStringLiteral("Ihr Saldo: 0,00")}));
 }
 
 TEST_F(Serienbrief, KeinDocxWirdGemeldet) {
