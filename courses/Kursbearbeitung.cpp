@@ -29,6 +29,8 @@
 #include "sheets/StammDrucken.h"
 #include "statistics/Einzelkursstatistik.h"
 
+#include "templates/Empfaengerdatei.h"
+#include "templates/Vorlagen.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -54,13 +56,6 @@ namespace velkaro {
 namespace {
 namespace k = db::kurse;
 
-// Controls whose actions come with the templates; until then they stay disabled.
-const QStringList Noch_ohne_Funktion = {QStringLiteral("Command15")};
-
-// Entries of the participant menu whose actions (letters) come later; they stay
-// disabled.
-constexpr int Pop_Tln1_ohne_Ziel[] = {17};
-bool ziel_vorhanden(int eintrag) { return !std::ranges::count(Pop_Tln1_ohne_Ziel, eintrag); }
 
 // The fee debit of one participant is offered from rights level 4 up.
 bool Einzelsollstellung_erlaubt() { return G.Berechtigungen[0] >= 1 && G.Berechtigungen[0] <= 4; }
@@ -139,6 +134,7 @@ Kursbearbeitung::Kursbearbeitung(QWidget* eltern)
   connect(Command11, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command11_Click(); }); });
   connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command3_Click(); }); });
   connect(Command16, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command16_Click(); }); });
+  connect(Command15, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command15_Click(); }); });
   for (int i = 0; i < 2; ++i)
     connect(Command1[i], &QPushButton::clicked, this, [this, i] { Fehler_melden([this, i] { Command1_Click(i); }); });
   connect(Command18, &QPushButton::clicked, this, [this] { Command18_Click(); });
@@ -484,7 +480,7 @@ void Kursbearbeitung::Form_aktivieren(int modus, bool sollgestellt, bool abgerec
     for (const QString& n : regel.steuerelemente) {
       QWidget* w = findChild<QWidget*>(n);
       if (!w) continue;
-      bool an = Kurs_Freigabe(n, l) && !Noch_ohne_Funktion.contains(n);
+      bool an = Kurs_Freigabe(n, l);
       // A course that could not be read offers nothing to edit.
       if (w == Command6) an = an && kurs_gefunden_;
       w->setEnabled(an);
@@ -505,8 +501,7 @@ Kurslage Kursbearbeitung::lage(int modus, bool sollgestellt, bool abgerechnet) c
 }
 
 bool Kursbearbeitung::freigegeben(const QString& steuerelement) const {
-  return !Noch_ohne_Funktion.contains(steuerelement) &&
-         Kurs_Freigabe(steuerelement, lage(modus_, Kurs_sollgestellt, Dozent_abgerechnet));
+  return Kurs_Freigabe(steuerelement, lage(modus_, Kurs_sollgestellt, Dozent_abgerechnet));
 }
 
 void Kursbearbeitung::PlausiKontrolle(int& fehler) {
@@ -712,6 +707,17 @@ void Kursbearbeitung::Command20_Click() {
   }
   Text1[6]->setText(G.Veroeffentlichung_ab);
   Text1[7]->setText(G.Veroeffentlichung_bis);
+}
+
+void Kursbearbeitung::Command15_Click() {
+  if (!freigegeben(QStringLiteral("Command15"))) return;
+  Vorlagen_zeigen(Vorlagenherkunft::Kurs, 0);
+}
+
+void Kursbearbeitung::Vorlagen_zeigen(int herkunft, int64_t teilnehmer) {
+  const int64_t dozent = Combo2->currentIndex() >= 0 ? Combo2->currentData().toLongLong() : 0;
+  Rueckkehr_aus_Dialog = true;
+  Vorlagen_mit_Empfaengern_zeigen(this, this, 30, {herkunft, teilnehmer, dozent, Aktuelle_Kurs_ID});
 }
 
 void Kursbearbeitung::Command16_Click() {
@@ -1090,7 +1096,6 @@ void Kursbearbeitung::teilnehmer_aufbauen() {
     }
     Pop_Tln1[i] = PopUp_Teilnehmer1->addAction(QString::fromUtf8(eintraege[i]));
     Pop_Tln1[i]->setObjectName(name("Pop_Tln1", i));
-    Pop_Tln1[i]->setEnabled(ziel_vorhanden(i));
     connect(Pop_Tln1[i], &QAction::triggered, this, [this, i] { Fehler_melden([this, i] { Pop_Tln1_Click(i); }); });
   }
   PopUp_Teilnehmer2 = new QMenu(this);
@@ -1309,7 +1314,7 @@ void Kursbearbeitung::ListView1_DblClick() {
 void Kursbearbeitung::Teilnehmermenue_vorbereiten(QTreeWidgetItem* eintrag) {
   const QString tag = Eintrag_Tag(eintrag);
   if (Tag_geloescht(tag)) return;
-  Pop_Tln1[3]->setEnabled(ziel_vorhanden(3) && Tag_Wert(tag) < 0);
+  Pop_Tln1[3]->setEnabled(Tag_Wert(tag) < 0);
 }
 
 void Kursbearbeitung::ListView1_Kontextmenue() {
@@ -1332,7 +1337,7 @@ bool Kursbearbeitung::kurs_nicht_bearbeitet() {
 
 void Kursbearbeitung::Pop_Tln1_Click(int index) {
   // The menu belongs to the course as shown, not to one being edited.
-  if (!ziel_vorhanden(index) || Bearbeitung_aktiv) return;
+  if (Bearbeitung_aktiv) return;
   QTreeWidgetItem* e = nullptr;
   bool gefunden = false;
   ListView_Auswahl(ListView1, e, gefunden);
@@ -1361,6 +1366,7 @@ void Kursbearbeitung::Pop_Tln1_Click(int index) {
                               });
     return;
   }
+  case 17: Vorlagen_zeigen(0, std::abs(Tag_Wert(Eintrag_Tag(e)))); return;
   case 2: break;
   default: return;
   }

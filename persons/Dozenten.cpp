@@ -22,6 +22,7 @@
 #include "persons/Dozententasten.h"
 #include "sheets/StammDrucken.h"
 
+#include "templates/Vorlagen.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -331,6 +332,7 @@ void Dozenten::aufbauen() {
   connect(Command13, &QPushButton::clicked, this, [this] { mail(); });
   connect(Command14, &QPushButton::clicked, this, [this] { Fehler_melden([this] { stammblatt(); }); });
   connect(Command15, &QPushButton::clicked, this, [this] { Fehler_melden([this] { gehaltene_Kurse_drucken(); }); });
+  connect(Command16, &QPushButton::clicked, this, [this] { Fehler_melden([this] { vorlagen(); }); });
   connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { Fehler_melden([this] { kurs_oeffnen(); }); });
 
   // Bound inputs; the salutations, totals and course groups are written in code.
@@ -427,8 +429,6 @@ void Dozenten::Form_aktivieren(int modus, int anzahl) {
   schalten(G_::AnredeLoeschen, {Command17}, modus, anzahl);
   schalten(G_::Stammblatt, {Command14}, modus, anzahl);
   schalten(G_::Vorlagen, {Command16}, modus, anzahl);
-  // The template register comes with its own window; until then its button stays off.
-  Command16->setEnabled(false);
 }
 
 void Dozenten::gehaltene_Kurse_drucken() {
@@ -828,6 +828,12 @@ void Dozenten::stammblatt() {
 }
 
 void Dozenten::mail() { Mail_an_Person(Text1[8]->text()); }
+
+void Dozenten::vorlagen() {
+  // The list is reloaded on return.
+  Aktivierung_uebergehen = false;
+  Vorlagen_mit_Empfaengern_zeigen(this, this, 20, {0, 0, Dozent_ID, 0});
+}
 
 void Dozenten::kurs_oeffnen() {
   // Opened from the course form, the course form is not opened a second time.

@@ -23,6 +23,7 @@
 #include "persons/Teilnehmerpruefung.h"
 #include "sheets/StammDrucken.h"
 
+#include "templates/Vorlagen.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -393,6 +394,7 @@ void Teilnehmer::aufbauen() {
   connect(Command13, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command13_Click(); }); });
   connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command3_Click(); }); });
   connect(Command8, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command8_Click(); }); });
+  connect(Command15, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command15_Click(); }); });
   connect(Command5, &QPushButton::clicked, this, &Teilnehmer::Command5_Click);
   connect(Command6, &QPushButton::clicked, this, &Teilnehmer::Command6_Click);
   connect(Command7, &QPushButton::clicked, this, &Teilnehmer::Command7_Click);
@@ -830,6 +832,16 @@ void Teilnehmer::Form_aktivieren(int modus, int anzahl) {
     lage.liste_hat_zeilen = l->property("Tag").toString().toInt() == 1;
     schalten(Teilnehmergruppe::Listen, {l});
   }
+}
+
+void Teilnehmer::Command15_Click() {
+  if (Teilnehmer_ID == 0) {
+    Meldung(QStringLiteral("Bitte markieren Sie zunächst einen Teilnehmer."), Information);
+    return;
+  }
+  // The form stays as it was, unsaved input included.
+  Aktivierung_uebergehen = true;
+  Vorlagen_mit_Empfaengern_zeigen(this, this, 10, {0, Teilnehmer_ID, 0, 0});
 }
 
 // ---- Editing ----

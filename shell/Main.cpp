@@ -33,6 +33,7 @@
 #include "shell/Symbole.h"
 #include "shell/User.h"
 #include "statistics/KursStatistik.h"
+#include "templates/Vorlagen.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -428,7 +429,7 @@ constexpr Befehl Befehle[] = {{"MDatei", 1},  {"MDatei", 2},  {"MDatei", 3}, {"M
                               {"MDBTools", 1}, {"MDBTools", 2}, {"MKurs", 1}, {"MKurs", 2},
                               {"MDozent", 1},  {"MDozent", 2}, {"MTeilnehmer", 10}, {"MTeilnehmer", 20},
                               {"MStatistik", 1}, {"MStatistik", 3}, {"MStatistik", 4}, {"MStatistik", 5}, {"MKurs", 7},
-                              {"MTeilnehmer", 80}, {"MDB", 2}, {"MTeilnehmer", 90},
+                              {"MTeilnehmer", 80}, {"MDB", 2}, {"MTeilnehmer", 90}, {"MStamm", 3},
                               // the person and master lists
                               {"MDozent", 4}, {"MTeilnehmer", 40}, {"MTListe", 1}, {"MTListe", 2},
                               {"MTListe", 3}, {"MStatistik", 7}, {"MStatistik", 8}, {"MStatistik", 9},
@@ -477,6 +478,11 @@ void Main::Menue_Click(const QString& feld, int index) {
     } else if (feld == u"MStamm") {
       switch (index) {
       case 1: Fenster_oeffnen<Stammdaten>(); break;
+      case 3:
+        G.Empfaenger_vorgegeben = 0;
+        G.Aufrufmodus_Vorlagen = 0;
+        Fenster_oeffnen<Vorlagen>();
+        break;
       case 5: Fenster_oeffnen<User>(); break;
       case 6: Fenster_oeffnen<Passwort>(); break;
       case 8: Fenster_oeffnen<Netzwerksperren>(); break;
