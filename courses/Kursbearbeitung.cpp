@@ -56,7 +56,6 @@ namespace velkaro {
 namespace {
 namespace k = db::kurse;
 
-
 // The fee debit of one participant is offered from rights level 4 up.
 bool Einzelsollstellung_erlaubt() { return G.Berechtigungen[0] >= 1 && G.Berechtigungen[0] <= 4; }
 
