@@ -19,6 +19,8 @@
 #include "courses/Kurswahl.h"
 #include "persons/Dozenten.h"
 #include "persons/Teilnehmer.h"
+#include "registrations/Anmeldungen.h"
+#include "registrations/Anmeldungen_importieren.h"
 #include "shell/Datenbankwerkzeuge.h"
 #include "shell/Drucker.h"
 #include "shell/Einrichtungswahl.h"
@@ -424,7 +426,7 @@ constexpr Befehl Befehle[] = {{"MDatei", 1},  {"MDatei", 2},  {"MDatei", 3}, {"M
                               {"MDBTools", 1}, {"MDBTools", 2}, {"MKurs", 1}, {"MKurs", 2},
                               {"MDozent", 1},  {"MDozent", 2}, {"MTeilnehmer", 10}, {"MTeilnehmer", 20},
                               {"MStatistik", 3}, {"MStatistik", 4}, {"MStatistik", 5}, {"MKurs", 7},
-                              {"MTeilnehmer", 80}};
+                              {"MTeilnehmer", 80}, {"MTeilnehmer", 24}, {"MTeilnehmer", 26}};
 } // namespace
 
 bool Main::Befehl_vorhanden(const QString& feld, int index) const {
@@ -471,6 +473,10 @@ void Main::Menue_Click(const QString& feld, int index) {
       Fenster_oeffnen<KursSollstellung>();
     } else if (feld == u"MTeilnehmer" && index == 80) {
       Fenster_oeffnen<Buchungen>();
+    } else if (feld == u"MTeilnehmer" && index == 24) {
+      Fenster_oeffnen<Anmeldungen_importieren>();
+    } else if (feld == u"MTeilnehmer" && index == 26) {
+      Fenster_oeffnen<Anmeldungen>();
     } else if (feld == u"MKursart") {
       G.Aufrufmodus_Kursart = 0;
       G.Datensatz_ID = 0;
