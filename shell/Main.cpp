@@ -22,6 +22,8 @@
 #include "lists/DruckListen.h"
 #include "persons/Dozenten.h"
 #include "persons/Teilnehmer.h"
+#include "registrations/Anmeldungen.h"
+#include "registrations/Anmeldungen_importieren.h"
 #include "shell/Datenbankwerkzeuge.h"
 #include "shell/Drucker.h"
 #include "shell/Einrichtungswahl.h"
@@ -429,7 +431,7 @@ constexpr Befehl Befehle[] = {{"MDatei", 1},  {"MDatei", 2},  {"MDatei", 3}, {"M
                               {"MDBTools", 1}, {"MDBTools", 2}, {"MKurs", 1}, {"MKurs", 2},
                               {"MDozent", 1},  {"MDozent", 2}, {"MTeilnehmer", 10}, {"MTeilnehmer", 20},
                               {"MStatistik", 1}, {"MStatistik", 3}, {"MStatistik", 4}, {"MStatistik", 5}, {"MKurs", 7},
-                              {"MTeilnehmer", 80}, {"MDB", 2}, {"MTeilnehmer", 90}, {"MStamm", 3},
+                              {"MTeilnehmer", 80}, {"MDB", 2}, {"MTeilnehmer", 90}, {"MStamm", 3}, {"MTeilnehmer", 24}, {"MTeilnehmer", 26},
                               // the person and master lists
                               {"MDozent", 4}, {"MTeilnehmer", 40}, {"MTListe", 1}, {"MTListe", 2},
                               {"MTListe", 3}, {"MStatistik", 7}, {"MStatistik", 8}, {"MStatistik", 9},
@@ -500,6 +502,10 @@ void Main::Menue_Click(const QString& feld, int index) {
       Fenster_oeffnen<Buchungen>();
     } else if (feld == u"MTeilnehmer" && index == 90) {
       Fenster_oeffnen<DATA>();
+    } else if (feld == u"MTeilnehmer" && index == 24) {
+      Fenster_oeffnen<Anmeldungen_importieren>();
+    } else if (feld == u"MTeilnehmer" && index == 26) {
+      Fenster_oeffnen<Anmeldungen>();
     } else if (feld == u"MKursart") {
       G.Aufrufmodus_Kursart = 0;
       G.Datensatz_ID = 0;

@@ -1,0 +1,43 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace velkaro {
+
+// The two header lines the website writes; they differ in the fourteenth column.
+extern const QString Anmeldekopf_Dienst;
+extern const QString Anmeldekopf_Mobil;
+inline constexpr int Anmeldefelder_Anzahl = 21;
+
+// The data fields of a registration file's text (1-based in the list: [0] is field 1),
+// or nullopt when the text begins with neither header. CR LF inside becomes a blank, a
+// lone CR ends the record, blanks around the data are removed.
+std::optional<QStringList> Anmeldung_zerlegen(const QString& text);
+
+// What became of one registration file.
+enum class Importergebnis {
+  Neu,        // one new row
+  Doppelt,    // its number is there already (message B)
+  Ungueltig,  // a required field is missing or the field count is wrong (message A)
+  Unbekannt,  // no known header (message C)
+  Fehler,     // it could not be read or written; nothing of it was stored
+};
+
+// Imports one file into the registrations database in one transaction (a savepoint
+// inside the caller's) and says what it was; the caller shows the message and
+// archives. Throws core's typed errors.
+Importergebnis Anmeldedatei_einlesen(const QString& pfad);
+
+// The whole run over every "*.csv" of Anmeldungsordner with its messages and the
+// move into Archivordner; returns the number of new rows committed.
+int Anmeldungen_einlesen();
+
+// The registration files waiting in the folder, in name order.
+QStringList Anmeldedateien(const QString& ordner);
+
+// Moves the file into the archive folder under its name; an archived file of that
+// name is first renamed to a free name, so no earlier file is lost. False on failure.
+bool Anmeldedatei_archivieren(const QString& pfad, const QString& archivordner);
+
+} // namespace velkaro

@@ -1,0 +1,678 @@
+#include "registrations/Anmeldungen.h"
+
+#include "core/Datum.h"
+#include "core/Eingabesteuerung.h"
+#include "core/Fehlerfalle.h"
+#include "core/Formhilfen.h"
+#include "core/Global.h"
+#include "core/Ini.h"
+#include "core/Listenfueller.h"
+#include "core/Meldungen.h"
+#include "core/Zahlwert.h"
+#include "registrations/Anmeldedaten.h"
+#include "registrations/Manuelle_Anmeldung.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace velkaro {
+namespace {
+
+constexpr int Breite = 15000, Hoehe = 11000;
+const QString Abschnitt = QStringLiteral("letzte Einstellungen");
+QString Einstellungsdatei() { return G.Einrichtungsordner + QStringLiteral("Velkaro.ini"); }
+
+struct Selektierfeld {
+  const char* text;
+  int laenge;
+  const char* art;
+};
+// By value 0..12: the text, the length of the selection box and its input kind.
+constexpr Selektierfeld Selektierfelder[] = {
+    {"keine Selektierung", 0, "0"}, {"Anmeldetag", 10, "11"}, {"Nachname", 100, "0"},
+    {"Vorname", 100, "0"},          {"Straße", 100, "0"},      {"PLZ", 5, "9"},
+    {"Ort", 100, "0"},              {"Geburtstag", 10, "11"},  {"Telefon priv", 50, "0"},
+    {"Telefon mobil", 50, "0"},     {"Mail", 100, "0"},        {"IBAN", 30, "0"},
+    {"in Kurs übernommen", 1, "0"},
+};
+
+int gewaehlt(const QComboBox* box, int ohne = 0) {
+  return box->currentIndex() < 0 ? ohne : box->currentData().toInt();
+}
+
+int aktuelles_Jahr() { return G.Tagesdatum.right(4).toInt(); }
+
+QLabel* Wertfeld(QWidget* eltern, const QString& name) {
+  auto* l = new QLabel(eltern);
+  l->setObjectName(name);
+  l->setAutoFillBackground(true);
+  l->setStyleSheet(QStringLiteral("background-color: #C0FFC0;"));
+  return l;
+}
+
+} // namespace
+
+Anmeldungen::Anmeldungen(QWidget* eltern) : QDialog(eltern) {
+  setObjectName(QStringLiteral("Anmeldungen"));
+  setWindowTitle(QStringLiteral("Anmeldungen"));
+  aufbauen();
+  Liste_bereit = false;
+  Form_initialisieren(this, Breite, Hoehe);
+  Schliessen_entfernen(this);
+  Rahmen_zentrieren(this, Frame5, 13000, 7000);
+  Rahmen_zentrieren(this, Frame1, 8000, 4600);
+  Frame1->hide();
+  Frame5->hide();
+  Spalten_definieren();
+  Fehler_melden([this] { Einstellungen_laden(); });
+  Liste_bereit = true;
+}
+
+Anmeldungen::~Anmeldungen() = default;
+
+void Anmeldungen::aufbauen() {
+  auto* aufbau = new QVBoxLayout(this);
+  auto* filter = new QGridLayout;
+  auto box = [this](const char* name) {
+    auto* b = new QComboBox(this);
+    b->setObjectName(QLatin1String(name));
+    Tastensteuerung_einrichten(b);
+    return b;
+  };
+  Combo1 = box("Combo1");
+  Combo2 = box("Combo2");
+  Combo3 = box("Combo3");
+  Combo5 = box("Combo5");
+  Text1 = new QLineEdit(this);
+  Text1->setObjectName(QStringLiteral("Text1"));
+  Eingabefeld_einrichten(Text1, QStringLiteral("0"));
+  for (int i = 0; i < 2; ++i) {
+    Text3[i] = new QLineEdit(this);
+    Text3[i]->setObjectName(QStringLiteral("Text3(%1)").arg(i));
+    Text3[i]->setMaxLength(10);
+    // The date kind: digits and "." only; Enter moves on.
+    Eingabefeld_einrichten(Text3[i], QStringLiteral("11"));
+    Text3[i]->installEventFilter(this);
+  }
+  Text1->installEventFilter(this);
+  filter->addWidget(new QLabel(QStringLiteral("Verarbeitungsstatus"), this), 0, 0);
+  filter->addWidget(Combo1, 1, 0);
+  filter->addWidget(new QLabel(QStringLiteral("Kursnummer"), this), 0, 1);
+  filter->addWidget(Combo2, 1, 1);
+  filter->addWidget(new QLabel(QStringLiteral("Anmeldejahr"), this), 0, 2);
+  filter->addWidget(Combo3, 1, 2);
+  filter->addWidget(new QLabel(QStringLiteral("Kursbeginnzeitraum"), this), 0, 3, 1, 3);
+  filter->addWidget(Text3[0], 1, 3);
+  filter->addWidget(new QLabel(QStringLiteral("-"), this), 1, 4);
+  filter->addWidget(Text3[1], 1, 5);
+  filter->addWidget(new QLabel(QStringLiteral("Selektierfeld"), this), 0, 6);
+  filter->addWidget(Combo5, 1, 6);
+  filter->addWidget(new QLabel(QStringLiteral("Selektierinhalt"), this), 0, 7);
+  filter->addWidget(Text1, 1, 7);
+  Command1 = new QPushButton(QStringLiteral("neu laden"), this);
+  Command1->setObjectName(QStringLiteral("Command1"));
+  filter->addWidget(Command1, 1, 8);
+  aufbau->addLayout(filter);
+
+  ListView1 = new QTreeWidget(this);
+  ListView1->setObjectName(QStringLiteral("ListView1"));
+  aufbau->addWidget(ListView1, 1);
+  Label2 = new QLabel(QStringLiteral("Datensätze: 0"), this);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  aufbau->addWidget(Label2);
+
+  auto knopf = [this](const char* name, const QString& text) {
+    auto* k = new QPushButton(text, this);
+    k->setObjectName(QLatin1String(name));
+    return k;
+  };
+  Command16 = knopf("Command16", QStringLiteral("Kursbeginndatum"));
+  Command16->setToolTip(QStringLiteral(
+      "Das Kursbeginndatum wird bei allen Anmeldungen neu ermittelt und ggf. aktualisiert"));
+  Command13 = knopf("Command13", QStringLiteral("manuelle Anmeldung"));
+  Command13->setToolTip(
+      QStringLiteral("Einen Anmeldung manuell hinzufügen (aus bestehendem Teilnehmerdatensatz)."));
+  Command10 = knopf("Command10", QStringLiteral("Anmeldedateien erstellen"));
+  Command3 = knopf("Command3", QStringLiteral("Excel"));
+  Command9 = knopf("Command9", QStringLiteral("Serienverarbeitung"));
+  Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("Abbrechen"), 1,
+                          QStringLiteral("Picture1(0)"));
+  // The Excel outputs and the batch run are not there yet.
+  for (QPushButton* k : {Command10, Command3, Command9}) k->setVisible(false);
+  aufbau->addLayout(Knopfleiste({Command16, Command13, Command10, Command3, Command9, Command2}));
+
+  // Processing of one registration.
+  Frame1 = new QGroupBox(QStringLiteral("Anmeldungsbearbeitung"), this);
+  Frame1->setObjectName(QStringLiteral("Frame1"));
+  Frame1->setAutoFillBackground(true);
+  Label4 = new QLabel(Frame1);
+  Label4->setObjectName(QStringLiteral("Label4"));
+  Label5 = new QLabel(Frame1);
+  Label5->setObjectName(QStringLiteral("Label5"));
+  Label6 = new QLabel(Frame1);
+  Label6->setObjectName(QStringLiteral("Label6"));
+  auto* frame2 = new QGroupBox(QStringLiteral("Teinnehmerprüfung"), Frame1);
+  frame2->setObjectName(QStringLiteral("Frame2"));
+  Command6 = new QPushButton(QStringLiteral("Teilnehmerprüfung vornehmen"), frame2);
+  Command6->setObjectName(QStringLiteral("Command6"));
+  Command7 = new QPushButton(QStringLiteral("neu anlegen"), frame2);
+  Command7->setObjectName(QStringLiteral("Command7"));
+  Command8 = new QPushButton(QStringLiteral("aktualisieren"), frame2);
+  Command8->setObjectName(QStringLiteral("Command8"));
+  auto* f2 = new QVBoxLayout(frame2);
+  f2->addWidget(Label6);
+  f2->addWidget(Command6);
+  f2->addWidget(Command7);
+  f2->addWidget(Command8);
+  auto* frame3 = new QGroupBox(QStringLiteral("manuelle Änderung"), Frame1);
+  frame3->setObjectName(QStringLiteral("Frame3"));
+  Combo4 = new QComboBox(frame3);
+  Combo4->setObjectName(QStringLiteral("Combo4"));
+  Text2 = new QLineEdit(frame3);
+  Text2->setObjectName(QStringLiteral("Text2"));
+  Check1 = new QCheckBox(QStringLiteral("In Kurs übernommen"), frame3);
+  Check1->setObjectName(QStringLiteral("Check1"));
+  Command4 = new QPushButton(QStringLiteral("Übernehmen"), frame3);
+  Command4->setObjectName(QStringLiteral("Command4"));
+  auto* f3 = new QVBoxLayout(frame3);
+  f3->addWidget(new QLabel(QStringLiteral("neuer Status:"), frame3));
+  f3->addWidget(Combo4);
+  f3->addWidget(new QLabel(QStringLiteral("Bearbeitungsbemerkung"), frame3));
+  f3->addWidget(Text2);
+  f3->addWidget(Check1);
+  f3->addWidget(Command4);
+  Command5 = new QPushButton(QStringLiteral("Schließen"), Frame1);
+  Command5->setObjectName(QStringLiteral("Command5"));
+  auto* f1 = new QGridLayout(Frame1);
+  f1->addWidget(Label4, 0, 0);
+  f1->addWidget(Label5, 0, 1);
+  f1->addWidget(frame2, 1, 0);
+  f1->addWidget(frame3, 1, 1);
+  f1->addWidget(Command5, 2, 1, Qt::AlignRight);
+  // The participant matching and take-over are not there yet.
+  frame2->setVisible(false);
+
+  // Manual registration.
+  Frame5 = new QGroupBox(QStringLiteral("manuelle Anmeldung"), this);
+  Frame5->setObjectName(QStringLiteral("Frame5"));
+  Frame5->setAutoFillBackground(true);
+  Frame5->setStyleSheet(QStringLiteral("QGroupBox#Frame5 { background-color: #FFFFC0; }"));
+  ListView3 = new QTreeWidget(Frame5);
+  ListView3->setObjectName(QStringLiteral("ListView3"));
+  Combo7 = new QComboBox(Frame5);
+  Combo7->setObjectName(QStringLiteral("Combo7"));
+  Combo6 = new QComboBox(Frame5);
+  Combo6->setObjectName(QStringLiteral("Combo6"));
+  Combo6->setStyleSheet(QStringLiteral("background-color: #C0FFC0;"));
+  Label11 = Wertfeld(Frame5, QStringLiteral("Label11"));
+  Label12 = Wertfeld(Frame5, QStringLiteral("Label12"));
+  Label13 = Wertfeld(Frame5, QStringLiteral("Label13"));
+  Label14 = Wertfeld(Frame5, QStringLiteral("Label14"));
+  Label15 = Wertfeld(Frame5, QStringLiteral("Label15"));
+  Label16 = Wertfeld(Frame5, QStringLiteral("Label16"));
+  Command15 = new QPushButton(QStringLiteral("Anmeldung speichern"), Frame5);
+  Command15->setObjectName(QStringLiteral("Command15"));
+  Command14 = new QPushButton(QStringLiteral("Schließen"), Frame5);
+  Command14->setObjectName(QStringLiteral("Command14"));
+  auto* f5 = new QHBoxLayout(Frame5);
+  f5->addWidget(ListView3, 3);
+  auto* rechts = new QGridLayout;
+  auto* kopf = new QLabel(QStringLiteral("Anmeldung von:"), Frame5);
+  kopf->setObjectName(QStringLiteral("Label10"));
+  kopf->setStyleSheet(QStringLiteral("font-weight: bold;"));
+  rechts->addWidget(kopf, 0, 0, 1, 4);
+  rechts->addWidget(new QLabel(QStringLiteral("Kursjahr:"), Frame5), 1, 0);
+  rechts->addWidget(Combo7, 1, 1);
+  rechts->addWidget(new QLabel(QStringLiteral("Teilnehmer:"), Frame5), 2, 0);
+  rechts->addWidget(Label11, 2, 1);
+  rechts->addWidget(Label12, 3, 1, 1, 3);
+  rechts->addWidget(Label13, 4, 1);
+  rechts->addWidget(new QLabel(QStringLiteral("Kurs:"), Frame5), 5, 0);
+  rechts->addWidget(Combo6, 5, 1);
+  rechts->addWidget(Label14, 6, 1, 1, 3);
+  rechts->addWidget(Label15, 7, 1);
+  rechts->addWidget(new QLabel(QStringLiteral("bis"), Frame5), 7, 2);
+  rechts->addWidget(Label16, 7, 3);
+  rechts->addWidget(Command15, 8, 1);
+  rechts->addWidget(Command14, 8, 3);
+  rechts->setRowStretch(9, 1);
+  f5->addLayout(rechts, 2);
+
+  connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { Combo1_Click(); });
+  connect(Combo2, &QComboBox::currentIndexChanged, this, [this] { Combo2_Click(); });
+  connect(Combo3, &QComboBox::currentIndexChanged, this, [this] { Combo3_Click(); });
+  connect(Combo5, &QComboBox::currentIndexChanged, this, [this] { Combo5_Click(); });
+  connect(Combo6, &QComboBox::currentIndexChanged, this, [this] { Combo6_Click(); });
+  connect(Combo7, &QComboBox::currentIndexChanged, this, [this] { Combo7_Click(); });
+  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+  connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+  connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+  connect(Command13, &QPushButton::clicked, this, [this] { Command13_Click(); });
+  connect(Command14, &QPushButton::clicked, this, [this] { Command14_Click(); });
+  connect(Command15, &QPushButton::clicked, this, [this] { Command15_Click(); });
+  connect(Command16, &QPushButton::clicked, this, [this] { Command16_Click(); });
+  connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1_DblClick(); });
+  connect(ListView3, &QTreeWidget::itemDoubleClicked, this, [this] { ListView3_DblClick(); });
+  connect(ListView1->header(), &QHeaderView::sectionClicked, this,
+          [this](int i) { ListView1_ColumnClick(i + 1); });
+}
+
+void Anmeldungen::Spalten_definieren() {
+  ListView1->clear();
+  ListView1->setColumnCount(Anmeldespalten);
+  QStringList titel;
+  for (const auto& s : Anmeldelistenspalten) titel << QString::fromUtf8(s.titel);
+  ListView1->setHeaderLabels(titel);
+  ListView1->setRootIsDecorated(false);
+  ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+  ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ListView1->setSortingEnabled(false);
+  ListView1->header()->setSectionsClickable(true);
+  const int nutzbar = Pixel(Breite - 600 - 350);
+  for (int i = 0; i < Anmeldespalten; ++i)
+    ListView1->setColumnWidth(i, nutzbar * Anmeldelistenspalten[i].promille / 1000);
+  Berichtsliste_einrichten(ListView3,
+                           {{"Nr", 60}, {"Name", 200}, {"Vorname", 200}, {"Geb-Datum", 140}, {"Straße", 300}},
+                           8000 + 350);
+}
+
+void Anmeldungen::Einstellungen_laden() {
+  const Ini_Abbild ini(Einstellungsdatei());
+  auto zahl = [&](const char* schluessel, const char* vorgabe) {
+    return static_cast<int>(zahlwert(ini.lesen(Abschnitt, QLatin1String(schluessel), QLatin1String(vorgabe))).ganzzahl());
+  };
+  {
+    const QSignalBlocker s(Combo5);
+    for (int i = 0; i < 13; ++i) Combo5->addItem(QString::fromUtf8(Selektierfelder[i].text), i);
+    Combo5->setCurrentIndex(-1);
+  }
+  Combo_auswaehlen(Combo5, 3, {}, 0, zahl("Anmeldungen_Selektierfeld", "0"));
+  if (Combo5->currentIndex() < 0) Combo5->setCurrentIndex(0);
+  Text1->setText(ini.lesen(Abschnitt, QStringLiteral("Anmeldungen_Selektierinhalt"), {}));
+
+  {
+    const QSignalBlocker s1(Combo1), s4(Combo4);
+    for (int status : {0, 1, 2, 3, -1}) Combo1->addItem(Status_Auswahltext(status), status);
+    // Only the four real states can be stored.
+    for (int status : {0, 1, 2, 3}) Combo4->addItem(Status_Auswahltext(status), status);
+    Combo4->setCurrentIndex(0);
+  }
+  Combo_auswaehlen(Combo1, 3, {}, 0, zahl("Anmeldungen_Verarbeitungsstatus", "0"));
+  if (Combo1->currentIndex() < 0) Combo1->setCurrentIndex(0);
+
+  const int jahr = aktuelles_Jahr();
+  {
+    const QSignalBlocker s3(Combo3), s7(Combo7);
+    Combo3->clear();
+    Combo7->clear();
+    for (int j = 2017; j <= jahr + 1; ++j) {
+      Combo3->addItem(QString::number(j), j);
+      Combo7->addItem(QString::number(j), j);
+    }
+    Combo3->addItem(QStringLiteral("alle"), 0);
+  }
+  Combo_auswaehlen(Combo7, 3, {}, 0, jahr);
+  Combo_auswaehlen(Combo3, 3, {}, 0, zahl("Anmeldungen_Jahr", "0"));
+  if (Combo3->currentIndex() < 0) Combo3->setCurrentIndex(Combo3->count() - 1);
+  Text3[0]->setText(ini.lesen(Abschnitt, QStringLiteral("Anmeldungen_Kursbeginn_von"), {}));
+  Text3[1]->setText(ini.lesen(Abschnitt, QStringLiteral("Anmeldungen_Kursbeginn_bis"), {}));
+  kurse_bestimmen_inCombo(Text3[0]->text(), Text3[1]->text(), gewaehlt(Combo3));
+  {
+    const QSignalBlocker s2(Combo2);
+    Combo_auswaehlen(Combo2, 1, ini.lesen(Abschnitt, QStringLiteral("Anmeldungen_Kursnummer"),
+                                          QStringLiteral("Alle")),
+                     0, 0);
+    if (Combo2->currentIndex() < 0) Combo2->setCurrentIndex(0);
+  }
+  Liste_lesen();
+}
+
+void Anmeldungen::kurse_bestimmen_inCombo(const QString& von, const QString& bis, int jahr) {
+  const QSignalBlocker s(Combo2);
+  Combo2->clear();
+  Combo2->addItem(QStringLiteral("alle"));
+  for (const QString& nummer : Anmeldekursnummern(von, bis, jahr)) Combo2->addItem(nummer);
+  Combo2->setCurrentIndex(0);
+}
+
+Anmeldefilter Anmeldungen::Filter() const {
+  Anmeldefilter f;
+  f.status = gewaehlt(Combo1);
+  f.jahr = gewaehlt(Combo3);
+  f.kursnummer = Combo2->currentIndex() < 0 ? QStringLiteral("alle") : Combo2->currentText();
+  f.von = Text3[0]->text();
+  f.bis = Text3[1]->text();
+  f.selektierfeld = gewaehlt(Combo5);
+  f.inhalt = Text1->text();
+  return f;
+}
+
+void Anmeldungen::Liste_lesen() {
+  QString leer;
+  Liste_lesen(leer);
+}
+
+void Anmeldungen::Liste_lesen(QString& Sortierfeld) {
+  if (Sortierfeld.isEmpty()) Sortierfeld = QStringLiteral("Anmeldezeitpunkt");
+  const Anmeldeabfrage abfrage = Anmeldeabfrage_bauen(Filter(), Sortierfeld);
+  if (!abfrage.abbruch.isEmpty()) {
+    Meldung(abfrage.abbruch, Kritisch);
+    return;
+  }
+  if (!abfrage.hinweis.isEmpty()) Meldung(abfrage.hinweis, Kritisch);
+  std::vector<Anmeldezeile> zeilen;
+  if (!Fehler_melden([&] { zeilen = Anmeldungen_lesen(abfrage); })) return;
+  ListView1->setUpdatesEnabled(false);
+  ListView1->clear();
+  QList<QTreeWidgetItem*> eintraege;
+  eintraege.reserve(static_cast<qsizetype>(zeilen.size()));
+  for (const Anmeldezeile& z : zeilen) {
+    auto* e = new QTreeWidgetItem;
+    for (int i = 0; i < Anmeldespalten; ++i) e->setText(i, z.spalten[i]);
+    e->setData(0, TagRolle, QString::number(z.id));
+    eintraege << e;
+  }
+  ListView1->addTopLevelItems(eintraege);
+  if (sortierspalte_ >= 0) ListView1->sortItems(sortierspalte_, Qt::AscendingOrder);
+  ListView1->setUpdatesEnabled(true);
+  Label2->setText(QStringLiteral("Datensätze: %1").arg(zeilen.size()));
+}
+
+void Anmeldungen::ListView1_ColumnClick(int spalte) {
+  if (spalte == 1 || spalte == 12) {
+    sortierspalte_ = -1;
+    QString feld = spalte == 1 ? QStringLiteral("Anmeldezeitpunkt") : QStringLiteral("Geburtstag");
+    Liste_lesen(feld);
+    return;
+  }
+  sortierspalte_ = spalte - 1;
+  ListView1->sortItems(sortierspalte_, Qt::AscendingOrder);
+}
+
+void Anmeldungen::Combo1_Click() {
+  if (Liste_bereit) Liste_lesen();
+}
+void Anmeldungen::Combo2_Click() {
+  if (Liste_bereit) Liste_lesen();
+}
+
+void Anmeldungen::Combo3_Click() {
+  if (!Liste_bereit) return;
+  Liste_bereit = false;
+  Fehler_melden([this] { kurse_bestimmen_inCombo(Text3[0]->text(), Text3[1]->text(), gewaehlt(Combo3)); });
+  Liste_bereit = true;
+  Liste_lesen();
+}
+
+void Anmeldungen::Combo5_Click() {
+  Text1->setEnabled(true);
+  Text1->clear();
+  const int feld = gewaehlt(Combo5);
+  if (feld <= 0 || feld > 12) {
+    Text1->setEnabled(false);
+    if (Combo1->currentIndex() >= 0 && Liste_bereit) {
+      Liste_lesen();
+      Command1->setFocus();
+    }
+    return;
+  }
+  Text1->setMaxLength(Selektierfelder[feld].laenge);
+  Eingabefeld_einrichten(Text1, QLatin1String(Selektierfelder[feld].art));
+}
+
+bool Anmeldungen::Text1_Validate() {
+  const int feld = gewaehlt(Combo5);
+  if (feld == 1 || feld == 7) {
+    QString t = Text1->text(), normal;
+    if (Datum_pruefen(t, normal)) Text1->setText(normal);
+    return true;
+  }
+  if (feld == 12) {
+    const QString t = Text1->text().toUpper();
+    if (t == u"J" || t == u"1") Text1->setText(QStringLiteral("J"));
+    else if (t == u"N" || t == u"0") Text1->setText(QStringLiteral("N"));
+    else {
+      Text1->clear();
+      Meldung(QStringLiteral("Es sind nur 'J' oder '1' für 'ja' oder 'N' oder '0' für 'Nein' als "
+                             "Eingabe erlaubt."),
+              Kritisch);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Anmeldungen::Text3_LostFocus(int index) {
+  QLineEdit* feld = Text3[index];
+  if (feld->text().isEmpty()) return true;
+  QString datum = feld->text(), normal;
+  if (!Datum_pruefen(datum, normal)) {
+    Meldung(G.Meldung_Datumsfehler, Kritisch);
+    QTimer::singleShot(0, feld, [feld] { feld->setFocus(); });
+    return false;
+  }
+  feld->setText(normal);
+  return true;
+}
+
+bool Anmeldungen::eventFilter(QObject* objekt, QEvent* ereignis) {
+  if (im_verlassen_) return QDialog::eventFilter(objekt, ereignis);
+  if (objekt == Text1) {
+    if (ereignis->type() == QEvent::KeyPress) {
+      const auto* taste = static_cast<QKeyEvent*>(ereignis);
+      if (taste->key() == Qt::Key_Return || taste->key() == Qt::Key_Enter) {
+        im_verlassen_ = true;
+        Text1_Validate();
+        im_verlassen_ = false;
+        Liste_lesen();
+        Command1->setFocus();
+        return true;
+      }
+    } else if (ereignis->type() == QEvent::FocusOut && Text1->isEnabled()) {
+      im_verlassen_ = true;
+      const bool ok = Text1_Validate();
+      im_verlassen_ = false;
+      if (!ok) QTimer::singleShot(0, Text1, [this] { Text1->setFocus(); });
+    }
+  }
+  for (int i = 0; i < 2; ++i) {
+    if (objekt != Text3[i]) continue;
+    if (ereignis->type() == QEvent::FocusIn) {
+      QTimer::singleShot(0, Text3[i], &QLineEdit::selectAll);
+    } else if (ereignis->type() == QEvent::FocusOut) {
+      im_verlassen_ = true;
+      Text3_LostFocus(i);
+      im_verlassen_ = false;
+    }
+  }
+  return QDialog::eventFilter(objekt, ereignis);
+}
+
+void Anmeldungen::Command1_Click() {
+  Fehler_melden([this] { kurse_bestimmen_inCombo(Text3[0]->text(), Text3[1]->text(), gewaehlt(Combo3)); });
+  Liste_lesen();
+}
+
+void Anmeldungen::Command2_Click() {
+  const bool gespeichert = Fehler_melden([this] {
+    const QString datei = Einstellungsdatei();
+    INI_schreiben(Abschnitt, QStringLiteral("Anmeldungen_Jahr"), QString::number(gewaehlt(Combo3)), datei);
+    INI_schreiben(Abschnitt, QStringLiteral("Anmeldungen_Kursbeginn_von"), Text3[0]->text(), datei);
+    INI_schreiben(Abschnitt, QStringLiteral("Anmeldungen_Kursbeginn_bis"), Text3[1]->text(), datei);
+    INI_schreiben(Abschnitt, QStringLiteral("Anmeldungen_Verarbeitungsstatus"),
+                  QString::number(gewaehlt(Combo1)), datei);
+    INI_schreiben(Abschnitt, QStringLiteral("Anmeldungen_Kursnummer"), Combo2->currentText(), datei);
+    INI_schreiben(Abschnitt, QStringLiteral("Anmeldungen_Selektierfeld"),
+                  QString::number(gewaehlt(Combo5)), datei);
+    INI_schreiben(Abschnitt, QStringLiteral("Anmeldungen_Selektierinhalt"), Text1->text(), datei);
+  });
+  (void)gespeichert;  // the window closes even when the settings could not be stored
+  reject();
+}
+
+void Anmeldungen::Werkbank_sperren(bool sperren, bool manuell) {
+  for (QWidget* w : std::initializer_list<QWidget*>{ListView1, Combo1, Combo2, Combo3, Combo5,
+                                                    Command1, Command2, Command3, Command9,
+                                                    Command10, Command16})
+    w->setEnabled(!sperren);
+  Text1->setEnabled(!sperren && gewaehlt(Combo5) > 0);
+  if (manuell) Command13->setEnabled(!sperren);
+}
+
+void Anmeldungen::ListView1_DblClick() {
+  QTreeWidgetItem* zeile = nullptr;
+  bool gefunden = false;
+  ListView_Auswahl(ListView1, zeile, gefunden);
+  if (!gefunden) return;
+  Rahmen_zentrieren(this, Frame1, 8000, 4600);
+  Frame1->show();
+  Command7->setEnabled(false);
+  Command8->setEnabled(false);
+  Label6->setText(QStringLiteral("noch keine Prüfung durchgeführt"));
+  Werkbank_sperren(true, false);
+  Label4->setText(zeile->text(4) + u' ' + zeile->text(3));
+  Label5->setText(Eintrag_Tag(zeile));
+  const QString status = zeile->text(1);
+  for (int s = Status_offen; s <= Status_abgewiesen; ++s) {
+    if (status != Status_Listentext(s)) continue;
+    Combo4->setCurrentIndex(s);
+    Command6->setEnabled(s == Status_offen);
+  }
+  Text2->setText(zeile->text(21));
+  Check1->setChecked(zeile->text(20).toUpper() == u"JA");
+}
+
+void Anmeldungen::Command4_Click() {
+  const int64_t id = zahlwert(Label5->text()).ganzzahl();
+  Fehler_melden([&] {
+    Status_aendern(id, gewaehlt(Combo4), Text2->text(), Check1->isChecked());
+  });
+  Liste_lesen();
+  Command5_Click();
+}
+
+void Anmeldungen::Command5_Click() {
+  Frame1->hide();
+  Werkbank_sperren(false, false);
+}
+
+void Anmeldungen::Command16_Click() {
+  if (Meldung(QStringLiteral("Soll bei allen Anmeldungen das Kursbeginndatum geprüft und ggf. "
+                             "eingesetzt werden?"),
+              Frage + JaNein) != AntwortJa)
+    return;
+  int anzahl = 0;
+  bool ok = false;
+  {
+    Sanduhr sanduhr;
+    ok = Fehler_melden([&] { anzahl = Kursbeginn_auffrischen(); });
+  }
+  if (ok)
+    Meldung(anzahl == 0 ? QStringLiteral("Alle Kursbeginndaten sind aktuell.")
+                        : QStringLiteral("Es wurden %1 Kursbeginndaten in die Anmeldungsdatenbank "
+                                         "übernommen bzw. aktualisiert.")
+                              .arg(anzahl),
+            Information);
+  Liste_lesen();
+}
+
+// ---- Manual registration ----
+
+void Anmeldungen::Command13_Click() {
+  Sanduhr sanduhr;
+  Werkbank_sperren(true, true);
+  for (QLabel* l : {Label14, Label15, Label16, Label11, Label12, Label13}) l->clear();
+  ListView3->clear();
+  Fehler_melden([this] {
+    QList<QTreeWidgetItem*> eintraege;
+    for (const Anmeldeperson& p : Anmeldepersonen()) {
+      auto* e = new QTreeWidgetItem(QStringList{p.nummer, p.name, p.vorname, p.geburtsdatum, p.strasse});
+      // The id itself, so that ids of more than five digits stay whole.
+      e->setData(0, TagRolle, QString::number(p.tln_id));
+      eintraege << e;
+    }
+    ListView3->addTopLevelItems(eintraege);
+  });
+  Rahmen_zentrieren(this, Frame5, 13000, 7000);
+  Frame5->show();
+}
+
+void Anmeldungen::Combo7_Click() {
+  Sanduhr sanduhr;
+  {
+    const QSignalBlocker s(Combo6);
+    Combo6->clear();
+  }
+  for (QLabel* l : {Label14, Label15, Label16}) l->clear();
+  if (Combo7->currentIndex() < 0) return;
+  Fehler_melden([this] {
+    const QSignalBlocker s(Combo6);
+    for (const Anmeldekurs& k : Anmeldekurse_im_Jahr(Combo7->currentText().toInt()))
+      Combo6->addItem(k.nummer, QVariant::fromValue<qlonglong>(k.kur_id));
+    Combo6->setCurrentIndex(-1);
+  });
+}
+
+void Anmeldungen::Combo6_Click() {
+  if (Combo6->currentIndex() < 0) return;
+  Fehler_melden([this] {
+    const Anmeldekurs k = Anmeldekurs_lesen(Combo6->currentData().toLongLong());
+    if (k.kur_id == 0) return;
+    Label14->setText(k.bezeichnung);
+    Label15->setText(k.beginn);
+    Label16->setText(k.ende);
+  });
+}
+
+void Anmeldungen::ListView3_DblClick() {
+  QTreeWidgetItem* zeile = nullptr;
+  bool gefunden = false;
+  ListView_Auswahl(ListView3, zeile, gefunden);
+  if (!gefunden) return;
+  Label11->setText(zeile->text(0));
+  Label11->setProperty("tln_id", Eintrag_Tag(zeile));
+  Label12->setText(zeile->text(1) + QStringLiteral(", ") + zeile->text(2));
+  Label13->setText(zeile->text(3));
+}
+
+void Anmeldungen::Command15_Click() {
+  if (Combo6->currentIndex() < 0 || Label11->text().isEmpty()) {
+    Meldung(QStringLiteral("Bitte wählen Sie einen Teilnehmer und einen Kurs aus!"), Kritisch);
+    return;
+  }
+  if (Meldung(QStringLiteral("Möchten Sie eine Anmeldung der gewählten Person für den angezeigten "
+                             "Kurs endgültig erfassen / speichern?"),
+              Frage + JaNein) == AntwortJa) {
+    const int64_t tln_id = zahlwert(Label11->property("tln_id").toString()).ganzzahl();
+    const int64_t kur_id = Combo6->currentData().toLongLong();
+    bool gespeichert = false;
+    Fehler_melden([&] { gespeichert = Manuelle_Anmeldung_speichern(tln_id, kur_id); });
+    if (gespeichert) Meldung(QStringLiteral("Die Anmeldung wurde gespeichert."), Information);
+  }
+  Combo7_Click();
+  for (QLabel* l : {Label11, Label12, Label13}) l->clear();
+  Label11->setProperty("tln_id", QVariant());
+}
+
+void Anmeldungen::Command14_Click() {
+  Frame5->hide();
+  Werkbank_sperren(false, true);
+  Liste_lesen();
+}
+
+} // namespace velkaro

@@ -1,0 +1,85 @@
+#pragma once
+#include "registrations/Anmeldeliste.h"
+
+#include <QDialog>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace velkaro {
+
+// "Anmeldungen": the registrations workbench. Filters over the registrations, the
+// list, the processing of one registration, the course-start refresh and the manual
+// registration. The filters are remembered in the facility's settings file.
+class Anmeldungen : public QDialog {
+  Q_OBJECT
+public:
+  explicit Anmeldungen(QWidget* eltern = nullptr);
+  ~Anmeldungen() override;
+
+  // The filters as the controls hold them now.
+  Anmeldefilter Filter() const;
+  // Reads the list with the filters; an empty sort field means "Anmeldezeitpunkt".
+  void Liste_lesen(QString& Sortierfeld);
+  void Liste_lesen();
+  void kurse_bestimmen_inCombo(const QString& von, const QString& bis, int jahr);
+
+  void Combo1_Click();
+  void Combo2_Click();
+  void Combo3_Click();
+  void Combo5_Click();
+  void Command1_Click();   // "neu laden"
+  void Command2_Click();   // "Abbrechen"
+  void Command4_Click();   // "Übernehmen"
+  void Command5_Click();   // "Schließen" of the processing
+  void Command13_Click();  // "manuelle Anmeldung"
+  void Command14_Click();  // "Schließen" of the manual registration
+  void Command15_Click();  // "Anmeldung speichern"
+  void Command16_Click();  // "Kursbeginndatum"
+  void Combo6_Click();
+  void Combo7_Click();
+  void ListView1_DblClick();
+  void ListView1_ColumnClick(int spalte);  // 1-based
+  void ListView3_DblClick();
+  // Leaving the selection box: false when the focus is to stay in it.
+  bool Text1_Validate();
+  // Leaving a period box: false when its text is no date.
+  bool Text3_LostFocus(int index);
+
+  bool Liste_bereit = false;
+
+  QComboBox *Combo1, *Combo2, *Combo3, *Combo4, *Combo5, *Combo6, *Combo7;
+  QLineEdit* Text1;
+  std::array<QLineEdit*, 2> Text3{};
+  QLineEdit* Text2;
+  QCheckBox* Check1;
+  QPushButton *Command1, *Command2, *Command3, *Command4, *Command5, *Command6, *Command7,
+      *Command8, *Command9, *Command10, *Command13, *Command14, *Command15, *Command16;
+  QTreeWidget* ListView1;
+  QTreeWidget* ListView3;
+  QLabel *Label2, *Label4, *Label5, *Label6, *Label11, *Label12, *Label13, *Label14, *Label15,
+      *Label16;
+  QGroupBox *Frame1, *Frame5;
+
+protected:
+  bool eventFilter(QObject* objekt, QEvent* ereignis) override;
+
+private:
+  void aufbauen();
+  void Spalten_definieren();
+  void Einstellungen_laden();
+  // Locks the workbench while a frame is open (sperren) or frees it again.
+  void Werkbank_sperren(bool sperren, bool manuell);
+  int sortierspalte_ = 2;  // 0-based column of the list's own order, -1 none
+  bool im_verlassen_ = false;
+};
+
+} // namespace velkaro
