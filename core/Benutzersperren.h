@@ -10,6 +10,7 @@ namespace velkaro {
 // the administrator's own sign-on is never deleted, and after "alle löschen" it is
 // registered again.
 class Benutzersperren : public Eintragsliste {
+  Q_OBJECT
 public:
   explicit Benutzersperren(QWidget* eltern = nullptr);
   QIcon ImageList1;  // the picture of every row

@@ -16,6 +16,7 @@ int Bereich_Code(const QString& text);  // 0 for any other text
 // holder's locks of an area or all locks. Each activation first releases the
 // administrator's own locks on this computer.
 class Netzwerksperren : public Eintragsliste {
+  Q_OBJECT
 public:
   explicit Netzwerksperren(QWidget* eltern = nullptr);
   bool aktivieren() override;
