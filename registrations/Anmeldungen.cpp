@@ -10,6 +10,12 @@
 #include "core/Meldungen.h"
 #include "core/Zahlwert.h"
 #include "registrations/Anmeldedaten.h"
+#include "registrations/Anmeldeexcel.h"
+#include "registrations/Teilnehmer_Pruefung.h"
+#include "registrations/Uebernahme.h"
+#include "core/AussenProgramme.h"
+#include "core/Fensterregister.h"
+#include "persons/Teilnehmer.h"
 #include "registrations/Manuelle_Anmeldung.h"
 
 #include <QCheckBox>
@@ -22,7 +28,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QDateTime>
+#include <QDir>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QTreeWidget>
@@ -74,7 +83,9 @@ Anmeldungen::Anmeldungen(QWidget* eltern) : QDialog(eltern) {
   Schliessen_entfernen(this);
   Rahmen_zentrieren(this, Frame5, 13000, 7000);
   Rahmen_zentrieren(this, Frame1, 8000, 4600);
+  Rahmen_zentrieren(this, Frame4, 6000, 3200);
   Frame1->hide();
+  Frame4->hide();
   Frame5->hide();
   Spalten_definieren();
   Fehler_melden([this] { Einstellungen_laden(); });
@@ -82,6 +93,16 @@ Anmeldungen::Anmeldungen(QWidget* eltern) : QDialog(eltern) {
 }
 
 Anmeldungen::~Anmeldungen() = default;
+
+QLineEdit* Anmeldungen::Datumsfeld(QWidget* eltern, const QString& name) {
+  auto* feld = new QLineEdit(eltern);
+  feld->setObjectName(name);
+  feld->setMaxLength(10);
+  // The date kind: digits and "." only; Enter moves on. Leaving checks the date.
+  Eingabefeld_einrichten(feld, QStringLiteral("11"));
+  feld->installEventFilter(this);
+  return feld;
+}
 
 void Anmeldungen::aufbauen() {
   auto* aufbau = new QVBoxLayout(this);
@@ -99,14 +120,7 @@ void Anmeldungen::aufbauen() {
   Text1 = new QLineEdit(this);
   Text1->setObjectName(QStringLiteral("Text1"));
   Eingabefeld_einrichten(Text1, QStringLiteral("0"));
-  for (int i = 0; i < 2; ++i) {
-    Text3[i] = new QLineEdit(this);
-    Text3[i]->setObjectName(QStringLiteral("Text3(%1)").arg(i));
-    Text3[i]->setMaxLength(10);
-    // The date kind: digits and "." only; Enter moves on.
-    Eingabefeld_einrichten(Text3[i], QStringLiteral("11"));
-    Text3[i]->installEventFilter(this);
-  }
+  for (int i = 0; i < 2; ++i) Text3[i] = Datumsfeld(this, QStringLiteral("Text3(%1)").arg(i));
   Text1->installEventFilter(this);
   filter->addWidget(new QLabel(QStringLiteral("Verarbeitungsstatus"), this), 0, 0);
   filter->addWidget(Combo1, 1, 0);
@@ -150,8 +164,7 @@ void Anmeldungen::aufbauen() {
   Command9 = knopf("Command9", QStringLiteral("Serienverarbeitung"));
   Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("Abbrechen"), 1,
                           QStringLiteral("Picture1(0)"));
-  // The Excel outputs and the batch run are not there yet.
-  for (QPushButton* k : {Command10, Command3, Command9}) k->setVisible(false);
+  Command3->setToolTip(QStringLiteral("Übertragung der angezeigten Liste nach Excel"));
   aufbau->addLayout(Knopfleiste({Command16, Command13, Command10, Command3, Command9, Command2}));
 
   // Processing of one registration.
@@ -202,8 +215,37 @@ void Anmeldungen::aufbauen() {
   f1->addWidget(frame2, 1, 0);
   f1->addWidget(frame3, 1, 1);
   f1->addWidget(Command5, 2, 1, Qt::AlignRight);
-  // The participant matching and take-over are not there yet.
-  frame2->setVisible(false);
+  Command7->setToolTip(
+      QStringLiteral("Die Anmeldedaten werden als Neuanlage in die Teinhehmermaske eingestellt."));
+  Command8->setToolTip(QStringLiteral("Der gefundene Datensatz wird aktualisiert und die Anmeldedaten als  "
+                                      "verarbeitet gekennzeichnet."));
+  Label6->setWordWrap(true);
+
+  // The workbooks per course.
+  Frame4 = new QGroupBox(QStringLiteral("Anmeldedateien"), this);
+  Frame4->setObjectName(QStringLiteral("Frame4"));
+  Frame4->setAutoFillBackground(true);
+  auto* label8 = new QLabel(QStringLiteral("Es werden für alle im angegeben Zeitraum beginnende Kurse die "
+                                           "entsprechenden Anmeldedateien in Excelform erstellt."),
+                            Frame4);
+  label8->setObjectName(QStringLiteral("Label8"));
+  label8->setWordWrap(true);
+  for (int i = 0; i < 2; ++i) Text10[i] = Datumsfeld(Frame4, QStringLiteral("Text10(%1)").arg(i));
+  Command11 = new QPushButton(QStringLiteral("Dateien erstellen"), Frame4);
+  Command11->setObjectName(QStringLiteral("Command11"));
+  Command12 = new QPushButton(QStringLiteral("Schließen"), Frame4);
+  Command12->setObjectName(QStringLiteral("Command12"));
+  ProgressBar1 = new QProgressBar(Frame4);
+  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+  auto* f4 = new QGridLayout(Frame4);
+  f4->addWidget(label8, 0, 0, 1, 4);
+  f4->addWidget(new QLabel(QStringLiteral("Kursbeginn von"), Frame4), 1, 0);
+  f4->addWidget(Text10[0], 1, 1);
+  f4->addWidget(new QLabel(QStringLiteral("bis"), Frame4), 1, 2);
+  f4->addWidget(Text10[1], 1, 3);
+  f4->addWidget(ProgressBar1, 2, 0, 1, 4);
+  f4->addWidget(Command11, 3, 1);
+  f4->addWidget(Command12, 3, 3);
 
   // Manual registration.
   Frame5 = new QGroupBox(QStringLiteral("manuelle Anmeldung"), this);
@@ -265,6 +307,14 @@ void Anmeldungen::aufbauen() {
   connect(Command14, &QPushButton::clicked, this, [this] { Command14_Click(); });
   connect(Command15, &QPushButton::clicked, this, [this] { Command15_Click(); });
   connect(Command16, &QPushButton::clicked, this, [this] { Command16_Click(); });
+  connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+  connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+  connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+  connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
+  connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
+  connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
+  connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
+  connect(Command12, &QPushButton::clicked, this, [this] { Command12_Click(); });
   connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1_DblClick(); });
   connect(ListView3, &QTreeWidget::itemDoubleClicked, this, [this] { ListView3_DblClick(); });
   connect(ListView1->header(), &QHeaderView::sectionClicked, this,
@@ -457,8 +507,10 @@ bool Anmeldungen::Text1_Validate() {
   return true;
 }
 
-bool Anmeldungen::Text3_LostFocus(int index) {
-  QLineEdit* feld = Text3[index];
+bool Anmeldungen::Text3_LostFocus(int index) { return Datumsfeld_verlassen(Text3[index]); }
+bool Anmeldungen::Text10_LostFocus(int index) { return Datumsfeld_verlassen(Text10[index]); }
+
+bool Anmeldungen::Datumsfeld_verlassen(QLineEdit* feld) {
   if (feld->text().isEmpty()) return true;
   QString datum = feld->text(), normal;
   if (!Datum_pruefen(datum, normal)) {
@@ -490,13 +542,13 @@ bool Anmeldungen::eventFilter(QObject* objekt, QEvent* ereignis) {
       if (!ok) QTimer::singleShot(0, Text1, [this] { Text1->setFocus(); });
     }
   }
-  for (int i = 0; i < 2; ++i) {
-    if (objekt != Text3[i]) continue;
+  for (QLineEdit* feld : {Text3[0], Text3[1], Text10[0], Text10[1]}) {
+    if (objekt != feld) continue;
     if (ereignis->type() == QEvent::FocusIn) {
-      QTimer::singleShot(0, Text3[i], &QLineEdit::selectAll);
+      QTimer::singleShot(0, feld, &QLineEdit::selectAll);
     } else if (ereignis->type() == QEvent::FocusOut) {
       im_verlassen_ = true;
-      Text3_LostFocus(i);
+      Datumsfeld_verlassen(feld);
       im_verlassen_ = false;
     }
   }
@@ -673,6 +725,171 @@ void Anmeldungen::Command14_Click() {
   Frame5->hide();
   Werkbank_sperren(false, true);
   Liste_lesen();
+}
+
+// ---- Participant check and take-over ----
+
+void Anmeldungen::Command6_Click() {
+  Label6->setText(QStringLiteral("Prüfe..."));
+  const int64_t id = zahlwert(Label5->text()).ganzzahl();
+  Pruefergebnis_Zeilen zeilen;
+  bool identisch = false;
+  bool gefunden = false;
+  Fehler_melden([&] { gefunden = Teilnehmer_Pruefung(id, zeilen, Pruef_Teilnehmer_ID, identisch); });
+  if (gefunden) {
+    QString text;
+    for (int i = 1; i <= 8; ++i) {
+      if (!text.isEmpty()) text += u'\n';
+      text += zeilen[static_cast<size_t>(i)];
+    }
+    Label6->setText(text);
+    Command7->setEnabled(true);
+    Command8->setEnabled(true);
+  } else {
+    Label6->setText(QStringLiteral("Keine Übereinstimmung gefunden."));
+    Command7->setEnabled(true);
+    Command8->setEnabled(false);
+  }
+}
+
+void Anmeldungen::Command7_Click() { Uebernahme(QStringLiteral("1")); }
+void Anmeldungen::Command8_Click() { Uebernahme(QStringLiteral("2")); }
+
+void Anmeldungen::Uebernahme(const QString& art) {
+  const bool neu = art == u"1";
+  const int64_t id = zahlwert(Label5->text()).ganzzahl();
+  if (!Fehler_melden([&] { G.Anmeldungsuebergabe = Anmeldungsuebergabe_fuellen(id, art); })) return;
+  G.Anmeldung_uebernommen = 0;
+  G.Aufrufmodus_Teilnehmer = neu ? -1 : 0;
+  G.Datensatz_ID = neu ? 0 : Pruef_Teilnehmer_ID;
+  Formoeffner<Teilnehmer>()(this, nullptr);
+  // Whatever the form left unapplied is not handed to a later opening.
+  G.Anmeldungsuebergabe = {};
+  if (G.Anmeldung_uebernommen != 1) return;
+  const int status = neu ? Status_uebernommen : Status_aktualisiert;
+  Combo_auswaehlen(Combo4, 3, {}, 0, status);
+  const bool gespeichert = Fehler_melden([&] {
+    Uebernahme_kennzeichnen(id, status, Text2->text(), Check1->isChecked(), G.Anmeldung_Teilnehmer_ID);
+  });
+  Liste_lesen();
+  Command5_Click();
+  if (gespeichert)
+    Meldung(neu ? QStringLiteral("Die Anmeldung wurde als 'Teilnehmerdaten übernommen' gekennzeichnet.")
+                : QStringLiteral("Die Anmeldung wurde als 'Teilnehmerdaten aktualisiert' gekennzeichnet."),
+            Information);
+}
+
+// ---- Batch run ----
+
+void Anmeldungen::Command9_Click() {
+  const QString frage = QStringList{
+      QStringLiteral("Wenn Sie diesen Programmteil auführen, werden:"), QString(),
+      QStringLiteral("a.) Alle bereits eindeutig vorhandenen Teilnehmer, deren bereits erfasste Daten "
+                     "vollständig mit denen der neuen Anmeldung überein stimmen, als aktualisiert "
+                     "gekennzeichnet"),
+      QStringLiteral("b.) Alle nicht im Bestand gefundenen Teilnehmer in den  Bestand übernommen und "
+                     "gleichermaßen gekennzeichnet."),
+      QStringLiteral("c.) Alle gefundenen aber mit abweichenden Daten geführten Teilnehmer zur weiteren "
+                     "Bearbeitung als 'offen' belassen."),
+      QString(), QStringLiteral("Verarbeitung für die offenen angezeigten Datensätze starten?")}
+                            .join(u'\n');
+  Serienergebnis ergebnis;
+  if (Meldung(frage, Frage + JaNein) == AntwortJa) {
+    std::vector<Anmeldezeile> zeilen;
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+      const QTreeWidgetItem* e = ListView1->topLevelItem(i);
+      Anmeldezeile z;
+      z.id = zahlwert(Eintrag_Tag(e)).ganzzahl();
+      for (int s = 0; s < Anmeldespalten; ++s) z.spalten[static_cast<size_t>(s)] = e->text(s);
+      zeilen.push_back(std::move(z));
+    }
+    Sanduhr sanduhr;
+    Fehler_melden([&] { ergebnis = Serienverarbeitung(zeilen, Pruef_Teilnehmer_ID); });
+  }
+  Meldung(Serienergebnis_Text(ergebnis), Information);
+  Liste_lesen();
+}
+
+// ---- Excel ----
+
+void Anmeldungen::Command3_Click() { Daten_nach_Excel(); }
+
+bool Anmeldungen::Daten_nach_Excel() {
+  Anmeldemappe m;
+  const QString zeitraum = Text3[0]->text().isEmpty()
+                               ? QStringLiteral("nicht ausgewählt")
+                               : Text3[0]->text() + QStringLiteral(" - ") + Text3[1]->text();
+  const QString selektierung = Combo5->currentText() == u"keine Selektierung"
+                                   ? QStringLiteral("nicht ausgewählt")
+                                   : Combo5->currentText() + QStringLiteral(" = ") + Text1->text();
+  m.info = {{QStringLiteral("Anmeldejahr:"), Combo3->currentText()},
+            {QStringLiteral("Kursbeginnzeitraum:"), zeitraum},
+            {QStringLiteral("Verarbeitungsstatus:"), Combo1->currentText()},
+            {QStringLiteral("Kursnummer:"), Combo2->currentText()},
+            {QStringLiteral("Selektierung:"), selektierung},
+            {QStringLiteral("Stand:"), G.Tagesdatum}};
+  for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+    std::array<QString, Anmeldespalten> z;
+    for (int s = 0; s < Anmeldespalten; ++s) z[static_cast<size_t>(s)] = ListView1->topLevelItem(i)->text(s);
+    m.zeilen.push_back(std::move(z));
+  }
+  // A file of its own for every export, so an export still open is never overwritten.
+  const QString pfad = (G.Tempordner.isEmpty() ? G.Einrichtungsordner : G.Tempordner) +
+                       QStringLiteral("Anmeldungsliste_%1.xlsx")
+                           .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss_zzz")));
+  QString fehler;
+  if (!Anmeldemappe_schreiben(pfad, m, fehler)) {
+    Meldung(QStringLiteral("Die Excel-Datei %1 konnte nicht erstellt werden: %2").arg(pfad, fehler), Kritisch);
+    return false;
+  }
+  Datei_oeffnen(pfad);
+  return true;
+}
+
+void Anmeldungen::Command10_Click() {
+  Frame1->hide();
+  Command7->setEnabled(false);
+  Command8->setEnabled(false);
+  Werkbank_sperren(true, false);
+  const QString jahr = QString::number(aktuelles_Jahr());
+  Text10[0]->setText(QStringLiteral("01.01.") + jahr);
+  Text10[1]->setText(QStringLiteral("31.12.") + jahr);
+  ProgressBar1->hide();
+  Rahmen_zentrieren(this, Frame4, 6000, 3200);
+  Frame4->show();
+}
+
+void Anmeldungen::Command11_Click() {
+  const int32_t von = Datum_in_Zahl(Text10[0]->text()), bis = Datum_in_Zahl(Text10[1]->text());
+  if (bis < von) {
+    Meldung(QStringLiteral("Der Zeitraum wurde nicht korrekt eingegeben."), Kritisch);
+    return;
+  }
+  std::vector<Beginnkurs> kurse;
+  if (!Fehler_melden([&] { kurse = Kurse_bestimmen_im_Beginnjahr(von, bis); }) || kurse.empty()) return;
+  ProgressBar1->setRange(0, static_cast<int>(kurse.size()));
+  ProgressBar1->show();
+  QStringList fehler, geschrieben;
+  {
+    Sanduhr sanduhr;
+    Fehler_melden([&] {
+      geschrieben = Kursdateien_erstellen(kurse, fehler, [this](int i) {
+        ProgressBar1->setValue(i);
+        Frame4->repaint();
+      });
+    });
+  }
+  ProgressBar1->hide();
+  QString text = QStringLiteral("Es wurden %1 Dateien im Verzeichnis %2 erstellt.")
+                     .arg(geschrieben.size())
+                     .arg(QDir::toNativeSeparators(Anmeldedateiordner()));
+  if (!fehler.isEmpty()) text += QStringLiteral("\n\nNicht erstellt:\n") + fehler.join(u'\n');
+  Meldung(text, fehler.isEmpty() ? Information : Ausrufezeichen);
+}
+
+void Anmeldungen::Command12_Click() {
+  Frame4->hide();
+  Werkbank_sperren(false, false);
 }
 
 } // namespace velkaro

@@ -11,6 +11,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QTreeWidget;
 
@@ -44,6 +45,17 @@ public:
   void Command14_Click();  // "Schließen" of the manual registration
   void Command15_Click();  // "Anmeldung speichern"
   void Command16_Click();  // "Kursbeginndatum"
+  void Command3_Click();   // "Excel"
+  void Command6_Click();   // "Teilnehmerprüfung vornehmen"
+  void Command7_Click();   // "neu anlegen"
+  void Command8_Click();   // "aktualisieren"
+  void Command9_Click();   // "Serienverarbeitung"
+  void Command10_Click();  // "Anmeldedateien erstellen"
+  void Command11_Click();  // "Dateien erstellen"
+  void Command12_Click();  // "Schließen" of the workbooks per course
+  // The list export: the shown list with the filters above it, into a workbook that
+  // is opened for the user; false when it could not be written.
+  bool Daten_nach_Excel();
   void Combo6_Click();
   void Combo7_Click();
   void ListView1_DblClick();
@@ -53,21 +65,26 @@ public:
   bool Text1_Validate();
   // Leaving a period box: false when its text is no date.
   bool Text3_LostFocus(int index);
+  bool Text10_LostFocus(int index);
 
   bool Liste_bereit = false;
+  int64_t Pruef_Teilnehmer_ID = 0;
 
   QComboBox *Combo1, *Combo2, *Combo3, *Combo4, *Combo5, *Combo6, *Combo7;
   QLineEdit* Text1;
   std::array<QLineEdit*, 2> Text3{};
+  std::array<QLineEdit*, 2> Text10{};
+  QProgressBar* ProgressBar1;
   QLineEdit* Text2;
   QCheckBox* Check1;
   QPushButton *Command1, *Command2, *Command3, *Command4, *Command5, *Command6, *Command7,
-      *Command8, *Command9, *Command10, *Command13, *Command14, *Command15, *Command16;
+      *Command8, *Command9, *Command10, *Command11, *Command12, *Command13, *Command14, *Command15,
+      *Command16;
   QTreeWidget* ListView1;
   QTreeWidget* ListView3;
   QLabel *Label2, *Label4, *Label5, *Label6, *Label11, *Label12, *Label13, *Label14, *Label15,
       *Label16;
-  QGroupBox *Frame1, *Frame5;
+  QGroupBox *Frame1, *Frame4, *Frame5;
 
 protected:
   bool eventFilter(QObject* objekt, QEvent* ereignis) override;
@@ -78,6 +95,12 @@ private:
   void Einstellungen_laden();
   // Locks the workbench while a frame is open (sperren) or frees it again.
   void Werkbank_sperren(bool sperren, bool manuell);
+  // Hands the open registration to the participant form and marks it when a
+  // participant was stored: art "1" new (status 1), "2" update (status 2).
+  void Uebernahme(const QString& art);
+  // Leaving a date box of either period: false when its text is no date.
+  bool Datumsfeld_verlassen(QLineEdit* feld);
+  QLineEdit* Datumsfeld(QWidget* eltern, const QString& name);
   int sortierspalte_ = 2;  // 0-based column of the list's own order, -1 none
   bool im_verlassen_ = false;
 };

@@ -152,6 +152,10 @@ TEST_F(Werkbank, EingabenDerFilterfelder) {
   }
   EXPECT_EQ(meldungen.texte().back(),
             QStringLiteral("Es sind nur 'J' oder '1' für 'ja' oder 'N' oder '0' für 'Nein' als Eingabe erlaubt."));
+  w.Combo5->setCurrentIndex(2);  // Nachname: any text but the double quote
+  w.Text1->setFocus();
+  QTest::keyClicks(w.Text1, QStringLiteral("O\"Nei'l"));
+  EXPECT_EQ(w.Text1->text(), QStringLiteral("ONei'l"));
   w.Combo5->setCurrentIndex(5);  // PLZ: digits only, five at most
   w.Text1->setFocus();
   QTest::keyClicks(w.Text1, QStringLiteral("5a31119"));

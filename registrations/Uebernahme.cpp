@@ -1,0 +1,153 @@
+#include "registrations/Uebernahme.h"
+
+#include "core/Datenbank.h"
+#include "core/Datum.h"
+#include "core/Global.h"
+#include "debit/Bankdaten.h"
+#include "persons/Mandat.h"
+#include "registrations/Anmeldedaten.h"
+#include "registrations/Teilnehmer_Pruefung.h"
+
+namespace velkaro {
+
+std::array<QString, 32> Anmeldungsuebergabe_fuellen(int64_t id, const QString& art) {
+  std::array<QString, 32> s{};
+  Abfrage q(Anmeldedatenbank(), QStringLiteral("select * from [Anmeldungen] where [ID] = ?;"),
+            {Wert(static_cast<long long>(id))});
+  if (!q.naechste()) return s;
+  s[0] = art;
+  const char* felder[] = {"Anrede", "Nachname", "Vorname", "TeilnehmerNachname", "TeilnehmerVorname",
+                          "Strasse", "PLZ", "Ort"};
+  for (int i = 0; i < 8; ++i) s[1 + i] = q.text(felder[i]);
+  s[9] = Datum_zeigen(q.text("Geburtstag"));
+  const char* weitere[] = {"Telpriv", "Telmobil", "eMail", "BIC"};
+  for (int i = 0; i < 4; ++i) s[10 + i] = q.text(weitere[i]);
+  s[14] = q.text("IBAN").remove(u' ').toUpper();
+  s[15] = q.text("Bank");
+  s[16] = q.text("Kontoinhaber");
+  s[17] = Datum_zeigen(q.text("Anmeldezeitpunkt"));
+  return s;
+}
+
+bool Uebernahme_kennzeichnen(int64_t id, int status, const QString& bemerkung, bool in_kurs,
+                             int64_t tln_id) {
+  Datenbank& db = Anmeldedatenbank();
+  Transaktion t(db);
+  const bool da = db.ausfuehren(QStringLiteral("update [Anmeldungen] set [Status] = ?, "
+                                               "[Bearbeitungsbemerkung] = ?, [Uebernahme_in_Kurs] = ?, "
+                                               "[Teilnehmer_ID] = ? where [ID] = ?;"),
+                                {status, bemerkung, in_kurs, Wert(static_cast<long long>(tln_id)),
+                                 Wert(static_cast<long long>(id))}) > 0;
+  t.bestaetigen();
+  return da;
+}
+
+Bankpruefung Anmeldebank_pruefen(const QString& iban, const QString& bic) {
+  Bankpruefung p;
+  p.bic = bic;
+  const int code = IBAN_BIC_pruefen(iban, bic);
+  const QString blz = iban.mid(4, 8);
+  if (code == Bank_BIC_unbekannt) {
+    QString neu_bic, neu_iban;
+    if (IBAN_berechnen(blz, iban.right(10), neu_bic, neu_iban) == Bank_OK && !neu_bic.isEmpty())
+      p.bic = neu_bic.left(11);
+  } else if (code != Bank_OK) {
+    // A refusal, or a result the check does not name: no participant from it.
+    return p;
+  }
+  Bankauskunft bank;
+  if (Bank_nachschlagen(blz, bank) != Bank_OK) return p;
+  for (QChar c : bank.name)
+    if (c.category() != QChar::Other_Control) p.bankname += c;
+  p.bankname = p.bankname.trimmed();
+  p.angenommen = true;
+  return p;
+}
+
+namespace {
+
+void kennzeichnen(int64_t id, int status, int64_t tln_id) {
+  Anmeldedatenbank().ausfuehren(
+      QStringLiteral("update [Anmeldungen] set [Status] = ?, [Teilnehmer_ID] = ? where [ID] = ?;"),
+      {status, Wert(static_cast<long long>(tln_id)), Wert(static_cast<long long>(id))});
+}
+
+int64_t Teilnehmer_anlegen(const std::array<QString, Anmeldespalten>& s, const Bankpruefung& bank) {
+  Datenbank& db = Hauptdatenbank();
+  auto gekuerzt = [&](const char* feld, const QString& wert) {
+    const int n = db.feldgroesse(QStringLiteral("teilnehmer"), QLatin1String(feld));
+    return n > 0 ? wert.left(n) : wert;
+  };
+  const QString bemerkung = (s[5] + u' ' + s[6]).left(50);
+  Transaktion t(db);
+  const int64_t id = db.einfuegen(
+      QStringLiteral("insert into [teilnehmer] ([tln_name], [tln_vorname], [tln_anrede], [tln_strasse], "
+                     "[tln_plz], [tln_ort], [tln_geburtsdatum], [tln_geburtsdatum_def], [tln_telefon], "
+                     "[tln_mobil], [tln_email], [Tln_BIC], [TLn_IBAN], [tln_bank], [tln_kontoinhaber], "
+                     "[TLn_SEPA_Mandat_Datum], [Tln_SEPA_ErstFolgeLS], [Tln_SEPA_Mandatsart], "
+                     "[tln_zahlungsart], [tln_bemerkung2]) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                     "?, ?, ?, ?, 1, 1, 2, ?);"),
+      std::vector<Wert>{gekuerzt("tln_name", s[3]), gekuerzt("tln_vorname", s[4]), s[7],
+                        gekuerzt("tln_strasse", s[8]), gekuerzt("tln_plz", s[9]),
+                        gekuerzt("tln_ort", s[10]), gekuerzt("tln_geburtsdatum", s[11]),
+                        Wert(Datum_in_Zahl(s[11])), gekuerzt("tln_telefon", s[12]),
+                        gekuerzt("tln_mobil", s[13]), gekuerzt("tln_email", s[14]), bank.bic,
+                        QString(s[16]).remove(u' ').toUpper(), gekuerzt("tln_bank", bank.bankname),
+                        gekuerzt("tln_kontoinhaber", s[18]), Heute(), bemerkung});
+  db.ausfuehren(QStringLiteral("update [teilnehmer] set [TLn_SEPA_Mandat_Nr] = ? where [tln_id] = ?;"),
+                {Mandatsnummer(id, QStringLiteral("1")), Wert(static_cast<long long>(id))});
+  t.bestaetigen();
+  return id;
+}
+
+} // namespace
+
+Serienergebnis Serienverarbeitung(const std::vector<Anmeldezeile>& zeilen, int64_t& Pruef_Teilnehmer_ID) {
+  Serienergebnis e;
+  bool bank_bereit = false;
+  for (const Anmeldezeile& z : zeilen) {
+    const auto& s = z.spalten;
+    if (s[1] != u"offen") continue;
+    Pruefergebnis_Zeilen zeilen_pruefung;
+    bool identisch = false;
+    if (Teilnehmer_Pruefung(z.id, zeilen_pruefung, Pruef_Teilnehmer_ID, identisch)) {
+      if (identisch) {
+        kennzeichnen(z.id, Status_aktualisiert, Pruef_Teilnehmer_ID);
+        ++e.bestehend;
+      }
+      continue;
+    }
+    bool vollstaendig = true;
+    for (int i : {3, 4, 8, 9, 10, 11, 15, 16})
+      if (s[static_cast<size_t>(i)].isEmpty()) vollstaendig = false;
+    if (!vollstaendig) {
+      ++e.nicht_angelegt;
+      continue;
+    }
+    if (!bank_bereit) {
+      Bankdaten_bereitstellen();
+      bank_bereit = true;
+    }
+    const Bankpruefung bank = Anmeldebank_pruefen(s[16], s[15]);
+    if (!bank.angenommen) {
+      ++e.nicht_angelegt;
+      continue;
+    }
+    Pruef_Teilnehmer_ID = Teilnehmer_anlegen(s, bank);
+    // Counted once its record is committed.
+    ++e.neu;
+    kennzeichnen(z.id, Status_uebernommen, Pruef_Teilnehmer_ID);
+  }
+  return e;
+}
+
+QString Serienergebnis_Text(const Serienergebnis& e) {
+  return QStringLiteral("Es wurden %1 Teilnehmerdatensätze neu angelegt und %2 Datensätze als bestehend "
+                        "gekennzeichnet. %3 Datensätze konnten nicht angelegt werde, da sie unvollständig "
+                        "waren, oder falsche Bankdaten beinhalteten.")
+      .arg(e.neu)
+      .arg(e.bestehend)
+      .arg(e.nicht_angelegt);
+}
+
+} // namespace velkaro

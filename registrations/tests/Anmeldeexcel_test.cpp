@@ -1,0 +1,227 @@
+#include "registrations/Anmeldeexcel.h"
+
+#include "core/Datenbank.h"
+#include "core/Global.h"
+#include "core/tests/support/Testinstallation.h"
+#include "registrations/Anmeldungen.h"
+#include "registrations/tests/Anmeldetestdaten.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QGroupBox>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace velkaro;
+using namespace velkaro::test;
+
+namespace {
+
+// Debian's own python3 with python3-openpyxl reads the workbook back.
+const char* const Leser = R"PY(
+import json, sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+ws = wb.worksheets[0]
+zeilen = [[("" if c.value is None else str(c.value)) for c in r] for r in ws.iter_rows(min_row=1, max_row=ws.max_row, max_col=ws.max_column)]
+def kopf(z):
+    return [ws.cell(row=z, column=s).value for s in range(1, 25)]
+aus = {
+  "blatt": ws.title, "blaetter": len(wb.worksheets), "spalten": ws.max_column, "zeilen": zeilen,
+  "titel_fett": bool(ws["A1"].font.b), "titel_groesse": float(ws["A1"].font.sz or 0),
+  "breite_A": ws.column_dimensions["A"].width, "breite_V": ws.column_dimensions["V"].width,
+  "quer": ws.page_setup.orientation, "zentriert": bool(ws.print_options.horizontalCentered),
+  "rand_links": ws.page_margins.left,
+}
+for z in range(1, ws.max_row + 1):
+    if ws.cell(row=z, column=1).value == "Anmeldung":
+        c = ws.cell(row=z, column=24)
+        aus["kopfzeile"] = z
+        aus["kopf_fett"] = bool(c.font.b)
+        aus["kopf_farbe"] = str(c.fill.fgColor.rgb)
+    if ws.cell(row=z, column=1).border.top.style == "thin" and ws.cell(row=z, column=24).border.top.style == "thin":
+        aus["schlusszeile"] = z
+if "kopfzeile" in aus and ws.max_row > aus["kopfzeile"]:
+    z = aus["kopfzeile"] + 1
+    aus["format_B"] = ws.cell(row=z, column=2).number_format
+    aus["format_J"] = ws.cell(row=z, column=10).number_format
+    aus["format_M"] = ws.cell(row=z, column=13).number_format
+print(json.dumps(aus))
+)PY";
+
+QJsonObject lesen(const QString& pfad) {
+  QProcess p;
+  p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(Leser), pfad});
+  if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+    ADD_FAILURE() << p.readAllStandardError().toStdString();
+    return {};
+  }
+  return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+QStringList zeile(const QJsonObject& o, int z) {  // 1-based
+  QStringList t;
+  for (const auto& v : o[QStringLiteral("zeilen")].toArray().at(z - 1).toArray()) t << v.toString();
+  while (!t.isEmpty() && t.last().isEmpty()) t.removeLast();
+  return t;
+}
+
+int64_t anmeldung(const QString& kurs, const QString& name, int status, const Wert& geburtstag) {
+  return Anmeldedatenbank().einfuegen(
+      QStringLiteral("insert into [Anmeldungen] ([extern_id], [Anmeldezeitpunkt], [Kursnummer], [Kursbeginn], "
+                     "[Nachname], [Vorname], [PLZ], [Ort], [Geburtstag], [Telpriv], [IBAN], [Status], "
+                     "[Bearbeitungsbemerkung], [Uebernahme_in_Kurs]) values (1, '2026-11-02 08:30:00', ?, "
+                     "'2027-01-15', ?, 'Jürgen', '01067', 'Düsseldorf', ?, '0221 5', 'DE89 3704', ?, 'intern', 1);"),
+      {kurs, name, geburtstag, status});
+}
+
+} // namespace
+
+class Excel : public ::testing::Test {
+protected:
+  void SetUp() override { Testanwendung(); }
+  Testinstallation inst;
+  Meldungsrekorder meldungen;
+};
+
+TEST(Kursdatei, NamenAusErlaubtenZeichen) {
+  struct Fall {
+    const char* id;
+    const char* nummer;
+    const char* titel;
+    const char* name;
+  };
+  for (const Fall& f : {
+           Fall{"7", "26/K 01", "Töpfern <Anfänger>", "Anmeldungen_26-K 01_Töpfern kAnfängerg_7.xlsx"},
+           Fall{"8", "A\"B", "x\\..\\y:z*?|", "Anmeldungen_A'B_x_.._y_z____8.xlsx"},
+           Fall{"9", "K1", "\n\t", "Anmeldungen_K1____9.xlsx"},
+       })
+    EXPECT_EQ(Kursdateiname(QLatin1String(f.id), QString::fromUtf8(f.nummer), QString::fromUtf8(f.titel)),
+              QString::fromUtf8(f.name));
+  const QString lang = Kursdateiname(QStringLiteral("12345"), QStringLiteral("K"), QString(400, u'x'));
+  EXPECT_EQ(lang.size(), 150);
+  EXPECT_TRUE(lang.endsWith(QStringLiteral("_12345.xlsx")));
+  for (QChar c : Kursdateiname(QStringLiteral("1"), QStringLiteral("../.."), QStringLiteral("/etc")))
+    EXPECT_NE(c, u'/');
+}
+
+TEST_F(Excel, KursdateienJeKursMitEchtemLeser) {
+  const int64_t k1 = Kurs_mit_Beginn(QStringLiteral("26/K 01"), QStringLiteral("15.01.2027"), 1,
+                                     QStringLiteral("30.03.2027"));
+  Hauptdatenbank().ausfuehren(QStringLiteral("update [kurse] set [kur_bezeichnung] = 'Töpfern/Ton' where [kur_id] = ?;"),
+                              {Wert(static_cast<long long>(k1))});
+  const int64_t k2 = Kurs_mit_Beginn(QStringLiteral("26/K 02"), QStringLiteral("20.01.2027"));
+  Kurs_mit_Beginn(QStringLiteral("26/K 03"), QStringLiteral("20.02.2028"));  // outside the period
+  anmeldung(QStringLiteral(" 26/k 01 "), QStringLiteral("Müller"), 0, QStringLiteral("1980-03-02"));
+  anmeldung(QStringLiteral("26/K 01"), QStringLiteral("Weiß"), 3, nullptr);
+  anmeldung(QStringLiteral("26/K 011"), QStringLiteral("Fremd"), 0, nullptr);
+
+  Anmeldungen w;
+  w.Command10->click();
+  EXPECT_FALSE(w.Frame4->isHidden());
+  EXPECT_FALSE(w.ListView1->isEnabled());
+  EXPECT_EQ(w.Text10[0]->text(), QStringLiteral("01.01.2026"));
+  EXPECT_EQ(w.Text10[1]->text(), QStringLiteral("31.12.2026"));
+  w.Text10[0]->setText(QStringLiteral("01.01.2027"));
+  w.Text10[1]->setText(QStringLiteral("31.12.2026"));
+  w.Command11->click();
+  EXPECT_EQ(meldungen.texte().back(), QStringLiteral("Der Zeitraum wurde nicht korrekt eingegeben."));
+  w.Text10[1]->setText(QStringLiteral("31.12.2027"));
+  w.Command11->click();
+  const QString ordner = G.Einrichtungsordner + QStringLiteral("Anmeldedateien/");
+  EXPECT_EQ(meldungen.texte().back(), QStringLiteral("Es wurden 2 Dateien im Verzeichnis %1 erstellt.").arg(ordner));
+  EXPECT_TRUE(w.ProgressBar1->isHidden());
+  EXPECT_EQ(w.ProgressBar1->value(), 2);
+  const QString name1 = QStringLiteral("Anmeldungen_26-K 01_Töpfern-Ton_%1.xlsx").arg(k1);
+  const QString name2 = QStringLiteral("Anmeldungen_26-K 02_Kurs 26-K 02_%1.xlsx").arg(k2);
+  EXPECT_EQ(QDir(ordner).entryList(QDir::Files, QDir::Name), (QStringList{name1, name2}));
+
+  const QJsonObject a = lesen(ordner + name1);
+  EXPECT_EQ(a[QStringLiteral("blatt")].toString(), QStringLiteral("Anmeldungen"));
+  EXPECT_EQ(a[QStringLiteral("spalten")].toInt(), 24);
+  EXPECT_EQ(zeile(a, 1), QStringList{"Kurs-Anmeldungen"});
+  EXPECT_TRUE(a[QStringLiteral("titel_fett")].toBool());
+  EXPECT_EQ(a[QStringLiteral("titel_groesse")].toDouble(), 15.0);
+  EXPECT_EQ(zeile(a, 2), (QStringList{"Kursnummer:", "26/K 01"}));
+  EXPECT_EQ(zeile(a, 3), (QStringList{"Bezeichnung:", "Töpfern/Ton"}));
+  EXPECT_EQ(zeile(a, 4), (QStringList{"Durchführungszeit:", "15.01.2027 bis 30.03.2027"}));
+  EXPECT_EQ(zeile(a, 5), (QStringList{"Stand:", "26.12.2026"}));
+  EXPECT_EQ(a[QStringLiteral("kopfzeile")].toInt(), 7);
+  QStringList kopf;
+  for (const auto& s : Anmeldelistenspalten) kopf << QString::fromUtf8(s.titel);
+  EXPECT_EQ(zeile(a, 7), kopf);
+  EXPECT_TRUE(a[QStringLiteral("kopf_fett")].toBool());
+  EXPECT_EQ(a[QStringLiteral("kopf_farbe")].toString(), QStringLiteral("FF80E0FF"));
+  EXPECT_EQ(zeile(a, 8), (QStringList{"02.11.2026 08:30:00", "offen", " 26/k 01 ", "Müller", "Jürgen", "", "", "", "",
+                                      "01067", "Düsseldorf", "02.03.1980", "0221 5", "", "", "", "DE893704"}));
+  EXPECT_EQ(zeile(a, 9).mid(0, 4), (QStringList{"02.11.2026 08:30:00", "abgewiesen", "26/K 01", "Weiß"}));
+  EXPECT_EQ(zeile(a, 9).value(11), QString());  // no birth date
+  EXPECT_EQ(a[QStringLiteral("format_J")].toString(), QStringLiteral("@"));
+  EXPECT_EQ(a[QStringLiteral("format_M")].toString(), QStringLiteral("General"));
+  EXPECT_EQ(a[QStringLiteral("schlusszeile")].toInt(), 10);
+  EXPECT_EQ(a[QStringLiteral("breite_A")].toDouble(), 20.0 + 0.7109375);  // libxlsxwriter's padding
+  EXPECT_NE(a[QStringLiteral("quer")].toString(), QStringLiteral("landscape"));
+
+  const QJsonObject b = lesen(ordner + name2);
+  EXPECT_EQ(zeile(b, 8), QStringList{"keine Anmeldungen vorliegend."});
+  EXPECT_EQ(b[QStringLiteral("schlusszeile")].toInt(), 9);
+
+  // A second run replaces the files; no scratch file stays behind.
+  w.Command11->click();
+  EXPECT_EQ(QDir(ordner).entryList(QDir::Files | QDir::Hidden).size(), 2);
+  w.Command12->click();
+  EXPECT_TRUE(w.Frame4->isHidden());
+  EXPECT_TRUE(w.ListView1->isEnabled());
+}
+
+TEST_F(Excel, UnschreibbarerOrdnerWirdGemeldetUndNichtGezaehlt) {
+  Kurs_mit_Beginn(QStringLiteral("K1"), QStringLiteral("15.01.2027"));
+  const QString ordner = G.Einrichtungsordner + QStringLiteral("Anmeldedateien");
+  // A file where the folder belongs: nothing can be written there.
+  Datei_schreiben(ordner, "kein Ordner");
+  QStringList fehler;
+  const auto kurse = Kurse_bestimmen_im_Beginnjahr(20270101, 20271231);
+  ASSERT_EQ(kurse.size(), 1u);
+  EXPECT_TRUE(Kursdateien_erstellen(kurse, fehler).isEmpty());
+  ASSERT_EQ(fehler.size(), 1);
+  EXPECT_TRUE(fehler[0].startsWith(QStringLiteral("Anmeldungen_K1_Kurs K1_"))) << fehler[0].toStdString();
+}
+
+TEST_F(Excel, ListenexportMitFilternUndEchtemLeser) {
+  anmeldung(QStringLiteral("K1"), QStringLiteral("Müller"), 0, QStringLiteral("1980-03-02"));
+  anmeldung(QStringLiteral("K2"), QStringLiteral("Özil"), 0, nullptr);
+  Aussenrekorder aussen;
+  Anmeldungen w;
+  w.Combo5->setCurrentIndex(2);
+  w.Text3[1]->setText(QStringLiteral("01.01.2027"));
+  w.Command3->click();
+  ASSERT_EQ(aussen.auftraege().size(), 1u);
+  const QString pfad = aussen.auftraege()[0].ziel;
+  EXPECT_TRUE(pfad.endsWith(QStringLiteral(".xlsx")));
+  const QJsonObject o = lesen(pfad);
+  EXPECT_EQ(o[QStringLiteral("spalten")].toInt(), 24);
+  EXPECT_EQ(zeile(o, 2), (QStringList{"Anmeldejahr:", "alle"}));
+  EXPECT_EQ(zeile(o, 3), (QStringList{"Kursbeginnzeitraum:", "nicht ausgewählt"}));
+  EXPECT_EQ(zeile(o, 4), (QStringList{"Verarbeitungsstatus:", "unverarbeitete Anmeldungen"}));
+  EXPECT_EQ(zeile(o, 5), (QStringList{"Kursnummer:", "alle"}));
+  EXPECT_EQ(zeile(o, 6), (QStringList{"Selektierung:", "Nachname = "}));
+  EXPECT_EQ(zeile(o, 7), (QStringList{"Stand:", "26.12.2026"}));
+  EXPECT_EQ(o[QStringLiteral("kopfzeile")].toInt(), 9);
+  EXPECT_EQ(zeile(o, 10).value(3), QStringLiteral("Müller"));
+  EXPECT_EQ(zeile(o, 10).value(20), QStringLiteral("Ja"));
+  EXPECT_EQ(zeile(o, 10).value(21), QStringLiteral("intern"));
+  EXPECT_EQ(zeile(o, 10).value(23), QStringLiteral("15.01.2027"));
+  EXPECT_EQ(zeile(o, 11).value(3), QStringLiteral("Özil"));
+  EXPECT_EQ(o[QStringLiteral("format_B")].toString(), QStringLiteral("@"));
+  EXPECT_EQ(o[QStringLiteral("schlusszeile")].toInt(), 12);
+  EXPECT_EQ(o[QStringLiteral("quer")].toString(), QStringLiteral("landscape"));
+  EXPECT_TRUE(o[QStringLiteral("zentriert")].toBool());
+  EXPECT_NEAR(o[QStringLiteral("rand_links")].toDouble(), 5.0 / 72.0, 0.001);
+  EXPECT_EQ(o[QStringLiteral("breite_V")].toDouble(), 30.0 + 0.7109375);
+}
