@@ -8,9 +8,11 @@
 #include "core/Fehler.h"
 #include "core/Textdatei.h"
 #include "debit/Bankdaten.h"
+#include "templates/Wordanbindung.h"
 
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QSaveFile>
 
@@ -123,6 +125,13 @@ QString t(const char* s) { return QString::fromUtf8(s); }
 
 QString Datum_text(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
 
+// "Sehr geehrte Frau Müller"; empty when it would not fit the field (letters then
+// build it from the salutation and the name).
+QString Brieftext(const QString& anrede, const QString& name) {
+  const QString text = Briefanrede(anrede) + u' ' + name;
+  return text.size() <= 30 ? text : QString();
+}
+
 // Lower-case ASCII for mail addresses.
 QString Adressteil(QString s) {
   s = s.toLower();
@@ -220,6 +229,80 @@ void Anmeldedateien_schreiben(const QString& ordner, const std::vector<Kurs>& ku
   }
 }
 
+
+// A letter template in the open Word format, its paragraphs with «Feldname» merge fields.
+void Vorlagendatei_schreiben(const QString& pfad, const QStringList& absaetze) {
+  QByteArray koerper;
+  for (const QString& a : absaetze) {
+    QString text = a.toHtmlEscaped();
+    koerper += "<w:p><w:r><w:t xml:space=\"preserve\">" + text.toUtf8() + "</w:t></w:r></w:p>";
+  }
+  Docx d;
+  d.teile = {
+      {"[Content_Types].xml",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+       "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+       "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+       "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+       "<Override PartName=\"/word/document.xml\" "
+       "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+       "</Types>"},
+      {"_rels/.rels",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+       "<Relationship Id=\"rId1\" "
+       "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+       "Target=\"word/document.xml\"/></Relationships>"},
+      {"word/document.xml",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+       "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
+           koerper + "</w:body></w:document>"}};
+  Docx_schreiben(pfad, d);
+}
+
+void Vorlagen_anlegen(Datenbank& db, const QString& ordner, Demoumfang& umfang) {
+  if (!Ordnerpfad_anlegen(ordner))
+    throw DateiFehler(QStringLiteral("Das Verzeichnis %1 konnte nicht angelegt werden.").arg(ordner));
+  struct Vorlage {
+    const char* datei;
+    const char* bezeichnung;
+    const char* beschreibung;
+    int kategorie;
+    QStringList absaetze;
+  };
+  const Vorlage vorlagen[] = {
+      {"Zahlungserinnerung.docx", "Zahlungserinnerung", "Erinnerung an offene Kursgebühren", 10,
+       {QStringLiteral("«stm_name1»"), QString(), QStringLiteral("«tln_anrede_anschrift»"),
+        QStringLiteral("«tln_vorname» «tln_name»"), QStringLiteral("«tln_strasse»"),
+        QStringLiteral("«tln_plz» «tln_ort»"), QString(), QStringLiteral("«stm_ort», «Datum»"), QString(),
+        QStringLiteral("Zahlungserinnerung"), QString(), QStringLiteral("«tln_briefanrede»,"),
+        QStringLiteral("auf Ihrem Teilnehmerkonto ist derzeit ein Saldo von «tln_saldo» EUR offen. Wir bitten Sie, "
+                       "den Betrag in den nächsten Tagen zu überweisen."),
+        QString(), QStringLiteral("Mit freundlichen Grüßen"), QStringLiteral("«stm_name1»")}},
+      {"Kursbestaetigung.docx", "Kursbestätigung", "Bestätigung der Anmeldung zu einem Kurs", 30,
+       {QStringLiteral("«stm_name1»"), QString(), QStringLiteral("«tln_anrede_anschrift»"),
+        QStringLiteral("«tln_vorname» «tln_name»"), QStringLiteral("«tln_strasse»"),
+        QStringLiteral("«tln_plz» «tln_ort»"), QString(), QStringLiteral("«stm_ort», «Datum»"), QString(),
+        QStringLiteral("Anmeldebestätigung «kur_nummer»"), QString(), QStringLiteral("«tln_briefanrede»,"),
+        QStringLiteral("wir bestätigen Ihre Anmeldung zum Kurs „«kur_bezeichnung»“. Der Kurs beginnt am "
+                       "«kur_beginndatum» um «kur_startuhrzeit» Uhr in «kur_ort1» «kur_ort2» und umfasst "
+                       "«kur_anzahl_sitzungen» Termine. Die Kursgebühr beträgt «kur_gebuehr» EUR."),
+        QString(), QStringLiteral("Mit freundlichen Grüßen"), QStringLiteral("«stm_name1»")}},
+  };
+  for (const Vorlage& v : vorlagen) {
+    const QString pfad = ordner + QString::fromLatin1(v.datei);
+    Vorlagendatei_schreiben(pfad, v.absaetze);
+    const QFileInfo info(pfad);
+    db.einfuegen(QStringLiteral("insert into [vorlagen] ([vorl_bezeichnung], [vorl_beschreibung], [vorl_dateiname], "
+                                "[vorl_kategorie], [vorl_empfänger], [vorl_dateigröße], [vorl_dateidatum]) "
+                                "values (?, ?, ?, ?, 10, ?, ?);"),
+                 {t(v.bezeichnung), t(v.beschreibung), QString::fromLatin1(v.datei), v.kategorie,
+                  QStringLiteral("%1 KB").arg((info.size() + 1023) / 1024),
+                  info.lastModified().toString(QStringLiteral("dd.MM.yyyy hh:mm"))});
+    ++umfang.vorlagen;
+  }
+}
+
 } // namespace
 
 QStringList Demo_Stammdaten(const QString& name1, const QString& name2) {
@@ -289,7 +372,7 @@ Demoumfang Demo_erzeugen(const QString& einrichtungsordner, const QString& passw
         {name, vorname, t(z.wahl(Strassen)) + u' ' + QString::number(z.zwischen(1, 40)), t(ort.plz), t(ort.name),
          QStringLiteral("01234 %1").arg(z.zwischen(10000, 99999)),
          Adressteil(vorname.left(1)) + u'.' + Adressteil(name) + QStringLiteral("@example.org"), z.prozent(30) ? 1 : 0,
-         anrede, Briefanrede(anrede), b.bank, vorname + u' ' + name, b.iban, b.bic,
+         anrede, Brieftext(anrede, name), b.bank, vorname + u' ' + name, b.iban, b.bic,
          seit, Datum_in_Zahl(seit), t(Gruppen[gruppen[0]].name),
          honorar45, honorar45 * 4 / 3, honorar45 * 2, arten.join(u'/')}));
     dozent_gruppen.push_back(gruppen);
@@ -377,7 +460,7 @@ Demoumfang Demo_erzeugen(const QString& einrichtungsordner, const QString& passw
                        "[Tln_BIC],[tln_zahlungsart],[tln_saldo],[Tln_geloescht]) "
                        "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0);"),
         {name, vorname, t(z.wahl(Strassen)) + u' ' + QString::number(z.zwischen(1, 80)), t(ort.plz), t(ort.name),
-         Datum_text(geboren), Datum_in_Zahl(Datum_text(geboren)), intern ? 1 : 0, anrede, Briefanrede(anrede),
+         Datum_text(geboren), Datum_in_Zahl(Datum_text(geboren)), intern ? 1 : 0, anrede, Brieftext(anrede, name),
          QStringLiteral("01234 %1").arg(z.zwischen(10000, 99999)),
          z.prozent(80) ? Adressteil(vorname) + u'.' + Adressteil(name) + QString::number(p % 10) + QStringLiteral("@example.org")
                        : QString(),
@@ -468,6 +551,7 @@ Demoumfang Demo_erzeugen(const QString& einrichtungsordner, const QString& passw
         ++umfang.wartende;
     }
   }
+  Vorlagen_anlegen(*db, dir + QStringLiteral("vorlagen/"), umfang);
   tr.bestaetigen();
 
   Anmeldedateien_schreiben(dir + QStringLiteral("Anmeldungen/"), kurse, z, banken, jahr, umfang);

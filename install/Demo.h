@@ -13,13 +13,14 @@ struct Demoumfang {
   int buchungen = 0;
   int wartende = 0;
   int anmeldedateien = 0;
+  int vorlagen = 0;
 };
 
 // Fills the facility folder of a fresh installation (its velkaro.mdb laid out from the
 // template) with a believable course programme of the year: course classes and groups,
 // courses with sessions and fees, participants with addresses and valid bank data of
 // banks in the bank-code directory, lecturers with qualifications, enrolments, debited
-// fees and payments, a waiting list, the institution's data and a folder of online
+// fees and payments, a waiting list, two letter templates, the institution's data and a folder of online
 // registrations waiting to be imported. The same year always gives the same data.
 // Throws Fehler.
 Demoumfang Demo_erzeugen(const QString& einrichtungsordner, const QString& passwort, int jahr);

@@ -3,6 +3,8 @@
 #include "core/Global.h"
 #include "debit/Bankdaten.h"
 #include "install/Demo.h"
+#include "templates/Seriendruckdaten.h"
+#include "templates/Wordanbindung.h"
 #include "core/tests/support/Testinstallation.h"
 
 #include <QDir>
@@ -85,6 +87,22 @@ TEST(Demo, einGlaubwuerdigerJahrgang) {
   EXPECT_GT(geprueft, 200);
   EXPECT_EQ(Zahl(db, QStringLiteral("select count(*) from teilnehmer where tln_zahlungsart = 1 and "
                                     "(TLn_SEPA_Mandat_Nr = '' or TLn_SEPA_Mandat_Nr is null or TLn_IBAN = '');")), 0);
+  // Two letter templates, registered and in the template folder, using only fields the merge fills.
+  ASSERT_EQ(u.vorlagen, 2);
+  {
+    Abfrage q(db, QStringLiteral("select [vorl_dateiname], [vorl_kategorie] from [vorlagen] order by [vorl_id];"));
+    int n = 0;
+    while (q.naechste()) {
+      ++n;
+      const QString datei = inst.einrichtungsordner() + QStringLiteral("/vorlagen/") + q.text(0);
+      const QStringList felder = Seriendruckfelder(Docx_lesen(datei));
+      EXPECT_GE(felder.size(), 8) << datei.toStdString();
+      const QStringList angeboten = Seriendruckfelder_angeboten(10, q.zahl(1) == 30);
+      for (const QString& f : felder)
+        EXPECT_TRUE(angeboten.contains(f, Qt::CaseInsensitive)) << f.toStdString();
+    }
+    EXPECT_EQ(n, 2);
+  }
   // The registrations waiting: the website's header and 21 fields, for courses that exist.
   const QDir anmeldungen(inst.einrichtungsordner() + QStringLiteral("/Anmeldungen"));
   const QStringList dateien = anmeldungen.entryList({QStringLiteral("*.csv")}, QDir::Files);
