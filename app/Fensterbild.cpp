@@ -1,7 +1,8 @@
 // Saves a picture of one window of the program on an installation, without a screen:
 //   velkaro-fensterbild INSTALLATION FENSTER BILD.png
-// FENSTER: kursbearbeitung, kurswahl, teilnehmer, dozenten. The window shows the
-// first record of facility 1, as its administrator sees it.
+// FENSTER: kursbearbeitung, kurswahl, teilnehmer, dozenten, listenvorschau. The window
+// shows the first record of facility 1 (the preview: the participant list of its first
+// course), as its administrator sees it.
 #include "core/Datenbank.h"
 #include "core/Einrichtung.h"
 #include "core/Fehler.h"
@@ -11,6 +12,8 @@
 #include "core/Meldungen.h"
 #include "courses/Kursbearbeitung.h"
 #include "courses/Kurswahl.h"
+#include "lists/ListenDrucken.h"
+#include "output/Anzeige.h"
 #include "output/Ausgabe.h"
 #include "persons/Dozenten.h"
 #include "persons/Teilnehmer.h"
@@ -55,6 +58,14 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& Fenster() {
          G.Aufrufmodus_Teilnehmer = 0;
          G.Datensatz_ID = 0;
          return std::make_unique<Teilnehmer>();
+       }},
+      {QStringLiteral("listenvorschau"),
+       []() -> std::unique_ptr<QWidget> {
+         G.Seitenzaehler = 0;
+         G.Anzeige_Auswertung = 0;
+         Teilnehmerliste_Beitrag(Ziel_Anzeige, erster("select [kur_id] from [kurse] order by [kur_id] limit 1;"),
+                                 QString());
+         return std::make_unique<Anzeige>();
        }},
       {QStringLiteral("dozenten"),
        [] {
