@@ -1,0 +1,39 @@
+// The picture tool of scripts/screenshot.sh draws each named window of a demo facility.
+#include <QColor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+int Lauf(const QString& programm, const QStringList& argumente) {
+  QProcess p;
+  p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  p.start(programm, argumente);
+  if (!p.waitForFinished(120000)) return -1;
+  return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+}
+
+TEST(Fensterbild, jedesBenannteFensterWirdGezeichnet) {
+  QTemporaryDir ordner;
+  const QString demo = ordner.filePath(QStringLiteral("demo"));
+  ASSERT_EQ(Lauf(QStringLiteral(VELKARO_EINRICHTEN), {demo, QStringLiteral("Molte"), QStringLiteral("--demo")}), 0);
+  for (const char* name : {"kursbearbeitung", "kurswahl", "teilnehmer", "dozenten", "listenvorschau"}) {
+    const QString bild = ordner.filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
+    ASSERT_EQ(Lauf(QStringLiteral(VELKARO_FENSTERBILD), {demo, QString::fromLatin1(name), bild}), 0) << name;
+    const QImage b(bild);
+    ASSERT_FALSE(b.isNull()) << name;
+    EXPECT_GT(b.width(), 400) << name;
+    // A drawn window, not an empty area: many different colours.
+    QSet<QRgb> farben;
+    for (int y = 0; y < b.height(); y += 4)
+      for (int x = 0; x < b.width(); x += 4) farben.insert(b.pixel(x, y));
+    EXPECT_GT(farben.size(), 20) << name;
+  }
+  EXPECT_NE(Lauf(QStringLiteral(VELKARO_FENSTERBILD), {demo, QStringLiteral("gibtesnicht"), ordner.filePath("x.png")}), 0);
+}
+
+} // namespace
