@@ -8,6 +8,7 @@
 #include "core/Meldungen.h"
 #include "lists/ListenDrucken.h"
 #include "lists/Listenausgabe.h"
+#include "lists/Listenfelder.h"
 #include "output/Ausgabe.h"
 
 #include <QComboBox>
@@ -180,9 +181,6 @@ void DruckListen::aufbauen() {
   connect(Combo1[0], &QComboBox::activated, this, [this] { Kriterien_einstellen(Listenart()); });
   for (int i = 0; i < 2; ++i)
     connect(Combo2[i], &QComboBox::currentIndexChanged, this, [this, i] { Selektion_gewaehlt(i); });
-  connect(Combo3, &QComboBox::activated, this, [this] {
-    if (Combo3->currentIndex() >= 0) G.Druckername = Combo3->currentText();
-  });
   for (QPushButton* k : Command4)
     connect(k, &QPushButton::clicked, this, [this] {
       Bedienelemente_freigeben(false);
@@ -209,9 +207,7 @@ void DruckListen::Auswahlfelder_fuellen(int listenart) {
   for (const auto& a : Listenarten) Combo1[0]->addItem(QString::fromUtf8(a[1]), QString::fromLatin1(a[0]).toInt());
   Combo1[0]->setCurrentIndex(Combo1[0]->findData(listenart));
   Kriterien_einstellen(listenart);
-  Combo3->clear();
-  Combo3->addItems(Druckerliste());
-  Combo3->setCurrentIndex(Combo3->findText(Druckername()));
+  Druckerwahl_einrichten(Combo3);
   Zahlungsart_in_Combo(Combo5, 1);
 }
 

@@ -30,6 +30,7 @@ QString Herkunft_Text(bool intern) {
 void Listenlauf::koepfe(bool folgeseite) {
   Exportdatei* d = folgeseite ? nullptr : datei;
   Listenkopf(ziel, rahmen.kopfcode, rahmen.ausrichtung, layout, y, kl, kt, d);
+  if (rahmen.nach_kopf) rahmen.nach_kopf(*this, d);
   const int abstand = folgeseite ? rahmen.kopfabstand_folgeseite : rahmen.kopfabstand;
   y += abstand >= 0 ? abstand : kl(0, 2);
   int bandhoehe = 0;

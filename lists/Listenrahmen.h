@@ -26,6 +26,8 @@ struct Listenrahmen {
   unsigned ziele = (1u << Ziel_Drucker) | (1u << Ziel_Anzeige) | (1u << Ziel_Export);
   // Columns, captions and head layout for the run's target; the layout is set already.
   std::function<void(Listenlauf&)> tabelle;
+  // Drawn right after the list head on every page (export lines on the first only).
+  std::function<void(Listenlauf&, Exportdatei*)> nach_kopf;
   // y added below the head: on the first page and on later ones (-1: Kopflayout(0,2)).
   int kopfabstand = -1;
   int kopfabstand_folgeseite = -1;

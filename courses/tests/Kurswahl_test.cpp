@@ -100,9 +100,11 @@ TEST_F(KurswahlTest, dieErsteOeffnungZeigtDieKurseDieImLaufendenJahrBeginnen) {
   EXPECT_EQ(nummern(*f), QStringList({"26-ENG-01", "26-YOG-01"}));
   EXPECT_EQ(f->ListView1->topLevelItem(0)->text(3), QStringLiteral("Brandt, Helga"));
   EXPECT_TRUE(f->ListView1->isEnabled());
-  for (QPushButton* k : {f->Command2, f->Command4, f->Command10, f->Command5, f->Command6})
+  for (QPushButton* k : {f->Command2, f->Command4, f->Command10, f->Command5})
     EXPECT_FALSE(k->isEnabled()) << k->objectName().toStdString();
+  // New courses and the course lists need no chosen course.
   EXPECT_TRUE(f->Command3->isEnabled());
+  EXPECT_TRUE(f->Command6->isEnabled());
   EXPECT_TRUE(f->Frame1->isHidden());
   EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'|').toStdString();
 }

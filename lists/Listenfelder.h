@@ -1,0 +1,27 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+
+class QComboBox;
+class QLineEdit;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace velkaro {
+
+// The structure choice of the course and waiting list dialogs: the root gives "ALLE"
+// twice, a class its name and "ALLE", a group its class and itself; the tags hold the
+// art_ids ("0" for all). True when a class (not a group, not the root) is chosen.
+bool Strukturauswahl_uebernehmen(QTreeWidgetItem* knoten, QLineEdit* klasse, QLineEdit* gruppe);
+// The art_id a structure box holds in its tag.
+int64_t Struktur_ID(const QLineEdit* feld);
+
+// A year box: digits only, at most four; leaving it checks the year and shows it with
+// four digits, or shows the year error and takes the focus back.
+void Jahresfeld_einrichten(QComboBox* box);
+
+// The printer choice of the list dialogs: every installed printer, the current one
+// chosen; a choice becomes the program's printer for the rest of its run.
+void Druckerwahl_einrichten(QComboBox* box);
+
+} // namespace velkaro
