@@ -1,9 +1,5 @@
-#include "core/Fensterregister.h"
-#include "courses/Kursart.h"
-#include "courses/Kursbearbeitung.h"
 #include "output/Ausgabe.h"
-#include "persons/Dozenten.h"
-#include "persons/Teilnehmer.h"
+#include "shell/Fensteranmeldung.h"
 #include "shell/Main.h"
 #include "shell/Symbole.h"
 
@@ -11,12 +7,7 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  // The windows that forms of lower floors open.
-  velkaro::Fenster_registrieren(velkaro::Fensterart::Kursart, velkaro::Formoeffner<velkaro::Kursart>());
-  velkaro::Fenster_registrieren(velkaro::Fensterart::Kursbearbeitung,
-                                velkaro::Formoeffner<velkaro::Kursbearbeitung>());
-  velkaro::Fenster_registrieren(velkaro::Fensterart::Dozenten, velkaro::Formoeffner<velkaro::Dozenten>());
-  velkaro::Fenster_registrieren(velkaro::Fensterart::Teilnehmer, velkaro::Formoeffner<velkaro::Teilnehmer>());
+  velkaro::Fenster_anmelden();
   // Every page head shows the main window's logo.
   velkaro::Logo_setzen(velkaro::Programmlogo().toImage());
   velkaro::Main fenster;

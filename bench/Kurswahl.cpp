@@ -1,5 +1,6 @@
 // The course overview opened and filled with 20,000 courses of 300 groups, against
 // the bare query that feeds it.
+#include "Kursstruktur.h"
 #include "core/Datenbank.h"
 #include "core/Global.h"
 #include "courses/Kursabfrage.h"
@@ -29,17 +30,7 @@ struct Bestand {
     Datenbank_anlegen(G.Datenbankpfad, G.Datenbankpasswort, Schema_Hauptdatenbank());
     Datenbank& db = Hauptdatenbank();
     Transaktion t(db);
-    std::vector<int64_t> gruppen;
-    for (int k = 0; k < Klassen; ++k) {
-      const int64_t klasse = db.einfuegen(
-          "insert into [kursart] ([art_bezeichnung], [art_klasse], [art_zuordnung]) values (?, 1, 0);",
-          {QStringLiteral("Klasse %1").arg(k)});
-      for (int g = 0; g < Gruppen_je_Klasse; ++g)
-        gruppen.push_back(db.einfuegen(
-            "insert into [kursart] ([art_bezeichnung], [art_kürzel], [art_klasse], [art_zuordnung]) values (?, ?, 0, ?);",
-            {QStringLiteral("Gruppe %1-%2").arg(k).arg(g), QStringLiteral("G%1").arg(k * 10 + g),
-             Wert(static_cast<long long>(klasse))}));
-    }
+    const std::vector<int64_t> gruppen = bench::Kursstruktur_anlegen(db, Klassen, Gruppen_je_Klasse);
     for (int d = 0; d < Dozenten; ++d)
       db.einfuegen("insert into [dozent] ([doz_name], [doz_vorname]) values (?, ?);",
                    {QStringLiteral("Dozent-%1").arg(d), QStringLiteral("Vorname")});

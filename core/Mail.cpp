@@ -25,6 +25,23 @@ QByteArray kopfwort(const QString& text) {
   return "=?UTF-8?B?" + text.toUtf8().toBase64() + "?=";
 }
 
+// A display name as one word of the header: quoted when it holds characters that
+// would otherwise be read as part of the address ("Bernd <Klein>").
+QByteArray anzeigename(const QString& name) {
+  const QByteArray wort = kopfwort(name);
+  if (wort.startsWith("=?")) return wort;
+  static const QByteArray sonder = "()<>[]:;@\\,.\"";
+  bool quoten = false;
+  for (char c : wort) quoten = quoten || sonder.contains(c);
+  if (!quoten) return wort;
+  QByteArray q = "\"";
+  for (char c : wort) {
+    if (c == '\\' || c == '"') q += '\\';
+    q += c;
+  }
+  return q + '"';
+}
+
 [[noreturn]] void fehler(CURLcode rc, const char* puffer) {
   const QString grund = QString::fromUtf8(*puffer ? puffer : curl_easy_strerror(rc));
   throw Fehler(QStringLiteral("Die E-Mail konnte nicht gesendet werden: %1").arg(grund));
@@ -96,7 +113,7 @@ void Mail_senden(const std::array<QString, 5>& mail, const std::vector<Mailanlag
 
   const QByteArray zeit = QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1();
   const QByteArray an_kopf =
-      mail[2].isEmpty() ? "<" + an + ">" : kopfwort(mail[2]) + " <" + an + ">";
+      mail[2].isEmpty() ? "<" + an + ">" : anzeigename(mail[2]) + " <" + an + ">";
   const QByteArray kennung = QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1();
   const QByteArray domain = von.mid(von.indexOf('@') + 1);
   for (const QByteArray& k :

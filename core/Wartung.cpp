@@ -92,6 +92,13 @@ void pflegen(int& fehler, const QString& datenbank, const QString& passwort, QSt
       Abfrage(*quelle, QStringLiteral("ATTACH DATABASE ? AS ziel KEY ?;"), {neu, passwort}).naechste();
       try {
         Abfrage(*quelle, QStringLiteral("SELECT sqlcipher_export('ziel');")).naechste();
+        // The export leaves out the schema version that the updater records.
+        int64_t version = 0;
+        {
+          Abfrage v(*quelle, QStringLiteral("PRAGMA main.user_version;"));
+          if (v.naechste()) version = v.zahl(0);
+        }
+        quelle->skript(QStringLiteral("PRAGMA ziel.user_version = %1;").arg(version));
       } catch (...) {
         quelle->skript(QStringLiteral("DETACH DATABASE ziel;"));
         throw;
@@ -141,6 +148,11 @@ void DB_komprimieren(int& fehler, const QString& datenbank, const QString& passw
                           "Falls es im Folgenden zu Datenproblemen kommen sollte, so verwenden Sie "
                           "bitte die Sicherungskopie der Datenbank BeforeCompres.mdb, sofern diese "
                           "schon angelegt werden konnte.")});
+}
+
+void DB_komprimieren_als(int& fehler, const QString& datenbank, const QString& passwort,
+                         QString& arbeitsordner, const char* sicherungsname, const QString& meldung) {
+  pflegen(fehler, datenbank, passwort, arbeitsordner, {"aftercompress.mdb", sicherungsname, meldung});
 }
 
 void DB_reparieren(int& fehler, const QString& datenbank, const QString& passwort,

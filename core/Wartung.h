@@ -27,6 +27,10 @@ inline constexpr const char* Sicherung_Reparatur = "BeforeRepair.MDB";
 // An interrupted earlier run is put right first, before anything is removed.
 void DB_komprimieren(int& fehler, const QString& datenbank, const QString& passwort,
                      QString& arbeitsordner);
+// The same for another program of the installation (the updater), with the backup's
+// name in the work directory and the message after a failure of its own.
+void DB_komprimieren_als(int& fehler, const QString& datenbank, const QString& passwort,
+                         QString& arbeitsordner, const char* sicherungsname, const QString& meldung);
 // The same with "BeforeRepair.MDB".
 void DB_reparieren(int& fehler, const QString& datenbank, const QString& passwort,
                    QString& arbeitsordner);

@@ -26,7 +26,11 @@
 #include "courses/Wartekennzeichen.h"
 #include "output/Anzeige.h"
 #include "output/Ausgabe.h"
+#include "sheets/StammDrucken.h"
+#include "statistics/Einzelkursstatistik.h"
 
+#include "templates/Empfaengerdatei.h"
+#include "templates/Vorlagen.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -51,16 +55,6 @@
 namespace velkaro {
 namespace {
 namespace k = db::kurse;
-
-// Controls whose actions come with the master sheet, the statistic and the
-// templates; until then they stay disabled.
-const QStringList Noch_ohne_Funktion = {QStringLiteral("Command3"), QStringLiteral("Command11"),
-                                        QStringLiteral("Command15")};
-
-// Entries of the participant menu whose actions (attendance list, letters) come
-// later; they stay disabled.
-constexpr int Pop_Tln1_ohne_Ziel[] = {15, 17};
-bool ziel_vorhanden(int eintrag) { return !std::ranges::count(Pop_Tln1_ohne_Ziel, eintrag); }
 
 // The fee debit of one participant is offered from rights level 4 up.
 bool Einzelsollstellung_erlaubt() { return G.Berechtigungen[0] >= 1 && G.Berechtigungen[0] <= 4; }
@@ -136,7 +130,10 @@ Kursbearbeitung::Kursbearbeitung(QWidget* eltern)
   connect(Command6, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command6_Click(); }); });
   connect(Command7, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command7_Click(); }); });
   connect(Command8, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command8_Click(); }); });
+  connect(Command11, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command11_Click(); }); });
+  connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command3_Click(); }); });
   connect(Command16, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command16_Click(); }); });
+  connect(Command15, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command15_Click(); }); });
   for (int i = 0; i < 2; ++i)
     connect(Command1[i], &QPushButton::clicked, this, [this, i] { Fehler_melden([this, i] { Command1_Click(i); }); });
   connect(Command18, &QPushButton::clicked, this, [this] { Command18_Click(); });
@@ -482,7 +479,7 @@ void Kursbearbeitung::Form_aktivieren(int modus, bool sollgestellt, bool abgerec
     for (const QString& n : regel.steuerelemente) {
       QWidget* w = findChild<QWidget*>(n);
       if (!w) continue;
-      bool an = Kurs_Freigabe(n, l) && !Noch_ohne_Funktion.contains(n);
+      bool an = Kurs_Freigabe(n, l);
       // A course that could not be read offers nothing to edit.
       if (w == Command6) an = an && kurs_gefunden_;
       w->setEnabled(an);
@@ -503,8 +500,7 @@ Kurslage Kursbearbeitung::lage(int modus, bool sollgestellt, bool abgerechnet) c
 }
 
 bool Kursbearbeitung::freigegeben(const QString& steuerelement) const {
-  return !Noch_ohne_Funktion.contains(steuerelement) &&
-         Kurs_Freigabe(steuerelement, lage(modus_, Kurs_sollgestellt, Dozent_abgerechnet));
+  return Kurs_Freigabe(steuerelement, lage(modus_, Kurs_sollgestellt, Dozent_abgerechnet));
 }
 
 void Kursbearbeitung::PlausiKontrolle(int& fehler) {
@@ -712,6 +708,17 @@ void Kursbearbeitung::Command20_Click() {
   Text1[7]->setText(G.Veroeffentlichung_bis);
 }
 
+void Kursbearbeitung::Command15_Click() {
+  if (!freigegeben(QStringLiteral("Command15"))) return;
+  Vorlagen_zeigen(Vorlagenherkunft::Kurs, 0);
+}
+
+void Kursbearbeitung::Vorlagen_zeigen(int herkunft, int64_t teilnehmer) {
+  const int64_t dozent = Combo2->currentIndex() >= 0 ? Combo2->currentData().toLongLong() : 0;
+  Rueckkehr_aus_Dialog = true;
+  Vorlagen_mit_Empfaengern_zeigen(this, this, 30, {herkunft, teilnehmer, dozent, Aktuelle_Kurs_ID});
+}
+
 void Kursbearbeitung::Command16_Click() {
   if (!freigegeben(QStringLiteral("Command16"))) return;
   bool gelaufen = false;
@@ -725,13 +732,23 @@ void Kursbearbeitung::Command16_Click() {
   if (gelaufen) Kurs_anzeigen(Aktuelle_Kurs_ID);
 }
 
+void Kursbearbeitung::Command3_Click() {
+  // The form stays as it is: the preview runs no re-activation of its opener, which
+  // after a statistic would do nothing anyway.
+  Einzelkursstatistik_zeigen(Aktuelle_Kurs_ID, this);
+}
+
 void Kursbearbeitung::Command8_Click() {
   if (!freigegeben(QStringLiteral("Command8"))) return;
-  // The settlement sheet is printed (and reprinted) with the master sheets; until
-  // then a settled course only hears that it is settled.
-  if (!Dozent_abgerechnet &&
-      Meldung(QStringLiteral("Möchten Sie die Dozentenabrechnung zu diesem Kurs durchführen."), Frage + JaNein) !=
-          AntwortJa)
+  if (Dozent_abgerechnet) {
+    if (Meldung(QStringLiteral("Möchten Sie die Dozentenabrechnung erneut drucken?"), Frage + JaNein) == AntwortJa) {
+      Sanduhr sanduhr;
+      Dozentenabrechnung_drucken(Aktuelle_Kurs_ID);
+    }
+    return;
+  }
+  if (Meldung(QStringLiteral("Möchten Sie die Dozentenabrechnung zu diesem Kurs durchführen."), Frage + JaNein) !=
+      AntwortJa)
     return;
   Abrechnungsangaben a;
   a.kur_id = Aktuelle_Kurs_ID;
@@ -746,12 +763,24 @@ void Kursbearbeitung::Command8_Click() {
     if (Text4[2]->isEnabled()) Text4[2]->setFocus();
   }
   if (ergebnis == Nicht_abgerechnet) return;
+  if (ergebnis == Abgerechnet) {
+    // The payment order goes out at once, without a question.
+    Sanduhr sanduhr;
+    Dozentenabrechnung_drucken(Aktuelle_Kurs_ID);
+  }
   // Settled now, or meanwhile at another workstation: the form shows it as stored.
   Kurs_anzeigen(Aktuelle_Kurs_ID);
   Form_aktivieren(Kursmodus::Ansicht, Kurs_sollgestellt, Dozent_abgerechnet);
   if (ergebnis != Abgerechnet) return;
   Meldung(QStringLiteral("Die Dozentabrechnung wurde druchgeführt."), Information);
   Dozent_abgerechnet = true;
+}
+
+void Kursbearbeitung::Command11_Click() {
+  if (!freigegeben(QStringLiteral("Command11"))) return;
+  const int64_t id = Aktuelle_Kurs_ID;
+  Stammblatt_mit_Rueckfrage(Stammblatt_Frage(), QStringLiteral("Stammdatenblatt wurde gedruckt."),
+                            [id](int& status) { Kursstammblatt_drucken(id, status); });
 }
 
 void Kursbearbeitung::sperre_freigeben() {
@@ -1066,7 +1095,6 @@ void Kursbearbeitung::teilnehmer_aufbauen() {
     }
     Pop_Tln1[i] = PopUp_Teilnehmer1->addAction(QString::fromUtf8(eintraege[i]));
     Pop_Tln1[i]->setObjectName(name("Pop_Tln1", i));
-    Pop_Tln1[i]->setEnabled(ziel_vorhanden(i));
     connect(Pop_Tln1[i], &QAction::triggered, this, [this, i] { Fehler_melden([this, i] { Pop_Tln1_Click(i); }); });
   }
   PopUp_Teilnehmer2 = new QMenu(this);
@@ -1285,7 +1313,7 @@ void Kursbearbeitung::ListView1_DblClick() {
 void Kursbearbeitung::Teilnehmermenue_vorbereiten(QTreeWidgetItem* eintrag) {
   const QString tag = Eintrag_Tag(eintrag);
   if (Tag_geloescht(tag)) return;
-  Pop_Tln1[3]->setEnabled(ziel_vorhanden(3) && Tag_Wert(tag) < 0);
+  Pop_Tln1[3]->setEnabled(Tag_Wert(tag) < 0);
 }
 
 void Kursbearbeitung::ListView1_Kontextmenue() {
@@ -1308,7 +1336,7 @@ bool Kursbearbeitung::kurs_nicht_bearbeitet() {
 
 void Kursbearbeitung::Pop_Tln1_Click(int index) {
   // The menu belongs to the course as shown, not to one being edited.
-  if (!ziel_vorhanden(index) || Bearbeitung_aktiv) return;
+  if (Bearbeitung_aktiv) return;
   QTreeWidgetItem* e = nullptr;
   bool gefunden = false;
   ListView_Auswahl(ListView1, e, gefunden);
@@ -1327,6 +1355,17 @@ void Kursbearbeitung::Pop_Tln1_Click(int index) {
   case 12:
   case 13:
   case 14: Kursliste_ausgeben(index <= 11 ? 1 : 2, Ziel_Drucker + (index - 9) % 3); return;
+  case 15: {
+    const int64_t id = Aktuelle_Kurs_ID;
+    Stammblatt_mit_Rueckfrage(QStringLiteral("Möchten Sie eine Anwesenheitsliste auf ") + Druckername() +
+                                  QStringLiteral(" drucken?"),
+                              QStringLiteral("Anwesenheitsliste wurde gedruckt."), [id](int& status) {
+                                G.Seitenzaehler = 0;
+                                Anwesenheitsliste_drucken(id, status);
+                              });
+    return;
+  }
+  case 17: Vorlagen_zeigen(0, std::abs(Tag_Wert(Eintrag_Tag(e)))); return;
   case 2: break;
   default: return;
   }

@@ -50,8 +50,11 @@ public:
   void Command6_Click();  // "Än&dern"
   void Command7_Click();  // "&Speichern"
   void Command1_Click(int index);  // "..." details of the course group or the lecturer
+  void Command3_Click();   // single-course statistic in the preview
   void Command8_Click();   // lecturer settlement
+  void Command11_Click();  // "&Drucken": the course master sheet
   void Command16_Click();  // first fee debit of the course
+  void Command15_Click();  // letters to the course's participants or lecturer
   void Command18_Click();
   void Command20_Click();
 
@@ -130,6 +133,9 @@ protected:
   bool eventFilter(QObject* objekt, QEvent* ereignis) override;
 
 private:
+  // Shows the template register for the course: herkunft 31 the whole course, 0 one
+  // participant (teilnehmer); the lecturer chosen goes with it.
+  void Vorlagen_zeigen(int herkunft, int64_t teilnehmer);
   void aufbauen();
   void binden();
   void nicht_gebundene_zeigen();

@@ -20,6 +20,9 @@
 #include "lists/KursListen.h"
 #include "lists/ListenDrucken.h"
 #include "lists/Listenausgabe.h"
+#include "output/Ausgabe.h"
+#include "sheets/StammDrucken.h"
+#include "statistics/Einzelkursstatistik.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -207,7 +210,7 @@ void Kurswahl::aufbauen() {
       "Aufbereitung der Kursdaten und FPD-Upload an die WEB-Site zur automatischen Veröffentlichung."));
   Command1 =
       Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1(0)"));
-  // The statistic arrives with its window.
+  // The statistic waits for a chosen course.
   Command5->setEnabled(false);
 
   auto* raster = new QGridLayout(this);
@@ -263,11 +266,12 @@ void Kurswahl::aufbauen() {
     } else {
       Pop_Kurse1[i] = PopUp_Kurse->addAction(QString::fromUtf8(eintraege[i]));
       connect(Pop_Kurse1[i], &QAction::triggered, this, [this, i] { Fehler_melden([this, i] { Pop_Kurse1_Click(i); }); });
-      // The attendance list and the statistic come with their reports.
-      Pop_Kurse1[i]->setEnabled(i <= 6 || i == 12);
+      // The lists, the attendance list, the statistic and the copy are there.
+      Pop_Kurse1[i]->setEnabled(i <= 6 || i == 10 || i == 12);
     }
     Pop_Kurse1[i]->setObjectName(QStringLiteral("Pop_Kurse1(%1)").arg(i));
   }
+  Pop_Kurse1[8]->setEnabled(true);
 
   // Order of TAB (and of Enter in the date fields).
   const std::vector<QWidget*> reihe = {ListView1, TreeView1, Option1[0], Combo1[0], Option1[1], Text1[0], Text1[1],
@@ -303,6 +307,7 @@ void Kurswahl::aufbauen() {
   connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command3_Click(); }); });
   connect(Command6, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command6_Click(); }); });
   connect(Command4, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command4_Click(); }); });
+  connect(Command5, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command5_Click(); }); });
   connect(Command7, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command7_Click(); }); });
   connect(Command8, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command8_Click(); }); });
   connect(Command9, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command9_Click(); }); });
@@ -429,6 +434,7 @@ void Kurswahl::Auswahlstatus(bool ausgewaehlt) {
   const bool erlaubt = Aenderungen_erlaubt();
   Command2->setEnabled(ausgewaehlt);
   Command4->setEnabled(ausgewaehlt && erlaubt);
+  Command5->setEnabled(ausgewaehlt);
   Command10->setEnabled(ausgewaehlt && erlaubt);
   Pop_Kurse1[12]->setEnabled(erlaubt);
 }
@@ -457,6 +463,7 @@ void Kurswahl::Form_aktivieren(bool ein) {
   } else {
     Command2->setEnabled(false);
     Command4->setEnabled(false);
+    Command5->setEnabled(false);
     Command10->setEnabled(false);
     Pop_Kurse1[12]->setEnabled(false);
   }
@@ -531,6 +538,15 @@ void Kurswahl::ListView1_DblClick() {
 }
 
 void Kurswahl::Command2_Click() { ListView1_DblClick(); }
+
+void Kurswahl::Command5_Click() {
+  const int64_t id = Ausgewaehlter_Kurs();
+  if (id == 0) return;
+  Filter_behalten = true;
+  Einzelkursstatistik_zeigen(id, this);
+  // The preview does not run its opener's re-activation; the overview does it here.
+  aktivieren();
+}
 
 void Kurswahl::Command3_Click() {
   if (!Aenderungen_erlaubt()) return;
@@ -694,7 +710,17 @@ void Kurswahl::Command6_Click() {
 void Kurswahl::Pop_Kurse1_Click(int index) {
   const int64_t kur_id = Ausgewaehlter_Kurs();
   if (kur_id == 0) return;
+  if (index == 10) Command5_Click();
   if (index == 12) Command10_Click();
+  if (index == 8) {
+    const int64_t id = kur_id;
+    Stammblatt_mit_Rueckfrage(QStringLiteral("Möchten Sie die Anwesenheitsliste auf ") + Druckername() +
+                                  QStringLiteral(" ausdrucken?"),
+                              QStringLiteral("Die Liste wurde gedruckt."), [id](int& status) {
+                                G.Seitenzaehler = 0;
+                                Anwesenheitsliste_drucken(id, status);
+                              });
+  }
   if (index < 1 || index > 6) return;
   // 1 to 3 the participant list, 4 to 6 its short form, each to printer, preview, file.
   const bool kurz = index >= 4;

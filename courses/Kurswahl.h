@@ -51,6 +51,7 @@ public:
   void Command2_Click();   // "&Bearbeiten"
   void Command3_Click();   // "&Neu"
   void Command4_Click();   // "&Löschen"
+  void Command5_Click();   // "S&tatistik"
   void Command7_Click();   // "A&ktualisieren"
   void Command8_Click();   // "OK" of the duplication frame
   void Command9_Click();   // "Abbrechen" of the duplication frame

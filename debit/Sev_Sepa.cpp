@@ -153,3 +153,57 @@ int Bankdaten_pruefen(const QString& Bankname, const QString& BLZ, const QString
 }
 
 } // namespace velkaro
+
+#include "core/Datenbank.h"
+#include "core/Felder.h"
+#include "core/Formhilfen.h"
+#include "core/Global.h"
+#include "core/Stammdaten.h"
+
+#include <QStringList>
+
+namespace velkaro {
+
+bool Zahlungslauf_pruefen(int modus) {
+  Bankdaten_bereitstellen();
+  QStringList fehler;
+  {
+    Sanduhr sanduhr;
+    if (modus == 1) {
+      bool fehlt = false;
+      Stammdaten_lesen(fehlt, G.Einrichtungsordner, G.Stammdatenwerte);
+      const auto& s = G.Stammdatenwerte;
+      if (s[17].isEmpty() || s[18].isEmpty() || IBAN_BIC_pruefen(s[17], s[18]) != Bank_OK)
+        fehler << QStringLiteral("Eigene Bankverbindung in Trägerstammdaten ist fehlerhaft.");
+      if (s[19].isEmpty()) fehler << QStringLiteral("Gläubiger-ID in Trägerstammdaten fehlt.");
+      else if (Glaeubiger_ID_pruefen(s[19]) != 1)
+        fehler << QStringLiteral("Gläubiger-ID in Trägerstammdaten ist ungültig.");
+    } else if (modus == 2) {
+      namespace tl = db::teilnehmer;
+      Abfrage q(Hauptdatenbank(), QStringLiteral("select * from [teilnehmer] where [tln_zahlungsart] = 1;"));
+      while (q.naechste()) {
+        // The key is padded to four digits, never cut, so that every row can be found.
+        const QString kopf = QString::number(q.zahl(tl::tln_id)).rightJustified(4, u'0') + QStringLiteral("  ") +
+                             q.text(tl::tln_name) + QStringLiteral(", ") + q.text(tl::tln_vorname);
+        const bool iban_null = q.istNull(tl::TLn_IBAN), bic_null = q.istNull(tl::Tln_BIC);
+        const QString iban = q.text(tl::TLn_IBAN), bic = q.text(tl::Tln_BIC);
+        if ((iban_null || bic_null) &&
+            (!q.text(tl::Tln_Kontonummer).isEmpty() || !q.text(tl::tln_bankleitzahl).isEmpty())) {
+          fehler << kopf + QStringLiteral("   IBAN/BIC fehlerhaft");
+        } else if (!iban.isEmpty() && !bic.isEmpty()) {
+          const QString kompakt = QString(iban).remove(u' ');
+          if (IBAN_BIC_pruefen(kompakt, bic) != Bank_OK)
+            fehler << kopf + QStringLiteral("   ") + kompakt + QStringLiteral("   ") + bic;
+        }
+      }
+    }
+  }
+  if (fehler.isEmpty()) return true;
+  Meldung(QStringLiteral("In den nachfolgend aufgeführten Datensätzen sind Fehler in IBAN bzw. BIC aufgetreten.\n"
+                         "Eine Durchführung des Zahlungslaufs ist nicht möglich. Bitte korrigieren Sie die Daten.\n\n") +
+              fehler.join(u'\n'),
+          Kritisch);
+  return false;
+}
+
+} // namespace velkaro

@@ -15,3 +15,14 @@ int Bankdaten_pruefen(const QString& Bankname, const QString& BLZ, const QString
                       const QString& Kontoinhaber);
 
 } // namespace velkaro
+
+namespace velkaro {
+
+// Before a direct-debit run: mode 1 checks the institution's own IBAN, BIC and
+// creditor identifier (stamm.dat is read afresh into Stammdatenwerte), mode 2 the
+// IBAN and BIC of every participant who pays by direct debit. Every fault found is
+// listed in one message; true when there is none (any other mode tests nothing).
+// Database errors are raised to the caller.
+bool Zahlungslauf_pruefen(int modus);
+
+} // namespace velkaro

@@ -1,4 +1,5 @@
 #include "install/Anlage.h"
+#include "install/Demo.h"
 
 #include "core/Datenbank.h"
 #include "core/Ansi.h"
@@ -117,17 +118,12 @@ void Installation_anlegen(const Installationsvorgaben& v) {
     QStringList stamm(20, QString());
     stamm[0] = name1;
     stamm[1] = name2;
-    if (v.demodaten && e == 1) {
-      stamm = {name1, name2, QStringLiteral("Schulstraße 5"), QStringLiteral("12345"),
-               QStringLiteral("Musterstadt"), QStringLiteral("01234 5000"),
-               QStringLiteral("01234 5001"), QStringLiteral("Petra Lehmann"),
-               QStringLiteral("Sparkasse Musterstadt"), QStringLiteral("12030000"),
-               QStringLiteral("202051"), QStringLiteral("Volkshochschule Musterstadt"),
-               QStringLiteral("Frau"), QStringLiteral("Nein"), QString(),
-               QStringLiteral("kurse@example.org"), QStringLiteral("DE02120300000000202051"),
-               QStringLiteral("BYLADEM1001"), QStringLiteral("DE98ZZZ09999999999"), QString()};
-    }
+    if ((v.demodaten || v.demojahr > 0) && e == 1) stamm = Demo_Stammdaten(name1, name2);
     Ansi_Zeilen_schreiben(dir + QStringLiteral("Stamm.dat"), stamm);
+    if (v.demojahr > 0 && e == 1) {
+      Demo_erzeugen(dir, v.passwort, v.demojahr);
+      Datenbank::schliessen(dir + QStringLiteral("velkaro.mdb"));
+    }
   }
 }
 

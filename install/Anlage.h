@@ -8,7 +8,8 @@ struct Installationsvorgaben {
   QString programmordner;   // created when missing
   QString passwort;         // the database password the installation keeps
   int einrichtungen = 1;    // facilities E001.. to lay out besides E000
-  bool demodaten = false;   // fill E001 with the demo data
+  bool demodaten = false;   // fill E001 with the tests' small fixed data
+  int demojahr = 0;         // fill E001 with the generated demo programme of this year
   QStringList namen;        // two name lines per facility, in order
 };
 

@@ -4,11 +4,13 @@
 #include "core/Einrichtung.h"
 #include "core/Fehler.h"
 #include "core/Global.h"
+#include "core/Meldungen.h"
 #include "install/Anlage.h"
 #include "shell/Benutzerdatei.h"
 #include "shell/Login.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -88,6 +90,12 @@ int main(int argc, char** argv) {
   const QStringList args = app.arguments().mid(1);
   QTextStream err(stderr);
   QTextStream out(stdout);
+  // No windows here: what the program would show goes to the terminal.
+  Meldungsantworter_setzen([&err](const QString& text, int, const QString&) {
+    err << text << "\n";
+    err.flush();
+    return 1;
+  });
   if (args.isEmpty()) {
     err << Aufruf;
     return 2;
@@ -96,6 +104,7 @@ int main(int argc, char** argv) {
   v.programmordner = QDir(args[0]).absolutePath();
   QString wartung, kennwortdatei;
   bool einrichtungen_gegeben = false;
+  bool demo = false;
   // Without a database password only the maintenance login of an existing installation is set.
   const bool nur_wartung = args.size() < 2 || args[1].startsWith(QLatin1String("--"));
   if (!nur_wartung) v.passwort = args[1];
@@ -103,7 +112,8 @@ int main(int argc, char** argv) {
     const QString& a = args[i];
     const bool mit_wert = i + 1 < args.size();
     if (a == u"--demo") {
-      v.demodaten = true;
+      demo = true;
+      v.demojahr = QDate::currentDate().year();
     } else if (a == u"--einrichtungen" && mit_wert) {
       v.einrichtungen = args[++i].toInt();
       einrichtungen_gegeben = true;
@@ -116,11 +126,11 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (nur_wartung && (wartung.isEmpty() || v.demodaten || einrichtungen_gegeben)) {
+  if (nur_wartung && (wartung.isEmpty() || demo || einrichtungen_gegeben)) {
     err << Aufruf;
     return 2;
   }
-  if (v.demodaten) {
+  if (demo) {
     // Two facilities, so that the facility choice can be tried.
     if (!einrichtungen_gegeben) v.einrichtungen = 2;
     // Both lines differ: the user administration shows only the second one.
@@ -146,7 +156,7 @@ int main(int argc, char** argv) {
     }
     Installation_anlegen(v);
     if (!wartung.isEmpty()) Wartungszugang_schreiben(wartung, kennwort);
-    if (v.demodaten) {
+    if (demo) {
       // The demo signs on as its administrator (README).
       Benutzertabelle benutzer;
       benutzer.Namen[1][1] = QStringLiteral("Administrator");
@@ -161,7 +171,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   out << "Installation angelegt in " << v.programmordner << "\n";
-  if (wartung.isEmpty() && !v.demodaten)
+  if (wartung.isEmpty() && !demo)
     out << "Noch kann sich niemand anmelden: einen Wartungszugang gibt "
            "velkaro-einrichten ZIELORDNER --wartung NAME.\n";
   return 0;

@@ -12,6 +12,8 @@
 #include "lists/ListenDrucken.h"
 #include "output/Anzeige.h"
 #include "output/Ausgabe.h"
+#include "templates/Empfaengerdatei.h"
+#include "templates/Vorlagen.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -417,8 +419,27 @@ bool PersonenWahl::Exportieren() {
 }
 
 bool PersonenWahl::Serienbrief() {
-  // The letters are made by the template register, which comes with its own subsystem.
-  return false;
+  if (Datenbereich != Empfaengerart::Teilnehmer && Datenbereich != Empfaengerart::Dozenten) return false;
+  G.Empfaenger_vorgegeben = 1;
+  if (!Empfaengerdatei_loeschen()) return false;
+  G.Vorlagenuebergabe.fill(0);
+  const bool teilnehmer = Datenbereich == Empfaengerart::Teilnehmer;
+  G.Aufrufmodus_Vorlagen = teilnehmer ? 10 : 20;
+  G.Vorlagenuebergabe[0] =
+      teilnehmer ? Vorlagenherkunft::Personenauswahl_Teilnehmer : Vorlagenherkunft::Personenauswahl_Dozenten;
+  std::vector<Empfaengereintrag> liste;
+  for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* e = ListView1->topLevelItem(i);
+    liste.push_back({Eintrag_Tag(e), e->isSelected()});
+  }
+  int fehler = 0;
+  Empfaengerdatei_schreiben(Datenbereich, liste, fehler, 0, 0);
+  // Without its recipients the letter form has nothing to merge: the message has been
+  // shown, the form is not opened.
+  if (fehler != 0) return false;
+  Vorlagen form(this);
+  Modal_zeigen(form);
+  return true;
 }
 
 void PersonenWahl::Stammdaten_anzeigen() {

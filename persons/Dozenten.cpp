@@ -20,7 +20,9 @@
 #include "persons/Dozentenmodus.h"
 #include "persons/Dozentenpruefung.h"
 #include "persons/Dozententasten.h"
+#include "sheets/StammDrucken.h"
 
+#include "templates/Vorlagen.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -328,7 +330,9 @@ void Dozenten::aufbauen() {
   connect(Command6, &QPushButton::clicked, this, [this] { Fehler_melden([this] { loeschen(); }); });
   connect(Command1, &QPushButton::clicked, this, [this] { Fehler_melden([this] { abbrechen(); }); });
   connect(Command13, &QPushButton::clicked, this, [this] { mail(); });
+  connect(Command14, &QPushButton::clicked, this, [this] { Fehler_melden([this] { stammblatt(); }); });
   connect(Command15, &QPushButton::clicked, this, [this] { Fehler_melden([this] { gehaltene_Kurse_drucken(); }); });
+  connect(Command16, &QPushButton::clicked, this, [this] { Fehler_melden([this] { vorlagen(); }); });
   connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { Fehler_melden([this] { kurs_oeffnen(); }); });
 
   // Bound inputs; the salutations, totals and course groups are written in code.
@@ -425,10 +429,6 @@ void Dozenten::Form_aktivieren(int modus, int anzahl) {
   schalten(G_::AnredeLoeschen, {Command17}, modus, anzahl);
   schalten(G_::Stammblatt, {Command14}, modus, anzahl);
   schalten(G_::Vorlagen, {Command16}, modus, anzahl);
-  // The master sheet and the template register come with their own windows; until
-  // then their buttons stay off.
-  Command14->setEnabled(false);
-  Command16->setEnabled(false);
 }
 
 void Dozenten::gehaltene_Kurse_drucken() {
@@ -821,7 +821,19 @@ void Dozenten::iban_berechnen() {
   Meldung(text, Kritisch);
 }
 
+void Dozenten::stammblatt() {
+  const int64_t id = Dozent_ID;
+  Stammblatt_mit_Rueckfrage(Stammblatt_Frage(), QStringLiteral("Stammdatenblatt wurde gedruckt."),
+                            [id](int& status) { Dozentenstammblatt_drucken(id, status); });
+}
+
 void Dozenten::mail() { Mail_an_Person(Text1[8]->text()); }
+
+void Dozenten::vorlagen() {
+  // The list is reloaded on return.
+  Aktivierung_uebergehen = false;
+  Vorlagen_mit_Empfaengern_zeigen(this, this, 20, {0, 0, Dozent_ID, 0});
+}
 
 void Dozenten::kurs_oeffnen() {
   // Opened from the course form, the course form is not opened a second time.

@@ -82,6 +82,9 @@ private:
   void anrede_loeschen();
   void iban_berechnen();
   void mail();
+  void stammblatt();
+  // The template register for letters to this lecturer.
+  void vorlagen();
   void kurs_oeffnen();
   void geaendert() { Daten_geaendert = true; }
   void fokus(Dozentenfeld feld, int seite);

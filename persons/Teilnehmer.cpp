@@ -21,7 +21,9 @@
 #include "persons/Teilnehmerloeschung.h"
 #include "persons/Teilnehmermodus.h"
 #include "persons/Teilnehmerpruefung.h"
+#include "sheets/StammDrucken.h"
 
+#include "templates/Vorlagen.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -389,8 +391,10 @@ void Teilnehmer::aufbauen() {
   connect(Command4, &QPushButton::clicked, this, &Teilnehmer::Command4_Click);
   connect(Command9, &QPushButton::clicked, this, [this] { Mail_an_Person(Text2[3]->text()); });
   connect(Command10, &QPushButton::clicked, this, &Teilnehmer::Command10_Click);
+  connect(Command13, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command13_Click(); }); });
   connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command3_Click(); }); });
   connect(Command8, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command8_Click(); }); });
+  connect(Command15, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command15_Click(); }); });
   connect(Command5, &QPushButton::clicked, this, &Teilnehmer::Command5_Click);
   connect(Command6, &QPushButton::clicked, this, &Teilnehmer::Command6_Click);
   connect(Command7, &QPushButton::clicked, this, &Teilnehmer::Command7_Click);
@@ -528,6 +532,16 @@ void Teilnehmer::Felder_initialisieren() {
   Command8->setEnabled(false);
   Zahlungsart_in_Combo(Combo3, 0);
   for (QComboBox* c : Combo4) c->setCurrentIndex(-1);
+}
+
+void Teilnehmer::Command13_Click() {
+  if (Teilnehmer_ID == 0) {
+    Meldung(QStringLiteral("Bitte markieren Sie zunächst einen Teilnehmer."), Information);
+    return;
+  }
+  const int64_t id = Teilnehmer_ID;
+  Stammblatt_mit_Rueckfrage(Stammblatt_Frage(), QStringLiteral("Stammdatenblatt wurde gedruckt."),
+                            [id](int& status) { Teilnehmerstammblatt_drucken(id, status); });
 }
 
 void Teilnehmer::Command3_Click() {
@@ -818,6 +832,16 @@ void Teilnehmer::Form_aktivieren(int modus, int anzahl) {
     lage.liste_hat_zeilen = l->property("Tag").toString().toInt() == 1;
     schalten(Teilnehmergruppe::Listen, {l});
   }
+}
+
+void Teilnehmer::Command15_Click() {
+  if (Teilnehmer_ID == 0) {
+    Meldung(QStringLiteral("Bitte markieren Sie zunächst einen Teilnehmer."), Information);
+    return;
+  }
+  // The form stays as it was, unsaved input included.
+  Aktivierung_uebergehen = true;
+  Vorlagen_mit_Empfaengern_zeigen(this, this, 10, {0, Teilnehmer_ID, 0, 0});
 }
 
 // ---- Editing ----

@@ -51,6 +51,8 @@ public:
   void Command3_Click();  // "Kontoauszug drucken"
   void Command8_Click();  // "Teilnahmenliste drucken"
   void Command10_Click(); // "Kursarten"
+  void Command13_Click(); // "Stammblatt"
+  void Command15_Click(); // the template register for a letter to this participant
   void Command18_Click(); // "->"
   void Command2_Click();  // "Suche"
   void CmdBuchstaben_Click(int index);

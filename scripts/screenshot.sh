@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
-# Starts Velkaro under a virtual X display on a fresh demo installation, signs on as
-# the demo's administrator through the real sign-on dialog and saves a PNG of the
-# main window: scripts/screenshot.sh [BILD.png]  (default: velkaro-hauptfenster.png)
+# Saves a PNG of a window of Velkaro on a fresh demo installation:
+#   scripts/screenshot.sh [--fenster NAME] [BILD.png]
+# Without --fenster (or with "hauptfenster") the program runs under a virtual X display,
+# signs on as the demo's administrator through the real sign-on dialog and the main
+# window is saved (default velkaro-hauptfenster.png). Other names (kursbearbeitung,
+# kurswahl, teilnehmer, dozenten) show that window with the facility's first record,
+# drawn without any display (default velkaro-NAME.png).
 # VELKARO_BUILD names a build folder to use as it is (otherwise build/ is built).
 set -euo pipefail
-bild="$(realpath -m "${1:-velkaro-hauptfenster.png}")"
+fenster="hauptfenster"
+if [ "${1:-}" = "--fenster" ]; then
+  fenster="${2:?Name des Fensters fehlt}"
+  shift 2
+fi
+bild="$(realpath -m "${1:-velkaro-$fenster.png}")"
 bau=""
 if [ -n "${VELKARO_BUILD:-}" ]; then bau="$(realpath "$VELKARO_BUILD")"; fi
 cd "$(dirname "$0")/.."
@@ -19,6 +28,12 @@ ziel="$(mktemp -d)"
 trap 'rm -rf "$ziel"' EXIT
 "$bau/install/velkaro-einrichten" "$ziel/demo" Molte --demo >/dev/null
 export XDG_CONFIG_HOME="$ziel/profil"   # the workstation's own settings stay out of $HOME
+
+if [ "$fenster" != "hauptfenster" ]; then
+  QT_QPA_PLATFORM=offscreen "$bau/app/velkaro-fensterbild" "$ziel/demo" "$fenster" "$bild"
+  echo "Bild des Fensters $fenster: $bild"
+  exit 0
+fi
 
 cat >"$ziel/aufnahme.sh" <<'EOF'
 #!/usr/bin/env bash

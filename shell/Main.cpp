@@ -3,6 +3,7 @@
 #include "billing/Buchungen.h"
 #include "billing/FinanzListen.h"
 #include "billing/KursSollstellung.h"
+#include "debit/DATA.h"
 #include "core/AussenProgramme.h"
 #include "core/Benutzersperren.h"
 #include "core/Datum.h"
@@ -17,6 +18,7 @@
 #include "courses/Kursart.h"
 #include "courses/Kursbearbeitung.h"
 #include "courses/Kurswahl.h"
+#include "integrity/Datenintegritaet.h"
 #include "lists/DruckListen.h"
 #include "lists/KursListen.h"
 #include "lists/PersonenWahl.h"
@@ -33,6 +35,8 @@
 #include "shell/Startlauf.h"
 #include "shell/Symbole.h"
 #include "shell/User.h"
+#include "statistics/KursStatistik.h"
+#include "templates/Vorlagen.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -427,8 +431,8 @@ constexpr Befehl Befehle[] = {{"MDatei", 1},  {"MDatei", 2},  {"MDatei", 3}, {"M
                               {"MStamm", 6},  {"MStamm", 8},  {"MStamm", 9}, {"MKursart", 1},
                               {"MDBTools", 1}, {"MDBTools", 2}, {"MKurs", 1}, {"MKurs", 2},
                               {"MDozent", 1},  {"MDozent", 2}, {"MTeilnehmer", 10}, {"MTeilnehmer", 20},
-                              {"MStatistik", 3}, {"MStatistik", 4}, {"MStatistik", 5}, {"MKurs", 7},
-                              {"MTeilnehmer", 80},
+                              {"MStatistik", 1}, {"MStatistik", 3}, {"MStatistik", 4}, {"MStatistik", 5}, {"MKurs", 7},
+                              {"MTeilnehmer", 80}, {"MDB", 2}, {"MTeilnehmer", 90}, {"MStamm", 3},
                               // the person and master lists
                               {"MDozent", 4}, {"MTeilnehmer", 40}, {"MTListe", 1}, {"MTListe", 2},
                               {"MTListe", 3}, {"MStatistik", 7}, {"MStatistik", 8}, {"MStatistik", 9},
@@ -491,6 +495,11 @@ void Main::Menue_Click(const QString& feld, int index) {
     } else if (feld == u"MStamm") {
       switch (index) {
       case 1: Fenster_oeffnen<Stammdaten>(); break;
+      case 3:
+        G.Empfaenger_vorgegeben = 0;
+        G.Aufrufmodus_Vorlagen = 0;
+        Fenster_oeffnen<Vorlagen>();
+        break;
       case 5: Fenster_oeffnen<User>(); break;
       case 6: Fenster_oeffnen<Passwort>(); break;
       case 8: Fenster_oeffnen<Netzwerksperren>(); break;
@@ -506,6 +515,8 @@ void Main::Menue_Click(const QString& feld, int index) {
       Fenster_oeffnen<KursSollstellung>();
     } else if (feld == u"MTeilnehmer" && index == 80) {
       Fenster_oeffnen<Buchungen>();
+    } else if (feld == u"MTeilnehmer" && index == 90) {
+      Fenster_oeffnen<DATA>();
     } else if (feld == u"MKursart") {
       G.Aufrufmodus_Kursart = 0;
       G.Datensatz_ID = 0;
@@ -525,11 +536,16 @@ void Main::Menue_Click(const QString& feld, int index) {
       G.Datensatz_ID = 0;
       Fenster_oeffnen<Teilnehmer>();
     } else if (feld == u"MStatistik") {
+      if (index == 1) Fenster_oeffnen<KursStatistik>();
       if (index >= 3 && index <= 5) {
         // Sollstellungsnachweis, Umsatznachweis, Finanzübersicht
         G.Aufrufmodus_Listen = index - 2;
         Fenster_oeffnen<FinanzListen>();
       }
+    } else if (feld == u"MDB" && index == 2) {
+      G.Aufrufmodus_Kursart = 0;
+      G.Kurs_ID = 0;
+      Fenster_oeffnen<Datenintegritaet>();
     } else if (feld == u"MDBTools") {
       MDBTools_ausfuehren(index, [this] { Menue_inaktiv(); }, [this] { Form_Activate(); });
     }

@@ -1,5 +1,7 @@
 #include "shell/Menuestatus.h"
 
+#include "integrity/Integritaetstests.h"
+
 #include <cmath>
 
 namespace velkaro {
@@ -77,7 +79,8 @@ constexpr Sichtregel Regeln[] = {
     {"MStamm(7)", Sichtregel::EbeneUnter, 2},
     {"MStamm(8)", Sichtregel::EbeneUnter, 2},
     {"MStamm(9)", Sichtregel::EbeneUnter, 2},
-    {"MDB(2)", Sichtregel::EbeneUnter, 2},
+    // The tests can delete: menu item and icon follow the one rule of the dialog.
+    {"MDB(2)", Sichtregel::EbeneUnter, Datenintegritaet_Ebene},
     {"MTeilnehmer(60)", Sichtregel::EbeneUnter, 3},
     {"MTeilnehmer(70)", Sichtregel::EbeneUnter, 3},
     {"MKursart(1)", Sichtregel::EbeneUnter, 3},
@@ -90,7 +93,7 @@ constexpr Sichtregel Regeln[] = {
     {"Menü_DB", Sichtregel::EbeneUnter, 4},
     {"Picture1(6)", Sichtregel::EbeneUnter, 4},
     {"Picture1(8)", Sichtregel::EbeneUnter, 4},
-    {"Picture1(15)", Sichtregel::EbeneUnter, 4},
+    {"Picture1(15)", Sichtregel::EbeneUnter, Datenintegritaet_Ebene},
     {"Picture1(16)", Sichtregel::EbeneUnter, 4},
     {"MStamm(3)", Sichtregel::Immer},
     {"Picture1(10)", Sichtregel::Immer},

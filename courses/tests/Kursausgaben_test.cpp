@@ -369,11 +369,22 @@ TEST_F(Kursausgaben, DozentenabrechnungAusDemFormularEinmal) {
   EXPECT_EQ(gespeichert(3, "kur_dozent_abgerechnet"), u"1");
   EXPECT_TRUE(f->Dozent_abgerechnet);
   EXPECT_EQ(eigene_sperren(), 0);
-  // Still offered (its sheet is printed again later); a second click only says so.
+  // The payment order went out at once, without a question.
+  ASSERT_TRUE(QFile::exists(pdf));
+  EXPECT_TRUE(PDF_Seiten(pdf).join(u' ').contains(u"Dozentenabrechnung"_qs));
+  EXPECT_TRUE(PDF_Seiten(pdf).join(u' ').contains(u"300,00"_qs));
+  QFile::remove(pdf);
+  // Still offered: a second click offers the sheet again and settles nothing more.
   EXPECT_TRUE(f->Command8->isEnabled());
+  rekorder.antworten({AntwortNein});
   f->Command8->click();
   ASSERT_EQ(rekorder.texte().size(), 3);
-  EXPECT_EQ(rekorder.texte()[2], u"Die Dozentenabrechnung wurde bereits durchgeführt. Aktion abgebrochen.");
+  EXPECT_EQ(rekorder.texte()[2], u"Möchten Sie die Dozentenabrechnung erneut drucken?");
+  EXPECT_FALSE(QFile::exists(pdf));
+  rekorder.antworten({AntwortJa});
+  f->Command8->click();
+  ASSERT_EQ(rekorder.texte().size(), 4);
+  EXPECT_TRUE(PDF_Seiten(pdf).join(u' ').contains(u"Gesamtauszahlung"_qs));
   EXPECT_EQ(Dozentensummen(2), u"30000/1500");
 }
 

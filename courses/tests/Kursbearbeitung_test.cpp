@@ -77,8 +77,9 @@ TEST_F(KursformTest, SteuerelementeNachModusUndRechten) {
     EXPECT_FALSE(f->Command7->isEnabled());
     EXPECT_FALSE(f->Text1[1]->isEnabled());
     EXPECT_FALSE(f->Text4[5]->isEnabled());
-    // Their actions come with the master sheet and the statistic: in place, not enabled.
-    for (const char* n : {"Command11", "Command3"}) EXPECT_FALSE(element(*f, n)->isEnabled()) << n;
+    // The master sheet and the statistic are there.
+    EXPECT_TRUE(element(*f, "Command11")->isEnabled());
+    EXPECT_TRUE(element(*f, "Command3")->isEnabled());
     // The fee debit (the course has a participant) and the settlement from level 3 up.
     for (const char* n : {"Command8", "Command16"})
       EXPECT_EQ(element(*f, n)->isEnabled(), fall.ebene <= 3) << n << " " << fall.ebene;

@@ -8,6 +8,8 @@
 #include "courses/Kursbearbeitung.h"
 #include "courses/Webexport.h"
 #include "courses/tests/Kurswahl_hilfe.h"
+#include "output/Ausgabe.h"
+#include "output/tests/Berichtshilfe.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <memory>
@@ -159,10 +162,10 @@ TEST_F(KurswahlTest, knoepfeFolgenAuswahlUndRechtenDieUntersteEbeneAendertNichts
     EXPECT_EQ(f->Command4->isEnabled(), darf) << ebene;
     EXPECT_EQ(f->Command10->isEnabled(), darf) << ebene;
     EXPECT_EQ(f->Pop_Kurse1[12]->isEnabled(), darf) << ebene;
-    EXPECT_FALSE(f->Command5->isEnabled());
-    // The participant lists are there at every level; the attendance list comes later.
+    // The statistic follows the selection alone, at every level; so do the participant lists.
+    EXPECT_TRUE(f->Command5->isEnabled()) << ebene;
+    EXPECT_TRUE(f->Pop_Kurse1[10]->isEnabled()) << ebene;
     EXPECT_TRUE(f->Pop_Kurse1[1]->isEnabled());
-    EXPECT_FALSE(f->Pop_Kurse1[8]->isEnabled());
     f->Form_aktivieren(false);
     f->Form_aktivieren(true);
     EXPECT_EQ(f->Command4->isEnabled(), darf) << ebene;
@@ -182,6 +185,7 @@ TEST_F(KurswahlTest, knoepfeFolgenAuswahlUndRechtenDieUntersteEbeneAendertNichts
     f->ListView1->clearSelection();
     EXPECT_FALSE(f->Command2->isEnabled());
     EXPECT_FALSE(f->Command4->isEnabled());
+    EXPECT_FALSE(f->Command5->isEnabled());
     EXPECT_FALSE(f->Command10->isEnabled());
     f->ListView1->topLevelItem(1)->setSelected(true);
     EXPECT_TRUE(f->Command2->isEnabled());
@@ -459,6 +463,27 @@ TEST_F(KurswahlTest, derWebsiteExportNimmtSeineEigenenKurseUndZeigtSie) {
 }
 
 } // namespace
+
+TEST_F(KurswahlTest, dieAnwesenheitslisteDesMarkiertenKursesGehtAnDenDrucker) {
+  QTemporaryDir ordner;
+  const QString pdf = ordner.filePath(QStringLiteral("liste.pdf"));
+  Druck_in_PDF_umleiten(pdf);
+  teilnahme(teilnehmer(QStringLiteral("Jäger")), k1);
+  auto f = oeffnen();
+  f->ListView1->topLevelItem(0)->setSelected(true);
+  ASSERT_TRUE(f->Pop_Kurse1[8]->isEnabled());
+  rekorder.antworten({AntwortJa});
+  G.Seitenzaehler = 12;
+  f->Pop_Kurse1[8]->trigger();
+  EXPECT_EQ(rekorder.texte(), (QStringList{QStringLiteral("Möchten Sie die Anwesenheitsliste auf PDF-Datei ") +
+                                               QDir::toNativeSeparators(pdf) + QStringLiteral(" ausdrucken?"),
+                                           u"Die Liste wurde gedruckt."_qs}));
+  const QString text = PDF_Seiten(pdf).join(u'\f');
+  EXPECT_TRUE(text.contains(u"26-ENG-01"_qs));
+  EXPECT_TRUE(text.contains(u"Jäger"_qs));
+  EXPECT_TRUE(text.contains(u"Seite 1"_qs));
+  Druck_in_PDF_umleiten({});
+}
 
 namespace {
 

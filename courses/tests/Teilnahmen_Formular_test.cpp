@@ -217,9 +217,9 @@ TEST_F(Teilnahmenformular, KorrekturRahmenHaeltDieKurssperreUndSpeichert) {
   f->ListView1_Kontextmenue();
   EXPECT_TRUE(f->PopUp_Teilnehmer1->isVisible());
   f->PopUp_Teilnehmer1->hide();
-  // Entries of later outputs stay shut; the fee debit, the debit and participant lists are there.
-  for (int i : {15, 17}) EXPECT_FALSE(f->Pop_Tln1[i]->isEnabled()) << i;
-  for (int i : {3, 5, 7, 9, 11, 14}) EXPECT_TRUE(f->Pop_Tln1[i]->isEnabled()) << i;
+  // Every entry has its output now: the fee debit, the debit, participant and
+  // attendance lists and the single letter.
+  for (int i : {3, 5, 7, 9, 11, 14, 15, 17}) EXPECT_TRUE(f->Pop_Tln1[i]->isEnabled()) << i;
   EXPECT_TRUE(f->Pop_Tln1[2]->isEnabled());
   f->Pop_Tln1[2]->trigger();
   ASSERT_TRUE(f->Frame2->isVisible());

@@ -4,10 +4,13 @@
 #include "lists/PersonenWahl.h"
 
 #include "Listendaten.h"
+#include "core/Fenster.h"
 #include "lists/Personenlauf.h"
+#include "templates/Empfaengerdatei.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -177,6 +180,56 @@ TEST_F(Personenwahl, KontoauszuegeFuerNamensvetternUndGeloeschte) {
   EXPECT_FALSE(d->Drucken());
   EXPECT_EQ(meldungen.texte().last(),
             u"Beim Ausgeben des Kontoauszuges trat ein Fehler auf. Teilnehmer nicht vorhanden.");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Personenwahl, SerienbriefUebergibtDieMarkiertenAnDieVorlagen) {
+  auto d = oeffnen(20);
+  ASSERT_EQ(d->ListView1->topLevelItemCount(), 2);
+  markieren(*d, {0, 1});
+  ASSERT_TRUE(d->Command6->isEnabled());
+  QStringList gezeigt, datei;
+  Modalanzeiger_setzen([&](QDialog& fenster) {
+    gezeigt << QString::fromLatin1(fenster.metaObject()->className());
+    QFile f(Empfaengerdatei());
+    if (f.open(QIODevice::ReadOnly)) datei = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    return int(QDialog::Rejected);
+  });
+  ASSERT_TRUE(d->Serienbrief());
+  Modalanzeiger_setzen({});
+  EXPECT_EQ(gezeigt, QStringList{u"velkaro::Vorlagen"_qs});
+  EXPECT_EQ(G.Empfaenger_vorgegeben, 1);
+  EXPECT_EQ(G.Aufrufmodus_Vorlagen, 20);
+  EXPECT_EQ(G.Vorlagenuebergabe[0], 120);
+  ASSERT_EQ(datei.size(), 4);
+  EXPECT_EQ(datei[1], u"2");
+  EXPECT_EQ(datei[2], d->ListView1->topLevelItem(0)->text(2));
+  EXPECT_EQ(datei[3], d->ListView1->topLevelItem(1)->text(2));
+}
+
+TEST_F(Personenwahl, OhneEmpfaengerdateiKeinSerienbrief) {
+  auto d = oeffnen(11);
+  markieren(*d, {0});
+  ASSERT_TRUE(d->Command6->isEnabled());
+  // The temp folder is a file: the recipients cannot be written.
+  const QString temp = QFileInfo(Empfaengerdatei()).absolutePath();
+  QDir(temp).removeRecursively();
+  QFile sperre(temp);
+  ASSERT_TRUE(sperre.open(QIODevice::WriteOnly));
+  sperre.close();
+  bool gezeigt = false;
+  Modalanzeiger_setzen([&](QDialog&) {
+    gezeigt = true;
+    return int(QDialog::Rejected);
+  });
+  EXPECT_FALSE(d->Serienbrief());
+  Modalanzeiger_setzen({});
+  EXPECT_FALSE(gezeigt);
+  EXPECT_EQ(meldungen.texte().last(),
+            u"Bei der Dateierstellung der gewünschten Empfänger trat ein Fehler auf. Aktion abgebrochen.");
 }
 
 } // namespace

@@ -5,8 +5,12 @@
 #include "courses/Kurswahl.h"
 #include "persons/Dozenten.h"
 #include "shell/Main.h"
+#include "templates/Vorlagen.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QPushButton>
+#include <functional>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -89,5 +93,37 @@ TEST(Kursbefehle, KursdatenPflegenUndDasSymbolOeffnenDieKursuebersicht) {
   haupt.Picture1_Click(12);  // the icon "Kurse erfassen und bearbeiten"
   Modalanzeiger_setzen({});
   EXPECT_EQ(gezeigt, QStringList({QStringLiteral("Kursauswahl"), QStringLiteral("Kursauswahl")}));
+  EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'|').toStdString();
+}
+
+TEST(Vorlagenbefehle, MenuepunktUndSymbolOeffnenDieVorlagenverwaltungOhneEmpfaenger) {
+  test::Testanwendung();
+  test::Testinstallation inst(true);
+  test::Meldungsrekorder rekorder;
+  G.Berechtigungen[0] = 1;
+  Main haupt;
+  int gezeigt = 0;
+  Modalanzeiger_setzen([&](QDialog& d) {
+    auto& form = dynamic_cast<Vorlagen&>(d);
+    ++gezeigt;
+    EXPECT_EQ(form.windowTitle(), u"Vorlagenverwaltung");
+    EXPECT_EQ(G.Empfaenger_vorgegeben, 0);
+    EXPECT_EQ(G.Aufrufmodus_Vorlagen, 0);
+    // Every category, and no letters without recipients.
+    EXPECT_EQ(form.Combo1->currentText(), u"Alle");
+    EXPECT_TRUE(form.Combo1->isEnabled());
+    EXPECT_FALSE(form.Command5->isEnabled());
+    EXPECT_FALSE(haupt.Element(QStringLiteral("Menü_Stamm"))->isEnabled());
+    return int(QDialog::Rejected);
+  });
+  for (auto klick : {std::function<void()>([&] { haupt.Element(QStringLiteral("MStamm(3)"))->trigger(); }),
+                     std::function<void()>([&] { haupt.Picture1_Click(10); })}) {
+    G.Empfaenger_vorgegeben = 1;
+    G.Aufrufmodus_Vorlagen = 20;
+    klick();
+  }
+  Modalanzeiger_setzen({});
+  EXPECT_EQ(gezeigt, 2);
+  EXPECT_TRUE(haupt.Element(QStringLiteral("Menü_Stamm"))->isEnabled());
   EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'|').toStdString();
 }

@@ -1,0 +1,138 @@
+// The SEPA bank file of a run of 10,000 debtors: the program's writer (checks, text
+// clean-up, XML through pugixml) against writing the same XML with a plain string
+// builder, and the writer followed by the German banks' schema check (libxml2).
+#include "debit/Sepadatei.h"
+
+#include <QString>
+#include <benchmark/benchmark.h>
+#include <libxml/parser.h>
+#include <libxml/xmlschemas.h>
+
+#include <vector>
+
+using namespace velkaro;
+
+namespace {
+
+constexpr int Schuldner = 10'000;
+const QDateTime Erstellt(QDate(2026, 12, 26), QTime(10, 15, 0));
+const Sepa_Glaeubiger Glaeubiger{QStringLiteral("Volkshochschule Musterstadt"), QStringLiteral("DE89370400440532013000"),
+                                 QStringLiteral("COBADEFFXXX"), QStringLiteral("DE98ZZZ09999999999")};
+
+std::vector<Sepa_Lastschrift> Lastschriften() {
+  std::vector<Sepa_Lastschrift> l;
+  for (int i = 1; i <= Schuldner; ++i)
+    l.push_back({QString::number(i), 1000 + i, QStringLiteral("Jürgen Müller-Weiß %1").arg(i),
+                 QStringLiteral("DE02 1001 0010 0006 8201 01"), QStringLiteral("PBNKDEFFXXX"),
+                 QStringLiteral("%1-KURSTEILNAHMEGEBUEHR fuer Jürgen Müller").arg(i), QStringLiteral("M-%1").arg(i),
+                 QDate(2025, 3, 1)});
+  return l;
+}
+
+QByteArray Schreiben(const std::vector<Sepa_Lastschrift>& l) {
+  Sepa_Lastschriftdatei d(Glaeubiger, QStringLiteral("VELKARO-E001-20261226101500-00AF"), Erstellt);
+  d.Gruppe_beginnen(Sepa_Folge::Erst, QDate(2026, 12, 29));
+  for (const auto& x : l) d.Lastschrift_hinzufuegen(x);
+  return d.xml();
+}
+
+// The same document, built as text from values already clean.
+QByteArray Zeichenkette(const std::vector<Sepa_Lastschrift>& l) {
+  int64_t summe = 0;
+  for (const auto& x : l) summe += x.cent;
+  QString s;
+  s += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:"
+                      "pain.008.001.08\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n  <CstmrDrctDbtInitn>\n"
+                      "    <GrpHdr>\n      <MsgId>VELKARO-E001-20261226101500-00AF</MsgId>\n      <CreDtTm>2026-12-26T10:15:00"
+                      "</CreDtTm>\n      <NbOfTxs>");
+  s += QString::number(l.size()) + QStringLiteral("</NbOfTxs>\n      <CtrlSum>") + Sepa_Betrag(summe) +
+       QStringLiteral("</CtrlSum>\n      <InitgPty>\n        <Nm>") + Glaeubiger.name.toHtmlEscaped() +
+       QStringLiteral("</Nm>\n      </InitgPty>\n    </GrpHdr>\n    <PmtInf>\n      <PmtInfId>VELKARO-E001-20261226101500-"
+                      "00AF-1</PmtInfId>\n      <PmtMtd>DD</PmtMtd>\n      <NbOfTxs>") +
+       QString::number(l.size()) + QStringLiteral("</NbOfTxs>\n      <CtrlSum>") + Sepa_Betrag(summe) +
+       QStringLiteral("</CtrlSum>\n      <PmtTpInf>\n        <SvcLvl>\n          <Cd>SEPA</Cd>\n        </SvcLvl>\n"
+                      "        <LclInstrm>\n          <Cd>CORE</Cd>\n        </LclInstrm>\n        <SeqTp>FRST</SeqTp>\n"
+                      "      </PmtTpInf>\n      <ReqdColltnDt>2026-12-29</ReqdColltnDt>\n      <Cdtr>\n        <Nm>") +
+       Glaeubiger.name.toHtmlEscaped() +
+       QStringLiteral("</Nm>\n      </Cdtr>\n      <CdtrAcct>\n        <Id>\n          <IBAN>DE89370400440532013000</IBAN>\n"
+                      "        </Id>\n      </CdtrAcct>\n      <CdtrAgt>\n        <FinInstnId>\n          <BICFI>COBADEFFXXX"
+                      "</BICFI>\n        </FinInstnId>\n      </CdtrAgt>\n      <ChrgBr>SLEV</ChrgBr>\n      <CdtrSchmeId>\n"
+                      "        <Id>\n          <PrvtId>\n            <Othr>\n              <Id>DE98ZZZ09999999999</Id>\n"
+                      "              <SchmeNm>\n                <Prtry>SEPA</Prtry>\n              </SchmeNm>\n"
+                      "            </Othr>\n          </PrvtId>\n        </Id>\n      </CdtrSchmeId>\n");
+  for (const auto& x : l) {
+    s += QStringLiteral("      <DrctDbtTxInf>\n        <PmtId>\n          <EndToEndId>") + x.kennung +
+         QStringLiteral("</EndToEndId>\n        </PmtId>\n        <InstdAmt Ccy=\"EUR\">") + Sepa_Betrag(x.cent) +
+         QStringLiteral("</InstdAmt>\n        <DrctDbtTx>\n          <MndtRltdInf>\n            <MndtId>") + x.mandat +
+         QStringLiteral("</MndtId>\n            <DtOfSgntr>") + x.mandat_datum.toString(Qt::ISODate) +
+         QStringLiteral("</DtOfSgntr>\n          </MndtRltdInf>\n        </DrctDbtTx>\n        <DbtrAgt>\n"
+                        "          <FinInstnId>\n            <BICFI>") +
+         x.bic + QStringLiteral("</BICFI>\n          </FinInstnId>\n        </DbtrAgt>\n        <Dbtr>\n          <Nm>") +
+         x.name.toHtmlEscaped() + QStringLiteral("</Nm>\n        </Dbtr>\n        <DbtrAcct>\n          <Id>\n"
+                                                 "            <IBAN>") +
+         x.iban + QStringLiteral("</IBAN>\n          </Id>\n        </DbtrAcct>\n        <RmtInf>\n          <Ustrd>") +
+         x.zweck.toHtmlEscaped() + QStringLiteral("</Ustrd>\n        </RmtInf>\n      </DrctDbtTxInf>\n");
+  }
+  s += QStringLiteral("    </PmtInf>\n  </CstmrDrctDbtInitn>\n</Document>\n");
+  return s.toUtf8();
+}
+
+// Values as the string builder takes them: already in the bank files' form.
+std::vector<Sepa_Lastschrift> Bereinigt(std::vector<Sepa_Lastschrift> l) {
+  for (auto& x : l) {
+    x.name = Sepa_Text(x.name, 70);
+    x.zweck = Sepa_Text(x.zweck, 140);
+    x.iban.remove(u' ');
+  }
+  return l;
+}
+
+void Writer(benchmark::State& state) {
+  const auto l = Lastschriften();
+  for (auto _ : state) benchmark::DoNotOptimize(Schreiben(l));
+  state.SetItemsProcessed(state.iterations() * Schuldner);
+}
+
+void Stringbuilder(benchmark::State& state) {
+  const auto l = Bereinigt(Lastschriften());
+  for (auto _ : state) benchmark::DoNotOptimize(Zeichenkette(l));
+  state.SetItemsProcessed(state.iterations() * Schuldner);
+}
+
+void Writer_mit_Schemapruefung(benchmark::State& state) {
+  const auto l = Lastschriften();
+  const QByteArray xsd = QByteArrayLiteral(VELKARO_QUELLORDNER "/../shared/data/sepa/pain.008.001.08_GBIC_4.xsd");
+  xmlSchemaParserCtxtPtr pc = xmlSchemaNewParserCtxt(xsd.constData());
+  xmlSchemaPtr schema = xmlSchemaParse(pc);
+  if (!schema) {
+    state.SkipWithError("schema missing");
+    return;
+  }
+  xmlSchemaValidCtxtPtr vc = xmlSchemaNewValidCtxt(schema);
+  for (auto _ : state) {
+    const QByteArray x = Schreiben(l);
+    xmlDocPtr doc = xmlReadMemory(x.constData(), int(x.size()), "sepa.xml", nullptr, 0);
+    if (xmlSchemaValidateDoc(vc, doc) != 0) state.SkipWithError("file not valid");
+    xmlFreeDoc(doc);
+  }
+  xmlSchemaFreeValidCtxt(vc);
+  xmlSchemaFree(schema);
+  xmlSchemaFreeParserCtxt(pc);
+  state.SetItemsProcessed(state.iterations() * Schuldner);
+}
+
+// Both builders write the same document.
+void Gleichheit(benchmark::State& state) {
+  const auto l = Lastschriften();
+  const bool gleich = Schreiben(l) == Zeichenkette(Bereinigt(l));
+  for (auto _ : state) benchmark::DoNotOptimize(gleich);
+  if (!gleich) state.SkipWithError("the string builder writes another document");
+}
+
+} // namespace
+
+BENCHMARK(Gleichheit)->Iterations(1);
+BENCHMARK(Writer)->Unit(benchmark::kMillisecond);
+BENCHMARK(Stringbuilder)->Unit(benchmark::kMillisecond);
+BENCHMARK(Writer_mit_Schemapruefung)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

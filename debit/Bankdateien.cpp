@@ -1,0 +1,32 @@
+#include "debit/Bankdateien.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace velkaro {
+
+QString Bankdatei_Name(const QDate& tag, const QTime& zeit) {
+  return QStringLiteral("SEPA_%1_%2.XML").arg(tag.toString(QStringLiteral("yyyyMMdd")),
+                                              zeit.toString(QStringLiteral("HHmmss")));
+}
+
+QString Bankdatei_Arbeitsname(const QString& name) { return name + QStringLiteral(".entsteht"); }
+QString Bankdatei_fehlerhaft(const QString& name) { return name + QStringLiteral(".fehlerhaft"); }
+QString Bankdatei_nicht_verbucht(const QString& name) { return name + QStringLiteral(".nicht_verbucht"); }
+
+QString Bankdatei_Ansicht(const QString& name) { return name.left(name.size() - 3) + QStringLiteral("html"); }
+
+bool Bankdatei_anbietbar(const QString& dateiname) {
+  static const QRegularExpression muster(QStringLiteral("^SEPA.*\\.XML$"), QRegularExpression::CaseInsensitiveOption);
+  return muster.match(dateiname).hasMatch();
+}
+
+bool Bankdatei_umbenennen(const QString& ordner, const QString& name, const QString& neuer_name) {
+  const QDir d(ordner);
+  const QString ziel = d.filePath(neuer_name);
+  if (QFile::exists(ziel) && !QFile::remove(ziel)) return false;
+  return QFile::rename(d.filePath(name), ziel);
+}
+
+} // namespace velkaro

@@ -1,0 +1,31 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+namespace velkaro {
+
+// The names of the bank files in the facility's bank-file folder, in one place:
+// the run writes, marks and renames them, the copy dialog offers only what
+// Bankdatei_anbietbar accepts.
+//
+//   SEPA_yyyymmdd_hhmmss.XML              a complete file of a posted (or to be posted) run
+//   SEPA_yyyymmdd_hhmmss.XML.entsteht     while it is written; renamed when complete
+//   SEPA_yyyymmdd_hhmmss.XML.fehlerhaft   a debtor was refused or the file could not be finished
+//   SEPA_yyyymmdd_hhmmss.XML.nicht_verbucht   the run was not posted (declined or failed)
+//   SEPA_yyyymmdd_hhmmss.html             its readable view
+
+// The name of a run's file from its date and its time of day (read once).
+QString Bankdatei_Name(const QDate& tag, const QTime& zeit);
+QString Bankdatei_Arbeitsname(const QString& name);
+QString Bankdatei_fehlerhaft(const QString& name);
+QString Bankdatei_nicht_verbucht(const QString& name);
+QString Bankdatei_Ansicht(const QString& name);
+// "SEPA*.XML" without regard to case: the files the copy dialog may offer.
+bool Bankdatei_anbietbar(const QString& dateiname);
+
+// Renames ordner + name to ordner + neuer_name (an existing file of that name is
+// replaced); false when the rename fails.
+bool Bankdatei_umbenennen(const QString& ordner, const QString& name, const QString& neuer_name);
+
+} // namespace velkaro

@@ -1,0 +1,551 @@
+#include "debit/DATA.h"
+
+#include "core/AussenProgramme.h"
+#include "core/Buchung.h"
+#include "core/Codes.h"
+#include "core/Datenbank.h"
+#include "core/Datum.h"
+#include "core/Eingabesteuerung.h"
+#include "core/Fehlerfalle.h"
+#include "core/Felder.h"
+#include "core/Formhilfen.h"
+#include "core/Global.h"
+#include "core/Meldungen.h"
+#include "core/Sperren.h"
+#include "core/Texte.h"
+#include "debit/Bankdateien.h"
+#include "debit/Einzugprotokoll.h"
+#include "debit/Sev_Sepa.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QStyle>
+#include <QTimer>
+
+namespace velkaro {
+namespace tl = db::teilnehmer;
+
+namespace {
+
+const QString Standardzweck = QStringLiteral("KURSTEILNAHMEGEBUEHR");
+
+std::function<void(int)>& pause() {
+  static std::function<void(int)> p;
+  return p;
+}
+std::function<void(const QString&)>& druckbeobachter() {
+  static std::function<void(const QString&)> b;
+  return b;
+}
+void druck_beendet(const QString& dokument) {
+  if (druckbeobachter()) druckbeobachter()(dokument);
+}
+
+void setzen(QWidget* w, int links, int oben, int breite, int hoehe) {
+  w->setGeometry(Pixel(links), Pixel(oben), Pixel(breite), Pixel(hoehe));
+}
+
+// The keys of the three entry fields: Enter moves on; the due dates take digits and
+// "." ("," becomes "."), the purpose prefix the characters of the bank files.
+// Entering selects the text; leaving a due date checks it.
+class Feldtasten : public QObject {
+public:
+  Feldtasten(QLineEdit* feld, bool datum) : QObject(feld), datum_(datum) {}
+  bool eventFilter(QObject* o, QEvent* e) override {
+    auto* feld = static_cast<QLineEdit*>(o);
+    if (e->type() == QEvent::KeyPress) {
+      const auto* k = static_cast<QKeyEvent*>(e);
+      if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+        Taste_senden(TasteTab, 0, 1);
+        return true;
+      }
+      const QString t = k->text();
+      if (t.size() != 1 || t[0].unicode() < 32 || k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;  // Backspace, Tab and the cursor keys
+      if (!datum_) return !Zeichen_erlaubt(t[0].unicode());
+      if (t[0].isDigit() && t[0].unicode() < 128) return false;
+      if (t == u"." || t == u",") feld->insert(QStringLiteral("."));
+      return true;
+    }
+    if (e->type() == QEvent::FocusIn) QTimer::singleShot(0, feld, &QLineEdit::selectAll);
+    if (e->type() == QEvent::FocusOut && datum_ && !pruefend_ && !feld->text().isEmpty()) {
+      pruefend_ = true;
+      QString text = feld->text(), normal;
+      if (Datum_pruefen(text, normal)) {
+        feld->setText(normal);
+      } else {
+        Meldung(G.Meldung_Datumsfehler, Kritisch);
+        QPointer<QLineEdit> zurueck(feld);
+        QTimer::singleShot(0, feld, [zurueck] {
+          if (zurueck) zurueck->setFocus();
+        });
+      }
+      pruefend_ = false;
+    }
+    return false;
+  }
+
+private:
+  bool datum_;
+  bool pruefend_ = false;
+};
+
+// The kind of the next debit: a recurring mandate's first or follow-up debit; every
+// other mandate is used up by this one debit.
+Sepa_Folge folge_aus(const Abfrage& q) {
+  if (q.zahl(tl::Tln_SEPA_Mandatsart) != Mandatsart::Dauermandat) return Sepa_Folge::Einmal;
+  return q.zahl(tl::Tln_SEPA_ErstFolgeLS) >= Lastschriftfolge::Folgelastschrift ? Sepa_Folge::Folge
+                                                                                 : Sepa_Folge::Erst;
+}
+
+// One debtor as the run read it.
+struct Satz {
+  Einzugsposten posten;
+  Sepa_Lastschrift lastschrift;
+  Protokollzeile zeile;
+  // The values as stored, for the reasons of a refusal.
+  QString kontoinhaber, iban, bic, mandat;
+};
+
+QString ablehnungsgrund(int r, const Satz& s) {
+  switch (r) {
+  case Sepa_IBAN_falsch: return QStringLiteral("falsche IBAN - ") + s.iban;
+  case Sepa_BIC_falsch: return QStringLiteral("falsche BIC - ") + s.bic;
+  case Sepa_Name_fehlt: return QStringLiteral("kein gültiger Name des Zahlungspflichtigen - ") + s.kontoinhaber;
+  case Sepa_Betrag_fehlt: return QStringLiteral("kein Betrag");
+  case Sepa_Zweck_fehlt: return QStringLiteral("kein Verwendungszweck");
+  case Sepa_Mandat_falsch: return QStringLiteral("falsche MandantsID - ") + s.mandat;
+  default: return QStringLiteral("sonstiger Fehler");
+  }
+}
+
+} // namespace
+
+void Einzugspause_setzen(std::function<void(int)> p) { pause() = std::move(p); }
+void Einzugsdruck_beobachten(std::function<void(const QString&)> b) { druckbeobachter() = std::move(b); }
+
+DATA::DATA(QWidget* eltern) : QDialog(eltern) {
+  setObjectName(QStringLiteral("DATA"));
+  setWindowTitle(QStringLiteral("Gebühreneinzug"));
+  Label1 = new QLabel(
+      QStringLiteral("Bei der Durchführung der Bank-Datei-Erstellung werden alle negativen Salden auf Teilnehmerkonten, "
+                     "zu denen eine Lastschrift-Einzugermächtigung / ein SEPA-Mandat vorliegt, durch Erzeugung einer "
+                     "Lastschrift glattgestellt. Nach der Dateierstellung und ordnungsgemäßem Ausdruck der Listen sollten "
+                     "Sie die Beträge aus eingegangen verbuchen und die Datei auf einen Datenträger zur Weitergabe an Ihre "
+                     "Bank übertragen."),
+      this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setWordWrap(true);
+  setzen(Label1, 240, 360, 6375, 975);
+  auto* bild = new QLabel(this);
+  bild->setObjectName(QStringLiteral("Image1"));
+  bild->setPixmap(style()->standardIcon(QStyle::SP_DriveFDIcon).pixmap(32, 32));
+  setzen(bild, 360, 1560, 480, 480);
+  Text1 = new QPlainTextEdit(QStringLiteral("bereit zur Bankdatei-Erstellung\n"), this);
+  Text1->setObjectName(QStringLiteral("Text1"));
+  Text1->setReadOnly(true);
+  setzen(Text1, 1320, 1440, 5175, 645);
+
+  const struct {
+    const char* text;
+    int links, oben, breite;
+  } beschriftungen[] = {{"Verwendungszweckvorspann", 360, 2685, 2295},
+                        {"SEPA Fälligkeiten      Erst-LS:", 360, 2310, 2175},
+                        {"Folge-LS:", 4320, 2310, 735}};
+  int index = 0;
+  for (const auto& b : beschriftungen) {
+    auto* l = new QLabel(QString::fromUtf8(b.text), this);
+    l->setObjectName(QStringLiteral("Label2(%1)").arg(index++));
+    setzen(l, b.links, b.oben, b.breite, 255);
+  }
+  const int x3[2] = {2640, 5160}, b3[2] = {1455, 1335};
+  for (int i = 0; i < 2; ++i) {
+    Text3[i] = new QLineEdit(this);
+    Text3[i]->setObjectName(QStringLiteral("Text3(%1)").arg(i));
+    Text3[i]->setMaxLength(10);
+    Text3[i]->installEventFilter(new Feldtasten(Text3[i], true));
+    setzen(Text3[i], x3[i], 2280, b3[i], 285);
+  }
+  Text2 = new QLineEdit(Standardzweck, this);
+  Text2->setObjectName(QStringLiteral("Text2"));
+  Text2->setMaxLength(20);
+  Text2->installEventFilter(new Feldtasten(Text2, false));
+  setzen(Text2, 2640, 2640, 3855, 285);
+
+  Command2 = new QPushButton(QStringLiteral("&Bank-Datei erstellen"), this);
+  Command2->setObjectName(QStringLiteral("Command2"));
+  setzen(Command2, 360, 3120, 2055, 420);
+  Command3 = new QPushButton(QStringLiteral("Über&tragung auf Datenträger"), this);
+  Command3->setObjectName(QStringLiteral("Command3"));
+  setzen(Command3, 2520, 3120, 2295, 420);
+  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1"));
+  setzen(Command1, 4920, 3120, 1575, 420);
+  for (QPushButton* k : {Command1, Command2, Command3}) k->setAutoDefault(false);
+  setTabOrder(Text3[0], Text3[1]);
+  setTabOrder(Text3[1], Text2);
+  setTabOrder(Text2, Command2);
+  setTabOrder(Command2, Text1);
+  setTabOrder(Text1, Command3);
+  Form_initialisieren(this, 6920, 4400);
+
+  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+  connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+
+  Fehler_melden([this] { einstellungen_ = Zahlungsverfahren_lesen(); });
+  const QDate heute = Datum_aus_Text(G.Tagesdatum);
+  Text3[0]->setText(Faelligkeit_vorschlagen(heute, einstellungen_.Tage_Erstlastschrift).toString(QStringLiteral("dd.MM.yyyy")));
+  Text3[1]->setText(Faelligkeit_vorschlagen(heute, einstellungen_.Tage_Folgelastschrift).toString(QStringLiteral("dd.MM.yyyy")));
+  // Not offered before the copy to a data medium exists.
+  Command3->setEnabled(false);
+}
+
+bool DATA::sperren() {
+  bool ok = false;
+  QString meldung;
+  if (!Fehler_melden([&] { Sperre_setzen(G.Benutzername, G.Benutzernummer, 0, Bereich::Gebuehreneinzug, ok, meldung, false); }))
+    return false;
+  if (!ok) Meldung(meldung, Kritisch);
+  gesperrt_ = ok;
+  return ok;
+}
+
+void DATA::freigeben() {
+  Fehler_melden([] { Sperre_aufheben(G.Benutzername, G.Benutzernummer, 0, QString()); });
+  gesperrt_ = false;
+}
+
+bool DATA::aktivieren() {
+  Text2->setText(Standardzweck);
+  if (!sperren()) {
+    Command2->setEnabled(false);
+    Command3->setEnabled(false);
+  }
+  Command1->setFocus();
+  return true;
+}
+
+void DATA::reject() {}  // the dialog closes only through Abbrechen
+
+void DATA::Command1_Click() {
+  freigeben();
+  done(QDialog::Rejected);
+}
+
+void DATA::Command3_Click() {}
+
+void DATA::status(const QString& text, int sekunden) {
+  Text1->setPlainText(text);
+  Text1->repaint();
+  if (pause()) pause()(sekunden);
+  else Warten_Sekunden(sekunden);
+}
+
+bool DATA::Faelligkeiten_pruefen() {
+  const QDate heute = Datum_aus_Text(G.Tagesdatum);
+  std::array<QDate, 2> d;
+  for (int i = 0; i < 2; ++i) {
+    QString text = Text3[i]->text(), normal;
+    if (!Datum_pruefen(text, normal)) {
+      Meldung(G.Meldung_Datumsfehler, Kritisch);
+      Text3[i]->setFocus();
+      return false;
+    }
+    Text3[i]->setText(normal);
+    d[i] = Datum_aus_Text(normal);
+  }
+  if (d[0] < heute || d[1] < heute) {
+    Meldung(QStringLiteral("Die SEPA-Fälligkeiten dürfen nicht in der Vergangenheit liegen"), Kritisch);
+    Text3[0]->setFocus();
+    return false;
+  }
+  const QString art[2] = {QStringLiteral("Erstlastschriften"), QStringLiteral("Folgelastschriften")};
+  const QDate fruehestens = Bankarbeitstage_addieren(heute, 1);
+  for (int i = 0; i < 2; ++i) {
+    QString frage;
+    if (!Bankarbeitstag(d[i]))
+      frage = QStringLiteral("Achtung, das Fälligkeitsdatum der %1 fällt nicht auf einen Bankarbeitstag. "
+                             "Ist das so gewollt?");
+    else if (d[i] < fruehestens)
+      frage = QStringLiteral("Achtung, das Fälligkeitsdatum der %1 liegt nicht mindestens einen Bankarbeitstag in der "
+                             "Zukunft. Ist das so gewollt?");
+    if (!frage.isEmpty() && Meldung(frage.arg(art[i]), Frage + JaNein) == AntwortNein) {
+      Text3[i]->setFocus();
+      return false;
+    }
+  }
+  for (int i = 0; i < 2; ++i) {
+    if (heute.daysTo(d[i]) > 10 &&
+        Meldung(QStringLiteral("Achtung, das Fälligkeitsdatum der %1 liegt mehr als 10 Tage in der Zukunft. Ist das "
+                               "so gewollt?")
+                    .arg(art[i]),
+                Frage + JaNein) == AntwortNein) {
+      Text3[i]->setFocus();
+      return false;
+    }
+  }
+  if (d[0] < d[1] &&
+      Meldung(QStringLiteral("Achtung, das Fälligkeitsdatum der Erstlastschriften liegt vor dem Fälligkeitsdatum der "
+                             "Folgelasschriften. Ist das so gewollt?"),
+              Frage + JaNein) == AntwortNein) {
+    Text3[1]->setFocus();
+    return false;
+  }
+  return true;
+}
+
+void DATA::Datei_kennzeichnen(const QString& neuer_name) {
+  if (bankdatei_.isEmpty() || bankdatei_ == neuer_name) return;
+  if (Bankdatei_umbenennen(G.Bankdateiordner, bankdatei_, neuer_name)) {
+    bankdatei_ = neuer_name;
+    Meldung(QStringLiteral("Die Bankdatei wurde umbenannt in %1 und wird nicht zur Übertragung angeboten.").arg(neuer_name),
+            Ausrufezeichen);
+  } else {
+    Meldung(QStringLiteral("Die Bankdatei %1 konnte nicht in %2 umbenannt werden. Bitte übertragen Sie sie nicht an "
+                           "Ihre Bank.")
+                .arg(bankdatei_, neuer_name),
+            Kritisch);
+  }
+}
+
+void DATA::Command2_Click() {
+  if (!Faelligkeiten_pruefen()) return;
+  if (Meldung(QStringLiteral("Möchten Sie mit dem Lastschrifteinzug der Teilnahmegebühren beginnen?"), Frage + JaNein) !=
+      AntwortJa)
+    return;
+  // A run from the same dialog after an earlier one has ended takes the lock again.
+  if (!gesperrt_ && !sperren()) return;
+  G.Seitenzaehler = 0;
+  int anzahl = 0, fehler = 0;
+  QString dateiname, zweck = Text2->text();
+  // A database or file error midway is a failed run: nothing may be offered for posting.
+  if (!Fehler_melden([&] { Bankdatei_erstellen(anzahl, dateiname, fehler, zweck); })) fehler = 1;
+  QApplication::restoreOverrideCursor();
+  if (fehler != 0) {
+    Meldung(QStringLiteral("Während der Datei-Erstellung zum Lastschrifteinzug trat ein Fehler auf. Verbuchung nicht "
+                           "möglich."),
+            Kritisch);
+  } else if (anzahl <= 0) {
+    Meldung(QStringLiteral("Es konnten keine Posten zur Verarbeitung gefunden werden. Verbuchung nocht möglich."),
+            Ausrufezeichen);
+  } else if (Meldung(QStringLiteral("Die Datenträgeraustausch-Datei \n\n") + dateiname +
+                         QStringLiteral("\n\nund der zugehörige Diskettenbegleitzettel wurde erstellt. Sollen die "
+                                        "überwiesenen Posten jetzt als gezahlt verbucht werden?"),
+                     Frage + JaNein) == AntwortJa) {
+    if (DATA_verbuchen()) {
+      Meldung(QStringLiteral("Die in der Bankdatei enthaltenen Lastschriften wurden als gezahlt verbucht.\n\nBitte "
+                             "übertragen Sie nun die erstellte Datei ") +
+                  dateiname +
+                  QStringLiteral(" unter dem Standard-Dateinamen auf einen Datenträger oder in ein Verzeichnis."),
+              Information);
+      Command3_Click();
+    } else {
+      Datei_kennzeichnen(Bankdatei_nicht_verbucht(dateiname));
+    }
+  } else {
+    Meldung(QStringLiteral("Achtung, die Posten wurden nicht verbucht. Zur ordnungsgemäßen Verarbeitung müssen die "
+                           "Daten erneut verarbeitet werden."),
+            Ausrufezeichen);
+    Datei_kennzeichnen(Bankdatei_nicht_verbucht(dateiname));
+  }
+  freigeben();
+}
+
+void DATA::Bankdatei_erstellen(int& anzahl, QString& dateiname, int& fehler, QString& zweck) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  fehler = 0;
+  posten_.clear();
+  bankdatei_.clear();
+  if (!Zahlungslauf_pruefen(1) || !Zahlungslauf_pruefen(2)) {
+    fehler = 1;
+    return;
+  }
+  if (zweck.isEmpty()) zweck = Standardzweck;
+  // One reading of the clock names the file and dates it.
+  const QDateTime jetzt(Datum_aus_Text(G.Tagesdatum), QTime::currentTime());
+  dateiname = Bankdatei_Name(jetzt.date(), jetzt.time());
+  anzahl = 0;
+
+  Einzugprotokoll protokoll;
+  status(QStringLiteral("Das Einzugprotokoll wird erstellt."), 1);
+
+  const std::array<QDate, 2> faellig = {Datum_aus_Text(Text3[0]->text()), Datum_aus_Text(Text3[1]->text())};
+  const auto& s = G.Stammdatenwerte;
+  const QString kennung = QStringLiteral("VELKARO-E%1-%2-%3")
+                              .arg(G.Einrichtung_Nr, 3, 10, QChar(u'0'))
+                              .arg(jetzt.toString(QStringLiteral("yyyyMMddHHmmss")))
+                              .arg(QRandomGenerator::global()->bounded(0x10000), 4, 16, QChar(u'0'))
+                              .toUpper();
+  Sepa_Lastschriftdatei datei({s[1], s[17], s[18], s[19]}, kennung, jetzt);
+
+  Abfrage q(Hauptdatenbank(),
+            QStringLiteral("select * from [teilnehmer] where [tln_saldo] < 0 and [tln_zahlungsart] = 1 "
+                           "order by [Tln_SEPA_ErstFolgeLS], [tln_name];"));
+  // The groups of the file in their order (first, follow-up, single debits), each by
+  // surname as the query gives them; the rows are read once, front to back.
+  std::array<std::vector<Satz>, 3> saetze;
+  while (q.naechste()) {
+    if (q.istNull(tl::tln_kontoinhaber) || q.istNull(tl::Tln_BIC) || q.istNull(tl::TLn_IBAN) ||
+        q.istNull(tl::TLn_SEPA_Mandat_Nr) || q.istNull(tl::TLn_SEPA_Mandat_Datum))
+      continue;
+    Satz satz;
+    const Sepa_Folge folge = folge_aus(q);
+    const int64_t id = q.zahl(tl::tln_id), cent = -q.zahl(tl::tln_saldo);
+    satz.posten = {id, cent, folge, q.text(tl::TLn_IBAN), q.text(tl::TLn_SEPA_Mandat_Nr), q.text(tl::tln_name),
+                   q.text(tl::tln_vorname)};
+    QString text = QString::number(id) + u'-' + zweck + QStringLiteral(" fuer ");
+    if (!q.istNull(tl::tln_vorname)) text += q.text(tl::tln_vorname);
+    if (!q.istNull(tl::tln_name)) text += u' ' + q.text(tl::tln_name);
+    satz.lastschrift = {QString::number(id), cent, q.text(tl::tln_kontoinhaber), q.text(tl::TLn_IBAN),
+                        q.text(tl::Tln_BIC), text, q.text(tl::TLn_SEPA_Mandat_Nr), q.datum(tl::TLn_SEPA_Mandat_Datum)};
+    satz.zeile = {id, q.text(tl::tln_vorname), q.text(tl::tln_name), !q.istNull(tl::tln_vorname),
+                  !q.istNull(tl::tln_name), q.text(tl::tln_kontoinhaber), q.text(tl::TLn_IBAN), q.text(tl::Tln_BIC),
+                  cent, false};
+    // The reasons of a refusal name the values as stored.
+    satz.kontoinhaber = q.text(tl::tln_kontoinhaber);
+    satz.iban = q.text(tl::TLn_IBAN);
+    satz.bic = q.text(tl::Tln_BIC);
+    satz.mandat = q.text(tl::TLn_SEPA_Mandat_Nr);
+    saetze[int(folge)].push_back(std::move(satz));
+  }
+
+  int64_t summe = 0;
+  for (int g = 0; g < 3; ++g) {
+    bool begonnen = false;
+    for (Satz& satz : saetze[g]) {
+      ++anzahl;
+      if (!begonnen) {
+        const Sepa_Folge folge = Sepa_Folge(g);
+        const int r = datei.Gruppe_beginnen(folge, faellig[folge == Sepa_Folge::Folge ? 1 : 0]);
+        if (r != Sepa_OK) {
+          fehler = 1;
+          Meldung(QStringLiteral("Fehler bei der SEPA-Re-Initialisierung! (%1)").arg(r), Kritisch);
+          if (protokoll.begonnen()) Druck_beenden();
+          QApplication::restoreOverrideCursor();
+          return;
+        }
+        begonnen = true;
+      }
+      const int r = datei.Lastschrift_hinzufuegen(satz.lastschrift);
+      if (r == Sepa_OK) {
+        summe += satz.posten.cent;
+        posten_.push_back(satz.posten);
+      } else {
+        fehler = 1;
+        satz.zeile.abgelehnt = true;
+        const QString grund = ablehnungsgrund(r, satz);
+        Meldung(QStringLiteral("Bei der SEPA-Dateierstellung ist ein Fehler aufgetreten: \n\n") + grund +
+                    QStringLiteral("\n\nZahlungspflichtiger\t") + satz.kontoinhaber + QStringLiteral("\nMandat\t\t") +
+                    satz.mandat,
+                Kritisch);
+      }
+      protokoll.Zeile(satz.zeile);
+    }
+  }
+  if (anzahl == 0) return;
+
+  // The file: a faulty one is written under its marked name, which the copy dialog
+  // does not offer.
+  QDir().mkpath(G.Bankdateiordner);
+  bankdatei_ = fehler ? Bankdatei_fehlerhaft(dateiname) : dateiname;
+  QString grund;
+  if (!datei.schreiben(G.Bankdateiordner + bankdatei_, grund)) {
+    fehler = 1;
+    protokoll.abschliessen(summe, dateiname, true);
+    druck_beendet(QStringLiteral("Einzugprotokoll"));
+    Meldung(QStringLiteral("Fehler beim Abschluss der SEPA-Datei! (%1)").arg(grund), Kritisch);
+    bankdatei_.clear();
+    QApplication::restoreOverrideCursor();
+    return;
+  }
+  protokoll.abschliessen(summe, bankdatei_, fehler != 0);
+  druck_beendet(QStringLiteral("Einzugprotokoll"));
+
+  const QString ansicht = Bankdatei_Ansicht(dateiname);
+  QFile html(G.Bankdateiordner + ansicht);
+  const QByteArray inhalt = datei.html();
+  const bool ansicht_da = html.open(QIODevice::WriteOnly | QIODevice::Truncate) && html.write(inhalt) == inhalt.size();
+  html.close();
+  if (ansicht_da && fehler == 0) {
+    bool oeffnen_mit = false;
+    Datei_oeffnen_oder_drucken(ansicht, G.Bankdateiordner, false, oeffnen_mit);
+  }
+
+  if (fehler == 0) {
+    status(QStringLiteral("Diskettenbegleitzettel werden erstellt"), 1);
+    // What the file holds, recounted from it.
+    Begleitzettel_drucken(datei.anzahl(), datei.summe(), dateiname);
+    druck_beendet(QStringLiteral("Begleitzettel"));
+  } else {
+    Meldung(QStringLiteral("Die Bankdatei wurde als fehlerhaft gekennzeichnet (%1) und wird nicht zur Übertragung "
+                           "angeboten.")
+                .arg(bankdatei_),
+            Ausrufezeichen);
+  }
+  status(QStringLiteral("Die Bankdatei wurde erstellt."), 1);
+}
+
+bool DATA::DATA_verbuchen() {
+  status(QStringLiteral("Die Daten werden verbucht."), 2);
+  Tagesdatum_auffrischen();
+  const QString heute = G.Tagesdatum;
+  QStringList abweichend;
+  const bool ok = Fehler_melden([&] {
+    Datenbank& db = Hauptdatenbank();
+    Transaktion t(db);
+    for (const Einzugsposten& p : posten_) {
+      Abfrage q(db, QStringLiteral("select * from [teilnehmer] where [tln_id] = ?;"), {Wert(static_cast<long long>(p.tln_id))});
+      const QString wer = QString::number(p.tln_id).rightJustified(5, u'0') + QStringLiteral(" - ") + p.vorname + u' ' + p.name;
+      if (!q.naechste()) {
+        abweichend << wer + QStringLiteral(" (gelöscht)");
+        continue;
+      }
+      // Booked only as it went into the file: same debt, same account, same mandate.
+      if (q.zahl(tl::tln_saldo) != -p.cent || q.zahl(tl::tln_zahlungsart) != Zahlungsart::Lastschrift ||
+          q.text(tl::TLn_IBAN) != p.iban || q.text(tl::TLn_SEPA_Mandat_Nr) != p.mandat || folge_aus(q) != p.folge ||
+          q.istNull(tl::TLn_SEPA_Mandat_Datum)) {
+        abweichend << wer + QStringLiteral(" (geändert)");
+        continue;
+      }
+      const bool einzel = p.folge == Sepa_Folge::Einmal;
+      db.ausfuehren(QStringLiteral("update [teilnehmer] set [tln_zahlungsart] = ?, [Tln_SEPA_ErstFolgeLS] = ?, "
+                                   "[TLn_SEPA_letzte_Mandat_Nr] = [TLn_SEPA_Mandat_Nr], "
+                                   "[TLn_SEPA_letzte_Mandat_Datum] = [TLn_SEPA_Mandat_Datum] where [tln_id] = ?;"),
+                    {Wert(einzel ? int(Zahlungsart::Ueberweisung) : int(Zahlungsart::Lastschrift)),
+                     einzel ? (q.istNull(tl::Tln_SEPA_ErstFolgeLS) ? Wert() : Wert(q.zahl(tl::Tln_SEPA_ErstFolgeLS)))
+                            : Wert(int(Lastschriftfolge::Folgelastschrift)),
+                     Wert(static_cast<long long>(p.tln_id))});
+      Buchungssatz b;
+      b.teilnehmer_id = p.tln_id;
+      b.datum = heute;
+      b.betrag = p.cent;
+      b.art = Buchungsart_Code(1);
+      b.text = QStringLiteral("Lastschrift IBAN:") + QString(p.iban).remove(u' ');
+      Buchung_im_Rahmen_schreiben(db, b);
+    }
+    t.bestaetigen();
+  });
+  if (!ok) {
+    Meldung(QStringLiteral("Die Lastschriften konnten nicht verbucht werden; es wurde nichts verbucht."), Kritisch);
+    status(QStringLiteral("Die Daten wurden nicht verbucht."), 1);
+    return false;
+  }
+  if (!abweichend.isEmpty())
+    Meldung(QStringLiteral("Diese Teilnehmer wurden seit der Erstellung der Bankdatei geändert oder gelöscht und "
+                           "daher nicht verbucht:\n\n") +
+                abweichend.join(u'\n') +
+                QStringLiteral("\n\nBitte prüfen Sie ihre Konten, bevor die Datei an die Bank geht."),
+            Ausrufezeichen);
+  status(QStringLiteral("Die Bankdaten wurden verbucht."), 1);
+  return true;
+}
+
+} // namespace velkaro

@@ -1,0 +1,89 @@
+#pragma once
+#include "core/Fenster.h"
+#include "debit/Faelligkeiten.h"
+#include "debit/Sepadatei.h"
+
+#include <QDialog>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace velkaro {
+
+// A debit as it went into the bank file: what the posting books, and what it checks
+// the participant against before it does.
+struct Einzugsposten {
+  int64_t tln_id = 0;
+  int64_t cent = 0;
+  Sepa_Folge folge = Sepa_Folge::Erst;
+  QString iban;    // as stored
+  QString mandat;  // as stored
+  QString name, vorname;
+};
+
+// "Gebühreneinzug": the direct-debit run. It holds the area lock of the run, proposes
+// the due dates, writes the bank file with its protocol and transmittal note, and
+// books the collected debits when the user confirms.
+class DATA : public QDialog, public Aktivierbar {
+  Q_OBJECT
+public:
+  explicit DATA(QWidget* eltern = nullptr);
+  bool aktivieren() override;
+
+  // The run: the pre-run checks, the bank file, the protocol and, for a file free of
+  // faults, the transmittal note. anzahl: debits handled; dateiname: the file's name
+  // as the run formed it; fehler 1 when anything failed or a debtor was refused.
+  void Bankdatei_erstellen(int& anzahl, QString& dateiname, int& fehler, QString& zweck);
+  // Books exactly the debits of the last run's file in one transaction. False (after
+  // the message) when nothing could be booked.
+  bool DATA_verbuchen();
+  // The debits the last run put into its file.
+  const std::vector<Einzugsposten>& Posten() const { return posten_; }
+  // The name the last run's file carries now (marked when faulty or not posted).
+  const QString& Bankdatei() const { return bankdatei_; }
+
+  void Command1_Click();
+  void Command2_Click();
+  void Command3_Click();
+
+  QLabel* Label1;
+  QPlainTextEdit* Text1;
+  std::array<QLineEdit*, 2> Text3{};
+  QLineEdit* Text2;
+  QPushButton* Command1;
+  QPushButton* Command2;
+  QPushButton* Command3;
+
+  const Zahlungsverfahren& Einstellungen() const { return einstellungen_; }
+
+protected:
+  void reject() override;
+
+private:
+  void status(const QString& text, int sekunden);
+  bool sperren();
+  void freigeben();
+  // The checks of the due dates before the start; false: the run does not start.
+  bool Faelligkeiten_pruefen();
+  void Datei_kennzeichnen(const QString& neuer_name);
+
+  Zahlungsverfahren einstellungen_;
+  bool gesperrt_ = false;
+  std::vector<Einzugsposten> posten_;
+  QString bankdatei_;
+};
+
+// The pause after each progress text (seconds); tests put their own in.
+void Einzugspause_setzen(std::function<void(int)> pause);
+// Called when a print document of the run has been ended (the protocol, then the
+// note), so that tests can keep each document.
+void Einzugsdruck_beobachten(std::function<void(const QString& dokument)> beobachter);
+
+} // namespace velkaro

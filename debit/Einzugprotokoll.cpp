@@ -1,0 +1,152 @@
+#include "debit/Einzugprotokoll.h"
+
+#include "core/Global.h"
+#include "debit/Sepadatei.h"
+
+namespace velkaro {
+
+Einzugprotokoll::Einzugprotokoll() {
+  Drucker_einrichten(Querformat);
+  layout_ = {0, G.Drucker_Breite, G.Drucker_Hoehe, 12, 2};
+  const int links = layout_[3], rechts = layout_[1];
+  sd_.leeren();
+  sd_(0, 0) = 5;
+  sd_(0, 1) = 1;
+  sd_(0, 2) = links;
+  sd_(0, 3) = rechts - links;
+  sd_(0, 4) = 8;
+  sd_(0, 5) = 8;
+  const struct {
+    const char* titel;
+    int x, ausrichtung, breite, stellen;
+  } spalten[] = {{"Teilnehmer", links + 1, 0, 80, 0},
+                 {"Kontoinhaber", links + 82, 0, 70, 0},
+                 {"IBAN", links + 175, 1, 0, 0},
+                 {"BIC", rechts - 30, 1, 0, 0},
+                 {"Betrag", rechts - 1, 1, 0, 2}};
+  int c = 1;
+  for (const auto& s : spalten) {
+    titel_(c, 1) = QString::fromUtf8(s.titel);
+    sd_(c, 0) = s.x;
+    sd_(c, 2) = s.ausrichtung;
+    sd_(c, 3) = s.breite;
+    sd_(c, 5) = s.stellen;
+    ++c;
+  }
+}
+
+void Einzugprotokoll::Seitenkopf() {
+  if (y_ != 0) Neue_Seite();
+  Seitenkopf_Drucker(Querformat, layout_, y_);
+  Listenkopf(Ziel_Drucker, 40, Querformat, layout_, y_, Kopflayout{}, Kopftexte{});
+  y_ += 5;
+  int band = 0;
+  Spaltenkoepfe(Ziel_Drucker, sd_, titel_, y_, band);
+}
+
+QString Einzugprotokoll::Teilnehmertext(const Protokollzeile& z) {
+  QString t = QString::number(z.tln_id).rightJustified(5, u'0');
+  if (z.vorname_da) t += QStringLiteral(" - ") + z.vorname;
+  if (z.name_da) t += u' ' + z.name;
+  return t;
+}
+
+void Einzugprotokoll::Zeile(const Protokollzeile& z) {
+  if (y_ == 0 || y_ > layout_[2] - 10) Seitenkopf();
+  Zeilenwerte w;
+  w(1, 1) = (z.abgelehnt ? QStringLiteral("#") : QString()) + Teilnehmertext(z);
+  w(2, 1) = z.kontoinhaber.trimmed();
+  w(3, 1) = QString(z.iban).remove(u' ');
+  w(4, 1) = z.bic;
+  w(5, 1) = Sepa_Betrag(z.cent);
+  Zeile_ausgeben(Ziel_Drucker, sd_, w, y_);
+}
+
+bool Einzugprotokoll::abschliessen(int64_t summe, const QString& dateiname, bool fehlerhaft) {
+  // The block needs about 12 mm: it does not run into the foot of the page.
+  if (y_ == 0 || y_ + 12 > layout_[2] - 4) Seitenkopf();
+  const int links = layout_[3], rechts = layout_[1];
+  sd_(1, 3) = 150;
+  y_ += 2;
+  Linienbreite(Ziel_Drucker, 2);
+  Linie(Ziel_Drucker, links, y_ - 1, rechts - 1, y_ - 1);
+  Zeilenwerte w;
+  w(1, 1) = QStringLiteral("Gesamtsumme     ( Archivdatei: ") + dateiname + QStringLiteral(" )");
+  if (fehlerhaft) w(1, 1) += QStringLiteral("  -  die Datei ist fehlerbehaftet (siehe #)");
+  w(5, 1) = Sepa_Betrag(summe);
+  Zeile_ausgeben(Ziel_Drucker, sd_, w, y_);
+  y_ += 1;
+  Linienbreite(Ziel_Drucker, 2);
+  Linie(Ziel_Drucker, links, y_, rechts - 1, y_);
+  Linie(Ziel_Drucker, links, y_ + 1, rechts - 1, y_ + 1);
+  return Druck_beenden();
+}
+
+QString Betrag_mit_Gruppen(int64_t cent) {
+  QString ganz = QString::number(cent / 100);
+  for (int i = ganz.size() - 3; i > 0; i -= 3) ganz.insert(i, u'.');
+  return ganz + u',' + QString::number(cent % 100).rightJustified(2, u'0');
+}
+
+bool Begleitzettel_drucken(int anzahl, int64_t summe, const QString& dateiname) {
+  const auto& s = G.Stammdatenwerte;
+  G.Seitenzaehler = 0;
+  Drucker_einrichten(Hochformat);
+  const Seitenlayout l{0, G.Drucker_Breite, G.Drucker_Hoehe, 12, 2};
+  const int x1 = l[3] + 10, x2 = l[1] - 40;
+  for (int kopie = 1; kopie <= 2; ++kopie) {
+    int y = 0;
+    Seitenkopf_Drucker(Hochformat, l, y);
+    y = 35;
+    const auto links = [&](int x, int dy, int groesse, int stil, const QString& t) {
+      Text_drucken(t, x, y + dy, groesse, stil, 0, 0, 0);
+    };
+    const auto rechts = [&](int dy, const QString& t) { Text_drucken(t, x2, y + dy, 10, 0, 0, 1, 0); };
+    Text_drucken(kopie == 1 ? QStringLiteral("Orginal") : QStringLiteral("Kopie"), l[1], y, 12, 0, 0, 1, 0);
+    y += 30;
+    links(x1, 0, 18, 1, QStringLiteral("DISKETTEN - BEGLEITZETTEL"));
+    y += 20;
+    links(x1, 0, 12, 0, QStringLiteral("Belegloser Datenträgeraustausch"));
+    links(x1, 15, 10, 1, QStringLiteral("Sammel-Lastschriftauftrag"));
+    links(x1, 20, 10, 1, QStringLiteral("an  "));
+    links(x1 + 20, 20, 10, 1, s[9]);
+    links(x1, 25, 10, 1, QStringLiteral("von "));
+    links(x1 + 20, 25, 10, 1, s[1]);
+    links(x1 + 20, 30, 10, 1, s[2]);
+    y += 45;
+    links(x1, 0, 10, 0, QStringLiteral("Dateiname:"));
+    rechts(0, kopie == 1 ? QStringLiteral("SEPA.XML") : QStringLiteral("SEPA.XML / ") + dateiname);
+    links(x1, 5, 10, 0, QStringLiteral("Erstellungsdatum:"));
+    rechts(5, G.Tagesdatum);
+    links(x1, 10, 10, 0, QStringLiteral("Anzahl der Datensätze:"));
+    rechts(10, QString::number(anzahl));
+    links(x1, 15, 10, 0, QStringLiteral("Summe der Beträge (EUR):"));
+    rechts(15, Betrag_mit_Gruppen(summe));
+    links(x1, 20, 10, 0, QStringLiteral("Kontrollsumme Konto-Nummern:"));
+    links(x1, 25, 10, 0, QStringLiteral("Kontrollsumme Bankleitzahlen:"));
+    y += 40;
+    links(x1, 0, 10, 0, QStringLiteral("IBAN"));
+    rechts(0, s[17]);
+    links(x1, 5, 10, 0, QStringLiteral("BIC"));
+    rechts(5, s[18]);
+    links(x1, 10, 10, 0, QStringLiteral("Gläubiger-ID"));
+    rechts(10, s[19]);
+    y += 20;
+    links(x1, 0, 10, 0, s[5] + QStringLiteral(", den ") + G.Tagesdatum);
+    y += 25;
+    Linienbreite(Ziel_Drucker, 3);
+    Linie(Ziel_Drucker, x2, y, x2 - 80, y);
+    links(x2 - 80, 1, 8, 0, QStringLiteral("(Stempel / rechtsverbindliche Unterschrift)"));
+    y += 11;
+    links(x1, 0, 8, 1, QStringLiteral("bei Rückfragen:"));
+    links(x1, 5, 10, 0, s[8]);
+    links(x1, 10, 10, 0, QStringLiteral("Telefon:"));
+    links(x1 + 20, 10, 10, 0, s[6]);
+    links(x1, 15, 10, 0, QStringLiteral("Telefax:"));
+    links(x1 + 20, 15, 10, 0, s[7]);
+    if (kopie == 1) Neue_Seite();
+  }
+  return Druck_beenden();
+}
+
+} // namespace velkaro

@@ -1,0 +1,92 @@
+#pragma once
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace velkaro {
+
+// The SEPA direct-debit file (pain.008.001.08, local instrument CORE), written by the
+// program itself. Debits are collected in groups by sequence type; the file is built
+// from what was accepted, so counts and sums always match its content.
+
+// The kind of a debit under its mandate: the first of a recurring mandate, a
+// follow-up one, or the one debit of a single mandate.
+enum class Sepa_Folge { Erst, Folge, Einmal };
+const char* Sepa_Folge_Code(Sepa_Folge folge);  // FRST, RCUR, OOFF
+
+// Refusals of a debit; the run tells these codes apart.
+enum Sepa_Ergebnis : int {
+  Sepa_OK = 0,
+  Sepa_IBAN_falsch = 301,
+  Sepa_BIC_falsch = 302,
+  Sepa_Mandatsdatum_falsch = 303,
+  Sepa_Name_fehlt = 304,
+  Sepa_Betrag_fehlt = 306,
+  Sepa_Zweck_fehlt = 308,
+  Sepa_Mandat_falsch = 309,
+  Sepa_Glaeubiger_falsch = 310,
+};
+
+// Texts in the bank files use the SEPA character set: letters a-z and A-Z, digits and
+// / - ? : ( ) . , ' + blank. Umlauts and ß are spelled out (Ä Ae, ß ss), other letters
+// lose their marks, every other character becomes a blank; the result is cut to the
+// maximum length.
+QString Sepa_Text(const QString& text, int maximal);
+// An amount in cents as "1234.56".
+QString Sepa_Betrag(int64_t cent);
+
+struct Sepa_Glaeubiger {
+  QString name;          // the creditor's name (and the initiating party)
+  QString iban;
+  QString bic;           // may be empty
+  QString glaeubiger_id; // creditor identifier
+};
+
+struct Sepa_Lastschrift {
+  QString kennung;       // end-to-end identifier
+  int64_t cent = 0;
+  QString name;          // account holder
+  QString iban;
+  QString bic;           // may be empty
+  QString zweck;         // purpose text
+  QString mandat;        // mandate reference
+  QDate mandat_datum;
+};
+
+class Sepa_Lastschriftdatei {
+public:
+  // nachricht: a message id unique to this file (SEPA character set, at most 32).
+  Sepa_Lastschriftdatei(const Sepa_Glaeubiger& glaeubiger, const QString& nachricht, const QDateTime& erstellt);
+
+  // Starts a group of debits; a group of the same kind and due date continues.
+  // Sepa_Glaeubiger_falsch when the creditor's data cannot go into a file.
+  int Gruppe_beginnen(Sepa_Folge folge, const QDate& faellig);
+  // Adds a debit to the current group; 0 or the refusal code (nothing is added then).
+  int Lastschrift_hinzufuegen(const Sepa_Lastschrift& lastschrift);
+
+  int anzahl() const;
+  int64_t summe() const;
+
+  QByteArray xml() const;
+  // Writes the file: to a scratch file in the same folder first, renamed to pfad when
+  // it is complete. False when it cannot be written; then no file of that name exists.
+  bool schreiben(const QString& pfad, QString& fehler) const;
+  // A readable view of the file's content as HTML.
+  QByteArray html() const;
+
+private:
+  struct Gruppe {
+    Sepa_Folge folge;
+    QDate faellig;
+    std::vector<Sepa_Lastschrift> posten;
+  };
+  Sepa_Glaeubiger glaeubiger_;
+  QString nachricht_;
+  QDateTime erstellt_;
+  std::vector<Gruppe> gruppen_;
+};
+
+} // namespace velkaro

@@ -1,0 +1,69 @@
+#include "statistics/Einzelkursstatistik.h"
+
+#include "core/Datenbank.h"
+#include "core/Fehlerfalle.h"
+#include "core/Formhilfen.h"
+#include "core/Global.h"
+#include "output/Anzeige.h"
+#include "output/Ausgabe.h"
+#include "statistics/Statistik.h"
+#include "statistics/Statistikabschnitte.h"
+
+namespace velkaro {
+
+bool Einzelkursstatistik(int ziel, int64_t kur_id) {
+  Datenbank& db = Hauptdatenbank();
+  Abfrage kurs(db, QStringLiteral("select * from [kurse] where [kur_id] = ?;"), {static_cast<long long>(kur_id)});
+  if (!kurs.naechste()) return false;
+
+  Statistikwerte w;
+  Kurstexte texte;
+  int sdk = 4, sitzungen = 0;
+  QDate start;
+  w.grundzahlen[0] = 1;
+  w.grundzahlen[1] = 1;
+  Kursdaten_lesen(db, kurs, 1, texte, w, sdk, start, sitzungen);
+  w.grundzahlen[2] = sitzungen;
+  Teilnahmen_zaehlen(db, kur_id, w, start);
+  Statistikwerte_berechnen(w, sdk);
+  if (ziel != Ziel_Drucker && ziel != Ziel_Anzeige) return false;
+
+  const bool druck = ziel == Ziel_Drucker;
+  Seitenlayout l{};
+  int y = 0;
+  Statistikseite_beginnen(ziel, 31, true, l, y, texte);
+  const int L = l[3], R = l[1];
+  y += 10;
+  Abschnitt_Anmeldungen(ziel, w, l, y, false);
+  y += 43;
+  // The printer's columns follow its right edge; the preview's stand at the margin.
+  const std::array<int, 4> x = druck ? std::array<int, 4>{0, R - 131, R - 81, R - 31}
+                                     : std::array<int, 4>{0, L + 48, L + 98, L + 148};
+  const std::array<int, 4> p{0, x[1] + 25, x[2] + 31, druck ? R : x[3] + 31};
+  Abschnitt_Teilnahmeverlauf(ziel, w, l, y, x, p, 2);
+  y += 43;
+  Abschnitt_Altersverteilung(ziel, w, l, y, 2);
+  if (!Seite_beenden(ziel)) return false;
+
+  Statistikseite_beginnen(ziel, 31, false, l, y, texte);
+  y += 10;
+  Abschnitt_Solldaten(ziel, w, l, y, sdk, 2);
+  y += 62;
+  Abschnitt_Istdaten(ziel, w, l, y, 2);
+  return Ausgabe_beenden(ziel);
+}
+
+void Einzelkursstatistik_zeigen(int64_t kur_id, QWidget* eltern) {
+  // The print button runs the statistic of the shown course again, on the printer.
+  Nachdruck_anmelden(10, [] { Fehler_melden([] { Einzelkursstatistik(Ziel_Drucker, G.Anzeige_KursID); }); });
+  G.Seitenzaehler = 0;
+  {
+    Sanduhr sanduhr;
+    Einzelkursstatistik(Ziel_Anzeige, kur_id);
+  }
+  G.Anzeige_KursID = kur_id;
+  G.Anzeige_Auswertung = 10;
+  Anzeige_zeigen(eltern);
+}
+
+} // namespace velkaro

@@ -1,0 +1,412 @@
+#include "templates/Wordanbindung.h"
+
+#include "core/Fehler.h"
+#include "core/Textdatei.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cstring>
+#include <pugixml.hpp>
+#include <sstream>
+#include <zip.h>
+
+namespace velkaro {
+namespace {
+
+constexpr const char* Hauptteil = "word/document.xml";
+constexpr zip_uint64_t Groesster_Teil = 256u << 20;
+
+[[noreturn]] void kein_docx(const QString& pfad) {
+  throw Fehler(QStringLiteral("Die Datei %1 ist kein Word-Dokument (.docx) oder kann nicht gelesen werden. "
+                              "Aktion abgebrochen.")
+                   .arg(QFileInfo(pfad).fileName()));
+}
+
+// Headers and footers are merged like the body.
+bool misch_teil(const std::string& name) {
+  if (name == Hauptteil) return true;
+  if (name.rfind("word/", 0) != 0 || name.find('/', 5) != std::string::npos) return false;
+  const std::string rest = name.substr(5);
+  return (rest.rfind("header", 0) == 0 || rest.rfind("footer", 0) == 0) && rest.size() > 4 &&
+         rest.compare(rest.size() - 4, 4, ".xml") == 0;
+}
+
+bool name_ist(const pugi::xml_node& n, const char* name) { return std::strcmp(n.name(), name) == 0; }
+
+// The paragraph a node belongs to (text boxes hold paragraphs of their own).
+pugi::xml_node absatz_von(pugi::xml_node n) {
+  for (n = n.parent(); n; n = n.parent())
+    if (name_ist(n, "w:p")) return n;
+  return {};
+}
+
+// The nodes of one kind that belong to the paragraph itself, in document order.
+std::vector<pugi::xml_node> eigene(const pugi::xml_node& absatz, const char* art) {
+  std::vector<pugi::xml_node> r;
+  for (const pugi::xpath_node& x : absatz.select_nodes((std::string(".//") + art).c_str()))
+    if (absatz_von(x.node()) == absatz) r.push_back(x.node());
+  return r;
+}
+
+QString text_von(const pugi::xml_node& n) { return QString::fromUtf8(n.text().get()); }
+
+// A run holding the value, formatted like vorbild's run.
+pugi::xml_node lauf_einfuegen(pugi::xml_node eltern, pugi::xml_node vor, const pugi::xml_node& vorbild,
+                              const QString& wert) {
+  pugi::xml_node lauf = eltern.insert_child_before("w:r", vor);
+  if (pugi::xml_node format = vorbild.child("w:rPr")) lauf.append_copy(format);
+  // A line break in a value (an address block) becomes Word's line break.
+  const QStringList zeilen = wert.split(u'\n');
+  for (int i = 0; i < zeilen.size(); ++i) {
+    if (i > 0) lauf.append_child("w:br");
+    pugi::xml_node t = lauf.append_child("w:t");
+    t.append_attribute("xml:space") = "preserve";
+    // pugixml escapes "&", "<" and quotes when it writes, so no value can break the part.
+    t.text().set(zeilen[i].toUtf8().constData());
+  }
+  return lauf;
+}
+
+// " MERGEFIELD  Name \* MERGEFORMAT " -> "Name"; empty for other fields.
+QString feldname_aus_anweisung(const QString& anweisung) {
+  static const QRegularExpression muster(QStringLiteral("^\\s*MERGEFIELD\\s+(\"[^\"]*\"|\\S+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  const auto m = muster.match(anweisung);
+  if (!m.hasMatch()) return {};
+  QString name = m.captured(1);
+  if (name.startsWith(u'"')) name = name.mid(1, name.size() - 2);
+  return name.trimmed();
+}
+
+const QRegularExpression& guillemets() {
+  static const QRegularExpression m(QStringLiteral("\u00AB([^\u00AB\u00BB]{1,80})\u00BB"));
+  return m;
+}
+
+struct Feldsammler {
+  QStringList namen;
+  void merken(const QString& n) {
+    if (!n.isEmpty() && !namen.contains(n, Qt::CaseInsensitive)) namen << n;
+  }
+};
+
+// Word's complex fields: begin, instruction runs, separate, result runs, end. Fields
+// inside a merge field's result and fields across paragraphs are left alone.
+template <class Tun> void komplexe_felder(const pugi::xml_node& absatz, Tun&& tun) {
+  const std::vector<pugi::xml_node> laeufe = eigene(absatz, "w:r");
+  int tiefe = 0;
+  size_t beginn = 0;
+  QString anweisung;
+  pugi::xml_node vorbild;
+  bool im_ergebnis = false;
+  struct Feld {
+    size_t von, bis;
+    QString name;
+    pugi::xml_node vorbild;
+  };
+  std::vector<Feld> felder;
+  for (size_t i = 0; i < laeufe.size(); ++i) {
+    const pugi::xml_node& lauf = laeufe[i];
+    const pugi::xml_node zeichen = lauf.child("w:fldChar");
+    const std::string art = zeichen ? zeichen.attribute("w:fldCharType").value() : "";
+    if (art == "begin") {
+      if (++tiefe == 1) {
+        beginn = i;
+        anweisung.clear();
+        vorbild = lauf;
+        im_ergebnis = false;
+      }
+      continue;
+    }
+    if (tiefe == 1 && art == "separate") {
+      im_ergebnis = true;
+      continue;
+    }
+    if (art == "end") {
+      if (tiefe == 1) felder.push_back({beginn, i, feldname_aus_anweisung(anweisung), vorbild});
+      if (tiefe > 0) --tiefe;
+      continue;
+    }
+    if (tiefe == 1) {
+      for (pugi::xml_node a = lauf.child("w:instrText"); a; a = a.next_sibling("w:instrText"))
+        anweisung += text_von(a);
+      if (im_ergebnis && vorbild == laeufe[beginn] && lauf.child("w:t")) vorbild = lauf;
+    }
+  }
+  for (auto f = felder.rbegin(); f != felder.rend(); ++f)
+    if (!f->name.isEmpty()) tun(laeufe, f->von, f->bis, f->name, f->vorbild);
+}
+
+// «Feldname» texts, also when Word has split them over several runs.
+template <class Tun> void guillemet_felder(const pugi::xml_node& absatz, Tun&& tun) {
+  std::vector<pugi::xml_node> texte = eigene(absatz, "w:t");
+  QString ganz;
+  std::vector<qsizetype> anfang;
+  for (const auto& t : texte) {
+    anfang.push_back(ganz.size());
+    ganz += text_von(t);
+  }
+  struct Treffer {
+    qsizetype von, bis;
+    QString name;
+  };
+  std::vector<Treffer> treffer;
+  for (auto it = guillemets().globalMatch(ganz); it.hasNext();) {
+    const auto m = it.next();
+    treffer.push_back({m.capturedStart(0), m.capturedEnd(0), m.captured(1).trimmed()});
+  }
+  auto knoten_bei = [&](qsizetype pos) {
+    size_t k = std::upper_bound(anfang.begin(), anfang.end(), pos) - anfang.begin();
+    return k - 1;
+  };
+  for (auto t = treffer.rbegin(); t != treffer.rend(); ++t) {
+    const size_t i = knoten_bei(t->von), j = knoten_bei(t->bis - 1);
+    tun(texte, anfang, i, j, t->von, t->bis, t->name);
+  }
+}
+
+void text_setzen(pugi::xml_node t, const QString& text) {
+  if (!t.attribute("xml:space")) t.append_attribute("xml:space") = "preserve";
+  t.text().set(text.toUtf8().constData());
+}
+
+void mischen(pugi::xml_document& xml, const Feldwerte& werte) {
+  const pugi::xpath_node_set absaetze = xml.select_nodes("//w:p");
+  // «Feldname» texts first: a value put in by a field is never read as a field again.
+  for (const pugi::xpath_node& x : absaetze)
+    guillemet_felder(x.node(), [&](std::vector<pugi::xml_node>& texte, const std::vector<qsizetype>& anfang,
+                                   size_t i, size_t j, qsizetype von, qsizetype bis, const QString& name) {
+      const QString* wert = werte.finden(name);
+      if (!wert) return;
+      const QString erster = text_von(texte[i]);
+      const QString letzter = text_von(texte[j]);
+      const QString danach = letzter.mid(bis - anfang[j]);
+      QString neu = erster.left(von - anfang[i]) + *wert;
+      if (i == j) neu += danach;
+      else {
+        for (size_t k = i + 1; k < j; ++k) text_setzen(texte[k], {});
+        text_setzen(texte[j], danach);
+      }
+      text_setzen(texte[i], neu);
+    });
+  for (const pugi::xpath_node& x : absaetze)
+    komplexe_felder(x.node(), [&](const std::vector<pugi::xml_node>& laeufe, size_t von, size_t bis,
+                                  const QString& name, const pugi::xml_node& vorbild) {
+      const QString* wert = werte.finden(name);
+      if (!wert) return;
+      lauf_einfuegen(laeufe[von].parent(), laeufe[von], vorbild, *wert);
+      for (size_t k = von; k <= bis; ++k) laeufe[k].parent().remove_child(laeufe[k]);
+    });
+  for (const pugi::xpath_node& x : xml.select_nodes("//w:fldSimple")) {
+    pugi::xml_node feld = x.node();
+    const QString* wert = werte.finden(feldname_aus_anweisung(QString::fromUtf8(feld.attribute("w:instr").value())));
+    if (!wert) continue;
+    lauf_einfuegen(feld.parent(), feld, feld.child("w:r"), *wert);
+    feld.parent().remove_child(feld);
+  }
+}
+
+void felder_sammeln(const pugi::xml_document& xml, Feldsammler& s) {
+  for (const pugi::xpath_node& x : xml.select_nodes("//w:p")) {
+    const pugi::xml_node absatz = x.node();
+    std::vector<QString> namen;
+    guillemet_felder(absatz, [&](auto&, const auto&, size_t, size_t, qsizetype, qsizetype, const QString& name) {
+      namen.push_back(name);
+    });
+    komplexe_felder(absatz, [&](const auto&, size_t, size_t, const QString& name, const auto&) { namen.push_back(name); });
+    // Both walks report from the last field to the first.
+    std::reverse(namen.begin(), namen.end());
+    for (const QString& n : namen) s.merken(n);
+    for (const pugi::xml_node& feld : eigene(absatz, "w:fldSimple"))
+      s.merken(feldname_aus_anweisung(QString::fromUtf8(feld.attribute("w:instr").value())));
+  }
+}
+
+pugi::xml_document parsen(const QByteArray& inhalt) {
+  pugi::xml_document xml;
+  if (!xml.load_buffer(inhalt.constData(), static_cast<size_t>(inhalt.size()), pugi::parse_default | pugi::parse_ws_pcdata))
+    throw Fehler(QStringLiteral("Das Word-Dokument ist beschädigt und kann nicht gemischt werden. Aktion abgebrochen."));
+  return xml;
+}
+
+QByteArray ausgeben(const pugi::xml_document& xml) {
+  std::ostringstream aus;
+  xml.save(aus, "", pugi::format_raw, pugi::encoding_utf8);
+  const std::string s = aus.str();
+  return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+const QByteArray& hauptteil(const Docx& d) {
+  for (const auto& [name, inhalt] : d.teile)
+    if (name == Hauptteil) return inhalt;
+  throw Fehler(QStringLiteral("Das Word-Dokument enthält keinen Dokumenttext. Aktion abgebrochen."));
+}
+
+} // namespace
+
+void Feldwerte::setzen(const QString& name, const QString& wert) { werte_[name.toCaseFolded()] = {name, wert}; }
+
+const QString* Feldwerte::finden(const QString& name) const {
+  const auto it = werte_.find(name.trimmed().toCaseFolded());
+  return it == werte_.end() ? nullptr : &it->second.second;
+}
+
+QStringList Feldwerte::namen() const {
+  QStringList r;
+  for (const auto& [_, w] : werte_) r << w.first;
+  return r;
+}
+
+QByteArray* Docx::teil(const std::string& name) {
+  for (auto& [n, inhalt] : teile)
+    if (n == name) return &inhalt;
+  return nullptr;
+}
+
+Docx Docx_lesen(const QString& pfad) {
+  int fehler = 0;
+  zip_t* z = zip_open(QFile::encodeName(pfad).constData(), ZIP_RDONLY, &fehler);
+  if (!z) kein_docx(pfad);
+  Docx d;
+  const zip_int64_t anzahl = zip_get_num_entries(z, 0);
+  bool gut = anzahl > 0;
+  for (zip_int64_t i = 0; gut && i < anzahl; ++i) {
+    zip_stat_t st;
+    zip_file_t* f = nullptr;
+    // A part larger than any letter needs is no template (and no memory is spent on it).
+    if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+        st.size > Groesster_Teil || !(f = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0))) {
+      gut = false;
+      break;
+    }
+    QByteArray inhalt(static_cast<qsizetype>(st.size), Qt::Uninitialized);
+    gut = zip_fread(f, inhalt.data(), st.size) == static_cast<zip_int64_t>(st.size);
+    zip_fclose(f);
+    d.teile.emplace_back(st.name, std::move(inhalt));
+  }
+  zip_discard(z);
+  if (!gut || !d.teil(Hauptteil)) kein_docx(pfad);
+  return d;
+}
+
+void Docx_schreiben(const QString& pfad, const Docx& docx) {
+  const QString fehlertext =
+      QStringLiteral("Das Dokument %1 konnte nicht geschrieben werden. Ist es noch in einem anderen Programm "
+                     "geöffnet? Aktion abgebrochen.")
+          .arg(QFileInfo(pfad).fileName());
+  // Written beside the target and renamed, so a failure never leaves half a document.
+  const QString neu = Arbeitsdatei(pfad);
+  QFile::remove(neu);
+  int fehler = 0;
+  zip_t* z = zip_open(QFile::encodeName(neu).constData(), ZIP_CREATE | ZIP_EXCL, &fehler);
+  if (!z) throw Fehler(fehlertext);
+  bool gut = true;
+  for (const auto& [name, inhalt] : docx.teile) {
+    zip_source_t* q = zip_source_buffer(z, inhalt.constData(), static_cast<zip_uint64_t>(inhalt.size()), 0);
+    if (!q || zip_file_add(z, name.c_str(), q, ZIP_FL_ENC_UTF_8) < 0) {
+      if (q) zip_source_free(q);
+      gut = false;
+      break;
+    }
+  }
+  if (!gut) {
+    zip_discard(z);
+    QFile::remove(neu);
+    throw Fehler(fehlertext);
+  }
+  if (zip_close(z) != 0) {
+    zip_discard(z);
+    QFile::remove(neu);
+    throw Fehler(fehlertext);
+  }
+  if (QFile::exists(pfad) && !QFile::remove(pfad)) {
+    QFile::remove(neu);
+    throw Fehler(fehlertext);
+  }
+  if (!QFile::rename(neu, pfad)) {
+    QFile::remove(neu);
+    throw Fehler(fehlertext);
+  }
+}
+
+QStringList Seriendruckfelder(const Docx& vorlage) {
+  Feldsammler s;
+  for (const auto& [name, inhalt] : vorlage.teile)
+    if (misch_teil(name)) felder_sammeln(parsen(inhalt), s);
+  return s.namen;
+}
+
+Docx Dokument_mischen(const Docx& vorlage, const Feldwerte& werte) {
+  hauptteil(vorlage);
+  Docx d = vorlage;
+  for (auto& [name, inhalt] : d.teile) {
+    if (!misch_teil(name)) continue;
+    pugi::xml_document xml = parsen(inhalt);
+    mischen(xml, werte);
+    inhalt = ausgeben(xml);
+  }
+  return d;
+}
+
+Docx Serienbrief_mischen(const Docx& vorlage, const std::vector<Feldwerte>& empfaenger) {
+  if (empfaenger.empty())
+    throw Fehler(QStringLiteral("Es sind keine Empfänger vorhanden. Aktion abgebrochen."));
+  Docx d = Dokument_mischen(vorlage, empfaenger.front());
+  QByteArray* haupt = d.teil(Hauptteil);
+  pugi::xml_document ziel = parsen(*haupt);
+  pugi::xml_node koerper = ziel.child("w:document").child("w:body");
+  if (!koerper) throw Fehler(QStringLiteral("Das Word-Dokument enthält keinen Dokumenttext. Aktion abgebrochen."));
+  // The section properties close the body; the letters go in front of them.
+  pugi::xml_node abschluss = koerper.last_child();
+  if (!name_ist(abschluss, "w:sectPr")) abschluss = {};
+  const pugi::xml_document original = parsen(hauptteil(vorlage));
+  const pugi::xml_node quelle = original.child("w:document").child("w:body");
+  for (size_t i = 1; i < empfaenger.size(); ++i) {
+    pugi::xml_document brief;
+    brief.append_copy(quelle);
+    mischen(brief, empfaenger[i]);
+    pugi::xml_node umbruch = abschluss ? koerper.insert_child_before("w:p", abschluss) : koerper.append_child("w:p");
+    umbruch.append_child("w:r").append_child("w:br").append_attribute("w:type") = "page";
+    for (pugi::xml_node n = brief.first_child().first_child(); n; n = n.next_sibling()) {
+      if (name_ist(n, "w:sectPr")) continue;
+      if (abschluss) koerper.insert_copy_before(n, abschluss);
+      else koerper.append_copy(n);
+    }
+  }
+  *haupt = ausgeben(ziel);
+  return d;
+}
+
+QString Text_mischen(const QString& text, const Feldwerte& werte) {
+  QString r;
+  qsizetype bis = 0;
+  for (auto it = guillemets().globalMatch(text); it.hasNext();) {
+    const auto m = it.next();
+    const QString* wert = werte.finden(m.captured(1));
+    r += text.mid(bis, m.capturedStart(0) - bis);
+    r += wert ? *wert : m.captured(0);
+    bis = m.capturedEnd(0);
+  }
+  return r + text.mid(bis);
+}
+
+QString Docx_Text(const Docx& docx) {
+  const pugi::xml_document xml = parsen(hauptteil(docx));
+  QStringList zeilen;
+  for (const pugi::xpath_node& x : xml.select_nodes("//w:body//w:p")) {
+    QString zeile;
+    for (const pugi::xpath_node& t : x.node().select_nodes(".//w:t|.//w:br|.//w:tab")) {
+      const pugi::xml_node n = t.node();
+      if (absatz_von(n) != x.node()) continue;
+      if (name_ist(n, "w:t")) zeile += text_von(n);
+      else if (name_ist(n, "w:tab")) zeile += u'\t';
+      else zeile += u'\n';
+    }
+    zeilen << zeile;
+  }
+  return zeilen.join(u'\n');
+}
+
+} // namespace velkaro

@@ -1,0 +1,201 @@
+// Letters from a .docx template made by the test, merged for three participants of
+// the person selection and read back by Debian's python3-docx and, as PDF made by
+// LibreOffice, by pdftotext.
+#include "core/Datenbank.h"
+#include "core/Global.h"
+#include "templates/Briefe.h"
+#include "templates/Empfaengerdatei.h"
+#include "templates/tests/Vorlagenhilfe.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+using namespace velkaro;
+using namespace velkaro::test;
+
+namespace {
+
+// Word's forms of a field: a complex MERGEFIELD whose instruction is split over two
+// runs, a «Feldname» text split over three runs, a simple field, an unknown field.
+const QStringList Vorlagentext = {
+    QStringLiteral(R"(<w:r><w:fldChar w:fldCharType="begin"/></w:r>)"
+                   R"(<w:r><w:instrText xml:space="preserve"> MERGE</w:instrText></w:r>)"
+                   R"(<w:r><w:instrText xml:space="preserve">FIELD tln_briefanrede \* MERGEFORMAT </w:instrText></w:r>)"
+                   R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r>)"
+                   R"(<w:r><w:rPr><w:b/></w:rPr><w:t>«tln_briefanrede»</w:t></w:r>)"
+                   R"(<w:r><w:fldChar w:fldCharType="end"/></w:r><w:r><w:t>,</w:t></w:r>)"),
+    QStringLiteral(R"(<w:r><w:t xml:space="preserve">Name: «tln_</w:t></w:r><w:r><w:rPr><w:i/></w:rPr><w:t>VOR</w:t></w:r>)"
+                   R"(<w:r><w:t xml:space="preserve">name» </w:t></w:r>)"
+                   R"(<w:fldSimple w:instr=" MERGEFIELD  tln_name "><w:r><w:t>«tln_name»</w:t></w:r></w:fldSimple>)"),
+    QStringLiteral(R"(<w:r><w:t>Saldo: «tln_saldo» EUR, «Unbekannt» bleibt.</w:t></w:r>)"),
+    QStringLiteral(R"(<w:r><w:t>«stm_name1», «Datum»</w:t></w:r>)"),
+};
+
+class Serienbrief : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Testanwendung();
+    vorlage.id = 1;
+    vorlage.bezeichnung = QStringLiteral("Einladung");
+    vorlage.dateiname = QStringLiteral("Einladung.docx");
+    vorlage.kategorie = vorlage.empfaenger = 10;
+    Docx_anlegen(QDir(G.Vorlagenordner).filePath(vorlage.dateiname), Vorlagentext);
+    ids = {Teilnehmer_anlegen(QStringLiteral("Müller & Söhne"), QStringLiteral("Anna"), QStringLiteral("Frau")),
+           Teilnehmer_anlegen(QStringLiteral("<Klein>"), QStringLiteral("Bernd"), QStringLiteral("herrn"), {}, false, -12345),
+           Teilnehmer_anlegen(QStringLiteral("O'Neil \"Jr\""), QStringLiteral("Carla"), {})};
+    // As the person selection hands them over.
+    G.Empfaenger_vorgegeben = 1;
+    G.Aufrufmodus_Vorlagen = 10;
+    G.Vorlagenuebergabe.fill(0);
+    G.Vorlagenuebergabe[0] = Vorlagenherkunft::Personenauswahl_Teilnehmer;
+    std::vector<Empfaengereintrag> liste;
+    for (int64_t id : ids) liste.push_back({QString::number(id), true});
+    int fehler = -1;
+    Empfaengerdatei_schreiben(Empfaengerart::Teilnehmer, liste, fehler, 0, 0);
+    ASSERT_EQ(fehler, 0);
+    int fehlend = -1;
+    empfaenger = Empfaenger_bestimmen(10, 10, fehlend);
+    ASSERT_EQ(fehlend, 0);
+    ASSERT_EQ(empfaenger.size(), 3u);
+  }
+
+  // The four paragraphs of each letter as they must read.
+  static QStringList brief(const QString& gruss, const QString& name, const QString& saldo) {
+    return {gruss + u',', QStringLiteral("Name: ") + name, QStringLiteral("Saldo: ") + saldo + QStringLiteral(" EUR, «Unbekannt» bleibt."),
+            QStringLiteral("Testschule, 26.12.2026")};
+  }
+  static QStringList alle_briefe() {
+    return brief(QStringLiteral("Sehr geehrte Frau Müller & Söhne"), QStringLiteral("Anna Müller & Söhne"), QStringLiteral("0,00")) +
+           QStringList{QStringLiteral("<Seitenumbruch>")} +
+           brief(QStringLiteral("Sehr geehrter Herr <Klein>"), QStringLiteral("Bernd <Klein>"), QStringLiteral("-123,45")) +
+           QStringList{QStringLiteral("<Seitenumbruch>")} +
+           brief(QStringLiteral("Sehr geehrte Damen und Herren"), QStringLiteral("Carla O'Neil \"Jr\""), QStringLiteral("0,00"));
+  }
+
+  Testinstallation inst;
+  Meldungsrekorder meldungen;
+  Vorlage vorlage;
+  std::vector<int64_t> ids;
+  std::vector<Empfaenger> empfaenger;
+};
+
+TEST_F(Serienbrief, EinDokumentMitDreiBriefenLiestPythonDocx) {
+  if (!Python_docx_vorhanden()) GTEST_SKIP() << "Debian's python3-docx is not installed (scripts/pakete.sh)";
+  const Briefergebnis r = Serienbrief_erstellen(vorlage, empfaenger, false);
+  ASSERT_EQ(r.dateien.size(), 1);
+  EXPECT_EQ(r.dateien.first(), QDir(G.Tempordner).filePath(QStringLiteral("Serienbrief_Einladung_PLATZ1_TESTER.docx")));
+  QString fehler;
+  EXPECT_EQ(Docx_Absaetze(r.dateien.first(), &fehler), alle_briefe()) << fehler.toStdString();
+  // The template itself is untouched.
+  EXPECT_EQ(Docx_Absaetze(QDir(G.Vorlagenordner).filePath(vorlage.dateiname)).at(3), u"«stm_name1», «Datum»");
+}
+
+TEST_F(Serienbrief, EinDokumentJeEmpfaenger) {
+  if (!Python_docx_vorhanden()) GTEST_SKIP() << "Debian's python3-docx is not installed (scripts/pakete.sh)";
+  const Briefergebnis r = Einzeldokumente_erstellen(vorlage, empfaenger, false);
+  ASSERT_EQ(r.dateien.size(), 3);
+  const QStringList erwartet = alle_briefe();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(r.dateien[i].startsWith(G.Einrichtungsordner + QStringLiteral("Mailausgang/Einladung_")));
+    EXPECT_TRUE(r.dateien[i].endsWith(QStringLiteral("_%1.docx").arg(ids[i])));
+    EXPECT_EQ(Docx_Absaetze(r.dateien[i]), erwartet.mid(i * 5, 4)) << i;
+  }
+}
+
+TEST_F(Serienbrief, FormatDesFeldesBleibtUndWerteSindEscaped) {
+  Docx d = Dokument_mischen(Docx_lesen(QDir(G.Vorlagenordner).filePath(vorlage.dateiname)), empfaenger[1].werte);
+  const QByteArray xml = *d.teil("word/document.xml");
+  // The bold run of the field's shown result carries the value.
+  EXPECT_TRUE(xml.contains("<w:r><w:rPr><w:b /></w:rPr><w:t xml:space=\"preserve\">Sehr geehrter Herr &lt;Klein&gt;</w:t></w:r>") ||
+              xml.contains("<w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">Sehr geehrter Herr &lt;Klein&gt;</w:t></w:r>"))
+      << xml.toStdString();
+  EXPECT_FALSE(xml.contains("<Klein>"));
+  EXPECT_FALSE(xml.contains("fldChar"));
+  EXPECT_FALSE(xml.contains("fldSimple"));
+  EXPECT_EQ(Seriendruckfelder(Docx_lesen(QDir(G.Vorlagenordner).filePath(vorlage.dateiname))),
+            (QStringList{QStringLiteral("tln_briefanrede"), QStringLiteral("tln_VORname"), QStringLiteral("tln_name"),
+                         QStringLiteral("tln_saldo"), QStringLiteral("Unbekannt"), QStringLiteral("stm_name1"),
+                         QStringLiteral("Datum")}));
+}
+
+TEST_F(Serienbrief, AlsPdfDurchLibreOffice) {
+  if (LibreOffice_Programm().isEmpty()) GTEST_SKIP() << "libreoffice-writer-nogui is not installed (scripts/pakete.sh)";
+  const Briefergebnis r = Serienbrief_erstellen(vorlage, empfaenger, true);
+  ASSERT_EQ(r.dateien.size(), 1);
+  EXPECT_TRUE(r.dateien.first().endsWith(QStringLiteral("Serienbrief_Einladung_PLATZ1_TESTER.pdf")));
+  const QString text = Pdf_Text(r.dateien.first());
+  // Three letters, one a page.
+  EXPECT_EQ(text.count(u'\f'), 3) << text.toStdString();
+  const QStringList seiten = text.split(u'\f');
+  EXPECT_TRUE(seiten[0].contains(QStringLiteral("Sehr geehrte Frau Müller & Söhne,")));
+  EXPECT_TRUE(seiten[1].contains(QStringLiteral("Sehr geehrter Herr <Klein>,")));
+  EXPECT_TRUE(seiten[1].contains(QStringLiteral("Saldo: -123,45 EUR")));
+  EXPECT_TRUE(seiten[2].contains(QStringLiteral("Name: Carla O'Neil \"Jr\"")));
+}
+
+TEST_F(Serienbrief, KopfUndFusszeilenWerdenGemischtAndereTeileNicht) {
+  Docx d = Docx_lesen(QDir(G.Vorlagenordner).filePath(vorlage.dateiname));
+  const QByteArray teil = R"(<?xml version="1.0" encoding="UTF-8"?><w:hdr xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:p><w:r><w:t>«stm_name1» «tln_name»</w:t></w:r></w:p></w:hdr>)";
+  d.teile.emplace_back("word/header1.xml", teil);
+  d.teile.emplace_back("word/footer2.xml", QByteArray(teil).replace("w:hdr", "w:ftr"));
+  d.teile.emplace_back("word/glossary/document.xml", teil);
+  const Docx m = Serienbrief_mischen(d, {empfaenger[0].werte, empfaenger[1].werte});
+  auto inhalt = [&](const char* name) {
+    for (const auto& [n, i] : m.teile)
+      if (n == name) return i;
+    return QByteArray();
+  };
+  EXPECT_TRUE(inhalt("word/header1.xml").contains("Testschule M\xc3\xbcller &amp; S\xc3\xb6hne"));
+  EXPECT_TRUE(inhalt("word/footer2.xml").contains("Testschule M\xc3\xbcller &amp; S\xc3\xb6hne"));
+  EXPECT_EQ(inhalt("word/glossary/document.xml"), teil);
+  EXPECT_EQ(Docx_Text(m).count(QStringLiteral("Testschule, 26.12.2026")), 2);
+}
+
+TEST_F(Serienbrief, VorlageVonLibreOfficeGeschrieben) {
+  if (LibreOffice_Programm().isEmpty() || !Python_docx_vorhanden())
+    GTEST_SKIP() << "libreoffice-writer-nogui or python3-docx is not installed (scripts/pakete.sh)";
+  // A template as a word processor writes it: styles, settings, its own run properties.
+  QTemporaryDir profil;
+  const QString text = QDir(G.Vorlagenordner).filePath(QStringLiteral("Gruss.txt"));
+  QFile f(text);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("Guten Tag \xc2\xabtln_vorname\xc2\xbb \xc2\xabtln_name\xc2\xbb,\nIhr Saldo: \xc2\xabtln_saldo\xc2\xbb\n");
+  f.close();
+  QProcess p;
+  p.start(LibreOffice_Programm(), {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profil.path()).toString(),
+                                   QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("docx:MS Word 2007 XML"),
+                                   QStringLiteral("--infilter=Text (encoded):UTF8,LF,,,"), QStringLiteral("--outdir"),
+                                   G.Vorlagenordner, text});
+  ASSERT_TRUE(p.waitForFinished(120000));
+  Vorlage v = vorlage;
+  v.dateiname = QStringLiteral("Gruss.docx");
+  ASSERT_TRUE(QFile::exists(Vorlagendatei(v)));
+  const Briefergebnis r = Serienbrief_erstellen(v, empfaenger, false);
+  EXPECT_EQ(Docx_Absaetze(r.dateien.first()),
+            (QStringList{QStringLiteral("Guten Tag Anna Müller & Söhne,"), QStringLiteral("Ihr Saldo: 0,00"),
+                         QStringLiteral("<Seitenumbruch>"), QStringLiteral("Guten Tag Bernd <Klein>,"),
+                         QStringLiteral("Ihr Saldo: -123,45"), QStringLiteral("<Seitenumbruch>"),
+                         QStringLiteral("Guten Tag Carla O'Neil \"Jr\","), QStringLiteral("Ihr Saldo: 0,00")}));
+}
+
+TEST_F(Serienbrief, KeinDocxWirdGemeldet) {
+  QFile f(QDir(G.Vorlagenordner).filePath(QStringLiteral("kaputt.docx")));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("kein Zip");
+  f.close();
+  Vorlage v = vorlage;
+  v.dateiname = QStringLiteral("kaputt.docx");
+  try {
+    Serienbrief_erstellen(v, empfaenger, false);
+    FAIL() << "no error";
+  } catch (const Fehler& e) {
+    EXPECT_EQ(e.meldung(), u"Die Datei kaputt.docx ist kein Word-Dokument (.docx) oder kann nicht gelesen werden. Aktion abgebrochen.");
+  }
+  EXPECT_TRUE(QDir(G.Tempordner).entryList({QStringLiteral("Serienbrief_*")}).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,35 @@
+#pragma once
+// What the template tests share: .docx packages made by the test, Debian's
+// python3-docx to read letters back, and persons and a course to write to.
+#include "core/tests/support/Testinstallation.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace velkaro::test {
+
+inline constexpr const char* Python = "/usr/bin/python3";  // Debian's own, with its packages
+
+// A minimal Word package: content types, relationships and the document with the
+// given paragraphs (each the inner XML of one w:p).
+void Docx_anlegen(const QString& pfad, const QStringList& absaetze);
+
+// The paragraphs of a .docx as python-docx reads them; a paragraph that holds a page
+// break reads "<Seitenumbruch>". nullopt-like empty list plus fehler when it fails.
+QStringList Docx_Absaetze(const QString& pfad, QString* fehler = nullptr);
+// Whether Debian's python3 with python3-docx is there.
+bool Python_docx_vorhanden();
+
+// Text of a PDF file through pdftotext.
+QString Pdf_Text(const QString& pfad);
+
+// Rows written straight into the facility's database.
+int64_t Teilnehmer_anlegen(const QString& name, const QString& vorname, const QString& anrede,
+                           const QString& email = {}, bool intern = false, int64_t saldo = 0);
+int64_t Dozent_anlegen(const QString& name, const QString& vorname, const QString& anrede, const QString& email = {});
+int64_t Kurs_anlegen(const QString& nummer, const QString& titel, int64_t dozent, int64_t gebuehr_intern,
+                     int64_t gebuehr_extern);
+void Teilnahme_anlegen(int64_t teilnehmer, int64_t kurs);
+
+} // namespace velkaro::test

@@ -1,0 +1,528 @@
+#include "updater/Grund.h"
+
+#include "core/Ansi.h"
+#include "core/AussenProgramme.h"
+#include "core/Datenbank.h"
+#include "core/Fehler.h"
+#include "core/Ini.h"
+#include "core/Meldungen.h"
+#include "core/Textdatei.h"
+#include "core/Wartung.h"
+#include "core/Zahlwert.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace velkaro::update {
+
+Updatezustand U;
+
+// ---- Line codec ----
+namespace {
+// Character code c (0..255) becomes 100 + (157 c + 73) mod 256, always three digits;
+// 181 is the inverse of 157 modulo 256.
+int gruppe(int code) { return 100 + (157 * code + 73) % 256; }
+int zeichencode(int gruppe) { return (181 * (((gruppe - 100 - 73) % 256 + 256) % 256)) % 256; }
+
+bool nur_ziffern(const QString& t) {
+  return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+} // namespace
+
+QString Zeile_kodieren(const QString& text) {
+  if (text.size() > 99) return {};
+  QString gruppen;
+  int summe = 0;
+  for (const QChar c : text) {
+    const int code = ansiCode(c);
+    if (code < 0) return {};
+    const int g = gruppe(code);
+    gruppen += QString::number(g);
+    summe += g;
+  }
+  // The sum must fit the 16-bit number it has always been kept in.
+  if (summe > 32767) return {};
+  return QString::number(text.size()).rightJustified(2, u'0') + gruppen +
+         QString::number(summe % 100000).rightJustified(5, u'0');
+}
+
+QString Zeile_dekodieren(const QString& roh, int& fehler) {
+  const QString zeile = roh.trimmed();
+  if (zahlwert(zeile).mikro == 0) return {};
+  const auto kaputt = [&fehler]() {
+    fehler = 500;
+    return QString();
+  };
+  if (zeile.size() < 7 || !nur_ziffern(zeile.left(2))) return kaputt();
+  const int n = zeile.left(2).toInt();
+  if (zeile.size() != 2 + 3 * n + 5) return kaputt();
+  QString text;
+  int summe = 0;
+  for (int k = 0; k < n; ++k) {
+    const QString teil = zeile.mid(2 + 3 * k, 3);
+    if (!nur_ziffern(teil)) return kaputt();
+    const int g = teil.toInt();
+    if (g < 100 || g > 355) return kaputt();
+    text += ansiZeichen(zeichencode(g));
+    summe += g;
+  }
+  const QString pruef = zeile.right(5);
+  if (!nur_ziffern(pruef) || pruef.toInt() != summe % 100000) return kaputt();
+  return text;
+}
+
+int Servertyp_Code(const QString& text) {
+  if (text == u"FileServer") return 1;
+  if (text == u"TerminalServer") return 2;
+  return 0;
+}
+
+int64_t Versionsnummer(const QString& text) {
+  const auto teil = [](const QString& t) { return zahlwert(t.trimmed()).ganzzahl(); };
+  return teil(text.left(2)) * 1'000'000 + teil(text.mid(3, 2)) * 10'000 + teil(text.right(4));
+}
+
+// ---- Messages ----
+
+QString Fehlertext(int code) {
+  const auto datei = [](const char* name) {
+    return QStringLiteral("Die Datei %1 konnte nicht ordnungsgemäß bearbeitet werden.").arg(QString::fromUtf8(name));
+  };
+  switch (code) {
+  case 10: return QStringLiteral("Die Updateversionsnummer ist nicht lesbar.");
+  case 11:
+    return QStringLiteral("Ihre installierte Programmversion von Velkaro ist aktueller als die "
+                          "Updateversion. Das Programmupdate ist nicht durchführbar.");
+  case 12:
+    return QStringLiteral("Ihre installierte Programmversion von Velkaro entspricht der "
+                          "Updateversion. Das Programmupdate ist nicht durchführbar.");
+  case 30:
+    return QStringLiteral("Die Aktualisierung Ihrer Versionsdatei schlug fehl, bitte wiederholen Sie "
+                          "das Update.");
+  case 40:
+    return QStringLiteral("Die Initialisierungsdatei des Updates ist fehlerhaft. Das Programmupdate "
+                          "ist nicht durchführbar.");
+  case 41:
+    return QStringLiteral("Die Initialisierungsdatei des Updates ist fehlerhaft. Das Update der "
+                          "Exportdatenbank ist nicht durchführbar.");
+  case 42: return QStringLiteral("Die Initialisierungsdatei des Updates ist fehlerhaft.");
+  case 70:
+    return QStringLiteral("Während der Komprimierung der Hauptdatenbank VELKARO.MDB trat ein Fehler "
+                          "auf. Die Originaldatenbank ist wahrscheinlich nicht fehlerfrei. Eine Kopie "
+                          "Ihrer Ursprungsdaten finden Sie im gleichen Verzeichnis in der Datenbank "
+                          "SICHER1.MDB.");
+  // Nothing was copied when the backup failed, and the facility is left alone.
+  case 90:
+    return QStringLiteral("Während der Sicherung der Hauptdatenbank VELKARO.MDB trat ein Fehler auf. "
+                          "Es wurde keine Sicherungskopie angelegt; die Datenbank dieser Einrichtung "
+                          "wird deshalb nicht aktualisiert und bleibt unverändert.");
+  case 101: return datei("VELKARO");
+  case 104: return datei("VLÜBERNAHME");
+  case 106: return datei("NETZ.NEW");
+  case 116: return QStringLiteral("Die Icondateien konnten nicht ordnungsgemäß bearbeitet werden.");
+  case 117: return QStringLiteral("Die Vorlagendateien konnten nicht ordnungsgemäß bearbeitet werden.");
+  case 120: return datei("Anmeldungen.MDB");
+  case 183: return QStringLiteral("Das Handbuch HANDBUCHFW.PDF konnte nicht ordnungsgemäß bearbeitet werden.");
+  case 300: return QStringLiteral("Beim Kopieren der Vorlagendateien trat ein Fehler auf.");
+  case 500: return QStringLiteral("Allgemeiner Datenfehler.");
+  default: return QStringLiteral("unbekannter Fehler");
+  }
+}
+
+void Fehlermeldung(int code, const QString& zusatz) {
+  if (code == 101) U.Datei_kopiert[1] = 0;
+  QString text = QStringLiteral("(Fehler %1)\n\n").arg(code) + Fehlertext(code);
+  if (!zusatz.isEmpty()) text += QStringLiteral("\n\n") + zusatz;
+  Meldung(text, Kritisch, QString::fromUtf8(Updatetitel));
+}
+
+void Externe_Anwendung_starten(const QString& pfad) {
+  // A file type without a program is offered to a chosen one; anything else passes.
+  if (Aussenprogramm({Aussenauftrag::Art::Oeffnen, pfad, {}}) == AussenKeinProgramm) Oeffnen_mit(pfad);
+}
+
+// ---- Facility databases ----
+
+QString DB_Kennwort(int64_t installierte_version) {
+  if (installierte_version <= 6'999'999) return {};
+  return INI_lesen(QStringLiteral("Datenbank"), QStringLiteral("Passwort"), {},
+                   U.Installationsordner + QStringLiteral("Installation.ini"));
+}
+
+QString Sicherungsordner(const QString& einrichtungsordner) {
+  QString o = einrichtungsordner;
+  if (!o.endsWith(u'/')) o += u'/';
+  return o + QStringLiteral("sicherung/");
+}
+
+namespace {
+QString einrichtung_von(const QString& datenbank) { return QFileInfo(datenbank).absolutePath(); }
+QString sicherungsordner_von(const QString& datenbank) { return Sicherungsordner(einrichtung_von(datenbank)); }
+} // namespace
+
+void Datenbank_sichern(int& fehler, const QString& datenbank, const QString& passwort) {
+  fehler = 0;
+  const QString ziel = sicherungsordner_von(datenbank) + QString::fromLatin1(Sicherung_vor_Update);
+  try {
+    if (!Ordnerpfad_anlegen(sicherungsordner_von(datenbank)))
+      throw DateiFehler(QStringLiteral("Das Verzeichnis %1 konnte nicht angelegt werden.")
+                            .arg(sicherungsordner_von(datenbank)));
+    if (!QFileInfo(datenbank).isFile())
+      throw DateiFehler(QStringLiteral("Die Datenbank %1 wurde nicht gefunden.").arg(datenbank));
+    Datenbank::schliessen(datenbank);
+    // No workstation writes while the file is copied.
+    Wartungssperre exklusiv(datenbank, 3);
+    if (!exklusiv.erhalten())
+      throw DateiFehler(QStringLiteral("Die Datenbank %1 wird von angemeldeten Anwendern benutzt.").arg(datenbank));
+    // With the rollback journal a journal left beside the file belongs to a write that
+    // never ended; the engine undoes it when the file is opened.
+    if (QFileInfo::exists(datenbank + QStringLiteral("-journal"))) {
+      Datenbank::oeffnen(datenbank, passwort);
+      Datenbank::schliessen(datenbank);
+    }
+    Datei_atomar_kopieren(datenbank, ziel);
+  } catch (const Fehler& f) {
+    fehler = 90;
+    Fehlermeldung(fehler, f.meldung());
+  }
+}
+
+namespace {
+
+std::function<void(const QString&, int)>& eingriff() {
+  static std::function<void(const QString&, int)> e;
+  return e;
+}
+void schritt(const QString& datenbank, int n) {
+  if (eingriff()) eingriff()(datenbank, n);
+}
+
+enum class Feldtyp { Text, Datum, Ganzzahl, JaNein };
+enum class Art { Loeschen, Anfuegen, Erweitern };
+struct Aenderung {
+  Art art;
+  const char* tabelle;
+  const char* feld;
+  Feldtyp typ;
+  int alt;   // the size a widened field must have now
+  int neu;   // the size of an added or widened text field
+};
+
+// The fields this program version needs, in the order they are applied.
+constexpr Aenderung Aenderungen[] = {
+    {Art::Loeschen, "Kurse", "Temp", Feldtyp::Text, 0, 0},
+    {Art::Anfuegen, "Teilnehmer", "Tln_Briefanrede", Feldtyp::Text, 0, 30},
+    {Art::Anfuegen, "Teilnehmer", "TLn_IBAN", Feldtyp::Text, 0, 34},
+    {Art::Anfuegen, "Teilnehmer", "Tln_BIC", Feldtyp::Text, 0, 11},
+    {Art::Anfuegen, "Teilnehmer", "TLn_SEPA_Mandat_Nr", Feldtyp::Text, 0, 21},
+    {Art::Anfuegen, "Teilnehmer", "TLn_SEPA_Mandat_Datum", Feldtyp::Datum, 0, 0},
+    {Art::Anfuegen, "Teilnehmer", "Tln_SEPA_ErstFolgeLS", Feldtyp::Ganzzahl, 0, 0},
+    {Art::Anfuegen, "Teilnehmer", "Tln_SEPA_Mandatsart", Feldtyp::Ganzzahl, 0, 0},
+    {Art::Anfuegen, "Teilnehmer", "TLn_SEPA_letzte_Mandat_Nr", Feldtyp::Text, 0, 20},
+    {Art::Anfuegen, "Teilnehmer", "TLn_SEPA_letzte_Mandat_Datum", Feldtyp::Datum, 0, 0},
+    {Art::Anfuegen, "Teilnehmer", "TLn_geloescht", Feldtyp::JaNein, 0, 0},
+    {Art::Erweitern, "Teilnehmer", "TLn_SEPA_letzte_Mandat_Nr", Feldtyp::Text, 20, 21},
+    {Art::Erweitern, "Teilnehmer", "TLn_Bank", Feldtyp::Text, 27, 50},
+    {Art::Erweitern, "Teilnehmer", "TLn_Kontoinhaber", Feldtyp::Text, 27, 50},
+    {Art::Anfuegen, "Dozent", "Doz_Briefanrede", Feldtyp::Text, 0, 30},
+    {Art::Anfuegen, "Dozent", "Doz_IBAN", Feldtyp::Text, 0, 34},
+    {Art::Anfuegen, "Dozent", "Doz_BIC", Feldtyp::Text, 0, 11},
+    {Art::Erweitern, "Kurse", "Kur_Bemerkung", Feldtyp::Text, 50, 255},
+    {Art::Anfuegen, "Kurse", "Kur_Veroeffentlichung_ab", Feldtyp::Datum, 0, 0},
+    {Art::Anfuegen, "Kurse", "Kur_Veroeffentlichung_bis", Feldtyp::Datum, 0, 0},
+    {Art::Anfuegen, "Kurse", "Mehrfachsollstellung", Feldtyp::JaNein, 0, 0},
+};
+
+QString klammern(const QString& name) { return u'[' + name + u']'; }
+
+// A field as the installation template declares fields of its type.
+QString definition(const QString& feld, Feldtyp typ, int groesse) {
+  const QString f = klammern(feld);
+  switch (typ) {
+  case Feldtyp::Text:
+    return QStringLiteral("%1 TEXT(%2) COLLATE %3 CONSTRAINT %1 CHECK (length(%1) <= %2)")
+        .arg(f)
+        .arg(groesse)
+        .arg(QLatin1String(Kollation));
+  case Feldtyp::Datum: return f + QStringLiteral(" DATE");
+  case Feldtyp::Ganzzahl: return f + QStringLiteral(" INTEGER DEFAULT 0");
+  case Feldtyp::JaNein: return f + QStringLiteral(" INTEGER NOT NULL DEFAULT 0");
+  }
+  return f;
+}
+
+struct Feld {
+  QString name;
+  QString typ;
+};
+
+// The table's name as the database spells it; nullopt when it has no such table.
+std::optional<QString> tabellenname(Datenbank& db, const QString& tabelle) {
+  Abfrage q(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE;"),
+            {tabelle});
+  if (!q.naechste()) return std::nullopt;
+  return q.text(0);
+}
+
+std::vector<Feld> felder(Datenbank& db, const QString& tabelle) {
+  std::vector<Feld> f;
+  Abfrage q(db, QStringLiteral("PRAGMA table_info(%1);").arg(klammern(tabelle)));
+  while (q.naechste()) f.push_back({q.text(1), q.text(2)});
+  return f;
+}
+
+const Feld* finden(const std::vector<Feld>& f, const QString& name) {
+  for (const Feld& x : f)
+    if (x.name.compare(name, Qt::CaseInsensitive) == 0) return &x;
+  return nullptr;
+}
+
+int textgroesse(const QString& typ) {
+  static const QRegularExpression breite(QStringLiteral("^\\s*(?:TEXT|VARCHAR)\\s*\\((\\d+)\\)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  const auto m = breite.match(typ);
+  return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// ---- Table rebuild (the engine cannot drop or change a field in place) ----
+
+// One entry of a CREATE TABLE's list: a field with its name, or a table constraint.
+struct Eintrag {
+  QString text;
+  QString feld;  // empty for a table constraint
+};
+
+QString erster_name(const QString& t) {
+  if (t.isEmpty()) return {};
+  const QChar a = t.front();
+  const QChar z = a == u'[' ? u']' : a;
+  if (a == u'[' || a == u'"' || a == u'`' || a == u'\'') {
+    const qsizetype e = t.indexOf(z, 1);
+    return e < 0 ? t.mid(1) : t.mid(1, e - 1);
+  }
+  qsizetype e = 0;
+  while (e < t.size() && !t[e].isSpace() && t[e] != u'(') ++e;
+  return t.left(e);
+}
+
+// The list between the outer parentheses, cut at the commas of its top level.
+std::vector<Eintrag> eintraege(const QString& sql) {
+  const qsizetype anfang = sql.indexOf(u'(');
+  const qsizetype ende = sql.lastIndexOf(u')');
+  if (anfang < 0 || ende <= anfang) throw Fehler(QStringLiteral("Unbekannter Tabellenaufbau."));
+  std::vector<Eintrag> liste;
+  QString stueck;
+  int tiefe = 0;
+  QChar zitat;
+  const auto abschliessen = [&] {
+    const QString t = stueck.trimmed();
+    stueck.clear();
+    if (t.isEmpty()) return;
+    const QString erstes = t.section(QRegularExpression(QStringLiteral("[\\s(]")), 0, 0).toUpper();
+    static const QStringList Einschraenkungen = {QStringLiteral("CONSTRAINT"), QStringLiteral("PRIMARY"),
+                                                QStringLiteral("UNIQUE"), QStringLiteral("CHECK"),
+                                                QStringLiteral("FOREIGN")};
+    liste.push_back({t, Einschraenkungen.contains(erstes) ? QString() : erster_name(t)});
+  };
+  for (qsizetype i = anfang + 1; i < ende; ++i) {
+    const QChar c = sql[i];
+    if (!zitat.isNull()) {
+      if (c == zitat) zitat = QChar();
+    } else if (c == u'[') {
+      zitat = u']';
+    } else if (c == u'"' || c == u'\'' || c == u'`') {
+      zitat = c;
+    } else if (c == u'(') {
+      ++tiefe;
+    } else if (c == u')') {
+      --tiefe;
+    } else if (c == u',' && tiefe == 0) {
+      abschliessen();
+      continue;
+    }
+    stueck += c;
+  }
+  abschliessen();
+  return liste;
+}
+
+// Builds the table anew from the changed list inside the running transaction: rows,
+// indexes, triggers and the key counter (keys are never reused) come along.
+void umbauen(Datenbank& db, const QString& tabelle,
+             const std::function<void(std::vector<Eintrag>&)>& aendern) {
+  QString sql;
+  {
+    Abfrage q(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?;"), {tabelle});
+    if (!q.naechste()) throw Fehler(QStringLiteral("Die Tabelle %1 fehlt.").arg(tabelle));
+    sql = q.text(0);
+  }
+  std::vector<Eintrag> alt = eintraege(sql);
+  std::vector<Eintrag> neu = alt;
+  aendern(neu);
+  QStringList spalten;
+  for (const Eintrag& n : neu) {
+    if (n.feld.isEmpty()) continue;
+    const bool gab_es = std::any_of(alt.begin(), alt.end(), [&](const Eintrag& a) {
+      return !a.feld.isEmpty() && a.feld.compare(n.feld, Qt::CaseInsensitive) == 0;
+    });
+    if (gab_es) spalten << klammern(n.feld);
+  }
+  QStringList neben;
+  {
+    Abfrage q(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = ? AND type IN ('index', 'trigger') "
+                                 "AND sql IS NOT NULL;"),
+              {tabelle});
+    while (q.naechste()) neben << q.text(0);
+  }
+  std::optional<int64_t> zaehler;
+  if (tabellenname(db, QStringLiteral("sqlite_sequence"))) {
+    Abfrage q(db, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?;"), {tabelle});
+    if (q.naechste()) zaehler = q.zahl(0);
+  }
+  QStringList texte;
+  for (const Eintrag& e : neu) texte << e.text;
+  const QString umbau = QStringLiteral("velkaro_umbau");
+  db.skript(QStringLiteral("CREATE TABLE %1 (\n  %2\n);").arg(klammern(umbau), texte.join(QStringLiteral(",\n  "))));
+  db.skript(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3;")
+                .arg(klammern(umbau), spalten.join(QStringLiteral(", ")), klammern(tabelle)));
+  db.skript(QStringLiteral("DROP TABLE %1;").arg(klammern(tabelle)));
+  db.skript(QStringLiteral("ALTER TABLE %1 RENAME TO %2;").arg(klammern(umbau), klammern(tabelle)));
+  for (const QString& s : neben) db.skript(s + u';');
+  if (zaehler) {
+    if (db.ausfuehren(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?;"),
+                      {static_cast<long long>(*zaehler), tabelle}) == 0)
+      db.ausfuehren(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?);"),
+                    {tabelle, static_cast<long long>(*zaehler)});
+  }
+}
+
+void anwenden(Datenbank& db, const Aenderung& a) {
+  const auto tabelle = tabellenname(db, QString::fromUtf8(a.tabelle));
+  if (!tabelle) throw Fehler(QStringLiteral("Die Tabelle %1 fehlt.").arg(QString::fromUtf8(a.tabelle)));
+  const QString feld = QString::fromUtf8(a.feld);
+  const std::vector<Feld> vorhanden = felder(db, *tabelle);
+  const Feld* f = finden(vorhanden, feld);
+  const auto ohne_feld = [&](std::vector<Eintrag>& liste) {
+    liste.erase(std::remove_if(liste.begin(), liste.end(),
+                               [&](const Eintrag& e) { return e.feld.compare(feld, Qt::CaseInsensitive) == 0; }),
+                liste.end());
+  };
+  switch (a.art) {
+  case Art::Loeschen:
+    if (f) umbauen(db, *tabelle, ohne_feld);
+    break;
+  case Art::Anfuegen:
+    if (!f)
+      db.skript(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2;").arg(klammern(*tabelle), definition(feld, a.typ, a.neu)));
+    break;
+  case Art::Erweitern:
+    // Only a field of exactly the old size: one widened already, or of another size, stays.
+    if (f && textgroesse(f->typ) == a.alt) {
+      const QString name = f->name;
+      umbauen(db, *tabelle, [&](std::vector<Eintrag>& liste) {
+        ohne_feld(liste);
+        // The widened field comes last among the fields, before the table constraints.
+        const auto erste_einschraenkung =
+            std::find_if(liste.begin(), liste.end(), [](const Eintrag& e) { return e.feld.isEmpty(); });
+        liste.insert(erste_einschraenkung, {definition(name, a.typ, a.neu), name});
+      });
+    }
+    break;
+  }
+}
+
+// Databases laid out before the program had its own collation compare their texts
+// without it; their tables are rebuilt with it, and their indexes then follow it.
+void kollation_angleichen(Datenbank& db) {
+  static const QRegularExpression nocase(QStringLiteral("COLLATE\\s+NOCASE\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  std::vector<QString> tabellen;
+  {
+    Abfrage q(db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%';"));
+    while (q.naechste())
+      if (nocase.match(q.text(1)).hasMatch()) tabellen.push_back(q.text(0));
+  }
+  const QString ersatz = QStringLiteral("COLLATE ") + QLatin1String(Kollation);
+  for (const QString& t : tabellen)
+    umbauen(db, t, [&](std::vector<Eintrag>& liste) {
+      for (Eintrag& e : liste) e.text.replace(nocase, ersatz);
+    });
+}
+
+// A person is enrolled in a course once: the unique index of the template replaces the
+// plain participant index, unless doubled enrolments are there, which stay untouched.
+void teilnahmen_eindeutig(Datenbank& db) {
+  const auto tabelle = tabellenname(db, QStringLiteral("teilnahmen"));
+  if (!tabelle) return;
+  const auto f = felder(db, *tabelle);
+  if (!finden(f, QStringLiteral("tna_teilnehmer_id")) || !finden(f, QStringLiteral("tna_kurs_id"))) return;
+  {
+    Abfrage da(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = 'teilnahmen_teilnehmer_kurs';"));
+    if (da.naechste()) return;
+  }
+  {
+    Abfrage doppelt(db, QStringLiteral("SELECT 1 FROM %1 GROUP BY tna_teilnehmer_id, tna_kurs_id "
+                                       "HAVING count(*) > 1 LIMIT 1;")
+                            .arg(klammern(*tabelle)));
+    if (doppelt.naechste()) return;
+  }
+  db.skript(QStringLiteral("CREATE UNIQUE INDEX [teilnahmen_teilnehmer_kurs] ON %1 ([tna_teilnehmer_id], [tna_kurs_id]);")
+                .arg(klammern(*tabelle)));
+  db.skript(QStringLiteral("DROP INDEX IF EXISTS [teilnahmen_teilnehmer];"));
+}
+
+} // namespace
+
+void Aktualisierung_Eingriff_setzen(std::function<void(const QString&, int)> e) { eingriff() = std::move(e); }
+
+bool Datenbank_aktualisieren(const QString& datenbank, const QString& passwort, int64_t version) {
+  try {
+    auto db = Datenbank::oeffnen(datenbank, passwort);
+    {
+      // All rows or none: the engine's schema changes are part of the transaction.
+      Transaktion t(*db);
+      int n = 0;
+      for (const Aenderung& a : Aenderungen) {
+        anwenden(*db, a);
+        schritt(datenbank, ++n);
+      }
+      kollation_angleichen(*db);
+      schritt(datenbank, ++n);
+      teilnahmen_eindeutig(*db);
+      schritt(datenbank, ++n);
+      db->skript(QStringLiteral("PRAGMA user_version = %1;").arg(version));
+      t.bestaetigen();
+    }
+    Datenbank::schliessen(datenbank);
+    return true;
+  } catch (const std::exception& e) {
+    Datenbank::schliessen(datenbank);
+    const auto* f = dynamic_cast<const Fehler*>(&e);
+    QString text = QStringLiteral("Beim Datenbankupdate trat ein Fehler auf.");
+    text += QStringLiteral("\n\n%1\n%2").arg(datenbank, f ? f->meldung() : QString::fromLocal8Bit(e.what()));
+    Meldung(text, Kritisch, QString::fromUtf8(Updatetitel));
+    return false;
+  }
+}
+
+void Datenbank_komprimieren(int& fehler, const QString& datenbank, const QString& passwort) {
+  fehler = 0;
+  QString ordner = sicherungsordner_von(datenbank);
+  Datenbank::schliessen(datenbank);
+  if (!Ordnerpfad_anlegen(ordner)) {
+    fehler = 70;
+    Fehlermeldung(fehler, ordner);
+    return;
+  }
+  int f = 0;
+  DB_komprimieren_als(f, datenbank, passwort, ordner, Sicherung_vor_Komprimierung,
+                      QStringLiteral("(Fehler 70)\n\n") + Fehlertext(70));
+  if (f != 0) fehler = 70;
+}
+
+} // namespace velkaro::update

@@ -1,0 +1,66 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace velkaro::update {
+
+// State of the updater while it runs; folders end with "/".
+struct Updatezustand {
+  QString Quellordner;           // the package folder, read only
+  QString Installationsordner;   // the installation being updated
+  std::array<int, 101> Datei_kopiert{};  // once-per-run marks of copied files
+  int Servertyp_Paket = 0;
+};
+extern Updatezustand U;
+
+inline constexpr const char* Updatetitel = "Update für QVT-Velkaro";
+
+// ---- Line codec of update.cfg and version.dat ----
+// Two digits of length, three digits per character, five digits of check sum; every
+// line of both files passes through it. Its own, unlike the user file's codec.
+QString Zeile_kodieren(const QString& text);
+// "" with fehler := 500 when the line is damaged; "" without error for an empty line.
+QString Zeile_dekodieren(const QString& zeile, int& fehler);
+// 1 "FileServer", 2 "TerminalServer", else 0 (exact spelling).
+int Servertyp_Code(const QString& text);
+// major * 1,000,000 + minor * 10,000 + revision of a text such as "07.02.0000".
+int64_t Versionsnummer(const QString& text);
+
+// ---- Numbered messages ----
+// The text of a code without its "(Fehler n)" head.
+QString Fehlertext(int code);
+// Shows "(Fehler n)", an empty line and the text, then the detail when one is given.
+// Code 101 also clears the mark of the main program.
+void Fehlermeldung(int code, const QString& zusatz = {});
+
+// ---- Facility databases ----
+// The database password for an installation of that version (none before 07.00.0000).
+QString DB_Kennwort(int64_t installierte_version);
+// Where the copies of one facility's database are kept: its own "sicherung" folder.
+QString Sicherungsordner(const QString& einrichtungsordner);
+inline constexpr const char* Sicherung_vor_Update = "sicher1.mdb";
+inline constexpr const char* Sicherung_vor_Komprimierung = "sicher11.mdb";
+
+// Copies the database under the whole-database lock before anything changes; the
+// previous copy is replaced only by a complete new one. A write that a crashed
+// workstation left half done is rolled back first, so the copy is a whole database.
+// fehler 0, or 90 after its message.
+void Datenbank_sichern(int& fehler, const QString& datenbank, const QString& passwort);
+// Adds and widens the fields of this program version in one transaction and records
+// the version in the database. False after a failure, which has been shown; the
+// database is then exactly as before.
+bool Datenbank_aktualisieren(const QString& datenbank, const QString& passwort, int64_t version);
+// The data layer's compaction, keeping the state before it as sicher11.mdb.
+// fehler 0, or 70 after its message.
+void Datenbank_komprimieren(int& fehler, const QString& datenbank, const QString& passwort);
+
+// Tests step into the upgrade of a database after each of its steps (1, 2, ...).
+void Aktualisierung_Eingriff_setzen(std::function<void(const QString& datenbank, int schritt)> eingriff);
+
+// Opens a file with its program (the package's history).
+void Externe_Anwendung_starten(const QString& pfad);
+
+} // namespace velkaro::update

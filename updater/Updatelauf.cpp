@@ -1,0 +1,469 @@
+#include "updater/Updatelauf.h"
+
+#include "core/Datenbank.h"
+#include "core/Einrichtung.h"
+#include "core/Fehler.h"
+#include "core/Meldungen.h"
+#include "core/Textdatei.h"
+#include "core/Zahlwert.h"
+#include "updater/Grund.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace velkaro::update {
+namespace {
+
+QString titel() { return QString::fromUtf8(Updatetitel); }
+
+QString ordner(const QString& p) { return p.endsWith(u'/') ? p : p + u'/'; }
+
+// A file or folder of the package or installation, found without regard to case.
+QString finden(const QString& ordnerpfad, const QString& name) {
+  return Datei_ohne_Gross_Klein(ordner(ordnerpfad) + name);
+}
+
+bool gibt_es(const QString& pfad) { return QFileInfo::exists(pfad); }
+
+std::optional<QStringList> zeilen(const QString& pfad) {
+  if (!QFileInfo(pfad).isFile()) return std::nullopt;
+  return Ansi_Zeilen_lesen(pfad);
+}
+
+// Replaces the target through a new file and a rename, so that a running program keeps
+// its old file and the next start finds the whole new one; the modes come along.
+void ersetzen(const QString& quelle, const QString& ziel) {
+  if (!QFileInfo(quelle).isFile())
+    throw DateiFehler(QStringLiteral("Die Datei %1 fehlt im Update.").arg(quelle));
+  const QString neu = Arbeitsdatei(ziel);
+  try {
+    Datei_atomar_kopieren(quelle, neu);
+    // The rights stay those of the installation's folder (its users' group may write);
+    // a program of the package stays a program for whoever may read it.
+    if (QFile::permissions(quelle) & QFileDevice::ExeOwner) {
+      auto rechte = QFile::permissions(neu) | QFileDevice::ExeOwner | QFileDevice::ExeUser;
+      if (rechte & QFileDevice::ReadGroup) rechte |= QFileDevice::ExeGroup;
+      if (rechte & QFileDevice::ReadOther) rechte |= QFileDevice::ExeOther;
+      QFile::setPermissions(neu, rechte);
+    }
+    if (std::rename(QFile::encodeName(neu).constData(), QFile::encodeName(ziel).constData()) != 0)
+      throw DateiFehler(QStringLiteral("Die Datei %1 konnte nicht ersetzt werden.").arg(ziel));
+  } catch (...) {
+    QFile::remove(neu);
+    throw;
+  }
+}
+
+// One file of a group: skipped when its mark is set (marke >= 0) or, with the source
+// test, when the package lacks it; a failure is shown with the group's code.
+void dateischritt(int code, const QString& name, const QString& quellordner, const QString& zielordner,
+                  int marke, bool quelltest, int& GlobalFehler) {
+  if (marke >= 0 && U.Datei_kopiert[marke] != 0) return;
+  const QString quelle = finden(quellordner, name);
+  if (quelltest && !QFileInfo(quelle).isFile()) return;
+  if (marke >= 0) U.Datei_kopiert[marke] = 1;
+  try {
+    const QString vorhanden = finden(zielordner, name);
+    ersetzen(quelle, gibt_es(vorhanden) ? vorhanden : ordner(zielordner) + name);
+  } catch (const Fehler& f) {
+    Fehlermeldung(code, f.meldung());
+    GlobalFehler = 1;
+  }
+}
+
+// The files of a package folder, by name pattern.
+QStringList dateien(const QString& pfad, const QStringList& muster) {
+  QDir d(pfad);
+  d.setNameFilters(muster);
+  d.setFilter(QDir::Files);
+  return d.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+}
+
+void ordner_anlegen(const QString& pfad) {
+  if (!Ordnerpfad_anlegen(pfad))
+    throw DateiFehler(QStringLiteral("Das Verzeichnis %1 konnte nicht angelegt werden.").arg(pfad));
+}
+
+// Same contents, byte for byte.
+bool gleich(const QString& a, const QString& b) {
+  QFile fa(a), fb(b);
+  if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size()) return false;
+  while (!fa.atEnd()) {
+    if (fa.read(1 << 20) != fb.read(1 << 20)) return false;
+  }
+  return true;
+}
+
+// A rename, or across file systems a copy that is compared with its source before the
+// source goes.
+void verschieben(const QString& quelle, const QString& ziel) {
+  if (std::rename(QFile::encodeName(quelle).constData(), QFile::encodeName(ziel).constData()) == 0) return;
+  if (errno != EXDEV)
+    throw DateiFehler(QStringLiteral("Die Datei %1 konnte nicht nach %2 verschoben werden.").arg(quelle, ziel));
+  if (QFileInfo(quelle).isDir()) {
+    ordner_anlegen(ziel);
+    Ordnerinhalt_kopieren(quelle, ziel);
+    QDirIterator it(quelle, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString q = it.next();
+      if (!gleich(q, ordner(ziel) + QDir(quelle).relativeFilePath(q)))
+        throw DateiFehler(QStringLiteral("Die Kopie von %1 weicht vom Original ab.").arg(q));
+    }
+    QDir(quelle).removeRecursively();
+    return;
+  }
+  Datei_atomar_kopieren(quelle, ziel);
+  if (!gleich(quelle, ziel)) {
+    QFile::remove(ziel);
+    throw DateiFehler(QStringLiteral("Die Kopie von %1 weicht vom Original ab.").arg(quelle));
+  }
+  if (!QFile::remove(quelle))
+    throw DateiFehler(QStringLiteral("Die Datei %1 konnte nicht entfernt werden.").arg(quelle));
+}
+
+void abbruch(const QString& was, const Fehler& f) {
+  Meldung(was + QStringLiteral(" Das Programmupdate wurde abgebrochen.\n\n") + f.meldung(), Kritisch, titel());
+}
+
+} // namespace
+
+bool Ist_Installation(const QString& o) {
+  return QFileInfo(finden(o, QString::fromLatin1(Installationsmerkmal))).isFile();
+}
+
+QString Installation_suchen(const QStringList& orte, const QString& quellordner) {
+  for (const QString& o : orte)
+    if (Ist_Installation(o)) return ordner(o);
+  return ordner(quellordner);
+}
+
+void Update_Initialisierung(int& Fehler, int& Umfang) {
+  Fehler = 0;
+  int dekodierfehler = 0;
+  const auto z = zeilen(U.Quellordner + QStringLiteral("update.cfg"));
+  bool ok = z && z->size() >= 2;
+  QString servertyp;
+  if (ok) {
+    const QString umfang = Zeile_dekodieren((*z)[1], dekodierfehler);
+    ok = !umfang.isEmpty();
+    Umfang = static_cast<int>(zahlwert(umfang.mid(1).trimmed()).ganzzahl());
+    if (z->size() >= 3) servertyp = Zeile_dekodieren((*z)[2], dekodierfehler);
+  }
+  U.Servertyp_Paket = Servertyp_Code(servertyp);
+  if (!ok || dekodierfehler != 0) {
+    Fehler = 40;
+    Fehlermeldung(Fehler);
+  }
+}
+
+void Version_bestimmen(int Modus, int& Fehler, std::array<int64_t, 3>& Version,
+                       std::array<QString, 3>& Version_komplett, const std::array<QString, 3>& datei,
+                       int& UpdateUmfang, std::array<int, 3>& ServerTyp) {
+  Fehler = 0;
+  Version = {};
+  const auto dekodieren = [&Fehler](const QString& zeile) -> std::optional<QString> {
+    const QString t = Zeile_dekodieren(zeile, Fehler);
+    if (Fehler == 0) return t;
+    Fehlermeldung(Fehler);
+    return std::nullopt;
+  };
+  // The installation: without a readable file it counts as the first version.
+  if (const auto z = zeilen(datei[1]); z && z->size() >= 2) {
+    const auto v = dekodieren((*z)[0]);
+    if (!v) return;
+    if (!dekodieren((*z)[1])) return;
+    Version_komplett[1] = *v;
+    Version[1] = Versionsnummer(*v);
+    if (z->size() >= 3) {
+      const auto s = dekodieren((*z)[2]);
+      if (!s) return;
+      ServerTyp[1] = Servertyp_Code(*s);
+    }
+  } else {
+    Version[1] = 0;
+    Version_komplett[1] = QStringLiteral("01.00.0000");
+    ServerTyp[1] = 0;
+  }
+  const auto z = zeilen(datei[2]);
+  if (!z || z->size() < 2) {
+    Fehler = 10;
+    ServerTyp[2] = 0;
+    Fehlermeldung(Fehler);
+    return;
+  }
+  const auto v = dekodieren((*z)[0]);
+  if (!v) return;
+  Version_komplett[2] = *v;
+  Version[2] = Versionsnummer(*v);
+  if (z->size() >= 3) {
+    const auto s = dekodieren((*z)[2]);
+    if (!s) return;
+    ServerTyp[2] = Servertyp_Code(*s);
+  }
+  if (Modus != 1) return;
+  if (Version[1] < 1'000'000) Version[1] = 1;
+  if (Version[2] < Version[1]) {
+    Fehler = 11;
+    Fehlermeldung(Fehler);
+  } else if (Version[2] == Version[1]) {
+    if (UpdateUmfang == 2) {
+      UpdateUmfang = 22;
+    } else if (UpdateUmfang == 3 || UpdateUmfang == 4 || UpdateUmfang == 12) {
+      Fehler = 12;
+      Fehlermeldung(Fehler);
+    }
+  }
+}
+
+void Version_aktuell(int& Fehler, int UpDate, const std::array<QString, 3>& Version_komplett,
+                     int GlobalFehler) {
+  Fehler = 0;
+  U.Servertyp_Paket = 0;
+  if (const auto z = zeilen(U.Quellordner + QStringLiteral("update.cfg")); z && z->size() >= 3) {
+    int f = 0;
+    const QString s = Zeile_dekodieren((*z)[2], f);
+    if (f == 0) U.Servertyp_Paket = Servertyp_Code(s);
+  }
+  const QString pfad = U.Installationsordner + QStringLiteral("version.dat");
+  QString erste;
+  QString servertyp = QStringLiteral("FileServer");
+  if (gibt_es(pfad)) {
+    const auto z = zeilen(pfad);
+    if (!z) {
+      Fehler = 30;
+      Fehlermeldung(Fehler);
+      return;
+    }
+    erste = z->value(0).trimmed();
+    if (z->size() >= 3) {
+      int f = 0;
+      const QString s = Zeile_dekodieren((*z)[2], f);
+      if (f == 0 && Servertyp_Code(s) != 0) servertyp = s;
+    }
+  }
+  if (U.Servertyp_Paket == 1) servertyp = QStringLiteral("FileServer");
+  if (U.Servertyp_Paket == 2) servertyp = QStringLiteral("TerminalServer");
+  if (UpDate != 1) return;
+  if (U.Datei_kopiert[1] == 1 && GlobalFehler == 0) erste = Zeile_kodieren(Version_komplett[2].trimmed());
+  try {
+    Ansi_Zeilen_schreiben(pfad, {erste, Zeile_kodieren(QString::fromLatin1(Reservierte_Zeile)),
+                                 Zeile_kodieren(servertyp)});
+  } catch (const velkaro::Fehler& f) {
+    Fehler = 30;
+    Fehlermeldung(Fehler, f.meldung());
+  }
+}
+
+void Dateien_kopieren(int& GlobalFehler, int& Fehler, int Umfang) {
+  Fehler = 0;
+  if (Umfang <= 1) return;
+  const QString S = U.Quellordner;
+  const QString T = U.Installationsordner;
+  if (Umfang != 22) {
+    dateischritt(101, QString::fromLatin1(Programmdatei), S, T, 1, false, GlobalFehler);
+    dateischritt(104, QString::fromUtf8(Uebernahmeprogramm), S, T, 4, true, GlobalFehler);
+    const QString icons = finden(S, QStringLiteral("icons"));
+    if (QFileInfo(icons).isDir()) {
+      try {
+        ordner_anlegen(T + QStringLiteral("icons"));
+        for (const QString& name : dateien(icons, {QStringLiteral("*")}))
+          dateischritt(116, name, icons, T + QStringLiteral("icons"), -1, false, GlobalFehler);
+      } catch (const velkaro::Fehler& f) {
+        Fehlermeldung(116, f.meldung());
+        GlobalFehler = 1;
+      }
+    }
+    const QString vorlagen = finden(S, QStringLiteral("vorlagen"));
+    const QStringList vorlagendateien =
+        QFileInfo(vorlagen).isDir() ? dateien(vorlagen, {QStringLiteral("*.doc*"), QStringLiteral("*.DOC*")})
+                                    : QStringList();
+    for (int i = 0; i <= 10; ++i) {
+      const QString D = T + Einrichtungsname(i) + u'/';
+      if (!QFileInfo(D).isDir()) continue;
+      // The lock file's template goes to the first facility only.
+      dateischritt(106, QStringLiteral("netz.new"), S, D, 6, true, GlobalFehler);
+      // A facility's registrations are never replaced.
+      if (QFileInfo(finden(S, QString::fromLatin1(Anmeldedatenbank_Datei))).isFile() &&
+          !gibt_es(finden(D, QString::fromLatin1(Anmeldedatenbank_Datei))))
+        dateischritt(120, QString::fromLatin1(Anmeldedatenbank_Datei), S, D, -1, true, GlobalFehler);
+      if (!vorlagendateien.isEmpty()) {
+        try {
+          ordner_anlegen(D + QStringLiteral("vorlagen"));
+          for (const QString& name : vorlagendateien)
+            dateischritt(117, name, vorlagen, D + QStringLiteral("vorlagen"), -1, false, GlobalFehler);
+        } catch (const velkaro::Fehler& f) {
+          Fehlermeldung(117, f.meldung());
+          GlobalFehler = 1;
+        }
+      }
+    }
+    // The program opens its manual below the program folder.
+    const QString handbuch = finden(S, QStringLiteral("handbuch"));
+    if (QFileInfo(handbuch).isDir()) {
+      try {
+        ordner_anlegen(T + QStringLiteral("handbuch"));
+        dateischritt(183, QStringLiteral("handbuch.pdf"), handbuch, T + QStringLiteral("handbuch"), 83, true,
+                     GlobalFehler);
+      } catch (const velkaro::Fehler& f) {
+        Fehlermeldung(183, f.meldung());
+        GlobalFehler = 1;
+      }
+    }
+  }
+  if (Umfang == 3 && U.Datei_kopiert[25] == 0) {
+    const QString vorhanden = finden(T, QString::fromLatin1(Benutzerdatei_Installation));
+    const bool ersetzen_ok =
+        !QFileInfo(vorhanden).isFile() ||
+        Meldung(QStringLiteral("Das Update ersetzt die Benutzerdatei user.dat dieser Installation durch die "
+                               "des Updates. Die bisherige Datei wird vorher im Ordner sicherung aufbewahrt.\n\n"
+                               "Möchten Sie die Benutzerdatei jetzt ersetzen?"),
+                JaNein + Frage, titel()) == AntwortJa;
+    if (ersetzen_ok) {
+      try {
+        if (QFileInfo(vorhanden).isFile()) {
+          ordner_anlegen(T + QStringLiteral("sicherung"));
+          Datei_atomar_kopieren(vorhanden, T + QStringLiteral("sicherung/") +
+                                               QString::fromLatin1(Benutzerdatei_Installation));
+        }
+        U.Datei_kopiert[25] = 1;
+        ersetzen(finden(S, QString::fromLatin1(Benutzerdatei_Paket)),
+                 QFileInfo(vorhanden).isFile() ? vorhanden : T + QString::fromLatin1(Benutzerdatei_Installation));
+      } catch (const velkaro::Fehler& f) {
+        Fehlermeldung(125, f.meldung());
+        GlobalFehler = 1;
+      }
+    }
+  }
+  Fehler = 0;
+}
+
+bool Einrichtung_umziehen() {
+  const QString T = U.Installationsordner;
+  const QString E = T + QStringLiteral("E001/");
+  if (gibt_es(T + QStringLiteral("E001"))) return true;
+  // What has been moved goes back after a failure, so that the installation stays
+  // whole in its one folder and a new run tries again.
+  std::vector<std::pair<QString, QString>> verschoben;
+  try {
+    ordner_anlegen(E);
+    // The names as the program opens them in a facility.
+    for (const char* name : {"velkaro.mdb", "Kursvorwahl.dat", "netz.dat", "netz.new", "Stamm.dat"}) {
+      const QString quelle = finden(T, QString::fromLatin1(name));
+      if (!QFileInfo(quelle).isFile()) continue;
+      verschieben(quelle, E + QString::fromLatin1(name));
+      verschoben.emplace_back(quelle, E + QString::fromLatin1(name));
+    }
+    for (const char* name : {"vorlagen", "temp", "sicherung", "export", "daten", "data"}) {
+      const QString quelle = finden(T, QString::fromLatin1(name));
+      if (QFileInfo(quelle).isDir()) {
+        verschieben(quelle, E + QString::fromLatin1(name));
+        verschoben.emplace_back(quelle, E + QString::fromLatin1(name));
+      }
+    }
+    for (const char* name : {"vorlagen", "temp", "sicherung", "export", "daten", "data"})
+      ordner_anlegen(E + QString::fromLatin1(name));
+    Ordner_sichern(T);
+    Ordner_sichern(E);
+  } catch (const Fehler& f) {
+    QString zurueck;
+    for (auto it = verschoben.rbegin(); it != verschoben.rend(); ++it) {
+      try {
+        verschieben(it->second, it->first);
+      } catch (const Fehler& g) {
+        zurueck += u'\n' + g.meldung();
+      }
+    }
+    if (zurueck.isEmpty()) QDir(E).removeRecursively();
+    abbruch(QStringLiteral("Die Installation konnte nicht in den Einrichtungsordner E001 verschoben werden."),
+            zurueck.isEmpty() ? f : Fehler(f.meldung() + zurueck));
+    return false;
+  }
+  return true;
+}
+
+bool Vorlageeinrichtung_anlegen() {
+  const QString ziel = U.Installationsordner + QStringLiteral("E000");
+  if (gibt_es(ziel)) return true;
+  try {
+    ordner_anlegen(ziel);
+    const QString quelle = finden(U.Quellordner, QStringLiteral("E000"));
+    if (QFileInfo(quelle).isDir()) Ordnerinhalt_kopieren(quelle, ziel);
+    for (const char* name : {"vorlagen", "temp", "sicherung", "export", "daten", "data"})
+      if (!QFileInfo(finden(ziel, QString::fromLatin1(name))).isDir()) ordner_anlegen(ziel + u'/' + QString::fromLatin1(name));
+  } catch (const Fehler& f) {
+    abbruch(QStringLiteral("Die Vorlageneinrichtung E000 konnte nicht angelegt werden."), f);
+    return false;
+  }
+  return true;
+}
+
+void Update_durchfuehren(Laufwerte& l) {
+  if (Meldung(QStringLiteral("Möchten Sie das Programmupdate jetzt durchführen?"), JaNein + Frage, titel()) !=
+      AntwortJa)
+    return;
+  U.Datei_kopiert = {};
+  l = Laufwerte{};
+  Update_Initialisierung(l.Fehler, l.Umfang);
+  if (l.Fehler != 0) {
+    Fehlermeldung(41);
+    return;
+  }
+  l.datei[1] = U.Installationsordner + QStringLiteral("version.dat");
+  l.datei[2] = U.Quellordner + QStringLiteral("update.cfg");
+  Version_bestimmen(1, l.Fehler, l.Version, l.Version_komplett, l.datei, l.Umfang, l.ServerTyp);
+  if (l.Fehler != 0) return;
+  // Versions after 07.02.0000 keep every facility in a folder of its own.
+  if (l.Version[2] > 7'020'000 && l.Version[1] < 7'019'999) {
+    if (!Einrichtung_umziehen()) return;
+    if (!Vorlageeinrichtung_anlegen()) return;
+  }
+  // An installation gets its version file with its first update; until then its
+  // databases carry the installation's password, as every one laid out here does.
+  const int64_t kennwortversion = QFileInfo::exists(l.datei[1]) ? l.Version[1] : 7'000'000;
+  for (int i = 0; i <= 10; ++i) {
+    const QString D = U.Installationsordner + Einrichtungsname(i) + u'/';
+    if (!QFileInfo(D).isDir()) continue;
+    const QString P = finden(D, QStringLiteral("velkaro.mdb"));
+    const QString passwort = DB_Kennwort(kennwortversion);
+    if (l.Umfang == 22) continue;
+    Datenbank_sichern(l.Fehler, P, passwort);
+    if (l.Fehler != 0) {
+      // Without a backup the facility's database is left as it is.
+      l.GlobalFehler = 1;
+      if (Meldung(QStringLiteral("Bei der Datenbanksicherung trat ein schwerwiegender Fehler auf. "
+                                 "Vermutlich ist die Datenbank durch angemeldete Anwender gesperrt. "
+                                 "In einem solchen Fall kann das Programmupdate nicht fehlerfrei durchgeführt werden, "
+                                 "dabei kann es zu schwerwiegenden Programmfehler kommen.\n\n"
+                                 "Möchten Sie trotzdem mit dem Programmupdate fortfahren?"),
+                  JaNein + Frage, titel()) != AntwortJa)
+        return;
+      continue;
+    }
+    if (!Datenbank_aktualisieren(P, passwort, l.Version[2])) l.GlobalFehler = 1;
+    Datenbank_komprimieren(l.Fehler, P, DB_Kennwort(kennwortversion));
+    if (l.Fehler != 0) l.GlobalFehler = 1;
+  }
+  Dateien_kopieren(l.GlobalFehler, l.Fehler, l.Umfang);
+  if (l.Fehler != 0) l.GlobalFehler = 1;
+  Version_aktuell(l.Fehler, 1, l.Version_komplett, l.GlobalFehler);
+  if (l.Fehler != 0) l.GlobalFehler = 1;
+  if (l.GlobalFehler != 0)
+    Meldung(QStringLiteral("Das Update konnte nicht ordnungsgemäß installiert werden."), Kritisch, titel());
+  else if (l.Umfang == 1)
+    Meldung(QStringLiteral("Das UpDate wurde ordnungsgemäß durchgeführt, die entsprechenden Programmdateien "
+                           "wurde nicht kopiert."),
+            Information, titel());
+  else
+    Meldung(QStringLiteral("Das Update wurde ordnungsgemäß installiert."), Information, titel());
+}
+
+} // namespace velkaro::update

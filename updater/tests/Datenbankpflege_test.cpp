@@ -1,0 +1,241 @@
+// Backup, upgrade and compaction of facility databases of the previous layout.
+#include "Updatetest.h"
+
+#include "core/Fehler.h"
+#include "core/tests/support/Kindprozess.h"
+
+#include <unistd.h>
+
+using namespace velkaro;
+using namespace velkaro::update;
+using namespace velkaro::update::test;
+
+namespace {
+
+struct Feldfall {
+  const char* tabelle;
+  const char* feld;
+  int breite;  // -1: the field must be gone
+};
+
+int breite(const QString& pfad, const char* tabelle, const char* feld) {
+  int b = 0;
+  {
+    auto db = Datenbank::oeffnen(pfad, Alte_Installation::passwort());
+    bool da = false;
+    Abfrage q(*db, QStringLiteral("PRAGMA table_info([%1]);").arg(QString::fromUtf8(tabelle)));
+    while (q.naechste()) da = da || q.text(1).compare(QString::fromUtf8(feld), Qt::CaseInsensitive) == 0;
+    b = da ? db->feldgroesse(QString::fromUtf8(tabelle), QString::fromUtf8(feld)) : -1;
+  }
+  Datenbank::schliessen(pfad);
+  return b;
+}
+
+QStringList feldnamen(const QString& pfad, const QString& tabelle) {
+  QStringList n;
+  {
+    auto db = Datenbank::oeffnen(pfad, Alte_Installation::passwort());
+    Abfrage q(*db, QStringLiteral("PRAGMA table_info([%1]);").arg(tabelle));
+    while (q.naechste()) n << q.text(1).toLower();
+  }
+  Datenbank::schliessen(pfad);
+  return n;
+}
+
+class Datenbankpflege : public ::testing::Test {
+protected:
+  void SetUp() override { U.Installationsordner = inst.programmordner(); }
+  void TearDown() override { Aktualisierung_Eingriff_setzen({}); }
+  Alte_Installation inst;
+  velkaro::test::Meldungsrekorder rekorder;
+  QString pw = Alte_Installation::passwort();
+};
+
+} // namespace
+
+TEST_F(Datenbankpflege, UpgradeOfTheOldLayoutKeepsEveryRowAndValue) {
+  const QString db = inst.datenbank(1);
+  const QStringList vorher = alle_zeilen(db, pw);
+  ASSERT_EQ(vorher.size(), 11);
+  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, 7070000));
+  EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'\n').toStdString();
+  EXPECT_EQ(alle_zeilen(db, pw), vorher);
+
+  const std::vector<Feldfall> felder = {
+      {"kurse", "Temp", -1},
+      {"teilnehmer", "Tln_Briefanrede", 30},
+      {"teilnehmer", "TLn_IBAN", 34},
+      {"teilnehmer", "Tln_BIC", 11},
+      {"teilnehmer", "TLn_SEPA_Mandat_Nr", 21},
+      {"teilnehmer", "TLn_SEPA_Mandat_Datum", 0},
+      {"teilnehmer", "Tln_SEPA_ErstFolgeLS", 0},
+      {"teilnehmer", "Tln_SEPA_Mandatsart", 0},
+      // Added with 20 characters, then widened as an old field of 20 is.
+      {"teilnehmer", "TLn_SEPA_letzte_Mandat_Nr", 21},
+      {"teilnehmer", "TLn_SEPA_letzte_Mandat_Datum", 0},
+      {"teilnehmer", "TLn_geloescht", 0},
+      {"teilnehmer", "TLn_Bank", 50},
+      // Only a field of exactly the old size is widened.
+      {"teilnehmer", "TLn_Kontoinhaber", 40},
+      {"dozent", "Doz_Briefanrede", 30},
+      {"dozent", "Doz_IBAN", 34},
+      {"dozent", "Doz_BIC", 11},
+      {"kurse", "Kur_Bemerkung", 255},
+      {"kurse", "Kur_Veroeffentlichung_ab", 0},
+      {"kurse", "Kur_Veroeffentlichung_bis", 0},
+      {"kurse", "Mehrfachsollstellung", 0},
+  };
+  for (const Feldfall& f : felder) {
+    SCOPED_TRACE(std::string(f.tabelle) + "." + f.feld);
+    EXPECT_EQ(breite(db, f.tabelle, f.feld), f.breite);
+  }
+  // Widened fields move to the end of the fields of their time.
+  const QStringList tln = feldnamen(db, QStringLiteral("teilnehmer"));
+  EXPECT_EQ(tln.mid(tln.size() - 2), (QStringList{QStringLiteral("tln_sepa_letzte_mandat_nr"), QStringLiteral("tln_bank")}));
+  const QStringList kur = feldnamen(db, QStringLiteral("kurse"));
+  EXPECT_EQ(kur.indexOf(QStringLiteral("kur_bemerkung")), kur.indexOf(QStringLiteral("kur_veroeffentlichung_ab")) - 1);
+  // Yes/No fields are 0 in the old rows, new text fields Null.
+  EXPECT_EQ(zahl(db, pw, QStringLiteral("SELECT count(*) FROM teilnehmer WHERE TLn_geloescht = 0;")), 3);
+  EXPECT_EQ(zahl(db, pw, QStringLiteral("SELECT count(*) FROM kurse WHERE Mehrfachsollstellung = 0;")), 3);
+  EXPECT_EQ(zahl(db, pw, QStringLiteral("SELECT count(*) FROM teilnehmer WHERE TLn_IBAN IS NULL;")), 3);
+  // The widened fields take long texts now, and keys are not reused after the rebuild.
+  {
+    auto d = Datenbank::oeffnen(db, pw);
+    d->ausfuehren(QStringLiteral("UPDATE kurse SET kur_bemerkung = ? WHERE kur_id = 1;"), {QString(255, u'x')});
+    EXPECT_EQ(d->einfuegen(QStringLiteral("INSERT INTO teilnehmer (tln_name) VALUES ('Neu');")), 6);
+    EXPECT_THROW(d->ausfuehren(QStringLiteral("UPDATE teilnehmer SET tln_bank = ? WHERE tln_id = 1;"), {QString(51, u'x')}),
+                 DatenbankFehler);
+  }
+  Datenbank::schliessen(db);
+  EXPECT_EQ(zahl(db, pw, QStringLiteral("PRAGMA user_version;")), 7070000);
+}
+
+TEST_F(Datenbankpflege, UpgradeBringsTheCollationAndTheEnrolmentIndexOfTheTemplate) {
+  const QString db = inst.datenbank(1);
+  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, 7070000));
+  const QStringList s = schema(db, pw);
+  EXPECT_FALSE(s.join(u'\n').contains(QStringLiteral("NOCASE"), Qt::CaseInsensitive));
+  // Umlauts compare without case now, as in a database laid out today.
+  EXPECT_EQ(zahl(db, pw, QStringLiteral("SELECT count(*) FROM teilnehmer WHERE tln_name = 'MÜLLER E1';")), 1);
+  EXPECT_EQ(zahl(db, pw, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'teilnahmen_teilnehmer_kurs' "
+                                        "AND sql LIKE 'CREATE UNIQUE INDEX%';")),
+            1);
+  EXPECT_EQ(zahl(db, pw, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'teilnahmen_teilnehmer';")), 0);
+  for (const char* index : {"kurse_nummer", "teilnehmer_name", "teilnahmen_kurs"})
+    EXPECT_EQ(zahl(db, pw, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = '%1';").arg(QLatin1String(index))), 1)
+        << index;
+  {
+    auto d = Datenbank::oeffnen(db, pw);
+    Abfrage pruefung(*d, QStringLiteral("PRAGMA integrity_check;"));
+    ASSERT_TRUE(pruefung.naechste());
+    EXPECT_EQ(pruefung.text(0), QStringLiteral("ok"));
+  }
+  Datenbank::schliessen(db);
+  // A second upgrade finds nothing to do.
+  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, 7070000));
+  EXPECT_EQ(schema(db, pw), s);
+}
+
+TEST_F(Datenbankpflege, DoubledEnrolmentsKeepThePlainIndex) {
+  const QString db = inst.datenbank(2);
+  alte_datenbank(db, pw, 2, QStringLiteral("INSERT INTO [teilnahmen] VALUES (4, 1, 1);"));
+  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, 7070000));
+  EXPECT_EQ(zahl(db, pw, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'teilnahmen_teilnehmer';")), 1);
+  EXPECT_EQ(zahl(db, pw, QStringLiteral("SELECT count(*) FROM teilnahmen;")), 4);
+  EXPECT_EQ(breite(db, "teilnehmer", "TLn_Bank"), 50);
+}
+
+TEST_F(Datenbankpflege, AFailureHalfWayLeavesTheDatabaseAsItWas) {
+  const QString db = inst.datenbank(1);
+  const QStringList zeilen_vorher = alle_zeilen(db, pw);
+  const QStringList schema_vorher = schema(db, pw);
+  for (int bei : {1, 2, 12, 13, 18, 21, 22, 23}) {
+    SCOPED_TRACE(bei);
+    Aktualisierung_Eingriff_setzen([bei](const QString&, int schritt) {
+      if (schritt == bei) throw Fehler(QStringLiteral("Eingriff"));
+    });
+    EXPECT_FALSE(Datenbank_aktualisieren(db, pw, 7070000));
+    EXPECT_EQ(schema(db, pw), schema_vorher);
+    EXPECT_EQ(alle_zeilen(db, pw), zeilen_vorher);
+  }
+  ASSERT_FALSE(rekorder.texte().isEmpty());
+  EXPECT_TRUE(rekorder.texte().back().startsWith(QStringLiteral("Beim Datenbankupdate trat ein Fehler auf.")));
+}
+
+TEST_F(Datenbankpflege, BackupOfTwoFacilitiesKeepsBoth) {
+  for (int e = 1; e <= 2; ++e) {
+    int fehler = -1;
+    Datenbank_sichern(fehler, inst.datenbank(e), pw);
+    EXPECT_EQ(fehler, 0);
+  }
+  for (int e = 1; e <= 2; ++e) {
+    const QString kopie = Sicherungsordner(QFileInfo(inst.datenbank(e)).absolutePath()) + QLatin1String(Sicherung_vor_Update);
+    ASSERT_TRUE(QFileInfo(kopie).isFile()) << kopie.toStdString();
+    EXPECT_EQ(alle_zeilen(kopie, pw), alle_zeilen(inst.datenbank(e), pw));
+    EXPECT_EQ(zahl(kopie, pw, QStringLiteral("SELECT count(*) FROM teilnehmer WHERE tln_name = 'Müller E%1';").arg(e)), 1);
+  }
+  EXPECT_TRUE(rekorder.meldungen().empty());
+}
+
+TEST_F(Datenbankpflege, FailedBackupSaysNoCopyWasMade) {
+  const QString db = inst.datenbank(1);
+  // A file where the backup folder belongs.
+  schreiben(QFileInfo(db).absolutePath() + QStringLiteral("/sicherung"), "kein Ordner");
+  int fehler = 0;
+  Datenbank_sichern(fehler, db, pw);
+  EXPECT_EQ(fehler, 90);
+  ASSERT_EQ(rekorder.meldungen().size(), 1u);
+  EXPECT_TRUE(rekorder.texte()[0].startsWith(QStringLiteral("(Fehler 90)\n\n")));
+  EXPECT_TRUE(rekorder.texte()[0].contains(QStringLiteral("Es wurde keine Sicherungskopie angelegt")));
+  EXPECT_FALSE(rekorder.texte()[0].contains(QStringLiteral("SICHER1.MDB")));
+}
+
+TEST_F(Datenbankpflege, CompactionKeepsTheStateBeforeIt) {
+  const QString db = inst.datenbank(2);
+  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, 7070000));
+  const QStringList zeilen_vorher = alle_zeilen(db, pw);
+  int fehler = -1;
+  Datenbank_komprimieren(fehler, db, pw);
+  EXPECT_EQ(fehler, 0);
+  EXPECT_EQ(alle_zeilen(db, pw), zeilen_vorher);
+  const QString vorher = Sicherungsordner(QFileInfo(db).absolutePath()) + QLatin1String(Sicherung_vor_Komprimierung);
+  ASSERT_TRUE(QFileInfo(vorher).isFile());
+  EXPECT_EQ(zahl(vorher, pw, QStringLiteral("PRAGMA user_version;")), 7070000);
+  EXPECT_EQ(zahl(db, pw, QStringLiteral("PRAGMA user_version;")), 7070000);
+}
+
+TEST_F(Datenbankpflege, ADatabaseOfTheTemplateIsLeftAsItIs) {
+  const QString db = inst.datenbank(0);
+  QStringList vorher = schema(db, pw);
+  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, 7070000));
+  QStringList nachher = schema(db, pw);
+  EXPECT_EQ(nachher.takeLast(), QStringLiteral("user_version 7070000"));
+  vorher.removeLast();
+  EXPECT_EQ(nachher, vorher);
+}
+
+TEST_F(Datenbankpflege, TheBackupOfADatabaseWithAHalfDoneWriteIsWhole) {
+  const QString db = inst.datenbank(1);
+  const QStringList vorher = alle_zeilen(db, pw);
+  // A workstation that dies in the middle of a long write, its pages partly in the file.
+  velkaro::test::Im_Kindprozess([&] {
+    auto d = Datenbank::oeffnen(db, pw);
+    d->skript(QStringLiteral("PRAGMA cache_size = 2;"));
+    Transaktion t(*d);
+    d->ausfuehren(QStringLiteral("UPDATE teilnehmer SET tln_name = 'Kaputt';"));
+    for (int i = 0; i < 3000; ++i)
+      d->ausfuehren(QStringLiteral("INSERT INTO teilnehmer (tln_name, tln_vorname) VALUES (?, ?);"),
+                    {QStringLiteral("Neu %1").arg(i), QString(20, u'x')});
+    ::_exit(0);
+    return 0;
+  });
+  ASSERT_TRUE(QFileInfo::exists(db + QStringLiteral("-journal")));
+  int fehler = -1;
+  Datenbank_sichern(fehler, db, pw);
+  EXPECT_EQ(fehler, 0);
+  // The copy stands on its own, without the journal.
+  const QString kopie = Sicherungsordner(QFileInfo(db).absolutePath()) + QLatin1String(Sicherung_vor_Update);
+  ASSERT_FALSE(QFileInfo::exists(kopie + QStringLiteral("-journal")));
+  EXPECT_EQ(alle_zeilen(kopie, pw), vorher);
+  EXPECT_EQ(alle_zeilen(db, pw), vorher);
+}
