@@ -93,8 +93,6 @@ DruckListen::DruckListen(QWidget* eltern) : QDialog(eltern) {
   Schliessen_entfernen(this);
   Auswahlfelder_fuellen(G.Aufrufmodus_Listen);
   for (QLineEdit* t : Text1) t->clear();
-  Combo4->setCurrentIndex(0);
-  Option1[0]->setChecked(true);
 }
 
 void DruckListen::aufbauen() {
@@ -143,24 +141,7 @@ void DruckListen::aufbauen() {
   beschriftung("Drucker ", 10);
   raster->addWidget(Combo3, 10, 1, 1, 2);
 
-  Frame2 = new QGroupBox(QStringLiteral("Einstellungen zum Listendruck"), this);
-  Frame2->setObjectName(QStringLiteral("Frame2"));
-  auto* optionen = new QGridLayout(Frame2);
-  Combo4 = new QComboBox(Frame2);
-  Combo4->setObjectName(QStringLiteral("Combo4"));
-  Combo4->addItem(QStringLiteral("aufsteigend (A-Z)"), 1);
-  Combo4->addItem(QStringLiteral("absteigend (Z-A)"), 2);
-  Option1[0] = new QRadioButton(QStringLiteral("Suchtext muss dem Feldanfang entsprechen"), Frame2);
-  Option1[1] = new QRadioButton(QStringLiteral("Suchtext muss im Datenfeld enthalten sein (Volltextsuche)"), Frame2);
-  for (int i = 0; i < 2; ++i) Option1[i]->setObjectName(QStringLiteral("Option1(%1)").arg(i));
-  Command6 = Befehlsknopf(Frame2, QStringLiteral("Command6"), QStringLiteral("&OK"), 3, QStringLiteral("Picture3"));
-  optionen->addWidget(new QLabel(QStringLiteral("Sortierreihenfolge "), Frame2), 0, 0);
-  optionen->addWidget(Combo4, 0, 1);
-  optionen->addWidget(new QLabel(QStringLiteral("Suchmodus "), Frame2), 1, 0);
-  optionen->addWidget(Option1[0], 1, 1);
-  optionen->addWidget(Option1[1], 2, 1);
-  optionen->addLayout(Knopfleiste({Command6}), 3, 0, 1, 2);
-  Frame2->hide();
+  Frame2 = Optionsrahmen(this, QStringLiteral("Combo4"), Combo4, Option1, Command6, QStringLiteral("Picture3"));
 
   Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&Drucken"), 9, QStringLiteral("Picture2"));
   Command3 = Befehlsknopf(this, QStringLiteral("Command3"), QStringLiteral("An&zeigen"), 11, QStringLiteral("Picture4"));

@@ -30,8 +30,7 @@ KursListen::KursListen(QWidget* eltern) : QDialog(eltern) {
   aufbauen();
   Form_initialisieren(this, 9580, 7900);
   Schliessen_entfernen(this);
-  Kursstruktur_aufbauen(TreeView1, {}, 0, 0, nullptr);
-  Klasse_gewaehlt = Strukturauswahl_uebernehmen(TreeView1->topLevelItem(0), Text1[0], Text1[1]);
+  Klasse_gewaehlt = Strukturbaum_einrichten(TreeView1, Text1[0], Text1[1]);
   Combo3[0]->setEnabled(true);
   int anzahl = 0;
   bool gefunden = false;

@@ -221,27 +221,11 @@ void Kurszellen(const Abfrage& q, Zeilendaten& w, int nummer, bool mit_wochentag
 // The frame's columns 1 to 3 of both course lists.
 void Kursspalten(Listenlauf& l, int zeilen) {
   const int L = l.L(), R = l.R();
-  l.sd.leeren();
-  l.titel.leeren();
-  l.sd(0, 0) = 4;
-  l.sd(0, 1) = zeilen;
-  l.sd(0, 2) = L;
-  l.sd(0, 3) = R - L;
-  l.sd(0, 4) = 9;
-  l.sd(0, 5) = 7;
-  const int x[][5] = {{}, {L + 1, L + 1, 68, 48, 0}, {L + 75, L + 55, 80, 60, 0},
-                      {L + 160, L + 120, R - 1 - L - 160 - 50, R - 1 - L - 120 - 40, 0}, {R - 1, R - 1, 0, 0, 1}};
-  for (int c = 1; c <= 4; ++c) {
-    l.sd(c, 0) = x[c][0];
-    l.sd(c, 1) = x[c][1];
-    l.sd(c, 3) = x[c][2];
-    l.sd(c, 4) = x[c][3];
-    l.sd(c, 2) = x[c][4];
-  }
-  const char* t[4][3] = {{}, {"lfd Nr", "ID", "Kursgruppe"}, {"Kursbezeichnung", "Kursnummer", "Kursklasse"},
-                         {"Zeitraum", "Uhrzeit", ""}};
-  for (int c = 1; c <= 3; ++c)
-    for (int z = 1; z <= 3; ++z) l.titel(c, z) = QString::fromUtf8(t[c][z - 1]);
+  Tabelle(l, 4, zeilen);
+  Spalte(l, 1, L + 1, L + 1, 68, 48, 0, {"lfd Nr", "ID", "Kursgruppe"});
+  Spalte(l, 2, L + 75, L + 55, 80, 60, 0, {"Kursbezeichnung", "Kursnummer", "Kursklasse"});
+  Spalte(l, 3, L + 160, L + 120, R - 1 - L - 160 - 50, R - 1 - L - 120 - 40, 0, {"Zeitraum", "Uhrzeit"});
+  Spalte(l, 4, R - 1, R - 1, 0, 0, 1, {});
 }
 
 // Both lists: the course query once, or in class mode once per group of the class.

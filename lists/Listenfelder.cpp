@@ -1,6 +1,7 @@
 #include "lists/Listenfelder.h"
 
 #include "core/Datum.h"
+#include "core/Formhilfen.h"
 #include "core/Global.h"
 #include "core/Listenfueller.h"
 #include "core/Meldungen.h"
@@ -8,6 +9,11 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpressionValidator>
@@ -85,6 +91,36 @@ void Druckerwahl_einrichten(QComboBox* box) {
   QObject::connect(box, &QComboBox::activated, box, [box] {
     if (box->currentIndex() >= 0) G.Druckername = box->currentText();
   });
+}
+
+QGroupBox* Optionsrahmen(QWidget* form, const QString& richtungsname, QComboBox*& richtung,
+                         std::array<QRadioButton*, 2>& suchmodus, QPushButton*& ok, const QString& bildname) {
+  auto* rahmen = new QGroupBox(QStringLiteral("Einstellungen zum Listendruck"), form);
+  rahmen->setObjectName(QStringLiteral("Frame2"));
+  auto* raster = new QGridLayout(rahmen);
+  richtung = new QComboBox(rahmen);
+  richtung->setObjectName(richtungsname);
+  richtung->addItem(QStringLiteral("aufsteigend (A-Z)"), 1);
+  richtung->addItem(QStringLiteral("absteigend (Z-A)"), 2);
+  richtung->setCurrentIndex(0);
+  suchmodus[0] = new QRadioButton(QStringLiteral("Suchtext muss dem Feldanfang entsprechen"), rahmen);
+  suchmodus[1] = new QRadioButton(QStringLiteral("Suchtext muss im Datenfeld enthalten sein (Volltextsuche)"), rahmen);
+  for (int i = 0; i < 2; ++i) suchmodus[i]->setObjectName(QStringLiteral("Option1(%1)").arg(i));
+  suchmodus[0]->setChecked(true);
+  ok = Befehlsknopf(rahmen, QStringLiteral("Command6"), QStringLiteral("&OK"), 3, bildname);
+  raster->addWidget(new QLabel(QStringLiteral("Sortierreihenfolge "), rahmen), 0, 0);
+  raster->addWidget(richtung, 0, 1);
+  raster->addWidget(new QLabel(QStringLiteral("Suchmodus "), rahmen), 1, 0);
+  raster->addWidget(suchmodus[0], 1, 1);
+  raster->addWidget(suchmodus[1], 2, 1);
+  raster->addLayout(Knopfleiste({ok}), 3, 0, 1, 2);
+  rahmen->hide();
+  return rahmen;
+}
+
+bool Strukturbaum_einrichten(QTreeWidget* baum, QLineEdit* klasse, QLineEdit* gruppe) {
+  Kursstruktur_aufbauen(baum, {}, 0, 0, nullptr);
+  return Strukturauswahl_uebernehmen(baum->topLevelItem(0), klasse, gruppe);
 }
 
 } // namespace velkaro

@@ -1,8 +1,13 @@
 #pragma once
 #include <QString>
+#include <array>
 #include <cstdint>
 
 class QComboBox;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+class QWidget;
 class QLineEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -23,5 +28,14 @@ void Jahresfeld_einrichten(QComboBox* box);
 // The printer choice of the list dialogs: every installed printer, the current one
 // chosen; a choice becomes the program's printer for the rest of its run.
 void Druckerwahl_einrichten(QComboBox* box);
+
+// The options panel "Einstellungen zum Listendruck" of the person and waiting list
+// dialogs: sort direction (ascending first), search mode (beginning of the field
+// chosen) and its "&OK" with the picture twin bildname; hidden.
+QGroupBox* Optionsrahmen(QWidget* form, const QString& richtungsname, QComboBox*& richtung,
+                         std::array<QRadioButton*, 2>& suchmodus, QPushButton*& ok, const QString& bildname);
+
+// The structure tree of the list dialogs filled, its root chosen.
+bool Strukturbaum_einrichten(QTreeWidget* baum, QLineEdit* klasse, QLineEdit* gruppe);
 
 } // namespace velkaro

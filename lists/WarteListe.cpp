@@ -27,18 +27,13 @@ WarteListe::WarteListe(QWidget* eltern) : QDialog(eltern) {
   aufbauen();
   Form_initialisieren(this, 10680, 5140);
   Schliessen_entfernen(this);
-  Kursstruktur_aufbauen(TreeView1, {}, 0, 0, nullptr);
-  Klasse_gewaehlt = Strukturauswahl_uebernehmen(TreeView1->topLevelItem(0), Text1[0], Text1[1]);
+  Klasse_gewaehlt = Strukturbaum_einrichten(TreeView1, Text1[0], Text1[1]);
   const std::pair<const char*, int> sortierungen[] = {
       {"keine Sortierung", -1}, {"Nachname, Vorname", 1}, {"Ort", 3}, {"Postleitzahl", 4}, {"Kursklasse / Kursguppe", 20}};
   for (const auto& [text, code] : sortierungen) Combo3[0]->addItem(QString::fromUtf8(text), code);
   Combo3[0]->setCurrentIndex(0);
   Druckerwahl_einrichten(Combo4);
-  Combo1->addItem(QStringLiteral("aufsteigend (A-Z)"), 1);
-  Combo1->addItem(QStringLiteral("absteigend (Z-A)"), 2);
-  Combo1->setCurrentIndex(0);
   Text2->clear();
-  Option1[0]->setChecked(true);
 }
 
 void WarteListe::aufbauen() {
@@ -80,22 +75,7 @@ void WarteListe::aufbauen() {
   raster->addWidget(new QLabel(QStringLiteral("Ausgabegerät"), rahmen), zeile++, 1);
   feld("Drucker ", Combo4);
 
-  Frame2 = new QGroupBox(QStringLiteral("Einstellungen zum Listendruck"), this);
-  Frame2->setObjectName(QStringLiteral("Frame2"));
-  auto* optionen = new QGridLayout(Frame2);
-  Combo1 = new QComboBox(Frame2);
-  Combo1->setObjectName(QStringLiteral("Combo1"));
-  Option1[0] = new QRadioButton(QStringLiteral("Suchtext muss dem Feldanfang entsprechen"), Frame2);
-  Option1[1] = new QRadioButton(QStringLiteral("Suchtext muss im Datenfeld enthalten sein (Volltextsuche)"), Frame2);
-  for (int i = 0; i < 2; ++i) Option1[i]->setObjectName(QStringLiteral("Option1(%1)").arg(i));
-  Command6 = Befehlsknopf(Frame2, QStringLiteral("Command6"), QStringLiteral("&OK"), 3, QStringLiteral("Picture5"));
-  optionen->addWidget(new QLabel(QStringLiteral("Sortierreihenfolge "), Frame2), 0, 0);
-  optionen->addWidget(Combo1, 0, 1);
-  optionen->addWidget(new QLabel(QStringLiteral("Suchmodus "), Frame2), 1, 0);
-  optionen->addWidget(Option1[0], 1, 1);
-  optionen->addWidget(Option1[1], 2, 1);
-  optionen->addLayout(Knopfleiste({Command6}), 3, 0, 1, 2);
-  Frame2->hide();
+  Frame2 = Optionsrahmen(this, QStringLiteral("Combo1"), Combo1, Option1, Command6, QStringLiteral("Picture5"));
 
   Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&Drucken"), 9, QStringLiteral("Picture2"));
   Command3 = Befehlsknopf(this, QStringLiteral("Command3"), QStringLiteral("An&zeigen"), 11, QStringLiteral("Picture3"));

@@ -82,27 +82,12 @@ Listenergebnis Warteliste_ausgeben(int ziel, const Wartelistenabfrage& a, const 
   r.leertext = QStringLiteral("es konnten keine Kurse gefunden werden");
   r.tabelle = [](Listenlauf& l) {
     const int L = l.L();
-    l.kl(1, 0) = L;
-    l.kl(1, 1) = L;
-    l.kl(2, 0) = L + 35;
-    l.kl(2, 1) = L + 30;
-    l.sd.leeren();
-    l.titel.leeren();
-    l.sd(0, 0) = 3;
-    l.sd(0, 1) = 2;
-    l.sd(0, 2) = L;
-    l.sd(0, 3) = l.R() - L;
-    l.sd(0, 4) = 9;
-    l.sd(0, 5) = 7;
-    const int x[][4] = {{}, {L + 1, L + 1, 0, 0}, {L + 25, L + 20, 88, 78}, {L + 115, L + 105, 70, 60}};
-    const char* t[][2] = {{}, {"lfd Nr", "ID"}, {"Teilnehmer", "Plz / Ort"}, {"Kursklasse", "Kursgruppe"}};
-    for (int c = 1; c <= 3; ++c) {
-      for (int s = 0; s < 2; ++s) l.sd(c, s) = x[c][s];
-      l.sd(c, 3) = x[c][2];
-      l.sd(c, 4) = x[c][3];
-      l.titel(c, 1) = QString::fromUtf8(t[c][0]);
-      l.titel(c, 2) = QString::fromUtf8(t[c][1]);
-    }
+    Kopffeld(l.kl, 1, L, L, 0);
+    Kopffeld(l.kl, 2, L + 35, L + 30, 0);
+    Tabelle(l, 3, 2);
+    Spalte(l, 1, L + 1, L + 1, 0, 0, 0, {"lfd Nr", "ID"});
+    Spalte(l, 2, L + 25, L + 20, 88, 78, 0, {"Teilnehmer", "Plz / Ort"});
+    Spalte(l, 3, L + 115, L + 105, 70, 60, 0, {"Kursklasse", "Kursgruppe"});
   };
   Datenbank& db = Hauptdatenbank();
   auto art_name = [&](int64_t id) {
