@@ -507,3 +507,19 @@ TEST_F(KurswahlTest, TeilnehmerlisteDesGewaehltenKursesAlsDatei) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KurswahlTest, KurslistenOeffnenDenListendialog) {
+  auto f = oeffnen(k1);
+  QStringList gezeigt;
+  Modalanzeiger_setzen([&](QDialog& d) {
+    gezeigt << QString::fromLatin1(d.metaObject()->className()) + u' ' + d.windowTitle();
+    return int(QDialog::Rejected);
+  });
+  f->Command6->click();
+  EXPECT_EQ(gezeigt, QStringList{u"velkaro::KursListen Kurslisten"_qs});
+  EXPECT_EQ(G.Aufrufmodus_Listen, 1);
+}
+
+} // namespace

@@ -215,3 +215,34 @@ TEST_F(Kurslisten, DialogPrueftUndNimmtDasGepruefteJahr) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Kurslisten, SeitenumbruchWiederholtKopfUndSelektion) {
+  {
+    Transaktion t(Hauptdatenbank());
+    for (int i = 0; i < 40; ++i)
+      kurs(QStringLiteral("M-%1").arg(i, 2, 10, QChar(u'0')).toLatin1().constData(), englisch, 20260201, 20260301, 0, 0, 5);
+    t.bestaetigen();
+  }
+  Kurslistenwahl w;
+  w.art = 1;
+  w.jahr = 2026;
+  w.sortierung1 = 2;
+  ASSERT_EQ(Kursliste_ausgeben(Ziel_Drucker, Kurslisten_SQL_bilden(w), w, {}), Listenergebnis::Ausgegeben);
+  const QStringList seiten = PDF_Seiten(pdf);
+  ASSERT_GE(seiten.size(), 3);
+  for (const QString& s : seiten) {
+    EXPECT_TRUE(s.contains(u"Kursliste"));
+    EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("Jahr: +2026"))));
+    EXPECT_TRUE(s.contains(u"Kursbezeichnung"));
+  }
+  // The running number goes on across pages: 42 courses in 2026.
+  EXPECT_TRUE(seiten.last().contains(QRegularExpression(QStringLiteral("\\b42\\b"))));
+  G.Seitenzaehler = 0;
+  ASSERT_EQ(Kursliste_ausgeben(Ziel_Anzeige, Kurslisten_SQL_bilden(w), w, {}), Listenergebnis::Ausgegeben);
+  EXPECT_GE(G.Seitenzaehler, 3);
+  EXPECT_NE(Vorschauseite(G.Seitenzaehler), nullptr);
+}
+
+} // namespace

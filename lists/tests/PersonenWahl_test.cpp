@@ -233,3 +233,23 @@ TEST_F(Personenwahl, OhneEmpfaengerdateiKeinSerienbrief) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Personenwahl, VorschauDerAuszuegeHintereinander) {
+  auto d = oeffnen(10);
+  markieren(*d, {0, 1});
+  int seiten = 0;
+  Modalanzeiger_setzen([&](QDialog&) {
+    seiten = G.Seitenzaehler;
+    return int(QDialog::Rejected);
+  });
+  G.Seitenzaehler = 9;
+  d->Anzeigen();
+  Modalanzeiger_setzen({});
+  // One page per statement, one after the other, from page 1.
+  EXPECT_EQ(seiten, 2);
+  EXPECT_EQ(G.Anzeige_Auswertung, 0);
+}
+
+} // namespace
