@@ -17,11 +17,12 @@
 #include "courses/Exportname.h"
 #include "courses/Kursduplikat.h"
 #include "courses/Webexport.h"
+#include "lists/KursListen.h"
+#include "lists/ListenDrucken.h"
+#include "lists/Listenausgabe.h"
 #include "output/Ausgabe.h"
 #include "sheets/StammDrucken.h"
 #include "statistics/Einzelkursstatistik.h"
-#include "lists/ListenDrucken.h"
-#include "lists/Listenausgabe.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -209,9 +210,8 @@ void Kurswahl::aufbauen() {
       "Aufbereitung der Kursdaten und FPD-Upload an die WEB-Site zur automatischen Veröffentlichung."));
   Command1 =
       Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1(0)"));
-  // The list outputs and the list dialog arrive with their windows.
+  // The statistic waits for a chosen course.
   Command5->setEnabled(false);
-  Command6->setEnabled(false);
 
   auto* raster = new QGridLayout(this);
   raster->addWidget(kursgruppen, 0, 0);
@@ -305,6 +305,7 @@ void Kurswahl::aufbauen() {
   connect(Command1, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command1_Click(); }); });
   connect(Command2, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command2_Click(); }); });
   connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command3_Click(); }); });
+  connect(Command6, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command6_Click(); }); });
   connect(Command4, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command4_Click(); }); });
   connect(Command5, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command5_Click(); }); });
   connect(Command7, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command7_Click(); }); });
@@ -696,6 +697,14 @@ void Kurswahl::Command11_Click() {
   if (Meldung(QStringLiteral("Die Auswertungsdatei wurde erstellt. Soll diese Datei jetzt per FTP hochgeladen werden?"),
               Frage_JaNein) == AntwortJa)
     FTP_Upload(Exportordner(), QString::fromLatin1(Exportdatei_Name), 0);
+}
+
+void Kurswahl::Command6_Click() {
+  G.Aufrufmodus_Listen = 1;
+  G.Datensatz_ID = 0;
+  Filter_behalten = true;
+  KursListen dialog(this);
+  Modal_zeigen(dialog, this);
 }
 
 void Kurswahl::Pop_Kurse1_Click(int index) {

@@ -27,6 +27,7 @@ class Kurswahl : public QDialog, public Aktivierbar {
 public:
   explicit Kurswahl(QWidget* eltern = nullptr);
   ~Kurswahl() override;
+  void Command6_Click();  // "Kurslisten"
   bool aktivieren() override;
 
   // Only users above the lowest rights level create, copy or delete courses.

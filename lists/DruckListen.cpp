@@ -8,6 +8,7 @@
 #include "core/Meldungen.h"
 #include "lists/ListenDrucken.h"
 #include "lists/Listenausgabe.h"
+#include "lists/Listenfelder.h"
 #include "output/Ausgabe.h"
 
 #include <QComboBox>
@@ -92,8 +93,6 @@ DruckListen::DruckListen(QWidget* eltern) : QDialog(eltern) {
   Schliessen_entfernen(this);
   Auswahlfelder_fuellen(G.Aufrufmodus_Listen);
   for (QLineEdit* t : Text1) t->clear();
-  Combo4->setCurrentIndex(0);
-  Option1[0]->setChecked(true);
 }
 
 void DruckListen::aufbauen() {
@@ -142,24 +141,7 @@ void DruckListen::aufbauen() {
   beschriftung("Drucker ", 10);
   raster->addWidget(Combo3, 10, 1, 1, 2);
 
-  Frame2 = new QGroupBox(QStringLiteral("Einstellungen zum Listendruck"), this);
-  Frame2->setObjectName(QStringLiteral("Frame2"));
-  auto* optionen = new QGridLayout(Frame2);
-  Combo4 = new QComboBox(Frame2);
-  Combo4->setObjectName(QStringLiteral("Combo4"));
-  Combo4->addItem(QStringLiteral("aufsteigend (A-Z)"), 1);
-  Combo4->addItem(QStringLiteral("absteigend (Z-A)"), 2);
-  Option1[0] = new QRadioButton(QStringLiteral("Suchtext muss dem Feldanfang entsprechen"), Frame2);
-  Option1[1] = new QRadioButton(QStringLiteral("Suchtext muss im Datenfeld enthalten sein (Volltextsuche)"), Frame2);
-  for (int i = 0; i < 2; ++i) Option1[i]->setObjectName(QStringLiteral("Option1(%1)").arg(i));
-  Command6 = Befehlsknopf(Frame2, QStringLiteral("Command6"), QStringLiteral("&OK"), 3, QStringLiteral("Picture3"));
-  optionen->addWidget(new QLabel(QStringLiteral("Sortierreihenfolge "), Frame2), 0, 0);
-  optionen->addWidget(Combo4, 0, 1);
-  optionen->addWidget(new QLabel(QStringLiteral("Suchmodus "), Frame2), 1, 0);
-  optionen->addWidget(Option1[0], 1, 1);
-  optionen->addWidget(Option1[1], 2, 1);
-  optionen->addLayout(Knopfleiste({Command6}), 3, 0, 1, 2);
-  Frame2->hide();
+  Frame2 = Optionsrahmen(this, QStringLiteral("Combo4"), Combo4, Option1, Command6, QStringLiteral("Picture3"));
 
   Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&Drucken"), 9, QStringLiteral("Picture2"));
   Command3 = Befehlsknopf(this, QStringLiteral("Command3"), QStringLiteral("An&zeigen"), 11, QStringLiteral("Picture4"));
@@ -180,9 +162,6 @@ void DruckListen::aufbauen() {
   connect(Combo1[0], &QComboBox::activated, this, [this] { Kriterien_einstellen(Listenart()); });
   for (int i = 0; i < 2; ++i)
     connect(Combo2[i], &QComboBox::currentIndexChanged, this, [this, i] { Selektion_gewaehlt(i); });
-  connect(Combo3, &QComboBox::activated, this, [this] {
-    if (Combo3->currentIndex() >= 0) G.Druckername = Combo3->currentText();
-  });
   for (QPushButton* k : Command4)
     connect(k, &QPushButton::clicked, this, [this] {
       Bedienelemente_freigeben(false);
@@ -209,9 +188,7 @@ void DruckListen::Auswahlfelder_fuellen(int listenart) {
   for (const auto& a : Listenarten) Combo1[0]->addItem(QString::fromUtf8(a[1]), QString::fromLatin1(a[0]).toInt());
   Combo1[0]->setCurrentIndex(Combo1[0]->findData(listenart));
   Kriterien_einstellen(listenart);
-  Combo3->clear();
-  Combo3->addItems(Druckerliste());
-  Combo3->setCurrentIndex(Combo3->findText(Druckername()));
+  Druckerwahl_einrichten(Combo3);
   Zahlungsart_in_Combo(Combo5, 1);
 }
 

@@ -21,36 +21,6 @@ namespace {
 
 Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
 
-// The table row of the column definition: left edge L, width R - L.
-void Tabelle(Listenlauf& l, int spalten, int zeilen, int groesse_drucker = 9, int groesse_anzeige = 7) {
-  l.sd.leeren();
-  l.titel.leeren();
-  l.sd(0, 0) = spalten;
-  l.sd(0, 1) = zeilen;
-  l.sd(0, 2) = l.L();
-  l.sd(0, 3) = l.R() - l.L();
-  l.sd(0, 4) = groesse_drucker;
-  l.sd(0, 5) = groesse_anzeige;
-}
-
-// One column: x and maximum width on printer and preview, alignment, captions by line.
-void Spalte(Listenlauf& l, int c, int x_drucker, int x_anzeige, int breite_drucker, int breite_anzeige, int ausrichtung,
-            std::initializer_list<const char*> titel) {
-  l.sd(c, 0) = x_drucker;
-  l.sd(c, 1) = x_anzeige;
-  l.sd(c, 2) = ausrichtung;
-  l.sd(c, 3) = breite_drucker;
-  l.sd(c, 4) = breite_anzeige;
-  int zeile = 1;
-  for (const char* t : titel) l.titel(c, zeile++) = QString::fromUtf8(t);
-}
-
-void Kopffeld(Kopflayout& kl, int feld, int x_drucker, int x_anzeige, int ausrichtung) {
-  kl(feld, 0) = x_drucker;
-  kl(feld, 1) = x_anzeige;
-  kl(feld, 2) = ausrichtung;
-}
-
 QString Text(const Abfrage& q, const char* feld) { return q.text(feld); }
 
 // ---- The participant list ----

@@ -6,10 +6,9 @@
 
 namespace velkaro {
 
-QString Suchmuster(const QString& text, bool volltext) {
+QString Like_Muster(const QString& text) {
   QString muster;
-  muster.reserve(text.size() + 4);
-  if (volltext) muster += u'%';
+  muster.reserve(text.size() + 2);
   for (QChar c : text) {
     if (c == u'*') muster += u'%';
     else if (c == u'?') muster += u'_';
@@ -18,8 +17,11 @@ QString Suchmuster(const QString& text, bool volltext) {
       muster += c;
     }
   }
-  muster += u'%';
   return muster;
+}
+
+QString Suchmuster(const QString& text, bool volltext) {
+  return (volltext ? QStringLiteral("%") : QString()) + Like_Muster(text) + u'%';
 }
 
 void Bedingung_wie(Bedingung& b, const QString& feld, const QString& text, bool volltext, int verknuepfung) {

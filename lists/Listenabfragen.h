@@ -17,6 +17,8 @@ struct Listenabfrage {
 // wildcards, a literal "%", "_" or "\" is escaped (for "escape '\'"); the pattern ends
 // with a wildcard and, for a full-text search, begins with one.
 QString Suchmuster(const QString& text, bool volltext);
+// The same without added wildcards: without "*" or "?" the whole field must match.
+QString Like_Muster(const QString& text);
 
 // Appends "feld like ? escape '\'" with the pattern of the text, linked as in
 // Bedingung_anhaengen (1 "and").

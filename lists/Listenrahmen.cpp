@@ -27,9 +27,38 @@ QString Herkunft_Text(bool intern) {
   return intern ? QStringLiteral("interner Teilnehmer") : QStringLiteral("externer Teilnehmer");
 }
 
+void Tabelle(Listenlauf& l, int spalten, int zeilen, int groesse_drucker, int groesse_anzeige) {
+  l.sd.leeren();
+  l.titel.leeren();
+  l.sd(0, 0) = spalten;
+  l.sd(0, 1) = zeilen;
+  l.sd(0, 2) = l.L();
+  l.sd(0, 3) = l.R() - l.L();
+  l.sd(0, 4) = groesse_drucker;
+  l.sd(0, 5) = groesse_anzeige;
+}
+
+void Spalte(Listenlauf& l, int c, int x_drucker, int x_anzeige, int breite_drucker, int breite_anzeige, int ausrichtung,
+            std::initializer_list<const char*> titel) {
+  l.sd(c, 0) = x_drucker;
+  l.sd(c, 1) = x_anzeige;
+  l.sd(c, 2) = ausrichtung;
+  l.sd(c, 3) = breite_drucker;
+  l.sd(c, 4) = breite_anzeige;
+  int zeile = 1;
+  for (const char* t : titel) l.titel(c, zeile++) = QString::fromUtf8(t);
+}
+
+void Kopffeld(Kopflayout& kl, int feld, int x_drucker, int x_anzeige, int ausrichtung) {
+  kl(feld, 0) = x_drucker;
+  kl(feld, 1) = x_anzeige;
+  kl(feld, 2) = ausrichtung;
+}
+
 void Listenlauf::koepfe(bool folgeseite) {
   Exportdatei* d = folgeseite ? nullptr : datei;
   Listenkopf(ziel, rahmen.kopfcode, rahmen.ausrichtung, layout, y, kl, kt, d);
+  if (rahmen.nach_kopf) rahmen.nach_kopf(*this, d);
   const int abstand = folgeseite ? rahmen.kopfabstand_folgeseite : rahmen.kopfabstand;
   y += abstand >= 0 ? abstand : kl(0, 2);
   int bandhoehe = 0;

@@ -26,6 +26,8 @@ struct Listenrahmen {
   unsigned ziele = (1u << Ziel_Drucker) | (1u << Ziel_Anzeige) | (1u << Ziel_Export);
   // Columns, captions and head layout for the run's target; the layout is set already.
   std::function<void(Listenlauf&)> tabelle;
+  // Drawn right after the list head on every page (export lines on the first only).
+  std::function<void(Listenlauf&, Exportdatei*)> nach_kopf;
   // y added below the head: on the first page and on later ones (-1: Kopflayout(0,2)).
   int kopfabstand = -1;
   int kopfabstand_folgeseite = -1;
@@ -92,6 +94,14 @@ Listenergebnis Liste_ausgeben(int ziel, const Listenrahmen& rahmen, const QStrin
                               const std::function<bool(Listenlauf&)>& satzpruefung,
                               const std::function<bool(Listenlauf&)>& inhalt,
                               const std::function<void(Listenlauf&)>& abschluss = {});
+
+// The table row of the column definition (left edge L, width R - L), captions cleared.
+void Tabelle(Listenlauf& l, int spalten, int zeilen, int groesse_drucker = 9, int groesse_anzeige = 7);
+// One column: x and maximum width on printer and preview, alignment, captions by line.
+void Spalte(Listenlauf& l, int c, int x_drucker, int x_anzeige, int breite_drucker, int breite_anzeige,
+            int ausrichtung, std::initializer_list<const char*> titel);
+// One head item: x on printer and preview, alignment.
+void Kopffeld(Kopflayout& kl, int feld, int x_drucker, int x_anzeige, int ausrichtung);
 
 // Cents as the row writer takes amounts: plain decimal notation with a point.
 QString Dezimal(int64_t cent);

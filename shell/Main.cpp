@@ -20,6 +20,9 @@
 #include "courses/Kurswahl.h"
 #include "integrity/Datenintegritaet.h"
 #include "lists/DruckListen.h"
+#include "lists/KursListen.h"
+#include "lists/PersonenWahl.h"
+#include "lists/WarteListe.h"
 #include "persons/Dozenten.h"
 #include "persons/Teilnehmer.h"
 #include "registrations/Anmeldungen.h"
@@ -435,7 +438,10 @@ constexpr Befehl Befehle[] = {{"MDatei", 1},  {"MDatei", 2},  {"MDatei", 3}, {"M
                               // the person and master lists
                               {"MDozent", 4}, {"MTeilnehmer", 40}, {"MTListe", 1}, {"MTListe", 2},
                               {"MTListe", 3}, {"MStatistik", 7}, {"MStatistik", 8}, {"MStatistik", 9},
-                              {"MKursart", 2}};
+                              {"MKursart", 2},
+                              // the course lists, the waiting list and the person selection
+                              {"MKurs", 4}, {"MKurs", 5}, {"MTeilnehmer", 50}, {"MTeilnehmer", 100},
+                              {"MTeilnehmer", 120}, {"MDozent", 6}};
 // The list kind of a menu item that opens the person and master list dialog, 0 otherwise.
 int Stammdatenliste(const QString& feld, int index) {
   if (feld == u"MDozent" && index == 4) return 2;
@@ -460,6 +466,17 @@ void Main::Menue_Click(const QString& feld, int index) {
       G.Aufrufmodus_Listen = art;
       G.Datensatz_ID = 0;
       Fenster_oeffnen<DruckListen>();
+    } else if (feld == u"MKurs" && (index == 4 || index == 5)) {
+      G.Aufrufmodus_Listen = index - 3;
+      G.Datensatz_ID = 0;
+      Fenster_oeffnen<KursListen>();
+    } else if (feld == u"MTeilnehmer" && index == 50) {
+      G.Datensatz_ID = 0;
+      Fenster_oeffnen<WarteListe>();
+    } else if ((feld == u"MTeilnehmer" && (index == 100 || index == 120)) || (feld == u"MDozent" && index == 6)) {
+      G.Datensatz_ID = 0;
+      G.Aufrufmodus_Listen = feld == u"MDozent" ? 20 : index == 100 ? 10 : 11;
+      Fenster_oeffnen<PersonenWahl>();
     } else if (feld == u"MDatei") {
       switch (index) {
       case 1: Fenster_oeffnen<Drucker>(); break;

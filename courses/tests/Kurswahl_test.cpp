@@ -103,9 +103,11 @@ TEST_F(KurswahlTest, dieErsteOeffnungZeigtDieKurseDieImLaufendenJahrBeginnen) {
   EXPECT_EQ(nummern(*f), QStringList({"26-ENG-01", "26-YOG-01"}));
   EXPECT_EQ(f->ListView1->topLevelItem(0)->text(3), QStringLiteral("Brandt, Helga"));
   EXPECT_TRUE(f->ListView1->isEnabled());
-  for (QPushButton* k : {f->Command2, f->Command4, f->Command10, f->Command5, f->Command6})
+  for (QPushButton* k : {f->Command2, f->Command4, f->Command10, f->Command5})
     EXPECT_FALSE(k->isEnabled()) << k->objectName().toStdString();
+  // New courses and the course lists need no chosen course.
   EXPECT_TRUE(f->Command3->isEnabled());
+  EXPECT_TRUE(f->Command6->isEnabled());
   EXPECT_TRUE(f->Frame1->isHidden());
   EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'|').toStdString();
 }
@@ -502,6 +504,22 @@ TEST_F(KurswahlTest, TeilnehmerlisteDesGewaehltenKursesAlsDatei) {
   const QList<QByteArray> zeilen = datei.readAll().split('\n');
   ASSERT_GE(zeilen.size(), 10);
   EXPECT_TRUE(zeilen[9].startsWith(QStringLiteral("1\t%1\tKurz, Karl\t").arg(tln).toLatin1())) << zeilen[9].toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KurswahlTest, KurslistenOeffnenDenListendialog) {
+  auto f = oeffnen(k1);
+  QStringList gezeigt;
+  Modalanzeiger_setzen([&](QDialog& d) {
+    gezeigt << QString::fromLatin1(d.metaObject()->className()) + u' ' + d.windowTitle();
+    return int(QDialog::Rejected);
+  });
+  f->Command6->click();
+  EXPECT_EQ(gezeigt, QStringList{u"velkaro::KursListen Kurslisten"_qs});
+  EXPECT_EQ(G.Aufrufmodus_Listen, 1);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // the lists wrote.
 #include "core/Datenbank.h"
 #include "core/Global.h"
+#include "core/tests/support/Abfragehilfen.h"
 #include "core/tests/support/Testinstallation.h"
 #include "output/Ausgabe.h"
 #include "output/tests/Berichtshilfe.h"
@@ -13,15 +14,8 @@
 #include <QTemporaryDir>
 #include <cstdint>
 #include <gtest/gtest.h>
-#include <ostream>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* o) { *o << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace velkaro::test {
-
-inline Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
 
 inline int64_t Kurs_anlegen(const QString& nummer, int64_t intern, int64_t extern_,
                             const QString& bezeichnung = QStringLiteral("Englisch für Anfänger")) {
