@@ -14,6 +14,7 @@
 #include "core/Sperren.h"
 #include "core/Texte.h"
 #include "debit/Bankdateien.h"
+#include "debit/DATA_Kopie.h"
 #include "debit/Einzugprotokoll.h"
 #include "debit/Sev_Sepa.h"
 
@@ -204,8 +205,6 @@ DATA::DATA(QWidget* eltern) : QDialog(eltern) {
   const QDate heute = Datum_aus_Text(G.Tagesdatum);
   Text3[0]->setText(Faelligkeit_vorschlagen(heute, einstellungen_.Tage_Erstlastschrift).toString(QStringLiteral("dd.MM.yyyy")));
   Text3[1]->setText(Faelligkeit_vorschlagen(heute, einstellungen_.Tage_Folgelastschrift).toString(QStringLiteral("dd.MM.yyyy")));
-  // Not offered before the copy to a data medium exists.
-  Command3->setEnabled(false);
 }
 
 bool DATA::sperren() {
@@ -240,7 +239,10 @@ void DATA::Command1_Click() {
   done(QDialog::Rejected);
 }
 
-void DATA::Command3_Click() {}
+void DATA::Command3_Click() {
+  DATA_Kopie kopie(this);
+  Modal_zeigen(kopie, this);
+}
 
 void DATA::status(const QString& text, int sekunden) {
   Text1->setPlainText(text);

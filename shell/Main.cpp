@@ -4,6 +4,7 @@
 #include "billing/FinanzListen.h"
 #include "billing/KursSollstellung.h"
 #include "debit/DATA.h"
+#include "debit/Sepa_Umstellung.h"
 #include "core/AussenProgramme.h"
 #include "core/Benutzersperren.h"
 #include "core/Datum.h"
@@ -425,7 +426,7 @@ constexpr Befehl Befehle[] = {{"MDatei", 1},  {"MDatei", 2},  {"MDatei", 3}, {"M
                               {"MDBTools", 1}, {"MDBTools", 2}, {"MKurs", 1}, {"MKurs", 2},
                               {"MDozent", 1},  {"MDozent", 2}, {"MTeilnehmer", 10}, {"MTeilnehmer", 20},
                               {"MStatistik", 3}, {"MStatistik", 4}, {"MStatistik", 5}, {"MKurs", 7},
-                              {"MTeilnehmer", 80}, {"MTeilnehmer", 90}};
+                              {"MTeilnehmer", 80}, {"MTeilnehmer", 90}, {"MDB", 10}};
 } // namespace
 
 bool Main::Befehl_vorhanden(const QString& feld, int index) const {
@@ -474,6 +475,10 @@ void Main::Menue_Click(const QString& feld, int index) {
       Fenster_oeffnen<Buchungen>();
     } else if (feld == u"MTeilnehmer" && index == 90) {
       Fenster_oeffnen<DATA>();
+    } else if (feld == u"MDB" && index == 10) {
+      G.Aufrufmodus_Kursart = 0;
+      G.Kurs_ID = 0;
+      Fenster_oeffnen<Sepa_Umstellung>();
     } else if (feld == u"MKursart") {
       G.Aufrufmodus_Kursart = 0;
       G.Datensatz_ID = 0;

@@ -179,6 +179,7 @@ TEST_F(Lastschriftlauf, DreiGruppenSchemagueltigMitProtokollBegleitzettelUndVerb
 
   // Posted: the balances are 0, one type-1 booking each, the mandates moved on.
   EXPECT_TRUE(enthaelt(r, QStringLiteral("wurden als gezahlt verbucht")));
+  EXPECT_EQ(fenster_, QStringList{QStringLiteral("DATA_Kopie")});
   for (const auto& [id, betrag] : {std::pair{erst_, 12345}, {folge_, 5000}, {einmal_, 2550}}) {
     EXPECT_EQ(Saldo(id), 0);
     EXPECT_EQ(Zahl(QStringLiteral("select sum([bch_betrag]) from [buchungen] where [bch_teilnehmer_id] = ? and "
@@ -253,6 +254,7 @@ TEST_F(Lastschriftlauf, FehlerInDerVerbuchungLaesstNichtsGebucht) {
   d.Command2_Click();
   EXPECT_TRUE(enthaelt(r, QStringLiteral("Die Lastschriften konnten nicht verbucht werden; es wurde nichts verbucht.")));
   EXPECT_FALSE(enthaelt(r, QStringLiteral("wurden als gezahlt verbucht")));
+  EXPECT_TRUE(fenster_.isEmpty());
   EXPECT_EQ(Buchungen(), 0);
   EXPECT_EQ(Saldo(erst_), -12345);
   EXPECT_EQ(Zahl(QStringLiteral("select [Tln_SEPA_ErstFolgeLS] from [teilnehmer] where [tln_id] = ?;"), {zahl(erst_)}), 1);
