@@ -330,7 +330,6 @@ void DATA::Command2_Click() {
   QString dateiname, zweck = Text2->text();
   // A database or file error midway is a failed run: nothing may be offered for posting.
   if (!Fehler_melden([&] { Bankdatei_erstellen(anzahl, dateiname, fehler, zweck); })) fehler = 1;
-  QApplication::restoreOverrideCursor();
   if (fehler != 0) {
     Meldung(QStringLiteral("Während der Datei-Erstellung zum Lastschrifteinzug trat ein Fehler auf. Verbuchung nicht "
                            "möglich."),
@@ -362,7 +361,6 @@ void DATA::Command2_Click() {
 }
 
 void DATA::Bankdatei_erstellen(int& anzahl, QString& dateiname, int& fehler, QString& zweck) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
   fehler = 0;
   posten_.clear();
   bankdatei_.clear();
@@ -371,6 +369,7 @@ void DATA::Bankdatei_erstellen(int& anzahl, QString& dateiname, int& fehler, QSt
     return;
   }
   if (zweck.isEmpty()) zweck = Standardzweck;
+  Sanduhr sanduhr;
   // One reading of the clock names the file and dates it.
   const QDateTime jetzt(Datum_aus_Text(G.Tagesdatum), QTime::currentTime());
   dateiname = Bankdatei_Name(jetzt.date(), jetzt.time());
@@ -431,7 +430,6 @@ void DATA::Bankdatei_erstellen(int& anzahl, QString& dateiname, int& fehler, QSt
           fehler = 1;
           Meldung(QStringLiteral("Fehler bei der SEPA-Re-Initialisierung! (%1)").arg(r), Kritisch);
           if (protokoll.begonnen()) Druck_beenden();
-          QApplication::restoreOverrideCursor();
           return;
         }
         begonnen = true;
@@ -465,7 +463,6 @@ void DATA::Bankdatei_erstellen(int& anzahl, QString& dateiname, int& fehler, QSt
     druck_beendet(QStringLiteral("Einzugprotokoll"));
     Meldung(QStringLiteral("Fehler beim Abschluss der SEPA-Datei! (%1)").arg(grund), Kritisch);
     bankdatei_.clear();
-    QApplication::restoreOverrideCursor();
     return;
   }
   protokoll.abschliessen(summe, bankdatei_, fehler != 0);

@@ -149,7 +149,7 @@ DATA_Kopie::DATA_Kopie(QWidget* eltern) : QDialog(eltern) {
   connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
   connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
   connect(Command4, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
-  connect(Drive1, &QComboBox::activated, this, [this](int i) { Zielordner_setzen(Drive1->itemData(i).toString()); });
+  connect(Drive1, &QComboBox::activated, this, [this](int i) { Laufwerk_waehlen(Drive1->itemData(i).toString()); });
 }
 
 void DATA_Kopie::reject() {}  // closed only through Abbrechen
@@ -182,6 +182,16 @@ void DATA_Kopie::Zielordner_setzen(const QString& ordner) {
   ziel_ = mit_Trenner(ordner);
   Dir1->setText(ziel_);
   Command5_Click();
+}
+
+void DATA_Kopie::Laufwerk_waehlen(const QString& ordner) {
+  // A medium taken out since the list was filled: the target stays as it was.
+  const QDir d(ordner);
+  if (!d.exists() || !d.isReadable()) {
+    Meldung(QStringLiteral("Bei Laufwerkwechsel trat ein Fehler auf."), Kritisch);
+    return;
+  }
+  Zielordner_setzen(ordner);
 }
 
 void DATA_Kopie::Command7_Click() {

@@ -48,6 +48,8 @@ public:
   void Command3_Click();  // delete the bank files of the target
   void Command5_Click();  // refresh the target list
   void Command7_Click();  // choose a folder
+  // A target of the drive list.
+  void Laufwerk_waehlen(const QString& ordner);
 
   QLabel* Label1;
   QListWidget* File2;

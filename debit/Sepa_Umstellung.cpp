@@ -121,7 +121,6 @@ bool Sepa_Umstellung::berechnen(Satz& s, const QString& blz, const QString& kont
     QString text = r == Bank_Initialisierungsfehler ? QStringLiteral("Initialisierungsfehler")
                                                     : QStringLiteral("Bankleitzahlenverzeichnis nicht auffindbar");
     if (!eigene) text.prepend(QStringLiteral("F:"));
-    QApplication::restoreOverrideCursor();
     Meldung(text, Kritisch);
     return false;
   }

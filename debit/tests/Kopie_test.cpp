@@ -208,6 +208,10 @@ TEST_F(Kopie, UnlesbaresZielSperrtKopierenUndLoeschen) {
   EXPECT_EQ(r.texte().last(), QStringLiteral("Beim Zugriff auf das gewählte Verzeichnis ist ein Fehler aufgetreten."));
   EXPECT_FALSE(d.Command1->isEnabled());
   EXPECT_FALSE(d.Command3->isEnabled());
+  // A medium gone from the drive list leaves the target as it was.
+  d.Laufwerk_waehlen(Ziel() + QStringLiteral("ausgeworfen/"));
+  EXPECT_EQ(r.texte().last(), QStringLiteral("Bei Laufwerkwechsel trat ein Fehler auf."));
+  EXPECT_EQ(d.Dir1->text(), Ziel() + QStringLiteral("gibt-es-nicht/"));
   // A folder chosen in the folder dialog puts it right.
   r.eingaben({Ziel()});
   d.Command7->click();
