@@ -1,5 +1,6 @@
 #include "debit/Bankdateien.h"
 #include "debit/DATA_Kopie.h"
+#include "debit/Sepadatei.h"
 #include "debit/tests/Einzugsbestand.h"
 
 #include <QComboBox>
@@ -37,9 +38,20 @@ protected:
     QDir().mkpath(G.Bankdateiordner);
     // Today's complete file, an older one, and what is never offered.
     for (const char* n : {"SEPA_20261226_101500.XML", "SEPA_20261120_090000.XML", "SEPA_20261226_111500.XML.fehlerhaft",
-                          "SEPA_20261226_121500.XML.nicht_verbucht", "SEPA_20261226_131500.XML.entsteht",
-                          "SEPA_20261226_101500.html"})
-      schreiben(G.Bankdateiordner + QString::fromLatin1(n), QByteArray("<Document>") + n + "</Document>");
+                          "SEPA_20261226_121500.XML.nicht_verbucht", "SEPA_20261226_131500.XML.entsteht"}) {
+      Sepa_Lastschriftdatei d({QStringLiteral("Testschule"), QString::fromLatin1(IBAN_Commerzbank),
+                               QString::fromLatin1(BIC_Commerzbank), QString::fromLatin1(Glaeubiger)},
+                              QString::fromLatin1(n).left(20), QDateTime(QDate(2026, 12, 26), QTime(10, 15)));
+      d.Gruppe_beginnen(Sepa_Folge::Erst, QDate(2026, 12, 29));
+      ASSERT_EQ(d.Lastschrift_hinzufuegen({QStringLiteral("1"), 1250, QStringLiteral("Eva Meier"),
+                                           QString::fromLatin1(IBAN_Postbank), QString::fromLatin1(BIC_Postbank),
+                                           QStringLiteral("1-KURSTEILNAHMEGEBUEHR fuer Eva Meier"), QStringLiteral("M-1"),
+                                           QDate(2025, 3, 1)}),
+                Sepa_OK);
+      schreiben(G.Bankdateiordner + QString::fromLatin1(n), d.xml());
+    }
+    Schemagueltig(G.Bankdateiordner + QStringLiteral("SEPA_20261226_101500.XML"));
+    schreiben(G.Bankdateiordner + QStringLiteral("SEPA_20261226_101500.html"), "<html></html>");
     ASSERT_TRUE(ziel_.isValid());
   }
   QString Ziel() const { return ziel_.path() + u'/'; }
@@ -150,12 +162,25 @@ TEST_F(Kopie, VollerDatentraegerHinterlaesstKeineTeildatei) {
 
 // The same on a real file system of 16 KiB, where the kernel lets it be mounted.
 TEST_F(Kopie, KleinerDatentraegerLaeuftVoll) {
+  // A bank file of 500 debits is far larger than the medium.
+  Sepa_Lastschriftdatei gross({QStringLiteral("Testschule"), QString::fromLatin1(IBAN_Commerzbank),
+                               QString::fromLatin1(BIC_Commerzbank), QString::fromLatin1(Glaeubiger)},
+                              QStringLiteral("GROSS"), QDateTime(QDate(2026, 12, 26), QTime(10, 15)));
+  gross.Gruppe_beginnen(Sepa_Folge::Folge, QDate(2026, 12, 29));
+  for (int i = 1; i <= 500; ++i)
+    gross.Lastschrift_hinzufuegen({QString::number(i), 1000 + i, QStringLiteral("Eva Meier"),
+                                   QString::fromLatin1(IBAN_Postbank), QString::fromLatin1(BIC_Postbank),
+                                   QStringLiteral("%1-KURSTEILNAHMEGEBUEHR fuer Eva Meier").arg(i),
+                                   QStringLiteral("M-%1").arg(i), QDate(2025, 3, 1)});
+  const QString quelle = G.Bankdateiordner + QStringLiteral("SEPA_20261226_101500.XML");
+  schreiben(quelle, gross.xml());
+  ASSERT_GT(QFileInfo(quelle).size(), 64 * 1024);
+  Schemagueltig(quelle);
   QProcess m;
   m.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
                                     QStringLiteral("size=16k"), QStringLiteral("velkaro-test"), ziel_.path()});
   if (!m.waitForFinished(10000) || m.exitStatus() != QProcess::NormalExit || m.exitCode() != 0)
     GTEST_SKIP() << "no tmpfs mount here (needs root)";
-  schreiben(G.Bankdateiordner + QStringLiteral("SEPA_20261226_101500.XML"), QByteArray(256 * 1024, 'x'));
   {
     Meldungsrekorder r;
     r.antworten({AntwortJa});

@@ -85,6 +85,12 @@ void tippen(QWidget* feld, const QString& text) {
 
 class Lastschriftlauf : public Einzugsbestand {
 protected:
+  // Every bank file a run wrote, whatever became of it, passes both schemas.
+  void TearDown() override {
+    for (const QString& f : Bankdateien())
+      if (f.startsWith(QStringLiteral("SEPA_")) && !f.endsWith(QStringLiteral(".html"))) Schemagueltig(Dateipfad(f));
+    Einzugsbestand::TearDown();
+  }
   // The fixture of a run: a first, a follow-up and a single debit, and participants
   // who take no part.
   void Schuldner_der_drei_Gruppen() {

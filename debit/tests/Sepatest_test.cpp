@@ -162,6 +162,27 @@ TEST_F(Sepatest, FehlendesBankverzeichnisBeendetDenLauf) {
   Bankdaten_freigeben();
 }
 
+// A protocol longer than a page repeats the head, the title and the column headers.
+TEST_F(Sepatest, DruckUeberMehrereSeiten) {
+  for (int i = 0; i < 60; ++i) Teilnehmer_mit_Konto({}, QStringLiteral("Unbekannt%1").arg(i), 1, "99999999", KONTO, {}, {});
+  Meldungsrekorder r;
+  Sepa_Umstellung d;
+  d.Command2_Click();
+  EXPECT_EQ(d.Fehler(), 60);
+  ASSERT_EQ(Zeilen(d)[1].spalte3, QStringLiteral("F:Bankleitzahl existiert nicht"));
+  r.antworten({AntwortJa});
+  d.Command3_Click();
+  const QStringList seiten = PDF_Text(druckordner_ + QStringLiteral("laufend.pdf")).split(u'\f', Qt::SkipEmptyParts);
+  ASSERT_GE(seiten.size(), 2);
+  for (const QString& seite : seiten) {
+    if (seite.trimmed().isEmpty()) continue;
+    EXPECT_TRUE(seite.contains(QStringLiteral("SEPA-Konvertierung")));
+    EXPECT_TRUE(seite.contains(QStringLiteral("Bankleitzahl / Kontonummer")));
+    EXPECT_TRUE(seite.contains(QStringLiteral("Velkaro")));
+  }
+  EXPECT_TRUE(seiten.last().contains(QStringLiteral("Konvertierung erneut.")));
+}
+
 // The pre-run check of a direct-debit run lists every fault in one message.
 TEST_F(Sepatest, VorpruefungDesZahlungslaufs) {
   const QString kopf = QStringLiteral("In den nachfolgend aufgeführten Datensätzen sind Fehler in IBAN bzw. BIC "
