@@ -41,19 +41,18 @@ const char* umschrift(char16_t z) {
   }
 }
 
-QByteArray utf8(const QString& t) { return t.toUtf8(); }
-
 struct Schreiber : pugi::xml_writer {
   std::string puffer;
   void write(const void* daten, size_t groesse) override { puffer.append(static_cast<const char*>(daten), groesse); }
 };
 
 pugi::xml_node kind(pugi::xml_node n, const char* name) { return n.append_child(name); }
-pugi::xml_node kind(pugi::xml_node n, const char* name, const QString& text) {
+pugi::xml_node kind(pugi::xml_node n, const char* name, const QByteArray& text) {
   pugi::xml_node k = n.append_child(name);
-  k.text().set(utf8(text).constData());
+  k.text().set(text.constData());
   return k;
 }
+pugi::xml_node kind(pugi::xml_node n, const char* name, const QString& text) { return kind(n, name, text.toUtf8()); }
 
 void institut(pugi::xml_node agt, const QString& bic) {
   pugi::xml_node fi = kind(agt, "FinInstnId");
@@ -63,7 +62,7 @@ void institut(pugi::xml_node agt, const QString& bic) {
 
 void konto(pugi::xml_node acct, const QString& iban) { kind(kind(acct, "Id"), "IBAN", iban); }
 
-int64_t gruppensumme(const std::vector<Sepa_Lastschrift>& posten) {
+template <class Posten> int64_t gruppensumme(const std::vector<Posten>& posten) {
   int64_t s = 0;
   for (const auto& p : posten) s += p.cent;
   return s;
@@ -81,6 +80,11 @@ const char* Sepa_Folge_Code(Sepa_Folge folge) {
 }
 
 QString Sepa_Text(const QString& text, int maximal) {
+  // Most texts need nothing: only the characters of the set, single blanks inside.
+  bool rein = !text.isEmpty() && text.front() != u' ' && text.back() != u' ';
+  for (qsizetype i = 0; rein && i < text.size(); ++i)
+    rein = sepaZeichen(text[i]) && !(text[i] == u' ' && i > 0 && text[i - 1] == u' ');
+  if (rein) return text.size() <= maximal ? text : text.left(maximal).trimmed();
   QString aus;
   aus.reserve(text.size());
   for (QChar c : text) {
@@ -140,7 +144,10 @@ int Sepa_Lastschriftdatei::Lastschrift_hinzufuegen(const Sepa_Lastschrift& l) {
   p.mandat_datum = l.mandat_datum;
   p.kennung = Sepa_Text(l.kennung, 35).remove(u' ');
   if (p.kennung.isEmpty()) p.kennung = QStringLiteral("NOTPROVIDED");
-  gruppen_.back().posten.push_back(std::move(p));
+  gruppen_.back().posten.push_back({p.cent,
+                                    {p.kennung.toUtf8(), Sepa_Betrag(p.cent).toUtf8(), p.mandat.toUtf8(),
+                                     p.mandat_datum.toString(Qt::ISODate).toUtf8(), p.bic.toUtf8(), p.name.toUtf8(),
+                                     p.iban.toUtf8(), p.zweck.toUtf8()}});
   return Sepa_OK;
 }
 
@@ -193,17 +200,20 @@ QByteArray Sepa_Lastschriftdatei::xml() const {
     pugi::xml_node othr = kind(kind(kind(kind(pmt, "CdtrSchmeId"), "Id"), "PrvtId"), "Othr");
     kind(othr, "Id", glaeubiger_.glaeubiger_id);
     kind(kind(othr, "SchmeNm"), "Prtry", QStringLiteral("SEPA"));
-    for (const Sepa_Lastschrift& p : g.posten) {
+    for (const Posten& p : g.posten) {
+      const auto& t = p.t;
       pugi::xml_node tx = kind(pmt, "DrctDbtTxInf");
-      kind(kind(tx, "PmtId"), "EndToEndId", p.kennung);
-      kind(tx, "InstdAmt", Sepa_Betrag(p.cent)).append_attribute("Ccy") = "EUR";
+      kind(kind(tx, "PmtId"), "EndToEndId", t[Kennung]);
+      kind(tx, "InstdAmt", t[Betrag]).append_attribute("Ccy") = "EUR";
       pugi::xml_node mandat = kind(kind(tx, "DrctDbtTx"), "MndtRltdInf");
-      kind(mandat, "MndtId", p.mandat);
-      kind(mandat, "DtOfSgntr", p.mandat_datum.toString(Qt::ISODate));
-      institut(kind(tx, "DbtrAgt"), p.bic);
-      kind(kind(tx, "Dbtr"), "Nm", p.name);
-      konto(kind(tx, "DbtrAcct"), p.iban);
-      kind(kind(tx, "RmtInf"), "Ustrd", p.zweck);
+      kind(mandat, "MndtId", t[Mandat]);
+      kind(mandat, "DtOfSgntr", t[Datum]);
+      pugi::xml_node fi = kind(kind(tx, "DbtrAgt"), "FinInstnId");
+      if (t[BIC].isEmpty()) kind(kind(fi, "Othr"), "Id", QByteArrayLiteral("NOTPROVIDED"));
+      else kind(fi, "BICFI", t[BIC]);
+      kind(kind(tx, "Dbtr"), "Nm", t[Name]);
+      kind(kind(kind(tx, "DbtrAcct"), "Id"), "IBAN", t[IBAN]);
+      kind(kind(tx, "RmtInf"), "Ustrd", t[Zweck]);
     }
   }
   Schreiber s;
@@ -247,11 +257,14 @@ QByteArray Sepa_Lastschriftdatei::html() const {
                         "<th>IBAN</th><th>BIC</th><th>Mandat</th><th>vom</th><th>Verwendungszweck</th>"
                         "<th>Betrag</th></tr>\r\n")
              .arg(QString::fromLatin1(Sepa_Folge_Code(g.folge)), g.faellig.toString(QStringLiteral("dd.MM.yyyy")));
-    for (const Sepa_Lastschrift& p : g.posten)
+    for (const Posten& p : g.posten) {
+      const auto u = [&](Feld f) { return e(QString::fromUtf8(p.t[f])); };
       h += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td><td>%7</td>"
                           "<td align=\"right\">%8</td></tr>\r\n")
-               .arg(e(p.kennung), e(p.name), e(p.iban), e(p.bic), e(p.mandat),
-                    p.mandat_datum.toString(QStringLiteral("dd.MM.yyyy")), e(p.zweck), Sepa_Betrag(p.cent));
+               .arg(u(Kennung), u(Name), u(IBAN), u(BIC), u(Mandat),
+                    QDate::fromString(QString::fromUtf8(p.t[Datum]), Qt::ISODate).toString(QStringLiteral("dd.MM.yyyy")),
+                    u(Zweck), Sepa_Betrag(p.cent));
+    }
     h += QStringLiteral("</table>\r\n");
   }
   h += QStringLiteral("</body></html>\r\n");

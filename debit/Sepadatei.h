@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -78,10 +79,16 @@ public:
   QByteArray html() const;
 
 private:
+  // A debit's texts as they go into the file, encoded once when it is taken in.
+  enum Feld { Kennung, Betrag, Mandat, Datum, BIC, Name, IBAN, Zweck, Felder };
+  struct Posten {
+    int64_t cent;
+    std::array<QByteArray, Felder> t;
+  };
   struct Gruppe {
     Sepa_Folge folge;
     QDate faellig;
-    std::vector<Sepa_Lastschrift> posten;
+    std::vector<Posten> posten;
   };
   Sepa_Glaeubiger glaeubiger_;
   QString nachricht_;
