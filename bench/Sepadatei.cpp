@@ -145,7 +145,14 @@ void Writer_mit_Schemapruefung(benchmark::State& state) {
 // Both builders write the same document.
 void Gleichheit(benchmark::State& state) {
   const auto l = Lastschriften();
-  const bool gleich = Schreiben(l) == Zeichenkette(Bereinigt(l));
+  const QByteArray a = Schreiben(l), b = Zeichenkette(Bereinigt(l));
+  const bool gleich = a == b;
+  if (!gleich) {
+    qsizetype i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    fprintf(stderr, "writer:  %s\nbuilder: %s\n", a.mid(std::max<qsizetype>(0, i - 80), 200).constData(),
+            b.mid(std::max<qsizetype>(0, i - 80), 200).constData());
+  }
   for (auto _ : state) benchmark::DoNotOptimize(gleich);
   if (!gleich) state.SkipWithError("the string builder writes another document");
 }
