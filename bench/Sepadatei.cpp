@@ -93,6 +93,27 @@ void Writer(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * Schuldner);
 }
 
+// The two halves of the writer: taking the debits in (checks, clean-up), writing the XML.
+void Writer_Aufnahme(benchmark::State& state) {
+  const auto l = Lastschriften();
+  for (auto _ : state) {
+    Sepa_Lastschriftdatei d(Glaeubiger, QStringLiteral("VELKARO-E001-20261226101500-00AF"), Erstellt);
+    d.Gruppe_beginnen(Sepa_Folge::Erst, QDate(2026, 12, 29));
+    for (const auto& x : l) d.Lastschrift_hinzufuegen(x);
+    benchmark::DoNotOptimize(d.anzahl());
+  }
+  state.SetItemsProcessed(state.iterations() * Schuldner);
+}
+
+void Writer_XML(benchmark::State& state) {
+  const auto l = Lastschriften();
+  Sepa_Lastschriftdatei d(Glaeubiger, QStringLiteral("VELKARO-E001-20261226101500-00AF"), Erstellt);
+  d.Gruppe_beginnen(Sepa_Folge::Erst, QDate(2026, 12, 29));
+  for (const auto& x : l) d.Lastschrift_hinzufuegen(x);
+  for (auto _ : state) benchmark::DoNotOptimize(d.xml());
+  state.SetItemsProcessed(state.iterations() * Schuldner);
+}
+
 void Stringbuilder(benchmark::State& state) {
   const auto l = Bereinigt(Lastschriften());
   for (auto _ : state) benchmark::DoNotOptimize(Zeichenkette(l));
@@ -124,7 +145,14 @@ void Writer_mit_Schemapruefung(benchmark::State& state) {
 // Both builders write the same document.
 void Gleichheit(benchmark::State& state) {
   const auto l = Lastschriften();
-  const bool gleich = Schreiben(l) == Zeichenkette(Bereinigt(l));
+  const QByteArray a = Schreiben(l), b = Zeichenkette(Bereinigt(l));
+  const bool gleich = a == b;
+  if (!gleich) {
+    qsizetype i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    fprintf(stderr, "writer:  %s\nbuilder: %s\n", a.mid(std::max<qsizetype>(0, i - 80), 200).constData(),
+            b.mid(std::max<qsizetype>(0, i - 80), 200).constData());
+  }
   for (auto _ : state) benchmark::DoNotOptimize(gleich);
   if (!gleich) state.SkipWithError("the string builder writes another document");
 }
@@ -133,6 +161,8 @@ void Gleichheit(benchmark::State& state) {
 
 BENCHMARK(Gleichheit)->Iterations(1);
 BENCHMARK(Writer)->Unit(benchmark::kMillisecond);
+BENCHMARK(Writer_Aufnahme)->Unit(benchmark::kMillisecond);
+BENCHMARK(Writer_XML)->Unit(benchmark::kMillisecond);
 BENCHMARK(Stringbuilder)->Unit(benchmark::kMillisecond);
 BENCHMARK(Writer_mit_Schemapruefung)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -14,6 +14,7 @@
 #include "core/Sperren.h"
 #include "core/Texte.h"
 #include "debit/Bankdateien.h"
+#include "debit/DATA_Kopie.h"
 #include "debit/Einzugprotokoll.h"
 #include "debit/Sev_Sepa.h"
 
@@ -204,8 +205,6 @@ DATA::DATA(QWidget* eltern) : QDialog(eltern) {
   const QDate heute = Datum_aus_Text(G.Tagesdatum);
   Text3[0]->setText(Faelligkeit_vorschlagen(heute, einstellungen_.Tage_Erstlastschrift).toString(QStringLiteral("dd.MM.yyyy")));
   Text3[1]->setText(Faelligkeit_vorschlagen(heute, einstellungen_.Tage_Folgelastschrift).toString(QStringLiteral("dd.MM.yyyy")));
-  // Not offered before the copy to a data medium exists.
-  Command3->setEnabled(false);
 }
 
 bool DATA::sperren() {
@@ -240,7 +239,10 @@ void DATA::Command1_Click() {
   done(QDialog::Rejected);
 }
 
-void DATA::Command3_Click() {}
+void DATA::Command3_Click() {
+  DATA_Kopie kopie(this);
+  Modal_zeigen(kopie, this);
+}
 
 void DATA::status(const QString& text, int sekunden) {
   Text1->setPlainText(text);
@@ -328,7 +330,6 @@ void DATA::Command2_Click() {
   QString dateiname, zweck = Text2->text();
   // A database or file error midway is a failed run: nothing may be offered for posting.
   if (!Fehler_melden([&] { Bankdatei_erstellen(anzahl, dateiname, fehler, zweck); })) fehler = 1;
-  QApplication::restoreOverrideCursor();
   if (fehler != 0) {
     Meldung(QStringLiteral("Während der Datei-Erstellung zum Lastschrifteinzug trat ein Fehler auf. Verbuchung nicht "
                            "möglich."),
@@ -360,7 +361,6 @@ void DATA::Command2_Click() {
 }
 
 void DATA::Bankdatei_erstellen(int& anzahl, QString& dateiname, int& fehler, QString& zweck) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
   fehler = 0;
   posten_.clear();
   bankdatei_.clear();
@@ -369,6 +369,7 @@ void DATA::Bankdatei_erstellen(int& anzahl, QString& dateiname, int& fehler, QSt
     return;
   }
   if (zweck.isEmpty()) zweck = Standardzweck;
+  Sanduhr sanduhr;
   // One reading of the clock names the file and dates it.
   const QDateTime jetzt(Datum_aus_Text(G.Tagesdatum), QTime::currentTime());
   dateiname = Bankdatei_Name(jetzt.date(), jetzt.time());
@@ -429,7 +430,6 @@ void DATA::Bankdatei_erstellen(int& anzahl, QString& dateiname, int& fehler, QSt
           fehler = 1;
           Meldung(QStringLiteral("Fehler bei der SEPA-Re-Initialisierung! (%1)").arg(r), Kritisch);
           if (protokoll.begonnen()) Druck_beenden();
-          QApplication::restoreOverrideCursor();
           return;
         }
         begonnen = true;
@@ -463,7 +463,6 @@ void DATA::Bankdatei_erstellen(int& anzahl, QString& dateiname, int& fehler, QSt
     druck_beendet(QStringLiteral("Einzugprotokoll"));
     Meldung(QStringLiteral("Fehler beim Abschluss der SEPA-Datei! (%1)").arg(grund), Kritisch);
     bankdatei_.clear();
-    QApplication::restoreOverrideCursor();
     return;
   }
   protokoll.abschliessen(summe, bankdatei_, fehler != 0);

@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <string>
 #include <unistd.h>
 
@@ -41,18 +43,21 @@ const char* umschrift(char16_t z) {
   }
 }
 
-QByteArray utf8(const QString& t) { return t.toUtf8(); }
-
 struct Schreiber : pugi::xml_writer {
-  std::string puffer;
-  void write(const void* daten, size_t groesse) override { puffer.append(static_cast<const char*>(daten), groesse); }
+  QByteArray puffer;
+  void write(const void* daten, size_t groesse) override {
+    puffer.append(static_cast<const char*>(daten), qsizetype(groesse));
+  }
 };
 
 pugi::xml_node kind(pugi::xml_node n, const char* name) { return n.append_child(name); }
-pugi::xml_node kind(pugi::xml_node n, const char* name, const QString& text) {
+pugi::xml_node kind(pugi::xml_node n, const char* name, const char* text) {
   pugi::xml_node k = n.append_child(name);
-  k.text().set(utf8(text).constData());
+  k.text().set(text);
   return k;
+}
+pugi::xml_node kind(pugi::xml_node n, const char* name, const QString& text) {
+  return kind(n, name, text.toUtf8().constData());
 }
 
 void institut(pugi::xml_node agt, const QString& bic) {
@@ -63,7 +68,7 @@ void institut(pugi::xml_node agt, const QString& bic) {
 
 void konto(pugi::xml_node acct, const QString& iban) { kind(kind(acct, "Id"), "IBAN", iban); }
 
-int64_t gruppensumme(const std::vector<Sepa_Lastschrift>& posten) {
+template <class Posten> int64_t gruppensumme(const std::vector<Posten>& posten) {
   int64_t s = 0;
   for (const auto& p : posten) s += p.cent;
   return s;
@@ -81,25 +86,48 @@ const char* Sepa_Folge_Code(Sepa_Folge folge) {
 }
 
 QString Sepa_Text(const QString& text, int maximal) {
+  // Most texts need nothing: only the characters of the set, single blanks inside.
+  bool rein = !text.isEmpty() && text.front() != u' ' && text.back() != u' ';
+  for (qsizetype i = 0; rein && i < text.size(); ++i)
+    rein = sepaZeichen(text[i]) && !(text[i] == u' ' && i > 0 && text[i - 1] == u' ');
+  if (rein) return text.size() <= maximal ? text : text.left(maximal).trimmed();
+  // Blanks inside are folded to one, none at either end.
   QString aus;
-  aus.reserve(text.size());
+  aus.reserve(std::min<qsizetype>(text.size() * 2, maximal) + 2);
+  bool blank = false;
+  const auto anhaengen = [&](QChar c) {
+    if (c == u' ') {
+      blank = !aus.isEmpty();
+      return;
+    }
+    if (blank) aus += u' ';
+    blank = false;
+    aus += c;
+  };
   for (QChar c : text) {
+    if (aus.size() >= maximal) break;
     if (sepaZeichen(c)) {
-      aus += c;
+      anhaengen(c);
     } else if (const char* u = umschrift(c.unicode())) {
-      aus += QLatin1String(u);
+      for (; *u; ++u) anhaengen(QLatin1Char(*u));
     } else {
       // A letter with marks keeps its base letter; anything else is a blank.
       const QString zerlegt = QString(c).normalized(QString::NormalizationForm_D);
-      if (!zerlegt.isEmpty() && zerlegt.size() > 1 && sepaZeichen(zerlegt.at(0))) aus += zerlegt.at(0);
-      else aus += u' ';
+      anhaengen(zerlegt.size() > 1 && sepaZeichen(zerlegt.at(0)) ? zerlegt.at(0) : QChar(u' '));
     }
   }
-  return aus.simplified().left(maximal).trimmed();
+  aus.truncate(maximal);
+  while (aus.endsWith(u' ')) aus.chop(1);
+  return aus;
 }
 
 QString Sepa_Betrag(int64_t cent) {
-  return QStringLiteral("%1.%2").arg(cent / 100).arg(cent % 100, 2, 10, QChar(u'0'));
+  QString t = QString::number(cent / 100);
+  const int rest = int(cent % 100);
+  t += u'.';
+  t += QChar(u'0' + rest / 10);
+  t += QChar(u'0' + rest % 10);
+  return t;
 }
 
 Sepa_Lastschriftdatei::Sepa_Lastschriftdatei(const Sepa_Glaeubiger& g, const QString& nachricht,
@@ -140,7 +168,20 @@ int Sepa_Lastschriftdatei::Lastschrift_hinzufuegen(const Sepa_Lastschrift& l) {
   p.mandat_datum = l.mandat_datum;
   p.kennung = Sepa_Text(l.kennung, 35).remove(u' ');
   if (p.kennung.isEmpty()) p.kennung = QStringLiteral("NOTPROVIDED");
-  gruppen_.back().posten.push_back(std::move(p));
+  Gruppe& g = gruppen_.back();
+  Posten posten{p.cent, {}};
+  const QString felder[Felder] = {p.kennung, Sepa_Betrag(p.cent), p.mandat, p.mandat_datum.toString(Qt::ISODate),
+                                  p.bic,     p.name,              p.iban,   p.zweck};
+  for (int f = 0; f < Felder; ++f) {
+    posten.lage[f] = g.texte.size();
+    // At most three bytes of UTF-8 per UTF-16 unit, and the zero byte.
+    g.texte.resize(posten.lage[f] + felder[f].size() * 3 + 1);
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    char* ende = utf8.appendToBuffer(g.texte.data() + posten.lage[f], felder[f]);
+    *ende++ = '\0';
+    g.texte.resize(ende - g.texte.constData());
+  }
+  g.posten.push_back(posten);
   return Sepa_OK;
 }
 
@@ -156,59 +197,71 @@ int64_t Sepa_Lastschriftdatei::summe() const {
   return s;
 }
 
+// The file is written part by part: the frame's tags carry no content and are
+// fixed; every part with content is a small pugixml document, printed at its depth
+// and emptied for the next, so a run of any size needs no tree of the whole file.
 QByteArray Sepa_Lastschriftdatei::xml() const {
-  pugi::xml_document doc;
-  pugi::xml_node dekl = doc.append_child(pugi::node_declaration);
-  dekl.append_attribute("version") = "1.0";
-  dekl.append_attribute("encoding") = "UTF-8";
-  pugi::xml_node dokument = kind(doc, "Document");
-  dokument.append_attribute("xmlns") = "urn:iso:std:iso:20022:tech:xsd:pain.008.001.08";
-  dokument.append_attribute("xmlns:xsi") = "http://www.w3.org/2001/XMLSchema-instance";
-  pugi::xml_node wurzel = kind(dokument, "CstmrDrctDbtInitn");
-
-  pugi::xml_node kopf = kind(wurzel, "GrpHdr");
+  Schreiber s;
+  // About a kilobyte per debit: the file is written without growing its buffer again and again.
+  s.puffer.reserve(4096 + qsizetype(anzahl()) * 1024);
+  pugi::xml_document teil;
+  const auto drucken = [&](unsigned tiefe) {
+    for (pugi::xml_node n : teil.children()) n.print(s, "  ", pugi::format_default, pugi::encoding_utf8, tiefe);
+    teil.reset();
+  };
+  s.puffer += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:pain.008.001.08\" "
+              "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+              "  <CstmrDrctDbtInitn>\n";
+  pugi::xml_node kopf = kind(teil, "GrpHdr");
   kind(kopf, "MsgId", nachricht_);
   kind(kopf, "CreDtTm", erstellt_.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
   kind(kopf, "NbOfTxs", QString::number(anzahl()));
   kind(kopf, "CtrlSum", Sepa_Betrag(summe()));
   kind(kind(kopf, "InitgPty"), "Nm", glaeubiger_.name);
+  drucken(2);
 
   int nummer = 0;
   for (const Gruppe& g : gruppen_) {
     if (g.posten.empty()) continue;
-    pugi::xml_node pmt = kind(wurzel, "PmtInf");
-    kind(pmt, "PmtInfId", QStringLiteral("%1-%2").arg(nachricht_).arg(++nummer));
-    kind(pmt, "PmtMtd", QStringLiteral("DD"));
-    kind(pmt, "NbOfTxs", QString::number(g.posten.size()));
-    kind(pmt, "CtrlSum", Sepa_Betrag(gruppensumme(g.posten)));
-    pugi::xml_node art = kind(pmt, "PmtTpInf");
+    s.puffer += "    <PmtInf>\n";
+    kind(teil, "PmtInfId", QStringLiteral("%1-%2").arg(nachricht_).arg(++nummer));
+    kind(teil, "PmtMtd", QStringLiteral("DD"));
+    kind(teil, "NbOfTxs", QString::number(g.posten.size()));
+    kind(teil, "CtrlSum", Sepa_Betrag(gruppensumme(g.posten)));
+    pugi::xml_node art = kind(teil, "PmtTpInf");
     kind(kind(art, "SvcLvl"), "Cd", QStringLiteral("SEPA"));
     kind(kind(art, "LclInstrm"), "Cd", QStringLiteral("CORE"));
     kind(art, "SeqTp", QString::fromLatin1(Sepa_Folge_Code(g.folge)));
-    kind(pmt, "ReqdColltnDt", g.faellig.toString(Qt::ISODate));
-    kind(kind(pmt, "Cdtr"), "Nm", glaeubiger_.name);
-    konto(kind(pmt, "CdtrAcct"), glaeubiger_.iban);
-    institut(kind(pmt, "CdtrAgt"), glaeubiger_.bic);
-    kind(pmt, "ChrgBr", QStringLiteral("SLEV"));
-    pugi::xml_node othr = kind(kind(kind(kind(pmt, "CdtrSchmeId"), "Id"), "PrvtId"), "Othr");
+    kind(teil, "ReqdColltnDt", g.faellig.toString(Qt::ISODate));
+    kind(kind(teil, "Cdtr"), "Nm", glaeubiger_.name);
+    konto(kind(teil, "CdtrAcct"), glaeubiger_.iban);
+    institut(kind(teil, "CdtrAgt"), glaeubiger_.bic);
+    kind(teil, "ChrgBr", QStringLiteral("SLEV"));
+    pugi::xml_node othr = kind(kind(kind(kind(teil, "CdtrSchmeId"), "Id"), "PrvtId"), "Othr");
     kind(othr, "Id", glaeubiger_.glaeubiger_id);
     kind(kind(othr, "SchmeNm"), "Prtry", QStringLiteral("SEPA"));
-    for (const Sepa_Lastschrift& p : g.posten) {
-      pugi::xml_node tx = kind(pmt, "DrctDbtTxInf");
-      kind(kind(tx, "PmtId"), "EndToEndId", p.kennung);
-      kind(tx, "InstdAmt", Sepa_Betrag(p.cent)).append_attribute("Ccy") = "EUR";
+    drucken(3);
+    for (const Posten& p : g.posten) {
+      const auto t = [&](Feld f) { return g.text(p, f); };
+      pugi::xml_node tx = kind(teil, "DrctDbtTxInf");
+      kind(kind(tx, "PmtId"), "EndToEndId", t(Kennung));
+      kind(tx, "InstdAmt", t(Betrag)).append_attribute("Ccy") = "EUR";
       pugi::xml_node mandat = kind(kind(tx, "DrctDbtTx"), "MndtRltdInf");
-      kind(mandat, "MndtId", p.mandat);
-      kind(mandat, "DtOfSgntr", p.mandat_datum.toString(Qt::ISODate));
-      institut(kind(tx, "DbtrAgt"), p.bic);
-      kind(kind(tx, "Dbtr"), "Nm", p.name);
-      konto(kind(tx, "DbtrAcct"), p.iban);
-      kind(kind(tx, "RmtInf"), "Ustrd", p.zweck);
+      kind(mandat, "MndtId", t(Mandat));
+      kind(mandat, "DtOfSgntr", t(Datum));
+      pugi::xml_node fi = kind(kind(tx, "DbtrAgt"), "FinInstnId");
+      if (*t(BIC) == '\0') kind(kind(fi, "Othr"), "Id", "NOTPROVIDED");
+      else kind(fi, "BICFI", t(BIC));
+      kind(kind(tx, "Dbtr"), "Nm", t(Name));
+      kind(kind(kind(tx, "DbtrAcct"), "Id"), "IBAN", t(IBAN));
+      kind(kind(tx, "RmtInf"), "Ustrd", t(Zweck));
+      drucken(3);
     }
+    s.puffer += "    </PmtInf>\n";
   }
-  Schreiber s;
-  doc.save(s, "  ", pugi::format_default, pugi::encoding_utf8);
-  return QByteArray::fromStdString(s.puffer);
+  s.puffer += "  </CstmrDrctDbtInitn>\n</Document>\n";
+  return s.puffer;
 }
 
 bool Sepa_Lastschriftdatei::schreiben(const QString& pfad, QString& fehler) const {
@@ -247,11 +300,14 @@ QByteArray Sepa_Lastschriftdatei::html() const {
                         "<th>IBAN</th><th>BIC</th><th>Mandat</th><th>vom</th><th>Verwendungszweck</th>"
                         "<th>Betrag</th></tr>\r\n")
              .arg(QString::fromLatin1(Sepa_Folge_Code(g.folge)), g.faellig.toString(QStringLiteral("dd.MM.yyyy")));
-    for (const Sepa_Lastschrift& p : g.posten)
+    for (const Posten& p : g.posten) {
+      const auto u = [&](Feld f) { return e(QString::fromUtf8(g.text(p, f))); };
       h += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td><td>%7</td>"
                           "<td align=\"right\">%8</td></tr>\r\n")
-               .arg(e(p.kennung), e(p.name), e(p.iban), e(p.bic), e(p.mandat),
-                    p.mandat_datum.toString(QStringLiteral("dd.MM.yyyy")), e(p.zweck), Sepa_Betrag(p.cent));
+               .arg(u(Kennung), u(Name), u(IBAN), u(BIC), u(Mandat),
+                    QDate::fromString(QString::fromUtf8(g.text(p, Datum)), Qt::ISODate).toString(QStringLiteral("dd.MM.yyyy")),
+                    u(Zweck), Sepa_Betrag(p.cent));
+    }
     h += QStringLiteral("</table>\r\n");
   }
   h += QStringLiteral("</body></html>\r\n");

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -78,10 +79,19 @@ public:
   QByteArray html() const;
 
 private:
+  // A debit's texts as they go into the file, encoded once when it is taken in: all
+  // texts of a group in one buffer, each ended by a zero byte.
+  enum Feld { Kennung, Betrag, Mandat, Datum, BIC, Name, IBAN, Zweck, Felder };
+  struct Posten {
+    int64_t cent;
+    std::array<qsizetype, Felder> lage;  // where each text begins in the group's buffer
+  };
   struct Gruppe {
     Sepa_Folge folge;
     QDate faellig;
-    std::vector<Sepa_Lastschrift> posten;
+    std::vector<Posten> posten;
+    QByteArray texte;
+    const char* text(const Posten& p, Feld f) const { return texte.constData() + p.lage[f]; }
   };
   Sepa_Glaeubiger glaeubiger_;
   QString nachricht_;

@@ -1,7 +1,14 @@
 #include "debit/Sev_Sepa.h"
 
+#include "core/Datenbank.h"
+#include "core/Felder.h"
+#include "core/Formhilfen.h"
+#include "core/Global.h"
 #include "core/Meldungen.h"
+#include "core/Stammdaten.h"
 #include "debit/Bankdaten.h"
+
+#include <QStringList>
 
 #include <optional>
 
@@ -151,18 +158,6 @@ int Bankdaten_pruefen(const QString& Bankname, const QString& BLZ, const QString
                     Ausrufezeichen, -1);
   return 0;
 }
-
-} // namespace velkaro
-
-#include "core/Datenbank.h"
-#include "core/Felder.h"
-#include "core/Formhilfen.h"
-#include "core/Global.h"
-#include "core/Stammdaten.h"
-
-#include <QStringList>
-
-namespace velkaro {
 
 bool Zahlungslauf_pruefen(int modus) {
   Bankdaten_bereitstellen();

@@ -14,9 +14,6 @@ int Bankdaten_pruefen(const QString& Bankname, const QString& BLZ, const QString
                       bool Meldungen, const QString& IBAN, const QString& BIC,
                       const QString& Kontoinhaber);
 
-} // namespace velkaro
-
-namespace velkaro {
 
 // Before a direct-debit run: mode 1 checks the institution's own IBAN, BIC and
 // creditor identifier (stamm.dat is read afresh into Stammdatenwerte), mode 2 the

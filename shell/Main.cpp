@@ -4,6 +4,7 @@
 #include "billing/FinanzListen.h"
 #include "billing/KursSollstellung.h"
 #include "debit/DATA.h"
+#include "debit/Sepa_Umstellung.h"
 #include "core/AussenProgramme.h"
 #include "core/Benutzersperren.h"
 #include "core/Datum.h"
@@ -435,6 +436,7 @@ constexpr Befehl Befehle[] = {{"MDatei", 1},  {"MDatei", 2},  {"MDatei", 3}, {"M
                               {"MDozent", 1},  {"MDozent", 2}, {"MTeilnehmer", 10}, {"MTeilnehmer", 20},
                               {"MStatistik", 1}, {"MStatistik", 3}, {"MStatistik", 4}, {"MStatistik", 5}, {"MKurs", 7},
                               {"MTeilnehmer", 80}, {"MDB", 2}, {"MTeilnehmer", 90}, {"MStamm", 3}, {"MTeilnehmer", 24}, {"MTeilnehmer", 26},
+                              {"MDB", 10},
                               // the person and master lists
                               {"MDozent", 4}, {"MTeilnehmer", 40}, {"MTListe", 1}, {"MTListe", 2},
                               {"MTListe", 3}, {"MStatistik", 7}, {"MStatistik", 8}, {"MStatistik", 9},
@@ -523,6 +525,10 @@ void Main::Menue_Click(const QString& feld, int index) {
       Fenster_oeffnen<Anmeldungen_importieren>();
     } else if (feld == u"MTeilnehmer" && index == 26) {
       Fenster_oeffnen<Anmeldungen>();
+    } else if (feld == u"MDB" && index == 10) {
+      G.Aufrufmodus_Kursart = 0;
+      G.Kurs_ID = 0;
+      Fenster_oeffnen<Sepa_Umstellung>();
     } else if (feld == u"MKursart") {
       G.Aufrufmodus_Kursart = 0;
       G.Datensatz_ID = 0;

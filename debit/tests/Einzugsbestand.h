@@ -3,6 +3,7 @@
 // debit, and the readers the direct-debit tests share.
 #include "core/AussenProgramme.h"
 #include "core/Datenbank.h"
+#include "core/Fenster.h"
 #include "core/Global.h"
 #include "core/Stammdaten.h"
 #include "core/tests/support/Abfragehilfen.h"
@@ -108,6 +109,11 @@ protected:
     QDir().mkpath(druckordner_);
     Druck_in_PDF_umleiten(druckordner_ + QStringLiteral("laufend.pdf"));
     Einzugspause_setzen([](int) {});
+    // The copy dialog that a posted run opens is recorded, not shown.
+    Modalanzeiger_setzen([this](QDialog& fenster) {
+      fenster_ << fenster.objectName();
+      return int(QDialog::Rejected);
+    });
     Einzugsdruck_beobachten([this](const QString& dokument) {
       const QString ziel = druckordner_ + dokument + QStringLiteral(".pdf");
       QFile::remove(ziel);
@@ -118,6 +124,7 @@ protected:
   }
   void TearDown() override {
     Einzugsdruck_beobachten({});
+    Modalanzeiger_setzen({});
     Einzugspause_setzen({});
     Druck_in_PDF_umleiten({});
     inst_.reset();
@@ -133,6 +140,7 @@ protected:
   std::optional<Testinstallation> inst_;
   QString druckordner_;
   QStringList gedruckt_;
+  QStringList fenster_;
   Aussenrekorder aussen_;
 };
 

@@ -5,6 +5,9 @@
 #include "debit/tests/Einzugsbestand.h"
 
 #include <QLineEdit>
+#include <QPushButton>
+#include <QKeyEvent>
+#include <QTest>
 #include <QXmlStreamReader>
 
 #include <vector>
@@ -69,8 +72,25 @@ QStringList Sperrbereiche() {
   return b;
 }
 
+// Types a text key by key, umlauts included (QTest's key names know ASCII only).
+void tippen(QWidget* feld, const QString& text) {
+  for (QChar c : text) {
+    QKeyEvent druck(QEvent::KeyPress, c.isLetterOrNumber() && c.unicode() < 128 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown),
+                    Qt::NoModifier, QString(c));
+    QApplication::sendEvent(feld, &druck);
+    QKeyEvent los(QEvent::KeyRelease, druck.key(), Qt::NoModifier, QString(c));
+    QApplication::sendEvent(feld, &los);
+  }
+}
+
 class Lastschriftlauf : public Einzugsbestand {
 protected:
+  // Every bank file a run wrote, whatever became of it, passes both schemas.
+  void TearDown() override {
+    for (const QString& f : Bankdateien())
+      if (f.startsWith(QStringLiteral("SEPA_")) && !f.endsWith(QStringLiteral(".html"))) Schemagueltig(Dateipfad(f));
+    Einzugsbestand::TearDown();
+  }
   // The fixture of a run: a first, a follow-up and a single debit, and participants
   // who take no part.
   void Schuldner_der_drei_Gruppen() {
@@ -179,6 +199,7 @@ TEST_F(Lastschriftlauf, DreiGruppenSchemagueltigMitProtokollBegleitzettelUndVerb
 
   // Posted: the balances are 0, one type-1 booking each, the mandates moved on.
   EXPECT_TRUE(enthaelt(r, QStringLiteral("wurden als gezahlt verbucht")));
+  EXPECT_EQ(fenster_, QStringList{QStringLiteral("DATA_Kopie")});
   for (const auto& [id, betrag] : {std::pair{erst_, 12345}, {folge_, 5000}, {einmal_, 2550}}) {
     EXPECT_EQ(Saldo(id), 0);
     EXPECT_EQ(Zahl(QStringLiteral("select sum([bch_betrag]) from [buchungen] where [bch_teilnehmer_id] = ? and "
@@ -253,6 +274,7 @@ TEST_F(Lastschriftlauf, FehlerInDerVerbuchungLaesstNichtsGebucht) {
   d.Command2_Click();
   EXPECT_TRUE(enthaelt(r, QStringLiteral("Die Lastschriften konnten nicht verbucht werden; es wurde nichts verbucht.")));
   EXPECT_FALSE(enthaelt(r, QStringLiteral("wurden als gezahlt verbucht")));
+  EXPECT_TRUE(fenster_.isEmpty());
   EXPECT_EQ(Buchungen(), 0);
   EXPECT_EQ(Saldo(erst_), -12345);
   EXPECT_EQ(Zahl(QStringLiteral("select [Tln_SEPA_ErstFolgeLS] from [teilnehmer] where [tln_id] = ?;"), {zahl(erst_)}), 1);
@@ -414,6 +436,44 @@ TEST_F(Lastschriftlauf, FaelligkeitenPruefungVorDemStart) {
     if (f.fokus >= 0) EXPECT_EQ(d.focusWidget(), d.Text3[f.fokus]);
     EXPECT_TRUE(Bankdateien().isEmpty());
   }
+}
+
+TEST_F(Lastschriftlauf, TastenDerEingabefelder) {
+  Meldungsrekorder r;
+  DATA d;
+  d.show();
+  d.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+  d.aktivieren();
+  EXPECT_EQ(d.focusWidget(), d.Command1);
+  // Due dates take digits and "." ("," becomes "."); leaving the field completes the date.
+  d.Text3[0]->setFocus();
+  d.Text3[0]->clear();
+  QTest::keyClicks(d.Text3[0], QStringLiteral("4,1 a.27"));
+  EXPECT_EQ(d.Text3[0]->text(), QStringLiteral("4.1.27"));
+  QTest::keyClick(d.Text3[0], Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(d.focusWidget(), d.Text3[1]);
+  EXPECT_EQ(d.Text3[0]->text(), QStringLiteral("04.01.2027"));
+  // A date that is none is refused when the field is left, and the focus goes back.
+  d.Text3[1]->clear();
+  QTest::keyClicks(d.Text3[1], QStringLiteral("32.12.2026"));
+  QTest::keyClick(d.Text3[1], Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(r.texte().last(), G.Meldung_Datumsfehler);
+  EXPECT_EQ(d.focusWidget(), d.Text3[1]);
+  // The purpose prefix takes the characters of the bank files only; Enter moves on.
+  d.Text3[1]->setText(QStringLiteral("30.12.2026"));
+  d.Text2->setFocus();
+  d.Text2->clear();
+  tippen(d.Text2, QStringLiteral("Kurs#1 ß!ä"));
+  EXPECT_EQ(d.Text2->text(), QStringLiteral("Kurs1 ä"));
+  QTest::keyClick(d.Text2, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(d.focusWidget(), d.Command2);
+  // Every activation sets the prefix back.
+  d.aktivieren();
+  EXPECT_EQ(d.Text2->text(), QStringLiteral("KURSTEILNAHMEGEBUEHR"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/Sperren.h"
 #include "core/tests/support/Testinstallation.h"
 #include "debit/DATA.h"
+#include "debit/Sepa_Umstellung.h"
 #include "shell/Main.h"
 
 #include <QAction>
@@ -40,5 +41,29 @@ TEST(Einzugsbefehle, MenuepunktUndSymbolOeffnenDenGebuehreneinzug) {
     EXPECT_TRUE(Sperren_lesen().empty());
     EXPECT_TRUE(haupt.Element(QStringLiteral("Menü_Teilnehmer"))->isEnabled());
   }
+  EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'|').toStdString();
+}
+
+// "Datenbank" → "Sepa-Umstellung" opens the SEPA test with the hand-over values cleared.
+TEST(Einzugsbefehle, SepaUmstellungOeffnetDieSepaPruefung) {
+  test::Testanwendung();
+  test::Testinstallation inst(true);
+  test::Meldungsrekorder rekorder;
+  G.Berechtigungen[0] = 1;
+  Main haupt;
+  G.Aufrufmodus_Kursart = 3;
+  G.Kurs_ID = 17;
+  int gezeigt = 0;
+  Modalanzeiger_setzen([&](QDialog& d) {
+    auto& form = dynamic_cast<Sepa_Umstellung&>(d);
+    ++gezeigt;
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("SEPA - Prüfung"));
+    EXPECT_EQ(G.Aufrufmodus_Kursart, 0);
+    EXPECT_EQ(G.Kurs_ID, 0);
+    return int(QDialog::Rejected);
+  });
+  haupt.Element(QStringLiteral("MDB(10)"))->trigger();
+  Modalanzeiger_setzen({});
+  EXPECT_EQ(gezeigt, 1);
   EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'|').toStdString();
 }

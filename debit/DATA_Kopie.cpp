@@ -1,0 +1,288 @@
+#include "debit/DATA_Kopie.h"
+
+#include "core/Formhilfen.h"
+#include "core/Global.h"
+#include "core/Meldungen.h"
+#include "core/Textdatei.h"
+#include "debit/Bankdateien.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStorageInfo>
+
+#include <unistd.h>
+
+namespace velkaro {
+namespace {
+
+void setzen(QWidget* w, int links, int oben, int breite, int hoehe) {
+  w->setGeometry(Pixel(links), Pixel(oben), Pixel(breite), Pixel(hoehe));
+}
+
+QString mit_Trenner(QString ordner) {
+  if (!ordner.isEmpty() && !ordner.endsWith(u'/')) ordner += u'/';
+  return ordner;
+}
+
+// An existing file of that name in the folder, found without regard to case (FAT
+// media know no case); empty when there is none.
+QString vorhandene_Datei(const QString& ordner, const QString& name) {
+  const QString pfad = Datei_ohne_Gross_Klein(mit_Trenner(ordner) + name);
+  return QFileInfo::exists(pfad) ? QFileInfo(pfad).fileName() : QString();
+}
+
+bool innerhalb(const QString& ordner, const QString& basis) {
+  if (basis.isEmpty()) return false;
+  const QString o = QFileInfo(ordner).canonicalFilePath(), b = QFileInfo(basis).canonicalFilePath();
+  if (o.isEmpty() || b.isEmpty()) return false;
+  return o == b || o.startsWith(mit_Trenner(b));
+}
+
+} // namespace
+
+bool Bankdatei_kopieren(const QString& quelle, const QString& zielordner, const QString& zielname, QString& fehler) {
+  const QString ziel = mit_Trenner(zielordner) + zielname;
+  const QString arbeit = mit_Trenner(zielordner) + Bankdatei_Arbeitsname(zielname);
+  QFile ein(quelle);
+  if (!ein.open(QIODevice::ReadOnly)) {
+    fehler = ein.errorString();
+    return false;
+  }
+  QFile aus(arbeit);
+  bool ok = aus.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  while (ok && !ein.atEnd()) {
+    const QByteArray block = ein.read(64 * 1024);
+    ok = !block.isEmpty() && aus.write(block) == block.size();
+  }
+  // Only what has reached the medium counts.
+  ok = ok && aus.flush() && ::fsync(aus.handle()) == 0;
+  if (!ok) fehler = aus.error() != QFileDevice::NoError ? aus.errorString() : ein.errorString();
+  aus.close();
+  if (ok && aus.error() != QFileDevice::NoError) {
+    ok = false;
+    fehler = aus.errorString();
+  }
+  // QFile::rename never replaces an existing file.
+  if (ok && !QFile::rename(arbeit, ziel)) {
+    ok = false;
+    fehler = QStringLiteral("%1 konnte nicht angelegt werden.").arg(ziel);
+  }
+  if (!ok) QFile::remove(arbeit);
+  return ok;
+}
+
+QStringList Wechseldatentraeger() {
+  QStringList medien;
+  for (const QStorageInfo& s : QStorageInfo::mountedVolumes()) {
+    const QString p = s.rootPath();
+    if (s.isValid() && s.isReady() && (p.startsWith(QStringLiteral("/media/")) || p.startsWith(QStringLiteral("/run/media/"))))
+      medien << mit_Trenner(p);
+  }
+  medien.sort();
+  return medien;
+}
+
+bool Geschuetzter_Ordner(const QString& ordner) {
+  return innerhalb(ordner, G.Programmordner) || innerhalb(ordner, G.Einrichtungsordner);
+}
+
+DATA_Kopie::DATA_Kopie(QWidget* eltern) : QDialog(eltern) {
+  setObjectName(QStringLiteral("DATA_Kopie"));
+  setWindowTitle(QStringLiteral("Übertragung der Bank-Dateien"));
+  const auto knopf = [this](const char* name, const char* text) {
+    auto* k = new QPushButton(QString::fromUtf8(text), this);
+    k->setObjectName(QString::fromLatin1(name));
+    k->setAutoDefault(false);
+    return k;
+  };
+  const auto beschriftung = [this](const char* name, const char* text, int links, int oben, int breite) {
+    auto* l = new QLabel(QString::fromUtf8(text), this);
+    l->setObjectName(QString::fromLatin1(name));
+    setzen(l, links, oben, breite, 255);
+    return l;
+  };
+  Label1 = beschriftung("Label1", "Bank-Dateien auf der Festplatte", 240, 240, 3615);
+  File2 = new QListWidget(this);
+  File2->setObjectName(QStringLiteral("File2"));
+  setzen(File2, 240, 480, 3615, 4215);
+  Command2 = knopf("Command2", "alle Dateien");
+  setzen(Command2, 240, 4800, 1695, 375);
+  Command6 = knopf("Command6", "heutige Dateien");
+  setzen(Command6, 2160, 4800, 1695, 375);
+  Command1 = knopf("Command1", "---->   Ü&bertragen   ---->");
+  setzen(Command1, 3960, 2400, 1095, 495);
+  beschriftung("Label3(0)", "Ziellaufwerk", 5160, 240, 3735);
+  Drive1 = new QComboBox(this);
+  Drive1->setObjectName(QStringLiteral("Drive1"));
+  setzen(Drive1, 5160, 480, 3735, 315);
+  beschriftung("Label3(1)", "Zielverzeichnis", 5160, 900, 3735);
+  Dir1 = new QLineEdit(this);
+  Dir1->setObjectName(QStringLiteral("Dir1"));
+  Dir1->setReadOnly(true);
+  setzen(Dir1, 5160, 1140, 2895, 315);
+  Command7 = knopf("Command7", "Wählen...");
+  setzen(Command7, 8100, 1140, 795, 315);
+  beschriftung("Label2", "Dateien im Zielverzeichnis", 5160, 1560, 3735);
+  File1 = new QListWidget(this);
+  File1->setObjectName(QStringLiteral("File1"));
+  File1->setSelectionMode(QAbstractItemView::NoSelection);
+  setzen(File1, 5160, 1800, 3735, 2895);
+  Command3 = knopf("Command3", "alle &löschen");
+  setzen(Command3, 5160, 4800, 1695, 375);
+  Command5 = knopf("Command5", "A&ktualisieren");
+  setzen(Command5, 7200, 4800, 1695, 375);
+  Command4 = Befehlsknopf(this, QStringLiteral("Command4"), QStringLiteral("Abbrechen"), 1, QStringLiteral("Picture1"));
+  Command4->setAutoDefault(false);
+  setzen(Command4, 7320, 5400, 1575, 420);
+  Form_initialisieren(this, 9140, 6290);
+
+  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  connect(Command2, &QPushButton::clicked, this, [this] { Bankdateien_zeigen(true); });
+  connect(Command6, &QPushButton::clicked, this, [this] { Bankdateien_zeigen(false); });
+  connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+  connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+  connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+  connect(Command4, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+  connect(Drive1, &QComboBox::activated, this, [this](int i) { Laufwerk_waehlen(Drive1->itemData(i).toString()); });
+}
+
+void DATA_Kopie::reject() {}  // closed only through Abbrechen
+
+void DATA_Kopie::Laufwerke_fuellen() {
+  Drive1->clear();
+  // Removable media first: that is where a bank file goes as a rule.
+  for (const QString& m : Wechseldatentraeger()) Drive1->addItem(m, m);
+  const QString heim = mit_Trenner(QDir::homePath());
+  Drive1->addItem(heim, heim);
+}
+
+bool DATA_Kopie::aktivieren() {
+  Laufwerke_fuellen();
+  Zielordner_setzen(ziel_.isEmpty() ? Drive1->itemData(0).toString() : ziel_);
+  Bankdateien_zeigen(false);
+  return true;
+}
+
+void DATA_Kopie::Bankdateien_zeigen(bool alle) {
+  alle_ = alle;
+  File2->clear();
+  const QString heute = G.Tagesdatum.mid(6, 4) + G.Tagesdatum.mid(3, 2) + G.Tagesdatum.left(2);
+  const QString praefix = alle ? QStringLiteral("SEPA_") : QStringLiteral("SEPA_") + heute;
+  for (const QString& name : QDir(G.Bankdateiordner).entryList(QDir::Files, QDir::Name))
+    if (Bankdatei_anbietbar(name) && name.startsWith(praefix, Qt::CaseInsensitive)) File2->addItem(name);
+}
+
+void DATA_Kopie::Zielordner_setzen(const QString& ordner) {
+  ziel_ = mit_Trenner(ordner);
+  Dir1->setText(ziel_);
+  Command5_Click();
+}
+
+void DATA_Kopie::Laufwerk_waehlen(const QString& ordner) {
+  // A medium taken out since the list was filled: the target stays as it was.
+  const QDir d(ordner);
+  if (!d.exists() || !d.isReadable()) {
+    Meldung(QStringLiteral("Bei Laufwerkwechsel trat ein Fehler auf."), Kritisch);
+    return;
+  }
+  Zielordner_setzen(ordner);
+}
+
+void DATA_Kopie::Command7_Click() {
+  const QString gewaehlt = Ordner_waehlen(QStringLiteral("Zielverzeichnis"), ziel_);
+  if (!gewaehlt.isEmpty()) Zielordner_setzen(gewaehlt);
+}
+
+void DATA_Kopie::Command5_Click() {
+  File1->clear();
+  const QDir d(ziel_);
+  if (ziel_.isEmpty() || !d.exists() || !d.isReadable()) {
+    Meldung(QStringLiteral("Beim Zugriff auf das gewählte Verzeichnis ist ein Fehler aufgetreten."), NurOK);
+    Command1->setEnabled(false);
+    Command3->setEnabled(false);
+    return;
+  }
+  bool bankdateien = false;
+  for (const QString& name : d.entryList(QDir::Files, QDir::Name)) {
+    File1->addItem(name);
+    bankdateien |= Bankdatei_anbietbar(name);
+  }
+  Command1->setEnabled(true);
+  Command3->setEnabled(bankdateien);
+}
+
+void DATA_Kopie::Command1_Click() {
+  const QString name = File2->currentItem() && File2->currentItem()->isSelected() ? File2->currentItem()->text() : QString();
+  int kopiert = 0;
+  if (!name.isEmpty()) {
+    const QString standard = QStringLiteral("SEPA.XML");
+    QString zielname;
+    if (vorhandene_Datei(ziel_, standard).isEmpty())
+      zielname = Meldung(QStringLiteral("Soll die Datei ") + name +
+                             QStringLiteral(" unter dem Standardnamen SEPA.XML in das Zielverzeichnis geschrieben werden?"),
+                         Frage + JaNein) == AntwortJa
+                     ? standard
+                     : name;
+    else
+      zielname = Meldung(QStringLiteral("Im Zielverzeichnis existiert bereits eine Datei mit dem Standardnamen SEPA.XML. "
+                                        "Soll die Datei unter ihrem ursprünglichen Dateiname kopiert werden?"),
+                         Frage + JaNein) == AntwortJa
+                     ? name
+                     : standard;
+    if (!vorhandene_Datei(ziel_, zielname).isEmpty()) {
+      Meldung(QStringLiteral("Eine Datei mit dem Dateiname ") + zielname +
+                  QStringLiteral(" existiert bereits im Zielverzeichnis. Der Kopiervorgang wird abgebrochen."),
+              Kritisch);
+    } else {
+      QString fehler;
+      bool ok = false;
+      {
+        Sanduhr sanduhr;
+        ok = Bankdatei_kopieren(G.Bankdateiordner + name, ziel_, zielname, fehler);
+      }
+      if (!ok) {
+        Meldung(QStringLiteral("Beim Kopieren trat ein Fehler auf."), Kritisch);
+        return;
+      }
+      kopiert = 1;
+    }
+  }
+  if (kopiert == 0) Meldung(QStringLiteral("Es konnte keine Datei kopiert werden."), Information);
+  else Meldung(QStringLiteral("Es wurde %1 Datei kopiert.").arg(kopiert), Information);
+  Command5_Click();
+}
+
+void DATA_Kopie::Command3_Click() {
+  if (Geschuetzter_Ordner(ziel_)) {
+    Meldung(QStringLiteral("Im Programm- und im Einrichtungsordner werden keine Dateien gelöscht. Bitte wählen Sie ein "
+                           "anderes Zielverzeichnis."),
+            Kritisch);
+    return;
+  }
+  // Only bank files: the target may be any folder, not only a medium of the bank's.
+  QStringList bankdateien;
+  for (const QString& name : QDir(ziel_).entryList(QDir::Files, QDir::Name))
+    if (Bankdatei_anbietbar(name)) bankdateien << name;
+  if (bankdateien.isEmpty()) {
+    Meldung(QStringLiteral("Das Zielverzeichnis enthält keine Dateien die gelöscht werden können."), Information);
+    return;
+  }
+  if (Meldung(QStringLiteral("Möchten Sie wirklich alle Bank-Dateien (SEPA*.XML) im Zielverzeichnis löschen?"),
+              Frage + JaNein) != AntwortJa)
+    return;
+  bool ok = true;
+  {
+    Sanduhr sanduhr;
+    for (const QString& name : bankdateien) ok &= QFile::remove(ziel_ + name);
+  }
+  if (!ok) Meldung(QStringLiteral("Beim Löschen trat ein Fehler auf. Bitte Prüfen Sie die Diskette."), Kritisch);
+  Command5_Click();
+}
+
+} // namespace velkaro

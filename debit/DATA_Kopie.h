@@ -1,0 +1,76 @@
+#pragma once
+#include "core/Fenster.h"
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace velkaro {
+
+// Copies quelle to zielordner + zielname: under a scratch name first, renamed when
+// the copy is complete and on the medium. A failed copy (the medium full or gone)
+// leaves no partial file; an existing target is never replaced. False with the
+// reason when it failed.
+bool Bankdatei_kopieren(const QString& quelle, const QString& zielordner, const QString& zielname, QString& fehler);
+
+// The mount points of removable media (below /media and /run/media), for the
+// target choice.
+QStringList Wechseldatentraeger();
+
+// Whether a folder lies inside the program folder or the facility folder, where the
+// copy dialog deletes nothing.
+bool Geschuetzter_Ordner(const QString& ordner);
+
+// "Übertragung der Bank-Dateien": copies one bank file of the facility's bank-file
+// folder to a data medium or a folder, as a rule under the standard name SEPA.XML.
+// Only complete files of posted runs are offered.
+class DATA_Kopie : public QDialog, public Aktivierbar {
+  Q_OBJECT
+public:
+  explicit DATA_Kopie(QWidget* eltern = nullptr);
+  bool aktivieren() override;
+
+  // The target folder; the target list follows it.
+  void Zielordner_setzen(const QString& ordner);
+  const QString& Zielordner() const { return ziel_; }
+  // The bank-file list: every bank file (alle) or today's.
+  void Bankdateien_zeigen(bool alle);
+
+  void Command1_Click();  // copy
+  void Command3_Click();  // delete the bank files of the target
+  void Command5_Click();  // refresh the target list
+  void Command7_Click();  // choose a folder
+  // A target of the drive list.
+  void Laufwerk_waehlen(const QString& ordner);
+
+  QLabel* Label1;
+  QListWidget* File2;
+  QPushButton* Command2;
+  QPushButton* Command6;
+  QPushButton* Command1;
+  QComboBox* Drive1;
+  QLineEdit* Dir1;
+  QPushButton* Command7;
+  QListWidget* File1;
+  QPushButton* Command3;
+  QPushButton* Command5;
+  QPushButton* Command4;
+
+protected:
+  void reject() override;
+
+private:
+  void Laufwerke_fuellen();
+  bool alle_ = false;
+  QString ziel_;
+};
+
+} // namespace velkaro

@@ -1,0 +1,247 @@
+#include "debit/Bankdateien.h"
+#include "debit/DATA_Kopie.h"
+#include "debit/Sepadatei.h"
+#include "debit/tests/Einzugsbestand.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+using namespace velkaro;
+using namespace velkaro::test;
+
+namespace {
+
+QByteArray lesen(const QString& pfad) {
+  QFile f(pfad);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
+}
+void schreiben(const QString& pfad, const QByteArray& inhalt) {
+  QFile f(pfad);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << pfad.toStdString();
+  f.write(inhalt);
+}
+QStringList Eintraege(const QListWidget* l) {
+  QStringList n;
+  for (int i = 0; i < l->count(); ++i) n << l->item(i)->text();
+  return n;
+}
+
+class Kopie : public Einzugsbestand {
+protected:
+  void SetUp() override {
+    Einzugsbestand::SetUp();
+    QDir().mkpath(G.Bankdateiordner);
+    // Today's complete file, an older one, and what is never offered.
+    for (const char* n : {"SEPA_20261226_101500.XML", "SEPA_20261120_090000.XML", "SEPA_20261226_111500.XML.fehlerhaft",
+                          "SEPA_20261226_121500.XML.nicht_verbucht", "SEPA_20261226_131500.XML.entsteht"}) {
+      Sepa_Lastschriftdatei d({QStringLiteral("Testschule"), QString::fromLatin1(IBAN_Commerzbank),
+                               QString::fromLatin1(BIC_Commerzbank), QString::fromLatin1(Glaeubiger)},
+                              QString::fromLatin1(n).left(20), QDateTime(QDate(2026, 12, 26), QTime(10, 15)));
+      d.Gruppe_beginnen(Sepa_Folge::Erst, QDate(2026, 12, 29));
+      ASSERT_EQ(d.Lastschrift_hinzufuegen({QStringLiteral("1"), 1250, QStringLiteral("Eva Meier"),
+                                           QString::fromLatin1(IBAN_Postbank), QString::fromLatin1(BIC_Postbank),
+                                           QStringLiteral("1-KURSTEILNAHMEGEBUEHR fuer Eva Meier"), QStringLiteral("M-1"),
+                                           QDate(2025, 3, 1)}),
+                Sepa_OK);
+      schreiben(G.Bankdateiordner + QString::fromLatin1(n), d.xml());
+    }
+    Schemagueltig(G.Bankdateiordner + QStringLiteral("SEPA_20261226_101500.XML"));
+    schreiben(G.Bankdateiordner + QStringLiteral("SEPA_20261226_101500.html"), "<html></html>");
+    ASSERT_TRUE(ziel_.isValid());
+  }
+  QString Ziel() const { return ziel_.path() + u'/'; }
+  // A dialog on the target with today's file selected.
+  std::unique_ptr<DATA_Kopie> Dialog(const QString& ziel) {
+    auto d = std::make_unique<DATA_Kopie>();
+    d->aktivieren();
+    d->Zielordner_setzen(ziel);
+    d->File2->setCurrentRow(0);
+    return d;
+  }
+  QTemporaryDir ziel_;
+};
+
+TEST_F(Kopie, NurVollstaendigeBankdateienWerdenAngeboten) {
+  Meldungsrekorder r;
+  DATA_Kopie d;
+  d.aktivieren();
+  EXPECT_EQ(Eintraege(d.File2), QStringList{QStringLiteral("SEPA_20261226_101500.XML")});
+  d.Command2->click();
+  EXPECT_EQ(Eintraege(d.File2),
+            (QStringList{QStringLiteral("SEPA_20261120_090000.XML"), QStringLiteral("SEPA_20261226_101500.XML")}));
+  d.Command6->click();
+  EXPECT_EQ(Eintraege(d.File2).size(), 1);
+  // Removable media come first among the targets, the home folder last.
+  ASSERT_GE(d.Drive1->count(), 1);
+  EXPECT_EQ(d.Drive1->itemData(d.Drive1->count() - 1).toString(), QDir::homePath() + u'/');
+  for (int i = 0; i + 1 < d.Drive1->count(); ++i)
+    EXPECT_TRUE(d.Drive1->itemData(i).toString().contains(QStringLiteral("/media/")));
+}
+
+TEST_F(Kopie, KopiertabelleStandardnameEigenerNameUndNamensgleichheit) {
+  const QByteArray quelle = lesen(G.Bankdateiordner + QStringLiteral("SEPA_20261226_101500.XML"));
+  struct Fall {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> vorher;  // files in the target
+    int antwort;
+    const char* frage;       // the question asked
+    const char* abbruch;     // the clash box, nullptr none
+    const char* ergebnis;    // the last box
+    const char* angekommen;  // the file that holds the copy, nullptr none
+  };
+  const char* frage_neu = "Soll die Datei SEPA_20261226_101500.XML unter dem Standardnamen SEPA.XML in das "
+                          "Zielverzeichnis geschrieben werden?";
+  const char* frage_da = "Im Zielverzeichnis existiert bereits eine Datei mit dem Standardnamen SEPA.XML. Soll die "
+                         "Datei unter ihrem ursprünglichen Dateiname kopiert werden?";
+  const Fall faelle[] = {
+      {"keine Datei, Ja", {}, AntwortJa, frage_neu, nullptr, "Es wurde 1 Datei kopiert.", "SEPA.XML"},
+      {"keine Datei, Nein", {}, AntwortNein, frage_neu, nullptr, "Es wurde 1 Datei kopiert.", "SEPA_20261226_101500.XML"},
+      {"SEPA.XML da, Nein", {{"SEPA.XML", "alt"}}, AntwortNein, frage_da,
+       "Eine Datei mit dem Dateiname SEPA.XML existiert bereits im Zielverzeichnis. Der Kopiervorgang wird abgebrochen.",
+       "Es konnte keine Datei kopiert werden.", nullptr},
+      {"SEPA.XML da, Ja", {{"SEPA.XML", "alt"}}, AntwortJa, frage_da, nullptr, "Es wurde 1 Datei kopiert.",
+       "SEPA_20261226_101500.XML"},
+      // FAT media know no case: sepa.xml is the standard name.
+      {"sepa.xml da, Nein", {{"sepa.xml", "alt"}}, AntwortNein, frage_da,
+       "Eine Datei mit dem Dateiname SEPA.XML existiert bereits im Zielverzeichnis. Der Kopiervorgang wird abgebrochen.",
+       "Es konnte keine Datei kopiert werden.", nullptr},
+      {"beide da, Ja", {{"SEPA.XML", "alt"}, {"sepa_20261226_101500.xml", "alt"}}, AntwortJa, frage_da,
+       "Eine Datei mit dem Dateiname SEPA_20261226_101500.XML existiert bereits im Zielverzeichnis. Der Kopiervorgang "
+       "wird abgebrochen.",
+       "Es konnte keine Datei kopiert werden.", nullptr},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    QTemporaryDir ziel;
+    const QString z = ziel.path() + u'/';
+    for (const auto& [n, inhalt] : f.vorher) schreiben(z + QString::fromLatin1(n), inhalt);
+    Meldungsrekorder r;
+    r.antworten({f.antwort});
+    auto d = Dialog(z);
+    d->Command1->click();
+    QStringList erwartet{QString::fromUtf8(f.frage)};
+    if (f.abbruch) erwartet << QString::fromUtf8(f.abbruch);
+    erwartet << QString::fromUtf8(f.ergebnis);
+    EXPECT_EQ(r.texte(), erwartet);
+    for (const auto& [n, inhalt] : f.vorher) EXPECT_EQ(lesen(z + QString::fromLatin1(n)), QByteArray(inhalt));
+    if (f.angekommen) EXPECT_EQ(lesen(z + QString::fromLatin1(f.angekommen)), quelle);
+    // Nothing half-written stays behind, and the target list shows what is there.
+    QStringList da = QDir(z).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(Eintraege(d->File1), da);
+    for (const QString& n : da) EXPECT_FALSE(n.endsWith(QStringLiteral(".entsteht"))) << n.toStdString();
+    EXPECT_EQ(da.size(), int(f.vorher.size()) + (f.angekommen ? 1 : 0));
+  }
+}
+
+TEST_F(Kopie, OhneAuswahlNurDieMeldung) {
+  Meldungsrekorder r;
+  DATA_Kopie d;
+  d.aktivieren();
+  d.Zielordner_setzen(Ziel());
+  d.File2->clearSelection();
+  d.Command1->click();
+  EXPECT_EQ(r.texte(), QStringList{QStringLiteral("Es konnte keine Datei kopiert werden.")});
+}
+
+// A medium that runs full: the write really fails (the scratch file is the full
+// device), and nothing of the copy stays on the medium.
+TEST_F(Kopie, VollerDatentraegerHinterlaesstKeineTeildatei) {
+  ASSERT_EQ(::symlink("/dev/full", (Ziel() + Bankdatei_Arbeitsname(QStringLiteral("SEPA.XML"))).toLocal8Bit().constData()), 0);
+  Meldungsrekorder r;
+  r.antworten({AntwortJa});
+  auto d = Dialog(Ziel());
+  d->Command1->click();
+  EXPECT_EQ(r.texte().last(), QStringLiteral("Beim Kopieren trat ein Fehler auf."));
+  EXPECT_EQ(QDir(Ziel()).entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList());
+}
+
+// The same on a real file system of 16 KiB, where the kernel lets it be mounted.
+TEST_F(Kopie, KleinerDatentraegerLaeuftVoll) {
+  // A bank file of 500 debits is far larger than the medium.
+  Sepa_Lastschriftdatei gross({QStringLiteral("Testschule"), QString::fromLatin1(IBAN_Commerzbank),
+                               QString::fromLatin1(BIC_Commerzbank), QString::fromLatin1(Glaeubiger)},
+                              QStringLiteral("GROSS"), QDateTime(QDate(2026, 12, 26), QTime(10, 15)));
+  gross.Gruppe_beginnen(Sepa_Folge::Folge, QDate(2026, 12, 29));
+  for (int i = 1; i <= 500; ++i)
+    gross.Lastschrift_hinzufuegen({QString::number(i), 1000 + i, QStringLiteral("Eva Meier"),
+                                   QString::fromLatin1(IBAN_Postbank), QString::fromLatin1(BIC_Postbank),
+                                   QStringLiteral("%1-KURSTEILNAHMEGEBUEHR fuer Eva Meier").arg(i),
+                                   QStringLiteral("M-%1").arg(i), QDate(2025, 3, 1)});
+  const QString quelle = G.Bankdateiordner + QStringLiteral("SEPA_20261226_101500.XML");
+  schreiben(quelle, gross.xml());
+  ASSERT_GT(QFileInfo(quelle).size(), 64 * 1024);
+  Schemagueltig(quelle);
+  QProcess m;
+  m.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                    QStringLiteral("size=16k"), QStringLiteral("velkaro-test"), ziel_.path()});
+  if (!m.waitForFinished(10000) || m.exitStatus() != QProcess::NormalExit || m.exitCode() != 0)
+    GTEST_SKIP() << "no tmpfs mount here (needs root)";
+  {
+    Meldungsrekorder r;
+    r.antworten({AntwortJa});
+    auto d = Dialog(Ziel());
+    d->Command1->click();
+    EXPECT_EQ(r.texte().last(), QStringLiteral("Beim Kopieren trat ein Fehler auf."));
+    EXPECT_EQ(QDir(Ziel()).entryList(QDir::Files | QDir::Hidden), QStringList());
+  }
+  QProcess u;
+  u.start(QStringLiteral("umount"), {ziel_.path()});
+  u.waitForFinished(10000);
+}
+
+TEST_F(Kopie, AlleLoeschenNurBankdateienUndNichtImProgrammordner) {
+  for (const char* n : {"SEPA.XML", "sepa_20261120_090000.xml", "Brief.txt", "SEPA.XML.alt"})
+    schreiben(Ziel() + QString::fromLatin1(n), "x");
+  {
+    Meldungsrekorder r;
+    auto d = Dialog(Ziel());
+    EXPECT_TRUE(d->Command3->isEnabled());
+    d->Command3->click();
+    EXPECT_EQ(r.texte(), QStringList{QStringLiteral("Möchten Sie wirklich alle Bank-Dateien (SEPA*.XML) im "
+                                                    "Zielverzeichnis löschen?")});
+    EXPECT_EQ(QDir(Ziel()).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("Brief.txt"), QStringLiteral("SEPA.XML.alt")}));
+    EXPECT_FALSE(d->Command3->isEnabled());
+    d->Command3_Click();
+    EXPECT_EQ(r.texte().last(), QStringLiteral("Das Zielverzeichnis enthält keine Dateien die gelöscht werden können."));
+  }
+  // The bank-file folder lies in the facility folder: nothing is deleted there.
+  for (const QString& ordner : {G.Bankdateiordner, G.Programmordner}) {
+    Meldungsrekorder r;
+    const QStringList vorher = QDir(ordner).entryList(QDir::Files);
+    schreiben(ordner + QStringLiteral("SEPA.XML"), "x");
+    auto d = Dialog(ordner);
+    d->Command3->click();
+    EXPECT_TRUE(r.texte().last().startsWith(QStringLiteral("Im Programm- und im Einrichtungsordner werden keine Dateien "
+                                                           "gelöscht.")));
+    EXPECT_TRUE(QFile::exists(ordner + QStringLiteral("SEPA.XML")));
+    EXPECT_TRUE(QFile::exists(G.Bankdateiordner + QStringLiteral("SEPA_20261226_101500.XML")));
+    QFile::remove(ordner + QStringLiteral("SEPA.XML"));
+  }
+}
+
+TEST_F(Kopie, UnlesbaresZielSperrtKopierenUndLoeschen) {
+  Meldungsrekorder r;
+  DATA_Kopie d;
+  d.aktivieren();
+  d.Zielordner_setzen(Ziel() + QStringLiteral("gibt-es-nicht"));
+  EXPECT_EQ(r.texte().last(), QStringLiteral("Beim Zugriff auf das gewählte Verzeichnis ist ein Fehler aufgetreten."));
+  EXPECT_FALSE(d.Command1->isEnabled());
+  EXPECT_FALSE(d.Command3->isEnabled());
+  // A medium gone from the drive list leaves the target as it was.
+  d.Laufwerk_waehlen(Ziel() + QStringLiteral("ausgeworfen/"));
+  EXPECT_EQ(r.texte().last(), QStringLiteral("Bei Laufwerkwechsel trat ein Fehler auf."));
+  EXPECT_EQ(d.Dir1->text(), Ziel() + QStringLiteral("gibt-es-nicht/"));
+  // A folder chosen in the folder dialog puts it right.
+  r.eingaben({Ziel()});
+  d.Command7->click();
+  EXPECT_EQ(d.Dir1->text(), Ziel());
+  EXPECT_TRUE(d.Command1->isEnabled());
+}
+
+} // namespace
