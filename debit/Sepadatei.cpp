@@ -142,7 +142,7 @@ int Sepa_Lastschriftdatei::Gruppe_beginnen(Sepa_Folge folge, const QDate& faelli
       Glaeubiger_ID_pruefen(g.glaeubiger_id) != 1 || !faellig.isValid())
     return Sepa_Glaeubiger_falsch;
   if (!gruppen_.empty() && gruppen_.back().folge == folge && gruppen_.back().faellig == faellig) return Sepa_OK;
-  gruppen_.push_back({folge, faellig, {}});
+  gruppen_.push_back({folge, faellig, {}, {}});
   return Sepa_OK;
 }
 

@@ -129,7 +129,9 @@ TEST_F(Kopie, KopiertabelleStandardnameEigenerNameUndNamensgleichheit) {
     erwartet << QString::fromUtf8(f.ergebnis);
     EXPECT_EQ(r.texte(), erwartet);
     for (const auto& [n, inhalt] : f.vorher) EXPECT_EQ(lesen(z + QString::fromLatin1(n)), QByteArray(inhalt));
-    if (f.angekommen) EXPECT_EQ(lesen(z + QString::fromLatin1(f.angekommen)), quelle);
+    if (f.angekommen) {
+      EXPECT_EQ(lesen(z + QString::fromLatin1(f.angekommen)), quelle);
+    }
     // Nothing half-written stays behind, and the target list shows what is there.
     QStringList da = QDir(z).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(Eintraege(d->File1), da);

@@ -433,7 +433,9 @@ TEST_F(Lastschriftlauf, FaelligkeitenPruefungVorDemStart) {
     EXPECT_EQ(r.texte().last(),
               f.meldung ? QString::fromUtf8(f.meldung)
                         : QStringLiteral("Möchten Sie mit dem Lastschrifteinzug der Teilnahmegebühren beginnen?"));
-    if (f.fokus >= 0) EXPECT_EQ(d.focusWidget(), d.Text3[f.fokus]);
+    if (f.fokus >= 0) {
+      EXPECT_EQ(d.focusWidget(), d.Text3[f.fokus]);
+    }
     EXPECT_TRUE(Bankdateien().isEmpty());
   }
 }
