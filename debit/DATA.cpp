@@ -5,6 +5,7 @@
 #include "core/Codes.h"
 #include "core/Datenbank.h"
 #include "core/Datum.h"
+#include "core/Datumsfeld.h"
 #include "core/Eingabesteuerung.h"
 #include "core/Fehlerfalle.h"
 #include "core/Felder.h"
@@ -54,49 +55,22 @@ void setzen(QWidget* w, int links, int oben, int breite, int hoehe) {
   w->setGeometry(Pixel(links), Pixel(oben), Pixel(breite), Pixel(hoehe));
 }
 
-// The keys of the three entry fields: Enter moves on; the due dates take digits and
-// "." ("," becomes "."), the purpose prefix the characters of the bank files.
-// Entering selects the text; leaving a due date checks it.
-class Feldtasten : public QObject {
+// The purpose prefix takes the characters of the bank files only; entering selects it.
+class Zweckfilter : public QObject {
 public:
-  Feldtasten(QLineEdit* feld, bool datum) : QObject(feld), datum_(datum) {}
+  using QObject::QObject;
   bool eventFilter(QObject* o, QEvent* e) override {
     auto* feld = static_cast<QLineEdit*>(o);
     if (e->type() == QEvent::KeyPress) {
       const auto* k = static_cast<QKeyEvent*>(e);
-      if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-        Taste_senden(TasteTab, 0, 1);
-        return true;
-      }
       const QString t = k->text();
       if (t.size() != 1 || t[0].unicode() < 32 || k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        return false;  // Backspace, Tab and the cursor keys
-      if (!datum_) return !Zeichen_erlaubt(t[0].unicode());
-      if (t[0].isDigit() && t[0].unicode() < 128) return false;
-      if (t == u"." || t == u",") feld->insert(QStringLiteral("."));
-      return true;
+        return false;  // Backspace, Tab, Enter and the cursor keys
+      return !Zeichen_erlaubt(t[0].unicode());
     }
     if (e->type() == QEvent::FocusIn) QTimer::singleShot(0, feld, &QLineEdit::selectAll);
-    if (e->type() == QEvent::FocusOut && datum_ && !pruefend_ && !feld->text().isEmpty()) {
-      pruefend_ = true;
-      QString text = feld->text(), normal;
-      if (Datum_pruefen(text, normal)) {
-        feld->setText(normal);
-      } else {
-        Meldung(G.Meldung_Datumsfehler, Kritisch);
-        QPointer<QLineEdit> zurueck(feld);
-        QTimer::singleShot(0, feld, [zurueck] {
-          if (zurueck) zurueck->setFocus();
-        });
-      }
-      pruefend_ = false;
-    }
     return false;
   }
-
-private:
-  bool datum_;
-  bool pruefend_ = false;
 };
 
 // The kind of the next debit: a recurring mandate's first or follow-up debit; every
@@ -171,14 +145,14 @@ DATA::DATA(QWidget* eltern) : QDialog(eltern) {
   for (int i = 0; i < 2; ++i) {
     Text3[i] = new QLineEdit(this);
     Text3[i]->setObjectName(QStringLiteral("Text3(%1)").arg(i));
-    Text3[i]->setMaxLength(10);
-    Text3[i]->installEventFilter(new Feldtasten(Text3[i], true));
+    Datumsfeld_einrichten(Text3[i], u'.');
     setzen(Text3[i], x3[i], 2280, b3[i], 285);
   }
   Text2 = new QLineEdit(Standardzweck, this);
   Text2->setObjectName(QStringLiteral("Text2"));
   Text2->setMaxLength(20);
-  Text2->installEventFilter(new Feldtasten(Text2, false));
+  Tastensteuerung_einrichten(Text2);
+  Text2->installEventFilter(new Zweckfilter(Text2));
   setzen(Text2, 2640, 2640, 3855, 285);
 
   Command2 = new QPushButton(QStringLiteral("&Bank-Datei erstellen"), this);
