@@ -163,3 +163,28 @@ TEST_P(Menuegang, jederBefehlOeffnetSeinFensterOderSagtWarum) {
 INSTANTIATE_TEST_SUITE_P(Ebenen, Menuegang, ::testing::Values(1, 3, 5));
 
 } // namespace
+
+namespace {
+
+// The user change signs the user off and shows the sign-on dialog again.
+TEST(Menuegang, benutzerwechselZeigtDieAnmeldung) {
+  test::Testanwendung();
+  Fenster_anmelden();
+  test::Testinstallation inst(true);
+  test::Meldungsrekorder rekorder;
+  G.Berechtigungen[0] = 1;
+  Main haupt;
+  haupt.Menue_Berechtigung(1, 1);
+  haupt.Menue_aktiv();
+  QStringList gezeigt;
+  Modalanzeiger_setzen([&](QDialog& d) {
+    gezeigt << QString::fromLatin1(d.metaObject()->className());
+    return int(QDialog::Rejected);
+  });
+  haupt.Element(QStringLiteral("MDatei(6)"))->trigger();
+  Modalanzeiger_setzen({});
+  ASSERT_FALSE(gezeigt.isEmpty());
+  EXPECT_EQ(gezeigt.front(), u"velkaro::Login");
+}
+
+} // namespace
