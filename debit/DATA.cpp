@@ -22,6 +22,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,10 +50,6 @@ std::function<void(const QString&)>& druckbeobachter() {
 }
 void druck_beendet(const QString& dokument) {
   if (druckbeobachter()) druckbeobachter()(dokument);
-}
-
-void setzen(QWidget* w, int links, int oben, int breite, int hoehe) {
-  w->setGeometry(Pixel(links), Pixel(oben), Pixel(breite), Pixel(hoehe));
 }
 
 // The purpose prefix takes the characters of the bank files only; entering selects it.
@@ -118,50 +116,52 @@ DATA::DATA(QWidget* eltern) : QDialog(eltern) {
       this);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setWordWrap(true);
-  setzen(Label1, 240, 360, 6375, 975);
   auto* bild = new QLabel(this);
   bild->setObjectName(QStringLiteral("Image1"));
   bild->setPixmap(style()->standardIcon(QStyle::SP_DriveFDIcon).pixmap(32, 32));
-  setzen(bild, 360, 1560, 480, 480);
   Text1 = new QPlainTextEdit(QStringLiteral("bereit zur Bankdatei-Erstellung\n"), this);
   Text1->setObjectName(QStringLiteral("Text1"));
   Text1->setReadOnly(true);
-  setzen(Text1, 1320, 1440, 5175, 645);
+  Text1->setFixedHeight(Pixel(645));
 
-  const struct {
-    const char* text;
-    int links, oben, breite;
-  } beschriftungen[] = {{"Verwendungszweckvorspann", 360, 2685, 2295},
-                        {"SEPA Fälligkeiten      Erst-LS:", 360, 2310, 2175},
-                        {"Folge-LS:", 4320, 2310, 735}};
-  int index = 0;
-  for (const auto& b : beschriftungen) {
-    auto* l = new QLabel(QString::fromUtf8(b.text), this);
-    l->setObjectName(QStringLiteral("Label2(%1)").arg(index++));
-    setzen(l, b.links, b.oben, b.breite, 255);
+  // Laid out, not placed: the captions must fit in whatever font the desktop gives.
+  QLabel* beschriftung[3];
+  const char* texte[] = {"Verwendungszweckvorspann", "SEPA Fälligkeiten      Erst-LS:", "Folge-LS:"};
+  for (int i = 0; i < 3; ++i) {
+    beschriftung[i] = new QLabel(QString::fromUtf8(texte[i]), this);
+    beschriftung[i]->setObjectName(QStringLiteral("Label2(%1)").arg(i));
   }
-  const int x3[2] = {2640, 5160}, b3[2] = {1455, 1335};
   for (int i = 0; i < 2; ++i) {
     Text3[i] = new QLineEdit(this);
     Text3[i]->setObjectName(QStringLiteral("Text3(%1)").arg(i));
     Datumsfeld_einrichten(Text3[i], u'.');
-    setzen(Text3[i], x3[i], 2280, b3[i], 285);
+    Text3[i]->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")));
   }
   Text2 = new QLineEdit(Standardzweck, this);
   Text2->setObjectName(QStringLiteral("Text2"));
   Text2->setMaxLength(20);
   Tastensteuerung_einrichten(Text2);
   Text2->installEventFilter(new Zweckfilter(Text2));
-  setzen(Text2, 2640, 2640, 3855, 285);
 
   Command2 = new QPushButton(QStringLiteral("&Bank-Datei erstellen"), this);
   Command2->setObjectName(QStringLiteral("Command2"));
-  setzen(Command2, 360, 3120, 2055, 420);
   Command3 = new QPushButton(QStringLiteral("Über&tragung auf Datenträger"), this);
   Command3->setObjectName(QStringLiteral("Command3"));
-  setzen(Command3, 2520, 3120, 2295, 420);
   Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1"));
-  setzen(Command1, 4920, 3120, 1575, 420);
+
+  auto* raster = new QGridLayout(this);
+  raster->addWidget(Label1, 0, 0, 1, 5);
+  raster->addWidget(bild, 1, 0, Qt::AlignCenter);
+  raster->addWidget(Text1, 1, 1, 1, 4);
+  raster->addWidget(beschriftung[1], 2, 0, 1, 2);
+  raster->addWidget(Text3[0], 2, 2);
+  raster->addWidget(beschriftung[2], 2, 3, Qt::AlignRight);
+  raster->addWidget(Text3[1], 2, 4);
+  raster->addWidget(beschriftung[0], 3, 0, 1, 2);
+  raster->addWidget(Text2, 3, 2, 1, 3);
+  auto* knoepfe = new QHBoxLayout;
+  for (QPushButton* k : {Command2, Command3, Command1}) knoepfe->addWidget(k);
+  raster->addLayout(knoepfe, 4, 0, 1, 5);
   for (QPushButton* k : {Command1, Command2, Command3}) k->setAutoDefault(false);
   setTabOrder(Text3[0], Text3[1]);
   setTabOrder(Text3[1], Text2);
