@@ -19,6 +19,8 @@
 #include "output/Ausgabe.h"
 
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,16 +37,6 @@ namespace ku = db::kurse;
 namespace {
 
 Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
-
-void setzen(QWidget* w, int links, int oben, int breite, int hoehe) {
-  w->setGeometry(Pixel(links), Pixel(oben), Pixel(breite), Pixel(hoehe));
-}
-
-QLabel* beschriftung(QWidget* form, const QString& text, int links, int oben, int breite = 1455) {
-  auto* l = new QLabel(text, form);
-  setzen(l, links, oben, breite, 255);
-  return l;
-}
 
 } // namespace
 
@@ -113,25 +105,15 @@ KursSollstellung::KursSollstellung(QWidget* eltern) : QDialog(eltern) {
   bilder_ = {stil->standardIcon(QStyle::SP_FileIcon), stil->standardIcon(QStyle::SP_DirIcon),
              stil->standardIcon(QStyle::SP_FileIcon)};
 
-  beschriftung(this, QStringLiteral("Kursgruppen"), 240, 240, 4215);
   TreeView1 = new QTreeWidget(this);
   TreeView1->setObjectName(QStringLiteral("TreeView1"));
   TreeView1->setHeaderHidden(true);
-  setzen(TreeView1, 240, 480, 4215, 2415);
-  beschriftung(this, QStringLiteral("Kurse mit noch offenen Teilnehmer-Sollstellungen"), 4680, 240, 6975);
   ListView1 = new QTreeWidget(this);
   ListView1->setObjectName(QStringLiteral("ListView1"));
-  setzen(ListView1, 4680, 480, 6975, 4815);
   Berichtsliste_einrichten(ListView1, {{"Kursnummer", 180}, {"Kursbeginn", 120}, {"Bezeichnung", 300}, {"Dozent", 190}},
                            6975 + 350);
   ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
 
-  beschriftung(this, QStringLiteral("Veranstaltungsjahr "), 240, 3045);
-  beschriftung(this, QStringLiteral("Beginndatum "), 240, 3450);
-  beschriftung(this, QStringLiteral("Enddatum "), 240, 3780);
-  beschriftung(this, QStringLiteral("Dozent "), 240, 4245);
-  beschriftung(this, QStringLiteral("Veranstaltungsort "), 240, 4660);
-  beschriftung(this, QStringLiteral("Sollstellungsart "), 240, 5060);
   for (int i = 0; i < 2; ++i) {
     Option1[i] = new QRadioButton(this);
     Option1[i]->setObjectName(QStringLiteral("Option1(%1)").arg(i));
@@ -140,48 +122,73 @@ KursSollstellung::KursSollstellung(QWidget* eltern) : QDialog(eltern) {
     Combo1[i]->setObjectName(QStringLiteral("Combo1(%1)").arg(i));
     Tastensteuerung_einrichten(Combo1[i]);
   }
-  setzen(Option1[0], 1800, 3045, 255, 255);
-  setzen(Option1[1], 1800, 3615, 255, 255);
   Combo1[0]->setEditable(true);
-  setzen(Combo1[0], 2160, 3000, 975, 315);
-  setzen(Combo1[1], 1800, 4200, 2655, 315);
-  const int datum_x[4] = {2160, 3480, 2160, 3480}, datum_y[4] = {3435, 3435, 3765, 3765};
   for (int i = 0; i < 4; ++i) {
     Text1[i] = new QLineEdit(this);
     Text1[i]->setObjectName(QStringLiteral("Text1(%1)").arg(i));
     Datumsfeld_einrichten(Text1[i], u'.');
-    setzen(Text1[i], datum_x[i], datum_y[i], 975, 285);
+    Text1[i]->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")));
   }
-  for (int y : {3435, 3765}) beschriftung(this, QStringLiteral("-"), 3240, y, 150);
   Combo2 = new QComboBox(this);
   Combo2->setObjectName(QStringLiteral("Combo2"));
   Tastensteuerung_einrichten(Combo2);
-  setzen(Combo2, 1800, 4630, 1335, 315);
   Combo3 = new QComboBox(this);
   Combo3->setObjectName(QStringLiteral("Combo3"));
   Tastensteuerung_einrichten(Combo3);
-  setzen(Combo3, 1800, 5030, 1935, 315);
 
   const QString tipp = QStringLiteral("Sollstellung für den markierten Kurs durchführen");
   Command2[0] = Befehlsknopf(this, QStringLiteral("Command2(0)"), QStringLiteral("&Sollstellung"), 15,
                              QStringLiteral("Picture2(0)"));
-  setzen(Command2[0], 8400, 5520, 1575, 420);
   Command2[1] = Befehlsknopf(this, QStringLiteral("Command2(1)"), QStringLiteral("Folgesollstellung"), 15,
                              QStringLiteral("Picture2(1)"));
-  setzen(Command2[1], 8040, 5520, 1935, 420);
   for (QPushButton* k : Command2) k->setToolTip(tipp);
   Command3 = Befehlsknopf(this, QStringLiteral("Command3"), QStringLiteral("&Drucken"), 9, QStringLiteral("Picture3"));
   Command3->setToolTip(QStringLiteral("Sollstellungsliste drucken"));
-  setzen(Command3, 3120, 5520, 1575, 420);
   Command4 = Befehlsknopf(this, QStringLiteral("Command4"), QStringLiteral("Export"), 5, QStringLiteral("Picture4"));
-  setzen(Command4, 4800, 5520, 1575, 420);
   Command7 = new QPushButton(QStringLiteral("A&ktualisieren"), this);
   Command7->setObjectName(QStringLiteral("Command7"));
   Command7->setAutoDefault(false);
   Command7->setToolTip(QStringLiteral("momentan angezeigte Liste aktualisieren"));
-  setzen(Command7, 240, 5520, 1575, 420);
   Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1"));
-  setzen(Command1, 10080, 5520, 1575, 420);
+
+  // Laid out, not placed: the captions must fit in whatever font the desktop gives.
+  const auto text = [this](const char* t) { return new QLabel(QString::fromUtf8(t), this); };
+  auto* kriterien = new QGridLayout;
+  kriterien->addWidget(text("Veranstaltungsjahr "), 0, 0);
+  kriterien->addWidget(Option1[0], 0, 1);
+  kriterien->addWidget(Combo1[0], 0, 2);
+  kriterien->addWidget(text("Beginndatum "), 1, 0);
+  kriterien->addWidget(Option1[1], 1, 1, 2, 1);
+  kriterien->addWidget(text("Enddatum "), 2, 0);
+  for (int i = 0; i < 4; i += 2) {
+    auto* zeile = new QHBoxLayout;
+    zeile->addWidget(Text1[i]);
+    zeile->addWidget(text("-"));
+    zeile->addWidget(Text1[i + 1]);
+    kriterien->addLayout(zeile, 1 + i / 2, 2);
+  }
+  kriterien->addWidget(text("Dozent "), 3, 0);
+  kriterien->addWidget(Combo1[1], 3, 1, 1, 2);
+  kriterien->addWidget(text("Veranstaltungsort "), 4, 0);
+  kriterien->addWidget(Combo2, 4, 1, 1, 2, Qt::AlignLeft);
+  kriterien->addWidget(text("Sollstellungsart "), 5, 0);
+  kriterien->addWidget(Combo3, 5, 1, 1, 2, Qt::AlignLeft);
+  auto* knoepfe = new QHBoxLayout;
+  knoepfe->addWidget(Command7);
+  knoepfe->addStretch();
+  knoepfe->addWidget(Command3);
+  knoepfe->addWidget(Command4);
+  knoepfe->addStretch();
+  for (QPushButton* k : {Command2[0], Command2[1], Command1}) knoepfe->addWidget(k);
+  auto* raster = new QGridLayout(this);
+  raster->addWidget(text("Kursgruppen"), 0, 0);
+  raster->addWidget(text("Kurse mit noch offenen Teilnehmer-Sollstellungen"), 0, 1);
+  raster->addWidget(TreeView1, 1, 0);
+  raster->addLayout(kriterien, 2, 0);
+  raster->addWidget(ListView1, 1, 1, 2, 1);
+  raster->addLayout(knoepfe, 3, 0, 1, 2);
+  raster->setColumnStretch(1, 3);
+  raster->setColumnStretch(0, 2);
 
   PopUp_Kurse = new QMenu(QStringLiteral("Kurse"), this);
   PopUp_Kurse->setObjectName(QStringLiteral("PopUp_Kurse"));

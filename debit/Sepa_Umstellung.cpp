@@ -13,21 +13,20 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace velkaro {
 namespace tl = db::teilnehmer;
 namespace dz = db::dozent;
 
 namespace {
-void setzen(QWidget* w, int links, int oben, int breite, int hoehe) {
-  w->setGeometry(Pixel(links), Pixel(oben), Pixel(breite), Pixel(hoehe));
-}
 // Record numbers are padded, never cut, so that every row names its record.
 QString nummer(int64_t id, int stellen) { return QString::number(id).rightJustified(stellen, u'0'); }
 } // namespace
@@ -38,33 +37,42 @@ Sepa_Umstellung::Sepa_Umstellung(QWidget* eltern) : QDialog(eltern) {
   ListView1->setObjectName(QStringLiteral("ListView1"));
   ListView1->setRootIsDecorated(false);
   ListView1->setSortingEnabled(false);
-  setzen(ListView1, 240, 240, 10215, 5535);
   Label1 = new QLabel(QStringLiteral("Mandatsdatum setzen"), this);
   Label1->setObjectName(QStringLiteral("Label1"));
-  setzen(Label1, 360, 5880, 1695, 255);
   Text1 = new QLineEdit(this);
   Text1->setObjectName(QStringLiteral("Text1"));
   Text1->setMaxLength(10);
-  setzen(Text1, 360, 6120, 1455, 285);
   const char* optionen[] = {"Gesamtprotokoll", "nur Fehlerprotokoll"};
   for (int i = 0; i < 2; ++i) {
     Option1[i] = new QRadioButton(QString::fromUtf8(optionen[i]), this);
     Option1[i]->setObjectName(QStringLiteral("Option1(%1)").arg(i));
-    setzen(Option1[i], 2160, 5950 + i * 250, 1695, 255);
   }
   Check1 = new QCheckBox(QStringLiteral("Alle LS-Zahler  auf Überweisungs- zahler setzen"), this);
   Check1->setObjectName(QStringLiteral("Check1"));
-  setzen(Check1, 4320, 5880, 1695, 615);
-  const auto knopf = [this](const char* name, const char* text, int links, int breite) {
+  const auto knopf = [this](const char* name, const char* text) {
     auto* k = new QPushButton(QString::fromUtf8(text), this);
     k->setObjectName(QString::fromLatin1(name));
     k->setAutoDefault(false);
-    setzen(k, links, 6000, breite, 375);
     return k;
   };
-  Command3 = knopf("Command3", "Drucken", 6120, 1215);
-  Command2 = knopf("Command2", "Bankdaten testen", 7440, 1695);
-  Command1 = knopf("Command1", "Abbrechen", 9240, 1215);
+  Command3 = knopf("Command3", "Drucken");
+  Command2 = knopf("Command2", "Bankdaten testen");
+  Command1 = knopf("Command1", "Abbrechen");
+  // Laid out, not placed: the captions must fit in whatever font the desktop gives.
+  auto* datum = new QVBoxLayout;
+  datum->addWidget(Label1);
+  datum->addWidget(Text1);
+  auto* optionen_spalte = new QVBoxLayout;
+  for (QRadioButton* o : Option1) optionen_spalte->addWidget(o);
+  auto* unten = new QHBoxLayout;
+  unten->addLayout(datum);
+  unten->addLayout(optionen_spalte);
+  unten->addWidget(Check1);
+  unten->addStretch();
+  for (QPushButton* k : {Command3, Command2, Command1}) unten->addWidget(k, 0, Qt::AlignBottom);
+  auto* gesamt = new QVBoxLayout(this);
+  gesamt->addWidget(ListView1, 1);
+  gesamt->addLayout(unten);
   Form_initialisieren(this, 10860, 7080);
   // The columns share the list's width less 350 twips: 23, 28 and 38 per cent.
   Berichtsliste_einrichten(ListView1, {{"Datensatz", 230}, {"Bankleitzahl / Kontonummer", 280}, {"IBAN / BIC", 380}},
