@@ -1,6 +1,7 @@
 #include "billing/Buchungen.h"
 
 #include "billing/Formularhilfen.h"
+#include "core/Fehlerfalle.h"
 #include "core/Buchung.h"
 #include "core/Codes.h"
 #include "core/Datenbank.h"
@@ -221,7 +222,7 @@ Buchungen::Buchungen(QWidget* eltern) : QDialog(eltern) {
       [this](QEvent::Type art) {
         if (art == QEvent::FocusOut) Buchungsart_anwenden();
       }));
-  connect(Combo1, &QComboBox::activated, this, [this] { Buchungsart_anwenden(); });
+  connect(Combo1, &QComboBox::activated, this, [this] { Fehler_melden([this] { Buchungsart_anwenden(); }); });
   connect(Combo2, &QComboBox::activated, this, [this](int i) {
     aktueller_Teilnehmer = Combo2->itemData(i).toLongLong();
     Fehler_melden([this] { Teilnehmer_laden(aktueller_Teilnehmer, true, false); });
@@ -237,7 +238,7 @@ Buchungen::Buchungen(QWidget* eltern) : QDialog(eltern) {
   connect(Command12, &QPushButton::clicked, this, [this] { Frame4->hide(); });
   connect(Command2, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Buchung_speichern(); }); });
   connect(Command4, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Teilnehmer_oeffnen(); }); });
-  connect(Command1, &QPushButton::clicked, this, [this] { schliessen(); });
+  connect(Command1, &QPushButton::clicked, this, [this] { Fehler_melden([this] { schliessen(); }); });
 }
 
 Buchungen::~Buchungen() {

@@ -166,7 +166,7 @@ void FinanzListen::aufbauen() {
   connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Anzeigen(); }); });
   connect(Command4, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Exportieren(); }); });
   connect(Command1, &QPushButton::clicked, this, &QDialog::reject);
-  connect(Combo4, &QComboBox::currentIndexChanged, this, [this] { Exportknopf_setzen(); });
+  connect(Combo4, &QComboBox::currentIndexChanged, this, [this] { Fehler_melden([this] { Exportknopf_setzen(); }); });
 
   auto* aussen = new QVBoxLayout(this);
   aussen->addWidget(Frame1);

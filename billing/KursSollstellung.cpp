@@ -4,6 +4,7 @@
 #include "billing/Sollstellung.h"
 #include "lists/ListenDrucken.h"
 #include "lists/Listenausgabe.h"
+#include "core/Fehlerfalle.h"
 #include "core/Codes.h"
 #include "core/Datum.h"
 #include "core/Eingabesteuerung.h"
@@ -216,7 +217,7 @@ KursSollstellung::KursSollstellung(QWidget* eltern) : QDialog(eltern) {
       auffrischen();
     });
   connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] { Knoepfe_setzen(auswahl() != nullptr); });
-  connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this](int s) { spalte_geklickt(s); });
+  connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this](int s) { Fehler_melden([&] { spalte_geklickt(s); }); });
   connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
     if (auswahl()) PopUp_Kurse->popup(ListView1->viewport()->mapToGlobal(p));
   });
@@ -224,7 +225,7 @@ KursSollstellung::KursSollstellung(QWidget* eltern) : QDialog(eltern) {
     connect(Command2[i], &QPushButton::clicked, this, [this, i] { Fehler_melden([this, i] { Sollstellung_durchfuehren(i); }); });
   connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Liste_drucken(); }); });
   connect(Command4, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Liste_exportieren(false); }); });
-  connect(Command1, &QPushButton::clicked, this, [this] { schliessen(); });
+  connect(Command1, &QPushButton::clicked, this, [this] { Fehler_melden([this] { schliessen(); }); });
   connect(Pop_Kurse1[1], &QAction::triggered, this, [this] { Fehler_melden([this] { Kurs_anzeigen(); }); });
   connect(Pop_Kurse1[3], &QAction::triggered, this, [this] { Fehler_melden([this] { Liste_drucken(); }); });
   connect(Pop_Kurse1[4], &QAction::triggered, this, [this] { Fehler_melden([this] { Liste_anzeigen(); }); });

@@ -289,7 +289,7 @@ void Kurswahl::aufbauen() {
     Auswahlstatus(gefunden);
   });
   connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { Fehler_melden([this] { ListView1_DblClick(); }); });
-  connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this](int k) { ListView1_ColumnClick(k); });
+  connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this](int k) { Fehler_melden([&] { ListView1_ColumnClick(k); }); });
   connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
     if (Ausgewaehlter_Kurs() != 0) PopUp_Kurse->popup(ListView1->viewport()->mapToGlobal(p));
   });

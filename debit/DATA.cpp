@@ -170,9 +170,9 @@ DATA::DATA(QWidget* eltern) : QDialog(eltern) {
   setTabOrder(Text1, Command3);
   Form_initialisieren(this, 6920, 4400);
 
-  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-  connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-  connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+  connect(Command1, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command1_Click(); }); });
+  connect(Command2, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command2_Click(); }); });
+  connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command3_Click(); }); });
 
   Fehler_melden([this] { einstellungen_ = Zahlungsverfahren_lesen(); });
   const QDate heute = Datum_aus_Text(G.Tagesdatum);

@@ -1,5 +1,6 @@
 #include "debit/DATA_Kopie.h"
 
+#include "core/Fehlerfalle.h"
 #include "core/Formhilfen.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
@@ -142,14 +143,14 @@ DATA_Kopie::DATA_Kopie(QWidget* eltern) : QDialog(eltern) {
   setzen(Command4, 7320, 5400, 1575, 420);
   Form_initialisieren(this, 9140, 6290);
 
-  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-  connect(Command2, &QPushButton::clicked, this, [this] { Bankdateien_zeigen(true); });
-  connect(Command6, &QPushButton::clicked, this, [this] { Bankdateien_zeigen(false); });
-  connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-  connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
-  connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+  connect(Command1, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command1_Click(); }); });
+  connect(Command2, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Bankdateien_zeigen(true); }); });
+  connect(Command6, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Bankdateien_zeigen(false); }); });
+  connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command3_Click(); }); });
+  connect(Command5, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command5_Click(); }); });
+  connect(Command7, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command7_Click(); }); });
   connect(Command4, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
-  connect(Drive1, &QComboBox::activated, this, [this](int i) { Laufwerk_waehlen(Drive1->itemData(i).toString()); });
+  connect(Drive1, &QComboBox::activated, this, [this](int i) { Fehler_melden([&] { Laufwerk_waehlen(Drive1->itemData(i).toString()); }); });
 }
 
 void DATA_Kopie::reject() {}  // closed only through Abbrechen

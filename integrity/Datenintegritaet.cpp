@@ -195,10 +195,10 @@ void Datenintegritaet::Form_Load() {
   Command2->setGeometry(Twips(8400, 5760, 1575, 420));
   Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1"));
   Command1->setGeometry(Twips(10080, 5760, 1575, 420));
-  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-  connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-  connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-  connect(ListView1, &QTreeWidget::itemClicked, this, [this] { ListView1_Click(); });
+  connect(Command1, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command1_Click(); }); });
+  connect(Command2, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command2_Click(); }); });
+  connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command3_Click(); }); });
+  connect(ListView1, &QTreeWidget::itemClicked, this, [this] { Fehler_melden([this] { ListView1_Click(); }); });
 
   Form_initialisieren(this, 12000, 6820);
   Schliessen_entfernen(this);

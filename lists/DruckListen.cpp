@@ -159,9 +159,9 @@ void DruckListen::aufbauen() {
                      static_cast<QWidget*>(Text1[1]), static_cast<QWidget*>(Combo5), static_cast<QWidget*>(Combo3)})
     Tastensteuerung_einrichten(w);
 
-  connect(Combo1[0], &QComboBox::activated, this, [this] { Kriterien_einstellen(Listenart()); });
+  connect(Combo1[0], &QComboBox::activated, this, [this] { Fehler_melden([this] { Kriterien_einstellen(Listenart()); }); });
   for (int i = 0; i < 2; ++i)
-    connect(Combo2[i], &QComboBox::currentIndexChanged, this, [this, i] { Selektion_gewaehlt(i); });
+    connect(Combo2[i], &QComboBox::currentIndexChanged, this, [this, i] { Fehler_melden([this, i] { Selektion_gewaehlt(i); }); });
   for (QPushButton* k : Command4)
     connect(k, &QPushButton::clicked, this, [this] {
       Bedienelemente_freigeben(false);

@@ -123,7 +123,7 @@ void KursListen::aufbauen() {
                       Command2, Command4, Command1, TreeView1};
   for (size_t i = 1; i < std::size(reihe); ++i) setTabOrder(reihe[i - 1], reihe[i]);
 
-  connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { Baum_gewaehlt(); });
+  connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { Fehler_melden([this] { Baum_gewaehlt(); }); });
   connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Drucken(); }); });
   connect(Command2, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Anzeigen(); }); });
   connect(Command4, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Exportieren(); }); });

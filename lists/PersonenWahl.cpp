@@ -173,7 +173,7 @@ void PersonenWahl::aufbauen() {
   });
   connect(Combo3, &QComboBox::currentIndexChanged, this, [this] { Fehler_melden([this] { Kriterium_gewaehlt(0); }); });
   connect(Combo4, &QComboBox::currentIndexChanged, this, [this] { Fehler_melden([this] { Kriterium_gewaehlt(1); }); });
-  connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] { Liste_geklickt(); });
+  connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] { Fehler_melden([this] { Liste_geklickt(); }); });
   connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
     if (!markiert().empty()) PopUp_Person->popup(ListView1->viewport()->mapToGlobal(p));
   });

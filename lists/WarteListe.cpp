@@ -86,7 +86,7 @@ void WarteListe::aufbauen() {
   aussen->addWidget(Frame2);
   aussen->addLayout(Knopfleiste({Command2, Command3, Command5, Command1}));
 
-  connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { Baum_gewaehlt(); });
+  connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { Fehler_melden([this] { Baum_gewaehlt(); }); });
   for (QPushButton* k : Command4)
     connect(k, &QPushButton::clicked, this, [this] {
       Form_aktivieren(false);

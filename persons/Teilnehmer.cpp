@@ -203,7 +203,7 @@ void Teilnehmer::aufbauen() {
     b->setFixedWidth(Pixel(330));
     b->setFocusPolicy(Qt::NoFocus);
     links->addWidget(b, i / 13, i % 13);
-    connect(b, &QPushButton::clicked, this, [this, i] { CmdBuchstaben_Click(i); });
+    connect(b, &QPushButton::clicked, this, [this, i] { Fehler_melden([this, i] { CmdBuchstaben_Click(i); }); });
     CmdBuchstaben[i] = b;
   }
   ListView3 = new QTreeWidget(this);
@@ -389,7 +389,7 @@ void Teilnehmer::aufbauen() {
   // Wiring: buttons and lists.
   connect(Command1, &QPushButton::clicked, this, &Teilnehmer::Command1_Click);
   connect(Command4, &QPushButton::clicked, this, &Teilnehmer::Command4_Click);
-  connect(Command9, &QPushButton::clicked, this, [this] { Mail_an_Person(Text2[3]->text()); });
+  connect(Command9, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Mail_an_Person(Text2[3]->text()); }); });
   connect(Command10, &QPushButton::clicked, this, &Teilnehmer::Command10_Click);
   connect(Command13, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command13_Click(); }); });
   connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command3_Click(); }); });
@@ -409,10 +409,10 @@ void Teilnehmer::aufbauen() {
       Combo4[i]->setCurrentIndex(-1);
       markieren();
     });
-  connect(ListView3, &QTreeWidget::itemClicked, this, [this] { ListView3_Click(); });
-  connect(ListView3, &QTreeWidget::itemDoubleClicked, this, [this] { ListView3_DblClick(); });
+  connect(ListView3, &QTreeWidget::itemClicked, this, [this] { Fehler_melden([this] { ListView3_Click(); }); });
+  connect(ListView3, &QTreeWidget::itemDoubleClicked, this, [this] { Fehler_melden([this] { ListView3_DblClick(); }); });
   connect(ListView3->header(), &QHeaderView::sectionClicked, this, &Teilnehmer::ListView3_ColumnClick);
-  connect(ListView2, &QTreeWidget::itemDoubleClicked, this, [this] { ListView2_DblClick(); });
+  connect(ListView2, &QTreeWidget::itemDoubleClicked, this, [this] { Fehler_melden([this] { ListView2_DblClick(); }); });
   connect(Text7, &QLineEdit::textChanged, this, &Teilnehmer::Text7_Change);
 
   // Input: Enter moves on, Escape back; what the user changes marks the data.
@@ -422,7 +422,7 @@ void Teilnehmer::aufbauen() {
                        Text5[2], Text5[3], Text7}) {
     Tastensteuerung_einrichten(t);
     t->installEventFilter(this);
-    if (t != Text7) connect(t, &QLineEdit::textEdited, this, [this] { markieren(); });
+    if (t != Text7) connect(t, &QLineEdit::textEdited, this, [this] { Fehler_melden([this] { markieren(); }); });
   }
   Text6->installEventFilter(this);
   new Tastenfilter(Tastenart::Ziffern, Text1[3]);
@@ -432,7 +432,7 @@ void Teilnehmer::aufbauen() {
   for (int i : {1, 2}) new Tastenfilter(Tastenart::Ziffern, Text4[i]);
   Tastensteuerung_einrichten(Combo5->lineEdit());
   Combo5->lineEdit()->installEventFilter(this);
-  connect(Combo5->lineEdit(), &QLineEdit::textEdited, this, [this] { markieren(); });
+  connect(Combo5->lineEdit(), &QLineEdit::textEdited, this, [this] { Fehler_melden([this] { markieren(); }); });
   Tastensteuerung_einrichten(Combo2, Escape::Formular);
   for (QWidget* w : {static_cast<QWidget*>(Combo3), static_cast<QWidget*>(Combo5),
                      static_cast<QWidget*>(Combo6), static_cast<QWidget*>(Combo7),
@@ -443,8 +443,8 @@ void Teilnehmer::aufbauen() {
   Check1->installEventFilter(this);
   // Every choice the user makes is a change of the data.
   for (QComboBox* c : {Combo2, Combo3, Combo5, Combo6, Combo7, Combo4[0], Combo4[1], Combo4[2]})
-    connect(c, &QComboBox::activated, this, [this] { markieren(); });
-  connect(Check1, &QCheckBox::clicked, this, [this] { markieren(); });
+    connect(c, &QComboBox::activated, this, [this] { Fehler_melden([this] { markieren(); }); });
+  connect(Check1, &QCheckBox::clicked, this, [this] { Fehler_melden([this] { markieren(); }); });
 }
 
 void Teilnehmer::binden() {

@@ -293,32 +293,32 @@ void Anmeldungen::aufbauen() {
   rechts->setRowStretch(9, 1);
   f5->addLayout(rechts, 2);
 
-  connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { Combo1_Click(); });
-  connect(Combo2, &QComboBox::currentIndexChanged, this, [this] { Combo2_Click(); });
-  connect(Combo3, &QComboBox::currentIndexChanged, this, [this] { Combo3_Click(); });
-  connect(Combo5, &QComboBox::currentIndexChanged, this, [this] { Combo5_Click(); });
-  connect(Combo6, &QComboBox::currentIndexChanged, this, [this] { Combo6_Click(); });
-  connect(Combo7, &QComboBox::currentIndexChanged, this, [this] { Combo7_Click(); });
-  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-  connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
-  connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
-  connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
-  connect(Command13, &QPushButton::clicked, this, [this] { Command13_Click(); });
-  connect(Command14, &QPushButton::clicked, this, [this] { Command14_Click(); });
-  connect(Command15, &QPushButton::clicked, this, [this] { Command15_Click(); });
-  connect(Command16, &QPushButton::clicked, this, [this] { Command16_Click(); });
-  connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
-  connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
-  connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
-  connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
-  connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
-  connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
-  connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
-  connect(Command12, &QPushButton::clicked, this, [this] { Command12_Click(); });
-  connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1_DblClick(); });
-  connect(ListView3, &QTreeWidget::itemDoubleClicked, this, [this] { ListView3_DblClick(); });
+  connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { Fehler_melden([this] { Combo1_Click(); }); });
+  connect(Combo2, &QComboBox::currentIndexChanged, this, [this] { Fehler_melden([this] { Combo2_Click(); }); });
+  connect(Combo3, &QComboBox::currentIndexChanged, this, [this] { Fehler_melden([this] { Combo3_Click(); }); });
+  connect(Combo5, &QComboBox::currentIndexChanged, this, [this] { Fehler_melden([this] { Combo5_Click(); }); });
+  connect(Combo6, &QComboBox::currentIndexChanged, this, [this] { Fehler_melden([this] { Combo6_Click(); }); });
+  connect(Combo7, &QComboBox::currentIndexChanged, this, [this] { Fehler_melden([this] { Combo7_Click(); }); });
+  connect(Command1, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command1_Click(); }); });
+  connect(Command2, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command2_Click(); }); });
+  connect(Command4, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command4_Click(); }); });
+  connect(Command5, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command5_Click(); }); });
+  connect(Command13, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command13_Click(); }); });
+  connect(Command14, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command14_Click(); }); });
+  connect(Command15, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command15_Click(); }); });
+  connect(Command16, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command16_Click(); }); });
+  connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command3_Click(); }); });
+  connect(Command6, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command6_Click(); }); });
+  connect(Command7, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command7_Click(); }); });
+  connect(Command8, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command8_Click(); }); });
+  connect(Command9, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command9_Click(); }); });
+  connect(Command10, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command10_Click(); }); });
+  connect(Command11, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command11_Click(); }); });
+  connect(Command12, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command12_Click(); }); });
+  connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { Fehler_melden([this] { ListView1_DblClick(); }); });
+  connect(ListView3, &QTreeWidget::itemDoubleClicked, this, [this] { Fehler_melden([this] { ListView3_DblClick(); }); });
   connect(ListView1->header(), &QHeaderView::sectionClicked, this,
-          [this](int i) { ListView1_ColumnClick(i + 1); });
+          [this](int i) { Fehler_melden([&] { ListView1_ColumnClick(i + 1); }); });
 }
 
 void Anmeldungen::Spalten_definieren() {
