@@ -1,18 +1,13 @@
 #pragma once
 // Courses, participants and enrolments for the billing tests, and what they read back.
 #include "core/Datenbank.h"
+#include "core/tests/support/Abfragehilfen.h"
 
 #include <QString>
 #include <cstdint>
 #include <ostream>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* o) { *o << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
-
 namespace velkaro::test {
-
-inline Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
 
 inline int64_t Kurs_anlegen(const QString& nummer, int64_t intern, int64_t extern_,
                             const QString& bezeichnung = QStringLiteral("Englisch für Anfänger")) {
@@ -36,16 +31,6 @@ inline int64_t Teilnahme_anlegen(int64_t kurs, int64_t tln, int64_t korrektur = 
       QStringLiteral("insert into [teilnahmen] ([tna_kurs_id], [tna_teilnehmer_id], [tna_korrekturbetrag], "
                      "[tna_begründung_korrektur]) values (?, ?, ?, ?);"),
       {zahl(kurs), zahl(tln), zahl(korrektur), begruendung});
-}
-
-inline int64_t Zahl(const QString& sql, std::initializer_list<Wert> werte = {}) {
-  Abfrage q(Hauptdatenbank(), sql, werte);
-  return q.naechste() ? q.zahl(0) : -1;
-}
-
-inline QString Text(const QString& sql, std::initializer_list<Wert> werte = {}) {
-  Abfrage q(Hauptdatenbank(), sql, werte);
-  return q.naechste() ? q.text(0) : QStringLiteral("<keine Zeile>");
 }
 
 inline int64_t Saldo(int64_t tln) {

@@ -1,6 +1,7 @@
 #pragma once
 // What the overview's tests share: a small course programme written row by row.
 #include "core/Datenbank.h"
+#include "core/tests/support/Abfragehilfen.h"
 #include "core/Global.h"
 #include "core/tests/support/Testinstallation.h"
 
@@ -9,13 +10,7 @@
 #include <gtest/gtest.h>
 #include <map>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* o) { *o << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
-
 namespace velkaro::test {
-
-inline Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
 
 inline int64_t kursart(const QString& name, int klasse, int64_t zuordnung) {
   return Hauptdatenbank().einfuegen(

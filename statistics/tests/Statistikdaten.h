@@ -2,18 +2,13 @@
 // Course structure, lecturers, courses, participants and enrolments for the statistic
 // tests, written straight into the test installation's database.
 #include "core/Datenbank.h"
+#include "core/tests/support/Abfragehilfen.h"
 
 #include <QString>
 #include <cstdint>
 #include <ostream>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* o) { *o << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
-
 namespace velkaro::test {
-
-inline Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
 
 // A class "Sprachen" with the group given; returns the group's art_id.
 inline int64_t Kursgruppe_anlegen(const QString& gruppe = QStringLiteral("Englisch"), int64_t* klasse = nullptr) {
