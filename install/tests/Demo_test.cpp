@@ -5,6 +5,7 @@
 #include "install/Demo.h"
 #include "templates/Seriendruckdaten.h"
 #include "templates/Wordanbindung.h"
+#include "core/tests/support/Abfragehilfen.h"
 #include "core/tests/support/Testinstallation.h"
 
 #include <QDir>
@@ -23,11 +24,6 @@ QString Tabelleninhalt(Datenbank& db, const QString& tabelle) {
     zeilen << felder.join(u'|');
   }
   return zeilen.join(u'\n');
-}
-
-int64_t Zahl(Datenbank& db, const QString& sql) {
-  Abfrage q(db, sql);
-  return q.naechste() ? q.zahl(0) : -1;
 }
 
 TEST(Demo, derselbeJahrgangErgibtDieselbenDaten) {
@@ -51,28 +47,28 @@ TEST(Demo, einGlaubwuerdigerJahrgang) {
       Demo_erzeugen(inst.einrichtungsordner(), QString::fromLatin1(test::Testinstallation::Passwort), 2026);
   Datenbank& db = Hauptdatenbank();
   EXPECT_EQ(u.teilnehmer, 300);
-  EXPECT_EQ(Zahl(db, QStringLiteral("select count(*) from teilnehmer;")), 300);
-  EXPECT_GE(Zahl(db, QStringLiteral("select count(*) from kurse where kur_beginndatum_def between 20260101 and 20261231;")), 35);
+  EXPECT_EQ(test::Zahl(QStringLiteral("select count(*) from teilnehmer;")), 300);
+  EXPECT_GE(test::Zahl(QStringLiteral("select count(*) from kurse where kur_beginndatum_def between 20260101 and 20261231;")), 35);
   // Groups under classes, courses in groups, lecturers qualified for their course's group.
-  EXPECT_EQ(Zahl(db, QStringLiteral("select count(*) from kursart g where art_klasse = 0 and not exists "
+  EXPECT_EQ(test::Zahl(QStringLiteral("select count(*) from kursart g where art_klasse = 0 and not exists "
                                     "(select 1 from kursart k where k.art_id = g.art_zuordnung and k.art_klasse = 1);")), 0);
-  EXPECT_EQ(Zahl(db, QStringLiteral("select count(*) from kurse where kur_kursart_id not in "
+  EXPECT_EQ(test::Zahl(QStringLiteral("select count(*) from kurse where kur_kursart_id not in "
                                     "(select art_id from kursart where art_klasse = 0);")), 0);
-  EXPECT_EQ(Zahl(db, QStringLiteral("select count(*) from kurse k join dozent d on d.doz_id = k.kur_dozent_id "
+  EXPECT_EQ(test::Zahl(QStringLiteral("select count(*) from kurse k join dozent d on d.doz_id = k.kur_dozent_id "
                                     "where '/' || d.doz_kursarten || '/' not like '%/' || k.kur_kursart_id || '/%';")), 0);
   // No course over its maximum, some full; debited enrolments carry their booking.
-  EXPECT_EQ(Zahl(db, QStringLiteral("select count(*) from kurse where kur_max_teilnehmer < "
+  EXPECT_EQ(test::Zahl(QStringLiteral("select count(*) from kurse where kur_max_teilnehmer < "
                                     "(select count(*) from teilnahmen where tna_kurs_id = kur_id);")), 0);
-  EXPECT_GT(Zahl(db, QStringLiteral("select count(*) from kurse where kur_max_teilnehmer = "
+  EXPECT_GT(test::Zahl(QStringLiteral("select count(*) from kurse where kur_max_teilnehmer = "
                                     "(select count(*) from teilnahmen where tna_kurs_id = kur_id);")), 0);
-  EXPECT_EQ(Zahl(db, QStringLiteral("select count(*) from teilnahmen t where tna_sollstellung = 1 and not exists "
+  EXPECT_EQ(test::Zahl(QStringLiteral("select count(*) from teilnahmen t where tna_sollstellung = 1 and not exists "
                                     "(select 1 from buchungen where bch_teilnehmer_id = t.tna_teilnehmer_id "
                                     "and bch_kurs_id = t.tna_kurs_id and bch_bu_art = 10);")), 0);
   // Balances are the sums of the bookings; some are open, some paid.
-  EXPECT_EQ(Zahl(db, QStringLiteral("select count(*) from teilnehmer t where tln_saldo <> "
+  EXPECT_EQ(test::Zahl(QStringLiteral("select count(*) from teilnehmer t where tln_saldo <> "
                                     "(select coalesce(sum(bch_betrag), 0) from buchungen where bch_teilnehmer_id = t.tln_id);")), 0);
-  EXPECT_GT(Zahl(db, QStringLiteral("select count(*) from teilnehmer where tln_saldo < 0;")), 10);
-  EXPECT_GT(Zahl(db, QStringLiteral("select count(*) from buchungen where bch_bu_art in (1, 2);")), 100);
+  EXPECT_GT(test::Zahl(QStringLiteral("select count(*) from teilnehmer where tln_saldo < 0;")), 10);
+  EXPECT_GT(test::Zahl(QStringLiteral("select count(*) from buchungen where bch_bu_art in (1, 2);")), 100);
   EXPECT_GT(u.wartende, 0);
   // Every IBAN and BIC passes the bank check, every direct-debit payer has a mandate.
   int geprueft = 0;
@@ -85,7 +81,7 @@ TEST(Demo, einGlaubwuerdigerJahrgang) {
     }
   }
   EXPECT_GT(geprueft, 200);
-  EXPECT_EQ(Zahl(db, QStringLiteral("select count(*) from teilnehmer where tln_zahlungsart = 1 and "
+  EXPECT_EQ(test::Zahl(QStringLiteral("select count(*) from teilnehmer where tln_zahlungsart = 1 and "
                                     "(TLn_SEPA_Mandat_Nr = '' or TLn_SEPA_Mandat_Nr is null or TLn_IBAN = '');")), 0);
   // Two letter templates, registered and in the template folder, using only fields the merge fills.
   ASSERT_EQ(u.vorlagen, 2);

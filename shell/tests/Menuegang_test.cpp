@@ -3,6 +3,7 @@
 // question or message it gives, and the menus enabled again afterwards.
 #include "core/Fenster.h"
 #include "core/Global.h"
+#include "core/tests/support/Abfragehilfen.h"
 #include "core/tests/support/Testinstallation.h"
 #include "shell/Fensteranmeldung.h"
 #include "shell/Main.h"
@@ -13,7 +14,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& s, std::ostream* o) { *o << '"' << s.toStdString() << '"'; }
 
 using namespace velkaro;
 
@@ -152,8 +152,9 @@ TEST_P(Menuegang, jederBefehlOeffnetSeinFensterOderSagtWarum) {
     // Outside programs are recorded, not started: their target counts as what they said.
     QStringList gesagt = meldungen;
     for (size_t i = auftraege_vorher; i < aussen.auftraege().size(); ++i) gesagt << aussen.auftraege()[i].ziel;
-    if (!meldung.isEmpty())
+    if (!meldung.isEmpty()) {
       EXPECT_TRUE(gesagt.join(u'|').contains(meldung)) << b.element << " " << gesagt.join(u'|').toStdString();
+    }
     EXPECT_FALSE(haupt.beendet()) << b.element;
     EXPECT_TRUE(haupt.Element(QStringLiteral("Menü_Datei"))->isEnabled()) << b.element;
   }
