@@ -11,8 +11,10 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -27,6 +29,8 @@ int px(double twips) { return int(std::lround(twips / TwipsProPixel)); }
 constexpr int Bildbreite_Quer = 11850, Bildbreite_Hoch = 11050, Bildhoehe_Quer = 7820;
 constexpr int Randeinheit = 100;
 constexpr int Leiste_Oben = 60, Leiste_Hoehe = 800;
+// The bar up to the last-page button, then print and close with their gaps.
+constexpr int Leiste_Mindestbreite = 5760 + 975 + 3 * 200 + 2 * 615;
 
 std::map<int, std::function<void()>>& Nachdrucke() {
   static std::map<int, std::function<void()>> n;
@@ -41,18 +45,19 @@ QWidget* Hauptfenster() {
 
 } // namespace
 
-// The visible page: one stored page at its natural size, moved up by the scroll value.
+// The visible page: one stored page at its natural size, moved up and left by the scroll
+// values (mm).
 class Seitenansicht : public QWidget {
 public:
   using QWidget::QWidget;
   void setzen(const Gespeicherte_Seite* seite, bool leer) {
     seite_ = seite;
     leer_ = leer;
-    versatzMm_ = 0;
+    versatz_ = {};
     update();
   }
-  void verschieben(int mm) {
-    versatzMm_ = mm;
+  void verschieben(QPoint mm) {
+    versatz_ = mm;
     update();
   }
 
@@ -69,19 +74,24 @@ protected:
                  QStringLiteral("Die von Ihnen gewählte Auswertung ergibt keine anzeigbaren Seiten."));
       return;
     }
-    if (seite_) seite_->zeichnen(p, QPointF(0, -versatzMm_ * TwipsProMm / TwipsProPixel));
+    if (seite_) seite_->zeichnen(p, -QPointF(versatz_) * (TwipsProMm / TwipsProPixel));
   }
 
 private:
   const Gespeicherte_Seite* seite_ = nullptr;
   bool leer_ = false;
-  int versatzMm_ = 0;
+  QPoint versatz_;
 };
 
 Anzeige::Anzeige(QWidget* eltern) : QDialog(eltern) {
   setObjectName(QStringLiteral("Anzeige"));
   setWindowTitle(QStringLiteral("Ausgabeanzeige"));
-  QWidget* haupt = eltern ? eltern->window() : Hauptfenster();
+  // It covers the main window, not the dialog that opened it: a list dialog is far too
+  // small for a page.
+  QWidget* haupt = Hauptfenster();
+  if (!haupt && eltern) haupt = eltern->window();
+  // Never so small that the buttons run into each other.
+  setMinimumSize(px(Leiste_Mindestbreite + 2 * Randeinheit), px(Leiste_Oben + Leiste_Hoehe) + 150);
   if (haupt) {
     setWindowIcon(haupt->windowIcon());
     setGeometry(haupt->geometry());
@@ -110,14 +120,9 @@ Anzeige::Anzeige(QWidget* eltern) : QDialog(eltern) {
   Label1->setAlignment(Qt::AlignCenter);
   Label1->setGeometry(px(2400), px(300), px(1995), px(375));
 
-  const int leistenbreite = width() - px(2 * Randeinheit);
-  Frame1->setGeometry(px(Randeinheit), px(Leiste_Oben), leistenbreite, px(Leiste_Hoehe));
-  const int schliessenLinks = leistenbreite - px(615) - px(200);
   Command1 = knopf("Command1", QString(), QStringLiteral("Abbrechen der Anzeige"), 0, 160, 615, 615);
-  Command1->move(schliessenLinks, px(160));
   Command1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
   Command6 = knopf("Command6", QString(), QString(), 0, 160, 615, 615);
-  Command6->move(schliessenLinks - px(615) - px(200), px(160));
   Command6->setIcon(QIcon::fromTheme(QStringLiteral("document-print"),
                                      style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
 
@@ -127,6 +132,10 @@ Anzeige::Anzeige(QWidget* eltern) : QDialog(eltern) {
   VScroll1 = new QScrollBar(Qt::Vertical, this);
   VScroll1->setObjectName(QStringLiteral("VScroll1"));
   VScroll1->hide();
+  HScroll1 = new QScrollBar(Qt::Horizontal, this);
+  HScroll1->setObjectName(QStringLiteral("HScroll1"));
+  HScroll1->hide();
+  Leiste_anordnen();
 
   connect(Command2, &QPushButton::clicked, this, &Anzeige::erste_Seite);
   connect(Command4, &QPushButton::clicked, this, &Anzeige::Seite_zurueck);
@@ -134,7 +143,9 @@ Anzeige::Anzeige(QWidget* eltern) : QDialog(eltern) {
   connect(Command3, &QPushButton::clicked, this, &Anzeige::letzte_Seite);
   connect(Command6, &QPushButton::clicked, this, &Anzeige::drucken);
   connect(Command1, &QPushButton::clicked, this, &Anzeige::close);
-  connect(VScroll1, &QScrollBar::valueChanged, this, [this](int v) { Picture1->verschieben(v); });
+  auto rollen = [this] { Picture1->verschieben(QPoint(HScroll1->value(), VScroll1->value())); };
+  connect(VScroll1, &QScrollBar::valueChanged, this, rollen);
+  connect(HScroll1, &QScrollBar::valueChanged, this, rollen);
 }
 
 Anzeige::~Anzeige() { Vorschauseiten_freigeben(); }
@@ -142,6 +153,24 @@ Anzeige::~Anzeige() { Vorschauseiten_freigeben(); }
 void Anzeige::showEvent(QShowEvent* ereignis) {
   QDialog::showEvent(ereignis);
   aktivieren();
+}
+
+void Anzeige::resizeEvent(QResizeEvent* ereignis) {
+  QDialog::resizeEvent(ereignis);
+  Leiste_anordnen();
+  if (Picture1->isVisible()) {
+    if (anzahl_ > 0 && Vorschauseite(aktuell_)) Seite_platzieren();
+    else Picture1->setGeometry(0, px(Leiste_Oben + Leiste_Hoehe), width(), height() - px(Leiste_Oben + Leiste_Hoehe));
+  }
+}
+
+// The bar spans the window; print and close keep to its right end.
+void Anzeige::Leiste_anordnen() {
+  const int leistenbreite = width() - px(2 * Randeinheit);
+  Frame1->setGeometry(px(Randeinheit), px(Leiste_Oben), leistenbreite, px(Leiste_Hoehe));
+  const int schliessenLinks = leistenbreite - px(615) - px(200);
+  Command1->move(schliessenLinks, px(160));
+  Command6->move(schliessenLinks - px(615) - px(200), px(160));
 }
 
 void Anzeige::aktivieren() {
@@ -158,6 +187,7 @@ void Anzeige::aktivieren() {
     Picture1->setGeometry(0, px(Leiste_Oben + Leiste_Hoehe), width(), height() - px(Leiste_Oben + Leiste_Hoehe));
     Picture1->show();
     VScroll1->hide();
+    HScroll1->hide();
   }
   Beschriftung();
   Command6->setToolTip(QStringLiteral("Ausdruck der angezeigten Seite auf ") + Druckername());
@@ -169,9 +199,23 @@ void Anzeige::Beschriftung() {
 
 void Anzeige::Seite_anzeigen(int seite) {
   if (seite > Anzeige_Seitenplaetze || seite < 1) return;
-  const QSize g = Vorschauseite_Groesse(seite);
+  Picture1->setzen(Vorschauseite(seite), false);
+  Seite_platzieren();
+  Picture1->show();
+  VScroll1->setValue(0);
+  HScroll1->setValue(0);
+  Beschriftung();
+}
+
+// The page view at its designed size where the window has room for it; in a smaller
+// window the view shrinks and the scroll bars reach every part of the page (mm steps).
+void Anzeige::Seite_platzieren() {
+  const QSize g = Vorschauseite_Groesse(aktuell_);
   const bool hoch = g.isValid() && g.width() < g.height();
-  int breite, hoehe;
+  const int leiste = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int rand = px(Randeinheit);
+  const int frei_oben = px(Leiste_Oben + Leiste_Hoehe) + rand / 2;
+  int breite, hoehe, erreichbar; // view size; height of the page part to be reachable
   if (hoch) {
     breite = px(Bildbreite_Hoch);
     hoehe = height() - px(Leiste_Oben) - px(Leiste_Hoehe) - px(4 * Randeinheit);
@@ -179,23 +223,42 @@ void Anzeige::Seite_anzeigen(int seite) {
     breite = px(Bildbreite_Quer);
     hoehe = px(Bildhoehe_Quer);
   }
-  const int links = (width() - (breite + px(Randeinheit))) / 2;
-  const int oben = (height() - hoehe) / 2 + px(200);
+  erreichbar = hoehe;
+  const int seitenbreite = g.isValid() ? g.width() : breite;
+  breite = std::min(breite, width() - 2 * rand - leiste);
+  const bool quer_rollen = breite < seitenbreite;
+  hoehe = std::max(1, std::min(hoehe, height() - frei_oben - rand - (quer_rollen ? leiste : 0)));
+  const bool hoch_rollen = hoch || hoehe < erreichbar;
+
+  int links = (width() - (breite + rand)) / 2;
+  links = std::max(0, std::min(links, width() - breite - leiste));
+  int oben = (height() - hoehe) / 2 + px(200);
+  oben = std::max(frei_oben, std::min(oben, height() - hoehe - (quer_rollen ? leiste : 0)));
   Picture1->setGeometry(links, oben, breite, hoehe);
-  Picture1->setzen(Vorschauseite(seite), false);
-  if (hoch) {
-    const double sichtbarMm = hoehe * TwipsProPixel / TwipsProMm;
-    VScroll1->setRange(0, int(std::lround(297 - sichtbarMm - 15)));
+
+  auto mm = [](int pixel) { return pixel * TwipsProPixel / TwipsProMm; };
+  const double sichtbarMm = mm(hoehe);
+  if (hoch_rollen) {
+    VScroll1->setRange(0, hoch ? int(std::lround(297 - sichtbarMm - 15))
+                               : int(std::ceil(mm(erreichbar - hoehe))));
     VScroll1->setPageStep(int(std::lround(sichtbarMm)));
     VScroll1->setSingleStep(25);
-    VScroll1->setGeometry(links + breite, oben, style()->pixelMetric(QStyle::PM_ScrollBarExtent), hoehe);
+    VScroll1->setGeometry(links + breite, oben, leiste, hoehe);
     VScroll1->show();
   } else {
+    VScroll1->setValue(0);
     VScroll1->hide();
   }
-  Picture1->show();
-  VScroll1->setValue(0);
-  Beschriftung();
+  if (quer_rollen) {
+    HScroll1->setRange(0, int(std::ceil(mm(seitenbreite - breite))));
+    HScroll1->setPageStep(int(std::lround(mm(breite))));
+    HScroll1->setSingleStep(25);
+    HScroll1->setGeometry(links, oben + hoehe, breite, leiste);
+    HScroll1->show();
+  } else {
+    HScroll1->setValue(0);
+    HScroll1->hide();
+  }
 }
 
 void Anzeige::erste_Seite() {

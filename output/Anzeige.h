@@ -25,8 +25,11 @@ public:
 
 protected:
   void showEvent(QShowEvent* ereignis) override;
+  void resizeEvent(QResizeEvent* ereignis) override;
 
 private:
+  void Leiste_anordnen();
+  void Seite_platzieren();
   void aktivieren();
   void erste_Seite();
   void Seite_zurueck();
@@ -45,11 +48,12 @@ private:
   QLabel* Label1 = nullptr;
   Seitenansicht* Picture1 = nullptr;
   QScrollBar* VScroll1 = nullptr;
+  QScrollBar* HScroll1 = nullptr; // a page wider than the window's room
   int aktuell_ = 1;
   int anzahl_ = 0;
 };
 
-// Shows the preview window modally over the main window (the report has stored its pages
+// Shows the preview window modally over the main window, whichever window opened it (the report has stored its pages
 // and set G.Anzeige_Auswertung); returns when the user closes it.
 void Anzeige_zeigen(QWidget* eltern = nullptr);
 

@@ -7,7 +7,9 @@
 #include "output/Ausgabe.h"
 
 #include <QImage>
+#include <QDialog>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -220,4 +222,86 @@ TEST_F(Vorschau, OhneSeitenUndNachdruck) {
   EXPECT_NE(Vorschauseite(1), nullptr); // the shown pages stay
   Nachdruck_anmelden(10, {});
   Druck_in_PDF_umleiten({});
+}
+
+namespace {
+
+// Whether a child lies wholly inside its window's visible area.
+bool Ganz_sichtbar(QWidget* w) {
+  const QRect r(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+  return w->isVisible() && w->window()->rect().contains(r);
+}
+
+} // namespace
+
+// Opened from a small list dialog the preview still covers the main window, shows a
+// landscape page whole and keeps its buttons in sight.
+TEST_F(Vorschau, DecktDasHauptfensterNichtDenOeffnendenDialog) {
+  QMainWindow haupt;
+  haupt.setGeometry(40, 30, 1024, 768);
+  haupt.show();
+  QDialog dialog(&haupt);
+  dialog.setGeometry(300, 200, 488, 441);
+  dialog.show();
+  Musterliste liste;
+  ASSERT_TRUE(liste.ausgeben(Ziel_Anzeige, 3));
+  G.Anzeige_Auswertung = 0;
+  Anzeige fenster(&dialog);
+  fenster.show();
+  EXPECT_EQ(fenster.geometry(), haupt.geometry());
+  auto* seite = fenster.findChild<QWidget*>(QStringLiteral("Picture1"));
+  EXPECT_EQ(seite->size(), QSize(790, 521)); // 11850 x 7820 twips
+  EXPECT_FALSE(fenster.findChild<QScrollBar*>(QStringLiteral("VScroll1"))->isVisible());
+  EXPECT_FALSE(fenster.findChild<QScrollBar*>(QStringLiteral("HScroll1"))->isVisible());
+  for (const char* knopf : {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6"})
+    EXPECT_TRUE(Ganz_sichtbar(fenster.findChild<QPushButton*>(QString::fromLatin1(knopf)))) << knopf;
+  EXPECT_TRUE(Ganz_sichtbar(seite));
+}
+
+// In a window smaller than the page both orientations scroll to every edge of the page,
+// and the buttons neither leave the window nor run into each other.
+TEST_F(Vorschau, SeiteDieNichtPasstRollt) {
+  QMainWindow haupt;
+  haupt.setGeometry(0, 0, 600, 420);
+  haupt.show();
+  struct Fall {
+    int ausrichtung;
+    int seitenhoehe; // px of the page that must be reachable
+  };
+  for (const Fall f : {Fall{Querformat, 521}, Fall{Hochformat, 1042}}) {
+    Vorschauseiten_freigeben();
+    G.Seitenzaehler = 0;
+    Anzeige_einrichten(f.ausrichtung);
+    Seitenlayout l{0, G.Anzeige_Breite, G.Anzeige_Hoehe, 20, 12};
+    int y = 0;
+    Seitenkopf_Anzeige(f.ausrichtung, l, y);
+    Seite_speichern(G.Seitenzaehler);
+    Anzeige fenster;
+    fenster.show();
+    auto* seite = fenster.findChild<QWidget*>(QStringLiteral("Picture1"));
+    auto* senkrecht = fenster.findChild<QScrollBar*>(QStringLiteral("VScroll1"));
+    auto* waagrecht = fenster.findChild<QScrollBar*>(QStringLiteral("HScroll1"));
+    EXPECT_TRUE(Ganz_sichtbar(seite)) << f.ausrichtung;
+    ASSERT_TRUE(Ganz_sichtbar(senkrecht)) << f.ausrichtung;
+    ASSERT_TRUE(Ganz_sichtbar(waagrecht)) << f.ausrichtung;
+    const double pxProMm = 56.7 / 15;
+    const QSize natur = Vorschauseite_Groesse(1);
+    // At the scroll bars' ends the page's right edge and the reachable bottom are in view
+    // (the portrait bar keeps its designed range of 297 mm less the view and 15 mm).
+    EXPECT_GE(seite->width() + waagrecht->maximum() * pxProMm, natur.width()) << f.ausrichtung;
+    if (f.ausrichtung == Querformat)
+      EXPECT_GE(seite->height() + senkrecht->maximum() * pxProMm, f.seitenhoehe);
+    else
+      EXPECT_EQ(senkrecht->maximum(), std::lround(297 - seite->height() / pxProMm - 15));
+    const QRect druck = fenster.findChild<QPushButton*>(QStringLiteral("Command6"))->geometry();
+    const QRect letzte = fenster.findChild<QPushButton*>(QStringLiteral("Command3"))->geometry();
+    EXPECT_GT(druck.left(), letzte.right()) << f.ausrichtung;
+    for (const char* knopf : {"Command1", "Command3", "Command6"})
+      EXPECT_TRUE(Ganz_sichtbar(fenster.findChild<QPushButton*>(QString::fromLatin1(knopf)))) << knopf;
+    // Scrolled to the end, the page moves by that many millimetres.
+    const QImage vorher = seite->grab().toImage();
+    waagrecht->setValue(waagrecht->maximum());
+    senkrecht->setValue(senkrecht->maximum());
+    EXPECT_NE(seite->grab().toImage(), vorher) << f.ausrichtung;
+  }
 }
