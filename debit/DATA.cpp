@@ -438,7 +438,8 @@ void DATA::Bankdatei_erstellen(int& anzahl, QString& dateiname, int& fehler, QSt
     bankdatei_.clear();
     return;
   }
-  protokoll.abschliessen(summe, bankdatei_, fehler != 0);
+  QStringList nicht_gedruckt;
+  if (!protokoll.abschliessen(summe, bankdatei_, fehler != 0)) nicht_gedruckt << QStringLiteral("das Einzugprotokoll");
   druck_beendet(QStringLiteral("Einzugprotokoll"));
 
   const QString ansicht = Bankdatei_Ansicht(dateiname);
@@ -454,7 +455,8 @@ void DATA::Bankdatei_erstellen(int& anzahl, QString& dateiname, int& fehler, QSt
   if (fehler == 0) {
     status(QStringLiteral("Diskettenbegleitzettel werden erstellt"), 1);
     // What the file holds, recounted from it.
-    Begleitzettel_drucken(datei.anzahl(), datei.summe(), dateiname);
+    if (!Begleitzettel_drucken(datei.anzahl(), datei.summe(), dateiname))
+      nicht_gedruckt << QStringLiteral("der Diskettenbegleitzettel");
     druck_beendet(QStringLiteral("Begleitzettel"));
   } else {
     Meldung(QStringLiteral("Die Bankdatei wurde als fehlerhaft gekennzeichnet (%1) und wird nicht zur Übertragung "
@@ -462,6 +464,14 @@ void DATA::Bankdatei_erstellen(int& anzahl, QString& dateiname, int& fehler, QSt
                 .arg(bankdatei_),
             Ausrufezeichen);
   }
+  // Before the posting is offered: the protocol is the only list of who was debited.
+  if (!nicht_gedruckt.isEmpty())
+    Meldung(QStringLiteral("Achtung: ") + nicht_gedruckt.join(QStringLiteral(" und ")) +
+                (nicht_gedruckt.size() > 1 ? QStringLiteral(" wurden") : QStringLiteral(" wurde")) +
+                QStringLiteral(" nicht gedruckt (siehe die Druckermeldung). Die Bankdatei ") + dateiname +
+                QStringLiteral(" ist erstellt; das Einzugprotokoll ist die einzige Liste der eingezogenen "
+                               "Beträge."),
+            Ausrufezeichen);
   status(QStringLiteral("Die Bankdatei wurde erstellt."), 1);
 }
 

@@ -7,6 +7,7 @@ namespace velkaro {
 
 Einzugprotokoll::Einzugprotokoll() {
   Drucker_einrichten(Querformat);
+  Druckauftrag_benennen(QStringLiteral("DATA-Einzugprotokoll"));
   layout_ = {0, G.Drucker_Breite, G.Drucker_Hoehe, 12, 2};
   const int links = layout_[3], rechts = layout_[1];
   sd_.leeren();
@@ -92,6 +93,7 @@ bool Begleitzettel_drucken(int anzahl, int64_t summe, const QString& dateiname) 
   const auto& s = G.Stammdatenwerte;
   G.Seitenzaehler = 0;
   Drucker_einrichten(Hochformat);
+  Druckauftrag_benennen(QStringLiteral("Diskettenbegleitzettel"));
   const Seitenlayout l{0, G.Drucker_Breite, G.Drucker_Hoehe, 12, 2};
   const int x1 = l[3] + 10, x2 = l[1] - 40;
   for (int kopie = 1; kopie <= 2; ++kopie) {

@@ -282,6 +282,7 @@ void Sepa_Umstellung::Command3_Click() {
     return;
   G.Seitenzaehler = 0;
   Drucker_einrichten(Querformat);
+  Druckauftrag_benennen(QStringLiteral("SEPA-Konvertierung"));
   Sanduhr sanduhr;
   const Seitenlayout l{0, G.Drucker_Breite, G.Drucker_Hoehe, 16, 2};
   const int x[3] = {16, 80, 124};

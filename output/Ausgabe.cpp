@@ -1,6 +1,7 @@
 #include "output/Ausgabe.h"
 
 #include "core/Ansi.h"
+#include "core/Datum.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
 #include "core/Texte.h"
@@ -14,8 +15,10 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
 #include <QTime>
 #include <algorithm>
+#include <cups/cups.h>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -107,10 +110,14 @@ struct Leinwand {
 struct Druckausgabe {
   std::unique_ptr<QPrinter> drucker;
   Leinwand lw;
-  QString gewaehlt;           // the choice (G.Druckername) the printer was set up for
+  QString gewaehlt;             // the choice (G.Druckername) the printer was set up for
   QString zielDrucker, zielPdf; // where it prints: an installed printer or a PDF file
-  QString fehlt;              // the chosen printer when it is no longer installed
+  bool ersatz = false;          // no printer: every job its own PDF file in zielPdf (a folder)
+  QString fehlt;                // the chosen printer when it is no longer installed
   QString umleitung;
+  QString auftrag;              // the name of the next or running job
+  QString spooldatei;           // the running job's file until the queue has it
+  QString ersatzdatei;          // the running job's PDF file when there is no printer
   bool fehler = false;
 };
 Druckausgabe& D() {
@@ -118,10 +125,10 @@ Druckausgabe& D() {
   return d;
 }
 
-void druckfehler() {
+void druckfehler(const QString& text = Druckfehlertext) {
   if (D().fehler) return;
   D().fehler = true;
-  Meldung(Druckfehlertext, Kritisch);
+  Meldung(text, Kritisch);
 }
 
 void pdf_einstellen(QPrinter& p) {
@@ -131,18 +138,103 @@ void pdf_einstellen(QPrinter& p) {
   p.setPageMargins(QMarginsF(5, 6, 5, 6), QPageLayout::Millimeter);
 }
 
-// Without a printer a job goes to one PDF file per workstation, named in the print question.
-QString ersatzpfad() {
-  const QString ordner = G.Tempordner.isEmpty() ? QDir::tempPath() + u'/' : G.Tempordner;
-  return ordner + QStringLiteral("Ausdruck_") + Rechnername() + QStringLiteral(".pdf");
+// Without a printer the jobs go into the workstation's temp folder.
+QString ersatzordner() {
+  return G.Tempordner.isEmpty() ? QDir::tempPath() + u'/' : G.Tempordner;
+}
+
+QString auftragsname() {
+  const QString n = D().auftrag.simplified();
+  return n.isEmpty() ? QStringLiteral("Velkaro") : n;
+}
+
+// "<report>_<date>_<time>.pdf", with a counter when a file of that name exists already,
+// so no job ever replaces another's file.
+QString neue_ersatzdatei() {
+  QString name;
+  for (const QChar c : auftragsname())
+    name += c.isLetterOrNumber() || c == u'-' ? c : u'_';
+  QDate tag = Datum_aus_Text(G.Tagesdatum);
+  if (!tag.isValid()) tag = QDate::currentDate();
+  const QString stamm = ersatzordner() + name + u'_' + tag.toString(QStringLiteral("yyyyMMdd")) + u'_' +
+                        QTime::currentTime().toString(QStringLiteral("HHmmss"));
+  QString pfad = stamm + QStringLiteral(".pdf");
+  for (int n = 2; QFileInfo::exists(pfad); ++n) pfad = stamm + u'_' + QString::number(n) + QStringLiteral(".pdf");
+  return pfad;
+}
+
+// ---- The printer queues (CUPS) ----
+struct Ziel_cups {
+  QByteArray name, instanz;
+  explicit Ziel_cups(const QString& drucker) {
+    const qsizetype schraegstrich = drucker.indexOf(u'/');
+    name = drucker.left(schraegstrich).toLocal8Bit();
+    if (schraegstrich >= 0) instanz = drucker.mid(schraegstrich + 1).toLocal8Bit();
+  }
+};
+
+// One attribute of a queue as the scheduler reports it; nullopt when there is no such queue.
+std::optional<QString> queue_attribut(const QString& drucker, const char* attribut) {
+  const Ziel_cups z(drucker);
+  cups_dest_t* ziel = cupsGetNamedDest(CUPS_HTTP_DEFAULT, z.name.constData(),
+                                       z.instanz.isEmpty() ? nullptr : z.instanz.constData());
+  if (!ziel) return std::nullopt;
+  const char* wert = cupsGetOption(attribut, ziel->num_options, ziel->options);
+  QString text = wert ? QString::fromUtf8(wert) : QString();
+  cupsFreeDests(1, ziel);
+  return text;
+}
+
+// Empty when the queue takes jobs; otherwise the message that says why not.
+QString warteschlange_pruefen(const QString& drucker) {
+  const std::optional<QString> nimmt = queue_attribut(drucker, "printer-is-accepting-jobs");
+  if (!nimmt)
+    return QStringLiteral("Der Drucker\n\n") + drucker +
+           QStringLiteral("\n\nist nicht mehr eingerichtet. Es wurde nichts gedruckt.");
+  if (nimmt->compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0 || *nimmt == u"0")
+    return QStringLiteral("Der Drucker\n\n") + drucker +
+           QStringLiteral("\n\nnimmt zur Zeit keine Druckaufträge an. Es wurde nichts gedruckt.");
+  return {};
+}
+
+// Hands the finished job to the queue, with the options Qt's own engine would give it;
+// empty when the scheduler took it, otherwise its answer.
+QString einreichen(const QPrinter& p, const QString& datei, const QString& titel) {
+  const Ziel_cups z(p.printerName());
+  cups_option_t* optionen = nullptr;
+  int n = 0;
+  const QByteArray papier = p.pageLayout().pageSize().key().toLocal8Bit();
+  n = cupsAddOption("media", papier.constData(), n, &optionen);
+  if (p.pageLayout().orientation() == QPageLayout::Landscape) n = cupsAddOption("landscape", "", n, &optionen);
+  const int auftrag = cupsPrintFile2(CUPS_HTTP_DEFAULT, z.name.constData(), QFile::encodeName(datei).constData(),
+                                     titel.toUtf8().constData(), n, optionen);
+  cupsFreeOptions(n, optionen);
+  if (auftrag > 0) return {};
+  const QString antwort = QString::fromUtf8(cupsLastErrorString());
+  return QStringLiteral("Der Drucker\n\n") + p.printerName() + QStringLiteral("\n\nhat den Druckauftrag \"") + titel +
+         QStringLiteral("\" nicht angenommen") + (antwort.isEmpty() ? QString() : QStringLiteral(":\n\n") + antwort) +
+         QStringLiteral("\n\nEs wurde nichts gedruckt.");
+}
+
+// The paper of a report is A4; a printer without A4 gets its own paper, so that the
+// report is laid out on what it prints rather than cut off.
+void papier_waehlen(QPrinter& p, const QString& drucker) {
+  const QPrinterInfo info = QPrinterInfo::printerInfo(drucker);
+  const QList<QPageSize> groessen = info.supportedPageSizes();
+  const bool a4 = groessen.isEmpty() || std::any_of(groessen.begin(), groessen.end(), [](const QPageSize& g) {
+                    return g.id() == QPageSize::A4;
+                  });
+  if (!a4 && info.defaultPageSize().isValid()) p.setPageSize(info.defaultPageSize());
+  else p.setPageSize(QPageSize(QPageSize::A4));
 }
 
 struct Druckziel {
   QString drucker, pdf, fehlt;
+  bool ersatz = false;
 };
 
 // The chosen printer (G.Druckername; empty: the system's default) while it is installed;
-// otherwise the default printer, any printer, or the PDF file of this workstation.
+// otherwise the default printer, any printer, or a PDF file of this workstation.
 Druckziel ziel_bestimmen() {
   const auto& d = D();
   if (!d.umleitung.isEmpty()) return {{}, d.umleitung, {}};
@@ -157,8 +249,12 @@ Druckziel ziel_bestimmen() {
     const QList<QPrinterInfo> alle = QPrinterInfo::availablePrinters();
     if (!alle.isEmpty()) info = alle.first();
   }
-  if (info.isNull()) z.pdf = ersatzpfad();
-  else z.drucker = info.printerName();
+  if (info.isNull()) {
+    z.pdf = ersatzordner();
+    z.ersatz = true;
+  } else {
+    z.drucker = info.printerName();
+  }
   return z;
 }
 
@@ -178,18 +274,24 @@ QPrinter& drucker(bool neu = false) {
   d.drucker = std::make_unique<QPrinter>(QPrinter::HighResolution);
   if (!z.pdf.isEmpty()) {
     pdf_einstellen(*d.drucker);
-    d.drucker->setOutputFileName(z.pdf);
+    if (!z.ersatz) d.drucker->setOutputFileName(z.pdf);
   } else {
     d.drucker->setPrinterName(z.drucker);
+    papier_waehlen(*d.drucker, z.drucker);
   }
   d.zielDrucker = z.drucker;
   d.zielPdf = z.pdf;
+  d.ersatz = z.ersatz;
   return *d.drucker;
 }
 
 QString geraetename(const QPrinter& p) {
-  if (p.outputFormat() == QPrinter::PdfFormat)
-    return QStringLiteral("PDF-Datei ") + QDir::toNativeSeparators(p.outputFileName());
+  const auto& d = D();
+  if (p.outputFormat() == QPrinter::PdfFormat) {
+    if (!d.ersatz) return QStringLiteral("PDF-Datei ") + QDir::toNativeSeparators(p.outputFileName());
+    if (!d.ersatzdatei.isEmpty()) return QStringLiteral("PDF-Datei ") + QDir::toNativeSeparators(d.ersatzdatei);
+    return QStringLiteral("PDF-Datei im Ordner ") + QDir::toNativeSeparators(d.zielPdf);
+  }
   return p.printerName();
 }
 
@@ -200,11 +302,54 @@ void drucker_geraet(Leinwand& lw, QPrinter& p) {
   lw.metrik_.reset();
 }
 
+// Where the job is written: its own PDF file without a printer, otherwise a spool file
+// that goes to the queue when the job ends. False (after the message) when the queue
+// takes no jobs or no file can be made.
+bool auftrag_vorbereiten(QPrinter& p) {
+  auto& d = D();
+  p.setDocName(auftragsname());
+  if (d.ersatz) {
+    d.ersatzdatei = neue_ersatzdatei();
+    p.setOutputFileName(d.ersatzdatei);
+    return true;
+  }
+  if (p.outputFormat() != QPrinter::NativeFormat) return true;
+  const QString grund = warteschlange_pruefen(p.printerName());
+  if (!grund.isEmpty()) {
+    druckfehler(grund);
+    return false;
+  }
+  // Not ".pdf": the printer keeps its own engine, paper and margins, and writes the file.
+  QTemporaryFile spool(QDir::tempPath() + QStringLiteral("/velkaro-druck-XXXXXX"));
+  spool.setAutoRemove(false);
+  if (!spool.open()) {
+    druckfehler();
+    return false;
+  }
+  d.spooldatei = spool.fileName();
+  spool.close();
+  p.setOutputFileName(d.spooldatei);
+  return true;
+}
+
+void auftrag_aufraeumen() {
+  auto& d = D();
+  if (!d.spooldatei.isEmpty()) QFile::remove(d.spooldatei);
+  if (d.fehler && !d.ersatzdatei.isEmpty()) QFile::remove(d.ersatzdatei);
+  d.spooldatei.clear();
+  d.ersatzdatei.clear();
+  d.auftrag.clear();
+}
+
 Leinwand* drucker_leinwand() {
   auto& d = D();
   if (d.fehler) return nullptr;
   QPrinter& p = drucker();
   if (!d.lw.maler.isActive()) {
+    if (!auftrag_vorbereiten(p)) {
+      auftrag_aufraeumen();
+      return nullptr;
+    }
     // Nothing of the job may reach another printer before the user knows.
     if (!d.fehlt.isEmpty())
       Meldung(QStringLiteral("Der gewählte Drucker\n\n") + d.fehlt +
@@ -213,6 +358,7 @@ Leinwand* drucker_leinwand() {
               Ausrufezeichen);
     if (!d.lw.maler.begin(&p)) {
       druckfehler();
+      auftrag_aufraeumen();
       return nullptr;
     }
     drucker_geraet(d.lw, p);
@@ -328,6 +474,9 @@ Leinwand* messleinwand(int ziel) {
 }
 
 QImage logo_bild;
+// The printed logo has no alpha channel: transparency makes PostScript drivers turn the
+// whole page into one picture without text.
+QImage logo_druck;
 
 // The logo goes into the page as a placement of the one shared picture, between two
 // recorded pieces, so the drawing order stays as drawn.
@@ -477,20 +626,38 @@ void Druck_in_PDF_umleiten(const QString& pfad) {
   auto& d = D();
   d.umleitung = pfad;
   if (d.lw.maler.isActive()) d.lw.maler.end();
+  auftrag_aufraeumen();
   d.lw.geraet = nullptr;
   d.lw.metrik_.reset();
   d.drucker.reset();
   d.fehler = false;
 }
 
-QString Druckername() { return geraetename(drucker(true)); }
+QString Druckername() {
+  const QString name = geraetename(drucker(true));
+  // The question names the printer the job really goes to, so the user can still say no.
+  if (!D().fehlt.isEmpty())
+    return name + QStringLiteral(" (statt des nicht mehr vorhandenen Druckers ") + D().fehlt + u')';
+  return name;
+}
 
 QStringList Druckerliste() { return QPrinterInfo::availablePrinterNames(); }
+
+QString Druckeranschluss(const QString& drucker) {
+  return queue_attribut(drucker, "device-uri").value_or(QString());
+}
+
+void Druckauftrag_benennen(const QString& name) {
+  if (!D().lw.maler.isActive()) D().auftrag = name;
+}
 
 void Drucker_einrichten(int ausrichtung) {
   auto& d = D();
   // A new run; a document broken off by a failure is dropped first.
-  if (d.fehler && d.lw.maler.isActive()) d.lw.maler.end();
+  if (d.fehler && d.lw.maler.isActive()) {
+    d.lw.maler.end();
+    auftrag_aufraeumen();
+  }
   if (!d.lw.maler.isActive()) d.fehler = false;
   QPrinter& p = drucker(true);
   if (ausrichtung == Querformat || ausrichtung == Hochformat) {
@@ -515,8 +682,23 @@ bool Neue_Seite() {
 bool Druck_beenden() {
   auto& d = D();
   if (d.lw.maler.isActive()) {
+    const bool vorher_fehler = d.fehler;
     if (!d.lw.maler.end()) druckfehler();
     else if (d.drucker && d.drucker->printerState() == QPrinter::Error) druckfehler();
+    if (!d.fehler && !d.spooldatei.isEmpty()) {
+      const QString antwort = einreichen(*d.drucker, d.spooldatei, auftragsname());
+      if (!antwort.isEmpty()) druckfehler(antwort);
+    }
+    const QString datei = d.ersatzdatei;
+    const QString name = auftragsname();
+    auftrag_aufraeumen();
+    if (!d.fehler && !vorher_fehler && !datei.isEmpty())
+      Meldung(QStringLiteral("Es ist kein Drucker eingerichtet. Der Ausdruck \"") + name +
+                  QStringLiteral("\" wurde als PDF-Datei\n\n") + QDir::toNativeSeparators(datei) +
+                  QStringLiteral("\n\ngespeichert."),
+              Information);
+  } else {
+    auftrag_aufraeumen();
   }
   return !d.fehler;
 }
@@ -612,7 +794,15 @@ bool Ausgabe_in_Ordnung(int ziel, const Exportdatei* datei) {
 
 // ===== Page heads =====
 
-void Logo_setzen(const QImage& logo) { logo_bild = logo; }
+void Logo_setzen(const QImage& logo) {
+  logo_bild = logo;
+  logo_druck = QImage();
+  if (logo.isNull()) return;
+  logo_druck = QImage(logo.size(), QImage::Format_RGB32);
+  logo_druck.fill(Qt::white);
+  QPainter maler(&logo_druck);
+  maler.drawImage(0, 0, logo);
+}
 
 void Seitenkopf_Drucker(int a, const Seitenlayout& l, int& y) {
   if (a != Querformat && a != Hochformat) return;
@@ -632,7 +822,7 @@ void Seitenkopf_Drucker(int a, const Seitenlayout& l, int& y) {
   } else {
     Text_drucken(n1, l[1] - 24, y, 10, 1, 0, 1, 120);
   }
-  lw->bild(logo_bild, l[1] - 21, y - 6, 18, 13);
+  lw->bild(logo_druck, l[1] - 21, y - 6, 18, 13);
   const int fuss = l[2] - 3;
   Text_drucken(G.Benutzername + QStringLiteral(" an ") + Rechnername(), l[3], fuss, 8, 0, 0, 0);
   Text_drucken(G.Tagesdatum + QStringLiteral(" / ") +

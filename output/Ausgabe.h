@@ -128,14 +128,25 @@ private:
 // Reports print to G.Druckername (chosen from drucker.dat and the printer dialog);
 // empty = the system default.
 // When the chosen printer is no longer installed, a job goes to the default printer (or
-// to the PDF file when there is none), and the user is told so before its first page.
+// to a PDF file when there is none), and the user is told so before its first page.
+// Without any printer every job writes its own PDF file into the workstation's temp
+// folder, named after the report and the time, and the user is told which file it was.
+// A job for a printer queue is checked before it starts (the queue must take jobs) and
+// when it is handed over (the scheduler must accept it); a refusal is shown and the job
+// counts as failed.
 // Test seam and fallback: with a path, every print job is written to that PDF file.
 void Druck_in_PDF_umleiten(const QString& pdfpfad);
 // The device a job would go to now, for questions and tooltips ("PDF-Datei" and its path
-// for PDF).
+// or folder for PDF); when the chosen printer has gone, it says so.
 QString Druckername();
 // The installed printers by device name, for the printer choices of the dialogs.
 QStringList Druckerliste();
+// Where a printer queue sends its jobs (its device), empty when unknown.
+QString Druckeranschluss(const QString& drucker);
+// The name of the next print job: its title in the printer queue and the beginning of its
+// PDF file's name. The report heads name their reports; a report without such a head
+// names itself before its first page. Has no effect while a job is running.
+void Druckauftrag_benennen(const QString& name);
 void Drucker_einrichten(int seitenausrichtung);
 bool Neue_Seite();
 // Ends the document and sends it; false when the job failed anywhere (already reported).

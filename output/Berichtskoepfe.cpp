@@ -99,27 +99,30 @@ void Kopf_Stammdaten(int ziel, int code, int a, const Seitenlayout& l, int& y, c
   if (!bekannt) return;
   if (!druck && (familie == 1 || familie == 2 || familie == 9)) return;
   const int c = druck ? 0 : 1;
-  Seitenkopf(ziel, a, l, y);
-
-  if (familie == 9) {
-    Titel(ziel, QStringLiteral("Datenintegritätstest"), l, y, 12);
-    Text_ausgeben(ziel, G.Tagesdatum, kl(1, 0), y + 2, 10, 0, kl(1, 2));
-    y += 12;
-    return;
-  }
-
   QString titel;
   switch (code) {
   case 10: titel = QStringLiteral("Teilnehmerstammdaten"); break;
   case 20: titel = QStringLiteral("Dozentstammdaten"); break;
   case 30: titel = QStringLiteral("Kursstammdaten"); break;
   case 31: titel = QStringLiteral("Einzelkursstatistik"); break;
-  case 32: if (druck) titel = QStringLiteral("Dozentenabrechnung"); break;
-  case 33: if (druck) titel = QStringLiteral("Anwesenheitsliste"); break;
+  case 32: titel = QStringLiteral("Dozentenabrechnung"); break;
+  case 33: titel = QStringLiteral("Anwesenheitsliste"); break;
   case 41: titel = QStringLiteral("Gruppenstatistik"); break;
   case 51: titel = QStringLiteral("Klassenstatistik"); break;
-  default: break;
+  default: if (familie == 9) titel = QStringLiteral("Datenintegritätstest"); break;
   }
+  if (druck) Druckauftrag_benennen(titel);
+  Seitenkopf(ziel, a, l, y);
+
+  if (familie == 9) {
+    Titel(ziel, titel, l, y, 12);
+    Text_ausgeben(ziel, G.Tagesdatum, kl(1, 0), y + 2, 10, 0, kl(1, 2));
+    y += 12;
+    return;
+  }
+
+  // The lecturer settlement and the attendance list carry no title in the preview.
+  if (!druck && (code == 32 || code == 33)) titel.clear();
   if (!titel.isEmpty()) Titel(ziel, titel, l, y, 12);
   y += 10;
 
@@ -142,6 +145,7 @@ void Kopf_Finanzuebersicht(int ziel, int code, int a, const Seitenlayout& l, int
                            const Kopftexte& kt) {
   if (ziel != Ziel_Drucker && ziel != Ziel_Anzeige) return;
   if (code < 10 || code >= 20) return;
+  if (ziel == Ziel_Drucker) Druckauftrag_benennen(QStringLiteral("Finanzübersicht"));
   Seitenkopf(ziel, a, l, y);
   if (code != 10) return;
   const int c = ziel == Ziel_Drucker ? 0 : 1;
@@ -165,6 +169,7 @@ void Kopf_Finanznachweis(int ziel, int code, int a, const Seitenlayout& l, int& 
   }
   if (ziel != Ziel_Drucker && ziel != Ziel_Anzeige) return;
   const bool druck = ziel == Ziel_Drucker;
+  if (druck) Druckauftrag_benennen(titel);
   Seitenkopf(ziel, a, l, y);
   if (titel.isEmpty()) return;
   Titel(ziel, titel, l, y, druck ? 12 : 10);
@@ -249,6 +254,7 @@ void Listenkopf(int ziel, int code, int a, const Seitenlayout& l, int& y, const 
     return;
   }
   if (code < 10 || code > 39) return;
+  if (druck) Druckauftrag_benennen(Listentitel(code));
   Seitenkopf(ziel, a, l, y);
   if (!druck && code >= 30) y -= 2;
   const int c = druck ? 0 : 1;

@@ -11,6 +11,7 @@ pakete=(
   fonts-liberation2 poppler-utils xvfb xauth xdotool imagemagick
   python3-pyftpdlib python3-openssl openssl
   python3-docx python3-openpyxl libreoffice-writer-nogui
+  cups cups-client printer-driver-cups-pdf libcups2-dev
 )
 fehlend=()
 for p in "${pakete[@]}"; do

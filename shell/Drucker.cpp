@@ -70,7 +70,7 @@ std::vector<Druckerinfo> Installierte_Drucker() {
   if (liste()) return liste()();
   std::vector<Druckerinfo> alle;
   for (const QPrinterInfo& p : QPrinterInfo::availablePrinters())
-    alle.push_back({p.printerName(), p.makeAndModel(), p.location(),
+    alle.push_back({p.printerName(), p.makeAndModel(), Druckeranschluss(p.printerName()),
                     formatcode(p.defaultPageSize().id()), 7, 0});
   return alle;
 }

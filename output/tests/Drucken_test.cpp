@@ -299,52 +299,98 @@ TEST_F(Drucken, SpaltengruppenUeberDemBeschriftungsband) {
   EXPECT_EQ(zeilen[1].simplified(), QStringLiteral("Name Vorname KursNr Betrag"));
 }
 
-TEST_F(Drucken, OhneDruckerInEinePDFDatei) {
+// The PDF files of the workstation's temp folder.
+QStringList Ersatzdateien() {
+  return QDir(G.Tempordner).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+}
+
+// Without a printer every job writes its own file, named after the report and the time,
+// and never replaces another's; the message after the job names the file.
+TEST_F(Drucken, OhneDruckerJederAuftragInSeineEigenePDFDatei) {
   Druck_in_PDF_umleiten({});
   if (!Druckerliste().isEmpty()) GTEST_SKIP() << "this system has a printer";
-  const QString ersatz = G.Tempordner + QStringLiteral("Ausdruck_PLATZ1.pdf");
-  QFile::remove(ersatz);
-  EXPECT_EQ(Druckername(), QStringLiteral("PDF-Datei ") + QDir::toNativeSeparators(ersatz));
+  for (const QString& f : Ersatzdateien()) QFile::remove(G.Tempordner + f);
+  EXPECT_EQ(Druckername(), QStringLiteral("PDF-Datei im Ordner ") + QDir::toNativeSeparators(G.Tempordner));
   Musterliste liste;
   ASSERT_TRUE(liste.ausgeben(Ziel_Drucker, 2));
-  EXPECT_TRUE(PDF_Seiten(ersatz).value(0).contains(Musterliste::Name(2)));
+  G.Seitenzaehler = 0;
+  ASSERT_TRUE(liste.ausgeben(Ziel_Drucker, 3)); // within the same second as a rule
+  // The transmittal-note kind of job: named by the report itself.
+  G.Seitenzaehler = 0;
+  Drucker_einrichten(Hochformat);
+  Druckauftrag_benennen(QStringLiteral("Diskettenbegleitzettel"));
+  int y = 0;
+  Seitenkopf_Drucker(Hochformat, {0, G.Drucker_Breite, G.Drucker_Hoehe, 12, 2}, y);
+  Text_drucken(QStringLiteral("DISKETTEN - BEGLEITZETTEL"), 22, 65, 18, 1);
+  ASSERT_TRUE(Druck_beenden());
+
+  const QStringList dateien = Ersatzdateien();
+  ASSERT_EQ(dateien.size(), 3) << dateien.join(u' ').toStdString();
+  const QRegularExpression liste_name(QStringLiteral("^Liste_aller_Dozenten_20261226_\\d{6}(_2)?\\.pdf$"));
+  const QRegularExpression zettel_name(QStringLiteral("^Diskettenbegleitzettel_20261226_\\d{6}\\.pdf$"));
+  EXPECT_TRUE(liste_name.match(dateien[1]).hasMatch()) << dateien[1].toStdString();
+  EXPECT_TRUE(liste_name.match(dateien[2]).hasMatch()) << dateien[2].toStdString();
+  EXPECT_TRUE(zettel_name.match(dateien[0]).hasMatch()) << dateien[0].toStdString();
+  ASSERT_EQ(meldungen.meldungen().size(), 3u);
+  QStringList genannt;
+  for (const auto& m : meldungen.meldungen()) {
+    EXPECT_EQ(m.stil, Information);
+    const auto treffer = QRegularExpression(QStringLiteral("\n\n(.*)\n\ngespeichert\\.$")).match(m.text);
+    ASSERT_TRUE(treffer.hasMatch()) << m.text.toStdString();
+    genannt << QFileInfo(treffer.captured(1)).fileName();
+  }
+  // Each message names its own file: the two lists, then the note.
+  EXPECT_EQ(genannt, (QStringList{genannt[0], genannt[1], dateien[0]}));
+  EXPECT_NE(genannt[0], genannt[1]);
+  EXPECT_TRUE(meldungen.meldungen()[0].text.contains(QStringLiteral("\"Liste aller Dozenten\"")));
+  // Nothing was replaced: each file holds its own job.
+  EXPECT_TRUE(PDF_Seiten(G.Tempordner + genannt[0]).value(0).contains(Musterliste::Name(2)));
+  EXPECT_FALSE(PDF_Seiten(G.Tempordner + genannt[0]).value(0).contains(Musterliste::Name(3)));
+  EXPECT_TRUE(PDF_Seiten(G.Tempordner + genannt[1]).value(0).contains(Musterliste::Name(3)));
+  EXPECT_TRUE(PDF_Seiten(G.Tempordner + dateien[0]).value(0).contains(QStringLiteral("DISKETTEN - BEGLEITZETTEL")));
 }
 
 TEST_F(Drucken, VerschwundenerDruckerWirdVorDemErstenBlattGemeldet) {
   Druck_in_PDF_umleiten({});
   if (!Druckerliste().isEmpty()) GTEST_SKIP() << "this system has a printer";
-  const QString ersatz = G.Tempordner + QStringLiteral("Ausdruck_PLATZ1.pdf");
-  QFile::remove(ersatz);
+  for (const QString& f : Ersatzdateien()) QFile::remove(G.Tempordner + f);
   G.Druckername = QStringLiteral("Laser Buero");
+  // The question before a job names the file's folder and the missing printer.
+  EXPECT_EQ(Druckername(), QStringLiteral("PDF-Datei im Ordner ") + QDir::toNativeSeparators(G.Tempordner) +
+                               QStringLiteral(" (statt des nicht mehr vorhandenen Druckers Laser Buero)"));
   struct Gesehen {
     QString text;
     int stil;
-    bool schon_gedruckt;
+    int dateien_schon;
   };
   std::vector<Gesehen> gesehen;
   Meldungsantworter_setzen([&](const QString& text, int stil, const QString&) {
-    gesehen.push_back({text, stil, QFileInfo::exists(ersatz)});
+    gesehen.push_back({text, stil, int(Ersatzdateien().size())});
     return int(AntwortOK);
   });
   Musterliste liste;
   ASSERT_TRUE(liste.ausgeben(Ziel_Drucker, 2));
+  ASSERT_EQ(Ersatzdateien().size(), 1);
+  const QString datei = QDir::toNativeSeparators(G.Tempordner + Ersatzdateien()[0]);
   const QString text = QStringLiteral("Der gewählte Drucker\n\nLaser Buero\n\nexistiert nicht mehr. Der "
                                       "Ausdruck geht daher an PDF-Datei ") +
-                       QDir::toNativeSeparators(ersatz) + u'.';
-  ASSERT_EQ(gesehen.size(), 1u);
+                       datei + u'.';
+  ASSERT_EQ(gesehen.size(), 2u); // before the first page, and the file after the job
   EXPECT_EQ(gesehen[0].text, text);
   EXPECT_EQ(gesehen[0].stil, Ausrufezeichen);
-  EXPECT_FALSE(gesehen[0].schon_gedruckt);
-  EXPECT_TRUE(PDF_Seiten(ersatz).value(0).contains(Musterliste::Name(2)));
+  EXPECT_EQ(gesehen[0].dateien_schon, 0);
+  EXPECT_TRUE(gesehen[1].text.contains(datei));
+  EXPECT_TRUE(PDF_Seiten(datei).value(0).contains(Musterliste::Name(2)));
 
   // Every job that goes elsewhere is told; with the choice back to the default, none.
   G.Seitenzaehler = 0;
   ASSERT_TRUE(liste.ausgeben(Ziel_Drucker, 1));
-  EXPECT_EQ(gesehen.size(), 2u);
+  EXPECT_EQ(gesehen.size(), 4u);
   G.Druckername.clear();
   G.Seitenzaehler = 0;
   ASSERT_TRUE(liste.ausgeben(Ziel_Drucker, 1));
-  EXPECT_EQ(gesehen.size(), 2u);
+  EXPECT_EQ(gesehen.size(), 5u);
+  EXPECT_FALSE(gesehen[4].text.contains(QStringLiteral("existiert nicht mehr")));
 }
 
 // The cut found by halving is the one found by taking off one character at a time: the

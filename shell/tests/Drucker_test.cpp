@@ -1,5 +1,6 @@
 #include "core/Global.h"
 #include "core/Textdatei.h"
+#include "core/tests/support/Druckserver.h"
 #include "core/tests/support/Testinstallation.h"
 #include "output/Ausgabe.h"
 #include "shell/Drucker.h"
@@ -133,18 +134,36 @@ TEST_F(DruckerTest, Dialog) {
 TEST_F(DruckerTest, OhneDruckerNennenSymbolUndDialogDiePDFDatei) {
   test::Testanwendung();
   if (!Druckerliste().isEmpty()) GTEST_SKIP() << "this system has a printer";
-  const QString pdf = QStringLiteral("PDF-Datei ") +
-                      QDir::toNativeSeparators(G.Tempordner + QStringLiteral("Ausdruck_PLATZ1.pdf"));
+  // Every job gets its own file in the workstation's temp folder.
+  const QString pdf = QStringLiteral("PDF-Datei im Ordner ") + QDir::toNativeSeparators(G.Tempordner);
   // Also when the chosen printer is gone: the tooltip names where the reports go now.
-  for (const QString& gewaehlt : {QString(), QStringLiteral("Laser Buero")}) {
-    G.Druckername = gewaehlt;
-    EXPECT_EQ(Druckersymbol_Tipp(), QStringLiteral("Druckerkonfiguration / aktueller Drucker ") + pdf);
-  }
+  G.Druckername = QStringLiteral("Laser Buero");
+  EXPECT_EQ(Druckersymbol_Tipp(), QStringLiteral("Druckerkonfiguration / aktueller Drucker ") + pdf +
+                                      QStringLiteral(" (statt des nicht mehr vorhandenen Druckers Laser Buero)"));
+  G.Druckername.clear();
+  EXPECT_EQ(Druckersymbol_Tipp(), QStringLiteral("Druckerkonfiguration / aktueller Drucker ") + pdf);
   Druckerliste_setzen([] { return std::vector<Druckerinfo>{}; });
   Drucker dlg;
   dlg.show();
   auto* hinweis = dlg.findChild<QLabel*>("LabelKeinDrucker");
   EXPECT_TRUE(hinweis->isVisible());
   EXPECT_EQ(hinweis->toolTip(), pdf);
+  G.Druckername.clear();
+}
+
+// With a real printer queue the dialog shows where the queue sends its jobs under
+// "Anschluß".
+TEST_F(DruckerTest, AnschlussIstDasGeraetDerWarteschlange) {
+  test::Testanwendung();
+  test::Druckserver server;
+  if (!server.laeuft()) GTEST_SKIP() << "kein CUPS-Scheduler: " << server.grund().toStdString();
+  ASSERT_TRUE(server.Warteschlange_anlegen(QStringLiteral("Buero_A4"))) << server.grund().toStdString();
+  Druckerliste_setzen({});
+  G.Druckername = QStringLiteral("Buero_A4");
+  Drucker dlg;
+  dlg.show();
+  EXPECT_EQ(dlg.findChild<QComboBox*>("Combo1")->currentText(), u"Buero_A4");
+  EXPECT_EQ(dlg.findChild<QLabel*>("Label1(2)")->text(), server.geraet(QStringLiteral("Buero_A4")));
+  EXPECT_NE(dlg.findChild<QLabel*>("Label1(2)")->text(), u"Raum 12"); // the queue's location
   G.Druckername.clear();
 }
