@@ -149,7 +149,8 @@ QString auftragsname() {
 }
 
 // "<report>_<date>_<time>.pdf", with a counter when a file of that name exists already,
-// so no job ever replaces another's file.
+// so no job ever replaces another's file. The name is claimed by creating the file, so
+// two workstations sharing the folder never take the same one.
 QString neue_ersatzdatei() {
   QString name;
   for (const QChar c : auftragsname())
@@ -159,8 +160,13 @@ QString neue_ersatzdatei() {
   const QString stamm = ersatzordner() + name + u'_' + tag.toString(QStringLiteral("yyyyMMdd")) + u'_' +
                         QTime::currentTime().toString(QStringLiteral("HHmmss"));
   QString pfad = stamm + QStringLiteral(".pdf");
-  for (int n = 2; QFileInfo::exists(pfad); ++n) pfad = stamm + u'_' + QString::number(n) + QStringLiteral(".pdf");
-  return pfad;
+  for (int n = 2; n < 10000; ++n) {
+    QFile datei(pfad);
+    if (datei.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return pfad;
+    if (!datei.exists()) return {};
+    pfad = stamm + u'_' + QString::number(n) + QStringLiteral(".pdf");
+  }
+  return {};
 }
 
 // ---- The printer queues (CUPS) ----
@@ -310,6 +316,11 @@ bool auftrag_vorbereiten(QPrinter& p) {
   p.setDocName(auftragsname());
   if (d.ersatz) {
     d.ersatzdatei = neue_ersatzdatei();
+    if (d.ersatzdatei.isEmpty()) {
+      druckfehler(QStringLiteral("Im Ordner ") + QDir::toNativeSeparators(ersatzordner()) +
+                  QStringLiteral(" kann keine PDF-Datei angelegt werden. Es wurde nichts gedruckt."));
+      return false;
+    }
     p.setOutputFileName(d.ersatzdatei);
     return true;
   }

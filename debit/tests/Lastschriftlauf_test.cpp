@@ -2,7 +2,9 @@
 #include "core/Meldungen.h"
 #include "core/Sperren.h"
 #include "debit/Bankdateien.h"
+#include "core/tests/support/Druckserver.h"
 #include "debit/tests/Einzugsbestand.h"
+#include "output/Ausgabe.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -479,3 +481,76 @@ TEST_F(Lastschriftlauf, TastenDerEingabefelder) {
 }
 
 } // namespace
+
+namespace {
+
+QString Erste_Datei(const QString& ordner, const QString& muster) {
+  const QStringList d = QDir(ordner).entryList({muster}, QDir::Files, QDir::Name);
+  return d.size() == 1 ? ordner + d[0] : QString();
+}
+
+qsizetype Erste_Meldung_mit(const Meldungsrekorder& r, const QString& teil) {
+  const QStringList t = r.texte();
+  for (qsizetype i = 0; i < t.size(); ++i)
+    if (t[i].contains(teil)) return i;
+  return -1;
+}
+
+} // namespace
+
+// Without a printer the protocol and the transmittal note of a run are two PDF files of
+// their own: the protocol, the only list of who was debited, is never replaced.
+TEST_F(Lastschriftlauf, OhneDruckerProtokollUndBegleitzettelInEigenenDateien) {
+  Einzugsdruck_beobachten({});
+  Druck_in_PDF_umleiten({});
+  if (!Druckerliste().isEmpty()) GTEST_SKIP() << "this system has a printer";
+  Schuldner_der_drei_Gruppen();
+  Meldungsrekorder r;
+  DATA d;
+  ASSERT_TRUE(d.aktivieren());
+  d.Command2_Click();
+  const QString protokoll = Erste_Datei(G.Tempordner, QStringLiteral("DATA-Einzugprotokoll_20261226_*.pdf"));
+  const QString zettel = Erste_Datei(G.Tempordner, QStringLiteral("Diskettenbegleitzettel_20261226_*.pdf"));
+  ASSERT_FALSE(protokoll.isEmpty());
+  ASSERT_FALSE(zettel.isEmpty());
+  const QString p = PDF_Text(protokoll), z = PDF_Text(zettel);
+  EXPECT_TRUE(p.contains(QStringLiteral("DATA-Einzugprotokoll")));
+  EXPECT_TRUE(p.contains(QStringLiteral("198,95")));
+  EXPECT_FALSE(p.contains(QStringLiteral("BEGLEITZETTEL")));
+  EXPECT_TRUE(z.contains(QStringLiteral("DISKETTEN - BEGLEITZETTEL")));
+  EXPECT_FALSE(z.contains(QStringLiteral("Archivdatei")));
+  // Each named to the user, before the posting is offered.
+  const qsizetype frage = Erste_Meldung_mit(r, QStringLiteral("als gezahlt verbucht werden?"));
+  const qsizetype p_meldung = Erste_Meldung_mit(r, QDir::toNativeSeparators(protokoll));
+  const qsizetype z_meldung = Erste_Meldung_mit(r, QDir::toNativeSeparators(zettel));
+  EXPECT_TRUE(p_meldung >= 0 && p_meldung < z_meldung && z_meldung < frage) << r.texte().join(u'\n').toStdString();
+  EXPECT_TRUE(enthaelt(r, QStringLiteral("wurden als gezahlt verbucht")));
+}
+
+// A printer queue that takes no jobs: the run shows the print errors and says, before it
+// offers the posting, that the protocol and the note were not printed.
+TEST_F(Lastschriftlauf, AbweisenderDruckerWirdVorDerVerbuchungGemeldet) {
+  Druckserver server;
+  if (!server.laeuft()) GTEST_SKIP() << "kein CUPS-Scheduler: " << server.grund().toStdString();
+  ASSERT_TRUE(server.Warteschlange_anlegen(QStringLiteral("Kasse"))) << server.grund().toStdString();
+  ASSERT_TRUE(server.Befehl(QStringLiteral("cupsreject"), {QStringLiteral("Kasse")}));
+  Einzugsdruck_beobachten({});
+  Druck_in_PDF_umleiten({});
+  G.Druckername = QStringLiteral("Kasse");
+  Schuldner_der_drei_Gruppen();
+  Meldungsrekorder r;
+  DATA d;
+  ASSERT_TRUE(d.aktivieren());
+  d.Command2_Click();
+  G.Druckername.clear();
+  const QString abgewiesen = QStringLiteral("Der Drucker\n\nKasse\n\nnimmt zur Zeit keine Druckaufträge an.");
+  const QStringList texte = r.texte();
+  EXPECT_EQ(texte.filter(abgewiesen).size(), 2) << texte.join(u'\n').toStdString();
+  const qsizetype warnung = Erste_Meldung_mit(
+      r, QStringLiteral("Achtung: das Einzugprotokoll und der Diskettenbegleitzettel wurden nicht gedruckt"));
+  const qsizetype frage = Erste_Meldung_mit(r, QStringLiteral("als gezahlt verbucht werden?"));
+  EXPECT_GE(warnung, 0) << texte.join(u'\n').toStdString();
+  EXPECT_LT(warnung, frage);
+  EXPECT_LT(Erste_Meldung_mit(r, abgewiesen), warnung);
+  EXPECT_TRUE(server.Auftraege(QStringLiteral("Kasse"), 0).empty());
+}

@@ -361,11 +361,13 @@ TEST_F(Drucken, VerschwundenerDruckerWirdVorDemErstenBlattGemeldet) {
   struct Gesehen {
     QString text;
     int stil;
-    int dateien_schon;
+    qint64 schon_geschrieben; // bytes in the folder's PDF files
   };
   std::vector<Gesehen> gesehen;
   Meldungsantworter_setzen([&](const QString& text, int stil, const QString&) {
-    gesehen.push_back({text, stil, int(Ersatzdateien().size())});
+    qint64 bytes = 0;
+    for (const QString& f : Ersatzdateien()) bytes += QFileInfo(G.Tempordner + f).size();
+    gesehen.push_back({text, stil, bytes});
     return int(AntwortOK);
   });
   Musterliste liste;
@@ -378,7 +380,7 @@ TEST_F(Drucken, VerschwundenerDruckerWirdVorDemErstenBlattGemeldet) {
   ASSERT_EQ(gesehen.size(), 2u); // before the first page, and the file after the job
   EXPECT_EQ(gesehen[0].text, text);
   EXPECT_EQ(gesehen[0].stil, Ausrufezeichen);
-  EXPECT_EQ(gesehen[0].dateien_schon, 0);
+  EXPECT_EQ(gesehen[0].schon_geschrieben, 0);
   EXPECT_TRUE(gesehen[1].text.contains(datei));
   EXPECT_TRUE(PDF_Seiten(datei).value(0).contains(Musterliste::Name(2)));
 

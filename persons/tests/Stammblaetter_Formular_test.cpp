@@ -2,6 +2,7 @@
 // the printer, the printed sheet (a PDF file here) and the confirmation.
 #include "core/Datenbank.h"
 #include "core/Global.h"
+#include "core/tests/support/Druckserver.h"
 #include "core/tests/support/Testinstallation.h"
 #include "output/Ausgabe.h"
 #include "output/tests/Berichtshilfe.h"
@@ -93,4 +94,28 @@ TEST_F(Stammblattknoepfe, DozentenformularDrucktDasStammblatt) {
   EXPECT_TRUE(seiten[0].contains(u"Groß, Ute"_qs));
   EXPECT_TRUE(seiten[0].contains(u"DE02370602930000012345"_qs));
   EXPECT_TRUE(seiten[1].contains(u"keine Zuordnung definiert"_qs));
+}
+
+// A queue taken out of service: the question names it, the refusal is shown, and the
+// form does not claim the sheet was printed.
+TEST_F(Stammblattknoepfe, AbweisenderDruckerMeldetDenFehlerStattDesDrucks) {
+  test::Druckserver server;
+  if (!server.laeuft()) GTEST_SKIP() << "kein CUPS-Scheduler: " << server.grund().toStdString();
+  ASSERT_TRUE(server.Warteschlange_anlegen(QStringLiteral("Empfang"))) << server.grund().toStdString();
+  ASSERT_TRUE(server.Befehl(QStringLiteral("cupsreject"), {QStringLiteral("Empfang")}));
+  Druck_in_PDF_umleiten({});
+  G.Druckername = QStringLiteral("Empfang");
+  G.Datensatz_ID = Hauptdatenbank().einfuegen(
+      QStringLiteral("insert into [teilnehmer] ([tln_name], [tln_vorname]) values ('Kühn', 'Jörg');"));
+  Teilnehmer t;
+  ASSERT_TRUE(t.aktivieren());
+  rekorder.antworten({AntwortJa});
+  t.findChild<QPushButton*>(QStringLiteral("Command13"))->click();
+  G.Druckername.clear();
+  ASSERT_EQ(rekorder.texte().size(), 2) << rekorder.texte().join(u'\n').toStdString();
+  EXPECT_EQ(rekorder.texte()[0], u"Möchten Sie das Stammdatenblatt auf Drucker Empfang ausgeben?");
+  EXPECT_EQ(rekorder.texte()[1],
+            u"Der Drucker\n\nEmpfang\n\nnimmt zur Zeit keine Druckaufträge an. Es wurde nichts gedruckt.");
+  EXPECT_EQ(rekorder.meldungen()[1].stil, Kritisch);
+  EXPECT_TRUE(server.Auftraege(QStringLiteral("Empfang"), 0).empty());
 }
