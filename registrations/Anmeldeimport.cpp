@@ -4,6 +4,7 @@
 #include "core/Felder.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
+#include "core/Texte.h"
 #include "core/Zahlwert.h"
 #include "registrations/Anmeldedaten.h"
 #include "registrations/CEncodedFile.h"
@@ -73,7 +74,10 @@ Importergebnis Anmeldedatei_einlesen(const QString& pfad) {
   datei.Load(pfad);
   const auto felder = Anmeldung_zerlegen(datei.Text);
   if (!felder) return Importergebnis::Unbekannt;
-  const QStringList& f = *felder;
+  QStringList f = *felder;
+  // The website passes control characters through; letters and mails made from the
+  // row could not carry them.
+  for (QString& feld : f) feld = Steuerzeichen_entfernen(feld);
   if (f.size() != Anmeldefelder_Anzahl) return Importergebnis::Ungueltig;
   const auto erstellt = Zeitpunkt_lesen(f[2]);
   const int64_t nummer = zahlwert(f[20]).ganzzahl();

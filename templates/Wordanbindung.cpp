@@ -1,6 +1,7 @@
 #include "templates/Wordanbindung.h"
 
 #include "core/Fehler.h"
+#include "core/Texte.h"
 #include "core/Textdatei.h"
 
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <pugixml.hpp>
 #include <sstream>
+#include <libxml/parser.h>
 #include <zip.h>
 
 namespace velkaro {
@@ -238,6 +240,19 @@ QByteArray ausgeben(const pugi::xml_document& xml) {
   return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+// The parts Word reads as XML: each must be well-formed XML 1.0 (checked by a parser
+// other than the one that wrote it), or Word and LibreOffice refuse the whole letter.
+bool wohlgeformt(const std::string& name, const QByteArray& inhalt) {
+  const QString n = QString::fromStdString(name);
+  if (!n.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) && !n.endsWith(QLatin1String(".rels"), Qt::CaseInsensitive))
+    return true;
+  xmlDocPtr doc = xmlReadMemory(inhalt.constData(), static_cast<int>(inhalt.size()), nullptr, nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
+  if (!doc) return false;
+  xmlFreeDoc(doc);
+  return true;
+}
+
 const QByteArray& hauptteil(const Docx& d) {
   for (const auto& [name, inhalt] : d.teile)
     if (name == Hauptteil) return inhalt;
@@ -246,7 +261,11 @@ const QByteArray& hauptteil(const Docx& d) {
 
 } // namespace
 
-void Feldwerte::setzen(const QString& name, const QString& wert) { werte_[name.toCaseFolded()] = {name, wert}; }
+// A value with a control character would make the part unreadable; a line break stays
+// Word's line break.
+void Feldwerte::setzen(const QString& name, const QString& wert) {
+  werte_[name.toCaseFolded()] = {name, Steuerzeichen_entfernen(wert, true)};
+}
 
 const QString* Feldwerte::finden(const QString& name) const {
   const auto it = werte_.find(name.trimmed().toCaseFolded());
@@ -296,6 +315,11 @@ void Docx_schreiben(const QString& pfad, const Docx& docx) {
       QStringLiteral("Das Dokument %1 konnte nicht geschrieben werden. Ist es noch in einem anderen Programm "
                      "geöffnet? Aktion abgebrochen.")
           .arg(QFileInfo(pfad).fileName());
+  for (const auto& [name, inhalt] : docx.teile)
+    if (!wohlgeformt(name, inhalt))
+      throw Fehler(QStringLiteral("Das Dokument %1 konnte nicht erstellt werden: sein Teil %2 ist kein gültiges "
+                                  "XML. Aktion abgebrochen.")
+                       .arg(QFileInfo(pfad).fileName(), QString::fromStdString(name)));
   // Written beside the target and renamed, so a failure never leaves half a document.
   const QString neu = Arbeitsdatei(pfad);
   QFile::remove(neu);

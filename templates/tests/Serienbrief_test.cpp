@@ -198,4 +198,51 @@ TEST_F(Serienbrief, KeinDocxWirdGemeldet) {
   EXPECT_TRUE(QDir(G.Tempordner).entryList({QStringLiteral("Serienbrief_*")}).isEmpty());
 }
 
+// A stored value with control characters (a row from before they were cleaned) still
+// gives a letter that Word's readers open; NUL cuts nothing off.
+TEST_F(Serienbrief, SteuerzeichenImWertErgebenLesbarenBrief) {
+  if (!Python_docx_vorhanden()) GTEST_SKIP() << "Debian's python3-docx is not installed (scripts/pakete.sh)";
+  const QString roh = QStringLiteral("Ma") + QChar(0) + QStringLiteral("ier\u0001\u000B\u000C!");
+  Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [tln_name] = ? where [tln_id] = ?;"),
+                              {roh, Wert(static_cast<long long>(ids[0]))});
+  int fehlend = -1;
+  const std::vector<Empfaenger> neu = Empfaenger_bestimmen(10, 10, fehlend);
+  ASSERT_EQ(neu.size(), 3u);
+  for (const Briefergebnis& r : {Einzeldokumente_erstellen(vorlage, {neu[0]}, false),
+                                 Serienbrief_erstellen(vorlage, neu, false)}) {
+    ASSERT_FALSE(r.dateien.isEmpty());
+    const QString datei = r.dateien.first();
+    EXPECT_EQ(Docx_xmllint(datei), QString()) << datei.toStdString();
+    QString fehler;
+    EXPECT_EQ(Docx_Absaetze(datei, &fehler).value(1), u"Name: Anna Maier  !") << fehler.toStdString();
+  }
+}
+
+// A part that is not well-formed XML is never written as a letter.
+TEST_F(Serienbrief, TeilOhneGueltigesXmlWirdNichtGeschrieben) {
+  const Docx gut = Docx_lesen(QDir(G.Vorlagenordner).filePath(vorlage.dateiname));
+  struct Fall {
+    std::string teil;
+    QByteArray alt, neu;
+  };
+  for (const Fall& fall : {Fall{"word/document.xml", "Saldo:", "Saldo:&#1;"},
+                           Fall{"word/document.xml", "Saldo:", "Saldo:\x0B"},
+                           Fall{"_rels/.rels", "</Relationships>", "</Relationship>"}}) {
+    SCOPED_TRACE(fall.neu.toStdString());
+    Docx d = gut;
+    ASSERT_TRUE(d.teil(fall.teil)->contains(fall.alt));
+    d.teil(fall.teil)->replace(fall.alt, fall.neu);
+    const QString ziel = QDir(G.Tempordner).filePath(QStringLiteral("Brief.docx"));
+    try {
+      Docx_schreiben(ziel, d);
+      ADD_FAILURE() << "written";
+    } catch (const Fehler& e) {
+      EXPECT_EQ(e.meldung(), QStringLiteral("Das Dokument Brief.docx konnte nicht erstellt werden: sein Teil %1 ist "
+                                            "kein gültiges XML. Aktion abgebrochen.")
+                                 .arg(QString::fromStdString(fall.teil)));
+    }
+    EXPECT_TRUE(QDir(G.Tempordner).entryList({QStringLiteral("Brief.docx*")}).isEmpty());
+  }
+}
+
 } // namespace

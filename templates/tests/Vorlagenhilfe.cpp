@@ -71,6 +71,20 @@ QStringList Docx_Absaetze(const QString& pfad, QString* fehler) {
   return r;
 }
 
+QString Docx_xmllint(const QString& pfad) {
+  const QString skript = QStringLiteral(
+      "import sys, zipfile, subprocess\n"
+      "z = zipfile.ZipFile(sys.argv[1])\n"
+      "for n in z.namelist():\n"
+      "    if n.endswith('.xml') or n.endswith('.rels'):\n"
+      "        r = subprocess.run(['xmllint', '--noout', '-'], input=z.read(n), capture_output=True)\n"
+      "        if r.returncode != 0:\n"
+      "            sys.stdout.write(n + ': ' + r.stderr.decode('utf-8', 'replace'))\n");
+  QString fehler;
+  const QString aus = python(skript, {pfad}, &fehler);
+  return aus + fehler;
+}
+
 QString Pdf_Text(const QString& pfad) {
   QProcess p;
   p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pfad, QStringLiteral("-")});
