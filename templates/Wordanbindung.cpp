@@ -18,7 +18,10 @@ namespace velkaro {
 namespace {
 
 constexpr const char* Hauptteil = "word/document.xml";
-constexpr zip_uint64_t Groesster_Teil = 256u << 20;
+// No letter template needs more: a package beyond either is refused before its parts
+// are unpacked (a few kilobytes of zeros can unpack to gigabytes).
+constexpr zip_int64_t Meiste_Teile = 1000;
+constexpr zip_uint64_t Groesste_Summe = 100u << 20;
 
 [[noreturn]] void kein_docx(const QString& pfad) {
   throw Fehler(QStringLiteral("Die Datei %1 ist kein Word-Dokument (.docx) oder kann nicht gelesen werden. "
@@ -290,18 +293,34 @@ Docx Docx_lesen(const QString& pfad) {
   if (!z) kein_docx(pfad);
   Docx d;
   const zip_int64_t anzahl = zip_get_num_entries(z, 0);
-  bool gut = anzahl > 0;
+  bool gut = anzahl > 0 && anzahl <= Meiste_Teile;
+  zip_uint64_t summe = 0;
+  std::vector<char> puffer(1 << 16);
   for (zip_int64_t i = 0; gut && i < anzahl; ++i) {
     zip_stat_t st;
     zip_file_t* f = nullptr;
-    // A part larger than any letter needs is no template (and no memory is spent on it).
     if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
-        st.size > Groesster_Teil || !(f = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0))) {
+        st.size > Groesste_Summe - summe || !(f = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0))) {
       gut = false;
       break;
     }
-    QByteArray inhalt(static_cast<qsizetype>(st.size), Qt::Uninitialized);
-    gut = zip_fread(f, inhalt.data(), st.size) == static_cast<zip_int64_t>(st.size);
+    summe += st.size;
+    // Read as the stream really is, not as declared: a stream longer than its declared
+    // size is refused as soon as it passes it.
+    QByteArray inhalt;
+    inhalt.reserve(static_cast<qsizetype>(st.size));
+    for (;;) {
+      const zip_int64_t n = zip_fread(f, puffer.data(), puffer.size());
+      if (n <= 0) {
+        gut = n == 0 && static_cast<zip_uint64_t>(inhalt.size()) == st.size;
+        break;
+      }
+      if (static_cast<zip_uint64_t>(inhalt.size() + n) > st.size) {
+        gut = false;
+        break;
+      }
+      inhalt.append(puffer.data(), static_cast<qsizetype>(n));
+    }
     zip_fclose(f);
     d.teile.emplace_back(st.name, std::move(inhalt));
   }

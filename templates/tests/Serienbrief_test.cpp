@@ -6,6 +6,7 @@
 #include "templates/Briefe.h"
 #include "templates/Empfaengerdatei.h"
 #include "templates/tests/Vorlagenhilfe.h"
+#include "core/tests/support/Kindprozess.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace velkaro;
 using namespace velkaro::test;
@@ -242,6 +244,69 @@ TEST_F(Serienbrief, TeilOhneGueltigesXmlWirdNichtGeschrieben) {
                                  .arg(QString::fromStdString(fall.teil)));
     }
     EXPECT_TRUE(QDir(G.Tempordner).entryList({QStringLiteral("Brief.docx*")}).isEmpty());
+  }
+}
+
+// Packages that unpack far beyond any letter: twenty parts of 200 MB zeros in 4 MB,
+// more parts than a template has, and a part whose stream runs past its declared size.
+// Each is refused with the usual message, in a process that may not take 2 GB.
+TEST_F(Serienbrief, ZipBombeWirdAlsKeinDocxAbgelehnt) {
+  const QString skript = QStringLiteral(R"(
+import sys, zlib, struct
+def packen(pfad, teile):
+    aus = open(pfad, 'wb')
+    zentral = b''
+    for name, daten, crc, groesse, methode in teile:
+        start = aus.tell()
+        nb = name.encode()
+        aus.write(struct.pack('<IHHHHHIIIHH', 0x04034b50, 20, 0, methode, 0, 0, crc, len(daten), groesse, len(nb), 0) + nb + daten)
+        zentral += struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 20, 20, 0, methode, 0, 0, crc, len(daten), groesse,
+                               len(nb), 0, 0, 0, 0, 0, start) + nb
+    anfang = aus.tell()
+    aus.write(zentral)
+    aus.write(struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, len(teile), len(teile), len(zentral), anfang, 0))
+def roh(name, text):
+    b = text.encode()
+    return (name, b, zlib.crc32(b), len(b), 0)
+def nullen(megabyte):
+    c = zlib.compressobj(9, zlib.DEFLATED, -15)
+    block = bytes(1 << 20)
+    daten = b''.join(c.compress(block) for _ in range(megabyte)) + c.flush()
+    crc = 0
+    for _ in range(megabyte):
+        crc = zlib.crc32(block, crc)
+    return daten, crc, megabyte << 20
+grund = [roh('[Content_Types].xml', '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>'),
+         roh('word/document.xml', '<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body/></w:document>')]
+d, crc, n = nullen(200)
+packen(sys.argv[1] + '/bombe.docx', grund + [('word/media/teil%d.bin' % i, d, crc, n, 8) for i in range(20)])
+packen(sys.argv[1] + '/viele.docx', grund + [roh('word/teil%d.xml' % i, '<a/>') for i in range(1000)])
+d, crc, n = nullen(50)
+packen(sys.argv[1] + '/gelogen.docx', grund + [('word/media/bild.bin', d, crc, 1000, 8)])
+)");
+  QString fehler;
+  Python_ausfuehren(skript, {G.Vorlagenordner}, &fehler);
+  ASSERT_TRUE(fehler.isEmpty()) << fehler.toStdString();
+  ASSERT_LT(QFileInfo(QDir(G.Vorlagenordner).filePath(QStringLiteral("bombe.docx"))).size(), 5 << 20);
+  for (const char* name : {"bombe.docx", "viele.docx", "gelogen.docx"}) {
+    SCOPED_TRACE(name);
+    Vorlage v = vorlage;
+    v.dateiname = QString::fromLatin1(name);
+    const int rc = Im_Kindprozess([&] {
+      const rlimit grenze{2048ul << 20, 2048ul << 20};
+      if (::setrlimit(RLIMIT_AS, &grenze) != 0) return 3;
+      try {
+        Serienbrief_erstellen(v, empfaenger, false);
+        return 1;
+      } catch (const Fehler& e) {
+        return e.meldung() == QStringLiteral("Die Datei %1 ist kein Word-Dokument (.docx) oder kann nicht gelesen "
+                                             "werden. Aktion abgebrochen.")
+                                  .arg(v.dateiname)
+                   ? 0
+                   : 2;
+      }
+    });
+    EXPECT_EQ(rc, 0);
   }
 }
 
