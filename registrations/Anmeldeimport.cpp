@@ -5,6 +5,7 @@
 #include "core/Global.h"
 #include "core/Meldungen.h"
 #include "core/Texte.h"
+#include "core/Textdatei.h"
 #include "core/Zahlwert.h"
 #include "registrations/Anmeldedaten.h"
 #include "registrations/CEncodedFile.h"
@@ -135,7 +136,10 @@ bool Anmeldedatei_archivieren(const QString& pfad, const QString& archivordner) 
     }
     if (!QFile::rename(ziel, frei)) return false;
   }
-  return QFile::rename(pfad, ziel);
+  if (!QFile::rename(pfad, ziel)) return false;
+  // The website's file keeps its own rights through the move.
+  Rechte_wie_Ordner(ziel);
+  return true;
 }
 
 namespace {

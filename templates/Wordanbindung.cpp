@@ -364,7 +364,8 @@ void Docx_schreiben(const QString& pfad, const Docx& docx) {
     QFile::remove(neu);
     throw Fehler(fehlertext);
   }
-  if (QFile::exists(pfad) && !QFile::remove(pfad)) {
+  // libzip creates the file itself; the letter holds the recipient's data.
+  if (!Rechte_wie_Ordner(neu) || (QFile::exists(pfad) && !QFile::remove(pfad))) {
     QFile::remove(neu);
     throw Fehler(fehlertext);
   }

@@ -105,6 +105,7 @@ TEST_F(Serienbrief, EinDokumentJeEmpfaenger) {
     EXPECT_TRUE(r.dateien[i].startsWith(G.Einrichtungsordner + QStringLiteral("Mailausgang/Einladung_")));
     EXPECT_TRUE(r.dateien[i].endsWith(QStringLiteral("_%1.docx").arg(ids[i])));
     EXPECT_EQ(Docx_Absaetze(r.dateien[i]), erwartet.mid(i * 5, 4)) << i;
+    EXPECT_EQ(Rechte(r.dateien[i]) & 07, 0) << i;  // a letter holds the recipient's data
   }
 }
 
