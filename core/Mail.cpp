@@ -3,6 +3,7 @@
 #include "core/Einrichtung.h"
 #include "core/Fehler.h"
 #include "core/Ini.h"
+#include "core/Texte.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -89,13 +90,23 @@ void Mail_senden(const std::array<QString, 5>& mail, const std::vector<Mailanlag
   if (mail[1].trimmed().isEmpty())
     throw Fehler(QStringLiteral("Die E-Mail konnte nicht gesendet werden: es ist keine "
                                 "Empfängeradresse angegeben."));
+  // A line break in the address would let it write commands of its own into the
+  // dialogue with the server: only the plain address form goes out.
+  const QString adresse = mail[1].trimmed();
+  if (!Mailadresse_pruefen(adresse, false)) {
+    const QString gezeigt = Steuerzeichen_entfernen(adresse);
+    const QString name = Steuerzeichen_entfernen(mail[2]).trimmed();
+    throw Fehler(QStringLiteral("Die E-Mail an %1 wurde nicht gesendet: die Adresse \u201E%2\u201C ist keine "
+                                "gültige E-Mail-Adresse.")
+                     .arg(name.isEmpty() ? gezeigt : name, gezeigt));
+  }
   static const bool bereit = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   Curl c;
   if (!bereit || !c.h) throw Fehler(QStringLiteral("Die E-Mail konnte nicht gesendet werden."));
   char puffer[CURL_ERROR_SIZE] = {};
   const QByteArray url = server->adresse.toUtf8();
   const QByteArray von = server->absender.toUtf8();
-  const QByteArray an = mail[1].trimmed().toUtf8();
+  const QByteArray an = adresse.toUtf8();
   curl_easy_setopt(c.h, CURLOPT_ERRORBUFFER, puffer);
   curl_easy_setopt(c.h, CURLOPT_URL, url.constData());
   curl_easy_setopt(c.h, CURLOPT_CONNECTTIMEOUT, 30L);

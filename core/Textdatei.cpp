@@ -29,11 +29,6 @@ QString ohneSchraegstrich(QString p) {
 
 QByteArray roh(const QString& pfad) { return QFile::encodeName(pfad); }
 
-// The installation's settings hold the database key.
-bool vertraulich(const QString& pfad) {
-  return QFileInfo(pfad).fileName().compare(u"Installation.ini", Qt::CaseInsensitive) == 0;
-}
-
 // This computer as it appears in scratch names: letters, digits, '-' and '_' only.
 const QString& rechnerkennung() {
   static const QString kennung = [] {
@@ -109,12 +104,20 @@ void Rechte_wie_Ordner(int fd, const QString& pfad) {
   if (S_ISDIR(datei.st_mode)) {
     m = S_IRWXU | (om & (S_IRWXG | S_ISGID)) | (om & (S_IROTH | S_IXOTH));
   } else {
+    // Nothing for others: the files hold personal and bank data or the database key.
     m = S_IRUSR | S_IWUSR;
     if (om & (S_IRGRP | S_IXGRP)) m |= S_IRGRP;
     if (om & S_IWGRP) m |= S_IWGRP;
-    if (!vertraulich(p) && (om & (S_IROTH | S_IXOTH))) m |= S_IROTH;
   }
   ::fchmod(fd, m);
+}
+
+bool Rechte_wie_Ordner(const QString& pfad) {
+  const int fd = ::open(roh(pfad).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  Rechte_wie_Ordner(fd, pfad);
+  ::close(fd);
+  return true;
 }
 
 int Datei_neu_anlegen(const QString& pfad) { return anlegen(pfad, pfad); }

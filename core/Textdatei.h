@@ -28,11 +28,15 @@ QString Datei_ohne_Gross_Klein(const QString& pfad);
 // ---- Files that several users of one installation share ----
 // Every file and folder the program creates gets the group of the folder it lies in
 // and that group's read and write right, so the users of the group can all work with
-// it; others may at most read, never write. The installation's settings hold the
-// database key and are kept from others altogether.
+// it. Others may never write; a folder they may enter as its parent lets them, but
+// they may read no file: the files hold personal and bank data, the installation's
+// settings the database key.
 
 // Gives what this process has just created (open descriptor fd, at pfad) those rights.
 void Rechte_wie_Ordner(int fd, const QString& pfad);
+// The same for a file that a library has created itself (a database, a PDF file, a
+// workbook) or that was moved in; false when it cannot be opened.
+bool Rechte_wie_Ordner(const QString& pfad);
 // Creates a new file exclusively with those rights; its descriptor, or -1 (errno set).
 int Datei_neu_anlegen(const QString& pfad);
 // Creates one folder level with those rights; true when the folder exists afterwards.

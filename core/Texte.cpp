@@ -237,6 +237,26 @@ bool Mailadresse_pruefen(const QString& adresse, bool meldungen) {
   return true;
 }
 
+QString Steuerzeichen_entfernen(const QString& text, bool zeilen_behalten) {
+  QString r;
+  r.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+      r += text[i];
+      r += text[++i];
+    } else if (zeilen_behalten && (c == u'\n' || c == u'\r')) {
+      if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+      r += u'\n';
+    } else if (c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r') {
+      r += u' ';
+    } else if (c >= 0x20 && !(c >= 0x7F && c <= 0x9F) && !QChar::isSurrogate(c) && c != 0xFFFE && c != 0xFFFF) {
+      r += text[i];
+    }
+  }
+  return r;
+}
+
 QString Rechnername() {
   if (G.Arbeitsplatz.isEmpty()) {
     G.Arbeitsplatz = qEnvironmentVariable("VELKARO_ARBEITSPLATZ");

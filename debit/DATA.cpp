@@ -14,6 +14,7 @@
 #include "core/Meldungen.h"
 #include "core/Sperren.h"
 #include "core/Texte.h"
+#include "core/Textdatei.h"
 #include "debit/Bankdateien.h"
 #include "debit/DATA_Kopie.h"
 #include "debit/Einzugprotokoll.h"
@@ -445,7 +446,8 @@ void DATA::Bankdatei_erstellen(int& anzahl, QString& dateiname, int& fehler, QSt
   const QString ansicht = Bankdatei_Ansicht(dateiname);
   QFile html(G.Bankdateiordner + ansicht);
   const QByteArray inhalt = datei.html();
-  const bool ansicht_da = html.open(QIODevice::WriteOnly | QIODevice::Truncate) && html.write(inhalt) == inhalt.size();
+  const bool ansicht_da = html.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                          Rechte_wie_Ordner(html.fileName()) && html.write(inhalt) == inhalt.size();
   html.close();
   if (ansicht_da && fehler == 0) {
     bool oeffnen_mit = false;

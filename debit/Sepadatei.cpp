@@ -1,5 +1,6 @@
 #include "debit/Sepadatei.h"
 
+#include "core/Textdatei.h"
 #include "debit/Bankdaten.h"
 #include "debit/Bankdateien.h"
 #include "debit/Bankverzeichnis.h"
@@ -271,8 +272,8 @@ bool Sepa_Lastschriftdatei::schreiben(const QString& pfad, QString& fehler) cons
   const QString arbeit = ziel.dir().filePath(Bankdatei_Arbeitsname(ziel.fileName()));
   QFile datei(arbeit);
   const QByteArray inhalt = xml();
-  bool ok = datei.open(QIODevice::WriteOnly | QIODevice::Truncate) && datei.write(inhalt) == inhalt.size() &&
-            datei.flush();
+  bool ok = datei.open(QIODevice::WriteOnly | QIODevice::Truncate) && Rechte_wie_Ordner(arbeit) &&
+            datei.write(inhalt) == inhalt.size() && datei.flush();
   if (ok) ok = ::fsync(datei.handle()) == 0;
   if (!ok) fehler = datei.errorString();
   datei.close();

@@ -5,6 +5,7 @@
 #include "core/Global.h"
 #include "core/Meldungen.h"
 #include "core/Texte.h"
+#include "core/Textdatei.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -372,6 +373,8 @@ Leinwand* drucker_leinwand() {
       auftrag_aufraeumen();
       return nullptr;
     }
+    // A print file holds what the job prints: protocols, lists of persons.
+    if (p.outputFormat() == QPrinter::PdfFormat) Rechte_wie_Ordner(p.outputFileName());
     drucker_geraet(d.lw, p);
     d.lw.stiftPx = p.resolution() / 600.0;
     d.lw.zuruecksetzen();
@@ -592,7 +595,8 @@ bool Exportdatei::oeffnen(const QString& pfad) {
   if (datei_.isOpen()) datei_.close();
   ok_ = true;
   datei_.setFileName(pfad);
-  if (!datei_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+  if (!datei_.open(QIODevice::WriteOnly | QIODevice::Truncate) || !Rechte_wie_Ordner(pfad)) {
+    datei_.close();
     ok_ = false;
     Meldung(QStringLiteral("Die Exportdatei kann nicht erstellt werden. Aktion abgebrochen."), Kritisch);
     return false;

@@ -98,7 +98,7 @@ bool Anmeldemappe_schreiben(const QString& pfad, const Anmeldemappe& m, QString&
     return false;
   }
   // The complete file replaces an older one of the name in one step.
-  if (std::rename(arbeit_name.constData(), QFile::encodeName(pfad).constData()) != 0) {
+  if (!Rechte_wie_Ordner(arbeit) || std::rename(arbeit_name.constData(), QFile::encodeName(pfad).constData()) != 0) {
     QFile::remove(arbeit);
     fehler = QStringLiteral("Die Datei kann nicht umbenannt werden.");
     return false;

@@ -4,6 +4,8 @@
 #include "core/Felder.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
+#include "core/Texte.h"
+#include "core/Textdatei.h"
 #include "core/Zahlwert.h"
 #include "registrations/Anmeldedaten.h"
 #include "registrations/CEncodedFile.h"
@@ -68,12 +70,15 @@ std::optional<QStringList> Anmeldung_zerlegen(const QString& text) {
   return ohne_Leerzeichen(satz.mid(kopf->size())).split(u';');
 }
 
-Importergebnis Anmeldedatei_einlesen(const QString& pfad) {
+Importergebnis Anmeldedatei_einlesen(const QString& pfad, int64_t frueher_bis_id) {
   CEncodedFile datei;
   datei.Load(pfad);
   const auto felder = Anmeldung_zerlegen(datei.Text);
   if (!felder) return Importergebnis::Unbekannt;
-  const QStringList& f = *felder;
+  QStringList f = *felder;
+  // The website passes control characters through; letters and mails made from the
+  // row could not carry them.
+  for (QString& feld : f) feld = Steuerzeichen_entfernen(feld);
   if (f.size() != Anmeldefelder_Anzahl) return Importergebnis::Ungueltig;
   const auto erstellt = Zeitpunkt_lesen(f[2]);
   const int64_t nummer = zahlwert(f[20]).ganzzahl();
@@ -83,16 +88,21 @@ Importergebnis Anmeldedatei_einlesen(const QString& pfad) {
   Datenbank& db = Anmeldedatenbank();
   Transaktion t(db);
   {
-    Abfrage vorhanden(db, QStringLiteral("select [ID], [Kursbeginn] from [Anmeldungen] where [Extern_ID] = ? "
-                                         "order by [ID] limit 1;"),
-                      {Wert(static_cast<long long>(nummer))});
+    // The same number, time and name as a row of an earlier run: that run stored this
+    // file and stopped before it could archive it.
+    Abfrage vorhanden(db, QStringLiteral("select [ID], [Kursbeginn], ([ID] <= ? and [Anmeldezeitpunkt] = ? and "
+                                         "[Nachname] = ?) as [gespeichert] from [Anmeldungen] where "
+                                         "[Extern_ID] = ? order by [ID] limit 1;"),
+                      {Wert(static_cast<long long>(frueher_bis_id)), Zeitpunkt_speichern(*erstellt), f[4],
+                       Wert(static_cast<long long>(nummer))});
     if (vorhanden.naechste()) {
       const int64_t id = vorhanden.zahl("ID");
+      const bool gespeichert = vorhanden.zahl("gespeichert") == 1;
       if (vorhanden.datum("Kursbeginn") != beginn)
         db.ausfuehren(QStringLiteral("update [Anmeldungen] set [Kursbeginn] = ? where [ID] = ?;"),
                       {beginn, Wert(static_cast<long long>(id))});
       t.bestaetigen();
-      return Importergebnis::Doppelt;
+      return gespeichert ? Importergebnis::Gespeichert : Importergebnis::Doppelt;
     }
   }
   const auto geburtstag = Datum_lesen(f[11]);
@@ -131,7 +141,10 @@ bool Anmeldedatei_archivieren(const QString& pfad, const QString& archivordner) 
     }
     if (!QFile::rename(ziel, frei)) return false;
   }
-  return QFile::rename(pfad, ziel);
+  if (!QFile::rename(pfad, ziel)) return false;
+  // The website's file keeps its own rights through the move.
+  Rechte_wie_Ordner(ziel);
+  return true;
 }
 
 namespace {
@@ -192,6 +205,11 @@ private:
 
 int Anmeldungen_einlesen() {
   Datenbank& db = Anmeldedatenbank();
+  int64_t frueher_bis_id = 0;
+  {
+    Abfrage q(db, QStringLiteral("select ifnull(max([ID]), 0) from [Anmeldungen];"));
+    if (q.naechste()) frueher_bis_id = q.zahl(0);
+  }
   Importstapel stapel(db);
   auto melden = [&](const QString& text, int stil) {
     stapel.abschliessen();
@@ -202,7 +220,7 @@ int Anmeldungen_einlesen() {
     Importergebnis ergebnis = Importergebnis::Fehler;
     try {
       stapel.oeffnen();
-      ergebnis = Anmeldedatei_einlesen(pfad);
+      ergebnis = Anmeldedatei_einlesen(pfad, frueher_bis_id);
     } catch (const Fehler& f) {
       // This file's savepoint has left nothing behind; it stays where it is.
       if (!db.inTransaktion()) stapel.verwerfen();
@@ -210,6 +228,7 @@ int Anmeldungen_einlesen() {
     }
     switch (ergebnis) {
     case Importergebnis::Neu: stapel.merken(pfad, true); break;
+    case Importergebnis::Gespeichert: stapel.merken(pfad, false); break;
     case Importergebnis::Doppelt:
       stapel.merken(pfad, false);
       melden(meldung_B(pfad), Information);

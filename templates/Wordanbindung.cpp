@@ -1,6 +1,7 @@
 #include "templates/Wordanbindung.h"
 
 #include "core/Fehler.h"
+#include "core/Texte.h"
 #include "core/Textdatei.h"
 
 #include <QFile>
@@ -10,13 +11,17 @@
 #include <cstring>
 #include <pugixml.hpp>
 #include <sstream>
+#include <libxml/parser.h>
 #include <zip.h>
 
 namespace velkaro {
 namespace {
 
 constexpr const char* Hauptteil = "word/document.xml";
-constexpr zip_uint64_t Groesster_Teil = 256u << 20;
+// No letter template needs more: a package beyond either is refused before its parts
+// are unpacked (a few kilobytes of zeros can unpack to gigabytes).
+constexpr zip_int64_t Meiste_Teile = 1000;
+constexpr zip_uint64_t Groesste_Summe = 100u << 20;
 
 [[noreturn]] void kein_docx(const QString& pfad) {
   throw Fehler(QStringLiteral("Die Datei %1 ist kein Word-Dokument (.docx) oder kann nicht gelesen werden. "
@@ -238,6 +243,19 @@ QByteArray ausgeben(const pugi::xml_document& xml) {
   return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+// The parts Word reads as XML: each must be well-formed XML 1.0 (checked by a parser
+// other than the one that wrote it), or Word and LibreOffice refuse the whole letter.
+bool wohlgeformt(const std::string& name, const QByteArray& inhalt) {
+  const QString n = QString::fromStdString(name);
+  if (!n.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) && !n.endsWith(QLatin1String(".rels"), Qt::CaseInsensitive))
+    return true;
+  xmlDocPtr doc = xmlReadMemory(inhalt.constData(), static_cast<int>(inhalt.size()), nullptr, nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
+  if (!doc) return false;
+  xmlFreeDoc(doc);
+  return true;
+}
+
 const QByteArray& hauptteil(const Docx& d) {
   for (const auto& [name, inhalt] : d.teile)
     if (name == Hauptteil) return inhalt;
@@ -246,7 +264,11 @@ const QByteArray& hauptteil(const Docx& d) {
 
 } // namespace
 
-void Feldwerte::setzen(const QString& name, const QString& wert) { werte_[name.toCaseFolded()] = {name, wert}; }
+// A value with a control character would make the part unreadable; a line break stays
+// Word's line break.
+void Feldwerte::setzen(const QString& name, const QString& wert) {
+  werte_[name.toCaseFolded()] = {name, Steuerzeichen_entfernen(wert, true)};
+}
 
 const QString* Feldwerte::finden(const QString& name) const {
   const auto it = werte_.find(name.trimmed().toCaseFolded());
@@ -271,18 +293,34 @@ Docx Docx_lesen(const QString& pfad) {
   if (!z) kein_docx(pfad);
   Docx d;
   const zip_int64_t anzahl = zip_get_num_entries(z, 0);
-  bool gut = anzahl > 0;
+  bool gut = anzahl > 0 && anzahl <= Meiste_Teile;
+  zip_uint64_t summe = 0;
+  std::vector<char> puffer(1 << 16);
   for (zip_int64_t i = 0; gut && i < anzahl; ++i) {
     zip_stat_t st;
     zip_file_t* f = nullptr;
-    // A part larger than any letter needs is no template (and no memory is spent on it).
     if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
-        st.size > Groesster_Teil || !(f = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0))) {
+        st.size > Groesste_Summe - summe || !(f = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0))) {
       gut = false;
       break;
     }
-    QByteArray inhalt(static_cast<qsizetype>(st.size), Qt::Uninitialized);
-    gut = zip_fread(f, inhalt.data(), st.size) == static_cast<zip_int64_t>(st.size);
+    summe += st.size;
+    // Read as the stream really is, not as declared: a stream longer than its declared
+    // size is refused as soon as it passes it.
+    QByteArray inhalt;
+    inhalt.reserve(static_cast<qsizetype>(st.size));
+    for (;;) {
+      const zip_int64_t n = zip_fread(f, puffer.data(), puffer.size());
+      if (n <= 0) {
+        gut = n == 0 && static_cast<zip_uint64_t>(inhalt.size()) == st.size;
+        break;
+      }
+      if (static_cast<zip_uint64_t>(inhalt.size() + n) > st.size) {
+        gut = false;
+        break;
+      }
+      inhalt.append(puffer.data(), static_cast<qsizetype>(n));
+    }
     zip_fclose(f);
     d.teile.emplace_back(st.name, std::move(inhalt));
   }
@@ -296,6 +334,11 @@ void Docx_schreiben(const QString& pfad, const Docx& docx) {
       QStringLiteral("Das Dokument %1 konnte nicht geschrieben werden. Ist es noch in einem anderen Programm "
                      "geöffnet? Aktion abgebrochen.")
           .arg(QFileInfo(pfad).fileName());
+  for (const auto& [name, inhalt] : docx.teile)
+    if (!wohlgeformt(name, inhalt))
+      throw Fehler(QStringLiteral("Das Dokument %1 konnte nicht erstellt werden: sein Teil %2 ist kein gültiges "
+                                  "XML. Aktion abgebrochen.")
+                       .arg(QFileInfo(pfad).fileName(), QString::fromStdString(name)));
   // Written beside the target and renamed, so a failure never leaves half a document.
   const QString neu = Arbeitsdatei(pfad);
   QFile::remove(neu);
@@ -321,7 +364,8 @@ void Docx_schreiben(const QString& pfad, const Docx& docx) {
     QFile::remove(neu);
     throw Fehler(fehlertext);
   }
-  if (QFile::exists(pfad) && !QFile::remove(pfad)) {
+  // libzip creates the file itself; the letter holds the recipient's data.
+  if (!Rechte_wie_Ordner(neu) || (QFile::exists(pfad) && !QFile::remove(pfad))) {
     QFile::remove(neu);
     throw Fehler(fehlertext);
   }

@@ -39,9 +39,24 @@ std::optional<QStringList> zeilen(const QString& pfad) {
   return Ansi_Zeilen_lesen(pfad);
 }
 
+// Only what lies in the package as a plain file or folder is taken: a symbolic link (the
+// entry itself or a folder above it) could bring any file of this machine into the
+// installation, where all its users may read it.
+void paketeintrag_pruefen(const QString& pfad) {
+  const QString wurzel = QDir::cleanPath(QFileInfo(U.Quellordner).absoluteFilePath());
+  QString p = QDir::cleanPath(QFileInfo(pfad).absoluteFilePath());
+  if (!p.startsWith(wurzel + u'/'))
+    throw DateiFehler(QStringLiteral("Die Datei %1 liegt nicht im Update und wird nicht übernommen.").arg(pfad));
+  for (; p.size() > wurzel.size(); p = QFileInfo(p).path())
+    if (QFileInfo(p).isSymLink())
+      throw DateiFehler(QStringLiteral("%1 ist im Update eine symbolische Verknüpfung und wird nicht übernommen.")
+                            .arg(p));
+}
+
 // Replaces the target through a new file and a rename, so that a running program keeps
 // its old file and the next start finds the whole new one; the modes come along.
 void ersetzen(const QString& quelle, const QString& ziel) {
+  paketeintrag_pruefen(quelle);
   if (!QFileInfo(quelle).isFile())
     throw DateiFehler(QStringLiteral("Die Datei %1 fehlt im Update.").arg(quelle));
   const QString neu = Arbeitsdatei(ziel);
@@ -394,9 +409,16 @@ bool Vorlageeinrichtung_anlegen() {
   const QString ziel = U.Installationsordner + QStringLiteral("E000");
   if (gibt_es(ziel)) return true;
   try {
-    ordner_anlegen(ziel);
     const QString quelle = finden(U.Quellordner, QStringLiteral("E000"));
-    if (QFileInfo(quelle).isDir()) Ordnerinhalt_kopieren(quelle, ziel);
+    const bool mit_quelle = QFileInfo(quelle).isDir();
+    if (mit_quelle) {
+      paketeintrag_pruefen(quelle);
+      QDirIterator it(quelle, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+      while (it.hasNext()) paketeintrag_pruefen(it.next());
+    }
+    ordner_anlegen(ziel);
+    if (mit_quelle) Ordnerinhalt_kopieren(quelle, ziel);
     for (const char* name : {"vorlagen", "temp", "sicherung", "export", "daten", "data"})
       if (!QFileInfo(finden(ziel, QString::fromLatin1(name))).isDir()) ordner_anlegen(ziel + u'/' + QString::fromLatin1(name));
   } catch (const Fehler& f) {

@@ -269,6 +269,40 @@ TEST_F(Aussen, MailSendenUeberDenEingestelltenServer) {
   EXPECT_EQ(d.find("protokoll.txt.alt"), std::string::npos);
 }
 
+// An address with control characters or outside the address form never reaches the
+// server; the message names the recipient.
+TEST_F(Aussen, UngueltigeAdresseWirdVorDemServerAbgelehnt) {
+  Mailattrappe server;
+  INI_schreiben(QStringLiteral("Mail"), QStringLiteral("SMTP_Server"),
+                QStringLiteral("127.0.0.1:%1").arg(server.anschluss), Installationsdatei());
+  INI_schreiben(QStringLiteral("Mail"), QStringLiteral("SMTP_Absender"),
+                QStringLiteral("kurse@schule.de"), Installationsdatei());
+  struct Fall {
+    QString adresse, name, meldung;
+  };
+  const QString text = QStringLiteral("Die E-Mail an %1 wurde nicht gesendet: die Adresse \u201E%2\u201C ist keine "
+                                      "gültige E-Mail-Adresse.");
+  for (const Fall& f :
+       {Fall{"tln@example.org\r\nRCPT TO:<fremd@example.org>", "Eva Müller",
+             text.arg("Eva Müller", "tln@example.org  RCPT TO:<fremd@example.org>")},
+        Fall{"tln@exam\nple.org", "", text.arg("tln@exam ple.org", "tln@exam ple.org")},
+        Fall{"tln\u0001@example.org", "Bernd\r\nKlein", text.arg("Bernd  Klein", "tln@example.org")},
+        Fall{"tln.example.org", "Carla", text.arg("Carla", "tln.example.org")},
+        Fall{"tln@example", "Carla", text.arg("Carla", "tln@example")}}) {
+    SCOPED_TRACE(f.adresse.toStdString());
+    try {
+      Mail_senden({QString(), f.adresse, f.name, QStringLiteral("Betreff"), QStringLiteral("Text")}, {});
+      ADD_FAILURE() << "sent";
+    } catch (const Fehler& e) {
+      EXPECT_EQ(e.meldung(), f.meldung);
+    }
+  }
+  // The server saw none of them: the one dialogue it has is the valid mail's.
+  Mail_senden({QString(), QStringLiteral("tln@example.org"), {}, QStringLiteral("x"), QStringLiteral("y")}, {});
+  EXPECT_EQ(server.protokoll.find("RCPT TO:<tln@example.org>\n"), server.protokoll.rfind("RCPT"));
+  EXPECT_EQ(server.protokoll.find("fremd"), std::string::npos) << server.protokoll;
+}
+
 TEST_F(Aussen, AbgelehnterEmpfaengerIstEinFehler) {
   Mailattrappe server(true);
   INI_schreiben(QStringLiteral("Mail"), QStringLiteral("SMTP_Server"),

@@ -223,25 +223,20 @@ TEST_F(Geteilte_Installation, ZweiBenutzerArbeitenMitDenselbenDateien) {
     EXPECT_EQ(INI_lesen("Einstellungen", s, {}, einr + "Velkaro.ini"), u"ja") << s;
   EXPECT_EQ(Namen_in_der_Datenbank(), (QStringList{"ANNA1", "BERT1", "ANNA2"}));
 
-  struct Erwartet {
-    QString pfad;
-    bool vertraulich;
-  };
-  for (const Erwartet& e : {Erwartet{prog + "Installation.ini", true}, Erwartet{prog + "login.dat", false},
-                            Erwartet{einr + "netz.dat", false}, Erwartet{einr + "netz.dat.lck", false},
-                            Erwartet{einr + "Velkaro.ini", false}, Erwartet{einr + "Velkaro.ini.lck", false},
-                            Erwartet{einr + "velkaro.mdb", false}, Erwartet{einr + "velkaro.mdb.lck", false},
-                            Erwartet{prog + "E000/velkaro.mdb", false}, Erwartet{einr + "daten", false},
-                            Erwartet{einr + "Anmeldungen/Archiv", false}, Erwartet{e2, false},
-                            Erwartet{e2 + "/velkaro.mdb", false}, Erwartet{e2 + "/Stamm.dat", false}}) {
-    SCOPED_TRACE(e.pfad.toStdString());
+  // Others may enter the folders, but read no file: they hold personal data.
+  for (const QString& pfad : {prog + "Installation.ini", prog + "login.dat", einr + "netz.dat", einr + "netz.dat.lck",
+                              einr + "Velkaro.ini", einr + "Velkaro.ini.lck", einr + "velkaro.mdb",
+                              einr + "velkaro.mdb.lck", einr + "Anmeldungen.mdb", prog + "E000/velkaro.mdb",
+                              einr + "daten", einr + "Anmeldungen/Archiv", e2, e2 + "/velkaro.mdb",
+                              e2 + "/Anmeldungen.mdb", e2 + "/Stamm.dat"}) {
+    SCOPED_TRACE(pfad.toStdString());
     struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(e.pfad).constData(), &st), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(pfad).constData(), &st), 0);
     EXPECT_EQ(st.st_gid, Gruppe);
     EXPECT_TRUE(st.st_mode & S_IRGRP);
     EXPECT_TRUE(st.st_mode & S_IWGRP);
     EXPECT_FALSE(st.st_mode & S_IWOTH);
-    if (e.vertraulich) EXPECT_FALSE(st.st_mode & S_IRWXO);
+    if (S_ISREG(st.st_mode)) EXPECT_FALSE(st.st_mode & S_IRWXO);
   }
   // Every file was replaced by its users' own scratch files, and none is left.
   EXPECT_TRUE(QDir(prog).entryList({"*.new"}, QDir::Files).isEmpty());

@@ -178,6 +178,23 @@ TEST(Mail, Regeln) {
   EXPECT_EQ(rekorder.meldungen().size(), vorher);
 }
 
+TEST(Texte, SteuerzeichenEntfernen) {
+  struct Fall {
+    QString ein, aus, aus_mit_zeilen;
+  };
+  const QString nul(QChar(0));
+  const QString musik = QString::fromUcs4(U"\U0001D11E");  // a pair of surrogates stays
+  for (const Fall& f : {Fall{"Müller", "Müller", "Müller"},
+                        Fall{"a" + nul + "b\u0001c\u001Fd\u007Fe\u0085f", "abcdef", "abcdef"},
+                        Fall{"a\tb\u000Bc\u000Cd", "a b c d", "a b c d"},
+                        Fall{"a\nb\r\nc\rd", "a b  c d", "a\nb\nc\nd"},
+                        Fall{"x\uFFFEy\uFFFF" + QString(QChar(0xD800)) + "z" + musik, "xyz" + musik, "xyz" + musik}}) {
+    SCOPED_TRACE(f.ein.toStdString());
+    EXPECT_EQ(Steuerzeichen_entfernen(f.ein), f.aus);
+    EXPECT_EQ(Steuerzeichen_entfernen(f.ein, true), f.aus_mit_zeilen);
+  }
+}
+
 TEST(Texte, Kleinigkeiten) {
   EXPECT_EQ(Telefon_bereinigen(QStringLiteral("(0123) 45-67/8")), u"012345678");
   EXPECT_TRUE(Zeichen_erlaubt(228));

@@ -41,6 +41,7 @@ TEST_F(Export, KleineTabelleByteFuerByte) {
 
   Exportdatei datei;
   ASSERT_TRUE(datei.oeffnen(pfad));
+  EXPECT_EQ(Rechte(pfad) & 07, 0);  // an export holds personal data
   Seitenlayout layout{};
   Kopflayout kl;
   Kopftexte kt;

@@ -141,6 +141,8 @@ TEST_F(Excel, KursdateienJeKursMitEchtemLeser) {
   const QString name1 = QStringLiteral("Anmeldungen_26-K 01_Töpfern-Ton_%1.xlsx").arg(k1);
   const QString name2 = QStringLiteral("Anmeldungen_26-K 02_Kurs 26-K 02_%1.xlsx").arg(k2);
   EXPECT_EQ(QDir(ordner).entryList(QDir::Files, QDir::Name), (QStringList{name1, name2}));
+  // The workbooks hold personal data: nothing for others.
+  for (const QString& n : {name1, name2}) EXPECT_EQ(Rechte(ordner + n) & 07, 0) << n.toStdString();
 
   const QJsonObject a = lesen(ordner + name1);
   EXPECT_EQ(a[QStringLiteral("blatt")].toString(), QStringLiteral("Anmeldungen"));

@@ -258,8 +258,8 @@ TEST_F(Anmeldeimport, ZufallsdateienStuerzenNichtUndSchreibenNieTeilzeilen) {
     EXPECT_FALSE(q.istNull("Anmerkung"));
     EXPECT_EQ(q.zahl("Status"), 0);
   }
-  // The file with a NUL inside the name is read as the name holds it.
-  EXPECT_EQ(zeile(901).nachname, QString::fromUtf8("M\0ller", 6));
+  // The file with a NUL inside the name loses the NUL and nothing behind it.
+  EXPECT_EQ(zeile(901).nachname, QStringLiteral("Mller"));
 }
 
 TEST_F(Anmeldeimport, DialogZeigtDieDateienUndImportiert) {

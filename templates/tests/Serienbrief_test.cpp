@@ -6,6 +6,7 @@
 #include "templates/Briefe.h"
 #include "templates/Empfaengerdatei.h"
 #include "templates/tests/Vorlagenhilfe.h"
+#include "core/tests/support/Kindprozess.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace velkaro;
 using namespace velkaro::test;
@@ -103,6 +105,7 @@ TEST_F(Serienbrief, EinDokumentJeEmpfaenger) {
     EXPECT_TRUE(r.dateien[i].startsWith(G.Einrichtungsordner + QStringLiteral("Mailausgang/Einladung_")));
     EXPECT_TRUE(r.dateien[i].endsWith(QStringLiteral("_%1.docx").arg(ids[i])));
     EXPECT_EQ(Docx_Absaetze(r.dateien[i]), erwartet.mid(i * 5, 4)) << i;
+    EXPECT_EQ(Rechte(r.dateien[i]) & 07, 0) << i;  // a letter holds the recipient's data
   }
 }
 
@@ -196,6 +199,116 @@ TEST_F(Serienbrief, KeinDocxWirdGemeldet) {
     EXPECT_EQ(e.meldung(), u"Die Datei kaputt.docx ist kein Word-Dokument (.docx) oder kann nicht gelesen werden. Aktion abgebrochen.");
   }
   EXPECT_TRUE(QDir(G.Tempordner).entryList({QStringLiteral("Serienbrief_*")}).isEmpty());
+}
+
+// A stored value with control characters (a row from before they were cleaned) still
+// gives a letter that Word's readers open; NUL cuts nothing off.
+TEST_F(Serienbrief, SteuerzeichenImWertErgebenLesbarenBrief) {
+  if (!Python_docx_vorhanden()) GTEST_SKIP() << "Debian's python3-docx is not installed (scripts/pakete.sh)";
+  const QString roh = QStringLiteral("Ma") + QChar(0) + QStringLiteral("ier\u0001\u000B\u000C!");
+  Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [tln_name] = ? where [tln_id] = ?;"),
+                              {roh, Wert(static_cast<long long>(ids[0]))});
+  int fehlend = -1;
+  const std::vector<Empfaenger> neu = Empfaenger_bestimmen(10, 10, fehlend);
+  ASSERT_EQ(neu.size(), 3u);
+  for (const Briefergebnis& r : {Einzeldokumente_erstellen(vorlage, {neu[0]}, false),
+                                 Serienbrief_erstellen(vorlage, neu, false)}) {
+    ASSERT_FALSE(r.dateien.isEmpty());
+    const QString datei = r.dateien.first();
+    EXPECT_EQ(Docx_xmllint(datei), QString()) << datei.toStdString();
+    QString fehler;
+    EXPECT_EQ(Docx_Absaetze(datei, &fehler).value(1), u"Name: Anna Maier  !") << fehler.toStdString();
+  }
+}
+
+// A part that is not well-formed XML is never written as a letter.
+TEST_F(Serienbrief, TeilOhneGueltigesXmlWirdNichtGeschrieben) {
+  const Docx gut = Docx_lesen(QDir(G.Vorlagenordner).filePath(vorlage.dateiname));
+  struct Fall {
+    std::string teil;
+    QByteArray alt, neu;
+  };
+  for (const Fall& fall : {Fall{"word/document.xml", "Saldo:", "Saldo:&#1;"},
+                           Fall{"word/document.xml", "Saldo:", "Saldo:\x0B"},
+                           Fall{"_rels/.rels", "</Relationships>", "</Relationship>"}}) {
+    SCOPED_TRACE(fall.neu.toStdString());
+    Docx d = gut;
+    ASSERT_TRUE(d.teil(fall.teil)->contains(fall.alt));
+    d.teil(fall.teil)->replace(fall.alt, fall.neu);
+    const QString ziel = QDir(G.Tempordner).filePath(QStringLiteral("Brief.docx"));
+    try {
+      Docx_schreiben(ziel, d);
+      ADD_FAILURE() << "written";
+    } catch (const Fehler& e) {
+      EXPECT_EQ(e.meldung(), QStringLiteral("Das Dokument Brief.docx konnte nicht erstellt werden: sein Teil %1 ist "
+                                            "kein gültiges XML. Aktion abgebrochen.")
+                                 .arg(QString::fromStdString(fall.teil)));
+    }
+    EXPECT_TRUE(QDir(G.Tempordner).entryList({QStringLiteral("Brief.docx*")}).isEmpty());
+  }
+}
+
+// Packages that unpack far beyond any letter: twenty parts of 200 MB zeros in 4 MB,
+// more parts than a template has, and a part whose stream runs past its declared size.
+// Each is refused with the usual message, in a process that may not take 2 GB.
+TEST_F(Serienbrief, ZipBombeWirdAlsKeinDocxAbgelehnt) {
+  const QString skript = QStringLiteral(R"(
+import sys, zlib, struct
+def packen(pfad, teile):
+    aus = open(pfad, 'wb')
+    zentral = b''
+    for name, daten, crc, groesse, methode in teile:
+        start = aus.tell()
+        nb = name.encode()
+        aus.write(struct.pack('<IHHHHHIIIHH', 0x04034b50, 20, 0, methode, 0, 0, crc, len(daten), groesse, len(nb), 0) + nb + daten)
+        zentral += struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 20, 20, 0, methode, 0, 0, crc, len(daten), groesse,
+                               len(nb), 0, 0, 0, 0, 0, start) + nb
+    anfang = aus.tell()
+    aus.write(zentral)
+    aus.write(struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, len(teile), len(teile), len(zentral), anfang, 0))
+def roh(name, text):
+    b = text.encode()
+    return (name, b, zlib.crc32(b), len(b), 0)
+def nullen(megabyte):
+    c = zlib.compressobj(9, zlib.DEFLATED, -15)
+    block = bytes(1 << 20)
+    daten = b''.join(c.compress(block) for _ in range(megabyte)) + c.flush()
+    crc = 0
+    for _ in range(megabyte):
+        crc = zlib.crc32(block, crc)
+    return daten, crc, megabyte << 20
+grund = [roh('[Content_Types].xml', '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>'),
+         roh('word/document.xml', '<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body/></w:document>')]
+d, crc, n = nullen(200)
+packen(sys.argv[1] + '/bombe.docx', grund + [('word/media/teil%d.bin' % i, d, crc, n, 8) for i in range(20)])
+packen(sys.argv[1] + '/viele.docx', grund + [roh('word/teil%d.xml' % i, '<a/>') for i in range(1000)])
+d, crc, n = nullen(50)
+packen(sys.argv[1] + '/gelogen.docx', grund + [('word/media/bild.bin', d, crc, 1000, 8)])
+)");
+  QString fehler;
+  Python_ausfuehren(skript, {G.Vorlagenordner}, &fehler);
+  ASSERT_TRUE(fehler.isEmpty()) << fehler.toStdString();
+  ASSERT_LT(QFileInfo(QDir(G.Vorlagenordner).filePath(QStringLiteral("bombe.docx"))).size(), 5 << 20);
+  for (const char* name : {"bombe.docx", "viele.docx", "gelogen.docx"}) {
+    SCOPED_TRACE(name);
+    Vorlage v = vorlage;
+    v.dateiname = QString::fromLatin1(name);
+    const int rc = Im_Kindprozess([&] {
+      const rlimit grenze{2048ul << 20, 2048ul << 20};
+      if (::setrlimit(RLIMIT_AS, &grenze) != 0) return 3;
+      try {
+        Serienbrief_erstellen(v, empfaenger, false);
+        return 1;
+      } catch (const Fehler& e) {
+        return e.meldung() == QStringLiteral("Die Datei %1 ist kein Word-Dokument (.docx) oder kann nicht gelesen "
+                                             "werden. Aktion abgebrochen.")
+                                  .arg(v.dateiname)
+                   ? 0
+                   : 2;
+      }
+    });
+    EXPECT_EQ(rc, 0);
+  }
 }
 
 } // namespace

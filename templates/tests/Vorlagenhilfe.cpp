@@ -34,8 +34,7 @@ void Docx_anlegen(const QString& pfad, const QStringList& absaetze) {
   Docx_schreiben(pfad, d);
 }
 
-namespace {
-QString python(const QString& skript, const QStringList& argumente, QString* fehler) {
+QString Python_ausfuehren(const QString& skript, const QStringList& argumente, QString* fehler) {
   QProcess p;
   p.start(QString::fromLatin1(Python), QStringList{QStringLiteral("-c"), skript} + argumente);
   if (!p.waitForFinished(60000) || p.exitCode() != 0) {
@@ -44,12 +43,11 @@ QString python(const QString& skript, const QStringList& argumente, QString* feh
   }
   return QString::fromUtf8(p.readAllStandardOutput());
 }
-} // namespace
 
 bool Python_docx_vorhanden() {
   QString f;
   return QFile::exists(QString::fromLatin1(Python)) &&
-         python(QStringLiteral("import docx; print('ja')"), {}, &f).trimmed() == u"ja";
+         Python_ausfuehren(QStringLiteral("import docx; print('ja')"), {}, &f).trimmed() == u"ja";
 }
 
 QStringList Docx_Absaetze(const QString& pfad, QString* fehler) {
@@ -63,12 +61,26 @@ QStringList Docx_Absaetze(const QString& pfad, QString* fehler) {
       "    else:\n"
       "        aus.append(p.text)\n"
       "sys.stdout.write(json.dumps(aus))\n");
-  const QString aus = python(skript, {pfad}, fehler);
+  const QString aus = Python_ausfuehren(skript, {pfad}, fehler);
   QStringList r;
   if (aus.isEmpty()) return r;
   const auto doc = QJsonDocument::fromJson(aus.toUtf8());
   for (const auto& v : doc.array()) r << v.toString();
   return r;
+}
+
+QString Docx_xmllint(const QString& pfad) {
+  const QString skript = QStringLiteral(
+      "import sys, zipfile, subprocess\n"
+      "z = zipfile.ZipFile(sys.argv[1])\n"
+      "for n in z.namelist():\n"
+      "    if n.endswith('.xml') or n.endswith('.rels'):\n"
+      "        r = subprocess.run(['xmllint', '--noout', '-'], input=z.read(n), capture_output=True)\n"
+      "        if r.returncode != 0:\n"
+      "            sys.stdout.write(n + ': ' + r.stderr.decode('utf-8', 'replace'))\n");
+  QString fehler;
+  const QString aus = Python_ausfuehren(skript, {pfad}, &fehler);
+  return aus + fehler;
 }
 
 QString Pdf_Text(const QString& pfad) {

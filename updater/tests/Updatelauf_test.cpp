@@ -6,11 +6,13 @@
 #include "core/Meldungen.h"
 #include "updater/VelkaroUpdate.h"
 
+#include <QDirIterator>
 #include <QLabel>
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace velkaro;
 using namespace velkaro::update;
@@ -429,6 +431,55 @@ TEST(Updatelauf, AFailingFileGroupIsReportedWithItsCode) {
     // The program file came, but the version waits for a run without failure.
     EXPECT_TRUE(QFileInfo::exists(inst.programmordner() + QStringLiteral("velkaro")));
     EXPECT_EQ(installierte_version(inst.programmordner()), QStringLiteral("07.01.0000"));
+  }
+}
+
+// A package whose file or folder is a symbolic link to a file that only root may read:
+// the link is refused with its group's code and nothing of the file reaches the
+// installation.
+TEST(Updatelauf, SymbolicLinksInThePackageAreRefused) {
+  QTemporaryDir draussen;
+  const QString geheim = draussen.path() + QStringLiteral("/geheim");
+  schreiben(geheim + QStringLiteral("/shadow"), "geheim");
+  schreiben(geheim + QStringLiteral("/handbuch.pdf"), "geheim");
+  schreiben(geheim + QStringLiteral("/brief.docx"), "geheim");
+  ASSERT_EQ(::chmod(QFile::encodeName(geheim + QStringLiteral("/shadow")).constData(), 0600), 0);
+  struct Fall {
+    const char* link;    // in the package
+    const char* ziel;    // below "geheim"
+    int code;            // 0: the template facility, which then is not laid out
+    const char* danach;  // what must not be in the installation
+  };
+  for (const Fall& f : {Fall{"velkaro", "shadow", 101, "velkaro"},
+                        Fall{"icons/shadow.png", "shadow", 116, "icons/shadow.png"},
+                        Fall{"vorlagen", "", 117, "E001/vorlagen/brief.docx"},
+                        Fall{"handbuch/handbuch.pdf", "handbuch.pdf", 183, "handbuch/handbuch.pdf"},
+                        Fall{"E000/vorlagen/shadow.docx", "shadow", 0, "E000"}}) {
+    SCOPED_TRACE(f.link);
+    Alte_Installation inst;
+    Paket paket(QStringLiteral("07.07.0000"), 2);
+    const QString T = inst.programmordner();
+    const QString link = paket.pfad() + QLatin1String(f.link);
+    QFile::remove(link);
+    QDir(link).removeRecursively();
+    QDir().mkpath(QFileInfo(link).absolutePath());
+    if (f.code == 0) ASSERT_TRUE(QDir(T + QStringLiteral("E000")).removeRecursively());
+    if (f.code == 101) QFile::remove(T + QStringLiteral("velkaro"));
+    ASSERT_TRUE(QFile::link(QDir::cleanPath(geheim + u'/' + QLatin1String(f.ziel)), link));
+    velkaro::test::Meldungsrekorder rekorder;
+    const Laufwerte l = laufen(paket, inst);
+    const QString texte = rekorder.texte().join(u'\n');
+    EXPECT_TRUE(texte.contains(QStringLiteral(" ist im Update eine symbolische Verknüpfung und wird nicht übernommen.")))
+        << texte.toStdString();
+    if (f.code != 0) {
+      EXPECT_EQ(l.GlobalFehler, 1);
+      EXPECT_TRUE(texte.contains(QStringLiteral("(Fehler %1)").arg(f.code))) << texte.toStdString();
+      EXPECT_EQ(rekorder.texte().back(), Fehlschlag_Meldung);
+    }
+    EXPECT_FALSE(QFileInfo::exists(T + QLatin1String(f.danach)));
+    QDirIterator alle(T, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (alle.hasNext()) EXPECT_NE(lesen(alle.next()), QByteArray("geheim")) << alle.filePath().toStdString();
+    EXPECT_EQ(installierte_version(T), QStringLiteral("07.01.0000"));
   }
 }
 

@@ -8,6 +8,8 @@
 #include "install/Anlage.h"
 
 #include <QApplication>
+#include <QFile>
+#include <sys/stat.h>
 #include <stdexcept>
 
 namespace velkaro::test {
@@ -111,6 +113,17 @@ QStringList Meldungsrekorder::texte() const {
   QStringList t;
   for (const auto& m : meldungen_) t << m.text;
   return t;
+}
+
+int Rechte(const QString& pfad) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(pfad).constData(), &st) != 0) return -1;
+  return static_cast<int>(st.st_mode & 0777);
+}
+
+void Geteilter_Ordner(const QString& pfad) {
+  if (::chmod(QFile::encodeName(pfad).constData(), 0775) != 0)
+    throw std::runtime_error("Ordnerrechte nicht setzbar: " + pfad.toStdString());
 }
 
 } // namespace velkaro::test

@@ -35,6 +35,12 @@ private:
 // which is chosen but not yet set up.
 void Testzustand_setzen(const QString& programmordner, const QString& profilordner);
 
+// The permission bits (0777) of a file or folder, -1 when it is missing.
+int Rechte(const QString& pfad);
+// Gives a folder the rights a shared installation has (group may write, others may
+// enter): what the program creates there must then be the group's, never the others'.
+void Geteilter_Ordner(const QString& pfad);
+
 // Records every message and answers with the scripted answers in order
 // (OK, or Yes for questions, when the script is exhausted).
 class Meldungsrekorder {
