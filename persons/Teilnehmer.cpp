@@ -485,7 +485,12 @@ bool Teilnehmer::aktivieren() {
     Meldung(Nicht_gefunden(gesucht), Kritisch);
   }
   Form_aktivieren(G.Aufrufmodus_Teilnehmer, Teilnehmeranzahl);
-  if (Teilnehmeranzahl == 0 || G.Aufrufmodus_Teilnehmer == -1) {
+  if ((Teilnehmeranzahl == 0 || G.Aufrufmodus_Teilnehmer == -1) && !darf_bearbeiten()) {
+    // A user who may not create participants browses what there is.
+    G.Aufrufmodus_Teilnehmer = 0;
+    G.Anmeldungsuebergabe = {};
+    Form_aktivieren(Teilnehmermodus::Pflege, Teilnehmeranzahl);
+  } else if (Teilnehmeranzahl == 0 || G.Aufrufmodus_Teilnehmer == -1) {
     G.Aufrufmodus_Teilnehmer = -1;
     Command7_Click();
     if (G.Anmeldungsuebergabe[0] == u"1") uebernahme_neu();
@@ -846,8 +851,11 @@ void Teilnehmer::Command15_Click() {
 
 // ---- Editing ----
 
+bool Teilnehmer::darf_bearbeiten() const { return Teilnehmer_bearbeitbar(G.Berechtigungen[0]); }
+
 void Teilnehmer::Command4_Click() {
-  if (!gezeigt_ || Bearbeitungsmodus) return;
+  // The rights are checked here too: a double click or a take-over reaches this without the button.
+  if (!gezeigt_ || Bearbeitungsmodus || !darf_bearbeiten()) return;
   bool ok = false;
   QString meldung;
   if (!Fehler_melden([&] { Sperre_setzen(G.Benutzername, G.Benutzernummer, Teilnehmer_ID, BereichTeilnehmer, ok, meldung, false); }))
@@ -875,6 +883,7 @@ void Teilnehmer::Command4_Click() {
 }
 
 void Teilnehmer::Command7_Click() {
+  if (Bearbeitungsmodus || !darf_bearbeiten()) return;
   Bearbeitungsmodus = true;
   Neuer_Datensatz = true;
   Daten_geaendert = false;
@@ -1073,7 +1082,7 @@ void Teilnehmer::Command18_Click() {
 // ---- Saving ----
 
 void Teilnehmer::Command5_Click() {
-  if (!Bearbeitungsmodus) return;
+  if (!Bearbeitungsmodus || !darf_bearbeiten()) return;
   Teilnehmerpruefung p;
   if (!Fehler_melden([&] { p = Teilnehmer_pruefen(eingaben(), G.Tagesdatum); })) return;
   if (!p.ok) {
@@ -1154,7 +1163,7 @@ bool Teilnehmer::speichern_ausfuehren() {
 // ---- Deleting ----
 
 void Teilnehmer::Command6_Click() {
-  if (!Bearbeitungsmodus || Neuer_Datensatz) return;
+  if (!Bearbeitungsmodus || Neuer_Datensatz || !darf_bearbeiten()) return;
   if (Meldung(QStringLiteral("Möchten Sie den Teilnehmer löschen?"), Frage | JaNein) != AntwortJa) return;
   Loeschergebnis ergebnis = Loeschergebnis::NichtGefunden;
   if (!Fehler_melden([&] { ergebnis = Teilnehmer_loeschen(Hauptdatenbank(), Teilnehmer_ID); })) return;

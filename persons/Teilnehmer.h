@@ -92,6 +92,7 @@ private:
   void uebernahme_abgleich();
   void feld_verlassen(QLineEdit* feld);
   bool speichern_ausfuehren();
+  bool darf_bearbeiten() const;
   void teilnehmerzeile(QTreeWidgetItem*& zeile, bool& gefunden) const;
   void liste_sortieren(int spalte);
 

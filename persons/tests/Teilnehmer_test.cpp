@@ -467,6 +467,64 @@ TEST_F(TeilnehmerForm, SperreNurDieEigeneFreigeben) {
   EXPECT_EQ(Sperren_lesen().size(), 2u);
 }
 
+namespace {
+// What a user of rights level 5 tries; the level may also drop while a record is being edited.
+struct Lesefall {
+  const char* name;
+  bool leere_tabelle;
+  std::function<void(Teilnehmer&)> versuch;
+};
+void PrintTo(const Lesefall& f, std::ostream* aus) { *aus << f.name; }
+class NurLesen : public TeilnehmerForm, public ::testing::WithParamInterface<Lesefall> {};
+
+void ausfuellen_und_speichern(Teilnehmer& t) {
+  t.Command7_Click();
+  NurLesen::gueltig_ausfuellen(t);
+  t.Command5_Click();
+}
+} // namespace
+
+TEST_P(NurLesen, Ebene5BlaettertUndSchreibtNichts) {
+  const Lesefall& f = GetParam();
+  Datenbank& db = Hauptdatenbank();
+  if (f.leere_tabelle) db.ausfuehren(QStringLiteral("update [teilnehmer] set [Tln_geloescht] = 1;"));
+  const auto stand = [&] {
+    Abfrage q(db, QStringLiteral("select group_concat([tln_id] || ':' || [tln_name] || ':' || [Tln_geloescht], ',') "
+                                 "from (select * from [teilnehmer] order by [tln_id]);"));
+    return q.naechste() ? q.text(0) : QString();
+  };
+  const QString vorher = stand();
+  G.Berechtigungen[0] = 5;
+  G.Aufrufmodus_Teilnehmer = 0;
+  G.Datensatz_ID = f.leere_tabelle ? 0 : 42;
+  Teilnehmer t;
+  oeffnen(t);
+  rekorder.antworten({AntwortJa, AntwortJa});
+  f.versuch(t);
+  EXPECT_FALSE(t.bearbeitet());
+  EXPECT_FALSE(t.neuer_Datensatz());
+  EXPECT_EQ(stand(), vorher);
+  EXPECT_TRUE(Sperren_lesen().empty());
+  EXPECT_FALSE(an(t, "Text1(0)"));
+  EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabelle, NurLesen,
+    ::testing::Values(
+        Lesefall{"Doppelklick", false,
+                 [](Teilnehmer& t) {
+                   auto* l = NurLesen::feld<QTreeWidget>(t, QStringLiteral("ListView3"));
+                   l->setCurrentItem(l->topLevelItem(0));
+                   t.ListView3_DblClick();
+                   NurLesen::text(t, "Text1(0)")->setText(QStringLiteral("Anders"));
+                   t.Command5_Click();
+                 }},
+        Lesefall{"Aendern", false, [](Teilnehmer& t) { t.Command4_Click(); t.Command6_Click(); }},
+        Lesefall{"NeuUndSpeichern", false, ausfuellen_und_speichern},
+        Lesefall{"LeereTabelle", true, ausfuellen_und_speichern}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TeilnehmerForm, LoeschenEndgueltigUndVerweigert) {
   G.Aufrufmodus_Teilnehmer = 0;
   G.Datensatz_ID = 7;
