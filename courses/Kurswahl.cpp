@@ -660,7 +660,14 @@ void Kurswahl::Command8_Click() {
     Modal_zeigen(form);
   }
   // A copy left without its own number was not wanted as a course.
-  if (Duplikat_verwerfen(neu, nummer)) G.Kurs_ID = quelle;
+  const Duplikatverbleib verbleib = Duplikat_verwerfen(neu, nummer);
+  if (verbleib == Duplikatverbleib::Verworfen) G.Kurs_ID = quelle;
+  if (verbleib == Duplikatverbleib::Behalten)
+    Meldung(QStringLiteral("Die Kopie des Kurses %1 trägt noch dessen Kursnummer, wurde inzwischen aber "
+                           "sollgestellt, abgerechnet oder gebucht. Sie wird deshalb nicht verworfen; bitte geben "
+                           "Sie ihr eine eigene Kursnummer.")
+                .arg(nummer),
+            Ausrufezeichen);
   aktivieren();
 }
 

@@ -302,6 +302,20 @@ TEST_F(KurswahlTest, einVerworfenesDuplikatHinterlaesstKeinenKursMitDerNummerDer
   EXPECT_EQ(kurse_mit_nummer(QStringLiteral("26-ENG-02")), 1);
   EXPECT_EQ(f->Ausgewaehlter_Kurs(), kopie);
   EXPECT_EQ(rekorder.meldungen().size(), 1u);
+
+  // Settled while its form was open: kept under the source's number, and the user told.
+  Modalanzeiger_setzen([&](QDialog&) {
+    kopie = G.Kurs_ID;
+    Hauptdatenbank().ausfuehren(QStringLiteral("update [kurse] set [kur_dozent_abgerechnet] = 1 where [kur_id] = ?;"),
+                                {zahl(kopie)});
+    return int(QDialog::Rejected);
+  });
+  f->Command10->click();
+  f->Command8->click();
+  EXPECT_EQ(kurse_mit_nummer(QStringLiteral("26-ENG-02")), 2);
+  ASSERT_EQ(rekorder.meldungen().size(), 2u);
+  EXPECT_TRUE(rekorder.meldungen()[1].text.contains(u"nicht verworfen")) << rekorder.meldungen()[1].text.toStdString();
+  EXPECT_EQ(rekorder.meldungen()[1].stil, Ausrufezeichen);
 }
 
 TEST_F(KurswahlTest, einVerschwundenerKursOderKeineAuswahlGibtDieMeldungUndKeinenLeerenKurs) {
