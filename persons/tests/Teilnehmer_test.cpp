@@ -321,6 +321,49 @@ TEST_F(TeilnehmerForm, SpeichernMitMandatsnummerUndBereinigtenBankfeldern) {
   EXPECT_TRUE(Sperren_lesen().empty());
 }
 
+TEST_F(TeilnehmerForm, AnredeLoeschenFragtWarteplatzLoeschenLeertAuchDieBegruendung) {
+  Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [tln_warte2_text] = 'seit Mai' where [tln_id] = 42;"));
+  auto form = bearbeiten(42);
+  Teilnehmer& t = *form;
+  auto* anrede = feld<QComboBox>(t, QStringLiteral("Combo2"));
+  ASSERT_EQ(anrede->currentText(), u"Frau");
+  rekorder.antworten({AntwortNein});
+  feld<QPushButton>(t, QStringLiteral("Command17"))->click();
+  EXPECT_EQ(anrede->currentText(), u"Frau");
+  EXPECT_FALSE(t.ungespeichert());
+  rekorder.antworten({AntwortJa});
+  feld<QPushButton>(t, QStringLiteral("Command17"))->click();
+  EXPECT_EQ(anrede->currentIndex(), -1);
+  EXPECT_TRUE(t.ungespeichert());
+  EXPECT_EQ(rekorder.texte(), QStringList(2, QStringLiteral("Möchten Sie die eingestellte Anrede löschen?")));
+
+  ASSERT_EQ(text(t, "Text3(1)")->text(), u"seit Mai");
+  feld<QPushButton>(t, QStringLiteral("Command14(1)"))->click();
+  EXPECT_TRUE(text(t, "Text3(1)")->text().isEmpty());
+  anrede->setCurrentIndex(0);
+  t.Command5_Click();
+  EXPECT_FALSE(t.bearbeitet()) << rekorder.texte().join(u'|').toStdString();
+  EXPECT_EQ(wert(42, "tln_warte2_text"), QString());
+}
+
+TEST_F(TeilnehmerForm, BeschriftungenUndHinweiseDerAusgabeknoepfe) {
+  Teilnehmer t;
+  const struct {
+    const char* name;
+    const char* text;
+    const char* hinweis;
+  } knoepfe[] = {{"Command3", "&Drucken", "Ausdruck des Kontoauszuges"},
+                 {"Command8", "&Drucken", "Drucken einer Liste der bisherigen Kursteilnahmen"}};
+  for (const auto& k : knoepfe) {
+    auto* b = feld<QPushButton>(t, QString::fromUtf8(k.name));
+    EXPECT_EQ(b->text(), QString::fromUtf8(k.text)) << k.name;
+    EXPECT_EQ(b->toolTip(), QString::fromUtf8(k.hinweis)) << k.name;
+  }
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(text(t, (u"Text3(%1)"_s.arg(i)).toUtf8().constData())->toolTip(),
+              u"Begründung/Erläuterung zum Wartekennzeichen") << i;
+}
+
 TEST_F(TeilnehmerForm, NeuerTeilnehmerTraegtSeineEigeneIdInDerMandatsnummer) {
   // Keys above 99999 keep every digit in the reference.
   Hauptdatenbank().ausfuehren(QStringLiteral("update [sqlite_sequence] set [seq] = 99999 where [name] = 'teilnehmer';"));
