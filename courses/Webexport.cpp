@@ -124,26 +124,21 @@ QByteArray Exportkopf() {
                                "Veröffentlichung_bis;AnzahlSitzungen\r\n"));
 }
 
-int Webexport_schreiben(const QString& pfad, const QString& stichtag) {
-  Filter_Struktur struktur{};
-  Filter_Termin termin{};
-  termin[5] = Datum_in_Zahl(stichtag);
-  const Bedingung b = Kursbedingung(struktur, termin);
+int Webexport_schreiben(const QString& pfad, const std::vector<int64_t>& kurse) {
   QByteArray inhalt = Exportkopf();
   int zeilen = 0;
-  {
-    Abfrage q(Hauptdatenbank(),
+  Datenbank& db = Hauptdatenbank();
+  for (const int64_t kur_id : kurse) {
+    Abfrage q(db,
               QStringLiteral("select k.*, g.[art_bezeichnung] as [gruppenname], c.[art_bezeichnung] as [klassenname], "
                              "(select count(*) from [teilnahmen] t where t.[tna_kurs_id] = k.[kur_id]) as [anzahl] "
                              "from [kurse] k left join [kursart] g on g.[art_id] = k.[kur_kursart_id] "
-                             "left join [kursart] c on c.[art_id] = g.[art_zuordnung] where %1 "
-                             "order by k.[kur_nummer], k.[kur_id];")
-                  .arg(b.klausel),
-              b.werte);
-    while (q.naechste()) {
-      inhalt += zuAnsi(Exportzeile(q));
-      ++zeilen;
-    }
+                             "left join [kursart] c on c.[art_id] = g.[art_zuordnung] where k.[kur_id] = ?;"),
+              {Wert(static_cast<long long>(kur_id))});
+    // Deleted meanwhile at another workstation: no line.
+    if (!q.naechste()) continue;
+    inhalt += zuAnsi(Exportzeile(q));
+    ++zeilen;
   }
   const QString ordner = QFileInfo(pfad).absolutePath();
   if (!Ordnerpfad_anlegen(ordner))
