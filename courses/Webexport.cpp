@@ -162,6 +162,7 @@ FTP_Einstellungen FTP_Einstellungen_lesen() {
   };
   e.zertifikat = pfad(wert("FTP_Zertifikat"));
   e.zugangsdatei = pfad(wert("FTP_Zugangsdatei"));
+  e.altes_kennwort = !wert("FTP_Password").isEmpty();
   return e;
 }
 
@@ -229,6 +230,17 @@ FTP_Ergebnis FTP_senden(const FTP_Einstellungen& e, const QString& kennwort, con
 
 bool FTP_Upload(const QString& ordner, const QString& dateiname, int leise) {
   const FTP_Einstellungen e = FTP_Einstellungen_lesen();
+  // Once per facility and run: the password an older version kept is not used any more.
+  static QStringList hingewiesen;
+  if (e.altes_kennwort && !hingewiesen.contains(G.Einrichtungsordner)) {
+    hingewiesen << G.Einrichtungsordner;
+    Meldung(QStringLiteral("In den Einstellungen der Einrichtung (Velkaro.ini, Abschnitt FTP_Export) ist noch ein "
+                           "FTP-Kennwort unter FTP_Password gespeichert. Es wird nicht mehr verwendet: Das Kennwort "
+                           "gehört in die Zugangsdatei, die FTP_Zugangsdatei nennt (nur für ihren Besitzer lesbar); "
+                           "ohne Zugangsdatei wird es bei jedem Hochladen abgefragt. Bitte entfernen Sie den Eintrag "
+                           "FTP_Password."),
+            Information);
+  }
   QString kennwort;
   if (!e.zugangsdatei.isEmpty()) {
     QString meldung;

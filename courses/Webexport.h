@@ -40,6 +40,7 @@ struct FTP_Einstellungen {
   bool tls_pflicht = false;
   QString zertifikat;
   QString zugangsdatei;
+  bool altes_kennwort = false;  // FTP_Password of an older version is still stored
 };
 FTP_Einstellungen FTP_Einstellungen_lesen();
 
