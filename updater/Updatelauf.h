@@ -27,6 +27,13 @@ inline constexpr const char* Benutzerdatei_Installation = "user.dat";
 // The reserved second line of version.dat.
 inline constexpr const char* Reservierte_Zeile = "Velkaro";
 
+// Writes version.dat anew: the first line as given (already encoded), the reserved
+// line and the server type. Throws DateiFehler.
+void Versionsdatei_schreiben(const QString& pfad, const QString& erste_zeile, const QString& servertyp);
+// The highest version recorded in the facilities' databases (E001 to E010), 0 when
+// none records one: the installed version of an installation without version.dat.
+int64_t Hoechste_Datenbankversion(const QString& installationsordner);
+
 // Reads the scope and the server type of the package. Fehler 0, or 40 after its message.
 void Update_Initialisierung(int& Fehler, int& Umfang);
 // Reads both versions and, with Modus 1, decides whether the update may run (the scope
