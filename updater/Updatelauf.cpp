@@ -1,6 +1,9 @@
 #include "updater/Updatelauf.h"
 
+#include "core/Anmeldung.h"
 #include "core/Datenbank.h"
+#include "core/Global.h"
+#include "core/Texte.h"
 #include "core/Einrichtung.h"
 #include "core/Fehler.h"
 #include "core/Ini.h"
@@ -197,6 +200,29 @@ int64_t Hoechste_Datenbankversion(const QString& installationsordner) {
     }
   }
   return hoechste;
+}
+
+QString Fremde_Anmeldungen(const QString& installationsordner, const QDate& heute) {
+  // The sign-on file is read where the installation is, not where this program started.
+  const QString vorher = G.Programmordner;
+  G.Programmordner = ordner(installationsordner);
+  std::vector<Anmeldeeintrag> eintraege;
+  try {
+    eintraege = Anmeldungen_lesen();
+  } catch (...) {
+    G.Programmordner = vorher;
+    throw;
+  }
+  G.Programmordner = vorher;
+  QStringList zeilen;
+  const QString hier = Rechnername().toUpper();
+  for (const Anmeldeeintrag& e : eintraege) {
+    if (e.arbeitsplatz.trimmed().isEmpty() || e.arbeitsplatz.trimmed().toUpper() == hier) continue;
+    const QDate seit = QDate::fromString(e.datum.trimmed(), QStringLiteral("dd.MM.yyyy"));
+    if (seit.isValid() && seit < heute) continue;
+    zeilen << QStringLiteral("%1, %2, seit %3 %4").arg(e.arbeitsplatz, e.benutzer, e.datum, e.uhrzeit);
+  }
+  return zeilen.join(u'\n');
 }
 
 void Version_bestimmen(int Modus, int& Fehler, std::array<int64_t, 3>& Version,
@@ -474,7 +500,23 @@ void Update_durchfuehren(Laufwerte& l) {
     const QString P = finden(D, QStringLiteral("velkaro.mdb"));
     const QString passwort = DB_Kennwort(kennwortversion);
     if (l.Umfang == 22) continue;
-    Datenbank_sichern(l.Fehler, P, passwort);
+    // Users at other workstations would keep working while the tables change.
+    QString angemeldet;
+    try {
+      // The template facility is nobody's working place.
+      if (i != 0) {
+        const QString andere = Fremde_Anmeldungen(U.Installationsordner, QDate::currentDate());
+        if (!andere.isEmpty()) angemeldet = QStringLiteral("Angemeldet sind noch:\n") + andere;
+      }
+    } catch (const velkaro::Fehler& f) {
+      angemeldet = f.meldung();
+    }
+    if (!angemeldet.isEmpty()) {
+      l.Fehler = 90;
+      Fehlermeldung(l.Fehler, angemeldet);
+    } else {
+      Datenbank_sichern(l.Fehler, P, passwort);
+    }
     if (l.Fehler != 0) {
       // Without a backup the facility's database is left as it is.
       l.GlobalFehler = 1;
