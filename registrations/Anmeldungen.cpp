@@ -41,6 +41,10 @@ namespace velkaro {
 namespace {
 
 constexpr int Breite = 15000, Hoehe = 11000;
+
+// New participants are created from registrations by the levels that may create them
+// in the main menu.
+bool Neuanlage_erlaubt() { return G.Berechtigungen[0] >= 1 && G.Berechtigungen[0] < 4; }
 const QString Abschnitt = QStringLiteral("letzte Einstellungen");
 QString Einstellungsdatei() { return G.Einrichtungsordner + QStringLiteral("Velkaro.ini"); }
 
@@ -319,6 +323,7 @@ void Anmeldungen::aufbauen() {
   connect(ListView3, &QTreeWidget::itemDoubleClicked, this, [this] { Fehler_melden([this] { ListView3_DblClick(); }); });
   connect(ListView1->header(), &QHeaderView::sectionClicked, this,
           [this](int i) { Fehler_melden([&] { ListView1_ColumnClick(i + 1); }); });
+  Command9->setEnabled(Neuanlage_erlaubt());
 }
 
 void Anmeldungen::Spalten_definieren() {
@@ -582,6 +587,7 @@ void Anmeldungen::Werkbank_sperren(bool sperren, bool manuell) {
                                                     Command1, Command2, Command3, Command9,
                                                     Command10, Command16})
     w->setEnabled(!sperren);
+  Command9->setEnabled(!sperren && Neuanlage_erlaubt());
   Text1->setEnabled(!sperren && gewaehlt(Combo5) > 0);
   if (manuell) Command13->setEnabled(!sperren);
 }
@@ -743,11 +749,11 @@ void Anmeldungen::Command6_Click() {
       text += zeilen[static_cast<size_t>(i)];
     }
     Label6->setText(text);
-    Command7->setEnabled(true);
+    Command7->setEnabled(Neuanlage_erlaubt());
     Command8->setEnabled(true);
   } else {
     Label6->setText(QStringLiteral("Keine Übereinstimmung gefunden."));
-    Command7->setEnabled(true);
+    Command7->setEnabled(Neuanlage_erlaubt());
     Command8->setEnabled(false);
   }
 }
@@ -757,6 +763,7 @@ void Anmeldungen::Command8_Click() { Uebernahme(QStringLiteral("2")); }
 
 void Anmeldungen::Uebernahme(const QString& art) {
   const bool neu = art == u"1";
+  if (neu && !Neuanlage_erlaubt()) return;
   const int64_t id = zahlwert(Label5->text()).ganzzahl();
   if (!Fehler_melden([&] { G.Anmeldungsuebergabe = Anmeldungsuebergabe_fuellen(id, art); })) return;
   G.Anmeldung_uebernommen = 0;
@@ -782,6 +789,7 @@ void Anmeldungen::Uebernahme(const QString& art) {
 // ---- Batch run ----
 
 void Anmeldungen::Command9_Click() {
+  if (!Neuanlage_erlaubt()) return;
   const QString frage = QStringList{
       QStringLiteral("Wenn Sie diesen Programmteil auführen, werden:"), QString(),
       QStringLiteral("a.) Alle bereits eindeutig vorhandenen Teilnehmer, deren bereits erfasste Daten "
