@@ -180,6 +180,15 @@ TEST_F(Excel, KursdateienJeKursMitEchtemLeser) {
   EXPECT_TRUE(w.ListView1->isEnabled());
 }
 
+TEST_F(Excel, DieKursdateiFindetNummernMitZeilenendenUndTabulatoren) {
+  for (const char* nummer : {"\n26/K 01", "26/K 01\r\n", "\t26/K 01 ", "26/K 01"})
+    anmeldung(QString::fromLatin1(nummer), QStringLiteral("Müller"), 0, nullptr);
+  anmeldung(QStringLiteral("26/K 011"), QStringLiteral("Fremd"), 0, nullptr);
+  const Anmeldemappe m = Kursmappe(QStringLiteral("26/K 01"), QStringLiteral("Töpfern"), QStringLiteral("15.01.2027"),
+                                   QStringLiteral("30.03.2027"));
+  EXPECT_EQ(m.zeilen.size(), 4u);
+}
+
 TEST_F(Excel, UnschreibbarerOrdnerWirdGemeldetUndNichtGezaehlt) {
   Kurs_mit_Beginn(QStringLiteral("K1"), QStringLiteral("15.01.2027"));
   const QString ordner = G.Einrichtungsordner + QStringLiteral("Anmeldedateien");
