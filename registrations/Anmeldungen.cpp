@@ -2,6 +2,7 @@
 
 #include "core/Datum.h"
 #include "core/Eingabesteuerung.h"
+#include "core/Fehler.h"
 #include "core/Fehlerfalle.h"
 #include "core/Formhilfen.h"
 #include "core/Global.h"
@@ -32,6 +33,8 @@
 #include <QPushButton>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QStandardPaths>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QTreeWidget>
@@ -45,6 +48,20 @@ constexpr int Breite = 15000, Hoehe = 11000;
 // New participants are created from registrations by the levels that may create them
 // in the main menu.
 bool Neuanlage_erlaubt() { return G.Berechtigungen[0] >= 1 && G.Berechtigungen[0] < 4; }
+
+// The list holds names, birth dates and IBANs: it is written into a folder of this
+// user's profile that only he can read, never into the facility's shared temp folder.
+QString Listenexportordner() {
+  const QString profil = G.Profilordner.isEmpty()
+                             ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                                   QStringLiteral("/velkaro/")
+                             : G.Profilordner;
+  const QString ordner = QDir(profil).filePath(QStringLiteral("Anmeldungslisten"));
+  if (!QDir().mkpath(ordner) ||
+      !QFile::setPermissions(ordner, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+    throw DateiFehler(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(QDir::toNativeSeparators(ordner)));
+  return ordner + u'/';
+}
 const QString Abschnitt = QStringLiteral("letzte Einstellungen");
 QString Einstellungsdatei() { return G.Einrichtungsordner + QStringLiteral("Velkaro.ini"); }
 
@@ -842,14 +859,18 @@ bool Anmeldungen::Daten_nach_Excel() {
     m.zeilen.push_back(std::move(z));
   }
   // A file of its own for every export, so an export still open is never overwritten.
-  const QString pfad = (G.Tempordner.isEmpty() ? G.Einrichtungsordner : G.Tempordner) +
-                       QStringLiteral("Anmeldungsliste_%1.xlsx")
-                           .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss_zzz")));
+  const QString ordner = Listenexportordner();
+  const QString pfad = ordner + QStringLiteral("Anmeldungsliste_%1.xlsx")
+                                    .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss_zzz")));
   QString fehler;
   if (!Anmeldemappe_schreiben(pfad, m, fehler)) {
     Meldung(QStringLiteral("Die Excel-Datei %1 konnte nicht erstellt werden: %2").arg(pfad, fehler), Kritisch);
     return false;
   }
+  QFile::setPermissions(pfad, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  // Earlier exports are not kept: the list is made anew whenever it is wanted.
+  for (const QString& alt : QDir(ordner).entryList({QStringLiteral("Anmeldungsliste_*.xlsx")}, QDir::Files))
+    if (ordner + alt != pfad) QFile::remove(ordner + alt);
   Datei_oeffnen(pfad);
   return true;
 }
