@@ -25,6 +25,7 @@ private:
 struct Docx {
   std::vector<std::pair<std::string, QByteArray>> teile;
   QByteArray* teil(const std::string& name);
+  const QByteArray* teil(const std::string& name) const;
 };
 
 // Reads a package; throws Fehler with a German message when it is no .docx.
