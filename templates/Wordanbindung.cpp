@@ -509,6 +509,12 @@ Docx Serienbrief_mischen(const Docx& vorlage, const std::vector<Feldwerte>& empf
   return d;
 }
 
+QStringList Textfelder(const QString& text) {
+  Feldsammler s;
+  for (auto it = guillemets().globalMatch(text); it.hasNext();) s.merken(it.next().captured(1).trimmed());
+  return s.namen;
+}
+
 QString Text_mischen(const QString& text, const Feldwerte& werte) {
   QString r;
   qsizetype bis = 0;
