@@ -131,6 +131,9 @@ int Programmversion_Haupt() { return VELKARO_VERSION_MAJOR; }
 int Programmversion_Neben() { return VELKARO_VERSION_MINOR; }
 int Programmversion_Revision() { return VELKARO_VERSION_PATCH; }
 QString Programmversion_Text() { return QStringLiteral(VELKARO_VERSION); }
+int64_t Programmversion_Nummer() {
+  return Programmversion_Haupt() * 1'000'000LL + Programmversion_Neben() * 10'000LL + Programmversion_Revision();
+}
 
 QString DB_Passwort_fuer_Version(int haupt, int neben) {
   if (haupt != 7 || neben < 0 || neben > 7) return {};

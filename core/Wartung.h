@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 namespace velkaro {
@@ -9,6 +10,8 @@ int Programmversion_Haupt();
 int Programmversion_Neben();
 int Programmversion_Revision();
 QString Programmversion_Text();
+// major * 1,000,000 + minor * 10,000 + revision, as the databases and version.dat record it.
+int64_t Programmversion_Nummer();
 
 // The database password from the installation's settings; empty for a program
 // version that the installation's databases are not meant for.

@@ -1354,7 +1354,11 @@ void Kursbearbeitung::Pop_Tln1_Click(int index) {
   case 11:
   case 12:
   case 13:
-  case 14: Kursliste_ausgeben(index <= 11 ? 1 : 2, Ziel_Drucker + (index - 9) % 3); return;
+  case 14:
+    // Only the plain preview of the participant list runs while the course is edited elsewhere.
+    if (index != 10 && !kurs_nicht_bearbeitet()) return;
+    Kursliste_ausgeben(index <= 11 ? 1 : 2, Ziel_Drucker + (index - 9) % 3);
+    return;
   case 15: {
     const int64_t id = Aktuelle_Kurs_ID;
     Stammblatt_mit_Rueckfrage(QStringLiteral("Möchten Sie eine Anwesenheitsliste auf ") + Druckername() +

@@ -48,27 +48,34 @@ int64_t Kurs_duplizieren(int64_t kur_id, int art, const QString& tagesdatum) {
   if (art == Komplett)
     db.ausfuehren(QStringLiteral("insert into [teilnahmen] ([tna_teilnehmer_id], [tna_kurs_id], [tna_eingabedatum], "
                                  "[tna_eingabedatum_def]) select [tna_teilnehmer_id], ?, ?, ? from [teilnahmen] "
-                                 "where [tna_kurs_id] = ? order by [tna_id];"),
+                                 "where [tna_kurs_id] = ? and not exists (select 1 from [teilnehmer] where "
+                                 "[tln_id] = [tna_teilnehmer_id] and [Tln_geloescht] <> 0) order by [tna_id];"),
                   {zahl(neu), tagesdatum, zahl(Datum_in_Zahl(tagesdatum)), zahl(kur_id)});
   t.bestaetigen();
   return neu;
 }
 
-bool Duplikat_verwerfen(int64_t kopie_id, const QString& nummer_der_quelle) {
-  if (kopie_id <= 0) return false;
+Duplikatverbleib Duplikat_verwerfen(int64_t kopie_id, const QString& nummer_der_quelle) {
+  if (kopie_id <= 0) return Duplikatverbleib::Eigenstaendig;
   Datenbank& db = Hauptdatenbank();
   Transaktion t(db);
   {
     Abfrage k(db, QStringLiteral("select [kur_nummer] from [kurse] where [kur_id] = ?;"), {zahl(kopie_id)});
-    if (!k.naechste() || k.text("kur_nummer") != nummer_der_quelle) return false;
-    Abfrage b(db, QStringLiteral("select count(*) as [anzahl] from [buchungen] where [bch_kurs_id] = ?;"),
+    if (!k.naechste() || k.text("kur_nummer") != nummer_der_quelle) return Duplikatverbleib::Eigenstaendig;
+    // A settled lecturer fee or a debited fee would lose the course it belongs to.
+    Abfrage b(db, QStringLiteral("select ([kur_sollstellung] <> 0 or [Mehrfachsollstellung] <> 0 "
+                                 "or [kur_dozent_abgerechnet] <> 0 "
+                                 "or exists (select 1 from [teilnahmen] where [tna_kurs_id] = [kur_id] "
+                                 "and [tna_sollstellung] <> 0) "
+                                 "or exists (select 1 from [buchungen] where [bch_kurs_id] = [kur_id])) "
+                                 "as [belegt] from [kurse] where [kur_id] = ?;"),
               {zahl(kopie_id)});
-    if (b.naechste() && b.zahl("anzahl") > 0) return false;
+    if (b.naechste() && b.zahl("belegt") != 0) return Duplikatverbleib::Behalten;
   }
   db.ausfuehren(QStringLiteral("delete from [teilnahmen] where [tna_kurs_id] = ?;"), {zahl(kopie_id)});
   db.ausfuehren(QStringLiteral("delete from [kurse] where [kur_id] = ?;"), {zahl(kopie_id)});
   t.bestaetigen();
-  return true;
+  return Duplikatverbleib::Verworfen;
 }
 
 } // namespace velkaro

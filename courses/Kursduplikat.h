@@ -17,9 +17,16 @@ enum Duplikatart : int {
 // gone. Throws DatenbankFehler; nothing is written then.
 int64_t Kurs_duplizieren(int64_t kur_id, int art, const QString& tagesdatum);
 
+// What became of a copy when its course form closed.
+enum class Duplikatverbleib {
+  Verworfen,     // removed with its enrolments
+  Eigenstaendig, // saved under a number of its own (or gone): not touched
+  Behalten,      // still the source's number, but debited, settled or booked: kept
+};
+
 // A copy that still carries its source's number was never saved as a course of its
-// own: it is removed with its enrolments, in one transaction, unless bookings
-// name it. Returns true when it was removed.
-bool Duplikat_verwerfen(int64_t kopie_id, const QString& nummer_der_quelle);
+// own: it is removed with its enrolments, in one transaction, unless a debit or
+// settlement mark or a booking shows that money was reckoned on it meanwhile.
+Duplikatverbleib Duplikat_verwerfen(int64_t kopie_id, const QString& nummer_der_quelle);
 
 } // namespace velkaro

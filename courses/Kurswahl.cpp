@@ -660,7 +660,14 @@ void Kurswahl::Command8_Click() {
     Modal_zeigen(form);
   }
   // A copy left without its own number was not wanted as a course.
-  if (Duplikat_verwerfen(neu, nummer)) G.Kurs_ID = quelle;
+  const Duplikatverbleib verbleib = Duplikat_verwerfen(neu, nummer);
+  if (verbleib == Duplikatverbleib::Verworfen) G.Kurs_ID = quelle;
+  if (verbleib == Duplikatverbleib::Behalten)
+    Meldung(QStringLiteral("Die Kopie des Kurses %1 trägt noch dessen Kursnummer, wurde inzwischen aber "
+                           "sollgestellt, abgerechnet oder gebucht. Sie wird deshalb nicht verworfen; bitte geben "
+                           "Sie ihr eine eigene Kursnummer.")
+                .arg(nummer),
+            Ausrufezeichen);
   aktivieren();
 }
 
@@ -677,17 +684,18 @@ void Kurswahl::Command11_Click() {
   const QString stichtag = Exportstichtag(G.Tagesdatum);
   Text1[2]->setText(stichtag);
   Text1[3]->clear();
-  // The export takes every lecturer and venue; the list shows what it takes.
-  Combo1[1]->setCurrentIndex(Combo1[1]->count() > 0 ? 0 : -1);
-  Combo2->setCurrentIndex(0);
+  // Lecturer and venue stay as the user chose them; the file holds the list's rows.
   wiederherstellen_ = false;
   repaint();
   Command7_Click();
+  std::vector<int64_t> kurse;
+  kurse.reserve(ListView1->topLevelItemCount());
+  for (int i = 0; i < ListView1->topLevelItemCount(); ++i) kurse.push_back(tag_zahl(ListView1->topLevelItem(i)));
 
   const QString pfad = Exportordner() + QString::fromLatin1(Exportdatei_Name);
   try {
     Sanduhr sanduhr;
-    Webexport_schreiben(pfad, stichtag);
+    Webexport_schreiben(pfad, kurse);
   } catch (const Fehler& f) {
     Meldung(QStringLiteral("Die Auswertungsdatei konnte nicht erstellt werden, es wird nichts hochgeladen.\r\n") +
                 f.meldung(),

@@ -124,26 +124,21 @@ QByteArray Exportkopf() {
                                "Veröffentlichung_bis;AnzahlSitzungen\r\n"));
 }
 
-int Webexport_schreiben(const QString& pfad, const QString& stichtag) {
-  Filter_Struktur struktur{};
-  Filter_Termin termin{};
-  termin[5] = Datum_in_Zahl(stichtag);
-  const Bedingung b = Kursbedingung(struktur, termin);
+int Webexport_schreiben(const QString& pfad, const std::vector<int64_t>& kurse) {
   QByteArray inhalt = Exportkopf();
   int zeilen = 0;
-  {
-    Abfrage q(Hauptdatenbank(),
+  Datenbank& db = Hauptdatenbank();
+  for (const int64_t kur_id : kurse) {
+    Abfrage q(db,
               QStringLiteral("select k.*, g.[art_bezeichnung] as [gruppenname], c.[art_bezeichnung] as [klassenname], "
                              "(select count(*) from [teilnahmen] t where t.[tna_kurs_id] = k.[kur_id]) as [anzahl] "
                              "from [kurse] k left join [kursart] g on g.[art_id] = k.[kur_kursart_id] "
-                             "left join [kursart] c on c.[art_id] = g.[art_zuordnung] where %1 "
-                             "order by k.[kur_nummer], k.[kur_id];")
-                  .arg(b.klausel),
-              b.werte);
-    while (q.naechste()) {
-      inhalt += zuAnsi(Exportzeile(q));
-      ++zeilen;
-    }
+                             "left join [kursart] c on c.[art_id] = g.[art_zuordnung] where k.[kur_id] = ?;"),
+              {Wert(static_cast<long long>(kur_id))});
+    // Deleted meanwhile at another workstation: no line.
+    if (!q.naechste()) continue;
+    inhalt += zuAnsi(Exportzeile(q));
+    ++zeilen;
   }
   const QString ordner = QFileInfo(pfad).absolutePath();
   if (!Ordnerpfad_anlegen(ordner))
@@ -167,6 +162,7 @@ FTP_Einstellungen FTP_Einstellungen_lesen() {
   };
   e.zertifikat = pfad(wert("FTP_Zertifikat"));
   e.zugangsdatei = pfad(wert("FTP_Zugangsdatei"));
+  e.altes_kennwort = !wert("FTP_Password").isEmpty();
   return e;
 }
 
@@ -234,6 +230,17 @@ FTP_Ergebnis FTP_senden(const FTP_Einstellungen& e, const QString& kennwort, con
 
 bool FTP_Upload(const QString& ordner, const QString& dateiname, int leise) {
   const FTP_Einstellungen e = FTP_Einstellungen_lesen();
+  // Once per facility and run: the password an older version kept is not used any more.
+  static QStringList hingewiesen;
+  if (e.altes_kennwort && !hingewiesen.contains(G.Einrichtungsordner)) {
+    hingewiesen << G.Einrichtungsordner;
+    Meldung(QStringLiteral("In den Einstellungen der Einrichtung (Velkaro.ini, Abschnitt FTP_Export) ist noch ein "
+                           "FTP-Kennwort unter FTP_Password gespeichert. Es wird nicht mehr verwendet: Das Kennwort "
+                           "gehört in die Zugangsdatei, die FTP_Zugangsdatei nennt (nur für ihren Besitzer lesbar); "
+                           "ohne Zugangsdatei wird es bei jedem Hochladen abgefragt. Bitte entfernen Sie den Eintrag "
+                           "FTP_Password."),
+            Information);
+  }
   QString kennwort;
   if (!e.zugangsdatei.isEmpty()) {
     QString meldung;

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace velkaro {
 
@@ -17,12 +18,12 @@ QString Exportstichtag(const QString& tagesdatum);
 // The header line, CR LF included.
 QByteArray Exportkopf();
 
-// Writes the file anew with every course (with a group id) that ends on or after the
-// date, in the order of their numbers; lecturer and venue do not matter. The file
-// is written under a scratch name and takes its name only when complete. Returns the
-// number of course lines. Throws DateiFehler or DatenbankFehler; an earlier file
-// then stays as it was.
-int Webexport_schreiben(const QString& pfad, const QString& stichtag);
+// Writes the file anew with a line for each of the courses, in the order given (the
+// overview's list, so that the file holds what the user sees); a course that is gone
+// gets no line. The file is written under a scratch name and takes its name only
+// when complete. Returns the number of course lines. Throws DateiFehler or
+// DatenbankFehler; an earlier file then stays as it was.
+int Webexport_schreiben(const QString& pfad, const std::vector<int64_t>& kurse);
 
 // ---- Upload ----
 // Section FTP_Export of the facility's settings: FTP_Host (the server), FTP_User,
@@ -39,6 +40,7 @@ struct FTP_Einstellungen {
   bool tls_pflicht = false;
   QString zertifikat;
   QString zugangsdatei;
+  bool altes_kennwort = false;  // FTP_Password of an older version is still stored
 };
 FTP_Einstellungen FTP_Einstellungen_lesen();
 

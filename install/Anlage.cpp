@@ -6,6 +6,7 @@
 #include "core/Fehler.h"
 #include "core/Ini.h"
 #include "core/Textdatei.h"
+#include "core/Wartung.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,6 +87,13 @@ void Datenbank_anlegen(const QString& pfad, const QString& passwort, const QStri
   Datenbank::schliessen(pfad);
 }
 
+namespace {
+// The main databases record the program version that laid them out, as every update does.
+QString Hauptschema() {
+  return Schema_Hauptdatenbank() + QStringLiteral("\nPRAGMA user_version = %1;").arg(Programmversion_Nummer());
+}
+} // namespace
+
 void Installation_anlegen(const Installationsvorgaben& v) {
   const QString passwortfehler = Datenbankpasswort_Fehler(v.passwort);
   if (!passwortfehler.isEmpty()) throw Fehler(passwortfehler);
@@ -99,7 +107,7 @@ void Installation_anlegen(const Installationsvorgaben& v) {
 
   const QString vorlage = prog + QStringLiteral("E000/");
   ordner(vorlage);
-  Datenbank_anlegen(vorlage + QStringLiteral("velkaro.mdb"), v.passwort, Schema_Hauptdatenbank());
+  Datenbank_anlegen(vorlage + QStringLiteral("velkaro.mdb"), v.passwort, Hauptschema());
   Anmeldedatenbank_anlegen(vorlage);
   Ansi_Zeilen_schreiben(vorlage + QStringLiteral("Stamm.dat"), QStringList(20, QString()));
 
@@ -111,7 +119,7 @@ void Installation_anlegen(const Installationsvorgaben& v) {
     INI_schreiben(QStringLiteral("Einrichtungen"), kennung + QStringLiteral("_Zeile2"), name2, ini);
     const QString dir = prog + kennung + u'/';
     ordner(dir);
-    QString skript = Schema_Hauptdatenbank();
+    QString skript = Hauptschema();
     if (v.demodaten && e == 1) skript += Demodaten();
     Datenbank_anlegen(dir + QStringLiteral("velkaro.mdb"), v.passwort, skript);
     Anmeldedatenbank_anlegen(dir);

@@ -8,6 +8,9 @@
 #include "install/Anlage.h"
 #include "shell/Benutzerdatei.h"
 #include "shell/Login.h"
+#include "updater/Grund.h"
+#include "updater/Updatelauf.h"
+#include "core/Wartung.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -155,6 +158,11 @@ int main(int argc, char** argv) {
       return 0;
     }
     Installation_anlegen(v);
+    // The updater compares its package with this; without it any package, an older one
+    // too, would pass.
+    update::Versionsdatei_schreiben(v.programmordner + QStringLiteral("/version.dat"),
+                                    update::Zeile_kodieren(update::Versionstext(Programmversion_Nummer())),
+                                    QStringLiteral("FileServer"));
     if (!wartung.isEmpty()) Wartungszugang_schreiben(wartung, kennwort);
     if (demo) {
       // The demo signs on as its administrator (README).

@@ -330,8 +330,9 @@ void Teilnehmer::aufbauen() {
   ListView1->setObjectName(QStringLiteral("ListView1"));
   Label4 = new QLabel(this);
   Label4->setObjectName(QStringLiteral("Label4"));
-  Command3 = new QPushButton(QStringLiteral("Kontoauszug drucken"), this);
+  Command3 = new QPushButton(QStringLiteral("&Drucken"), this);
   Command3->setObjectName(QStringLiteral("Command3"));
+  Command3->setToolTip(QStringLiteral("Ausdruck des Kontoauszuges"));
   seite[2]->addWidget(ListView1, 0, 0, 1, 3);
   feldzeile(seite[2], 1, QStringLiteral("Gebührensaldo "), Label4);
   seite[2]->addWidget(Command3, 1, 2);
@@ -339,8 +340,9 @@ void Teilnehmer::aufbauen() {
   // "Kursteilnahmen"
   ListView2 = new QTreeWidget(this);
   ListView2->setObjectName(QStringLiteral("ListView2"));
-  Command8 = new QPushButton(QStringLiteral("Teilnahmenliste drucken"), this);
+  Command8 = new QPushButton(QStringLiteral("&Drucken"), this);
   Command8->setObjectName(QStringLiteral("Command8"));
+  Command8->setToolTip(QStringLiteral("Drucken einer Liste der bisherigen Kursteilnahmen"));
   seite[3]->addWidget(ListView2, 0, 0);
   seite[3]->addWidget(Command8, 1, 0);
 
@@ -358,6 +360,7 @@ void Teilnehmer::aufbauen() {
     Command14[i] = new QPushButton(QStringLiteral("x"), this);
     Command14[i]->setObjectName(QStringLiteral("Command14(%1)").arg(i));
     Text3[i] = textfeld(this, QStringLiteral("Text3(%1)").arg(i), 50);
+    Text3[i]->setToolTip(QStringLiteral("Begründung/Erläuterung zum Wartekennzeichen"));
     seite[5]->addWidget(Combo4[i], i * 2, 0);
     seite[5]->addWidget(Command14[i], i * 2, 1);
     seite[5]->addWidget(Text3[i], i * 2 + 1, 0, 1, 2);
@@ -400,15 +403,8 @@ void Teilnehmer::aufbauen() {
   connect(Command7, &QPushButton::clicked, this, &Teilnehmer::Command7_Click);
   connect(Command18, &QPushButton::clicked, this, &Teilnehmer::Command18_Click);
   connect(Command2, &QPushButton::clicked, this, &Teilnehmer::Command2_Click);
-  connect(Command17, &QPushButton::clicked, this, [this] {
-    Combo2->setCurrentIndex(-1);
-    markieren();
-  });
-  for (int i = 0; i < 3; ++i)
-    connect(Command14[i], &QPushButton::clicked, this, [this, i] {
-      Combo4[i]->setCurrentIndex(-1);
-      markieren();
-    });
+  connect(Command17, &QPushButton::clicked, this, &Teilnehmer::Command17_Click);
+  for (int i = 0; i < 3; ++i) connect(Command14[i], &QPushButton::clicked, this, [this, i] { Command14_Click(i); });
   connect(ListView3, &QTreeWidget::itemClicked, this, [this] { Fehler_melden([this] { ListView3_Click(); }); });
   connect(ListView3, &QTreeWidget::itemDoubleClicked, this, [this] { Fehler_melden([this] { ListView3_DblClick(); }); });
   connect(ListView3->header(), &QHeaderView::sectionClicked, this, &Teilnehmer::ListView3_ColumnClick);
@@ -485,7 +481,12 @@ bool Teilnehmer::aktivieren() {
     Meldung(Nicht_gefunden(gesucht), Kritisch);
   }
   Form_aktivieren(G.Aufrufmodus_Teilnehmer, Teilnehmeranzahl);
-  if (Teilnehmeranzahl == 0 || G.Aufrufmodus_Teilnehmer == -1) {
+  if ((Teilnehmeranzahl == 0 || G.Aufrufmodus_Teilnehmer == -1) && !darf_bearbeiten()) {
+    // A user who may not create participants browses what there is.
+    G.Aufrufmodus_Teilnehmer = 0;
+    G.Anmeldungsuebergabe = {};
+    Form_aktivieren(Teilnehmermodus::Pflege, Teilnehmeranzahl);
+  } else if (Teilnehmeranzahl == 0 || G.Aufrufmodus_Teilnehmer == -1) {
     G.Aufrufmodus_Teilnehmer = -1;
     Command7_Click();
     if (G.Anmeldungsuebergabe[0] == u"1") uebernahme_neu();
@@ -846,8 +847,11 @@ void Teilnehmer::Command15_Click() {
 
 // ---- Editing ----
 
+bool Teilnehmer::darf_bearbeiten() const { return Teilnehmer_bearbeitbar(G.Berechtigungen[0]); }
+
 void Teilnehmer::Command4_Click() {
-  if (!gezeigt_ || Bearbeitungsmodus) return;
+  // The rights are checked here too: a double click or a take-over reaches this without the button.
+  if (!gezeigt_ || Bearbeitungsmodus || !darf_bearbeiten()) return;
   bool ok = false;
   QString meldung;
   if (!Fehler_melden([&] { Sperre_setzen(G.Benutzername, G.Benutzernummer, Teilnehmer_ID, BereichTeilnehmer, ok, meldung, false); }))
@@ -875,6 +879,7 @@ void Teilnehmer::Command4_Click() {
 }
 
 void Teilnehmer::Command7_Click() {
+  if (Bearbeitungsmodus || !darf_bearbeiten()) return;
   Bearbeitungsmodus = true;
   Neuer_Datensatz = true;
   Daten_geaendert = false;
@@ -1059,6 +1064,20 @@ void Teilnehmer::feld_verlassen(QLineEdit* feld) {
   im_verlassen_ = false;
 }
 
+void Teilnehmer::Command17_Click() {
+  if (Combo2->currentIndex() < 0) return;
+  if (Meldung(QStringLiteral("Möchten Sie die eingestellte Anrede löschen?"), Frage | JaNein) != AntwortJa) return;
+  Combo2->setCurrentIndex(-1);
+  markieren();
+}
+
+void Teilnehmer::Command14_Click(int index) {
+  // The reason goes with its slot, so no reason is saved without a course group.
+  Combo4[index]->setCurrentIndex(-1);
+  Text3[index]->clear();
+  markieren();
+}
+
 void Teilnehmer::Command18_Click() {
   Bankfelder b{Text4[0]->text(), Text4[1]->text(), Text4[2]->text(), Text4[3]->text(), Text4[4]->text(), Text4[5]->text()};
   bool geaendert = false;
@@ -1073,7 +1092,7 @@ void Teilnehmer::Command18_Click() {
 // ---- Saving ----
 
 void Teilnehmer::Command5_Click() {
-  if (!Bearbeitungsmodus) return;
+  if (!Bearbeitungsmodus || !darf_bearbeiten()) return;
   Teilnehmerpruefung p;
   if (!Fehler_melden([&] { p = Teilnehmer_pruefen(eingaben(), G.Tagesdatum); })) return;
   if (!p.ok) {
@@ -1154,7 +1173,7 @@ bool Teilnehmer::speichern_ausfuehren() {
 // ---- Deleting ----
 
 void Teilnehmer::Command6_Click() {
-  if (!Bearbeitungsmodus || Neuer_Datensatz) return;
+  if (!Bearbeitungsmodus || Neuer_Datensatz || !darf_bearbeiten()) return;
   if (Meldung(QStringLiteral("Möchten Sie den Teilnehmer löschen?"), Frage | JaNein) != AntwortJa) return;
   Loeschergebnis ergebnis = Loeschergebnis::NichtGefunden;
   if (!Fehler_melden([&] { ergebnis = Teilnehmer_loeschen(Hauptdatenbank(), Teilnehmer_ID); })) return;

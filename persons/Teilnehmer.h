@@ -48,11 +48,13 @@ public:
   void Command5_Click();  // "&Speichern"
   void Command6_Click();  // "&Löschen"
   void Command7_Click();  // "&Neu"
-  void Command3_Click();  // "Kontoauszug drucken"
-  void Command8_Click();  // "Teilnahmenliste drucken"
+  void Command3_Click();  // "&Drucken" of the account statement
+  void Command8_Click();  // "&Drucken" of the enrolments list
   void Command10_Click(); // "Kursarten"
   void Command13_Click(); // "Stammblatt"
   void Command15_Click(); // the template register for a letter to this participant
+  void Command14_Click(int index); // "x" of a waiting slot
+  void Command17_Click(); // "x" of the salutation
   void Command18_Click(); // "->"
   void Command2_Click();  // "Suche"
   void CmdBuchstaben_Click(int index);
@@ -92,6 +94,7 @@ private:
   void uebernahme_abgleich();
   void feld_verlassen(QLineEdit* feld);
   bool speichern_ausfuehren();
+  bool darf_bearbeiten() const;
   void teilnehmerzeile(QTreeWidgetItem*& zeile, bool& gefunden) const;
   void liste_sortieren(int spalte);
 

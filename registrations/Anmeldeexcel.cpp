@@ -131,8 +131,9 @@ Anmeldemappe Kursmappe(const QString& nummer, const QString& bezeichnung, const 
             {QStringLiteral("Durchführungszeit:"), beginn + QStringLiteral(" bis ") + ende},
             {QStringLiteral("Stand:"), G.Tagesdatum}};
   Anmeldeabfrage a;
-  a.sql = QStringLiteral("select * from [Anmeldungen] where trim([Kursnummer]) = ? collate VELKARO "
-                         "order by [ID];");
+  // Line ends and tabs around a number are no part of it.
+  a.sql = QStringLiteral("select * from [Anmeldungen] where trim([Kursnummer], char(9, 10, 11, 12, 13, 32, 160)) = ? "
+                         "collate VELKARO order by [ID];");
   a.werte = {nummer.trimmed()};
   for (Anmeldezeile& z : Anmeldungen_lesen(a)) {
     // The course file leaves the processing columns empty.

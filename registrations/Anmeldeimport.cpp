@@ -60,9 +60,10 @@ QString meldung_C(const QString& pfad) {
 
 std::optional<QStringList> Anmeldung_zerlegen(const QString& text) {
   QString satz = text;
+  // Web servers end lines with LF alone, older ones with CR: every line end is one.
   satz.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-  const qsizetype cr = satz.indexOf(u'\r');
-  if (cr >= 0) satz.truncate(cr);
+  satz.replace(u'\r', u' ');
+  satz.replace(u'\n', u' ');
   const QString* kopf = nullptr;
   if (satz.startsWith(Anmeldekopf_Dienst, Qt::CaseInsensitive)) kopf = &Anmeldekopf_Dienst;
   else if (satz.startsWith(Anmeldekopf_Mobil, Qt::CaseInsensitive)) kopf = &Anmeldekopf_Mobil;
@@ -76,10 +77,14 @@ Importergebnis Anmeldedatei_einlesen(const QString& pfad, int64_t frueher_bis_id
   const auto felder = Anmeldung_zerlegen(datei.Text);
   if (!felder) return Importergebnis::Unbekannt;
   QStringList f = *felder;
+  // Empty fields behind the Id are a separator too many at the end; anything else
+  // there, or too few fields, shifts the Id.
+  if (f.size() < Anmeldefelder_Anzahl) return Importergebnis::Ungueltig;
+  for (qsizetype i = Anmeldefelder_Anzahl; i < f.size(); ++i)
+    if (!f[i].trimmed().isEmpty()) return Importergebnis::Ungueltig;
   // The website passes control characters through; letters and mails made from the
   // row could not carry them.
   for (QString& feld : f) feld = Steuerzeichen_entfernen(feld);
-  if (f.size() != Anmeldefelder_Anzahl) return Importergebnis::Ungueltig;
   const auto erstellt = Zeitpunkt_lesen(f[2]);
   const int64_t nummer = zahlwert(f[20]).ganzzahl();
   if (f[0].isEmpty() || !erstellt || f[4].isEmpty() || nummer == 0) return Importergebnis::Ungueltig;

@@ -13,8 +13,8 @@ extern const QString Anmeldekopf_Mobil;
 inline constexpr int Anmeldefelder_Anzahl = 21;
 
 // The data fields of a registration file's text (1-based in the list: [0] is field 1),
-// or nullopt when the text begins with neither header. CR LF inside becomes a blank, a
-// lone CR ends the record, blanks around the data are removed.
+// or nullopt when the text begins with neither header. Every line end inside (CR LF,
+// LF or CR) becomes a blank, blanks around the data are removed.
 std::optional<QStringList> Anmeldung_zerlegen(const QString& text);
 
 // What became of one registration file.

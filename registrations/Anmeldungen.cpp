@@ -2,6 +2,7 @@
 
 #include "core/Datum.h"
 #include "core/Eingabesteuerung.h"
+#include "core/Fehler.h"
 #include "core/Fehlerfalle.h"
 #include "core/Formhilfen.h"
 #include "core/Global.h"
@@ -32,6 +33,8 @@
 #include <QPushButton>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QStandardPaths>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QTreeWidget>
@@ -41,6 +44,24 @@ namespace velkaro {
 namespace {
 
 constexpr int Breite = 15000, Hoehe = 11000;
+
+// New participants are created from registrations by the levels that may create them
+// in the main menu.
+bool Neuanlage_erlaubt() { return G.Berechtigungen[0] >= 1 && G.Berechtigungen[0] < 4; }
+
+// The list holds names, birth dates and IBANs: it is written into a folder of this
+// user's profile that only he can read, never into the facility's shared temp folder.
+QString Listenexportordner() {
+  const QString profil = G.Profilordner.isEmpty()
+                             ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                                   QStringLiteral("/velkaro/")
+                             : G.Profilordner;
+  const QString ordner = QDir(profil).filePath(QStringLiteral("Anmeldungslisten"));
+  if (!QDir().mkpath(ordner) ||
+      !QFile::setPermissions(ordner, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+    throw DateiFehler(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(QDir::toNativeSeparators(ordner)));
+  return ordner + u'/';
+}
 const QString Abschnitt = QStringLiteral("letzte Einstellungen");
 QString Einstellungsdatei() { return G.Einrichtungsordner + QStringLiteral("Velkaro.ini"); }
 
@@ -319,6 +340,7 @@ void Anmeldungen::aufbauen() {
   connect(ListView3, &QTreeWidget::itemDoubleClicked, this, [this] { Fehler_melden([this] { ListView3_DblClick(); }); });
   connect(ListView1->header(), &QHeaderView::sectionClicked, this,
           [this](int i) { Fehler_melden([&] { ListView1_ColumnClick(i + 1); }); });
+  Command9->setEnabled(Neuanlage_erlaubt());
 }
 
 void Anmeldungen::Spalten_definieren() {
@@ -582,6 +604,7 @@ void Anmeldungen::Werkbank_sperren(bool sperren, bool manuell) {
                                                     Command1, Command2, Command3, Command9,
                                                     Command10, Command16})
     w->setEnabled(!sperren);
+  Command9->setEnabled(!sperren && Neuanlage_erlaubt());
   Text1->setEnabled(!sperren && gewaehlt(Combo5) > 0);
   if (manuell) Command13->setEnabled(!sperren);
 }
@@ -743,11 +766,11 @@ void Anmeldungen::Command6_Click() {
       text += zeilen[static_cast<size_t>(i)];
     }
     Label6->setText(text);
-    Command7->setEnabled(true);
+    Command7->setEnabled(Neuanlage_erlaubt());
     Command8->setEnabled(true);
   } else {
     Label6->setText(QStringLiteral("Keine Übereinstimmung gefunden."));
-    Command7->setEnabled(true);
+    Command7->setEnabled(Neuanlage_erlaubt());
     Command8->setEnabled(false);
   }
 }
@@ -757,6 +780,7 @@ void Anmeldungen::Command8_Click() { Uebernahme(QStringLiteral("2")); }
 
 void Anmeldungen::Uebernahme(const QString& art) {
   const bool neu = art == u"1";
+  if (neu && !Neuanlage_erlaubt()) return;
   const int64_t id = zahlwert(Label5->text()).ganzzahl();
   if (!Fehler_melden([&] { G.Anmeldungsuebergabe = Anmeldungsuebergabe_fuellen(id, art); })) return;
   G.Anmeldung_uebernommen = 0;
@@ -782,6 +806,7 @@ void Anmeldungen::Uebernahme(const QString& art) {
 // ---- Batch run ----
 
 void Anmeldungen::Command9_Click() {
+  if (!Neuanlage_erlaubt()) return;
   const QString frage = QStringList{
       QStringLiteral("Wenn Sie diesen Programmteil auführen, werden:"), QString(),
       QStringLiteral("a.) Alle bereits eindeutig vorhandenen Teilnehmer, deren bereits erfasste Daten "
@@ -834,14 +859,18 @@ bool Anmeldungen::Daten_nach_Excel() {
     m.zeilen.push_back(std::move(z));
   }
   // A file of its own for every export, so an export still open is never overwritten.
-  const QString pfad = (G.Tempordner.isEmpty() ? G.Einrichtungsordner : G.Tempordner) +
-                       QStringLiteral("Anmeldungsliste_%1.xlsx")
-                           .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss_zzz")));
+  const QString ordner = Listenexportordner();
+  const QString pfad = ordner + QStringLiteral("Anmeldungsliste_%1.xlsx")
+                                    .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss_zzz")));
   QString fehler;
   if (!Anmeldemappe_schreiben(pfad, m, fehler)) {
     Meldung(QStringLiteral("Die Excel-Datei %1 konnte nicht erstellt werden: %2").arg(pfad, fehler), Kritisch);
     return false;
   }
+  QFile::setPermissions(pfad, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  // Earlier exports are not kept: the list is made anew whenever it is wanted.
+  for (const QString& alt : QDir(ordner).entryList({QStringLiteral("Anmeldungsliste_*.xlsx")}, QDir::Files))
+    if (ordner + alt != pfad) QFile::remove(ordner + alt);
   Datei_oeffnen(pfad);
   return true;
 }

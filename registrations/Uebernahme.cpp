@@ -2,6 +2,7 @@
 
 #include "core/Datenbank.h"
 #include "core/Datum.h"
+#include "core/Fehler.h"
 #include "core/Global.h"
 #include "debit/Bankdaten.h"
 #include "persons/Mandat.h"
@@ -87,7 +88,7 @@ int64_t Teilnehmer_anlegen(const std::array<QString, Anmeldespalten>& s, const B
                      "[TLn_SEPA_Mandat_Datum], [Tln_SEPA_ErstFolgeLS], [Tln_SEPA_Mandatsart], "
                      "[tln_zahlungsart], [tln_bemerkung2]) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                      "?, ?, ?, ?, 1, 1, 2, ?);"),
-      std::vector<Wert>{gekuerzt("tln_name", s[3]), gekuerzt("tln_vorname", s[4]), s[7],
+      std::vector<Wert>{gekuerzt("tln_name", s[3]), gekuerzt("tln_vorname", s[4]), gekuerzt("tln_anrede", s[7]),
                         gekuerzt("tln_strasse", s[8]), gekuerzt("tln_plz", s[9]),
                         gekuerzt("tln_ort", s[10]), gekuerzt("tln_geburtsdatum", s[11]),
                         Wert(Datum_in_Zahl(s[11])), gekuerzt("tln_telefon", s[12]),
@@ -100,6 +101,45 @@ int64_t Teilnehmer_anlegen(const std::array<QString, Anmeldespalten>& s, const B
   return id;
 }
 
+// One open row of the batch run; a database error leaves it to the caller.
+void Serienzeile(const Anmeldezeile& z, Serienergebnis& e, bool& bank_bereit, int64_t& Pruef_Teilnehmer_ID) {
+  const auto& s = z.spalten;
+  Pruefergebnis_Zeilen zeilen_pruefung;
+  bool identisch = false;
+  if (Teilnehmer_Pruefung(z.id, zeilen_pruefung, Pruef_Teilnehmer_ID, identisch)) {
+    if (identisch) {
+      kennzeichnen(z.id, Status_aktualisiert, Pruef_Teilnehmer_ID);
+      ++e.bestehend;
+    }
+    return;
+  }
+  bool vollstaendig = true;
+  for (int i : {3, 4, 8, 9, 10, 11, 15, 16})
+    if (s[static_cast<size_t>(i)].isEmpty()) vollstaendig = false;
+  if (!vollstaendig) {
+    ++e.nicht_angelegt;
+    return;
+  }
+  if (!bank_bereit) {
+    Bankdaten_bereitstellen();
+    bank_bereit = true;
+  }
+  const Bankpruefung bank = Anmeldebank_pruefen(s[16], s[15]);
+  if (!bank.angenommen) {
+    ++e.nicht_angelegt;
+    return;
+  }
+  const int64_t neu = Teilnehmer_anlegen(s, bank);
+  // Counted once its record is committed.
+  Pruef_Teilnehmer_ID = neu;
+  ++e.neu;
+  try {
+    kennzeichnen(z.id, Status_uebernommen, neu);
+  } catch (const Fehler& f) {
+    e.fehler << QStringLiteral("%1, %2: angelegt, die Anmeldung blieb aber offen: %3").arg(s[3], s[4], f.meldung());
+  }
+}
+
 } // namespace
 
 Serienergebnis Serienverarbeitung(const std::vector<Anmeldezeile>& zeilen, int64_t& Pruef_Teilnehmer_ID) {
@@ -108,35 +148,13 @@ Serienergebnis Serienverarbeitung(const std::vector<Anmeldezeile>& zeilen, int64
   for (const Anmeldezeile& z : zeilen) {
     const auto& s = z.spalten;
     if (s[1] != u"offen") continue;
-    Pruefergebnis_Zeilen zeilen_pruefung;
-    bool identisch = false;
-    if (Teilnehmer_Pruefung(z.id, zeilen_pruefung, Pruef_Teilnehmer_ID, identisch)) {
-      if (identisch) {
-        kennzeichnen(z.id, Status_aktualisiert, Pruef_Teilnehmer_ID);
-        ++e.bestehend;
-      }
-      continue;
-    }
-    bool vollstaendig = true;
-    for (int i : {3, 4, 8, 9, 10, 11, 15, 16})
-      if (s[static_cast<size_t>(i)].isEmpty()) vollstaendig = false;
-    if (!vollstaendig) {
+    try {
+      Serienzeile(z, e, bank_bereit, Pruef_Teilnehmer_ID);
+    } catch (const Fehler& f) {
+      // One registration that cannot be taken over does not stop the others.
       ++e.nicht_angelegt;
-      continue;
+      e.fehler << QStringLiteral("%1, %2: %3").arg(s[3], s[4], f.meldung());
     }
-    if (!bank_bereit) {
-      Bankdaten_bereitstellen();
-      bank_bereit = true;
-    }
-    const Bankpruefung bank = Anmeldebank_pruefen(s[16], s[15]);
-    if (!bank.angenommen) {
-      ++e.nicht_angelegt;
-      continue;
-    }
-    Pruef_Teilnehmer_ID = Teilnehmer_anlegen(s, bank);
-    // Counted once its record is committed.
-    ++e.neu;
-    kennzeichnen(z.id, Status_uebernommen, Pruef_Teilnehmer_ID);
   }
   return e;
 }
@@ -147,7 +165,9 @@ QString Serienergebnis_Text(const Serienergebnis& e) {
                         "waren, oder falsche Bankdaten beinhalteten.")
       .arg(e.neu)
       .arg(e.bestehend)
-      .arg(e.nicht_angelegt);
+      .arg(e.nicht_angelegt) +
+         (e.fehler.isEmpty() ? QString()
+                             : QStringLiteral("\n\nFehler bei der Übernahme:\n") + e.fehler.join(u'\n'));
 }
 
 } // namespace velkaro

@@ -2,6 +2,7 @@
 #include "registrations/Anmeldeliste.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -33,10 +34,13 @@ struct Serienergebnis {
   int neu = 0;
   int bestehend = 0;
   int nicht_angelegt = 0;
+  QStringList fehler;  // "Name, Vorname: reason" of each row an error kept from being taken over
 };
 // Identical participant → status 2; not found, complete and with accepted bank data →
 // a new participant (mandate "<id>.1", single mandate, first debit, bank transfer)
-// → status 1. Pruef_Teilnehmer_ID holds the last id set.
+// → status 1. Pruef_Teilnehmer_ID holds the last id set. Texts longer than their
+// participant field are cut to it. A row that fails with a database error writes
+// nothing, counts as not created with its name and reason, and the run goes on.
 Serienergebnis Serienverarbeitung(const std::vector<Anmeldezeile>& zeilen, int64_t& Pruef_Teilnehmer_ID);
 QString Serienergebnis_Text(const Serienergebnis& e);
 

@@ -51,6 +51,12 @@ QString text_lesen(const QString& pfad) {
 
 } // namespace
 
+QStringList Vorlagenfelder(const Vorlage& v) {
+  const QString pfad = Vorlagendatei(v);
+  if (Ist_Worddokument(v.dateiname)) return Seriendruckfelder(Docx_lesen(pfad));
+  return Textfelder(text_lesen(pfad));
+}
+
 QString Dateinamenteil(const QString& text) {
   QString r;
   for (QChar c : text) r += c.isLetterOrNumber() || c == u'-' ? c : u'_';

@@ -38,4 +38,8 @@ Briefergebnis Serienmail_senden(const Vorlage& vorlage, const std::vector<Empfae
 // A name part of a file: letters, digits and "-" kept, everything else "_".
 QString Dateinamenteil(const QString& text);
 
+// The merge fields the template's own file holds, each once, in order (a Word
+// document's fields, a text's «Feldname»). Throws Fehler when it cannot be read.
+QStringList Vorlagenfelder(const Vorlage& vorlage);
+
 } // namespace velkaro

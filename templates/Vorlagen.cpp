@@ -2,6 +2,7 @@
 
 #include "core/AussenProgramme.h"
 #include "core/Codes.h"
+#include "core/Fehler.h"
 #include "core/Fehlerfalle.h"
 #include "core/Formhilfen.h"
 #include "core/Global.h"
@@ -110,8 +111,8 @@ void Vorlagen::aufbauen() {
   r2->addWidget(Check1, 4, 0);
   List1 = new QListWidget(Frame2);
   List1->setObjectName(QStringLiteral("List1"));
-  List1->setToolTip(QStringLiteral("Seriendruckfelder, die Velkaro für diese Vorlage füllt"));
-  r2->addWidget(new QLabel(QStringLiteral("verfügbare Seriendruckfelder"), Frame2), 0, 2);
+  List1->setToolTip(QStringLiteral("Seriendruckfelder der Vorlage; rot markiert, was Velkaro nicht füllt"));
+  r2->addWidget(new QLabel(QStringLiteral("Seriendruckfelder der Vorlage"), Frame2), 0, 2);
   r2->addWidget(List1, 1, 2, 5, 1);
   Command5 = Befehlsknopf(Frame2, QStringLiteral("Command5"), QStringLiteral("Dokument &erstellen"), 3, QStringLiteral("Picture5"));
   r2->addWidget(Command5, 5, 0);
@@ -187,7 +188,28 @@ void Vorlagen::Felder_zeigen() {
   if (m.isEmpty()) return;
   const QString kategorie = m.first()->text(2);
   const int empfaenger = m.first()->text(3) == Personenart_Text2(20) ? 20 : 10;
-  List1->addItems(Seriendruckfelder_angeboten(empfaenger, kategorie == Personenart_Text(30)));
+  const QStringList angeboten = Seriendruckfelder_angeboten(empfaenger, kategorie == Personenart_Text(30));
+  QStringList felder;
+  try {
+    const auto v = Vorlage_laden(m.first()->data(0, Qt::UserRole).toLongLong());
+    if (v) felder = Vorlagenfelder(*v);
+  } catch (const Fehler& f) {
+    // A file that cannot be read is reported when a document is made from it.
+    List1->setToolTip(f.meldung());
+    return;
+  }
+  List1->setToolTip(QStringLiteral("Seriendruckfelder der Vorlage; rot markiert, was Velkaro nicht füllt"));
+  // A misspelt field would otherwise go unnoticed into every letter.
+  for (const QString& feld : felder) {
+    if (angeboten.contains(feld, Qt::CaseInsensitive)) {
+      List1->addItem(feld);
+      continue;
+    }
+    auto* e = new QListWidgetItem(feld + QStringLiteral(" (wird nicht gefüllt)"), List1);
+    e->setForeground(Qt::red);
+    e->setData(Qt::UserRole, true);
+    e->setToolTip(QStringLiteral("Velkaro füllt das Feld %1 für diese Vorlage nicht.").arg(feld));
+  }
 }
 
 void Vorlagen::Knoepfe_setzen() {

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <map>
 #include <cstring>
 #include <pugixml.hpp>
 #include <sstream>
@@ -287,6 +288,8 @@ QByteArray* Docx::teil(const std::string& name) {
   return nullptr;
 }
 
+const QByteArray* Docx::teil(const std::string& name) const { return const_cast<Docx*>(this)->teil(name); }
+
 Docx Docx_lesen(const QString& pfad) {
   int fehler = 0;
   zip_t* z = zip_open(QFile::encodeName(pfad).constData(), ZIP_RDONLY, &fehler);
@@ -394,12 +397,116 @@ Docx Dokument_mischen(const Docx& vorlage, const Feldwerte& werte) {
   return d;
 }
 
+namespace {
+
+constexpr const char* Beziehungen_Hauptteil = "word/_rels/document.xml.rels";
+constexpr const char* Inhaltstypen = "[Content_Types].xml";
+
+// The relationship id a header or footer reference names (r:id, whatever its prefix).
+pugi::xml_attribute verweis_id(pugi::xml_node referenz) {
+  for (pugi::xml_attribute a = referenz.first_attribute(); a; a = a.next_attribute()) {
+    const std::string n = a.name();
+    if (n.size() > 3 && n.compare(n.size() - 3, 3, ":id") == 0) return a;
+  }
+  return {};
+}
+
+std::vector<pugi::xml_node> kopf_fuss_verweise(const pugi::xml_node& wurzel) {
+  std::vector<pugi::xml_node> r;
+  for (const pugi::xpath_node& x : wurzel.select_nodes(".//w:headerReference|.//w:footerReference"))
+    r.push_back(x.node());
+  return r;
+}
+
+// The package name of a relationship target beside the main part.
+std::string teilname(const std::string& ziel) { return ziel.rfind('/', 0) == 0 ? ziel.substr(1) : "word/" + ziel; }
+
+// Every letter of a run gets headers and footers of its own, merged with its own
+// recipient: copies of the template's parts under new names, with their relationships
+// and content types, and the ids that its section properties then name.
+class Kopfteile {
+public:
+  Kopfteile(Docx& d, const Docx& vorlage) : d_(d), vorlage_(vorlage) {
+    const QByteArray* bez = vorlage.teil(Beziehungen_Hauptteil);
+    const QByteArray* typen = vorlage.teil(Inhaltstypen);
+    if (!bez || !typen) return;
+    beziehungen_ = parsen(*bez);
+    typen_ = parsen(*typen);
+    bereit_ = true;
+  }
+  bool bereit() const { return bereit_; }
+
+  // The ids of letter nummer (1-based, above 1) for the template's references.
+  std::map<std::string, std::string> anlegen(const std::vector<std::string>& ids, size_t nummer,
+                                             const Feldwerte& werte) {
+    std::map<std::string, std::string> neu;
+    pugi::xml_node liste = beziehungen_.child("Relationships");
+    for (const std::string& id : ids) {
+      pugi::xml_node alt = liste.find_child_by_attribute("Relationship", "Id", id.c_str());
+      if (!alt) continue;
+      const std::string ziel = alt.attribute("Target").value();
+      const std::string name = teilname(ziel);
+      const QByteArray* inhalt = vorlage_.teil(name);
+      if (!inhalt) continue;
+      const size_t punkt = ziel.rfind('.');
+      const std::string neues_ziel = ziel.substr(0, punkt) + "_" + std::to_string(nummer) +
+                                     (punkt == std::string::npos ? "" : ziel.substr(punkt));
+      const std::string neuer_name = teilname(neues_ziel);
+      pugi::xml_document xml = parsen(*inhalt);
+      mischen(xml, werte);
+      d_.teile.emplace_back(neuer_name, ausgeben(xml));
+      // Pictures of a header keep their own relationships.
+      const size_t schnitt = name.rfind('/');
+      const std::string bez_alt = name.substr(0, schnitt) + "/_rels/" + name.substr(schnitt + 1) + ".rels";
+      if (const QByteArray* b = vorlage_.teil(bez_alt)) {
+        const size_t s2 = neuer_name.rfind('/');
+        d_.teile.emplace_back(neuer_name.substr(0, s2) + "/_rels/" + neuer_name.substr(s2 + 1) + ".rels", *b);
+      }
+      std::string neue_id;
+      do neue_id = "rIdBrief" + std::to_string(nummer) + "_" + std::to_string(++zaehler_);
+      while (liste.find_child_by_attribute("Relationship", "Id", neue_id.c_str()));
+      pugi::xml_node b = liste.append_copy(alt);
+      b.attribute("Id").set_value(neue_id.c_str());
+      b.attribute("Target").set_value(neues_ziel.c_str());
+      pugi::xml_node typliste = typen_.child("Types");
+      const std::string teil_alt = "/" + name, teil_neu = "/" + neuer_name;
+      if (pugi::xml_node t = typliste.find_child_by_attribute("Override", "PartName", teil_alt.c_str()))
+        typliste.append_copy(t).attribute("PartName").set_value(teil_neu.c_str());
+      neu[id] = neue_id;
+    }
+    return neu;
+  }
+
+  void abschliessen() {
+    if (!bereit_) return;
+    *d_.teil(Beziehungen_Hauptteil) = ausgeben(beziehungen_);
+    *d_.teil(Inhaltstypen) = ausgeben(typen_);
+  }
+
+private:
+  Docx& d_;
+  const Docx& vorlage_;
+  pugi::xml_document beziehungen_, typen_;
+  bool bereit_ = false;
+  int zaehler_ = 0;
+};
+
+void umbenennen(const pugi::xml_node& wurzel, const std::map<std::string, std::string>& ids) {
+  for (pugi::xml_node r : kopf_fuss_verweise(wurzel)) {
+    pugi::xml_attribute a = verweis_id(r);
+    if (!a) continue;
+    const auto it = ids.find(a.value());
+    if (it != ids.end()) a.set_value(it->second.c_str());
+  }
+}
+
+} // namespace
+
 Docx Serienbrief_mischen(const Docx& vorlage, const std::vector<Feldwerte>& empfaenger) {
   if (empfaenger.empty())
     throw Fehler(QStringLiteral("Es sind keine Empfänger vorhanden. Aktion abgebrochen."));
   Docx d = Dokument_mischen(vorlage, empfaenger.front());
-  QByteArray* haupt = d.teil(Hauptteil);
-  pugi::xml_document ziel = parsen(*haupt);
+  pugi::xml_document ziel = parsen(*d.teil(Hauptteil));
   pugi::xml_node koerper = ziel.child("w:document").child("w:body");
   if (!koerper) throw Fehler(QStringLiteral("Das Word-Dokument enthält keinen Dokumenttext. Aktion abgebrochen."));
   // The section properties close the body; the letters go in front of them.
@@ -407,20 +514,49 @@ Docx Serienbrief_mischen(const Docx& vorlage, const std::vector<Feldwerte>& empf
   if (!name_ist(abschluss, "w:sectPr")) abschluss = {};
   const pugi::xml_document original = parsen(hauptteil(vorlage));
   const pugi::xml_node quelle = original.child("w:document").child("w:body");
+  const pugi::xml_node quell_abschluss = name_ist(quelle.last_child(), "w:sectPr") ? quelle.last_child() : pugi::xml_node();
+  // With headers or footers each letter is a section of its own with its own parts;
+  // without them a page break parts the letters.
+  std::vector<std::string> ids;
+  for (pugi::xml_node r : kopf_fuss_verweise(quelle))
+    if (pugi::xml_attribute a = verweis_id(r); a && std::find(ids.begin(), ids.end(), a.value()) == ids.end())
+      ids.emplace_back(a.value());
+  Kopfteile teile(d, vorlage);
+  const bool abschnitte = abschluss && quell_abschluss && !ids.empty() && teile.bereit();
+  std::map<std::string, std::string> vorige;  // the ids of the letter before: the first keeps the template's
   for (size_t i = 1; i < empfaenger.size(); ++i) {
     pugi::xml_document brief;
     brief.append_copy(quelle);
     mischen(brief, empfaenger[i]);
-    pugi::xml_node umbruch = abschluss ? koerper.insert_child_before("w:p", abschluss) : koerper.append_child("w:p");
-    umbruch.append_child("w:r").append_child("w:br").append_attribute("w:type") = "page";
+    pugi::xml_node trenner = abschluss ? koerper.insert_child_before("w:p", abschluss) : koerper.append_child("w:p");
+    std::map<std::string, std::string> eigene_ids;
+    if (abschnitte) {
+      pugi::xml_node abschnitt = trenner.append_child("w:pPr").append_copy(quell_abschluss);
+      umbenennen(abschnitt, vorige);
+      eigene_ids = teile.anlegen(ids, i + 1, empfaenger[i]);
+      umbenennen(brief, eigene_ids);
+    } else {
+      trenner.append_child("w:r").append_child("w:br").append_attribute("w:type") = "page";
+    }
     for (pugi::xml_node n = brief.first_child().first_child(); n; n = n.next_sibling()) {
       if (name_ist(n, "w:sectPr")) continue;
       if (abschluss) koerper.insert_copy_before(n, abschluss);
       else koerper.append_copy(n);
     }
+    vorige = std::move(eigene_ids);
   }
-  *haupt = ausgeben(ziel);
+  if (abschnitte) {
+    umbenennen(abschluss, vorige);
+    teile.abschliessen();
+  }
+  *d.teil(Hauptteil) = ausgeben(ziel);
   return d;
+}
+
+QStringList Textfelder(const QString& text) {
+  Feldsammler s;
+  for (auto it = guillemets().globalMatch(text); it.hasNext();) s.merken(it.next().captured(1).trimmed());
+  return s.namen;
 }
 
 QString Text_mischen(const QString& text, const Feldwerte& werte) {

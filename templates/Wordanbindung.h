@@ -25,6 +25,7 @@ private:
 struct Docx {
   std::vector<std::pair<std::string, QByteArray>> teile;
   QByteArray* teil(const std::string& name);
+  const QByteArray* teil(const std::string& name) const;
 };
 
 // Reads a package; throws Fehler with a German message when it is no .docx.
@@ -47,6 +48,8 @@ Docx Serienbrief_mischen(const Docx& vorlage, const std::vector<Feldwerte>& empf
 
 // A plain text with its «Feldname» texts replaced (serial e-mails with a text body).
 QString Text_mischen(const QString& text, const Feldwerte& werte);
+// The «Feldname» fields of a text, each once, in order.
+QStringList Textfelder(const QString& text);
 // The text of a document, one line per paragraph (the body of a serial e-mail).
 QString Docx_Text(const Docx& docx);
 

@@ -87,6 +87,14 @@ int64_t Versionsnummer(const QString& text) {
   return teil(text.left(2)) * 1'000'000 + teil(text.mid(3, 2)) * 10'000 + teil(text.right(4));
 }
 
+QString Versionstext(int64_t nummer) {
+  const QChar null(u'0');
+  return QStringLiteral("%1.%2.%3")
+      .arg(nummer / 1'000'000, 2, 10, null)
+      .arg(nummer / 10'000 % 100, 2, 10, null)
+      .arg(nummer % 10'000, 4, 10, null);
+}
+
 // ---- Messages ----
 
 QString Fehlertext(int code) {

@@ -28,6 +28,8 @@ QString Zeile_dekodieren(const QString& zeile, int& fehler);
 int Servertyp_Code(const QString& text);
 // major * 1,000,000 + minor * 10,000 + revision of a text such as "07.02.0000".
 int64_t Versionsnummer(const QString& text);
+// The text of such a number, "07.02.0000" for 7020000.
+QString Versionstext(int64_t nummer);
 
 // ---- Numbered messages ----
 // The text of a code without its "(Fehler n)" head.

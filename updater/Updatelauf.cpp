@@ -1,8 +1,12 @@
 #include "updater/Updatelauf.h"
 
+#include "core/Anmeldung.h"
 #include "core/Datenbank.h"
+#include "core/Global.h"
+#include "core/Texte.h"
 #include "core/Einrichtung.h"
 #include "core/Fehler.h"
+#include "core/Ini.h"
 #include "core/Meldungen.h"
 #include "core/Textdatei.h"
 #include "core/Zahlwert.h"
@@ -180,6 +184,62 @@ void Update_Initialisierung(int& Fehler, int& Umfang) {
   }
 }
 
+void Versionsdatei_schreiben(const QString& pfad, const QString& erste_zeile, const QString& servertyp) {
+  Ansi_Zeilen_schreiben(pfad, {erste_zeile, Zeile_kodieren(QString::fromLatin1(Reservierte_Zeile)),
+                               Zeile_kodieren(servertyp)});
+}
+
+int64_t Hoechste_Datenbankversion(const QString& installationsordner) {
+  int64_t hoechste = 0;
+  // Laid out keyed with the installation's password; the oldest ones without key.
+  const QString passwoerter[] = {INI_lesen(QStringLiteral("Datenbank"), QStringLiteral("Passwort"), {},
+                                           ordner(installationsordner) + QString::fromLatin1(Installationsmerkmal)),
+                                 QString()};
+  for (int i = 1; i <= 10; ++i) {
+    const QString pfad = finden(ordner(installationsordner) + Einrichtungsname(i), QStringLiteral("velkaro.mdb"));
+    if (!QFileInfo(pfad).isFile()) continue;
+    for (const QString& passwort : passwoerter) {
+      try {
+        int64_t v = 0;
+        {
+          auto db = Datenbank::oeffnen(pfad, passwort);
+          Abfrage q(*db, QStringLiteral("PRAGMA user_version;"));
+          if (q.naechste()) v = q.zahl(0);
+        }
+        Datenbank::schliessen(pfad);
+        hoechste = std::max(hoechste, v);
+        break;
+      } catch (const Fehler&) {
+        Datenbank::schliessen(pfad);
+      }
+    }
+  }
+  return hoechste;
+}
+
+QString Fremde_Anmeldungen(const QString& installationsordner, const QDate& heute) {
+  // The sign-on file is read where the installation is, not where this program started.
+  const QString vorher = G.Programmordner;
+  G.Programmordner = ordner(installationsordner);
+  std::vector<Anmeldeeintrag> eintraege;
+  try {
+    eintraege = Anmeldungen_lesen();
+  } catch (...) {
+    G.Programmordner = vorher;
+    throw;
+  }
+  G.Programmordner = vorher;
+  QStringList zeilen;
+  const QString hier = Rechnername().toUpper();
+  for (const Anmeldeeintrag& e : eintraege) {
+    if (e.arbeitsplatz.trimmed().isEmpty() || e.arbeitsplatz.trimmed().toUpper() == hier) continue;
+    const QDate seit = QDate::fromString(e.datum.trimmed(), QStringLiteral("dd.MM.yyyy"));
+    if (seit.isValid() && seit < heute) continue;
+    zeilen << QStringLiteral("%1, %2, seit %3 %4").arg(e.arbeitsplatz, e.benutzer, e.datum, e.uhrzeit);
+  }
+  return zeilen.join(u'\n');
+}
+
 void Version_bestimmen(int Modus, int& Fehler, std::array<int64_t, 3>& Version,
                        std::array<QString, 3>& Version_komplett, const std::array<QString, 3>& datei,
                        int& UpdateUmfang, std::array<int, 3>& ServerTyp) {
@@ -203,6 +263,12 @@ void Version_bestimmen(int Modus, int& Fehler, std::array<int64_t, 3>& Version,
       if (!s) return;
       ServerTyp[1] = Servertyp_Code(*s);
     }
+  } else if (const int64_t db = Hoechste_Datenbankversion(U.Installationsordner); db >= 1'000'000) {
+    // Without its version file the installation is as new as its newest database, so
+    // that no older package replaces the program.
+    Version[1] = db;
+    Version_komplett[1] = Versionstext(db);
+    ServerTyp[1] = 0;
   } else {
     Version[1] = 0;
     Version_komplett[1] = QStringLiteral("01.00.0000");
@@ -270,8 +336,7 @@ void Version_aktuell(int& Fehler, int UpDate, const std::array<QString, 3>& Vers
   if (UpDate != 1) return;
   if (U.Datei_kopiert[1] == 1 && GlobalFehler == 0) erste = Zeile_kodieren(Version_komplett[2].trimmed());
   try {
-    Ansi_Zeilen_schreiben(pfad, {erste, Zeile_kodieren(QString::fromLatin1(Reservierte_Zeile)),
-                                 Zeile_kodieren(servertyp)});
+    Versionsdatei_schreiben(pfad, erste, servertyp);
   } catch (const velkaro::Fehler& f) {
     Fehler = 30;
     Fehlermeldung(Fehler, f.meldung());
@@ -457,7 +522,23 @@ void Update_durchfuehren(Laufwerte& l) {
     const QString P = finden(D, QStringLiteral("velkaro.mdb"));
     const QString passwort = DB_Kennwort(kennwortversion);
     if (l.Umfang == 22) continue;
-    Datenbank_sichern(l.Fehler, P, passwort);
+    // Users at other workstations would keep working while the tables change.
+    QString angemeldet;
+    try {
+      // The template facility is nobody's working place.
+      if (i != 0) {
+        const QString andere = Fremde_Anmeldungen(U.Installationsordner, QDate::currentDate());
+        if (!andere.isEmpty()) angemeldet = QStringLiteral("Angemeldet sind noch:\n") + andere;
+      }
+    } catch (const velkaro::Fehler& f) {
+      angemeldet = f.meldung();
+    }
+    if (!angemeldet.isEmpty()) {
+      l.Fehler = 90;
+      Fehlermeldung(l.Fehler, angemeldet);
+    } else {
+      Datenbank_sichern(l.Fehler, P, passwort);
+    }
     if (l.Fehler != 0) {
       // Without a backup the facility's database is left as it is.
       l.GlobalFehler = 1;

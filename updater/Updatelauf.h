@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -26,6 +27,19 @@ inline constexpr const char* Benutzerdatei_Paket = "User.dat";
 inline constexpr const char* Benutzerdatei_Installation = "user.dat";
 // The reserved second line of version.dat.
 inline constexpr const char* Reservierte_Zeile = "Velkaro";
+
+// Writes version.dat anew: the first line as given (already encoded), the reserved
+// line and the server type. Throws DateiFehler.
+void Versionsdatei_schreiben(const QString& pfad, const QString& erste_zeile, const QString& servertyp);
+// The highest version recorded in the facilities' databases (E001 to E010), 0 when
+// none records one: the installed version of an installation without version.dat.
+int64_t Hoechste_Datenbankversion(const QString& installationsordner);
+
+// The sign-ons of other workstations in the installation's login.dat, one line each
+// ("workstation, user, since date time"); empty when there are none. An entry from
+// before today counts as left behind by a program that was not closed and is not
+// listed. Errors throw DateiFehler.
+QString Fremde_Anmeldungen(const QString& installationsordner, const QDate& heute);
 
 // Reads the scope and the server type of the package. Fehler 0, or 40 after its message.
 void Update_Initialisierung(int& Fehler, int& Umfang);

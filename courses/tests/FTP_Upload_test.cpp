@@ -211,6 +211,22 @@ TEST_F(FtpUpload, abgewieseneAnmeldungUnerreichbarerServerUndVerweigerterUploadG
   EXPECT_FALSE(meldungen().contains(QString::fromLatin1(Kennwort)));
 }
 
+TEST_F(FtpUpload, einGespeichertesAltesKennwortWirdEinmalErklaertUndNichtBenutzt) {
+  const int frei = freier_anschluss();
+  ASSERT_GT(frei, 0);
+  G.FTP_Anschluss = QString::number(frei);
+  einstellen("FTP_Password", QStringLiteral("alt"));
+  einstellen("FTP_Zugangsdatei", zugangsdatei(Kennwort, Nur_Besitzer));
+  for (int lauf = 0; lauf < 2; ++lauf) EXPECT_FALSE(hochladen());
+  ASSERT_EQ(rekorder.meldungen().size(), 3u) << meldungen().toStdString();
+  EXPECT_TRUE(rekorder.meldungen()[0].text.contains(u"FTP_Password")) << meldungen().toStdString();
+  EXPECT_TRUE(rekorder.meldungen()[0].text.contains(u"FTP_Zugangsdatei"));
+  EXPECT_EQ(rekorder.meldungen()[0].stil, Information);
+  for (int i : {1, 2})
+    EXPECT_TRUE(rekorder.meldungen()[i].text.startsWith(u"Verbindung konnte nicht hergestellt werden.")) << i;
+  EXPECT_TRUE(rekorder.anfragen().empty());
+}
+
 TEST_F(FtpUpload, eineZugangsdateiDieAndereLesenKoennenWirdNichtBenutzt) {
   FtpServer server(tmp.path(), wurzel, QStringLiteral("elradfmw"));
   ASSERT_GT(server.anschluss(), 0) << server.fehler().toStdString();

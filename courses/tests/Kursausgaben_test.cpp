@@ -339,7 +339,7 @@ TEST_F(Kursausgaben, ListenTestenDieKurssperreDerExportNicht) {
     gezeigt = true;
     return int(QDialog::Rejected);
   });
-  for (int eintrag : {5, 6}) {
+  for (int eintrag : {5, 6, 9, 11, 12, 13, 14}) {
     const auto vorher = rekorder.meldungen().size();
     f->Pop_Tln1[eintrag]->trigger();
     ASSERT_EQ(rekorder.meldungen().size(), vorher + 1) << eintrag;
@@ -348,6 +348,10 @@ TEST_F(Kursausgaben, ListenTestenDieKurssperreDerExportNicht) {
   }
   EXPECT_FALSE(gezeigt);
   EXPECT_FALSE(QFile::exists(pdf));
+  EXPECT_TRUE(QDir(QDir(G.Einrichtungsordner).filePath(QStringLiteral("Export"))).entryList(QDir::Files).isEmpty());
+  // The participant list's preview does not ask for the course.
+  f->Pop_Tln1[10]->trigger();
+  EXPECT_TRUE(gezeigt);
   // Nothing was taken: the other workstation's lock is the only one.
   ASSERT_EQ(Sperren_lesen().size(), 1u);
   rekorder.antworten({AntwortJa});

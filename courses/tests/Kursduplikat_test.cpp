@@ -118,7 +118,7 @@ TEST_F(Kursduplikat, einFehlenderKursGibtKeineKopieUndEinAbbruchHinterlaesstNich
 
 TEST_F(Kursduplikat, eineKopieMitDerNummerDerQuelleWirdVerworfenEineUmbenannteBleibt) {
   const int64_t verworfen = Kurs_duplizieren(quelle, Komplett, QStringLiteral("26.12.2026"));
-  EXPECT_TRUE(Duplikat_verwerfen(verworfen, QStringLiteral("27-ENG-01")));
+  EXPECT_EQ(Duplikat_verwerfen(verworfen, QStringLiteral("27-ENG-01")), Duplikatverbleib::Verworfen);
   EXPECT_EQ(feld(verworfen, "kur_id"), QStringLiteral("<keine Zeile>"));
   EXPECT_TRUE(teilnahmen(verworfen).isEmpty());
   EXPECT_EQ(teilnahmen(quelle).size(), 3);
@@ -126,15 +126,38 @@ TEST_F(Kursduplikat, eineKopieMitDerNummerDerQuelleWirdVerworfenEineUmbenannteBl
   const int64_t umbenannt = Kurs_duplizieren(quelle, Komplett, QStringLiteral("26.12.2026"));
   Hauptdatenbank().ausfuehren(QStringLiteral("update [kurse] set [kur_nummer] = '27-ENG-02' where [kur_id] = ?;"),
                               {zahl(umbenannt)});
-  EXPECT_FALSE(Duplikat_verwerfen(umbenannt, QStringLiteral("27-ENG-01")));
+  EXPECT_EQ(Duplikat_verwerfen(umbenannt, QStringLiteral("27-ENG-01")), Duplikatverbleib::Eigenstaendig);
   EXPECT_EQ(teilnahmen(umbenannt).size(), 3);
 
-  // A copy that already has bookings is kept, whatever its number.
-  const int64_t gebucht = Kurs_duplizieren(quelle, Rumpfdaten, QStringLiteral("26.12.2026"));
-  Hauptdatenbank().einfuegen(QStringLiteral("insert into [buchungen] ([bch_kurs_id], [bch_betrag]) values (?, -100);"),
-                             {zahl(gebucht)});
-  EXPECT_FALSE(Duplikat_verwerfen(gebucht, QStringLiteral("27-ENG-01")));
-  EXPECT_EQ(feld(gebucht, "kur_nummer"), QStringLiteral("27-ENG-01"));
+  // A copy that money was reckoned on meanwhile is kept, whatever its number.
+  const char* const belege[] = {
+      "update [kurse] set [kur_dozent_abgerechnet] = 1 where [kur_id] = ?1;",
+      "update [kurse] set [kur_sollstellung] = 1 where [kur_id] = ?1;",
+      "update [kurse] set [Mehrfachsollstellung] = 1 where [kur_id] = ?1;",
+      "update [teilnahmen] set [tna_sollstellung] = 1 where [tna_kurs_id] = ?1;",
+      "insert into [buchungen] ([bch_kurs_id], [bch_betrag]) values (?1, -100);"};
+  for (const char* beleg : belege) {
+    const int64_t kopie = Kurs_duplizieren(quelle, Komplett, QStringLiteral("26.12.2026"));
+    Hauptdatenbank().ausfuehren(QString::fromUtf8(beleg), {zahl(kopie)});
+    EXPECT_EQ(Duplikat_verwerfen(kopie, QStringLiteral("27-ENG-01")), Duplikatverbleib::Behalten) << beleg;
+    EXPECT_EQ(feld(kopie, "kur_nummer"), QStringLiteral("27-ENG-01")) << beleg;
+    EXPECT_EQ(teilnahmen(kopie).size(), 3) << beleg;
+  }
+}
+
+TEST_F(Kursduplikat, teilnehmerMitLoeschkennzeichenWerdenNichtMitkopiert) {
+  Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [Tln_geloescht] = 1 where [tln_name] = 'Schäfer';"));
+  const int64_t neu = Kurs_duplizieren(quelle, Komplett, QStringLiteral("26.12.2026"));
+  QStringList erwartet;
+  Abfrage q(Hauptdatenbank(), QStringLiteral("select [tna_teilnehmer_id] from [teilnahmen] join [teilnehmer] on "
+                                             "[tln_id] = [tna_teilnehmer_id] where [tna_kurs_id] = ? and "
+                                             "[tln_name] <> 'Schäfer' order by [tna_id];"),
+            {zahl(quelle)});
+  while (q.naechste()) erwartet << QString::number(q.zahl(0));
+  QStringList kopiert;
+  for (const QString& z : teilnahmen(neu)) kopiert << z.section(u'|', 0, 0);
+  EXPECT_EQ(erwartet.size(), 2);
+  EXPECT_EQ(kopiert, erwartet);
 }
 
 } // namespace

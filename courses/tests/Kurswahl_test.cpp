@@ -302,6 +302,20 @@ TEST_F(KurswahlTest, einVerworfenesDuplikatHinterlaesstKeinenKursMitDerNummerDer
   EXPECT_EQ(kurse_mit_nummer(QStringLiteral("26-ENG-02")), 1);
   EXPECT_EQ(f->Ausgewaehlter_Kurs(), kopie);
   EXPECT_EQ(rekorder.meldungen().size(), 1u);
+
+  // Settled while its form was open: kept under the source's number, and the user told.
+  Modalanzeiger_setzen([&](QDialog&) {
+    kopie = G.Kurs_ID;
+    Hauptdatenbank().ausfuehren(QStringLiteral("update [kurse] set [kur_dozent_abgerechnet] = 1 where [kur_id] = ?;"),
+                                {zahl(kopie)});
+    return int(QDialog::Rejected);
+  });
+  f->Command10->click();
+  f->Command8->click();
+  EXPECT_EQ(kurse_mit_nummer(QStringLiteral("26-ENG-02")), 2);
+  ASSERT_EQ(rekorder.meldungen().size(), 2u);
+  EXPECT_TRUE(rekorder.meldungen()[1].text.contains(u"nicht verworfen")) << rekorder.meldungen()[1].text.toStdString();
+  EXPECT_EQ(rekorder.meldungen()[1].stil, Ausrufezeichen);
 }
 
 TEST_F(KurswahlTest, einVerschwundenerKursOderKeineAuswahlGibtDieMeldungUndKeinenLeerenKurs) {
@@ -423,11 +437,13 @@ TEST_F(KurswahlTest, spaltenkopfSortiertNachTextOderBeimBeginnNachDatum) {
   EXPECT_EQ(nummern(*f), nach_dozent);
 }
 
-TEST_F(KurswahlTest, derWebsiteExportNimmtSeineEigenenKurseUndZeigtSie) {
+TEST_F(KurswahlTest, derWebsiteExportBehaeltDozentUndOrtUndSchreibtDieListeInIhrerFolge) {
+  kurs("26-ENG-02", "Zeichnen am Abend", zahl(englisch), zahl(brandt), 20260701, 20261220);
   auto f = oeffnen();
-  Combo_auswaehlen(f->Combo1[1], 3, {}, 0, oezdemir);
-  f->Combo2->setCurrentIndex(1);
+  Combo_auswaehlen(f->Combo1[1], 3, {}, 0, brandt);
+  f->Combo2->setCurrentIndex(2);  // intern
   knoten(*f, gesundheit)->setSelected(true);
+  f->ListView1_ColumnClick(2);  // by name: the numbers' order reversed
   rekorder.antworten({AntwortNein});
   f->Command11->click();
   ASSERT_EQ(rekorder.meldungen().size(), 1u) << rekorder.texte().join(u'|').toStdString();
@@ -439,15 +455,15 @@ TEST_F(KurswahlTest, derWebsiteExportNimmtSeineEigenenKurseUndZeigtSie) {
   EXPECT_EQ(f->Text1[1]->text(), QString());
   EXPECT_EQ(f->Text1[2]->text(), QStringLiteral("26.06.2026"));
   EXPECT_EQ(f->Text1[3]->text(), QString());
-  EXPECT_EQ(f->Combo1[1]->currentIndex(), 0);
-  EXPECT_EQ(f->Combo2->currentIndex(), 0);
-  EXPECT_EQ(nummern(*f), QStringList({"26-YOG-01", "27-ENG-01"}));
+  EXPECT_EQ(f->Combo1[1]->currentData().toLongLong(), brandt);
+  EXPECT_EQ(f->Combo2->currentIndex(), 2);
+  EXPECT_EQ(nummern(*f), QStringList({"27-ENG-01", "26-ENG-02"}));
   QFile datei(Exportordner() + QString::fromLatin1(Exportdatei_Name));
   ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
   const QList<QByteArray> zeilen = datei.readAll().split('\n');
   ASSERT_EQ(zeilen.size(), 4);
-  EXPECT_TRUE(zeilen[1].startsWith("Gesundheit;Yoga;26-YOG-01;"));
-  EXPECT_TRUE(zeilen[2].startsWith("Sprachen;Englisch;27-ENG-01;"));  // another lecturer, intern
+  EXPECT_TRUE(zeilen[1].startsWith("Sprachen;Englisch;27-ENG-01;"));
+  EXPECT_TRUE(zeilen[2].startsWith("Sprachen;Englisch;26-ENG-02;"));
   datei.close();
 
   // A file that cannot be written: said so, and nothing is offered for upload.

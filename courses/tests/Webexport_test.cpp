@@ -45,8 +45,7 @@ protected:
 };
 
 TEST_F(Webexport, dieBeispielzeileStehtByteFuerByteInWindows1252MitCrLf) {
-  beispiel();
-  EXPECT_EQ(Webexport_schreiben(pfad, QStringLiteral("01.01.2024")), 1);
+  EXPECT_EQ(Webexport_schreiben(pfad, {beispiel()}), 1);
   const QByteArray kopf =
       "Kursklasse;Kursgruppe;KursNummer;KursBezeichnung;DozentNummer;Beginndatum;Endedatum;RegelWochentag;Ort1;Ort2;"
       "BeginnUhrzeit;EndeUhrzeit;MaxTeilnehmer;AktTeilnehmer;Geb\xfchrIntern;Geb\xfchrExtern;Ver\xf6"
@@ -59,15 +58,15 @@ TEST_F(Webexport, dieBeispielzeileStehtByteFuerByteInWindows1252MitCrLf) {
 TEST_F(Webexport, semikolonsWerdenKommasUndFehlendeWerteLeereFelder) {
   const int64_t klasse = kursart(QStringLiteral("Kunst;Kultur"), 1, 0);
   const int64_t gruppe = kursart(QStringLiteral("Malen;Zeichnen"), 0, klasse);
-  kurs({{"kur_kursart_id", zahl(gruppe)}, {"kur_nummer", "K;1"}, {"kur_bezeichnung", "Aquarell; Öl"},
+  const int64_t k1 = kurs({{"kur_kursart_id", zahl(gruppe)}, {"kur_nummer", "K;1"}, {"kur_bezeichnung", "Aquarell; Öl"},
         {"kur_beginndatum", "01.07.2026"}, {"kur_endedatum", "31.07.2026"}, {"kur_endedatum_def", 20260731},
         {"kur_ort1", "Atelier;1"}, {"kur_ort2", "Hof;2"}, {"kur_startuhrzeit", "9:00"}, {"kur_gebühr_intern", 4550},
         {"kur_gebühr_extern", 5000}, {"kur_wochentag", 0}, {"kur_dozent_id", Wert()}});
   // Group row missing: no class or group name; weekday 8 is no day; no fees stored.
-  kurs({{"kur_kursart_id", 999}, {"kur_nummer", "Z-1"}, {"kur_endedatum_def", 20270101}, {"kur_wochentag", 8},
+  const int64_t k2 = kurs({{"kur_kursart_id", 999}, {"kur_nummer", "Z-1"}, {"kur_endedatum_def", 20270101}, {"kur_wochentag", 8},
         {"kur_gebühr_intern", Wert()}, {"kur_gebühr_extern", Wert()}, {"kur_max_teilnehmer", Wert()},
         {"kur_anzahl_sitzungen", Wert()}});
-  EXPECT_EQ(Webexport_schreiben(pfad, QStringLiteral("26.06.2026")), 2);
+  EXPECT_EQ(Webexport_schreiben(pfad, {k1, k2}), 2);
   const QByteArray inhalt = lesen(pfad);
   EXPECT_EQ(inhalt.mid(Exportkopf().size()),
             QByteArray("Kunst,Kultur;Malen,Zeichnen;K,1;Aquarell, \xd6l;;01.07.2026;31.07.2026;;Atelier,1;Hof,2;9:00;;"
@@ -75,18 +74,19 @@ TEST_F(Webexport, semikolonsWerdenKommasUndFehlendeWerteLeereFelder) {
                        ";;Z-1;;0;;;;;;;;;0;;;;;\r\n"));
 }
 
-TEST_F(Webexport, nurKurseDieNachDemStichtagEndenUndJederDozentUndOrt) {
+TEST_F(Webexport, dieZeilenFolgenDerListeUndEinGeloeschterKursFehlt) {
   const int64_t doz = dozent(QStringLiteral("Brandt"), QStringLiteral("Helga"));
-  kurs("A-7", "vor sieben Monaten zu Ende", zahl(englisch), zahl(doz), 20260101, 20260526);
-  kurs("B-5", "vor fünf Monaten zu Ende", zahl(englisch), zahl(doz), 20260101, 20260726, 1);
-  kurs("C-0", "noch nicht begonnen", zahl(englisch), Wert(), 20270201, 20270301);
-  kurs("D-0", "ohne Enddatum", zahl(englisch), Wert(), 20270201, 0);
-  kurs("E-0", "ohne Gruppe", -1, Wert(), 20270201, 20270301);
-  EXPECT_EQ(Webexport_schreiben(pfad, Exportstichtag(QStringLiteral("26.12.2026"))), 2);
+  const int64_t a = kurs("A-7", "zuerst angelegt", zahl(englisch), zahl(doz), 20260101, 20260526);
+  const int64_t b = kurs("B-5", "danach", zahl(englisch), zahl(doz), 20260101, 20260726, 1);
+  const int64_t c = kurs("C-0", "ohne Gruppe", -1, Wert(), 20270201, 20270301);
+  const int64_t weg = kurs("D-0", "inzwischen gelöscht", zahl(englisch), Wert(), 20270201, 20270301);
+  Hauptdatenbank().ausfuehren(QStringLiteral("delete from [kurse] where [kur_id] = ?;"), {zahl(weg)});
+  EXPECT_EQ(Webexport_schreiben(pfad, {c, weg, b, a}), 3);
   const QList<QByteArray> zeilen = lesen(pfad).split('\n');
-  ASSERT_EQ(zeilen.size(), 4);  // header, two courses, the empty rest after the last line end
-  EXPECT_TRUE(zeilen[1].startsWith("Sprachen;Englisch;B-5;"));
-  EXPECT_TRUE(zeilen[2].startsWith("Sprachen;Englisch;C-0;"));
+  ASSERT_EQ(zeilen.size(), 5);  // header, three courses, the empty rest after the last line end
+  EXPECT_TRUE(zeilen[1].startsWith(";;C-0;"));
+  EXPECT_TRUE(zeilen[2].startsWith("Sprachen;Englisch;B-5;"));
+  EXPECT_TRUE(zeilen[3].startsWith("Sprachen;Englisch;A-7;"));
 }
 
 TEST_F(Webexport, derStichtagLiegtSechsKalendermonateZurueckAmMonatsendeDerLetzteTag) {
@@ -99,15 +99,15 @@ TEST_F(Webexport, derStichtagLiegtSechsKalendermonateZurueckAmMonatsendeDerLetzt
 }
 
 TEST_F(Webexport, eineLeereListeGibtNurDenKopfUndEinFehlschlagLaesstDieAlteDateiStehen) {
-  EXPECT_EQ(Webexport_schreiben(pfad, QStringLiteral("26.06.2026")), 0);
+  EXPECT_EQ(Webexport_schreiben(pfad, {}), 0);
   EXPECT_EQ(lesen(pfad), Exportkopf());
 
   // The finished file only takes the name: a target that cannot be replaced keeps
   // what was there, and no half-written scratch file stays behind.
-  beispiel();
+  const int64_t kurs = beispiel();
   QDir().remove(pfad);
   ASSERT_TRUE(QDir().mkpath(pfad + QStringLiteral("/belegt")));
-  EXPECT_THROW(Webexport_schreiben(pfad, QStringLiteral("01.01.2024")), DateiFehler);
+  EXPECT_THROW(Webexport_schreiben(pfad, {kurs}), DateiFehler);
   EXPECT_TRUE(QFileInfo(pfad + QStringLiteral("/belegt")).isDir());
   EXPECT_EQ(QDir(Exportordner()).entryList(QDir::Files | QDir::Hidden), QStringList());
 
@@ -116,7 +116,7 @@ TEST_F(Webexport, eineLeereListeGibtNurDenKopfUndEinFehlschlagLaesstDieAlteDatei
   QFile datei(Exportordner().chopped(1));
   ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
   datei.close();
-  EXPECT_THROW(Webexport_schreiben(pfad, QStringLiteral("01.01.2024")), DateiFehler);
+  EXPECT_THROW(Webexport_schreiben(pfad, {kurs}), DateiFehler);
 }
 
 } // namespace

@@ -321,6 +321,49 @@ TEST_F(TeilnehmerForm, SpeichernMitMandatsnummerUndBereinigtenBankfeldern) {
   EXPECT_TRUE(Sperren_lesen().empty());
 }
 
+TEST_F(TeilnehmerForm, AnredeLoeschenFragtWarteplatzLoeschenLeertAuchDieBegruendung) {
+  Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [tln_warte2_text] = 'seit Mai' where [tln_id] = 42;"));
+  auto form = bearbeiten(42);
+  Teilnehmer& t = *form;
+  auto* anrede = feld<QComboBox>(t, QStringLiteral("Combo2"));
+  ASSERT_EQ(anrede->currentText(), u"Frau");
+  rekorder.antworten({AntwortNein});
+  feld<QPushButton>(t, QStringLiteral("Command17"))->click();
+  EXPECT_EQ(anrede->currentText(), u"Frau");
+  EXPECT_FALSE(t.ungespeichert());
+  rekorder.antworten({AntwortJa});
+  feld<QPushButton>(t, QStringLiteral("Command17"))->click();
+  EXPECT_EQ(anrede->currentIndex(), -1);
+  EXPECT_TRUE(t.ungespeichert());
+  EXPECT_EQ(rekorder.texte(), QStringList(2, QStringLiteral("Möchten Sie die eingestellte Anrede löschen?")));
+
+  ASSERT_EQ(text(t, "Text3(1)")->text(), u"seit Mai");
+  feld<QPushButton>(t, QStringLiteral("Command14(1)"))->click();
+  EXPECT_TRUE(text(t, "Text3(1)")->text().isEmpty());
+  anrede->setCurrentIndex(0);
+  t.Command5_Click();
+  EXPECT_FALSE(t.bearbeitet()) << rekorder.texte().join(u'|').toStdString();
+  EXPECT_EQ(wert(42, "tln_warte2_text"), QString());
+}
+
+TEST_F(TeilnehmerForm, BeschriftungenUndHinweiseDerAusgabeknoepfe) {
+  Teilnehmer t;
+  const struct {
+    const char* name;
+    const char* text;
+    const char* hinweis;
+  } knoepfe[] = {{"Command3", "&Drucken", "Ausdruck des Kontoauszuges"},
+                 {"Command8", "&Drucken", "Drucken einer Liste der bisherigen Kursteilnahmen"}};
+  for (const auto& k : knoepfe) {
+    auto* b = feld<QPushButton>(t, QString::fromUtf8(k.name));
+    EXPECT_EQ(b->text(), QString::fromUtf8(k.text)) << k.name;
+    EXPECT_EQ(b->toolTip(), QString::fromUtf8(k.hinweis)) << k.name;
+  }
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(text(t, (u"Text3(%1)"_s.arg(i)).toUtf8().constData())->toolTip(),
+              u"Begründung/Erläuterung zum Wartekennzeichen") << i;
+}
+
 TEST_F(TeilnehmerForm, NeuerTeilnehmerTraegtSeineEigeneIdInDerMandatsnummer) {
   // Keys above 99999 keep every digit in the reference.
   Hauptdatenbank().ausfuehren(QStringLiteral("update [sqlite_sequence] set [seq] = 99999 where [name] = 'teilnehmer';"));
@@ -466,6 +509,64 @@ TEST_F(TeilnehmerForm, SperreNurDieEigeneFreigeben) {
   EXPECT_FALSE(t.bearbeitet());
   EXPECT_EQ(Sperren_lesen().size(), 2u);
 }
+
+namespace {
+// What a user of rights level 5 tries; the level may also drop while a record is being edited.
+struct Lesefall {
+  const char* name;
+  bool leere_tabelle;
+  std::function<void(Teilnehmer&)> versuch;
+};
+void PrintTo(const Lesefall& f, std::ostream* aus) { *aus << f.name; }
+class NurLesen : public TeilnehmerForm, public ::testing::WithParamInterface<Lesefall> {};
+
+void ausfuellen_und_speichern(Teilnehmer& t) {
+  t.Command7_Click();
+  NurLesen::gueltig_ausfuellen(t);
+  t.Command5_Click();
+}
+} // namespace
+
+TEST_P(NurLesen, Ebene5BlaettertUndSchreibtNichts) {
+  const Lesefall& f = GetParam();
+  Datenbank& db = Hauptdatenbank();
+  if (f.leere_tabelle) db.ausfuehren(QStringLiteral("update [teilnehmer] set [Tln_geloescht] = 1;"));
+  const auto stand = [&] {
+    Abfrage q(db, QStringLiteral("select group_concat([tln_id] || ':' || [tln_name] || ':' || [Tln_geloescht], ',') "
+                                 "from (select * from [teilnehmer] order by [tln_id]);"));
+    return q.naechste() ? q.text(0) : QString();
+  };
+  const QString vorher = stand();
+  G.Berechtigungen[0] = 5;
+  G.Aufrufmodus_Teilnehmer = 0;
+  G.Datensatz_ID = f.leere_tabelle ? 0 : 42;
+  Teilnehmer t;
+  oeffnen(t);
+  rekorder.antworten({AntwortJa, AntwortJa});
+  f.versuch(t);
+  EXPECT_FALSE(t.bearbeitet());
+  EXPECT_FALSE(t.neuer_Datensatz());
+  EXPECT_EQ(stand(), vorher);
+  EXPECT_TRUE(Sperren_lesen().empty());
+  EXPECT_FALSE(an(t, "Text1(0)"));
+  EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabelle, NurLesen,
+    ::testing::Values(
+        Lesefall{"Doppelklick", false,
+                 [](Teilnehmer& t) {
+                   auto* l = NurLesen::feld<QTreeWidget>(t, QStringLiteral("ListView3"));
+                   l->setCurrentItem(l->topLevelItem(0));
+                   t.ListView3_DblClick();
+                   NurLesen::text(t, "Text1(0)")->setText(QStringLiteral("Anders"));
+                   t.Command5_Click();
+                 }},
+        Lesefall{"Aendern", false, [](Teilnehmer& t) { t.Command4_Click(); t.Command6_Click(); }},
+        Lesefall{"NeuUndSpeichern", false, ausfuellen_und_speichern},
+        Lesefall{"LeereTabelle", true, ausfuellen_und_speichern}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TeilnehmerForm, LoeschenEndgueltigUndVerweigert) {
   G.Aufrufmodus_Teilnehmer = 0;

@@ -182,6 +182,15 @@ TEST_F(Excel, KursdateienJeKursMitEchtemLeser) {
   EXPECT_TRUE(w.ListView1->isEnabled());
 }
 
+TEST_F(Excel, DieKursdateiFindetNummernMitZeilenendenUndTabulatoren) {
+  for (const char* nummer : {"\n26/K 01", "26/K 01\r\n", "\t26/K 01 ", "26/K 01"})
+    anmeldung(QString::fromLatin1(nummer), QStringLiteral("Müller"), 0, nullptr);
+  anmeldung(QStringLiteral("26/K 011"), QStringLiteral("Fremd"), 0, nullptr);
+  const Anmeldemappe m = Kursmappe(QStringLiteral("26/K 01"), QStringLiteral("Töpfern"), QStringLiteral("15.01.2027"),
+                                   QStringLiteral("30.03.2027"));
+  EXPECT_EQ(m.zeilen.size(), 4u);
+}
+
 TEST_F(Excel, UnschreibbarerOrdnerWirdGemeldetUndNichtGezaehlt) {
   Kurs_mit_Beginn(QStringLiteral("K1"), QStringLiteral("15.01.2027"));
   const QString ordner = G.Einrichtungsordner + QStringLiteral("Anmeldedateien");
@@ -226,4 +235,25 @@ TEST_F(Excel, ListenexportMitFilternUndEchtemLeser) {
   EXPECT_TRUE(o[QStringLiteral("zentriert")].toBool());
   EXPECT_NEAR(o[QStringLiteral("rand_links")].toDouble(), 5.0 / 72.0, 0.001);
   EXPECT_EQ(o[QStringLiteral("breite_V")].toDouble(), 30.0 + 0.7109375);
+}
+
+TEST_F(Excel, DerListenexportLiegtNurFuerDenBenutzerLesbarUndErsetztDenVorigen) {
+  anmeldung(QStringLiteral("K1"), QStringLiteral("Müller"), 0, QStringLiteral("1980-03-02"));
+  Aussenrekorder aussen;
+  Anmeldungen w;
+  w.Command3->click();
+  w.Command3->click();
+  ASSERT_EQ(aussen.auftraege().size(), 2u) << meldungen.texte().join(u'|').toStdString();
+  const QString erste = aussen.auftraege()[0].ziel, zweite = aussen.auftraege()[1].ziel;
+  EXPECT_NE(erste, zweite);
+  EXPECT_FALSE(QFileInfo::exists(erste));
+  ASSERT_TRUE(QFileInfo::exists(zweite));
+  const auto nur_besitzer = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+  EXPECT_EQ(QFile::permissions(zweite) & ~nur_besitzer & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser), 0);
+  const QString ordner = QFileInfo(zweite).absolutePath();
+  EXPECT_EQ(QFile::permissions(ordner) & ~nur_besitzer & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser), 0);
+  // Nothing of it in the folders that every workstation shares.
+  for (const QString& geteilt : {G.Tempordner, G.Einrichtungsordner, G.Programmordner})
+    if (!geteilt.isEmpty()) EXPECT_FALSE(zweite.startsWith(QDir(geteilt).absolutePath())) << geteilt.toStdString();
+  EXPECT_EQ(lesen(zweite)[QStringLiteral("kopfzeile")].toInt(), 9);
 }

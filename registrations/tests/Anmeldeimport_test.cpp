@@ -167,6 +167,32 @@ TEST_F(Anmeldeimport, PflichtfelderUndFeldzahlGebenMeldungA) {
   EXPECT_TRUE(im_Archiv(QStringLiteral("zu_viele.csv")));
 }
 
+TEST_F(Anmeldeimport, LeereFelderAmEndeUndJedesZeilenendeWerdenAngenommen) {
+  Kurs_mit_Beginn(QStringLiteral("26/K 01"), QStringLiteral("15.01.2027"));
+  struct Fall {
+    const char* name;
+    QString anhang;  // behind the Id
+    QString zeilenende;
+  };
+  const Fall faelle[] = {{"semikolon", QStringLiteral(";"), QStringLiteral("\r\n")},
+                         {"zwei_leere", QStringLiteral("; ;"), QStringLiteral("\r\n")},
+                         {"lf", {}, QStringLiteral("\n")},
+                         {"cr", {}, QStringLiteral("\r")},
+                         {"lf_semikolon", QStringLiteral(";"), QStringLiteral("\n")}};
+  int64_t nummer = 700;
+  for (const Fall& f : faelle) {
+    const QString text = Anmeldekopf_Mobil + f.zeilenende + Anmeldefelder(++nummer).join(u';') + f.anhang + f.zeilenende;
+    Anmeldedatei_ablegen(QString::fromLatin1(f.name) + QStringLiteral(".csv"), text);
+  }
+  EXPECT_EQ(Anmeldungen_einlesen(), 5) << meldungen.texte().join(u'|').toStdString();
+  for (int64_t n = 701; n <= nummer; ++n) {
+    const Zeile z = zeile(n);
+    EXPECT_EQ(z.kursnummer, QStringLiteral("26/K 01")) << n;
+    EXPECT_EQ(z.kursbeginn, QStringLiteral("2027-01-15")) << n;
+    EXPECT_EQ(z.anmerkung, QStringLiteral("bitte Fensterplatz")) << n;
+  }
+}
+
 TEST_F(Anmeldeimport, DoppelteNummerSetztNurDenKursbeginnNeu) {
   Anmeldedatei_ablegen(QStringLiteral("erst.csv"), Anmeldetext(Anmeldefelder(7)));
   ASSERT_EQ(Anmeldungen_einlesen(), 1);

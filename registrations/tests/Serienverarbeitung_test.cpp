@@ -25,6 +25,7 @@ struct Reg {
   QString plz = QStringLiteral("50667");
   int status = 0;
   QString tn_name = QStringLiteral("Kind"), tn_vorname = QStringLiteral("Klara");
+  QString anrede = QStringLiteral("Frau");
 };
 
 int64_t anmeldung(const Reg& r) {
@@ -33,9 +34,9 @@ int64_t anmeldung(const Reg& r) {
                      "[Anrede], [Nachname], [Vorname], [TeilnehmerNachname], [TeilnehmerVorname], [Strasse], "
                      "[PLZ], [Ort], [Geburtstag], [Telpriv], [eMail], [BIC], [IBAN], [Bank], "
                      "[Kontoinhaber], [Status]) values (1, '2026-12-01 10:00:00', 'K1', '2027-01-10', "
-                     "'Frau', ?, ?, ?, ?, 'Ring 1', ?, 'Köln', ?, '0221 1', 'e@example.org', ?, ?, "
+                     "?, ?, ?, ?, ?, 'Ring 1', ?, 'Köln', ?, '0221 1', 'e@example.org', ?, ?, "
                      "'Bank der Anmeldung', 'Eva Konto', ?);"),
-      {r.name, r.vorname, r.tn_name, r.tn_vorname, r.plz, r.geburtstag, r.bic, r.iban, r.status});
+      {r.anrede, r.name, r.vorname, r.tn_name, r.tn_vorname, r.plz, r.geburtstag, r.bic, r.iban, r.status});
 }
 
 struct Stand {
@@ -196,4 +197,33 @@ TEST_F(Serie, LangeWerteWerdenAufDieFeldgroesseGekuerzt) {
   EXPECT_EQ(t.text("tln_name"), QString(50, u'N'));
   EXPECT_EQ(t.text("tln_bank"), QStringLiteral("Stadt- u. Kreissparkasse Erlangen Höchstadt Herzogenaurach").left(50));
   EXPECT_EQ(t.text("tln_bemerkung2"), (QString(40, u'T') + u' ' + QString(20, u'V')).left(50));
+}
+
+TEST_F(Serie, EineZeileDieNichtPasstHaeltDenLaufNichtAuf) {
+  Reg lang{QStringLiteral("Mitte")};
+  lang.anrede = QStringLiteral("Frau Prof. Dr.");
+  const int64_t ids[] = {anmeldung({QStringLiteral("Erste")}), anmeldung(lang),
+                         anmeldung({QStringLiteral("Kaputt")}), anmeldung({QStringLiteral("Letzte")})};
+  // A row the database refuses, as a damaged or foreign value would be refused.
+  Hauptdatenbank().skript(QStringLiteral("CREATE TEMP TRIGGER [abweisen] BEFORE INSERT ON [teilnehmer] "
+                                         "WHEN NEW.[tln_name] = 'Kaputt' BEGIN SELECT RAISE(ABORT, 'abgewiesen'); END;"));
+  Anmeldungen w;
+  const int64_t vorher = teilnehmer_anzahl();
+  meldungen.antworten({AntwortJa});
+  w.Command9->click();
+  ASSERT_EQ(meldungen.meldungen().size(), 2u) << meldungen.texte().join(u'|').toStdString();
+  const QString zusammenfassung = meldungen.texte()[1];
+  EXPECT_TRUE(zusammenfassung.startsWith(
+      QStringLiteral("Es wurden 3 Teilnehmerdatensätze neu angelegt und 0 Datensätze als bestehend "
+                     "gekennzeichnet. 1 Datensätze konnten nicht angelegt werde")))
+      << zusammenfassung.toStdString();
+  EXPECT_TRUE(zusammenfassung.contains(QStringLiteral("Kaputt, Eva: "))) << zusammenfassung.toStdString();
+  EXPECT_EQ(teilnehmer_anzahl(), vorher + 3);
+  for (int i : {0, 1, 3}) EXPECT_EQ(stand(ids[i]).status, 1) << i;
+  EXPECT_EQ(stand(ids[2]).status, 0);
+  EXPECT_EQ(stand(ids[2]).tln, -1);
+  Abfrage t(Hauptdatenbank(), QStringLiteral("select [tln_anrede] from [teilnehmer] where [tln_id] = ?;"),
+            {Wert(static_cast<long long>(stand(ids[1]).tln))});
+  ASSERT_TRUE(t.naechste());
+  EXPECT_EQ(t.text(0), QStringLiteral("Frau Prof. Dr.").left(10));
 }

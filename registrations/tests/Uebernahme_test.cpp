@@ -167,3 +167,32 @@ TEST_F(Uebernahme, AktualisierenDesGefundenenTeilnehmers) {
   EXPECT_EQ(meldungen.texte().back(),
             QStringLiteral("Die Anmeldung wurde als 'Teilnehmerdaten aktualisiert' gekennzeichnet."));
 }
+
+TEST_F(Uebernahme, NeuanlageUndSerienverarbeitungNurUnterStufe4) {
+  const int64_t id = anmeldung(QStringLiteral("Neu"), QStringLiteral("Ring 1"));
+  for (int ebene = 5; ebene >= 1; --ebene) {
+    SCOPED_TRACE(ebene);
+    G.Berechtigungen[0] = ebene;
+    const bool darf = ebene < 4;
+    Anmeldungen w;
+    EXPECT_EQ(w.Command9->isEnabled(), darf);
+    const auto vorher = meldungen.meldungen().size();
+    w.Command9_Click();  // also past the button: nothing asked, nothing created
+    EXPECT_EQ(meldungen.meldungen().size() > vorher, darf);
+    if (darf) continue;
+    oeffnen(w, QStringLiteral("Neu"));
+    w.Command6->click();
+    EXPECT_FALSE(w.Command7->isEnabled());
+    bool gezeigt = false;
+    Modalanzeiger_setzen([&](QDialog&) {
+      gezeigt = true;
+      return int(QDialog::Rejected);
+    });
+    w.Command7_Click();
+    EXPECT_FALSE(gezeigt);
+    w.Command5_Click();
+    EXPECT_TRUE(w.ListView1->isEnabled());
+    EXPECT_FALSE(w.Command9->isEnabled());  // the workbench unlocked keeps it off
+    EXPECT_EQ(stand(id).status, 0);
+  }
+}

@@ -185,6 +185,76 @@ TEST_F(Serienbrief, VorlageVonLibreOfficeGeschrieben) {
                          QStringLiteral("Guten Tag Carla O'Neil \"Jr\","), QStringLiteral("Ihr Saldo: 0,00")}));
 }
 
+namespace {
+// The test's template with a header and a footer that name the recipient.
+void Kopf_und_Fuss_anlegen(const QString& pfad) {
+  Docx d = Docx_lesen(pfad);
+  const char* w = R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")";
+  d.teile.emplace_back("word/header1.xml", QByteArray("<w:hdr ") + w + "><w:p><w:r><w:t>Kopf f\xc3\xbcr \xc2\xabtln_vorname\xc2\xbb</w:t></w:r></w:p></w:hdr>");
+  d.teile.emplace_back("word/footer1.xml", QByteArray("<w:ftr ") + w + "><w:p><w:r><w:t>Fuss \xc2\xabtln_vorname\xc2\xbb</w:t></w:r></w:p></w:ftr>");
+  d.teile.emplace_back("word/_rels/document.xml.rels",
+                       R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+                       R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                       R"(<Relationship Id="rId7" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/header" Target="header1.xml"/>)"
+                       R"(<Relationship Id="rId8" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer" Target="footer1.xml"/>)"
+                       R"(</Relationships>)");
+  QByteArray* typen = d.teil("[Content_Types].xml");
+  typen->replace("</Types>", R"(<Override PartName="/word/header1.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml"/>)"
+                             R"(<Override PartName="/word/footer1.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml"/></Types>)");
+  QByteArray* haupt = d.teil("word/document.xml");
+  haupt->replace("<w:document ", R"(<w:document xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" )");
+  haupt->replace("<w:sectPr>", R"(<w:sectPr><w:headerReference w:type="default" r:id="rId7"/><w:footerReference w:type="default" r:id="rId8"/>)");
+  Docx_schreiben(pfad, d);
+}
+} // namespace
+
+TEST_F(Serienbrief, JederBriefHatKopfUndFussMitSeinemEmpfaenger) {
+  if (!Python_docx_vorhanden()) GTEST_SKIP() << "Debian's python3-docx is not installed (scripts/pakete.sh)";
+  Kopf_und_Fuss_anlegen(Vorlagendatei(vorlage));
+  const Briefergebnis r = Serienbrief_erstellen(vorlage, empfaenger, false);
+  ASSERT_EQ(r.dateien.size(), 1);
+  QProcess p;
+  p.start(QString::fromLatin1(Python),
+          {QStringLiteral("-c"),
+           QStringLiteral("import sys, docx\n"
+                          "d = docx.Document(sys.argv[1])\n"
+                          "for s in d.sections:\n"
+                          "    print(s.header.paragraphs[0].text + '|' + s.footer.paragraphs[0].text + '|' +"
+                          " str(s.header.is_linked_to_previous))\n"),
+           r.dateien.first()});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(u'\n'),
+            (QStringList{QStringLiteral("Kopf für Anna|Fuss Anna|False"), QStringLiteral("Kopf für Bernd|Fuss Bernd|False"),
+                         QStringLiteral("Kopf für Carla|Fuss Carla|False")}));
+  // The letters themselves are as without header.
+  QStringList ohne_trenner;
+  for (const QString& a : Docx_Absaetze(r.dateien.first()))
+    if (!a.isEmpty()) ohne_trenner << a;
+  QStringList erwartet = alle_briefe();
+  erwartet.removeAll(QStringLiteral("<Seitenumbruch>"));
+  EXPECT_EQ(ohne_trenner, erwartet);
+  // The template keeps its one header.
+  const Docx v = Docx_lesen(Vorlagendatei(vorlage));
+  EXPECT_FALSE(v.teil("word/header1_2.xml"));
+}
+
+TEST_F(Serienbrief, KopfzeilenJeBriefImPdf) {
+  if (LibreOffice_Programm().isEmpty()) GTEST_SKIP() << "libreoffice-writer-nogui is not installed (scripts/pakete.sh)";
+  Kopf_und_Fuss_anlegen(Vorlagendatei(vorlage));
+  const Briefergebnis r = Serienbrief_erstellen(vorlage, empfaenger, true);
+  ASSERT_EQ(r.dateien.size(), 1);
+  const QStringList seiten = Pdf_Text(r.dateien.first()).split(u'\f');
+  ASSERT_GE(seiten.size(), 3);
+  const char* namen[] = {"Anna", "Bernd", "Carla"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(seiten[i].contains(QStringLiteral("Kopf für ") + QLatin1String(namen[i]))) << seiten[i].toStdString();
+    EXPECT_TRUE(seiten[i].contains(QStringLiteral("Fuss ") + QLatin1String(namen[i]))) << seiten[i].toStdString();
+    for (int j = 0; j < 3; ++j)
+      if (j != i) EXPECT_FALSE(seiten[i].contains(QStringLiteral("Kopf für ") + QLatin1String(namen[j]))) << i;
+  }
+}
+
 TEST_F(Serienbrief, KeinDocxWirdGemeldet) {
   QFile f(QDir(G.Vorlagenordner).filePath(QStringLiteral("kaputt.docx")));
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -148,4 +148,28 @@ TEST_F(Vorlagenform, OhneEmpfaengerNurDieVerwaltung) {
   EXPECT_EQ(f.ListView1->topLevelItem(0)->text(3), u"Dozent");
 }
 
+TEST_F(Vorlagenform, ZeigtDieFelderDerVorlageUndMarkiertUnbekannte) {
+  Docx_anlegen(G.Vorlagenordner + QStringLiteral("Brief.docx"),
+               {QStringLiteral("<w:r><w:t>«tln_briefanrede», «Datum»</w:t></w:r>"),
+                QStringLiteral("<w:r><w:t>Name: «tln_nmae» «TLN_VORNAME»</w:t></w:r>")});
+  QFile t(G.Vorlagenordner + QStringLiteral("Rundmail.txt"));
+  ASSERT_TRUE(t.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  t.write("Hallo \xc2\xabtln_vorname\xc2\xbb, \xc2\xabkur_nummer\xc2\xbb");
+  t.close();
+  auto f = aus_personenauswahl({anna});
+  const auto liste = [&] {
+    QStringList r;
+    for (int i = 0; i < f->List1->count(); ++i)
+      r << f->List1->item(i)->text() + (f->List1->item(i)->data(Qt::UserRole).toBool() ? u"!"_qs : QString());
+    return r;
+  };
+  markieren(*f, QStringLiteral("Brief"));
+  EXPECT_EQ(liste(), (QStringList{u"tln_briefanrede"_qs, u"Datum"_qs, u"tln_nmae (wird nicht gefüllt)!"_qs,
+                                  u"TLN_VORNAME"_qs}));
+  EXPECT_EQ(f->List1->item(2)->foreground().color(), QColor(Qt::red));
+  // A participant letter without a course does not fill the course's fields.
+  markieren(*f, QStringLiteral("Rundmail"));
+  EXPECT_EQ(liste(), (QStringList{u"tln_vorname"_qs, u"kur_nummer (wird nicht gefüllt)!"_qs}));
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "core/Fehler.h"
 #include "core/Meldungen.h"
+#include "core/Texte.h"
 #include "updater/VelkaroUpdate.h"
 
 #include <QDirIterator>
@@ -174,6 +175,43 @@ TEST(Updatelauf, NoAtTheBackupQuestionEndsTheRunWithoutFinalMessage) {
   EXPECT_FALSE(aktualisiert(inst.datenbank(2)));
   EXPECT_FALSE(QFileInfo::exists(inst.programmordner() + QStringLiteral("velkaro")));
   EXPECT_EQ(installierte_version(inst.programmordner()), QStringLiteral("07.01.0000"));
+}
+
+TEST(Updatelauf, SignOnsOfOtherWorkstationsStopTheFacilityUnlessLeftFromAnEarlierDay) {
+  Alte_Installation inst;
+  Paket paket(QStringLiteral("07.07.0000"), 2);
+  const QString heute = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+  const QString gestern = QDate::currentDate().addDays(-1).toString(QStringLiteral("dd.MM.yyyy"));
+  const auto anmeldungen = [&](bool mit_platz2) {
+    QStringList z{QStringLiteral("[angemeldete User]"),
+                  Rechnername().toUpper() + QStringLiteral("\tADMIN\t1\t1\t") + heute + QStringLiteral("\t08:00:00"),
+                  QStringLiteral("PLATZ3\tALT\t3\t2\t") + gestern + QStringLiteral("\t17:00:00")};
+    if (mit_platz2) z << QStringLiteral("PLATZ2\tMEIER\t2\t3\t") + heute + QStringLiteral("\t09:15:00");
+    Ansi_Zeilen_schreiben(inst.programmordner() + QStringLiteral("login.dat"), z);
+  };
+  anmeldungen(true);
+  {
+    velkaro::test::Meldungsrekorder rekorder;
+    rekorder.antworten({AntwortJa, AntwortOK, AntwortNein});
+    const Laufwerte l = laufen(paket, inst);
+    const QStringList texte = rekorder.texte();
+    ASSERT_EQ(texte.size(), 3) << texte.join(u'\n').toStdString();
+    EXPECT_TRUE(texte[1].startsWith(QStringLiteral("(Fehler 90)")));
+    EXPECT_TRUE(texte[1].contains(QStringLiteral("PLATZ2, MEIER")));
+    EXPECT_FALSE(texte[1].contains(QStringLiteral("PLATZ3")));
+    EXPECT_FALSE(texte[1].contains(QStringLiteral("ADMIN")));
+    EXPECT_TRUE(texte[2].startsWith(QStringLiteral("Bei der Datenbanksicherung")));
+    EXPECT_EQ(l.GlobalFehler, 1);
+    for (int e = 1; e <= 2; ++e) EXPECT_FALSE(aktualisiert(inst.datenbank(e))) << e;
+    EXPECT_FALSE(QFileInfo::exists(Sicherungsordner(QFileInfo(inst.datenbank(1)).absolutePath()) +
+                                   QLatin1String(Sicherung_vor_Update)));
+  }
+  // Only this workstation and an entry of yesterday: the run goes through.
+  anmeldungen(false);
+  velkaro::test::Meldungsrekorder rekorder;
+  const Laufwerte l = laufen(paket, inst);
+  EXPECT_EQ(l.GlobalFehler, 0) << rekorder.texte().join(u'\n').toStdString();
+  for (int e = 1; e <= 2; ++e) EXPECT_TRUE(aktualisiert(inst.datenbank(e))) << e;
 }
 
 TEST(Updatelauf, BackupsOfBothFacilitiesAreKeptApart) {
