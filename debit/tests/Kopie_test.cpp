@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <functional>
 #include <unistd.h>
 
 using namespace velkaro;
@@ -257,4 +259,39 @@ TEST_F(Kopie, UnlesbaresZielSperrtKopierenUndLoeschen) {
   EXPECT_TRUE(d.Command1->isEnabled());
 }
 
+} // namespace
+
+namespace {
+// A device that takes every byte but cannot be synchronised (fsync: EINVAL), standing
+// in for a medium whose flush fails: the message gives the system's reason.
+TEST_F(Kopie, FehlgeschlagenesFsyncNenntDenGrund) {
+  const QString grund = Systemfehler(EINVAL);
+  ASSERT_FALSE(grund.isEmpty());
+  const QString quelle = G.Bankdateiordner + QStringLiteral("SEPA_20261226_101500.XML");
+  struct Fall {
+    const char* name;
+    QString ordner, datei;
+    std::function<bool(QString&)> schreiben;
+  };
+  Sepa_Lastschriftdatei leer({QStringLiteral("Testschule"), QString::fromLatin1(IBAN_Commerzbank),
+                              QString::fromLatin1(BIC_Commerzbank), QString::fromLatin1(Glaeubiger)},
+                             QStringLiteral("SYNC"), QDateTime(QDate(2026, 12, 26), QTime(10, 15)));
+  const Fall faelle[] = {
+      {"Bankdatei", G.Bankdateiordner, QStringLiteral("SEPA_20261226_235959.XML"),
+       [&](QString& f) { return leer.schreiben(G.Bankdateiordner + QStringLiteral("SEPA_20261226_235959.XML"), f); }},
+      {"Kopie", Ziel(), QStringLiteral("SEPA.XML"),
+       [&](QString& f) { return Bankdatei_kopieren(quelle, Ziel(), QStringLiteral("SEPA.XML"), f); }},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    const QString arbeit = f.ordner + Bankdatei_Arbeitsname(f.datei);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), arbeit));
+    QString fehler;
+    EXPECT_FALSE(f.schreiben(fehler));
+    EXPECT_TRUE(fehler.contains(grund)) << fehler.toStdString();
+    EXPECT_FALSE(fehler.contains(QStringLiteral("Unknown error"))) << fehler.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(f.ordner + f.datei));
+    EXPECT_FALSE(QFileInfo(arbeit).isSymLink());
+  }
+}
 } // namespace
