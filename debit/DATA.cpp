@@ -637,7 +637,7 @@ bool DATA::DATA_verbuchen() {
       }
       // Booked only as it went into the file: same debt, same account, same mandate.
       if (q.zahl(tl::tln_saldo) != -p.cent || q.zahl(tl::tln_zahlungsart) != Zahlungsart::Lastschrift ||
-          kompakt(q.text(tl::TLn_IBAN)) != p.iban || kompakt(q.text(tl::TLn_SEPA_Mandat_Nr)) != p.mandat ||
+          Bankangabe_kompakt(q.text(tl::TLn_IBAN)) != Bankangabe_kompakt(p.iban) || kompakt(q.text(tl::TLn_SEPA_Mandat_Nr)) != p.mandat ||
           folge_aus(q) != p.folge || q.istNull(tl::TLn_SEPA_Mandat_Datum)) {
         abweichend << wer + QStringLiteral(" (geändert)");
         continue;
@@ -655,7 +655,7 @@ bool DATA::DATA_verbuchen() {
       b.datum = heute;
       b.betrag = p.cent;
       b.art = Buchungsart_Code(1);
-      b.text = QStringLiteral("Lastschrift IBAN:") + QString(p.iban).remove(u' ');
+      b.text = QStringLiteral("Lastschrift IBAN:") + kompakt(q.text(tl::TLn_IBAN));
       // The payment names its run: the file is offered only when its run is booked.
       db.ausfuehren(QStringLiteral("update [buchungen] set [bch_lastschriftlauf] = ? where [bch_id] = ?;"),
                     {lauf_, Wert(static_cast<long long>(Buchung_im_Rahmen_schreiben(db, b)))});
