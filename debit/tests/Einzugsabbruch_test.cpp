@@ -166,4 +166,36 @@ TEST_F(Einzugsabbruch, SeitherGeaenderterSchuldnerBleibtAusDerDatei) {
   EXPECT_EQ(Saldo(geaendert), 0);
 }
 
+// A complete file under its bank name whose run is not booked (put there by hand, or
+// left by an older program) is set apart before anything is offered, and the user
+// decides: posted, it is offered; discarded, it is marked and its debtors stay open.
+TEST_F(Einzugsabbruch, UnverbuchteBankdateiWirdBeiseitegelegtUndErfragt) {
+  for (const bool verbuchen : {false, true}) {
+    SCOPED_TRACE(verbuchen);
+    const QString name = verbuchen ? QStringLiteral("SEPA_20261226_080001.XML") : QStringLiteral("SEPA_20261226_080000.XML");
+    Sepa_Lastschriftdatei datei({QStringLiteral("Testschule"), QString::fromLatin1(IBAN_Commerzbank),
+                                 QString::fromLatin1(BIC_Commerzbank), QString::fromLatin1(Glaeubiger)},
+                                name.left(20), QDateTime(QDate(2026, 12, 26), QTime(8, 0)));
+    datei.Gruppe_beginnen(Sepa_Folge::Erst, QDate(2026, 12, 29));
+    ASSERT_EQ(datei.Lastschrift_hinzufuegen({QString::number(ids_[0]), 1000, QStringLiteral("Eva Meier"),
+                                             QString::fromLatin1(IBAN_Postbank), QString::fromLatin1(BIC_Postbank),
+                                             QStringLiteral("KURSTEILNAHMEGEBUEHR"), QStringLiteral("M-0001"),
+                                             QDate(2025, 3, 1)}),
+              Sepa_OK);
+    QDir().mkpath(G.Bankdateiordner);
+    QString fehler;
+    ASSERT_TRUE(datei.schreiben(G.Bankdateiordner + name, fehler)) << fehler.toStdString();
+    Meldungsrekorder r;
+    r.antworten({verbuchen ? AntwortJa : AntwortNein});
+    DATA d;
+    d.aktivieren();
+    ASSERT_FALSE(r.texte().isEmpty());
+    EXPECT_TRUE(r.texte().first().contains(name + QStringLiteral(" ist vollständig"))) << r.texte().first().toStdString();
+    EXPECT_EQ(QFileInfo::exists(G.Bankdateiordner + name), verbuchen);
+    EXPECT_EQ(QFileInfo::exists(G.Bankdateiordner + Bankdatei_nicht_verbucht(name)), !verbuchen);
+    EXPECT_EQ(Saldo(ids_[0]), verbuchen ? 0 : -1000);
+    EXPECT_EQ(Angebotene_Schuldner(), verbuchen ? std::multiset<int64_t>{ids_[0]} : std::multiset<int64_t>{});
+  }
+}
+
 } // namespace
