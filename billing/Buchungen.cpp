@@ -250,6 +250,10 @@ Buchungen::~Buchungen() {
 }
 
 bool Buchungen::aktivieren() {
+  if (!Geld_bewegen_erlaubt(G.Berechtigungen[0])) {
+    Meldung(Geldbewegung_verweigert(), Kritisch);
+    return false;
+  }
   bool ok = false;
   QString meldung;
   try {
@@ -398,6 +402,10 @@ bool Buchungen::Buchung_pruefen() {
 }
 
 void Buchungen::Buchung_speichern() {
+  if (!Geld_bewegen_erlaubt(G.Berechtigungen[0])) {
+    Meldung(Geldbewegung_verweigert(), Kritisch);
+    return;
+  }
   Tagesdatum_auffrischen();
   // The amount as the box shows it once left, also when Enter did not leave it.
   Betrag_verlassen();

@@ -272,6 +272,10 @@ void KursSollstellung::Filtermodus(int index) {
 }
 
 bool KursSollstellung::aktivieren() {
+  if (!Geld_bewegen_erlaubt(G.Berechtigungen[0])) {
+    Meldung(Geldbewegung_verweigert(), Kritisch);
+    return false;
+  }
   if (laedt_) {
     Fehler_melden([this] { Kursliste_aktualisieren(G.Kurs_ID); });
     laedt_ = false;

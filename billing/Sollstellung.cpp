@@ -9,8 +9,10 @@
 #include "core/Global.h"
 #include "core/Meldungen.h"
 #include "debit/Bankdaten.h"
+#include "debit/Sepadatei.h"
 
 #include <chrono>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -52,7 +54,8 @@ struct Teilnehmerdaten {
 
 QString Mandatsreferenz(int64_t tln_id, const QString& kursnummer, int feldbreite) {
   const QString id = QStringLiteral("%1").arg(tln_id, 5, 10, QChar(u'0'));
-  QString referenz = id + u'.' + kursnummer;
+  // Spelled as the bank file spells texts, so that the program's own writer takes it.
+  QString referenz = Sepa_Mandatsreferenz(id + u'.' + kursnummer, std::numeric_limits<int>::max());
   if (feldbreite > 0) referenz = referenz.left(std::max<qsizetype>(feldbreite, id.size()));
   return referenz;
 }
@@ -305,6 +308,10 @@ void Kurs_sollstellen(int64_t kur_id, int& nichts_ausgewaehlt, int art) {
 }
 
 bool Kurs_sollstellen_gesperrt(int64_t kur_id, int art) {
+  if (!Geld_bewegen_erlaubt(G.Berechtigungen[0])) {
+    Meldung(Geldbewegung_verweigert(), Kritisch);
+    return false;
+  }
   if (Meldung(QStringLiteral("Möchten Sie die Sollstellung für den markierten Kurs durchführen?"), Frage + JaNein) !=
       AntwortJa)
     return false;
@@ -319,6 +326,10 @@ bool Kurs_sollstellen_gesperrt(int64_t kur_id, int art) {
 
 bool Teilnahme_sollstellen_gesperrt(int64_t kur_id, int64_t tln_id, int64_t tna_id, int64_t intern, int64_t extern_,
                                     const QString& nummer, const QString& bezeichnung) {
+  if (!Geld_bewegen_erlaubt(G.Berechtigungen[0])) {
+    Meldung(Geldbewegung_verweigert(), Kritisch);
+    return false;
+  }
   if (Meldung(QStringLiteral("Möchten Sie die Teilnahmegebühr zu diesem Teilnehmer sollstellen?\n\nIn diesem Fall "
                              "werden nachträgliche Gebührenänderungen bei diesem Teilnehmer nicht mehr berücksichtigt. "
                              "Gleichzeitig ist eine Änderung der Beitragskorrektur blockiert."),

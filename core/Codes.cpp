@@ -154,4 +154,11 @@ QString Anrede_bilden(const QString& anrede, int fall) {
   return {};
 }
 
+bool Geld_bewegen_erlaubt(int ebene) { return ebene >= 1 && ebene < Geldbewegung_Ebene; }
+
+QString Geldbewegung_verweigert() {
+  return QStringLiteral("Sie haben keine Berechtigung für Buchungen, Sollstellungen und den Gebühreneinzug. "
+                        "Aktion abgebrochen.");
+}
+
 } // namespace velkaro

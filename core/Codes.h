@@ -75,4 +75,11 @@ void Personenart_in_Combo(QComboBox* box, int mitAlle, int auswahl);
 QString Briefanrede(const QString& anrede);
 QString Anrede_bilden(const QString& anrede, int fall);
 
+// Rights levels below this one move money (bookings, fee debits, the direct debit);
+// menus, icons and the windows themselves follow the one rule.
+inline constexpr int Geldbewegung_Ebene = 4;
+bool Geld_bewegen_erlaubt(int ebene);
+// The refusal a money window shows to a level that may not move money.
+QString Geldbewegung_verweigert();
+
 } // namespace velkaro

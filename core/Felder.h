@@ -171,6 +171,7 @@ inline constexpr const char* bch_datum_def = "bch_datum_def";
 inline constexpr const char* bch_betrag = "bch_betrag";
 inline constexpr const char* bch_bu_art = "bch_bu_art";
 inline constexpr const char* bch_text = "bch_text";
+inline constexpr const char* bch_lastschriftlauf = "bch_lastschriftlauf";
 } // namespace buchungen
 
 namespace vorlagen {

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <cstring>
+
 namespace velkaro {
 
 QString Bankdatei_Name(const QDate& tag, const QTime& zeit) {
@@ -14,6 +16,17 @@ QString Bankdatei_Name(const QDate& tag, const QTime& zeit) {
 QString Bankdatei_Arbeitsname(const QString& name) { return name + QStringLiteral(".entsteht"); }
 QString Bankdatei_fehlerhaft(const QString& name) { return name + QStringLiteral(".fehlerhaft"); }
 QString Bankdatei_nicht_verbucht(const QString& name) { return name + QStringLiteral(".nicht_verbucht"); }
+
+QString Bankdatei_zur_Verbuchung(const QString& name) { return name + QStringLiteral(".zur_verbuchung"); }
+
+QString Bankdatei_Stamm(const QString& dateiname) {
+  static const QRegularExpression muster(QStringLiteral("^(SEPA_\\d{8}_\\d{6}\\.XML)(\\..*)?$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  const auto treffer = muster.match(dateiname);
+  return treffer.hasMatch() ? treffer.captured(1) : QString();
+}
+
+QString Systemfehler(int fehlernummer) { return QString::fromLocal8Bit(std::strerror(fehlernummer)); }
 
 QString Bankdatei_Ansicht(const QString& name) { return name.left(name.size() - 3) + QStringLiteral("html"); }
 

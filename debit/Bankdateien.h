@@ -9,8 +9,9 @@ namespace velkaro {
 // the run writes, marks and renames them, the copy dialog offers only what
 // Bankdatei_anbietbar accepts.
 //
-//   SEPA_yyyymmdd_hhmmss.XML              a complete file of a posted (or to be posted) run
+//   SEPA_yyyymmdd_hhmmss.XML              a complete file whose posting has committed
 //   SEPA_yyyymmdd_hhmmss.XML.entsteht     while it is written; renamed when complete
+//   SEPA_yyyymmdd_hhmmss.XML.zur_verbuchung   complete, its posting not (yet) committed
 //   SEPA_yyyymmdd_hhmmss.XML.fehlerhaft   a debtor was refused or the file could not be finished
 //   SEPA_yyyymmdd_hhmmss.XML.nicht_verbucht   the run was not posted (declined or failed)
 //   SEPA_yyyymmdd_hhmmss.html             its readable view
@@ -21,6 +22,12 @@ QString Bankdatei_Arbeitsname(const QString& name);
 QString Bankdatei_fehlerhaft(const QString& name);
 QString Bankdatei_nicht_verbucht(const QString& name);
 QString Bankdatei_Ansicht(const QString& name);
+// A complete file whose posting has not committed yet: never offered.
+QString Bankdatei_zur_Verbuchung(const QString& name);
+// The bank name SEPA_….XML of any of these names; empty for other files.
+QString Bankdatei_Stamm(const QString& dateiname);
+// The system's text for an error number, for failures QFile does not see (fsync).
+QString Systemfehler(int fehlernummer);
 // "SEPA*.XML" without regard to case: the files the copy dialog may offer.
 bool Bankdatei_anbietbar(const QString& dateiname);
 

@@ -17,6 +17,8 @@
 #include "core/Textdatei.h"
 #include "debit/Bankdateien.h"
 #include "debit/DATA_Kopie.h"
+#include "debit/Bankdaten.h"
+#include "debit/Einzugslauf.h"
 #include "debit/Einzugprotokoll.h"
 #include "debit/Sev_Sepa.h"
 
@@ -33,6 +35,8 @@
 #include <QRandomGenerator>
 #include <QStyle>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace velkaro {
 namespace tl = db::teilnehmer;
@@ -52,6 +56,14 @@ std::function<void(const QString&)>& druckbeobachter() {
 void druck_beendet(const QString& dokument) {
   if (druckbeobachter()) druckbeobachter()(dokument);
 }
+std::function<void(Einzugsschritt)>& eingriff() {
+  static std::function<void(Einzugsschritt)> e;
+  return e;
+}
+void schritt(Einzugsschritt s) {
+  if (eingriff()) eingriff()(s);
+}
+QString kompakt(const QString& t) { return QString(t).remove(u' '); }
 
 // The purpose prefix takes the characters of the bank files only; entering selects it.
 class Zweckfilter : public QObject {
@@ -104,6 +116,7 @@ QString ablehnungsgrund(int r, const Satz& s) {
 
 void Einzugspause_setzen(std::function<void(int)> p) { pause() = std::move(p); }
 void Einzugsdruck_beobachten(std::function<void(const QString&)> b) { druckbeobachter() = std::move(b); }
+void Einzug_Eingriff_setzen(std::function<void(Einzugsschritt)> e) { eingriff() = std::move(e); }
 
 DATA::DATA(QWidget* eltern) : QDialog(eltern) {
   setObjectName(QStringLiteral("DATA"));
@@ -176,6 +189,8 @@ DATA::DATA(QWidget* eltern) : QDialog(eltern) {
   connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command3_Click(); }); });
 
   Fehler_melden([this] { einstellungen_ = Zahlungsverfahren_lesen(); });
+  // A workstation left open over midnight proposes from today, not from its start.
+  Tagesdatum_auffrischen();
   const QDate heute = Datum_aus_Text(G.Tagesdatum);
   Text3[0]->setText(Faelligkeit_vorschlagen(heute, einstellungen_.Tage_Erstlastschrift).toString(QStringLiteral("dd.MM.yyyy")));
   Text3[1]->setText(Faelligkeit_vorschlagen(heute, einstellungen_.Tage_Folgelastschrift).toString(QStringLiteral("dd.MM.yyyy")));
@@ -197,13 +212,125 @@ void DATA::freigeben() {
 }
 
 bool DATA::aktivieren() {
+  if (!Geld_bewegen_erlaubt(G.Berechtigungen[0])) {
+    Meldung(Geldbewegung_verweigert(), Kritisch);
+    return false;
+  }
   Text2->setText(Standardzweck);
   if (!sperren()) {
     Command2->setEnabled(false);
     Command3->setEnabled(false);
+  } else {
+    // Under the run's lock no other run writes files: what lies there unfinished is left over.
+    Fehler_melden([this] { Bankdateien_klaeren(); });
   }
   Command1->setFocus();
   return true;
+}
+
+void DATA::Bankdateien_klaeren() {
+  const QDir ordner(G.Bankdateiordner);
+  for (const QString& name : ordner.entryList(QDir::Files, QDir::Name)) {
+    const QString stamm = Bankdatei_Stamm(name);
+    if (stamm.isEmpty()) continue;
+    if (name == Bankdatei_Arbeitsname(stamm)) {
+      QFile::remove(ordner.filePath(name));
+    } else if (name == Bankdatei_zur_Verbuchung(stamm) ||
+               (name == stamm && !Bankdatei_verbucht(ordner.filePath(name)))) {
+      Offene_Bankdatei(name);
+    }
+  }
+}
+
+// A complete file whose run is not (wholly) booked: a posting that committed is
+// finished; one that did not is the user's choice, and until then nothing is offered.
+void DATA::Offene_Bankdatei(const QString& name) {
+  QString fehler;
+  auto datei = Sepa_Lastschriftdatei::lesen(G.Bankdateiordner + name, fehler);
+  if (!datei) {
+    Meldung(QStringLiteral("Die Bankdatei %1 kann nicht gelesen werden (%2). Sie wird nicht zur Übertragung "
+                           "angeboten.")
+                .arg(name, fehler),
+            Kritisch);
+    return;
+  }
+  posten_.clear();
+  bankdatei_ = name;
+  lauf_ = datei->nachricht();
+  if (!Lauf_gebuchte_Teilnehmer(lauf_).empty()) {
+    Bankdatei_freigeben();
+    return;
+  }
+  // Set apart first, so that it is not offered whatever the answer.
+  const QString stamm = Bankdatei_Stamm(name);
+  if (name == stamm) {
+    if (!Bankdatei_umbenennen(G.Bankdateiordner, name, Bankdatei_zur_Verbuchung(stamm))) {
+      Meldung(QStringLiteral("Die Bankdatei %1 konnte nicht beiseitegelegt werden. Bitte übertragen Sie sie nicht an "
+                             "Ihre Bank.")
+                  .arg(name),
+              Kritisch);
+      return;
+    }
+    bankdatei_ = Bankdatei_zur_Verbuchung(stamm);
+  }
+  if (Meldung(QStringLiteral("Die Bankdatei %1 ist vollständig, ihre Lastschriften wurden aber nicht verbucht (der "
+                             "Lauf wurde unterbrochen). Sie wird nicht zur Übertragung angeboten.\n\nSollen ihre %2 "
+                             "Lastschriften über %3 EUR jetzt als gezahlt verbucht werden? Bei Nein wird die Datei "
+                             "verworfen.")
+                  .arg(stamm)
+                  .arg(datei->anzahl())
+                  .arg(Betrag_aus_Cent(datei->summe())),
+              Frage + JaNein) != AntwortJa) {
+    Datei_kennzeichnen(Bankdatei_nicht_verbucht(stamm));
+    return;
+  }
+  for (const Sepa_Eintrag& e : datei->lastschriften())
+    posten_.push_back({e.lastschrift.kennung.toLongLong(), e.lastschrift.cent, e.folge, e.lastschrift.iban,
+                       e.lastschrift.mandat, e.lastschrift.name, QString()});
+  Tagesdatum_auffrischen();
+  lauftag_ = G.Tagesdatum;
+  if (!DATA_verbuchen()) {
+    Datei_kennzeichnen(Bankdatei_nicht_verbucht(stamm));
+    return;
+  }
+  if (Bankdatei_freigeben())
+    Meldung(QStringLiteral("Die in der Bankdatei enthaltenen Lastschriften wurden als gezahlt verbucht.\n\nBitte "
+                           "übertragen Sie nun die Datei ") +
+                bankdatei_ + QStringLiteral(" unter dem Standard-Dateinamen auf einen Datenträger oder in ein Verzeichnis."),
+            Information);
+}
+
+bool DATA::Bankdatei_freigeben() {
+  QString neu, fehler;
+  int anzahl = 0;
+  int64_t summe = 0;
+  const Bankdatei_Stand stand = Bankdatei_abschliessen(G.Bankdateiordner, bankdatei_, neu, anzahl, summe, fehler);
+  bankdatei_ = neu;
+  switch (stand) {
+  case Bankdatei_Stand::Angeboten: return true;
+  case Bankdatei_Stand::Gekuerzt:
+    Meldung(QStringLiteral("Die Bankdatei %1 enthält nur die verbuchten Lastschriften: %2 über %3 EUR. Ein neuer "
+                           "Diskettenbegleitzettel wird gedruckt.")
+                .arg(neu)
+                .arg(anzahl)
+                .arg(Betrag_aus_Cent(summe)),
+            Ausrufezeichen);
+    Begleitzettel_drucken(anzahl, summe, neu);
+    druck_beendet(QStringLiteral("Begleitzettel"));
+    return true;
+  case Bankdatei_Stand::Verworfen:
+    Meldung(QStringLiteral("Keine Lastschrift der Bankdatei wurde verbucht. Sie wurde umbenannt in %1 und wird nicht "
+                           "zur Übertragung angeboten.")
+                .arg(neu),
+            Ausrufezeichen);
+    return false;
+  case Bankdatei_Stand::Fehler: break;
+  }
+  Meldung(QStringLiteral("Die Bankdatei %1 konnte nicht abgeschlossen werden (%2). Sie wird nicht zur Übertragung "
+                         "angeboten; beim nächsten Öffnen des Gebühreneinzugs wird sie erneut geprüft.")
+              .arg(neu, fehler),
+          Kritisch);
+  return false;
 }
 
 void DATA::reject() {}  // the dialog closes only through Abbrechen
@@ -293,6 +420,12 @@ void DATA::Datei_kennzeichnen(const QString& neuer_name) {
 }
 
 void DATA::Command2_Click() {
+  if (!Geld_bewegen_erlaubt(G.Berechtigungen[0])) {
+    Meldung(Geldbewegung_verweigert(), Kritisch);
+    return;
+  }
+  // The run's day: checks, file, note and posting share it.
+  Tagesdatum_auffrischen();
   if (!Faelligkeiten_pruefen()) return;
   if (Meldung(QStringLiteral("Möchten Sie mit dem Lastschrifteinzug der Teilnahmegebühren beginnen?"), Frage + JaNein) !=
       AntwortJa)
@@ -315,15 +448,15 @@ void DATA::Command2_Click() {
                          QStringLiteral("\n\nund der zugehörige Diskettenbegleitzettel wurde erstellt. Sollen die "
                                         "überwiesenen Posten jetzt als gezahlt verbucht werden?"),
                      Frage + JaNein) == AntwortJa) {
-    if (DATA_verbuchen()) {
+    if (!DATA_verbuchen()) {
+      Datei_kennzeichnen(Bankdatei_nicht_verbucht(dateiname));
+    } else if (Bankdatei_freigeben()) {
       Meldung(QStringLiteral("Die in der Bankdatei enthaltenen Lastschriften wurden als gezahlt verbucht.\n\nBitte "
                              "übertragen Sie nun die erstellte Datei ") +
                   dateiname +
                   QStringLiteral(" unter dem Standard-Dateinamen auf einen Datenträger oder in ein Verzeichnis."),
               Information);
       Command3_Click();
-    } else {
-      Datei_kennzeichnen(Bankdatei_nicht_verbucht(dateiname));
     }
   } else {
     Meldung(QStringLiteral("Achtung, die Posten wurden nicht verbucht. Zur ordnungsgemäßen Verarbeitung müssen die "
@@ -338,14 +471,23 @@ void DATA::Bankdatei_erstellen(int& anzahl, QString& dateiname, int& fehler, QSt
   fehler = 0;
   posten_.clear();
   bankdatei_.clear();
+  lauf_.clear();
+  lauftag_ = G.Tagesdatum;
   if (!Zahlungslauf_pruefen(1) || !Zahlungslauf_pruefen(2)) {
     fehler = 1;
     return;
   }
   if (zweck.isEmpty()) zweck = Standardzweck;
   Sanduhr sanduhr;
-  // One reading of the clock names the file and dates it.
-  const QDateTime jetzt(Datum_aus_Text(G.Tagesdatum), QTime::currentTime());
+  // One reading of the clock names the file and dates it; a second run within the same
+  // second takes the next free one, so that no file ever replaces another.
+  QDateTime jetzt(Datum_aus_Text(G.Tagesdatum), QTime::currentTime());
+  const QStringList vorhanden = QDir(G.Bankdateiordner).entryList(QDir::Files);
+  const auto belegt = [&](const QString& name) {
+    return std::any_of(vorhanden.begin(), vorhanden.end(),
+                       [&](const QString& f) { return Bankdatei_Stamm(f).compare(name, Qt::CaseInsensitive) == 0; });
+  };
+  while (belegt(Bankdatei_Name(jetzt.date(), jetzt.time()))) jetzt = jetzt.addSecs(1);
   dateiname = Bankdatei_Name(jetzt.date(), jetzt.time());
   anzahl = 0;
 
@@ -374,8 +516,8 @@ void DATA::Bankdatei_erstellen(int& anzahl, QString& dateiname, int& fehler, QSt
     Satz satz;
     const Sepa_Folge folge = folge_aus(q);
     const int64_t id = q.zahl(tl::tln_id), cent = -q.zahl(tl::tln_saldo);
-    satz.posten = {id, cent, folge, q.text(tl::TLn_IBAN), q.text(tl::TLn_SEPA_Mandat_Nr), q.text(tl::tln_name),
-                   q.text(tl::tln_vorname)};
+    satz.posten = {id, cent, folge, kompakt(q.text(tl::TLn_IBAN)), kompakt(q.text(tl::TLn_SEPA_Mandat_Nr)),
+                   q.text(tl::tln_name), q.text(tl::tln_vorname)};
     QString text = QString::number(id) + u'-' + zweck + QStringLiteral(" fuer ");
     if (!q.istNull(tl::tln_vorname)) text += q.text(tl::tln_vorname);
     if (!q.istNull(tl::tln_name)) text += u' ' + q.text(tl::tln_name);
@@ -426,10 +568,12 @@ void DATA::Bankdatei_erstellen(int& anzahl, QString& dateiname, int& fehler, QSt
   }
   if (anzahl == 0) return;
 
-  // The file: a faulty one is written under its marked name, which the copy dialog
-  // does not offer.
+  // The file: a faulty one is written under its marked name, a complete one under the
+  // name of a file still to be posted; neither is offered. Only the posting gives it
+  // its bank name.
   QDir().mkpath(G.Bankdateiordner);
-  bankdatei_ = fehler ? Bankdatei_fehlerhaft(dateiname) : dateiname;
+  bankdatei_ = fehler ? Bankdatei_fehlerhaft(dateiname) : Bankdatei_zur_Verbuchung(dateiname);
+  lauf_ = datei.nachricht();
   QString grund;
   if (!datei.schreiben(G.Bankdateiordner + bankdatei_, grund)) {
     fehler = 1;
@@ -440,8 +584,11 @@ void DATA::Bankdatei_erstellen(int& anzahl, QString& dateiname, int& fehler, QSt
     return;
   }
   QStringList nicht_gedruckt;
-  if (!protokoll.abschliessen(summe, bankdatei_, fehler != 0)) nicht_gedruckt << QStringLiteral("das Einzugprotokoll");
+  schritt(Einzugsschritt::Datei);
+  if (!protokoll.abschliessen(summe, fehler ? bankdatei_ : dateiname, fehler != 0))
+    nicht_gedruckt << QStringLiteral("das Einzugprotokoll");
   druck_beendet(QStringLiteral("Einzugprotokoll"));
+  schritt(Einzugsschritt::Protokoll);
 
   const QString ansicht = Bankdatei_Ansicht(dateiname);
   QFile html(G.Bankdateiordner + ansicht);
@@ -460,6 +607,7 @@ void DATA::Bankdatei_erstellen(int& anzahl, QString& dateiname, int& fehler, QSt
     if (!Begleitzettel_drucken(datei.anzahl(), datei.summe(), dateiname))
       nicht_gedruckt << QStringLiteral("der Diskettenbegleitzettel");
     druck_beendet(QStringLiteral("Begleitzettel"));
+    schritt(Einzugsschritt::Begleitzettel);
   } else {
     Meldung(QStringLiteral("Die Bankdatei wurde als fehlerhaft gekennzeichnet (%1) und wird nicht zur Übertragung "
                            "angeboten.")
@@ -478,24 +626,32 @@ void DATA::Bankdatei_erstellen(int& anzahl, QString& dateiname, int& fehler, QSt
 }
 
 bool DATA::DATA_verbuchen() {
+  if (!Geld_bewegen_erlaubt(G.Berechtigungen[0])) {
+    Meldung(Geldbewegung_verweigert(), Kritisch);
+    return false;
+  }
   status(QStringLiteral("Die Daten werden verbucht."), 2);
-  Tagesdatum_auffrischen();
-  const QString heute = G.Tagesdatum;
+  // Booked on the day of the file, which the run took when it started.
+  const QString heute = lauftag_.isEmpty() ? G.Tagesdatum : lauftag_;
   QStringList abweichend;
   const bool ok = Fehler_melden([&] {
     Datenbank& db = Hauptdatenbank();
     Transaktion t(db);
     for (const Einzugsposten& p : posten_) {
       Abfrage q(db, QStringLiteral("select * from [teilnehmer] where [tln_id] = ?;"), {Wert(static_cast<long long>(p.tln_id))});
-      const QString wer = QString::number(p.tln_id).rightJustified(5, u'0') + QStringLiteral(" - ") + p.vorname + u' ' + p.name;
-      if (!q.naechste()) {
+      const bool da = q.naechste();
+      // A file read back knows the account holder only; the row knows the names.
+      const QString vorname = da && p.vorname.isEmpty() ? q.text(tl::tln_vorname) : p.vorname;
+      const QString name = da && p.vorname.isEmpty() ? q.text(tl::tln_name) : p.name;
+      const QString wer = QString::number(p.tln_id).rightJustified(5, u'0') + QStringLiteral(" - ") + vorname + u' ' + name;
+      if (!da) {
         abweichend << wer + QStringLiteral(" (gelöscht)");
         continue;
       }
       // Booked only as it went into the file: same debt, same account, same mandate.
       if (q.zahl(tl::tln_saldo) != -p.cent || q.zahl(tl::tln_zahlungsart) != Zahlungsart::Lastschrift ||
-          q.text(tl::TLn_IBAN) != p.iban || q.text(tl::TLn_SEPA_Mandat_Nr) != p.mandat || folge_aus(q) != p.folge ||
-          q.istNull(tl::TLn_SEPA_Mandat_Datum)) {
+          Bankangabe_kompakt(q.text(tl::TLn_IBAN)) != Bankangabe_kompakt(p.iban) || kompakt(q.text(tl::TLn_SEPA_Mandat_Nr)) != p.mandat ||
+          folge_aus(q) != p.folge || q.istNull(tl::TLn_SEPA_Mandat_Datum)) {
         abweichend << wer + QStringLiteral(" (geändert)");
         continue;
       }
@@ -512,11 +668,14 @@ bool DATA::DATA_verbuchen() {
       b.datum = heute;
       b.betrag = p.cent;
       b.art = Buchungsart_Code(1);
-      b.text = QStringLiteral("Lastschrift IBAN:") + QString(p.iban).remove(u' ');
-      Buchung_im_Rahmen_schreiben(db, b);
+      b.text = QStringLiteral("Lastschrift IBAN:") + kompakt(q.text(tl::TLn_IBAN));
+      // The payment names its run: the file is offered only when its run is booked.
+      db.ausfuehren(QStringLiteral("update [buchungen] set [bch_lastschriftlauf] = ? where [bch_id] = ?;"),
+                    {lauf_, Wert(static_cast<long long>(Buchung_im_Rahmen_schreiben(db, b)))});
     }
     t.bestaetigen();
   });
+  if (ok) schritt(Einzugsschritt::Verbucht);
   if (!ok) {
     Meldung(QStringLiteral("Die Lastschriften konnten nicht verbucht werden; es wurde nichts verbucht."), Kritisch);
     status(QStringLiteral("Die Daten wurden nicht verbucht."), 1);
@@ -526,7 +685,8 @@ bool DATA::DATA_verbuchen() {
     Meldung(QStringLiteral("Diese Teilnehmer wurden seit der Erstellung der Bankdatei geändert oder gelöscht und "
                            "daher nicht verbucht:\n\n") +
                 abweichend.join(u'\n') +
-                QStringLiteral("\n\nBitte prüfen Sie ihre Konten, bevor die Datei an die Bank geht."),
+                QStringLiteral("\n\nIhre Lastschriften werden aus der Bankdatei genommen; ein nächster Lauf zieht "
+                               "sie ein."),
             Ausrufezeichen);
   status(QStringLiteral("Die Bankdaten wurden verbucht."), 1);
   return true;

@@ -23,10 +23,14 @@ struct Einzugsposten {
   int64_t tln_id = 0;
   int64_t cent = 0;
   Sepa_Folge folge = Sepa_Folge::Erst;
-  QString iban;    // as stored
-  QString mandat;  // as stored
+  QString iban;    // without blanks
+  QString mandat;  // without blanks
   QString name, vorname;
 };
+
+// The steps of a run after which tests end it hard.
+enum class Einzugsschritt { Datei, Protokoll, Begleitzettel, Verbucht };
+void Einzug_Eingriff_setzen(std::function<void(Einzugsschritt)> eingriff);
 
 // "Gebühreneinzug": the direct-debit run. It holds the area lock of the run, proposes
 // the due dates, writes the bank file with its protocol and transmittal note, and
@@ -41,9 +45,18 @@ public:
   // faults, the transmittal note. anzahl: debits handled; dateiname: the file's name
   // as the run formed it; fehler 1 when anything failed or a debtor was refused.
   void Bankdatei_erstellen(int& anzahl, QString& dateiname, int& fehler, QString& zweck);
-  // Books exactly the debits of the last run's file in one transaction. False (after
-  // the message) when nothing could be booked.
+  // Books exactly the debits of the last run's file in one transaction, each payment
+  // marked with the run's message id. False (after the message) when nothing could
+  // be booked. The file is offered only afterwards (Bankdatei_freigeben).
   bool DATA_verbuchen();
+  // Brings the last run's file into the state its bookings demand: offered under its
+  // bank name, cut to the booked debits (with a new transmittal note), or marked as
+  // not posted. True when it may now go to the bank.
+  bool Bankdatei_freigeben();
+  // The complete files of runs that were ended before their posting committed (a
+  // crash, a killed program): each is set apart and the user asked to post or discard
+  // it; leftovers of files being written are removed. Needs the run's lock.
+  void Bankdateien_klaeren();
   // The debits the last run put into its file.
   const std::vector<Einzugsposten>& Posten() const { return posten_; }
   // The name the last run's file carries now (marked when faulty or not posted).
@@ -74,10 +87,14 @@ private:
   bool Faelligkeiten_pruefen();
   void Datei_kennzeichnen(const QString& neuer_name);
 
+  void Offene_Bankdatei(const QString& name);
+
   Zahlungsverfahren einstellungen_;
   bool gesperrt_ = false;
   std::vector<Einzugsposten> posten_;
   QString bankdatei_;
+  QString lauf_;     // the message id of the last run's file
+  QString lauftag_;  // the day of the run: file, note and posting share it
 };
 
 // The pause after each progress text (seconds); tests put their own in.

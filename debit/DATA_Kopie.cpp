@@ -6,6 +6,9 @@
 #include "core/Meldungen.h"
 #include "core/Textdatei.h"
 #include "debit/Bankdateien.h"
+#include "debit/Einzugslauf.h"
+
+#include <cerrno>
 
 #include <QComboBox>
 #include <QDir>
@@ -62,8 +65,13 @@ bool Bankdatei_kopieren(const QString& quelle, const QString& zielordner, const 
     ok = !block.isEmpty() && aus.write(block) == block.size();
   }
   // Only what has reached the medium counts.
-  ok = ok && aus.flush() && ::fsync(aus.handle()) == 0;
+  ok = ok && aus.flush();
   if (!ok) fehler = aus.error() != QFileDevice::NoError ? aus.errorString() : ein.errorString();
+  // QFile knows nothing of fsync: its reason comes from the system.
+  if (ok && ::fsync(aus.handle()) != 0) {
+    ok = false;
+    fehler = Systemfehler(errno);
+  }
   aus.close();
   if (ok && aus.error() != QFileDevice::NoError) {
     ok = false;
@@ -176,7 +184,10 @@ void DATA_Kopie::Bankdateien_zeigen(bool alle) {
   const QString heute = G.Tagesdatum.mid(6, 4) + G.Tagesdatum.mid(3, 2) + G.Tagesdatum.left(2);
   const QString praefix = alle ? QStringLiteral("SEPA_") : QStringLiteral("SEPA_") + heute;
   for (const QString& name : QDir(G.Bankdateiordner).entryList(QDir::Files, QDir::Name))
-    if (Bankdatei_anbietbar(name) && name.startsWith(praefix, Qt::CaseInsensitive)) File2->addItem(name);
+    // Only a file whose posting committed, every debit of it, goes to the bank.
+    if (Bankdatei_anbietbar(name) && name.startsWith(praefix, Qt::CaseInsensitive) &&
+        Bankdatei_verbucht(G.Bankdateiordner + name))
+      File2->addItem(name);
 }
 
 void DATA_Kopie::Zielordner_setzen(const QString& ordner) {

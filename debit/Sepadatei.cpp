@@ -9,9 +9,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
+#include <QXmlStreamReader>
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <unistd.h>
 
@@ -39,7 +43,33 @@ const char* umschrift(char16_t z) {
   case u'ö': return "oe";
   case u'ü': return "ue";
   case u'ß': return "ss";
+  case u'ẞ': return "SS";
   case u'&': return "+";
+  // Letters that no decomposition leads back to a base letter: their usual Latin spellings.
+  case u'Æ': return "Ae";
+  case u'æ': return "ae";
+  case u'Œ': return "Oe";
+  case u'œ': return "oe";
+  case u'Ø': return "Oe";
+  case u'ø': return "oe";
+  case u'Þ': return "Th";
+  case u'þ': return "th";
+  case u'Ð': case u'Đ': return "D";
+  case u'ð': case u'đ': return "d";
+  case u'Ł': return "L";
+  case u'ł': return "l";
+  case u'ı': return "i";
+  case u'Ħ': return "H";
+  case u'ħ': return "h";
+  case u'Ŧ': return "T";
+  case u'ŧ': return "t";
+  case u'Ŀ': return "L";
+  case u'ŀ': return "l";
+  case u'Ŋ': return "N";
+  case u'ŋ': return "n";
+  case u'ĸ': return "k";
+  case u'Ĳ': return "IJ";
+  case u'ĳ': return "ij";
   default: return nullptr;
   }
 }
@@ -120,6 +150,12 @@ QString Sepa_Text(const QString& text, int maximal) {
   aus.truncate(maximal);
   while (aus.endsWith(u' ')) aus.chop(1);
   return aus;
+}
+
+QString Sepa_Mandatsreferenz(const QString& text, int maximal) {
+  QString r = Sepa_Text(text, std::numeric_limits<int>::max() / 4).remove(u' ');
+  r.truncate(maximal);
+  return r;
 }
 
 QString Sepa_Betrag(int64_t cent) {
@@ -274,8 +310,12 @@ bool Sepa_Lastschriftdatei::schreiben(const QString& pfad, QString& fehler) cons
   const QByteArray inhalt = xml();
   bool ok = datei.open(QIODevice::WriteOnly | QIODevice::Truncate) && Rechte_wie_Ordner(arbeit) &&
             datei.write(inhalt) == inhalt.size() && datei.flush();
-  if (ok) ok = ::fsync(datei.handle()) == 0;
   if (!ok) fehler = datei.errorString();
+  // QFile knows nothing of fsync: its reason comes from the system.
+  if (ok && ::fsync(datei.handle()) != 0) {
+    ok = false;
+    fehler = Systemfehler(errno);
+  }
   datei.close();
   if (ok && !Bankdatei_umbenennen(ziel.dir().path(), datei.fileName().section(u'/', -1), ziel.fileName())) {
     ok = false;
@@ -283,6 +323,111 @@ bool Sepa_Lastschriftdatei::schreiben(const QString& pfad, QString& fehler) cons
   }
   if (!ok) QFile::remove(arbeit);
   return ok;
+}
+
+namespace {
+const char* pfad_text(pugi::xml_node n, const char* pfad) { return n.first_element_by_path(pfad).text().as_string(); }
+QString qtext(pugi::xml_node n, const char* pfad) { return QString::fromUtf8(pfad_text(n, pfad)); }
+
+// "1234.56" in cents; -1 when it is no amount of that form.
+int64_t cent_aus(const QString& t) {
+  const qsizetype punkt = t.indexOf(u'.');
+  if (punkt < 1 || t.size() - punkt != 3) return -1;
+  bool ok1 = false, ok2 = false;
+  const int64_t euro = t.left(punkt).toLongLong(&ok1);
+  const int64_t rest = t.mid(punkt + 1).toLongLong(&ok2);
+  return ok1 && ok2 && euro >= 0 ? euro * 100 + rest : -1;
+}
+} // namespace
+
+bool Sepa_Kopf_lesen(const QString& pfad, QString& nachricht, int& anzahl) {
+  QFile f(pfad);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  QXmlStreamReader x(&f);
+  QString feld;
+  nachricht.clear();
+  anzahl = -1;
+  while (!x.atEnd() && !x.hasError()) {
+    x.readNext();
+    if (x.isStartElement()) {
+      feld = x.name().toString();
+    } else if (x.isEndElement()) {
+      if (x.name() == u"GrpHdr") break;
+      feld.clear();
+    } else if (x.isCharacters()) {
+      if (feld == u"MsgId") nachricht = x.text().toString();
+      else if (feld == u"NbOfTxs") anzahl = x.text().toInt();
+    }
+  }
+  return !nachricht.isEmpty() && anzahl >= 0;
+}
+
+std::optional<Sepa_Lastschriftdatei> Sepa_Lastschriftdatei::lesen(const QString& pfad, QString& fehler) {
+  pugi::xml_document doc;
+  const pugi::xml_parse_result r = doc.load_file(QFile::encodeName(pfad).constData());
+  if (!r) {
+    fehler = QString::fromUtf8(r.description());
+    return std::nullopt;
+  }
+  const pugi::xml_node wurzel = doc.child("Document").child("CstmrDrctDbtInitn");
+  const pugi::xml_node kopf = wurzel.child("GrpHdr");
+  const pugi::xml_node erste = wurzel.child("PmtInf");
+  if (!kopf || !erste) {
+    fehler = QStringLiteral("keine SEPA-Lastschriftdatei");
+    return std::nullopt;
+  }
+  const Sepa_Glaeubiger g{qtext(erste, "Cdtr/Nm"), qtext(erste, "CdtrAcct/Id/IBAN"), qtext(erste, "CdtrAgt/FinInstnId/BICFI"),
+                          qtext(erste, "CdtrSchmeId/Id/PrvtId/Othr/Id")};
+  Sepa_Lastschriftdatei datei(
+      g, qtext(kopf, "MsgId"), QDateTime::fromString(qtext(kopf, "CreDtTm"), QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+  datei.nachricht_ = qtext(kopf, "MsgId");
+  for (pugi::xml_node pmt : wurzel.children("PmtInf")) {
+    const QString seq = qtext(pmt, "PmtTpInf/SeqTp");
+    const Sepa_Folge folge = seq == u"FRST" ? Sepa_Folge::Erst : seq == u"RCUR" ? Sepa_Folge::Folge : Sepa_Folge::Einmal;
+    if (datei.Gruppe_beginnen(folge, QDate::fromString(qtext(pmt, "ReqdColltnDt"), Qt::ISODate)) != Sepa_OK) {
+      fehler = QStringLiteral("ungültige Gruppe");
+      return std::nullopt;
+    }
+    for (pugi::xml_node tx : pmt.children("DrctDbtTxInf")) {
+      Sepa_Lastschrift l{qtext(tx, "PmtId/EndToEndId"),
+                         cent_aus(qtext(tx, "InstdAmt")),
+                         qtext(tx, "Dbtr/Nm"),
+                         qtext(tx, "DbtrAcct/Id/IBAN"),
+                         qtext(tx, "DbtrAgt/FinInstnId/BICFI"),
+                         qtext(tx, "RmtInf/Ustrd"),
+                         qtext(tx, "DrctDbtTx/MndtRltdInf/MndtId"),
+                         QDate::fromString(qtext(tx, "DrctDbtTx/MndtRltdInf/DtOfSgntr"), Qt::ISODate)};
+      if (const int e = datei.Lastschrift_hinzufuegen(l); e != Sepa_OK) {
+        fehler = QStringLiteral("ungültige Lastschrift %1 (%2)").arg(l.kennung).arg(e);
+        return std::nullopt;
+      }
+    }
+  }
+  return datei;
+}
+
+std::vector<Sepa_Eintrag> Sepa_Lastschriftdatei::lastschriften() const {
+  std::vector<Sepa_Eintrag> alle;
+  for (const Gruppe& g : gruppen_)
+    for (const Posten& p : g.posten) {
+      const auto t = [&](Feld f) { return QString::fromUtf8(g.text(p, f)); };
+      alle.push_back({g.folge, g.faellig,
+                      {t(Kennung), p.cent, t(Name), t(IBAN), t(BIC), t(Zweck), t(Mandat),
+                       QDate::fromString(t(Datum), Qt::ISODate)}});
+    }
+  return alle;
+}
+
+Sepa_Lastschriftdatei Sepa_Lastschriftdatei::auswahl(const std::function<bool(const Sepa_Lastschrift&)>& behalten) const {
+  Sepa_Lastschriftdatei neu(*this);
+  neu.gruppen_.clear();
+  for (const Sepa_Eintrag& e : lastschriften()) {
+    if (!behalten(e.lastschrift)) continue;
+    // The texts are the file's already: taken in again unchanged.
+    neu.Gruppe_beginnen(e.folge, e.faellig);
+    neu.Lastschrift_hinzufuegen(e.lastschrift);
+  }
+  return neu;
 }
 
 QByteArray Sepa_Lastschriftdatei::html() const {

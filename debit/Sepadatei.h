@@ -5,6 +5,8 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace velkaro {
@@ -36,6 +38,9 @@ enum Sepa_Ergebnis : int {
 // lose their marks, every other character becomes a blank; the result is cut to the
 // maximum length.
 QString Sepa_Text(const QString& text, int maximal);
+// A mandate reference the program makes: spelled as Sepa_Text spells texts, with
+// every blank dropped, cut to the maximum length; a bank file never refuses it.
+QString Sepa_Mandatsreferenz(const QString& text, int maximal);
 // An amount in cents as "1234.56".
 QString Sepa_Betrag(int64_t cent);
 
@@ -57,6 +62,17 @@ struct Sepa_Lastschrift {
   QDate mandat_datum;
 };
 
+// A debit as a file holds it, with its group.
+struct Sepa_Eintrag {
+  Sepa_Folge folge;
+  QDate faellig;
+  Sepa_Lastschrift lastschrift;
+};
+
+// The message id and the number of debits of a bank file, read from its group
+// header only; false when the file has none.
+bool Sepa_Kopf_lesen(const QString& pfad, QString& nachricht, int& anzahl);
+
 class Sepa_Lastschriftdatei {
 public:
   // nachricht: a message id unique to this file (SEPA character set, at most 32).
@@ -70,6 +86,14 @@ public:
 
   int anzahl() const;
   int64_t summe() const;
+  const QString& nachricht() const { return nachricht_; }
+
+  // Reads back a file this writer wrote; nullopt with the reason when it is no such file.
+  static std::optional<Sepa_Lastschriftdatei> lesen(const QString& pfad, QString& fehler);
+  // The debits in the file's order.
+  std::vector<Sepa_Eintrag> lastschriften() const;
+  // The same file (message id, creditor, time) with only the debits kept.
+  Sepa_Lastschriftdatei auswahl(const std::function<bool(const Sepa_Lastschrift&)>& behalten) const;
 
   QByteArray xml() const;
   // Writes the file: to a scratch file in the same folder first, renamed to pfad when

@@ -172,11 +172,15 @@ CREATE TABLE [buchungen] (
   [bch_datum_def]     INTEGER DEFAULT 0,
   [bch_betrag]        INTEGER DEFAULT 0,
   [bch_bu_art]        INTEGER DEFAULT 0,
-  [bch_text]          TEXT(50) COLLATE VELKARO CONSTRAINT [bch_text] CHECK (length([bch_text]) <= 50)
+  [bch_text]          TEXT(50) COLLATE VELKARO CONSTRAINT [bch_text] CHECK (length([bch_text]) <= 50),
+  -- The message id of the direct-debit run a payment was booked by; a bank file is
+  -- offered only when its run's bookings are recorded here.
+  [bch_lastschriftlauf] TEXT(35) COLLATE VELKARO CONSTRAINT [bch_lastschriftlauf] CHECK (length([bch_lastschriftlauf]) <= 35)
 );
 -- Covers the sums of bookings per participant without reading the rows.
 CREATE INDEX [buchungen_teilnehmer] ON [buchungen] ([bch_teilnehmer_id], [bch_betrag]);
 CREATE INDEX [buchungen_datum] ON [buchungen] ([bch_datum_def], [bch_teilnehmer_id], [bch_bu_art], [bch_betrag]);
+CREATE INDEX [buchungen_lastschriftlauf] ON [buchungen] ([bch_lastschriftlauf]) WHERE [bch_lastschriftlauf] IS NOT NULL;
 
 CREATE TABLE [vorlagen] (
   [vorl_id]           INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -1,5 +1,6 @@
 #include "shell/Menuestatus.h"
 
+#include "core/Codes.h"
 #include "integrity/Integritaetstests.h"
 
 #include <cmath>
@@ -89,12 +90,15 @@ constexpr Sichtregel Regeln[] = {
     {"MKurs(2)", Sichtregel::EbeneUnter, 4},
     {"MKurs(5)", Sichtregel::EbeneUnter, 4},
     {"MKurs(6)", Sichtregel::EbeneUnter, 4},
-    {"MKurs(7)", Sichtregel::EbeneUnter, 4},
+    // Money moves only at the levels that may move it: items, icons and windows alike.
+    {"MKurs(7)", Sichtregel::EbeneUnter, Geldbewegung_Ebene},
+    {"MTeilnehmer(80)", Sichtregel::EbeneUnter, Geldbewegung_Ebene},
+    {"MTeilnehmer(90)", Sichtregel::EbeneUnter, Geldbewegung_Ebene},
     {"Menü_DB", Sichtregel::EbeneUnter, 4},
-    {"Picture1(6)", Sichtregel::EbeneUnter, 4},
-    {"Picture1(8)", Sichtregel::EbeneUnter, 4},
+    {"Picture1(6)", Sichtregel::EbeneUnter, Geldbewegung_Ebene},
+    {"Picture1(8)", Sichtregel::EbeneUnter, Geldbewegung_Ebene},
     {"Picture1(15)", Sichtregel::EbeneUnter, Datenintegritaet_Ebene},
-    {"Picture1(16)", Sichtregel::EbeneUnter, 4},
+    {"Picture1(16)", Sichtregel::EbeneUnter, Geldbewegung_Ebene},
     {"MStamm(3)", Sichtregel::Immer},
     {"Picture1(10)", Sichtregel::Immer},
 };

@@ -484,6 +484,19 @@ void teilnahmen_eindeutig(Datenbank& db) {
   db.skript(QStringLiteral("DROP INDEX IF EXISTS [teilnahmen_teilnehmer];"));
 }
 
+// The payments of a direct-debit run carry its message id, so that a bank file is
+// offered only once its run is booked; the index finds a run's bookings at once.
+void lastschriftlauf_vermerken(Datenbank& db) {
+  const auto tabelle = tabellenname(db, QStringLiteral("buchungen"));
+  if (!tabelle) return;
+  const QString feld = QStringLiteral("bch_lastschriftlauf");
+  if (!finden(felder(db, *tabelle), feld))
+    db.skript(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2;").arg(klammern(*tabelle), definition(feld, Feldtyp::Text, 35)));
+  db.skript(QStringLiteral("CREATE INDEX IF NOT EXISTS [buchungen_lastschriftlauf] ON %1 ([bch_lastschriftlauf]) "
+                           "WHERE [bch_lastschriftlauf] IS NOT NULL;")
+                .arg(klammern(*tabelle)));
+}
+
 } // namespace
 
 void Aktualisierung_Eingriff_setzen(std::function<void(const QString&, int)> e) { eingriff() = std::move(e); }
@@ -502,6 +515,8 @@ bool Datenbank_aktualisieren(const QString& datenbank, const QString& passwort, 
       kollation_angleichen(*db);
       schritt(datenbank, ++n);
       teilnahmen_eindeutig(*db);
+      schritt(datenbank, ++n);
+      lastschriftlauf_vermerken(*db);
       schritt(datenbank, ++n);
       db->skript(QStringLiteral("PRAGMA user_version = %1;").arg(version));
       t.bestaetigen();

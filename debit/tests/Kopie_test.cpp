@@ -7,8 +7,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <functional>
 #include <unistd.h>
 
 using namespace velkaro;
@@ -36,9 +39,11 @@ protected:
   void SetUp() override {
     Einzugsbestand::SetUp();
     QDir().mkpath(G.Bankdateiordner);
-    // Today's complete file, an older one, and what is never offered.
+    // Today's complete file, an older one, and what is never offered: the marked files
+    // and a complete file whose run was never booked.
     for (const char* n : {"SEPA_20261226_101500.XML", "SEPA_20261120_090000.XML", "SEPA_20261226_111500.XML.fehlerhaft",
-                          "SEPA_20261226_121500.XML.nicht_verbucht", "SEPA_20261226_131500.XML.entsteht"}) {
+                          "SEPA_20261226_121500.XML.nicht_verbucht", "SEPA_20261226_131500.XML.entsteht",
+                          "SEPA_20261226_141500.XML", "SEPA_20261226_151500.XML.zur_verbuchung"}) {
       Sepa_Lastschriftdatei d({QStringLiteral("Testschule"), QString::fromLatin1(IBAN_Commerzbank),
                                QString::fromLatin1(BIC_Commerzbank), QString::fromLatin1(Glaeubiger)},
                               QString::fromLatin1(n).left(20), QDateTime(QDate(2026, 12, 26), QTime(10, 15)));
@@ -49,6 +54,11 @@ protected:
                                            QDate(2025, 3, 1)}),
                 Sepa_OK);
       schreiben(G.Bankdateiordner + QString::fromLatin1(n), d.xml());
+      // The posted runs' payments carry their message ids.
+      if (QString::fromLatin1(n).contains(QRegularExpression(QStringLiteral("(101500|090000).XML$"))))
+        Hauptdatenbank().ausfuehren(QStringLiteral("insert into [buchungen] ([bch_teilnehmer_id], [bch_betrag], "
+                                                   "[bch_bu_art], [bch_lastschriftlauf]) values (1, 1250, 1, ?);"),
+                                    {d.nachricht()});
     }
     Schemagueltig(G.Bankdateiordner + QStringLiteral("SEPA_20261226_101500.XML"));
     schreiben(G.Bankdateiordner + QStringLiteral("SEPA_20261226_101500.html"), "<html></html>");
@@ -176,6 +186,9 @@ TEST_F(Kopie, KleinerDatentraegerLaeuftVoll) {
                                    QStringLiteral("M-%1").arg(i), QDate(2025, 3, 1)});
   const QString quelle = G.Bankdateiordner + QStringLiteral("SEPA_20261226_101500.XML");
   schreiben(quelle, gross.xml());
+  Hauptdatenbank().ausfuehren(QStringLiteral(
+      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 500) insert into [buchungen] "
+      "([bch_teilnehmer_id], [bch_betrag], [bch_bu_art], [bch_lastschriftlauf]) select i, 1000 + i, 1, 'GROSS' from n;"));
   ASSERT_GT(QFileInfo(quelle).size(), 64 * 1024);
   Schemagueltig(quelle);
   QProcess m;
@@ -246,4 +259,39 @@ TEST_F(Kopie, UnlesbaresZielSperrtKopierenUndLoeschen) {
   EXPECT_TRUE(d.Command1->isEnabled());
 }
 
+} // namespace
+
+namespace {
+// A device that takes every byte but cannot be synchronised (fsync: EINVAL), standing
+// in for a medium whose flush fails: the message gives the system's reason.
+TEST_F(Kopie, FehlgeschlagenesFsyncNenntDenGrund) {
+  const QString grund = Systemfehler(EINVAL);
+  ASSERT_FALSE(grund.isEmpty());
+  const QString quelle = G.Bankdateiordner + QStringLiteral("SEPA_20261226_101500.XML");
+  struct Fall {
+    const char* name;
+    QString ordner, datei;
+    std::function<bool(QString&)> schreiben;
+  };
+  Sepa_Lastschriftdatei leer({QStringLiteral("Testschule"), QString::fromLatin1(IBAN_Commerzbank),
+                              QString::fromLatin1(BIC_Commerzbank), QString::fromLatin1(Glaeubiger)},
+                             QStringLiteral("SYNC"), QDateTime(QDate(2026, 12, 26), QTime(10, 15)));
+  const Fall faelle[] = {
+      {"Bankdatei", G.Bankdateiordner, QStringLiteral("SEPA_20261226_235959.XML"),
+       [&](QString& f) { return leer.schreiben(G.Bankdateiordner + QStringLiteral("SEPA_20261226_235959.XML"), f); }},
+      {"Kopie", Ziel(), QStringLiteral("SEPA.XML"),
+       [&](QString& f) { return Bankdatei_kopieren(quelle, Ziel(), QStringLiteral("SEPA.XML"), f); }},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    const QString arbeit = f.ordner + Bankdatei_Arbeitsname(f.datei);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), arbeit));
+    QString fehler;
+    EXPECT_FALSE(f.schreiben(fehler));
+    EXPECT_TRUE(fehler.contains(grund)) << fehler.toStdString();
+    EXPECT_FALSE(fehler.contains(QStringLiteral("Unknown error"))) << fehler.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(f.ordner + f.datei));
+    EXPECT_FALSE(QFileInfo(arbeit).isSymLink());
+  }
+}
 } // namespace

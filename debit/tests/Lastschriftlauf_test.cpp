@@ -1,3 +1,4 @@
+#include "core/Buchung.h"
 #include "core/Codes.h"
 #include "core/Meldungen.h"
 #include "core/Sperren.h"
@@ -478,6 +479,31 @@ TEST_F(Lastschriftlauf, TastenDerEingabefelder) {
   // Every activation sets the prefix back.
   d.aktivieren();
   EXPECT_EQ(d.Text2->text(), QStringLiteral("KURSTEILNAHMEGEBUEHR"));
+}
+
+// A dialog left open over midnight: it proposes from the day it opens, and a run takes
+// its day when it starts, for the checks, the file, the note and the posting alike.
+TEST_F(Lastschriftlauf, TagesdatumBeimOeffnenUndBeimStartNeu) {
+  Schuldnerdaten a;
+  a.mandat_datum = QDate(2026, 12, 28);  // given on the day of the run
+  const int64_t id = Schuldner_anlegen(a);
+  G.Tagesdatum = QStringLiteral("20.12.2026");  // the day the program was started
+  Meldungsrekorder r;
+  DATA d;
+  EXPECT_EQ(d.Text3[0]->text(), QStringLiteral("29.12.2026"));  // from 26.12.2026
+  ASSERT_TRUE(d.aktivieren());
+  Tagesquelle_setzen([] { return QStringLiteral("28.12.2026"); });
+  d.Command2_Click();
+  Tagesquelle_setzen([] { return QStringLiteral("26.12.2026"); });
+  for (const QString& t : r.texte()) EXPECT_FALSE(t.contains(QStringLiteral("Fehler"))) << t.toStdString();
+  EXPECT_TRUE(d.Bankdatei().startsWith(QStringLiteral("SEPA_20261228_"))) << d.Bankdatei().toStdString();
+  QFile f(Dateipfad(d.Bankdatei()));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().contains("<CreDtTm>2026-12-28T"));
+  EXPECT_TRUE(Druck("Begleitzettel").contains(QStringLiteral("Musterstadt, den 28.12.2026")));
+  EXPECT_EQ(Text(QStringLiteral("select [bch_datum] || ' ' || [bch_datum_def] from [buchungen] where [bch_teilnehmer_id] = ?;"),
+                 {zahl(id)}),
+            QStringLiteral("28.12.2026 20261228"));
 }
 
 } // namespace

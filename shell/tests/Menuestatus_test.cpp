@@ -20,7 +20,9 @@ const QStringList Ab_Ebene2 = {"MStamm(5)", "MStamm(7)", "MStamm(8)", "MStamm(9)
 const QStringList Ab_Ebene3 = {"MTeilnehmer(60)", "MTeilnehmer(70)", "MKursart(1)"};
 const QStringList Ab_Ebene4 = {"MDozent(2)", "MTeilnehmer(20)", "MKurs(2)",    "MKurs(5)",
                                "MKurs(6)",   "MKurs(7)",        "Menü_DB",     "Picture1(6)",
-                               "Picture1(8)", "Picture1(16)"};
+                               "Picture1(8)", "Picture1(16)",
+                               // Booking and collecting money follow their icons.
+                               "MTeilnehmer(80)", "MTeilnehmer(90)"};
 const QStringList Ohne_Kennwort = {"Picture1(14)", "MStamm(6)"};
 
 struct Sichtfall {

@@ -239,3 +239,22 @@ TEST_F(Datenbankpflege, TheBackupOfADatabaseWithAHalfDoneWriteIsWhole) {
   EXPECT_EQ(alle_zeilen(kopie, pw), vorher);
   EXPECT_EQ(alle_zeilen(db, pw), vorher);
 }
+
+// The payments of a direct-debit run get the field that names their run, with its index.
+TEST_F(Datenbankpflege, BuchungenErhaltenDenLastschriftlauf) {
+  const QString db = inst.datenbank(1);
+  {
+    auto d = Datenbank::oeffnen(db, pw);
+    d->skript(QStringLiteral("CREATE TABLE [buchungen] ([bch_id] INTEGER PRIMARY KEY AUTOINCREMENT, "
+                             "[bch_teilnehmer_id] INTEGER DEFAULT 0, [bch_betrag] INTEGER DEFAULT 0, [bch_text] TEXT(50));"
+                             "INSERT INTO [buchungen] ([bch_teilnehmer_id], [bch_betrag]) VALUES (1, 500);"));
+  }
+  Datenbank::schliessen(db);
+  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, 7070000));
+  EXPECT_EQ(breite(db, "buchungen", "bch_lastschriftlauf"), 35);
+  EXPECT_EQ(zahl(db, pw, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'buchungen_lastschriftlauf';")), 1);
+  EXPECT_EQ(zahl(db, pw, QStringLiteral("SELECT count(*) FROM buchungen WHERE bch_lastschriftlauf IS NULL;")), 1);
+  const QStringList s = schema(db, pw);
+  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, 7070000));
+  EXPECT_EQ(schema(db, pw), s);
+}

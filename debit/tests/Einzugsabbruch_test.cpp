@@ -1,0 +1,201 @@
+// A direct-debit run ended hard at each of its steps, and debtors changed while it
+// waits for its question: no bank file is ever offered without its bookings, and no
+// debtor stands in two offered files.
+#include "core/Meldungen.h"
+#include "core/tests/support/Kindprozess.h"
+#include "debit/Bankdateien.h"
+#include "debit/Einzugslauf.h"
+#include "debit/Sepadatei.h"
+#include "debit/tests/Einzugsbestand.h"
+
+#include <csignal>
+#include <set>
+
+using namespace velkaro;
+using namespace velkaro::test;
+
+namespace {
+
+constexpr const char* Buchungsfrage = "Sollen die überwiesenen Posten";
+constexpr const char* Wiederfrage = "wurden aber nicht verbucht";
+
+// The debtors of every file the copy dialog may offer, each checked against its run's
+// bookings: every debit booked under the file's message id.
+std::multiset<int64_t> Angebotene_Schuldner() {
+  std::multiset<int64_t> alle;
+  for (const QString& name : QDir(G.Bankdateiordner).entryList(QDir::Files, QDir::Name)) {
+    if (!Bankdatei_anbietbar(name)) continue;
+    const QString pfad = G.Bankdateiordner + name;
+    Schemagueltig(pfad);
+    EXPECT_TRUE(Bankdatei_verbucht(pfad)) << name.toStdString();
+    QString fehler;
+    const auto datei = Sepa_Lastschriftdatei::lesen(pfad, fehler);
+    EXPECT_TRUE(datei.has_value()) << fehler.toStdString();
+    if (!datei) continue;
+    const std::set<int64_t> gebucht = Lauf_gebuchte_Teilnehmer(datei->nachricht());
+    for (const Sepa_Eintrag& e : datei->lastschriften()) {
+      const int64_t id = e.lastschrift.kennung.toLongLong();
+      EXPECT_TRUE(gebucht.count(id)) << name.toStdString() << " " << id;
+      alle.insert(id);
+    }
+  }
+  return alle;
+}
+
+bool Doppelt(const std::multiset<int64_t>& s) {
+  for (int64_t id : s)
+    if (s.count(id) > 1) return true;
+  return false;
+}
+
+// Step of the kill (the question counts as one) and the answer to the question the
+// next dialog asks about the left-over file.
+struct Abbruchfall {
+  const char* name;
+  int schritt;  // an Einzugsschritt, or -1: while the posting question is open
+  bool verbuchen;
+};
+
+class Einzugsabbruch : public Einzugsbestand, public ::testing::WithParamInterface<Abbruchfall> {
+protected:
+  void SetUp() override {
+    Einzugsbestand::SetUp();
+    for (const char* n : {"Adam", "Berger", "Christ"}) {
+      Schuldnerdaten s;
+      s.name = QString::fromLatin1(n);
+      ids_.push_back(Schuldner_anlegen(s));
+    }
+  }
+  void TearDown() override {
+    Einzug_Eingriff_setzen({});
+    Einzugsbestand::TearDown();
+  }
+  std::vector<int64_t> ids_;
+};
+
+TEST_P(Einzugsabbruch, KeineDateiOhneBuchungenKeinSchuldnerZweimal) {
+  const Abbruchfall f = GetParam();
+  const int rc = Im_Kindprozess([&] {
+    Einzug_Eingriff_setzen([&](Einzugsschritt s) {
+      if (int(s) == f.schritt) ::raise(SIGKILL);
+    });
+    Meldungsantworter_setzen([&](const QString& text, int stil, const QString&) {
+      if (f.schritt < 0 && text.contains(QString::fromUtf8(Buchungsfrage))) ::raise(SIGKILL);
+      return (stil & 7) == JaNein ? int(AntwortJa) : int(AntwortOK);
+    });
+    DATA d;
+    d.aktivieren();
+    d.Command2_Click();
+    return 3;  // ran through: the step was never reached
+  });
+  ASSERT_EQ(rc, 128 + SIGKILL);
+
+  // Right after the kill: nothing offered; booked only when the posting committed.
+  EXPECT_TRUE(Angebotene_Schuldner().empty());
+  const bool verbucht = f.schritt == int(Einzugsschritt::Verbucht);
+  EXPECT_EQ(Buchungen(), verbucht ? 3 : 0);
+  for (int64_t id : ids_) EXPECT_EQ(Saldo(id), verbucht ? 0 : -1000);
+
+  // The next opening of the dialog: the left-over scratch file goes, the complete file
+  // is finished (posting committed) or the user is asked.
+  QFile rest(G.Bankdateiordner + QStringLiteral("SEPA_20261226_000001.XML.entsteht"));
+  ASSERT_TRUE(rest.open(QIODevice::WriteOnly));
+  rest.close();
+  Meldungsrekorder r;
+  r.antworten({f.verbuchen ? AntwortJa : AntwortNein});
+  {
+    DATA d;
+    d.aktivieren();
+    EXPECT_FALSE(rest.exists());
+    bool gefragt = false;
+    for (const QString& t : r.texte()) gefragt |= t.contains(QString::fromUtf8(Wiederfrage));
+    EXPECT_EQ(gefragt, !verbucht);
+    const bool gebucht = verbucht || f.verbuchen;
+    EXPECT_EQ(Buchungen(), gebucht ? 3 : 0);
+    EXPECT_EQ(Angebotene_Schuldner(), gebucht ? std::multiset<int64_t>(ids_.begin(), ids_.end()) : std::multiset<int64_t>{});
+
+    // A new debtor and a second run: every debtor is collected once, in one offered file.
+    Schuldnerdaten neu;
+    neu.name = QStringLiteral("Dora");
+    ids_.push_back(Schuldner_anlegen(neu));
+    d.Command2_Click();
+  }
+  const std::multiset<int64_t> angeboten = Angebotene_Schuldner();
+  EXPECT_FALSE(Doppelt(angeboten));
+  EXPECT_EQ(angeboten, std::multiset<int64_t>(ids_.begin(), ids_.end()));
+  for (int64_t id : ids_) EXPECT_EQ(Saldo(id), 0);
+  EXPECT_EQ(Buchungen(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schritte, Einzugsabbruch,
+    ::testing::Values(Abbruchfall{"DateiVerbuchen", int(Einzugsschritt::Datei), true},
+                      Abbruchfall{"DateiVerwerfen", int(Einzugsschritt::Datei), false},
+                      Abbruchfall{"ProtokollVerbuchen", int(Einzugsschritt::Protokoll), true},
+                      Abbruchfall{"ProtokollVerwerfen", int(Einzugsschritt::Protokoll), false},
+                      Abbruchfall{"BegleitzettelVerbuchen", int(Einzugsschritt::Begleitzettel), true},
+                      Abbruchfall{"BegleitzettelVerwerfen", int(Einzugsschritt::Begleitzettel), false},
+                      Abbruchfall{"FrageVerbuchen", -1, true},
+                      Abbruchfall{"FrageVerwerfen", -1, false},
+                      Abbruchfall{"NachDerVerbuchung", int(Einzugsschritt::Verbucht), true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Another workstation changes a debtor while the run waits for its question: the
+// posting skips it, the file goes to the bank without its debit (and with a new
+// note), and the next run collects it in a file of its own.
+TEST_F(Einzugsabbruch, SeitherGeaenderterSchuldnerBleibtAusDerDatei) {
+  const int64_t geaendert = ids_[1];
+  Meldungsantworter_setzen([&](const QString& text, int stil, const QString&) {
+    if (text.contains(QString::fromUtf8(Buchungsfrage)))
+      Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [tln_saldo] = -400 where [tln_id] = ?;"),
+                                  {zahl(geaendert)});
+    return (stil & 7) == JaNein ? int(AntwortJa) : int(AntwortOK);
+  });
+  DATA d;
+  d.aktivieren();
+  d.Command2_Click();
+  EXPECT_EQ(Angebotene_Schuldner(), (std::multiset<int64_t>{ids_[0], ids_[2]}));
+  EXPECT_EQ(Saldo(geaendert), -400);
+  EXPECT_EQ(gedruckt_, (QStringList{QStringLiteral("Einzugprotokoll"), QStringLiteral("Begleitzettel"),
+                                    QStringLiteral("Begleitzettel")}));
+  EXPECT_TRUE(Druck("Begleitzettel").contains(QStringLiteral("20,00")));
+  d.Command2_Click();
+  Meldungsantworter_setzen({});
+  const std::multiset<int64_t> angeboten = Angebotene_Schuldner();
+  EXPECT_EQ(angeboten, std::multiset<int64_t>(ids_.begin(), ids_.end()));
+  EXPECT_EQ(Saldo(geaendert), 0);
+}
+
+// A complete file under its bank name whose run is not booked (put there by hand, or
+// left by an older program) is set apart before anything is offered, and the user
+// decides: posted, it is offered; discarded, it is marked and its debtors stay open.
+TEST_F(Einzugsabbruch, UnverbuchteBankdateiWirdBeiseitegelegtUndErfragt) {
+  for (const bool verbuchen : {false, true}) {
+    SCOPED_TRACE(verbuchen);
+    const QString name = verbuchen ? QStringLiteral("SEPA_20261226_080001.XML") : QStringLiteral("SEPA_20261226_080000.XML");
+    Sepa_Lastschriftdatei datei({QStringLiteral("Testschule"), QString::fromLatin1(IBAN_Commerzbank),
+                                 QString::fromLatin1(BIC_Commerzbank), QString::fromLatin1(Glaeubiger)},
+                                name.left(20), QDateTime(QDate(2026, 12, 26), QTime(8, 0)));
+    datei.Gruppe_beginnen(Sepa_Folge::Erst, QDate(2026, 12, 29));
+    ASSERT_EQ(datei.Lastschrift_hinzufuegen({QString::number(ids_[0]), 1000, QStringLiteral("Eva Meier"),
+                                             QString::fromLatin1(IBAN_Postbank), QString::fromLatin1(BIC_Postbank),
+                                             QStringLiteral("KURSTEILNAHMEGEBUEHR"), QStringLiteral("M-0001"),
+                                             QDate(2025, 3, 1)}),
+              Sepa_OK);
+    QDir().mkpath(G.Bankdateiordner);
+    QString fehler;
+    ASSERT_TRUE(datei.schreiben(G.Bankdateiordner + name, fehler)) << fehler.toStdString();
+    Meldungsrekorder r;
+    r.antworten({verbuchen ? AntwortJa : AntwortNein});
+    DATA d;
+    d.aktivieren();
+    ASSERT_FALSE(r.texte().isEmpty());
+    EXPECT_TRUE(r.texte().first().contains(name + QStringLiteral(" ist vollständig"))) << r.texte().first().toStdString();
+    EXPECT_EQ(QFileInfo::exists(G.Bankdateiordner + name), verbuchen);
+    EXPECT_EQ(QFileInfo::exists(G.Bankdateiordner + Bankdatei_nicht_verbucht(name)), !verbuchen);
+    EXPECT_EQ(Saldo(ids_[0]), verbuchen ? 0 : -1000);
+    EXPECT_EQ(Angebotene_Schuldner(), verbuchen ? std::multiset<int64_t>{ids_[0]} : std::multiset<int64_t>{});
+  }
+}
+
+} // namespace
