@@ -308,8 +308,8 @@ bool Sepa_Lastschriftdatei::schreiben(const QString& pfad, QString& fehler) cons
   const QString arbeit = ziel.dir().filePath(Bankdatei_Arbeitsname(ziel.fileName()));
   QFile datei(arbeit);
   const QByteArray inhalt = xml();
-  bool ok = datei.open(QIODevice::WriteOnly | QIODevice::Truncate) && Rechte_wie_Ordner(arbeit) &&
-            datei.write(inhalt) == inhalt.size() && datei.flush();
+  bool ok = datei.open(QIODevice::WriteOnly | QIODevice::Truncate) && datei.write(inhalt) == inhalt.size() &&
+            datei.flush();
   if (!ok) fehler = datei.errorString();
   // QFile knows nothing of fsync: its reason comes from the system.
   if (ok && ::fsync(datei.handle()) != 0) {
@@ -317,6 +317,11 @@ bool Sepa_Lastschriftdatei::schreiben(const QString& pfad, QString& fehler) cons
     fehler = Systemfehler(errno);
   }
   datei.close();
+  // Bank data: the group of the folder, nothing for others (still under the scratch name).
+  if (ok && !Rechte_wie_Ordner(arbeit)) {
+    ok = false;
+    fehler = QStringLiteral("Die Zugriffsrechte der Datei %1 konnten nicht gesetzt werden.").arg(arbeit);
+  }
   if (ok && !Bankdatei_umbenennen(ziel.dir().path(), datei.fileName().section(u'/', -1), ziel.fileName())) {
     ok = false;
     fehler = QStringLiteral("Die Datei %1 konnte nicht angelegt werden.").arg(ziel.fileName());
