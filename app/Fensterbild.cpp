@@ -10,6 +10,7 @@
 #include "core/Global.h"
 #include "core/Ini.h"
 #include "core/Meldungen.h"
+#include "core/Uebersetzungen.h"
 #include "courses/Kursbearbeitung.h"
 #include "courses/Kurswahl.h"
 #include "lists/ListenDrucken.h"
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
   });
   try {
     Fenster_anmelden();
+    Qt_Uebersetzungen_laden();
     Logo_setzen(Programmlogo().toImage());
     G.Programmordner = QDir(args[0]).absolutePath() + u'/';
     G.Programmtitel = QStringLiteral("Velkaro");

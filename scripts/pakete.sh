@@ -11,6 +11,7 @@ pakete=(
   fonts-liberation2 poppler-utils xvfb xauth xdotool imagemagick
   python3-pyftpdlib python3-openssl openssl
   python3-docx python3-openpyxl libreoffice-writer-nogui
+  qt6-translations-l10n
 )
 fehlend=()
 for p in "${pakete[@]}"; do
