@@ -53,7 +53,7 @@ constexpr int BereichTeilnehmer = Bereich::Teilnehmer;
 
 // Which typed characters a box takes. Only what the user types or pastes is
 // filtered: a stored value is shown as it is.
-enum class Tastenart { Ziffern, Telefon, Datum, Bankname };
+enum class Tastenart { Ziffern, Telefon, Datum, Bankname, Kontoinhaber };
 
 bool zeichen_ok(Tastenart art, QChar& c) {
   const bool ziffer = c >= u'0' && c <= u'9';
@@ -64,6 +64,7 @@ bool zeichen_ok(Tastenart art, QChar& c) {
     if (c == u'.') c = u',';
     return ziffer || c == u',';
   case Tastenart::Bankname: return Zeichen_erlaubt(c.unicode());
+  case Tastenart::Kontoinhaber: return Inhaberzeichen_erlaubt(c.unicode());
   }
   return false;
 }
@@ -428,7 +429,8 @@ void Teilnehmer::aufbauen() {
   new Tastenfilter(Tastenart::Ziffern, Text1[3]);
   new Tastenfilter(Tastenart::Datum, Text1[5]);
   for (int i : {0, 1, 2, 4}) new Tastenfilter(Tastenart::Telefon, Text2[i]);
-  for (int i : {0, 3}) new Tastenfilter(Tastenart::Bankname, Text4[i]);
+  new Tastenfilter(Tastenart::Bankname, Text4[0]);
+  new Tastenfilter(Tastenart::Kontoinhaber, Text4[3]);
   for (int i : {1, 2}) new Tastenfilter(Tastenart::Ziffern, Text4[i]);
   Tastensteuerung_einrichten(Combo5->lineEdit());
   Combo5->lineEdit()->installEventFilter(this);
