@@ -1,5 +1,6 @@
 #include "debit/Sepadatei.h"
 
+#include "core/Umschrift.h"
 #include "debit/Bankdaten.h"
 #include "debit/Bankdateien.h"
 #include "debit/Bankverzeichnis.h"
@@ -26,20 +27,6 @@ bool sepaZeichen(QChar c) {
     return true;
   default:
     return false;
-  }
-}
-
-const char* umschrift(char16_t z) {
-  switch (z) {
-  case u'Ä': return "Ae";
-  case u'Ö': return "Oe";
-  case u'Ü': return "Ue";
-  case u'ä': return "ae";
-  case u'ö': return "oe";
-  case u'ü': return "ue";
-  case u'ß': return "ss";
-  case u'&': return "+";
-  default: return nullptr;
   }
 }
 
