@@ -16,4 +16,10 @@ const char* umschrift(char16_t z) {
   }
 }
 
+QString Zeichen_umschreiben(QChar c) {
+  if (const char* u = umschrift(c.unicode())) return QString::fromLatin1(u);
+  const QString zerlegt = QString(c).normalized(QString::NormalizationForm_D);
+  return zerlegt.size() > 1 ? zerlegt.left(1) : QString();
+}
+
 } // namespace velkaro

@@ -95,12 +95,11 @@ QString Sepa_Text(const QString& text, int maximal) {
     if (aus.size() >= maximal) break;
     if (sepaZeichen(c)) {
       anhaengen(c);
-    } else if (const char* u = umschrift(c.unicode())) {
-      for (; *u; ++u) anhaengen(QLatin1Char(*u));
     } else {
-      // A letter with marks keeps its base letter; anything else is a blank.
-      const QString zerlegt = QString(c).normalized(QString::NormalizationForm_D);
-      anhaengen(zerlegt.size() > 1 && sepaZeichen(zerlegt.at(0)) ? zerlegt.at(0) : QChar(u' '));
+      // Written out, or a letter with marks keeps its base letter; anything else is a blank.
+      const QString u = Zeichen_umschreiben(c);
+      if (u.isEmpty() || !std::all_of(u.begin(), u.end(), sepaZeichen)) anhaengen(QChar(u' '));
+      else for (QChar z : u) anhaengen(z);
     }
   }
   aus.truncate(maximal);
