@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -139,6 +140,17 @@ QHBoxLayout* Knopfleiste(std::initializer_list<QWidget*> knoepfe) {
   leiste->addStretch();
   for (QWidget* k : knoepfe) leiste->addWidget(k);
   return leiste;
+}
+
+void Bildknopf_gestalten(QAbstractButton* knopf, int nummer) {
+  const QPixmap aktiv = Befehlsbild(nummer);
+  QIcon bild;
+  bild.addPixmap(aktiv, QIcon::Normal);
+  bild.addPixmap(Befehlsbild(nummer % 2 == 1 ? nummer + 1 : nummer), QIcon::Disabled);
+  knopf->setIcon(bild);
+  if (aktiv.isNull()) return;
+  knopf->setIconSize(aktiv.size());
+  knopf->setMinimumSize(knopf->sizeHint());
 }
 
 void Button_gestalten(QAbstractButton* knopf, int nummer, QLabel* bildfeld) {
