@@ -142,6 +142,13 @@ QHBoxLayout* Knopfleiste(std::initializer_list<QWidget*> knoepfe) {
   return leiste;
 }
 
+void Platz_schaffen(QWidget* form, int ab_x, int breiter) {
+  if (breiter <= 0) return;
+  for (QWidget* w : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (!w->isWindow() && w->x() >= ab_x) w->move(w->x() + breiter, w->y());
+  form->resize(form->width() + breiter, form->height());
+}
+
 void Bildknopf_gestalten(QAbstractButton* knopf, int nummer) {
   const QPixmap aktiv = Befehlsbild(nummer);
   QIcon bild;

@@ -73,6 +73,10 @@ QHBoxLayout* Knopfleiste(std::initializer_list<QWidget*> knoepfe);
 void Combo_auswaehlen(QComboBox* box, int modus, const QString& text, int index,
                       int64_t nummer);
 
+// Makes room in a form laid out by position: every child standing at or right of
+// ab_x (pixels) moves breiter to the right and the form widens by as much.
+void Platz_schaffen(QWidget* form, int ab_x, int breiter);
+
 // Sizes an inner frame (twips) and centres it on the form, in front.
 void Rahmen_zentrieren(QWidget* form, QWidget* rahmen, int breite, int hoehe);
 

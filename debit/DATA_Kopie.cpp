@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QStorageInfo>
 
+#include <algorithm>
 #include <unistd.h>
 
 namespace velkaro {
@@ -118,6 +119,8 @@ DATA_Kopie::DATA_Kopie(QWidget* eltern) : QDialog(eltern) {
   setzen(Command6, 2160, 4800, 1695, 375);
   Command1 = knopf("Command1", "---->   Ü&bertragen   ---->");
   setzen(Command1, 3960, 2400, 1095, 495);
+  // The arrows of the caption in full: the target side moves to the right to make room.
+  const int breiter = std::max(0, Command1->sizeHint().width() - Command1->width());
   beschriftung("Label3(0)", "Ziellaufwerk", 5160, 240, 3735);
   Drive1 = new QComboBox(this);
   Drive1->setObjectName(QStringLiteral("Drive1"));
@@ -146,6 +149,8 @@ DATA_Kopie::DATA_Kopie(QWidget* eltern) : QDialog(eltern) {
   Command4->setAutoDefault(false);
   setzen(Command4, 7320, 5400, 1575, 420);
   Form_initialisieren(this, 9140, 6290);
+  Platz_schaffen(this, Command1->geometry().right() + 1, breiter);
+  Command1->resize(Command1->width() + breiter, Command1->height());
 
   connect(Command1, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command1_Click(); }); });
   connect(Command2, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Bankdateien_zeigen(true); }); });

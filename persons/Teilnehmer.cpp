@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -268,6 +269,8 @@ void Teilnehmer::aufbauen() {
     seite[i] = new QGridLayout(f);
     TabStrip1->addTab(f, QString::fromUtf8(titel[i]));
   }
+  // Every tab in sight: the form widens rather than hide one behind the scroll arrows.
+  TabStrip1->setMinimumWidth(TabStrip1->tabBar()->sizeHint().width() + 4);
   auto feldzeile = [&](QGridLayout* r, int zz, const QString& t, QWidget* a, int spalte = 0) {
     r->addWidget(new QLabel(t, this), zz, spalte);
     r->addWidget(a, zz, spalte + 1);
