@@ -198,6 +198,8 @@ void Rahmen_zentrieren(QWidget* form, QWidget* rahmen, int breite, int hoehe) {
   int oben = (aussen.height() - rahmen->height()) / 2;
   if (aussen.height() - rahmen->height() < Pixel(400)) oben -= Pixel(200);
   rahmen->move(links, oben);
+  // Opaque, so that the form's captions beneath do not show through the panel.
+  rahmen->setAutoFillBackground(true);
   rahmen->raise();
 }
 

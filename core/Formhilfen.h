@@ -77,7 +77,7 @@ void Combo_auswaehlen(QComboBox* box, int modus, const QString& text, int index,
 // ab_x (pixels) moves breiter to the right and the form widens by as much.
 void Platz_schaffen(QWidget* form, int ab_x, int breiter);
 
-// Sizes an inner frame (twips) and centres it on the form, in front.
+// Sizes an inner frame (twips) and centres it on the form, in front and opaque.
 void Rahmen_zentrieren(QWidget* form, QWidget* rahmen, int breite, int hoehe);
 
 // Asks before unsaved input is thrown away; darf_abbrechen is true without unsaved
