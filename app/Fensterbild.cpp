@@ -1,18 +1,48 @@
 // Saves a picture of one window of the program on an installation, without a screen:
-//   velkaro-fensterbild INSTALLATION FENSTER BILD.png
-// FENSTER: kursbearbeitung, kurswahl, teilnehmer, dozenten, listenvorschau. The window
-// shows the first record of facility 1 (the preview: the participant list of its first
-// course), as its administrator sees it.
+//   velkaro-fensterbild [--pruefen] INSTALLATION FENSTER BILD.png
+//   velkaro-fensterbild [--pruefen] INSTALLATION alle ORDNER
+// FENSTER: every window of the program (called without arguments it lists them); "alle"
+// saves each as ORDNER/<name>.png. A record window shows the first record of facility
+// 1 (the preview: the participant list of its first course), as its administrator sees
+// it. --pruefen also names every caption and value that its box cuts in the font the
+// window uses, and ends with 3 when there is one.
 #include "core/Datenbank.h"
 #include "core/Einrichtung.h"
 #include "core/Fehler.h"
 #include "core/Fenster.h"
+#include "core/Fensterlage.h"
 #include "core/Global.h"
 #include "core/Ini.h"
 #include "core/Meldungen.h"
+#include "core/Uebersetzungen.h"
+#include "billing/Buchungen.h"
+#include "billing/FinanzListen.h"
+#include "billing/KursSollstellung.h"
+#include "core/Eintragsliste.h"
+#include "courses/Kursart.h"
 #include "courses/Kursbearbeitung.h"
 #include "courses/Kurswahl.h"
+#include "debit/DATA.h"
+#include "debit/DATA_Kopie.h"
+#include "debit/Sepa_Umstellung.h"
+#include "integrity/Datenintegritaet.h"
+#include "lists/DruckListen.h"
+#include "lists/KursListen.h"
 #include "lists/ListenDrucken.h"
+#include "lists/PersonenWahl.h"
+#include "lists/WarteListe.h"
+#include "registrations/Anmeldungen.h"
+#include "registrations/Anmeldungen_importieren.h"
+#include "shell/Drucker.h"
+#include "shell/Einrichtungswahl.h"
+#include "shell/Login.h"
+#include "shell/Main.h"
+#include "shell/Passwort.h"
+#include "shell/Proginformation.h"
+#include "shell/Stammdaten.h"
+#include "shell/User.h"
+#include "statistics/KursStatistik.h"
+#include "templates/Vorlagen.h"
 #include "output/Anzeige.h"
 #include "output/Ausgabe.h"
 #include "persons/Dozenten.h"
@@ -20,8 +50,20 @@
 #include "shell/Fensteranmeldung.h"
 #include "shell/Symbole.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTextDocument>
 #include <QDir>
 #include <QPixmap>
 #include <QTextStream>
@@ -73,18 +115,103 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& Fenster() {
          G.Datensatz_ID = 0;
          return std::make_unique<Dozenten>();
        }},
+      {QStringLiteral("kursart"), [] { return std::make_unique<Kursart>(); }},
+      {QStringLiteral("kurslisten"), [] { return std::make_unique<KursListen>(); }},
+      {QStringLiteral("drucklisten"), [] { return std::make_unique<DruckListen>(); }},
+      {QStringLiteral("warteliste"), [] { return std::make_unique<WarteListe>(); }},
+      {QStringLiteral("personenwahl"), [] { return std::make_unique<PersonenWahl>(); }},
+      {QStringLiteral("kursstatistik"), [] { return std::make_unique<KursStatistik>(); }},
+      {QStringLiteral("buchungen"),
+       [] {
+         G.Datensatz_ID = erster("select [tln_id] from [teilnehmer] order by [tln_id] limit 1;");
+         return std::make_unique<Buchungen>();
+       }},
+      {QStringLiteral("finanzlisten"), [] { return std::make_unique<FinanzListen>(); }},
+      {QStringLiteral("kurssollstellung"),
+       [] {
+         G.Kurs_ID = erster("select [kur_id] from [kurse] order by [kur_id] limit 1;");
+         return std::make_unique<KursSollstellung>();
+       }},
+      {QStringLiteral("lastschrift"), [] { return std::make_unique<DATA>(); }},
+      {QStringLiteral("datentraeger"), [] { return std::make_unique<DATA_Kopie>(); }},
+      {QStringLiteral("sepa-umstellung"), [] { return std::make_unique<Sepa_Umstellung>(); }},
+      {QStringLiteral("datenintegritaet"), [] { return std::make_unique<Datenintegritaet>(); }},
+      {QStringLiteral("anmeldungen"), [] { return std::make_unique<Anmeldungen>(); }},
+      {QStringLiteral("anmeldungen-importieren"), [] { return std::make_unique<Anmeldungen_importieren>(); }},
+      {QStringLiteral("vorlagen"), [] { return std::make_unique<Vorlagen>(); }},
+      {QStringLiteral("stammdaten"), [] { return std::make_unique<Stammdaten>(); }},
+      {QStringLiteral("einrichtungswahl"), [] { return std::make_unique<Einrichtungswahl>(); }},
+      {QStringLiteral("drucker"), [] { return std::make_unique<Drucker>(); }},
+      {QStringLiteral("passwort"), [] { return std::make_unique<Passwort>(); }},
+      {QStringLiteral("anmelden"), [] { return std::make_unique<Login>(); }},
+      {QStringLiteral("benutzer"), [] { return std::make_unique<User>(); }},
+      {QStringLiteral("programminformation"), [] { return std::make_unique<Proginformation>(); }},
   };
   return fenster;
 }
 
 } // namespace
 
+// Captions and values that their box cuts, in the box's own font.
+static QStringList abgeschnitten(QWidget* fenster) {
+  QStringList befund;
+  const auto melden = [&](QWidget* w, const QString& text, int noetig, int hat) {
+    if (noetig > hat)
+      befund << QStringLiteral("%1 \"%2\": braucht %3, hat %4 Punkte").arg(w->objectName(), text).arg(noetig).arg(hat);
+  };
+  const auto ohne_Kuerzel = [](QString t) { return t.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&'); };
+  for (QWidget* w : fenster->findChildren<QWidget*>()) {
+    if (!w->isVisible() || w->width() <= 0) continue;
+    const QFontMetrics fm = w->fontMetrics();
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+      if (l->text().isEmpty() || l->wordWrap() || Qt::mightBeRichText(l->text())) continue;
+      const QString t = ohne_Kuerzel(l->text());
+      int breit = 0;
+      for (const QString& zeile : t.split(u'\n')) breit = std::max(breit, fm.horizontalAdvance(zeile));
+      melden(l, t, breit, l->contentsRect().width() - 2 * l->margin());
+    } else if (auto* k = qobject_cast<QCheckBox*>(w)) {
+      if (!k->text().isEmpty()) melden(k, ohne_Kuerzel(k->text()), k->sizeHint().width(), k->width());
+    } else if (auto* r = qobject_cast<QRadioButton*>(w)) {
+      if (!r->text().isEmpty()) melden(r, ohne_Kuerzel(r->text()), r->sizeHint().width(), r->width());
+    } else if (auto* b = qobject_cast<QPushButton*>(w)) {
+      if (b->text().trimmed().isEmpty()) continue;
+      QStyleOptionButton o;
+      o.initFrom(b);
+      const int rand = 2 * b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, b);
+      const int bild = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
+      melden(b, ohne_Kuerzel(b->text()), fm.horizontalAdvance(ohne_Kuerzel(b->text())) + rand + bild, b->width());
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+      if (e->echoMode() != QLineEdit::Normal) continue;
+      // An empty short box is measured with the longest value it takes (a date box: a date).
+      QString wert = e->text();
+      if (wert.isEmpty() && e->maxLength() <= 12)
+        wert = e->maxLength() == 10 ? QStringLiteral("00.00.0000") : QString(e->maxLength(), u'0');
+      if (wert.isEmpty()) continue;
+      // The frame and the inner margins of the box (2 + 2 points on either side).
+      melden(e, wert, fm.horizontalAdvance(wert) + 8, e->width());
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+      if (c->currentText().isEmpty() || c->isEditable()) continue;
+      const int pfeil = c->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, c);
+      melden(c, c->currentText(), fm.horizontalAdvance(c->currentText()) + pfeil + 10, c->width());
+    } else if (auto* t = qobject_cast<QTabBar*>(w)) {
+      for (int i = 0; i < t->count(); ++i)
+        if (!t->rect().contains(t->tabRect(i)))
+          befund << QStringLiteral("%1 Reiter \"%2\": hinter den Pfeilen der Reiterleiste").arg(t->objectName(), t->tabText(i));
+    }
+  }
+  return befund;
+}
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QTextStream err(stderr);
-  const QStringList args = app.arguments().mid(1);
-  if (args.size() != 3 || !Fenster().count(args[1])) {
-    err << "Aufruf: velkaro-fensterbild INSTALLATION FENSTER BILD.png\nFENSTER:";
+  QStringList args = app.arguments().mid(1);
+  const bool pruefen = !args.isEmpty() && args.front() == QStringLiteral("--pruefen");
+  if (pruefen) args.removeFirst();
+  const bool alle = args.size() == 3 && args[1] == QStringLiteral("alle");
+  if (args.size() != 3 || (!alle && !Fenster().count(args[1]))) {
+    err << "Aufruf: velkaro-fensterbild [--pruefen] INSTALLATION FENSTER BILD.png\n"
+           "       velkaro-fensterbild [--pruefen] INSTALLATION alle ORDNER\nFENSTER:";
     for (const auto& [name, _] : Fenster()) err << ' ' << name;
     err << '\n';
     return 2;
@@ -95,8 +222,13 @@ int main(int argc, char** argv) {
     err.flush();
     return 1;
   });
+  int ergebnis = 0;
+  // Kept window sizes and column widths go to a profile of this run, never the workstation's.
+  QTemporaryDir profil;
+  G.Profilordner = profil.path() + u'/';
   try {
     Fenster_anmelden();
+    Qt_Uebersetzungen_laden();
     Logo_setzen(Programmlogo().toImage());
     G.Programmordner = QDir(args[0]).absolutePath() + u'/';
     G.Programmtitel = QStringLiteral("Velkaro");
@@ -111,22 +243,42 @@ int main(int argc, char** argv) {
     G.Einrichtung_Nr = 1;
     G.Berechtigungen[1] = 1;
     Einrichtung_einrichten(1);
-    std::unique_ptr<QWidget> fenster = Fenster().at(args[1])();
-    // The forms load their records on activation, as when an opener shows them.
-    if (auto* a = dynamic_cast<Aktivierbar*>(fenster.get()); a && !a->aktivieren()) {
-      err << "Das Fenster " << args[1] << " ließ sich nicht öffnen.\n";
-      return 1;
+    QStringList namen;
+    if (alle) {
+      for (const auto& [name, _] : Fenster()) namen << name;
+      QDir().mkpath(args[2]);
+    } else {
+      namen << args[1];
     }
-    fenster->show();
-    // Let the window finish its layout and fill its lists before it is grabbed.
-    for (int i = 0; i < 20; ++i) app.processEvents();
-    if (!fenster->grab().save(args[2])) {
-      err << "Das Bild " << args[2] << " konnte nicht gespeichert werden.\n";
-      return 1;
+    for (const QString& name : namen) {
+      const QString bild = alle ? QDir(args[2]).filePath(name + QStringLiteral(".png")) : args[2];
+      std::unique_ptr<QWidget> fenster = Fenster().at(name)();
+      // The forms load their records on activation, as when an opener shows them.
+      if (auto* a = dynamic_cast<Aktivierbar*>(fenster.get()); a && !a->aktivieren()) {
+        err << "Das Fenster " << name << " ließ sich nicht öffnen.\n";
+        ergebnis = 1;
+        continue;
+      }
+      // As the program's road to a window shows it: kept size, columns to their content.
+      Fensterlage_einrichten(fenster.get());
+      fenster->show();
+      // Let the window finish its layout and fill its lists before it is grabbed.
+      for (int i = 0; i < 20; ++i) app.processEvents();
+      if (!fenster->grab().save(bild)) {
+        err << "Das Bild " << bild << " konnte nicht gespeichert werden.\n";
+        ergebnis = 1;
+      }
+      if (pruefen)
+        for (const QString& b : abgeschnitten(fenster.get())) {
+          err << name << ": " << b << '\n';
+          if (ergebnis == 0) ergebnis = 3;
+        }
+      fenster->hide();
     }
   } catch (const Fehler& f) {
     err << f.meldung() << '\n';
     return 1;
   }
-  return 0;
+  err.flush();
+  return ergebnis;
 }

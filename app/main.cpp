@@ -1,3 +1,4 @@
+#include "core/Uebersetzungen.h"
 #include "output/Ausgabe.h"
 #include "shell/Fensteranmeldung.h"
 #include "shell/Main.h"
@@ -7,6 +8,8 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // Qt's own dialogs and context menus in German, as the rest of the program.
+  velkaro::Qt_Uebersetzungen_laden();
   velkaro::Fenster_anmelden();
   // Every page head shows the main window's logo.
   velkaro::Logo_setzen(velkaro::Programmlogo().toImage());

@@ -16,6 +16,7 @@
 #include "core/Texte.h"
 #include "core/Zahlwert.h"
 
+#include <algorithm>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
@@ -109,7 +110,12 @@ Buchungen::Buchungen(QWidget* eltern) : QDialog(eltern) {
   setWindowTitle(QStringLiteral("Buchungen"));
   const char* beschriftungen[] = {"Datensatz ID ", "Nachname ", "Vorname ", "Saldo ", "Buchungsart ",
                                   "Buchungsdatum ", "Betrag ", "Buchungstext "};
-  for (int i = 0; i < 8; ++i) setzen(new QLabel(QString::fromUtf8(beschriftungen[i]), this), 240, 240 + i * 420, 1500, 285);
+  for (int i = 0; i < 8; ++i) {
+    auto* l = new QLabel(QString::fromUtf8(beschriftungen[i]), this);
+    setzen(l, 240, 240 + i * 420, 1500, 285);
+    // The caption in full in the desktop's font; its trailing blank may reach into the gap.
+    l->resize(std::max(l->width(), l->sizeHint().width()), l->height());
+  }
   for (int i = 0; i < 4; ++i) {
     Text1[i] = new QLineEdit(this);
     Text1[i]->setObjectName(QStringLiteral("Text1(%1)").arg(i));

@@ -133,6 +133,9 @@ void FinanzListen::aufbauen() {
     Combo2[i]->setEditable(true);
     // Enter moves on; a typed year is never added to the list.
     Combo2[i]->setInsertPolicy(QComboBox::NoInsert);
+    // Room for a year beside the arrow.
+    Combo2[i]->setMinimumContentsLength(6);
+    Combo2[i]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     Combo2[i]->installEventFilter(this);
   }
   raster->addWidget(Combo1, 2, 1);

@@ -128,7 +128,6 @@ KursSollstellung::KursSollstellung(QWidget* eltern) : QDialog(eltern) {
     Text1[i] = new QLineEdit(this);
     Text1[i]->setObjectName(QStringLiteral("Text1(%1)").arg(i));
     Datumsfeld_einrichten(Text1[i], u'.');
-    Text1[i]->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")));
   }
   Combo2 = new QComboBox(this);
   Combo2->setObjectName(QStringLiteral("Combo2"));

@@ -1,5 +1,7 @@
 #include "core/Ansi.h"
 
+#include "core/Umschrift.h"
+
 #include <array>
 
 namespace velkaro {
@@ -42,7 +44,17 @@ QByteArray zuAnsi(const QString& text) {
   b.reserve(text.size());
   for (QChar c : text) {
     const int code = ansiCode(c);
-    b.append(code < 0 ? '?' : static_cast<char>(code));
+    if (code >= 0) {
+      b.append(static_cast<char>(code));
+      continue;
+    }
+    QByteArray ersatz;
+    for (QChar z : Zeichen_umschreiben(c)) {
+      const int zc = ansiCode(z);
+      if (zc < 0) break;
+      ersatz.append(static_cast<char>(zc));
+    }
+    b.append(ersatz.isEmpty() ? QByteArray(1, '?') : ersatz);
   }
   return b;
 }

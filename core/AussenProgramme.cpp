@@ -5,6 +5,7 @@
 #include "core/Texte.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -68,13 +69,35 @@ void Oeffnen_mit(const QString& pfad) {
   Aussenprogramm({Aussenauftrag::Art::Starten, programm, {pfad}});
 }
 
+void Ohne_Programm_melden(const QString& pfad, bool drucken) {
+  const QFileInfo datei(pfad);
+  const QString ordner = QDir::toNativeSeparators(datei.absolutePath());
+  const QString text =
+      (drucken ? QStringLiteral("Die Datei wurde erstellt, kann auf diesem Arbeitsplatz aber nicht gedruckt "
+                                "werden: es ist kein Drucksystem eingerichtet.")
+               : QStringLiteral("Die Datei wurde erstellt, kann auf diesem Arbeitsplatz aber nicht geöffnet "
+                                "werden: für Dateien dieser Art ist kein Programm eingerichtet.")) +
+      QStringLiteral("\n\nDatei:\t") + datei.fileName() + QStringLiteral("\nOrdner:\t") + ordner;
+  // Desktops open folders through xdg-open; tests record the call instead.
+  if (!antworter() && QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) {
+    Hinweis(text);
+    return;
+  }
+  const QString pfad_ordner = datei.absolutePath();
+  Hinweis(text, QStringLiteral("&Ordner öffnen"), [pfad_ordner] {
+    if (Aussenprogramm({Aussenauftrag::Art::Oeffnen, pfad_ordner, {}}) != AussenOK)
+      Meldung(QStringLiteral("Der Ordner %1 konnte nicht geöffnet werden.").arg(QDir::toNativeSeparators(pfad_ordner)),
+              Ausrufezeichen);
+  });
+}
+
 void Datei_oeffnen(const QString& pfad) {
   const int r = Aussenprogramm({Aussenauftrag::Art::Oeffnen, pfad, {}});
   if (r == AussenDateiFehlt)
     Meldung(QStringLiteral("Die gewünschte Zieldatei konnte nicht gefunden werden. Aktion abgebrochen."),
             Kritisch);
   else if (r == AussenKeinProgramm)
-    Oeffnen_mit(pfad);
+    Ohne_Programm_melden(pfad);
 }
 
 void Datei_oeffnen_oder_drucken(const QString& datei, const QString& ordner, bool drucken,
@@ -88,7 +111,8 @@ void Datei_oeffnen_oder_drucken(const QString& datei, const QString& ordner, boo
       Meldung(QStringLiteral("Die gesuchte Datei konnte nicht gefunden werden."), Kritisch);
       return;
     }
-    if (r != AussenKeinProgramm) return;
+    if (r == AussenKeinProgramm) Ohne_Programm_melden(pfad, drucken);
+    return;
   }
   Oeffnen_mit(pfad);
 }

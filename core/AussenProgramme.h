@@ -28,11 +28,16 @@ using Aussenantworter = std::function<int(const Aussenauftrag& auftrag)>;
 void Aussenantworter_setzen(Aussenantworter antworter);
 
 // Opens a file with its program; a missing file is reported, a file without an
-// associated program is offered to a chosen program.
+// associated program is named with its folder (Ohne_Programm_melden).
 void Datei_oeffnen(const QString& pfad);
 // Opens or prints ordner + datei; print wins over open-with, which is then reset.
+// Without a program for the file (or a print system) it is named with its folder.
 void Datei_oeffnen_oder_drucken(const QString& datei, const QString& ordner, bool drucken,
                                 bool& oeffnen_mit);
+// Tells, without waiting, which file was made and in which folder, when the desktop
+// has no program to show (or print) it; where the desktop opens folders, a button
+// opens that one. A running job goes on.
+void Ohne_Programm_melden(const QString& pfad, bool drucken = false);
 // Lets the user choose a program and opens the file with it.
 void Oeffnen_mit(const QString& pfad);
 

@@ -54,6 +54,8 @@ private:
 void Datumsfeld_einrichten(QLineEdit* feld, QChar trenner) {
   Tastensteuerung_einrichten(feld);
   feld->setMaxLength(10);
+  // A whole date fits, whatever width the form gives the box.
+  feld->setMinimumWidth(feld->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + 12);
   feld->installEventFilter(new Datumspruefung(feld, trenner));
 }
 

@@ -1,5 +1,7 @@
 #include "core/Fenster.h"
 
+#include "core/Fensterlage.h"
+
 #include <QDialog>
 
 namespace velkaro {
@@ -14,6 +16,8 @@ int Modal_zeigen(QDialog& fenster, Aktivierbar* oeffner) {
   int ergebnis = QDialog::Rejected;
   auto* kind = dynamic_cast<Aktivierbar*>(&fenster);
   if (!kind || kind->aktivieren()) {
+    // Every window keeps its size and its lists' column widths at this workstation.
+    Fensterlage_einrichten(&fenster);
     if (anzeiger()) {
       // The replacement may swap itself out while it drives the child.
       const ModalAnzeiger a = anzeiger();

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -141,6 +142,24 @@ QHBoxLayout* Knopfleiste(std::initializer_list<QWidget*> knoepfe) {
   return leiste;
 }
 
+void Platz_schaffen(QWidget* form, int ab_x, int breiter) {
+  if (breiter <= 0) return;
+  for (QWidget* w : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (!w->isWindow() && w->x() >= ab_x) w->move(w->x() + breiter, w->y());
+  form->resize(form->width() + breiter, form->height());
+}
+
+void Bildknopf_gestalten(QAbstractButton* knopf, int nummer) {
+  const QPixmap aktiv = Befehlsbild(nummer);
+  QIcon bild;
+  bild.addPixmap(aktiv, QIcon::Normal);
+  bild.addPixmap(Befehlsbild(nummer % 2 == 1 ? nummer + 1 : nummer), QIcon::Disabled);
+  knopf->setIcon(bild);
+  if (aktiv.isNull()) return;
+  knopf->setIconSize(aktiv.size());
+  knopf->setMinimumSize(knopf->sizeHint());
+}
+
 void Button_gestalten(QAbstractButton* knopf, int nummer, QLabel* bildfeld) {
   knopf->setText(QStringLiteral("       ") + knopf->text().trimmed());
   if (bildfeld->parentWidget() != knopf) {
@@ -179,6 +198,8 @@ void Rahmen_zentrieren(QWidget* form, QWidget* rahmen, int breite, int hoehe) {
   int oben = (aussen.height() - rahmen->height()) / 2;
   if (aussen.height() - rahmen->height() < Pixel(400)) oben -= Pixel(200);
   rahmen->move(links, oben);
+  // Opaque, so that the form's captions beneath do not show through the panel.
+  rahmen->setAutoFillBackground(true);
   rahmen->raise();
 }
 

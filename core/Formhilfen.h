@@ -43,11 +43,18 @@ void Schliessen_entfernen(QWidget* form);
 
 // The pictures of the command buttons in pairs: odd number enabled, the next even
 // number the same picture disabled (1/2 cancel, 3/4 OK, 5/6 save or export,
-// 7/8 delete, 9/10 print, 11/12 show, 13/14 statistics, 15/16 debit). The main
-// window registers where they come from.
+// 7/8 delete, 9/10 print, 11/12 show, 13/14 statistics, 15/16 debit, 17/18 lecturer
+// settlement). The main window registers where they come from.
 using Befehlsbildquelle = std::function<QPixmap(int nummer)>;
 void Befehlsbilder_setzen(Befehlsbildquelle quelle);
 QPixmap Befehlsbild(int nummer);
+
+// The numbers of the pictures that picture buttons show.
+enum Befehlsbildnummer : int { Bild_Statistik = 13, Bild_Sollstellung = 15, Bild_Dozentenabrechnung = 17 };
+
+// A picture button (no caption): picture nummer, the next even one while it is disabled;
+// the button is at least as large as its picture.
+void Bildknopf_gestalten(QAbstractButton* knopf, int nummer);
 
 // Lays the picture twin on a button: room in the caption, the picture box on the
 // button showing picture nummer; a click on it is a click on the button. When the
@@ -66,7 +73,11 @@ QHBoxLayout* Knopfleiste(std::initializer_list<QWidget*> knoepfe);
 void Combo_auswaehlen(QComboBox* box, int modus, const QString& text, int index,
                       int64_t nummer);
 
-// Sizes an inner frame (twips) and centres it on the form, in front.
+// Makes room in a form laid out by position: every child standing at or right of
+// ab_x (pixels) moves breiter to the right and the form widens by as much.
+void Platz_schaffen(QWidget* form, int ab_x, int breiter);
+
+// Sizes an inner frame (twips) and centres it on the form, in front and opaque.
 void Rahmen_zentrieren(QWidget* form, QWidget* rahmen, int breite, int hoehe);
 
 // Asks before unsaved input is thrown away; darf_abbrechen is true without unsaved

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace velkaro {
 namespace {
@@ -82,6 +83,24 @@ int fenster(const QString& text, int stil, const QString& titel) {
 int Meldung(const QString& text, int stil, const QString& titel) {
   if (antworter()) return antworter()(text, stil, titel);
   return fenster(text, stil, titel);
+}
+
+void Hinweis(const QString& text, const QString& knopf, std::function<void()> aktion) {
+  if (antworter()) {
+    if (antworter()(text, Information, {}) == AntwortJa && aktion) aktion();
+    return;
+  }
+  // Owned by the window in front, so that it can be read and closed while a modal
+  // dialog runs on.
+  auto* box = new QMessageBox(QMessageBox::Information, G.Programmtitel, text, QMessageBox::Ok,
+                              QApplication::activeWindow());
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::NonModal);
+  if (!knopf.isEmpty() && aktion) {
+    QAbstractButton* b = box->addButton(knopf, QMessageBox::ActionRole);
+    QObject::connect(b, &QAbstractButton::clicked, box, [aktion] { aktion(); });
+  }
+  box->show();
 }
 
 void Meldungsantworter_setzen(MeldungsAntworter a) { antworter() = std::move(a); }

@@ -20,6 +20,11 @@ enum Antwort : int { AntwortOK = 1, AntwortAbbrechen = 2, AntwortJa = 6, Antwort
 // Every message box of the program goes through here and returns the answer.
 int Meldung(const QString& text, int stil = NurOK, const QString& titel = {});
 
+// A notice that does not wait: shown beside the work, which goes on at once. knopf
+// (when given) is a second button beside OK that runs aktion. A responder gets the
+// text with the information style; its answer AntwortJa presses the button.
+void Hinweis(const QString& text, const QString& knopf = {}, std::function<void()> aktion = {});
+
 // Tests install a responder that records and answers instead of a window.
 using MeldungsAntworter = std::function<int(const QString& text, int stil, const QString& titel)>;
 void Meldungsantworter_setzen(MeldungsAntworter antworter);

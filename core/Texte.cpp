@@ -301,6 +301,10 @@ bool Zeichen_erlaubt(int code) {
   }
 }
 
+bool Inhaberzeichen_erlaubt(int code) {
+  return Zeichen_erlaubt(code) || (code > 0 && code <= 0xFFFF && QChar(char16_t(code)).isLetter());
+}
+
 static int letzterTrenner(const QString& pfad) {
   return std::max(pfad.lastIndexOf(u'\\'), pfad.lastIndexOf(u'/'));
 }

@@ -38,6 +38,9 @@ QString Rechnername();
 void Warten_Sekunden(int sekunden);
 QString Telefon_bereinigen(QString text);
 bool Zeichen_erlaubt(int tastencode);
+// The account holder is a name: Zeichen_erlaubt and every letter of a name (ß, accents);
+// the bank file transliterates what it cannot carry.
+bool Inhaberzeichen_erlaubt(int tastencode);
 QString Dateiname_aus_Pfad(const QString& pfad);
 QString Verzeichnis_aus_Pfad(const QString& pfad);
 int Zeichen_letzte_Position(const QString& text, const QString& suche);

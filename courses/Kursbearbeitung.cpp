@@ -234,6 +234,9 @@ void Kursbearbeitung::aufbauen() {
     Label6[i]->setObjectName(name("Label6", i));
   }
   Command3 = knopf(QStringLiteral("Command3"), QString(), QStringLiteral("Statistik anzeigen"));
+  Bildknopf_gestalten(Command8, Bild_Dozentenabrechnung);
+  Bildknopf_gestalten(Command16, Bild_Sollstellung);
+  Bildknopf_gestalten(Command3, Bild_Statistik);
 
   // Page 4.
   Text8 = new QTextEdit(this);

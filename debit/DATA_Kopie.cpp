@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QStorageInfo>
 
+#include <algorithm>
 #include <unistd.h>
 
 namespace velkaro {
@@ -126,6 +127,8 @@ DATA_Kopie::DATA_Kopie(QWidget* eltern) : QDialog(eltern) {
   setzen(Command6, 2160, 4800, 1695, 375);
   Command1 = knopf("Command1", "---->   Ü&bertragen   ---->");
   setzen(Command1, 3960, 2400, 1095, 495);
+  // The arrows of the caption in full: the target side moves to the right to make room.
+  const int breiter = std::max(0, Command1->sizeHint().width() - Command1->width());
   beschriftung("Label3(0)", "Ziellaufwerk", 5160, 240, 3735);
   Drive1 = new QComboBox(this);
   Drive1->setObjectName(QStringLiteral("Drive1"));
@@ -133,10 +136,14 @@ DATA_Kopie::DATA_Kopie(QWidget* eltern) : QDialog(eltern) {
   beschriftung("Label3(1)", "Zielverzeichnis", 5160, 900, 3735);
   Dir1 = new QLineEdit(this);
   Dir1->setObjectName(QStringLiteral("Dir1"));
-  Dir1->setReadOnly(true);
   setzen(Dir1, 5160, 1140, 2895, 315);
   Command7 = knopf("Command7", "Wählen...");
   setzen(Command7, 8100, 1140, 795, 315);
+  // The button takes the width its caption needs in the desktop's font; the box gives way.
+  if (const int mehr = Command7->sizeHint().width() - Command7->width(); mehr > 0) {
+    Command7->setGeometry(Command7->x() - mehr, Command7->y(), Command7->width() + mehr, Command7->height());
+    Dir1->resize(Dir1->width() - mehr, Dir1->height());
+  }
   beschriftung("Label2", "Dateien im Zielverzeichnis", 5160, 1560, 3735);
   File1 = new QListWidget(this);
   File1->setObjectName(QStringLiteral("File1"));
@@ -150,6 +157,8 @@ DATA_Kopie::DATA_Kopie(QWidget* eltern) : QDialog(eltern) {
   Command4->setAutoDefault(false);
   setzen(Command4, 7320, 5400, 1575, 420);
   Form_initialisieren(this, 9140, 6290);
+  Platz_schaffen(this, Command1->geometry().right() + 1, breiter);
+  Command1->resize(Command1->width() + breiter, Command1->height());
 
   connect(Command1, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command1_Click(); }); });
   connect(Command2, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Bankdateien_zeigen(true); }); });
@@ -157,6 +166,12 @@ DATA_Kopie::DATA_Kopie(QWidget* eltern) : QDialog(eltern) {
   connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command3_Click(); }); });
   connect(Command5, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command5_Click(); }); });
   connect(Command7, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command7_Click(); }); });
+  connect(Dir1, &QLineEdit::editingFinished, this, [this] { Fehler_melden([this] { (void)Dir1_uebernehmen(); }); });
+  // A typed folder is taken by the buttons themselves, so they wait for it.
+  connect(Dir1, &QLineEdit::textEdited, this, [this] {
+    Command1->setEnabled(true);
+    Command3->setEnabled(true);
+  });
   connect(Command4, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
   connect(Drive1, &QComboBox::activated, this, [this](int i) { Fehler_melden([&] { Laufwerk_waehlen(Drive1->itemData(i).toString()); }); });
 }
@@ -211,6 +226,14 @@ void DATA_Kopie::Command7_Click() {
   if (!gewaehlt.isEmpty()) Zielordner_setzen(gewaehlt);
 }
 
+bool DATA_Kopie::Dir1_uebernehmen() {
+  const QString text = Dir1->text().trimmed();
+  if (text.isEmpty() || mit_Trenner(QDir::cleanPath(text)) == ziel_) return true;
+  Zielordner_setzen(QDir::cleanPath(text));
+  // The refresh has told an unusable folder and closed the buttons.
+  return Command1->isEnabled();
+}
+
 void DATA_Kopie::Command5_Click() {
   File1->clear();
   const QDir d(ziel_);
@@ -230,6 +253,7 @@ void DATA_Kopie::Command5_Click() {
 }
 
 void DATA_Kopie::Command1_Click() {
+  if (!Dir1_uebernehmen()) return;
   const QString name = File2->currentItem() && File2->currentItem()->isSelected() ? File2->currentItem()->text() : QString();
   int kopiert = 0;
   if (!name.isEmpty()) {
@@ -271,6 +295,7 @@ void DATA_Kopie::Command1_Click() {
 }
 
 void DATA_Kopie::Command3_Click() {
+  if (!Dir1_uebernehmen()) return;
   if (Geschuetzter_Ordner(ziel_)) {
     Meldung(QStringLiteral("Im Programm- und im Einrichtungsordner werden keine Dateien gelöscht. Bitte wählen Sie ein "
                            "anderes Zielverzeichnis."),

@@ -48,6 +48,9 @@ public:
   void Command3_Click();  // delete the bank files of the target
   void Command5_Click();  // refresh the target list
   void Command7_Click();  // choose a folder
+  // A folder typed into Dir1 becomes the target (Enter, leaving the box, or a button
+  // pressed before either); false when a typed folder cannot be used.
+  bool Dir1_uebernehmen();
   // A target of the drive list.
   void Laufwerk_waehlen(const QString& ordner);
 

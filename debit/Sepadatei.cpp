@@ -1,6 +1,7 @@
 #include "debit/Sepadatei.h"
 
 #include "core/Textdatei.h"
+#include "core/Umschrift.h"
 #include "debit/Bankdaten.h"
 #include "debit/Bankdateien.h"
 #include "debit/Bankverzeichnis.h"
@@ -31,46 +32,6 @@ bool sepaZeichen(QChar c) {
     return true;
   default:
     return false;
-  }
-}
-
-const char* umschrift(char16_t z) {
-  switch (z) {
-  case u'Ä': return "Ae";
-  case u'Ö': return "Oe";
-  case u'Ü': return "Ue";
-  case u'ä': return "ae";
-  case u'ö': return "oe";
-  case u'ü': return "ue";
-  case u'ß': return "ss";
-  case u'ẞ': return "SS";
-  case u'&': return "+";
-  // Letters that no decomposition leads back to a base letter: their usual Latin spellings.
-  case u'Æ': return "Ae";
-  case u'æ': return "ae";
-  case u'Œ': return "Oe";
-  case u'œ': return "oe";
-  case u'Ø': return "Oe";
-  case u'ø': return "oe";
-  case u'Þ': return "Th";
-  case u'þ': return "th";
-  case u'Ð': case u'Đ': return "D";
-  case u'ð': case u'đ': return "d";
-  case u'Ł': return "L";
-  case u'ł': return "l";
-  case u'ı': return "i";
-  case u'Ħ': return "H";
-  case u'ħ': return "h";
-  case u'Ŧ': return "T";
-  case u'ŧ': return "t";
-  case u'Ŀ': return "L";
-  case u'ŀ': return "l";
-  case u'Ŋ': return "N";
-  case u'ŋ': return "n";
-  case u'ĸ': return "k";
-  case u'Ĳ': return "IJ";
-  case u'ĳ': return "ij";
-  default: return nullptr;
   }
 }
 
@@ -139,12 +100,11 @@ QString Sepa_Text(const QString& text, int maximal) {
     if (aus.size() >= maximal) break;
     if (sepaZeichen(c)) {
       anhaengen(c);
-    } else if (const char* u = umschrift(c.unicode())) {
-      for (; *u; ++u) anhaengen(QLatin1Char(*u));
     } else {
-      // A letter with marks keeps its base letter; anything else is a blank.
-      const QString zerlegt = QString(c).normalized(QString::NormalizationForm_D);
-      anhaengen(zerlegt.size() > 1 && sepaZeichen(zerlegt.at(0)) ? zerlegt.at(0) : QChar(u' '));
+      // Written out, or a letter with marks keeps its base letter; anything else is a blank.
+      const QString u = Zeichen_umschreiben(c);
+      if (u.isEmpty() || !std::all_of(u.begin(), u.end(), sepaZeichen)) anhaengen(QChar(u' '));
+      else for (QChar z : u) anhaengen(z);
     }
   }
   aus.truncate(maximal);

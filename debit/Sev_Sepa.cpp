@@ -31,9 +31,9 @@ bool zeichenErlaubt(QChar c) {
   }
 }
 
-bool nurErlaubteZeichen(const QString& t) {
+bool nurErlaubteZeichen(const QString& t, bool buchstaben = false) {
   for (QChar c : t)
-    if (!zeichenErlaubt(c)) return false;
+    if (!zeichenErlaubt(c) && !(buchstaben && c.isLetter())) return false;
   return true;
 }
 
@@ -142,7 +142,8 @@ int Bankdaten_pruefen(const QString& Bankname, const QString& BLZ, const QString
     return p.fehler(QStringLiteral("Der Name des Kontoinhabers hat maximal 50 Zeichen. Ändern "
                                    "Sie Ihre Eingabe!"),
                     Ausrufezeichen, -6);
-  if (!nurErlaubteZeichen(Kontoinhaber))
+  // A holder is a name and keeps its letters (ß, accents); the bank file transliterates them.
+  if (!nurErlaubteZeichen(Kontoinhaber, true))
     return p.fehler(QStringLiteral("Der Name des Kontoinhabers enthält unzulässige Zeichen. "
                                    "Ändern Sie Ihre Eingabe!"),
                     Ausrufezeichen, -6);

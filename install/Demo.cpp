@@ -256,7 +256,11 @@ void Vorlagendatei_schreiben(const QString& pfad, const QStringList& absaetze) {
       {"word/document.xml",
        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
-           koerper + "</w:body></w:document>"}};
+           koerper +
+           // A4 with the margins of German letters (25 mm left and top, 20 mm right and bottom).
+           "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1417\" w:right=\"1134\" "
+           "w:bottom=\"1134\" w:left=\"1417\" w:header=\"709\" w:footer=\"709\" w:gutter=\"0\"/></w:sectPr>"
+           "</w:body></w:document>"}};
   Docx_schreiben(pfad, d);
 }
 

@@ -207,6 +207,15 @@ void Datenintegritaet::Form_Load() {
   Testliste_einrichten();
   RichTextBox1->clear();
   Testliste_fuellen();
+  // The longest test name in full before the status boxes: the list widens, the rest gives way.
+  const int frei = Picture2[0]->x() - ListView1->x() - ListView1->frameWidth();
+  const int breiter = std::max(0, static_cast<QAbstractItemView*>(ListView1)->sizeHintForColumn(0) - frei);
+  if (breiter > 0) {
+    Platz_schaffen(this, Frame2->x(), breiter);
+    Platz_schaffen(Frame1, Picture2[0]->x(), breiter);
+    ListView1->resize(ListView1->width() + breiter, ListView1->height());
+    ListView1->setColumnWidth(0, ListView1->columnWidth(0) + breiter);
+  }
 }
 
 void Datenintegritaet::Testliste_einrichten() {

@@ -57,6 +57,9 @@ void KursListen::aufbauen() {
     }
     ++zeile;
   };
+  // The "bis" boxes take dates and course numbers as wide as the "von" boxes.
+  raster->setColumnStretch(2, 1);
+  raster->setColumnStretch(4, 1);
   auto ueberschrift = [&](const char* text) { raster->addWidget(new QLabel(QString::fromUtf8(text), rahmen), zeile++, 1); };
   auto combo = [&](const QString& name) {
     auto* c = new QComboBox(rahmen);

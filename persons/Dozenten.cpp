@@ -184,7 +184,7 @@ void Dozenten::aufbauen() {
   const char* banknamen[6] = {"Bank ", "BLZ ", "Kontonummer ", "Kontoinhaber ", "BIC ", "IBAN "};
   const int banklaengen[6] = {27, 8, 10, 27, 11, 34};
   const Dozentenfeldart bankarten[6] = {Dozentenfeldart::Bankname, Dozentenfeldart::Bankziffern,
-                                        Dozentenfeldart::Bankziffern, Dozentenfeldart::Bankname,
+                                        Dozentenfeldart::Bankziffern, Dozentenfeldart::Kontoinhaber,
                                         Dozentenfeldart::Bankcode, Dozentenfeldart::Bankcode};
   for (int i = 0; i < 6; ++i) {
     Text4[i] = zeile(Frame3[2], QStringLiteral("Text4(%1)").arg(i), banklaengen[i]);

@@ -32,11 +32,11 @@ Tastenwirkung betrag(const Feldzustand& f, int taste) {
 
 Tastenwirkung Dozent_Taste(Dozentenfeldart art, const Feldzustand& f, int taste) {
   using A = Dozentenfeldart;
-  const bool bank = art == A::Bankname || art == A::Bankziffern || art == A::Bankcode;
+  const bool bank = art == A::Bankname || art == A::Kontoinhaber || art == A::Bankziffern || art == A::Bankcode;
   if (taste == TasteEnter)
     return {art == A::Kennung ? Tastenwirkung::Springen : Tastenwirkung::Weiter, 0, false};
   if (taste == TasteEscape) {
-    if (art == A::Bankname || art == A::Bankziffern) return schlucken();
+    if (art == A::Bankname || art == A::Kontoinhaber || art == A::Bankziffern) return schlucken();
     if (art == A::Bankcode) return durch();
     if (art == A::Summe || art == A::Kennung) return durch(false);
     return {Tastenwirkung::Zurueck, 0, false};
@@ -55,6 +55,7 @@ Tastenwirkung Dozent_Taste(Dozentenfeldart art, const Feldzustand& f, int taste)
   case A::Betrag: return betrag(f, taste);
   case A::Summe: return durch(false);
   case A::Bankname: return Zeichen_erlaubt(taste) ? durch() : schlucken();
+  case A::Kontoinhaber: return Inhaberzeichen_erlaubt(taste) ? durch() : schlucken();
   case A::Datum:
     if (taste == TastePunkt) taste = TasteKomma;
     if (!ziffer(taste) && taste != TasteKomma) return schlucken();

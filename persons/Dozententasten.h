@@ -14,7 +14,8 @@ enum class Dozentenfeldart {
   Telefon,       // digits, "-" and "/"
   Betrag,        // rates: "." becomes ",", one ",", at most three digits before it
   Summe,         // read-only totals
-  Bankname,      // bank and holder: the characters of Zeichen_erlaubt
+  Bankname,      // bank: the characters of Zeichen_erlaubt
+  Kontoinhaber,  // holder: those and every letter of a name
   Bankziffern,   // bank code and account: digits
   Bankcode,      // BIC and IBAN
   Datum,         // "." becomes ","; digits and ","

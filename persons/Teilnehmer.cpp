@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -53,7 +54,7 @@ constexpr int BereichTeilnehmer = Bereich::Teilnehmer;
 
 // Which typed characters a box takes. Only what the user types or pastes is
 // filtered: a stored value is shown as it is.
-enum class Tastenart { Ziffern, Telefon, Datum, Bankname };
+enum class Tastenart { Ziffern, Telefon, Datum, Bankname, Kontoinhaber };
 
 bool zeichen_ok(Tastenart art, QChar& c) {
   const bool ziffer = c >= u'0' && c <= u'9';
@@ -64,6 +65,7 @@ bool zeichen_ok(Tastenart art, QChar& c) {
     if (c == u'.') c = u',';
     return ziffer || c == u',';
   case Tastenart::Bankname: return Zeichen_erlaubt(c.unicode());
+  case Tastenart::Kontoinhaber: return Inhaberzeichen_erlaubt(c.unicode());
   }
   return false;
 }
@@ -267,6 +269,8 @@ void Teilnehmer::aufbauen() {
     seite[i] = new QGridLayout(f);
     TabStrip1->addTab(f, QString::fromUtf8(titel[i]));
   }
+  // Every tab in sight: the form widens rather than hide one behind the scroll arrows.
+  TabStrip1->setMinimumWidth(TabStrip1->tabBar()->sizeHint().width() + 4);
   auto feldzeile = [&](QGridLayout* r, int zz, const QString& t, QWidget* a, int spalte = 0) {
     r->addWidget(new QLabel(t, this), zz, spalte);
     r->addWidget(a, zz, spalte + 1);
@@ -424,7 +428,8 @@ void Teilnehmer::aufbauen() {
   new Tastenfilter(Tastenart::Ziffern, Text1[3]);
   new Tastenfilter(Tastenart::Datum, Text1[5]);
   for (int i : {0, 1, 2, 4}) new Tastenfilter(Tastenart::Telefon, Text2[i]);
-  for (int i : {0, 3}) new Tastenfilter(Tastenart::Bankname, Text4[i]);
+  new Tastenfilter(Tastenart::Bankname, Text4[0]);
+  new Tastenfilter(Tastenart::Kontoinhaber, Text4[3]);
   for (int i : {1, 2}) new Tastenfilter(Tastenart::Ziffern, Text4[i]);
   Tastensteuerung_einrichten(Combo5->lineEdit());
   Combo5->lineEdit()->installEventFilter(this);

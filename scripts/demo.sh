@@ -11,7 +11,8 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 fi
 cd "$(dirname "$0")/.."
 bash scripts/pakete.sh
-bash scripts/bauen.sh
+# Only what it starts: the program, the installation tool and the updater.
+bash scripts/bauen.sh velkaro velkaro-einrichten VLUpdate
 ziel="${VELKARO_DEMO:-$HOME/velkaro-demo}"
 if [ ! -f "$ziel/Installation.ini" ]; then
   # The demo keeps the database password of a standard installation.

@@ -12,6 +12,7 @@ pakete=(
   python3-pyftpdlib python3-openssl openssl
   python3-docx python3-openpyxl libreoffice-writer-nogui
   cups cups-client printer-driver-cups-pdf libcups2-dev
+  qt6-translations-l10n
 )
 fehlend=()
 for p in "${pakete[@]}"; do

@@ -3,9 +3,9 @@
 #   scripts/screenshot.sh [--fenster NAME] [BILD.png]
 # Without --fenster (or with "hauptfenster") the program runs under a virtual X display,
 # signs on as the demo's administrator through the real sign-on dialog and the main
-# window is saved (default velkaro-hauptfenster.png). Other names (kursbearbeitung,
-# kurswahl, teilnehmer, dozenten, listenvorschau: the preview of a course's participant
-# list) show that window with the facility's first record,
+# window is saved (default velkaro-hauptfenster.png). Any other window of the program
+# (build/app/velkaro-fensterbild without arguments lists them; listenvorschau is the
+# preview of a course's participant list) is shown with the facility's first record,
 # drawn without any display (default velkaro-NAME.png).
 # VELKARO_BUILD names a build folder to use as it is (otherwise build/ is built).
 set -euo pipefail

@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -46,8 +47,10 @@ Einrichtungswahl::Einrichtungswahl(QWidget* eltern) : QDialog(eltern) {
   raster->addWidget(Label1, 0, 0, 1, 2);
   auto* koepfe = new QHBoxLayout;
   koepfe->setSpacing(0);
+  // The captions stand over the rows' columns: the number and its blanks take seven
+  // characters of the rows' font before the name's caption (itself led by a blank).
+  Label2->setFixedWidth(QFontMetrics(fest).horizontalAdvance(QString(7, u' ')));
   koepfe->addWidget(Label2);
-  koepfe->addSpacing(fontMetrics().horizontalAdvance(QStringLiteral("    ")));
   koepfe->addWidget(Label3, 1);
   raster->addLayout(koepfe, 1, 0);
   raster->addWidget(List1, 2, 0, 3, 1);

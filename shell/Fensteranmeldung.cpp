@@ -1,6 +1,8 @@
 #include "shell/Fensteranmeldung.h"
 
 #include "core/Fensterregister.h"
+#include "core/Formhilfen.h"
+#include "shell/Symbole.h"
 #include "courses/Kursart.h"
 #include "courses/Kursbearbeitung.h"
 #include "persons/Dozenten.h"
@@ -9,6 +11,8 @@
 namespace velkaro {
 
 void Fenster_anmelden() {
+  // The pictures of the command buttons, for every window as for the main window's.
+  Befehlsbilder_setzen(Befehlsbild_zeichnen);
   Fenster_registrieren(Fensterart::Kursart, Formoeffner<Kursart>());
   Fenster_registrieren(Fensterart::Kursbearbeitung, Formoeffner<Kursbearbeitung>());
   Fenster_registrieren(Fensterart::Dozenten, Formoeffner<Dozenten>());

@@ -96,6 +96,8 @@ Stammdaten::Stammdaten(QWidget* eltern) : QDialog(eltern) {
   zeile(9, "Kontoinhaber ", Text1[11]);
   zeile(10, " Konto-Nr. / BLZ ", Text1[10], Text1[9]);
   zeile(11, "IBAN / BIC ", Text1[13], Text1[14]);
+  // A German IBAN in full, without scrolling.
+  Text1[13]->setMinimumWidth(Text1[13]->fontMetrics().horizontalAdvance(QStringLiteral("DE00000000000000000000")) + 12);
   zeile(12, "Gläubiger-ID ", Text1[15]);
   zeile(13, "SEPA-Automatik ", Combo2, Command2);
   auto* knoepfe = Knopfleiste({cmdApply, cmdOK, cmdCancel});

@@ -41,7 +41,7 @@ void blatt(QPainter& p, int zeilen) {
 void zeichnen(QPainter& p, const QString& stamm) {
   const QString s = stamm.toLower();
   QColor farbe(60, 110, 190);
-  if (s == u"geld" || s == u"soll" || s == u"disc" || s == u"ktoaz") farbe = QColor(40, 140, 80);
+  if (s == u"geld" || s == u"soll" || s == u"disc" || s == u"ktoaz" || s == u"abrechnung") farbe = QColor(40, 140, 80);
   else if (s == u"ende") farbe = QColor(190, 60, 50);
   else if (s == u"eye" || s == u"keycode" || s == u"stamm" || s == u"drucker" || s == u"info")
     farbe = QColor(110, 100, 160);
@@ -112,6 +112,10 @@ void zeichnen(QPainter& p, const QString& stamm) {
     p.drawLine(QPointF(16, 16), QPointF(27, 16));
     p.drawLine(QPointF(23, 16), QPointF(23, 21));
     p.drawLine(QPointF(26, 16), QPointF(26, 20));
+  } else if (s == u"abrechnung") {
+    // The lecturer and what he is paid.
+    person(p, 11, 15, 0.75);
+    text(p, QStringLiteral("€"), 15, QRectF(15, 9, 15, 18));
   } else if (s == u"word") {
     text(p, QStringLiteral("W"), 20);
   } else {
@@ -155,7 +159,7 @@ QPixmap Symbolbild(const QString& stamm, bool aktiv) {
 }
 
 QPixmap Befehlsbild_zeichnen(int nummer) {
-  if (nummer < 1 || nummer > 16) return {};
+  if (nummer < 1 || nummer > 18) return {};
   const int art = (nummer + 1) / 2;
   const bool aktiv = nummer % 2 == 1;
   QPixmap bild(Seite, Seite);
@@ -195,7 +199,7 @@ QPixmap Befehlsbild_zeichnen(int nummer) {
       break;
     default: {
       // print, show, statistics and debit look like their icons
-      const char* stamm[] = {"drucker", "eye", "diagram", "Geld"};
+      const char* stamm[] = {"drucker", "eye", "diagram", "Geld", "abrechnung"};
       zeichnen(p, QString::fromLatin1(stamm[art - 5]));
     }
     }

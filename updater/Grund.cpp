@@ -150,8 +150,8 @@ void Fehlermeldung(int code, const QString& zusatz) {
 }
 
 void Externe_Anwendung_starten(const QString& pfad) {
-  // A file type without a program is offered to a chosen one; anything else passes.
-  if (Aussenprogramm({Aussenauftrag::Art::Oeffnen, pfad, {}}) == AussenKeinProgramm) Oeffnen_mit(pfad);
+  // A file type without a program is named with its folder; anything else passes.
+  if (Aussenprogramm({Aussenauftrag::Art::Oeffnen, pfad, {}}) == AussenKeinProgramm) Ohne_Programm_melden(pfad);
 }
 
 // ---- Facility databases ----

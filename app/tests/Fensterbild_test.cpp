@@ -1,5 +1,6 @@
 // The picture tool of scripts/screenshot.sh draws each named window of a demo facility.
 #include <QColor>
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -34,6 +35,20 @@ TEST(Fensterbild, jedesBenannteFensterWirdGezeichnet) {
     EXPECT_GT(farben.size(), 20) << name;
   }
   EXPECT_NE(Lauf(QStringLiteral(VELKARO_FENSTERBILD), {demo, QStringLiteral("gibtesnicht"), ordner.filePath("x.png")}), 0);
+}
+
+TEST(Fensterbild, keinFensterSchneidetBeschriftungOderWertAb) {
+  QTemporaryDir ordner;
+  const QString demo = ordner.filePath(QStringLiteral("demo"));
+  ASSERT_EQ(Lauf(QStringLiteral(VELKARO_EINRICHTEN), {demo, QStringLiteral("Molte"), QStringLiteral("--demo")}), 0);
+  // Every window of the program, each caption and value measured in the installed font;
+  // the tool names what is cut on the error channel and ends with 3.
+  const QString bilder = ordner.filePath(QStringLiteral("bilder"));
+  EXPECT_EQ(Lauf(QStringLiteral(VELKARO_FENSTERBILD), {QStringLiteral("--pruefen"), demo, QStringLiteral("alle"), bilder}), 0);
+  const QStringList gezeichnet = QDir(bilder).entryList({QStringLiteral("*.png")});
+  EXPECT_GE(gezeichnet.size(), 28) << gezeichnet.join(u' ').toStdString();
+  for (const char* name : {"datentraeger", "datenintegritaet", "kurslisten", "einrichtungswahl", "teilnehmer"})
+    EXPECT_TRUE(gezeichnet.contains(QString::fromLatin1(name) + QStringLiteral(".png"))) << name;
 }
 
 } // namespace

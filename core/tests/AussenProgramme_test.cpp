@@ -7,7 +7,9 @@
 #include "core/tests/support/Testinstallation.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QFile>
+#include <QMessageBox>
 #include <QUrl>
 #include <QUrlQuery>
 #include <arpa/inet.h>
@@ -31,7 +33,7 @@ protected:
   test::Meldungsrekorder meldungen;
 };
 
-TEST_F(Aussen, DateiOeffnenMeldetFehlendeDateiUndBietetProgrammwahl) {
+TEST_F(Aussen, DateiOeffnenMeldetFehlendeDateiUndNenntDateiOhneProgramm) {
   {
     // The real desktop is asked: a missing file never starts anything.
     Datei_oeffnen(installation.einrichtungsordner() + QStringLiteral("fehlt.pdf"));
@@ -40,18 +42,42 @@ TEST_F(Aussen, DateiOeffnenMeldetFehlendeDateiUndBietetProgrammwahl) {
                                           "Aktion abgebrochen.")}));
     EXPECT_EQ(meldungen.meldungen()[0].stil, Kritisch);
   }
+  // Without a program: no chooser, the file and its folder named; the button opens the folder.
   test::Aussenrekorder aussen;
   aussen.antworten({AussenKeinProgramm});
-  meldungen.eingaben({QStringLiteral("/usr/bin/betrachter")});
-  Datei_oeffnen(QStringLiteral("/tmp/a.xyz"));
+  meldungen.antworten({AntwortJa});
+  Datei_oeffnen(QStringLiteral("/tmp/bank/a.xyz"));
   ASSERT_EQ(aussen.auftraege().size(), 2u);
   EXPECT_EQ(aussen.auftraege()[0].art, Art::Oeffnen);
-  EXPECT_EQ(aussen.auftraege()[1].art, Art::Starten);
-  EXPECT_EQ(aussen.auftraege()[1].ziel, QStringLiteral("/usr/bin/betrachter"));
-  EXPECT_EQ(aussen.auftraege()[1].argumente, QStringList({QStringLiteral("/tmp/a.xyz")}));
-  ASSERT_EQ(meldungen.anfragen().size(), 1u);
-  EXPECT_EQ(meldungen.anfragen()[0].art, Eingabeart::DateiOeffnen);
-  EXPECT_EQ(meldungen.meldungen().size(), 1u);
+  EXPECT_EQ(aussen.auftraege()[1].art, Art::Oeffnen);
+  EXPECT_EQ(aussen.auftraege()[1].ziel, QStringLiteral("/tmp/bank"));
+  EXPECT_TRUE(meldungen.anfragen().empty());
+  ASSERT_EQ(meldungen.meldungen().size(), 2u);
+  EXPECT_EQ(meldungen.meldungen()[1].text,
+            QStringLiteral("Die Datei wurde erstellt, kann auf diesem Arbeitsplatz aber nicht geöffnet werden: für "
+                           "Dateien dieser Art ist kein Programm eingerichtet.\n\nDatei:\ta.xyz\nOrdner:\t/tmp/bank"));
+  EXPECT_EQ(meldungen.meldungen()[1].stil, Information);
+}
+
+TEST(AussenFenster, HinweisOhneProgrammWartetNicht) {
+  // The real window: shown beside the work, Datei_oeffnen has returned while it is open.
+  test::Testanwendung();
+  test::Aussenrekorder aussen;
+  aussen.antworten({AussenKeinProgramm});
+  Datei_oeffnen(QStringLiteral("/tmp/bank/Liste.xlsx"));
+  QMessageBox* box = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->text().contains(QStringLiteral("Datei:\tListe.xlsx\nOrdner:\t/tmp/bank")));
+  QAbstractButton* ordner = nullptr;
+  for (QAbstractButton* b : box->buttons())
+    if (b->text() == QStringLiteral("&Ordner öffnen")) ordner = b;
+  ASSERT_NE(ordner, nullptr);
+  ordner->click();
+  ASSERT_EQ(aussen.auftraege().size(), 2u);
+  EXPECT_EQ(aussen.auftraege()[1].ziel, QStringLiteral("/tmp/bank"));
+  box->close();
 }
 
 TEST_F(Aussen, OeffnenOderDrucken) {
@@ -67,7 +93,12 @@ TEST_F(Aussen, OeffnenOderDrucken) {
       {true, true, {}, {Art::Drucken}, 0, nullptr},
       {false, true, {}, {Art::Starten}, 1, nullptr},
       {false, false, {}, {Art::Oeffnen}, 0, nullptr},
-      {false, false, {AussenKeinProgramm}, {Art::Oeffnen, Art::Starten}, 1, nullptr},
+      {false, false, {AussenKeinProgramm}, {Art::Oeffnen}, 0,
+       "Die Datei wurde erstellt, kann auf diesem Arbeitsplatz aber nicht geöffnet werden: für Dateien dieser Art "
+       "ist kein Programm eingerichtet.\n\nDatei:\tprotokoll.txt\nOrdner:\t/tmp/bank"},
+      {true, false, {AussenKeinProgramm}, {Art::Drucken}, 0,
+       "Die Datei wurde erstellt, kann auf diesem Arbeitsplatz aber nicht gedruckt werden: es ist kein "
+       "Drucksystem eingerichtet.\n\nDatei:\tprotokoll.txt\nOrdner:\t/tmp/bank"},
       {true, false, {AussenDateiFehlt}, {Art::Drucken}, 0,
        "Die gesuchte Datei konnte nicht gefunden werden."},
   };

@@ -7,6 +7,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -249,6 +251,22 @@ TEST_F(Formhilfen, RahmenMittigImFormular) {
   // Less than 400 twips of room: 200 twips higher.
   Rahmen_zentrieren(&form, &rahmen, 3000, 5700);
   EXPECT_EQ(rahmen.geometry(), QRect(200, 10 - 13, 200, 380));
+}
+
+TEST_F(Formhilfen, RahmenVerdecktDieBeschriftungenDarunter) {
+  // The same panel over an empty form and over a form with a caption beneath it.
+  QImage bilder[2];
+  for (int mit = 0; mit < 2; ++mit) {
+    QDialog form;
+    form.resize(600, 400);
+    if (mit) (new QLabel(QStringLiteral("Kursgruppe Kurs Nr Bezeichnung Kurszeitraum"), &form))->setGeometry(150, 180, 300, 30);
+    auto* rahmen = new QGroupBox(QStringLiteral("Teilnehmerauswahl"), &form);
+    Rahmen_zentrieren(&form, rahmen, 4500, 3000);
+    form.show();
+    QApplication::processEvents();
+    bilder[mit] = form.grab(rahmen->geometry()).toImage();
+  }
+  EXPECT_EQ(bilder[0], bilder[1]);
 }
 
 TEST_F(Formhilfen, FarbverlaufVonUntenNachOben) {

@@ -55,6 +55,17 @@ TEST_F(Webexport, dieBeispielzeileStehtByteFuerByteInWindows1252MitCrLf) {
   EXPECT_EQ(lesen(pfad), kopf + zeile);
 }
 
+TEST_F(Webexport, zeichenAusserhalbDerCodeseiteWerdenWieInDerBankdateiUmschrieben) {
+  const int64_t cz = kurs({{"kur_kursart_id", zahl(englisch)}, {"kur_nummer", "CZ-1"},
+                          {"kur_bezeichnung", "Čeština mit Dvořák"}, {"kur_endedatum", "31.07.2026"},
+                          {"kur_endedatum_def", 20260731}, {"kur_ort1", "Raum ß"}});
+  EXPECT_EQ(Webexport_schreiben(pfad, {cz}), 1);
+  const QByteArray inhalt = lesen(pfad).mid(Exportkopf().size());
+  EXPECT_TRUE(inhalt.startsWith("Sprachen;Englisch;CZ-1;Ce\x9atina mit Dvor\xe1k;")) << inhalt.toStdString();
+  EXPECT_TRUE(inhalt.contains(";Raum \xdf;"));
+  EXPECT_FALSE(inhalt.contains('?'));
+}
+
 TEST_F(Webexport, semikolonsWerdenKommasUndFehlendeWerteLeereFelder) {
   const int64_t klasse = kursart(QStringLiteral("Kunst;Kultur"), 1, 0);
   const int64_t gruppe = kursart(QStringLiteral("Malen;Zeichnen"), 0, klasse);

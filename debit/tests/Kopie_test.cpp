@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <cerrno>
 #include <functional>
@@ -257,6 +258,31 @@ TEST_F(Kopie, UnlesbaresZielSperrtKopierenUndLoeschen) {
   d.Command7->click();
   EXPECT_EQ(d.Dir1->text(), Ziel());
   EXPECT_TRUE(d.Command1->isEnabled());
+}
+
+TEST_F(Kopie, GetippterZielordnerWirdGenommen) {
+  Meldungsrekorder r;
+  auto d = Dialog(QDir::homePath());
+  QDir().mkpath(Ziel() + QStringLiteral("Stick"));
+  // Typed and copied at once, without Enter or leaving the box.
+  d->Dir1->setFocus();
+  d->Dir1->selectAll();
+  QTest::keyClicks(d->Dir1, Ziel() + QStringLiteral("Stick"));
+  d->File2->setCurrentRow(0);
+  r.antworten({AntwortJa});
+  d->Command1->click();
+  EXPECT_EQ(d->Zielordner(), Ziel() + QStringLiteral("Stick/"));
+  EXPECT_TRUE(QFile::exists(Ziel() + QStringLiteral("Stick/SEPA.XML")));
+  EXPECT_EQ(Eintraege(d->File1), QStringList{QStringLiteral("SEPA.XML")});
+  // Enter takes a typed folder and lists it; a missing one is told and closes the buttons.
+  d->Dir1->selectAll();
+  QTest::keyClicks(d->Dir1, Ziel() + QStringLiteral("fehlt"));
+  QTest::keyClick(d->Dir1, Qt::Key_Return);
+  EXPECT_EQ(r.texte().last(), QStringLiteral("Beim Zugriff auf das gewählte Verzeichnis ist ein Fehler aufgetreten."));
+  EXPECT_FALSE(d->Command1->isEnabled());
+  // The caption of the chooser button fits.
+  EXPECT_GE(d->Command7->width(), d->Command7->sizeHint().width());
+  EXPECT_LE(d->Dir1->geometry().right(), d->Command7->geometry().left());
 }
 
 } // namespace

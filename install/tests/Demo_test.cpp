@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace velkaro {
@@ -98,6 +99,20 @@ TEST(Demo, einGlaubwuerdigerJahrgang) {
         EXPECT_TRUE(angeboten.contains(f, Qt::CaseInsensitive)) << f.toStdString();
     }
     EXPECT_EQ(n, 2);
+  }
+  // Their letters come out on A4 with German margins, as Word reads the page set-up.
+  for (const QString& datei : QDir(inst.einrichtungsordner() + QStringLiteral("/vorlagen")).entryList({QStringLiteral("*.docx")})) {
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import docx, sys\n"
+                            "s = docx.Document(sys.argv[1]).sections[-1]\n"
+                            "print(' '.join(str(round(x.mm)) for x in (s.page_width, s.page_height, s.top_margin, "
+                            "s.right_margin, s.bottom_margin, s.left_margin)))"),
+             inst.einrichtungsordner() + QStringLiteral("/vorlagen/") + datei});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QStringLiteral("210 297 25 20 20 25"))
+        << datei.toStdString() << p.readAllStandardError().toStdString();
   }
   // The registrations waiting: the website's header and 21 fields, for courses that exist.
   const QDir anmeldungen(inst.einrichtungsordner() + QStringLiteral("/Anmeldungen"));

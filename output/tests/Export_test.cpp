@@ -85,6 +85,8 @@ TEST_F(Export, KleineTabelleByteFuerByte) {
   w(3, 2) = QStringLiteral("7");
   Zeile_ausgeben(Ziel_Export, sd, w, y, 1, 2, 0, &datei);
   datei.Zeile_schreiben(QStringLiteral("es konnten keine weiteren Teilnehmer gefunden werden"));
+  // Letters outside the code page are transliterated as in the bank file.
+  datei.Zeile_schreiben(QStringLiteral("Dvořák, Zoë; Čapek"));
   ASSERT_TRUE(datei.schliessen());
   EXPECT_EQ(y, 0);
 
@@ -100,7 +102,8 @@ TEST_F(Export, KleineTabelleByteFuerByte) {
       "Nr\t\tName\tStra\xdf" "e\tBeitrag\tKorrektur\r\n"
       "1\t\tJ\xfcrgen Wei\xdf\tHauptstr. 1\t12,50\t\r\n"
       "\t\t\tAm Bach  3\t-0,29\t7,00\r\n"
-      "es konnten keine weiteren Teilnehmer gefunden werden\r\n";
+      "es konnten keine weiteren Teilnehmer gefunden werden\r\n"
+      "Dvor\xe1k, Zo\xeb; Capek\r\n";
   EXPECT_EQ(lesen(pfad), erwartet);
   EXPECT_TRUE(meldungen.meldungen().empty());
 }

@@ -96,6 +96,12 @@ TEST(Dozententasten, FeldartenTabelle) {
       {A::Bankcode, TasteEscape, "durch markiert"},
       {A::Bankname, '#', "schlucken"},
       {A::Bankname, 0xC4, "durch markiert"},  // Ä
+      {A::Bankname, 0xDF, "schlucken"},       // ß: not in a bank's name
+      {A::Kontoinhaber, 0xDF, "durch markiert"},  // but in its holder's
+      {A::Kontoinhaber, 0x159, "durch markiert"}, // ř
+      {A::Kontoinhaber, '#', "schlucken"},
+      {A::Kontoinhaber, TasteEscape, "schlucken"},
+      {A::Kontoinhaber, TasteRueck, "durch"},
       {A::Bankziffern, 'x', "schlucken"},
       {A::Postleitzahl, '7', "durch markiert"},
       {A::Postleitzahl, 'a', "schlucken"},

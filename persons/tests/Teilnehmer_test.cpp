@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QKeyEvent>
@@ -743,7 +744,12 @@ TEST_F(TeilnehmerForm, BankdatenImFormular) {
   EXPECT_EQ(text(t, "Text1(3)")->text(), u"506");
   text(t, "Text4(3)")->clear();
   tippen(text(t, "Text4(3)"), QStringLiteral("Jörg ~ßO'Neill & Co."));
-  EXPECT_EQ(text(t, "Text4(3)")->text(), u"Jörg ONeill & Co.");
+  EXPECT_EQ(text(t, "Text4(3)")->text(), u"Jörg ßONeill & Co.");
+  // Pasted as well: the letters of a name stay.
+  text(t, "Text4(3)")->clear();
+  QApplication::clipboard()->setText(QStringLiteral("Weiß Großmann, Zoë Dvořák"));
+  QTest::keySequence(text(t, "Text4(3)"), QKeySequence::Paste);
+  EXPECT_EQ(text(t, "Text4(3)")->text(), u"Weiß Großmann, Zoë Dvořák");
   QTest::keyClicks(text(t, "Text1(5)"), "1.2.90x");
   EXPECT_EQ(text(t, "Text1(5)")->text(), u"1,2,90");
   QApplication::sendEvent(text(t, "Text1(5)"), &raus);

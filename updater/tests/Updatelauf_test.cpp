@@ -386,7 +386,11 @@ TEST(VelkaroUpdate, HistoryOpensThePackagesHistoryFile) {
   aussen.antworten({AussenKeinProgramm});
   VelkaroUpdate fenster({});
   fenster.Command3->click();
-  ASSERT_EQ(rekorder.texte(), QStringList{QStringLiteral("Möchten Sie die Historie zu diesem Update anzeigen.")});
+  ASSERT_EQ(rekorder.texte().size(), 2);
+  EXPECT_EQ(rekorder.texte()[0], QStringLiteral("Möchten Sie die Historie zu diesem Update anzeigen."));
+  // Without a program for text files the file is named with its folder, no chooser.
+  EXPECT_TRUE(rekorder.texte()[1].contains(QStringLiteral("Datei:\thistorie.txt")));
+  EXPECT_TRUE(rekorder.anfragen().empty());
   ASSERT_GE(aussen.auftraege().size(), 1u);
   EXPECT_EQ(aussen.auftraege()[0].ziel, paket.pfad() + QStringLiteral("historie.txt"));
 }
