@@ -14,6 +14,7 @@
 #include "core/Meldungen.h"
 #include "core/Sperren.h"
 #include "core/Texte.h"
+#include "core/Wartung.h"
 #include "debit/Bankdateien.h"
 #include "debit/DATA_Kopie.h"
 #include "debit/Einzugprotokoll.h"
@@ -298,6 +299,7 @@ void DATA::Command2_Click() {
     return;
   // A run from the same dialog after an earlier one has ended takes the lock again.
   if (!gesperrt_ && !sperren()) return;
+  if (!Datenbank_unbeschaedigt()) return;
   G.Seitenzaehler = 0;
   int anzahl = 0, fehler = 0;
   QString dateiname, zweck = Text2->text();
@@ -466,6 +468,7 @@ void DATA::Bankdatei_erstellen(int& anzahl, QString& dateiname, int& fehler, QSt
 }
 
 bool DATA::DATA_verbuchen() {
+  if (!Datenbank_unbeschaedigt()) return false;
   status(QStringLiteral("Die Daten werden verbucht."), 2);
   Tagesdatum_auffrischen();
   const QString heute = G.Tagesdatum;

@@ -4,6 +4,7 @@
 #include "core/Datenbank.h"
 #include "core/Ansi.h"
 #include "core/Fehler.h"
+#include "core/Freigabe.h"
 #include "core/Ini.h"
 #include "core/Textdatei.h"
 
@@ -89,6 +90,7 @@ void Datenbank_anlegen(const QString& pfad, const QString& passwort, const QStri
 void Installation_anlegen(const Installationsvorgaben& v) {
   const QString passwortfehler = Datenbankpasswort_Fehler(v.passwort);
   if (!passwortfehler.isEmpty()) throw Fehler(passwortfehler);
+  if (const QString unsicher = Freigabe_pruefen(v.programmordner); !unsicher.isEmpty()) throw Fehler(unsicher);
   QString prog = v.programmordner;
   if (!prog.endsWith(u'/')) prog += u'/';
   ordner(prog);

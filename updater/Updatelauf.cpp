@@ -5,6 +5,7 @@
 #include "core/Fehler.h"
 #include "core/Meldungen.h"
 #include "core/Textdatei.h"
+#include "core/Wartung.h"
 #include "core/Zahlwert.h"
 #include "updater/Grund.h"
 
@@ -429,6 +430,12 @@ void Update_durchfuehren(Laufwerte& l) {
   // An installation gets its version file with its first update; until then its
   // databases carry the installation's password, as every one laid out here does.
   const int64_t kennwortversion = QFileInfo::exists(l.datei[1]) ? l.Version[1] : 7'000'000;
+  // A damaged database is neither backed up over a sound backup nor upgraded; nothing
+  // of the update is done until it is mended.
+  for (int i = 0; i <= 10 && l.Umfang != 22; ++i) {
+    const QString P = finden(U.Installationsordner + Einrichtungsname(i), QStringLiteral("velkaro.mdb"));
+    if (QFileInfo(P).isFile() && !Datenbank_unbeschaedigt(P, DB_Kennwort(kennwortversion), titel())) return;
+  }
   for (int i = 0; i <= 10; ++i) {
     const QString D = U.Installationsordner + Einrichtungsname(i) + u'/';
     if (!QFileInfo(D).isDir()) continue;

@@ -8,6 +8,7 @@
 #include "core/Global.h"
 #include "core/tests/support/Testinstallation.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace velkaro;
@@ -249,6 +250,40 @@ TEST(Testlauf, EinGescheiterterTestWirdGemeldetUndNieAlsInOrdnung) {
   EXPECT_TRUE(vii.contains(u"\tTest abgebrochen:\t"_qs)) << vii.toStdString();
   EXPECT_TRUE(vii.contains(u"\tTest VII\tErgebnis\n"_qs));
   EXPECT_TRUE(bericht.text().contains(u"\tdavon abgebrochen\t\t1\n"_qs));
+}
+
+TEST(Testlauf, EineBeschaedigteDatenbankdateiStehtAmAnfangDesBerichts) {
+  Testanwendung();
+  Testinstallation inst;
+  Testbericht sauber;
+  EXPECT_TRUE(Datenbankpruefung(sauber));
+  EXPECT_EQ(sauber.text(), QString());
+  {
+    Datenbank& db = Hauptdatenbank();
+    Transaktion t(db);
+    for (int i = 0; i < 3000; ++i)
+      db.einfuegen(QStringLiteral("insert into [teilnehmer] ([tln_name], [tln_ort]) values (?, 'Musterstadt');"),
+                   {QStringLiteral("Teilnehmer %1").arg(i)});
+    t.bestaetigen();
+  }
+  Datenbank::alle_schliessen();
+  {
+    // A write that never reached the share: the file's last pages are missing.
+    QFile f(G.Datenbankpfad);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(f.size() - 3 * 4096));
+  }
+  Testbericht bericht;
+  EXPECT_FALSE(Datenbankpruefung(bericht));
+  const QStringList zeilen = bericht.text().split(u'\n');
+  ASSERT_GT(zeilen.size(), 4);
+  EXPECT_EQ(zeilen[0], u"\tDatenbank\tD A T E N B A N K D A T E I"_qs);
+  EXPECT_TRUE(zeilen[2].startsWith(u"\tSchaden:\t"_qs)) << zeilen[2].toStdString();
+  // The advice, wrapped for the page.
+  EXPECT_TRUE(QString(bericht.text()).replace(u"\n\t"_qs, u" "_qs).contains(u"mit \"Datenbank reparieren\""_qs))
+      << bericht.text().toStdString();
+  for (const QString& z : zeilen) EXPECT_LE(z.size(), 100) << z.toStdString();
+  Datenbank::alle_schliessen();
 }
 
 TEST(Berechtigung, NurEbeneEinsDarfDieTestsUndDasLoeschen) {
