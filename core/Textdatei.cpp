@@ -286,25 +286,26 @@ void Sperrdatei_freigeben(int fd) {
 }
 
 Dateisperre::Dateisperre(const QString& pfad) {
-  const QString nicht_gesperrt = QStringLiteral("Die Datei %1 konnte nicht gesperrt werden.").arg(pfad);
+  const auto nicht_gesperrt = [&pfad] {
+    return DateiFehler(QStringLiteral("Die Datei %1 konnte nicht gesperrt werden.").arg(pfad));
+  };
   fd_ = Sperrdatei_oeffnen(pfad);
-  if (fd_ < 0) throw DateiFehler(nicht_gesperrt);
+  if (fd_ < 0) throw nicht_gesperrt();
+  int grund = Sperrdatei_sperren(fd_, true, std::chrono::milliseconds(Wartezeit_ms));
   // An exclusive lock needs its file open for writing. A lock file that this user may
   // only read (another user took the group's write right from it) is held shared,
   // which keeps out every writer of it; a second lock file beside it, taken only by
   // such users, keeps them apart from one another.
-  const bool nur_lesend = (::fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDONLY;
-  const auto ende = std::chrono::steady_clock::now() + std::chrono::milliseconds(Wartezeit_ms);
-  const auto rest = [&ende] {
-    return std::max(std::chrono::milliseconds(0),
-                    std::chrono::duration_cast<std::chrono::milliseconds>(ende - std::chrono::steady_clock::now()));
-  };
-  int grund = 0;
-  if (nur_lesend) {
+  if (grund == EBADF) {
+    const auto ende = std::chrono::steady_clock::now() + std::chrono::milliseconds(Wartezeit_ms);
+    const auto rest = [&ende] {
+      return std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                        ende - std::chrono::steady_clock::now()));
+    };
     nebensperre_ = Sperrdatei_oeffnen(pfad + QStringLiteral(".lck"));
     grund = nebensperre_ < 0 ? EBADF : Sperrdatei_sperren(nebensperre_, true, rest());
+    if (grund == 0) grund = Sperrdatei_sperren(fd_, false, rest());
   }
-  if (grund == 0) grund = Sperrdatei_sperren(fd_, !nur_lesend, rest());
   if (grund == 0) return;
   for (int* fd : {&fd_, &nebensperre_})
     if (*fd >= 0) {
@@ -316,7 +317,7 @@ Dateisperre::Dateisperre(const QString& pfad) {
                                          "Arbeitsplatz bearbeitet und ist gesperrt. Bitte "
                                          "versuchen Sie es in einem Augenblick noch einmal.")
                               .arg(pfad));
-  throw DateiFehler(nicht_gesperrt);
+  throw nicht_gesperrt();
 }
 
 Dateisperre::~Dateisperre() {
