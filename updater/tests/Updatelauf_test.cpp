@@ -106,6 +106,43 @@ static const Versionsfall Versionsfaelle[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Updatelauf, Versionen_und_Umfaenge, ::testing::ValuesIn(Versionsfaelle));
 
+TEST(Updatelauf, ADamagedDatabaseStopsTheUpdateBeforeAnythingChanges) {
+  Alte_Installation inst;
+  Paket paket(QStringLiteral("07.07.0000"), 2);
+  const QString e2 = inst.datenbank(2);
+  {
+    auto db = Datenbank::oeffnen(e2, Alte_Installation::passwort());
+    Transaktion t(*db);
+    for (int i = 0; i < 3000; ++i)
+      db->einfuegen(QStringLiteral("insert into [teilnehmer] ([tln_name]) values (?);"), {QStringLiteral("T%1").arg(i)});
+    t.bestaetigen();
+  }
+  Datenbank::alle_schliessen();
+  {
+    // A write that never reached the share: the file's last pages are missing.
+    QFile f(e2);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(f.size() - 3 * 4096));
+  }
+  const QByteArray vorher = lesen(e2);
+  velkaro::test::Meldungsrekorder rekorder;
+  laufen(paket, inst);
+  const QStringList texte = rekorder.texte();
+  ASSERT_EQ(texte.size(), 2) << texte.join(u'\n').toStdString();
+  EXPECT_TRUE(texte[1].startsWith(QStringLiteral("Die Prüfung der Datenbank ")) && texte[1].contains(u"E002"))
+      << texte[1].toStdString();
+  // The damaged file as it was, the sound one not upgraded either.
+  EXPECT_EQ(lesen(e2), vorher);
+  EXPECT_FALSE(aktualisiert(inst.datenbank(1)));
+  for (int e = 1; e <= 2; ++e) {
+    SCOPED_TRACE(e);
+    EXPECT_FALSE(QFileInfo::exists(Sicherungsordner(QFileInfo(inst.datenbank(e)).absolutePath()) +
+                                   QLatin1String(Sicherung_vor_Update)));
+  }
+  EXPECT_FALSE(QFileInfo::exists(inst.programmordner() + QStringLiteral("velkaro")));
+  EXPECT_EQ(installierte_version(inst.programmordner()), QStringLiteral("07.01.0000"));
+}
+
 TEST(Updatelauf, AFailedUpgradeKeepsTheVersionFileAndARerunRepairsIt) {
   Alte_Installation inst;
   Paket paket(QStringLiteral("07.07.0000"), 2);
