@@ -6,55 +6,28 @@
 #include "core/Meldungen.h"
 #include "core/Textdatei.h"
 #include "core/Wartung.h"
+#include "core/tests/support/Beschaedigung.h"
 #include "core/tests/support/Testinstallation.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <functional>
 #include <gtest/gtest.h>
 
 using namespace velkaro;
 
 namespace {
 
-// Enough participants for the file to have many pages; then no connection is kept,
-// so that the next one reads the file as it lies on the disk.
-void Fuellen() {
-  Datenbank& db = Hauptdatenbank();
-  Transaktion t(db);
-  for (int i = 0; i < 3000; ++i)
-    db.einfuegen(QStringLiteral("insert into [teilnehmer] ([tln_name], [tln_vorname], [tln_ort]) values (?, ?, ?);"),
-                 {QStringLiteral("Teilnehmer %1").arg(i), QStringLiteral("Vorname"), QStringLiteral("Musterstadt")});
-  t.bestaetigen();
-  Datenbank::alle_schliessen();
-}
+void Fuellen() { test::Datenbank_fuellen(G.Datenbankpfad, G.Datenbankpasswort); }
 
-struct Schaden {
+struct Schadensfall {
   const char* name;
-  std::function<void(QFile&)> anrichten;
+  test::Schaden art;
 };
-
-// What a lost or torn write on a share leaves: a page overwritten, the end cut off.
-const Schaden Schaeden[] = {
-    {"Seite_ueberschrieben",
-     [](QFile& f) {
-       f.seek(f.size() / 2 / 4096 * 4096 + 100);
-       f.write(QByteArray(600, '\x5a'));
-     }},
-    {"Ende_fehlt", [](QFile& f) { f.resize(f.size() - 3 * 4096); }},
-};
-
-void Beschaedigen(const Schaden& s) {
-  Datenbank::alle_schliessen();
-  QFile f(G.Datenbankpfad);
-  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-  s.anrichten(f);
-}
+const Schadensfall Schaeden[] = {{"Ende_fehlt", test::Schaden::Ende_fehlt},
+                                 {"Seite_ueberschrieben", test::Schaden::Seite_ueberschrieben}};
 
 } // namespace
 
 TEST(Datenbankpruefung, BeschaedigteDateiVerweigertDieLaeufe) {
-  for (const Schaden& s : Schaeden) {
+  for (const Schadensfall& s : Schaeden) {
     SCOPED_TRACE(s.name);
     test::Testinstallation inst;
     test::Meldungsrekorder rekorder;
@@ -63,7 +36,7 @@ TEST(Datenbankpruefung, BeschaedigteDateiVerweigertDieLaeufe) {
     EXPECT_TRUE(Datenbank_unbeschaedigt());
     EXPECT_TRUE(rekorder.meldungen().empty());
 
-    Beschaedigen(s);
+    test::Datenbank_beschaedigen(G.Datenbankpfad, s.art);
     const QStringList befund = Datenbank_Befund(G.Datenbankpfad, G.Datenbankpasswort);
     EXPECT_FALSE(befund.isEmpty());
     EXPECT_FALSE(Datenbank_unbeschaedigt());
@@ -89,7 +62,7 @@ TEST(Datenbankpruefung, EinmalAmTagBisDerSchadenBehobenIst) {
   EXPECT_TRUE(rekorder.meldungen().empty());
 
   // The same day, at this or another workstation: not checked again.
-  Beschaedigen(Schaeden[0]);
+  test::Datenbank_beschaedigen(G.Datenbankpfad);
   Datenbank_taeglich_pruefen();
   EXPECT_TRUE(rekorder.meldungen().empty());
 

@@ -2,8 +2,7 @@
 #include "Einzugsbestand.h"
 
 #include "core/Meldungen.h"
-
-#include <QFile>
+#include "core/tests/support/Beschaedigung.h"
 
 using namespace velkaro;
 using namespace velkaro::test;
@@ -12,22 +11,11 @@ namespace {
 
 class Einzugsschaden : public Einzugsbestand {
 protected:
-  // One debtor among enough other participants for the file to have many pages.
-  void Bestand() {
+  // One debtor among many other participants, then the file damaged.
+  static void Beschaedigter_Bestand() {
     Schuldner_anlegen(Schuldnerdaten{});
-    Datenbank& db = Hauptdatenbank();
-    Transaktion t(db);
-    for (int i = 0; i < 3000; ++i)
-      db.einfuegen(QStringLiteral("insert into [teilnehmer] ([tln_name], [tln_zahlungsart]) values (?, 3);"),
-                   {QStringLiteral("Bar %1").arg(i)});
-    t.bestaetigen();
-  }
-  // A write that never reached the share: the file's last pages are missing.
-  static void Beschaedigen() {
-    Datenbank::alle_schliessen();
-    QFile f(G.Datenbankpfad);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.resize(f.size() - 3 * 4096));
+    Datenbank_fuellen(G.Datenbankpfad, G.Datenbankpasswort);
+    Datenbank_beschaedigen(G.Datenbankpfad);
   }
   static bool Schadensmeldung(const Meldungsrekorder& r) {
     for (const auto& m : r.meldungen())
@@ -38,8 +26,7 @@ protected:
 };
 
 TEST_F(Einzugsschaden, DerLaufBeginntNicht) {
-  Bestand();
-  Beschaedigen();
+  Beschaedigter_Bestand();
   Meldungsrekorder r;
   DATA d;
   d.aktivieren();

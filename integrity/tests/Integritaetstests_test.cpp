@@ -6,9 +6,9 @@
 #include "Pruefdaten.h"
 #include "core/Datenbank.h"
 #include "core/Global.h"
+#include "core/tests/support/Beschaedigung.h"
 #include "core/tests/support/Testinstallation.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace velkaro;
@@ -258,21 +258,8 @@ TEST(Testlauf, EineBeschaedigteDatenbankdateiStehtAmAnfangDesBerichts) {
   Testbericht sauber;
   EXPECT_TRUE(Datenbankpruefung(sauber));
   EXPECT_EQ(sauber.text(), QString());
-  {
-    Datenbank& db = Hauptdatenbank();
-    Transaktion t(db);
-    for (int i = 0; i < 3000; ++i)
-      db.einfuegen(QStringLiteral("insert into [teilnehmer] ([tln_name], [tln_ort]) values (?, 'Musterstadt');"),
-                   {QStringLiteral("Teilnehmer %1").arg(i)});
-    t.bestaetigen();
-  }
-  Datenbank::alle_schliessen();
-  {
-    // A write that never reached the share: the file's last pages are missing.
-    QFile f(G.Datenbankpfad);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.resize(f.size() - 3 * 4096));
-  }
+  Datenbank_fuellen(G.Datenbankpfad, G.Datenbankpasswort);
+  Datenbank_beschaedigen(G.Datenbankpfad);
   Testbericht bericht;
   EXPECT_FALSE(Datenbankpruefung(bericht));
   const QStringList zeilen = bericht.text().split(u'\n');

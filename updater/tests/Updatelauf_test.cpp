@@ -4,6 +4,7 @@
 
 #include "core/Fehler.h"
 #include "core/Meldungen.h"
+#include "core/tests/support/Beschaedigung.h"
 #include "updater/VelkaroUpdate.h"
 
 #include <QLabel>
@@ -110,20 +111,8 @@ TEST(Updatelauf, ADamagedDatabaseStopsTheUpdateBeforeAnythingChanges) {
   Alte_Installation inst;
   Paket paket(QStringLiteral("07.07.0000"), 2);
   const QString e2 = inst.datenbank(2);
-  {
-    auto db = Datenbank::oeffnen(e2, Alte_Installation::passwort());
-    Transaktion t(*db);
-    for (int i = 0; i < 3000; ++i)
-      db->einfuegen(QStringLiteral("insert into [teilnehmer] ([tln_name]) values (?);"), {QStringLiteral("T%1").arg(i)});
-    t.bestaetigen();
-  }
-  Datenbank::alle_schliessen();
-  {
-    // A write that never reached the share: the file's last pages are missing.
-    QFile f(e2);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.resize(f.size() - 3 * 4096));
-  }
+  velkaro::test::Datenbank_fuellen(e2, Alte_Installation::passwort());
+  velkaro::test::Datenbank_beschaedigen(e2);
   const QByteArray vorher = lesen(e2);
   velkaro::test::Meldungsrekorder rekorder;
   laufen(paket, inst);
