@@ -3,6 +3,7 @@
 #include "core/Datenbank.h"
 #include "core/Einrichtung.h"
 #include "core/Fehler.h"
+#include "core/Freigabe.h"
 #include "core/Meldungen.h"
 #include "core/Textdatei.h"
 #include "core/Wartung.h"
@@ -422,6 +423,11 @@ void Update_durchfuehren(Laufwerte& l) {
   l.datei[2] = U.Quellordner + QStringLiteral("update.cfg");
   Version_bestimmen(1, l.Fehler, l.Version, l.Version_komplett, l.datei, l.Umfang, l.ServerTyp);
   if (l.Fehler != 0) return;
+  // Where locks would not keep the workstations out, nothing is backed up or changed.
+  if (const QString unsicher = Freigabe_pruefen(U.Installationsordner); !unsicher.isEmpty()) {
+    Meldung(unsicher, Kritisch, titel());
+    return;
+  }
   // Versions after 07.02.0000 keep every facility in a folder of its own.
   if (l.Version[2] > 7'020'000 && l.Version[1] < 7'019'999) {
     if (!Einrichtung_umziehen()) return;
