@@ -12,12 +12,10 @@
 #include <memory>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <sys/file.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
 #include <chrono>
-#include <thread>
 
 namespace velkaro {
 namespace {
@@ -31,13 +29,6 @@ uint64_t dateikennung(const QString& pfad) {
 std::map<QString, std::shared_ptr<Datenbank>>& verbindungen() {
   static std::map<QString, std::shared_ptr<Datenbank>> v;
   return v;
-}
-
-int sperren(int fd, int art) {
-  int rc;
-  while ((rc = ::flock(fd, art)) != 0 && errno == EINTR) {
-  }
-  return rc;
 }
 
 QString schluesselpfad(const QString& pfad) { return QFileInfo(pfad).absoluteFilePath(); }
@@ -449,7 +440,19 @@ void Datenbank::schreibenBeginnen() {
   if (schreibtiefe_++ > 0) return;
   if (sperrFd_ < 0) sperrFd_ = Sperrdatei_oeffnen(pfad_);
   // Without the maintenance lock a write could land in a file that is being replaced.
-  if (sperrFd_ < 0 || sperren(sperrFd_, LOCK_SH) != 0) {
+  // Behind a maintenance run a write waits a few seconds at most, never without end.
+  const int grund = sperrFd_ < 0 ? EBADF
+                                 : Sperrdatei_sperren(sperrFd_, false,
+                                                      std::chrono::milliseconds(Dateisperre::Wartezeit_ms));
+  if (grund == EAGAIN) {
+    --schreibtiefe_;
+    throw DatenbankFehler(DatenbankFehler::Art::Belegt,
+                          QStringLiteral("Die Datenbank %1 wird gerade gewartet (gesichert, komprimiert "
+                                         "oder repariert) und ist gesperrt. Es wurde nichts gespeichert. "
+                                         "Bitte versuchen Sie es in einem Augenblick noch einmal.")
+                              .arg(pfad_));
+  }
+  if (grund != 0) {
     --schreibtiefe_;
     throw DatenbankFehler(DatenbankFehler::Art::Sonstiges,
                           QStringLiteral("In die Datenbank %1 kann nicht geschrieben werden, weil "
@@ -474,7 +477,7 @@ void Datenbank::schreibenBeginnen() {
 
 void Datenbank::schreibenBeenden() {
   if (--schreibtiefe_ > 0) return;
-  if (sperrFd_ >= 0) sperren(sperrFd_, LOCK_UN);
+  if (sperrFd_ >= 0) Sperrdatei_freigeben(sperrFd_);
 }
 
 std::shared_ptr<Datenbank> Datenbank::oeffnen(const QString& pfad, const QString& passwort) {
@@ -516,15 +519,13 @@ void Datenbank::alle_schliessen() { verbindungen().clear(); }
 
 Wartungssperre::Wartungssperre(const QString& pfad, int sekunden) {
   fd_ = Sperrdatei_oeffnen(schluesselpfad(pfad));
-  if (fd_ < 0) return;
-  const auto ende = std::chrono::steady_clock::now() + std::chrono::seconds(sekunden);
-  while (!(erhalten_ = sperren(fd_, LOCK_EX | LOCK_NB) == 0) && std::chrono::steady_clock::now() < ende)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // A lock file this user may only read cannot carry the exclusive lock.
+  if (fd_ >= 0) erhalten_ = Sperrdatei_sperren(fd_, true, std::chrono::seconds(sekunden)) == 0;
 }
 
 Wartungssperre::~Wartungssperre() {
   if (fd_ < 0) return;
-  if (erhalten_) sperren(fd_, LOCK_UN);
+  if (erhalten_) Sperrdatei_freigeben(fd_);
   ::close(fd_);
 }
 
@@ -659,6 +660,20 @@ int64_t Datenbank::einfuegen(const QString& sql, const std::vector<Wert>& werte)
 void Datenbank::skript(const QString& sql) {
   const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) fehler(rc);
+}
+
+QStringList Datenbank::schnellpruefung() {
+  QStringList befund;
+  try {
+    Abfrage q(*this, QStringLiteral("PRAGMA quick_check(10);"));
+    while (q.naechste()) befund << q.text(0);
+  } catch (const DatenbankFehler& f) {
+    // A file that another workstation holds too long is busy, not damaged.
+    if (f.art() == DatenbankFehler::Art::Belegt) return {};
+    befund << f.meldung();
+  }
+  if (befund == QStringList{QStringLiteral("ok")}) befund.clear();
+  return befund;
 }
 
 int Datenbank::feldgroesse(const QString& tabelle, const QString& feld) {

@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <initializer_list>
 #include <list>
@@ -101,6 +102,11 @@ public:
   // Several statements without parameters (schema scripts of the installation).
   void skript(const QString& sql);
 
+  // The engine's quick check of the file: its pages, records and indexes. Empty when
+  // the file is sound (or too busy to be checked), otherwise what the engine found
+  // (the first ten findings), or the error of a damaged file that kept it from checking.
+  QStringList schnellpruefung();
+
   // Declared width of a text field (0: no width or no text field), like a field's Size.
   int feldgroesse(const QString& tabelle, const QString& feld);
 
@@ -124,7 +130,9 @@ private:
   static sqlite3* verbinden(const QString& pfad, const QString& passwort, bool neu = false);
   // Opens the file again when maintenance has replaced it and nothing runs on it.
   void auffrischen();
-  // Writers of every process share the file's maintenance lock while they write.
+  // Writers of every process share the file's maintenance lock while they write; a
+  // write that cannot have it within a few seconds is refused with a message naming
+  // the file (DatenbankFehler, Art::Belegt).
   void schreibenBeginnen();
   void schreibenBeenden();
   // The same statements run again and again (a debit run, a list): each text is

@@ -8,13 +8,13 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <csignal>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -261,35 +261,75 @@ QString Datei_ohne_Gross_Klein(const QString& pfad) {
   return pfad;
 }
 
-Dateisperre::Dateisperre(const QString& pfad) {
-  fd_ = Sperrdatei_oeffnen(pfad);
-  if (fd_ < 0)
-    throw DateiFehler(QStringLiteral("Die Datei %1 konnte nicht gesperrt werden.").arg(pfad));
-  const auto ende = std::chrono::steady_clock::now() + std::chrono::milliseconds(Wartezeit_ms);
+int Sperrdatei_sperren(int fd, bool exklusiv, std::chrono::milliseconds wartezeit) {
+  struct flock bereich {};
+  bereich.l_type = exklusiv ? F_WRLCK : F_RDLCK;
+  bereich.l_whence = SEEK_SET;  // start 0, length 0: the whole file
+  const auto ende = std::chrono::steady_clock::now() + wartezeit;
+  auto pause = std::chrono::milliseconds(1);
   for (;;) {
-    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+    if (::fcntl(fd, F_OFD_SETLK, &bereich) == 0) return 0;
     const int grund = errno;
     if (grund == EINTR) continue;
-    const bool belegt = grund == EWOULDBLOCK;
-    if (!belegt || std::chrono::steady_clock::now() >= ende) {
-      ::close(fd_);
-      fd_ = -1;
-      if (belegt)
-        throw Sperrzeitfehler(QStringLiteral("Die Datei %1 wird gerade von einem anderen "
-                                             "Arbeitsplatz bearbeitet und ist gesperrt. Bitte "
-                                             "versuchen Sie es in einem Augenblick noch einmal.")
-                                  .arg(pfad));
-      throw DateiFehler(QStringLiteral("Die Datei %1 konnte nicht gesperrt werden.").arg(pfad));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (grund != EAGAIN && grund != EACCES) return grund;
+    const auto jetzt = std::chrono::steady_clock::now();
+    if (jetzt >= ende) return EAGAIN;
+    // Short at first, so a lock that is let go at once is taken at once.
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, ende - jetzt));
+    pause = std::min(pause * 2, std::chrono::milliseconds(20));
   }
 }
 
-Dateisperre::~Dateisperre() {
-  if (fd_ >= 0) {
-    ::flock(fd_, LOCK_UN);
-    ::close(fd_);
+void Sperrdatei_freigeben(int fd) {
+  struct flock bereich {};
+  bereich.l_type = F_UNLCK;
+  bereich.l_whence = SEEK_SET;
+  while (::fcntl(fd, F_OFD_SETLK, &bereich) != 0 && errno == EINTR) {
   }
+}
+
+Dateisperre::Dateisperre(const QString& pfad) {
+  const auto nicht_gesperrt = [&pfad] {
+    return DateiFehler(QStringLiteral("Die Datei %1 konnte nicht gesperrt werden.").arg(pfad));
+  };
+  fd_ = Sperrdatei_oeffnen(pfad);
+  if (fd_ < 0) throw nicht_gesperrt();
+  int grund = Sperrdatei_sperren(fd_, true, std::chrono::milliseconds(Wartezeit_ms));
+  // An exclusive lock needs its file open for writing. A lock file that this user may
+  // only read (another user took the group's write right from it) is held shared,
+  // which keeps out every writer of it; a second lock file beside it, taken only by
+  // such users, keeps them apart from one another.
+  if (grund == EBADF) {
+    const auto ende = std::chrono::steady_clock::now() + std::chrono::milliseconds(Wartezeit_ms);
+    const auto rest = [&ende] {
+      return std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                        ende - std::chrono::steady_clock::now()));
+    };
+    nebensperre_ = Sperrdatei_oeffnen(pfad + QStringLiteral(".lck"));
+    grund = nebensperre_ < 0 ? EBADF : Sperrdatei_sperren(nebensperre_, true, rest());
+    if (grund == 0) grund = Sperrdatei_sperren(fd_, false, rest());
+  }
+  if (grund == 0) return;
+  for (int* fd : {&fd_, &nebensperre_})
+    if (*fd >= 0) {
+      ::close(*fd);
+      *fd = -1;
+    }
+  if (grund == EAGAIN)
+    throw Sperrzeitfehler(QStringLiteral("Die Datei %1 wird gerade von einem anderen "
+                                         "Arbeitsplatz bearbeitet und ist gesperrt. Bitte "
+                                         "versuchen Sie es in einem Augenblick noch einmal.")
+                              .arg(pfad));
+  throw nicht_gesperrt();
+}
+
+Dateisperre::~Dateisperre() {
+  // Let go before the close: a child started meanwhile may share the open file.
+  for (const int fd : {fd_, nebensperre_})
+    if (fd >= 0) {
+      Sperrdatei_freigeben(fd);
+      ::close(fd);
+    }
 }
 
 } // namespace velkaro

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -51,6 +52,14 @@ void Ordnerinhalt_kopieren(const QString& quelle, const QString& ziel);
 // that this user may not write is opened for reading, which locks just as well.
 // -1 when it cannot be opened at all.
 int Sperrdatei_oeffnen(const QString& pfad);
+// Locks the whole of an open lock file for this open of it (an open-file-description
+// fcntl lock): two opens exclude each other, also in one process (two threads), and
+// the lock meets the others wherever SQLite's own locks do: between NFS clients and
+// the file server's own path, on SMB with byte-range locks. A shared lock needs the
+// file open for reading, an exclusive one open for writing. Tries again until the
+// time is up: 0 once held, EAGAIN while another still holds it, else the errno.
+int Sperrdatei_sperren(int fd, bool exklusiv, std::chrono::milliseconds wartezeit);
+void Sperrdatei_freigeben(int fd);
 // Makes the renames done in the folder survive a crash of the machine.
 void Ordner_sichern(const QString& ordner);
 
@@ -81,6 +90,7 @@ public:
 
 private:
   int fd_ = -1;
+  int nebensperre_ = -1;
 };
 
 } // namespace velkaro

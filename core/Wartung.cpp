@@ -2,6 +2,7 @@
 
 #include "core/Datenbank.h"
 #include "core/Einrichtung.h"
+#include "core/Freigabe.h"
 #include "core/Global.h"
 #include "core/Ini.h"
 #include "core/Meldungen.h"
@@ -68,6 +69,13 @@ void pflegen(int& fehler, const QString& datenbank, const QString& passwort, QSt
              const Namen& n) {
   if (!ordner.endsWith(u'/')) ordner += u'/';
   fehler = 0;
+  // Where the maintenance lock would not keep the other workstations out, the file
+  // is not touched.
+  if (const QString unsicher = Freigabe_pruefen(QFileInfo(datenbank).absolutePath()); !unsicher.isEmpty()) {
+    Meldung(unsicher, Kritisch, G.Programmtitel);
+    fehler = 1;
+    return;
+  }
   // An earlier run that was cut off is put right before anything is removed.
   Datenbank_wiederherstellen(datenbank, passwort, ordner);
   Arbeitsdateien_aufraeumen(ordner);
@@ -222,6 +230,51 @@ void Unterbrochenes_beheben() {
                                QFileInfo(G.Datenbankpfad).absolutePath());
   if (!G.Programmordner.isEmpty()) Arbeitsdateien_aufraeumen(G.Programmordner);
   if (!G.Einrichtungsordner.isEmpty()) Arbeitsdateien_aufraeumen(G.Einrichtungsordner);
+}
+
+QStringList Datenbank_Befund(const QString& datenbank, const QString& passwort) {
+  try {
+    return Datenbank::oeffnen(datenbank, passwort)->schnellpruefung();
+  } catch (const DatenbankFehler& f) {
+    // A missing file, a wrong password or a busy file is no damage; the run's own
+    // open says what it is.
+    using Art = DatenbankFehler::Art;
+    if (f.art() == Art::DateiFehlt || f.art() == Art::FalschesPasswort || f.art() == Art::Belegt) return {};
+    return {f.meldung()};
+  }
+}
+
+QString Datenbank_Schadensmeldung(const QString& datenbank, const QStringList& befund) {
+  return QStringLiteral("Die Prüfung der Datenbank %1 hat Schäden gefunden:\n\n%2\n\nSolange sie beschädigt ist, "
+                        "werden kein Lastschrifteinzug, keine Verbuchung und kein Programmupdate ausgeführt, "
+                        "damit nichts in die beschädigte Datei gebucht wird. Bitte lassen Sie Velkaro an allen "
+                        "anderen Arbeitsplätzen beenden und reparieren Sie die Datenbank im Menü \"Datenbank\" "
+                        "unter \"Datenbanktools\" mit \"Datenbank reparieren\". Besteht der Schaden danach "
+                        "fort, spielen Sie die letzte Sicherung der Datenbank ein (%3 oder %4 im Ordner %5 oder "
+                        "die Sicherung des letzten Updates im Ordner \"sicherung\").")
+      .arg(datenbank, befund.join(u'\n'), QString::fromLatin1(Sicherung_Reparatur),
+           QString::fromLatin1(Sicherung_Komprimierung), QFileInfo(datenbank).absolutePath());
+}
+
+bool Datenbank_unbeschaedigt(const QString& datenbank, const QString& passwort, const QString& titel) {
+  const QStringList befund = Datenbank_Befund(datenbank, passwort);
+  if (befund.isEmpty()) return true;
+  Meldung(Datenbank_Schadensmeldung(datenbank, befund), Kritisch, titel);
+  return false;
+}
+
+bool Datenbank_unbeschaedigt() { return Datenbank_unbeschaedigt(G.Datenbankpfad, G.Datenbankpasswort, {}); }
+
+void Datenbank_taeglich_pruefen() {
+  const QString datei = G.Einrichtungsordner + QString::fromLatin1(Pruefdatum_Datei);
+  const auto zuletzt = Ansi_Zeilen_lesen(datei);
+  if (zuletzt && zuletzt->value(0) == G.Tagesdatum) return;
+  if (!Datenbank_unbeschaedigt()) return;
+  try {
+    Ansi_Zeilen_schreiben(datei, {G.Tagesdatum});
+  } catch (const Fehler&) {
+    // Then the next sign-on checks once more.
+  }
 }
 
 void Wartung_Eingriff_setzen(std::function<void(int)> e) { eingriff() = std::move(e); }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <cstdint>
+#include <QStringList>
 #include <functional>
 
 namespace velkaro {
@@ -49,6 +50,24 @@ bool Datenbank_wiederherstellen(const QString& datenbank, const QString& passwor
 // change of facility): the facility's database as above, and the scratch files of
 // gone processes of this computer in the program and the facility directory.
 void Unterbrochenes_beheben();
+
+// The quick check of a database (Datenbank::schnellpruefung); a file that opens but
+// cannot be read as a database is a finding too. Empty when it is sound, and for a
+// file that is missing, busy or needs another password (the run's own open says so).
+QStringList Datenbank_Befund(const QString& datenbank, const QString& passwort);
+// What the user is told about damage that was found: what it means and what to do.
+QString Datenbank_Schadensmeldung(const QString& datenbank, const QStringList& befund);
+// Before a run that moves money or changes the file (direct debit, its posting, the
+// update): the quick check of the database, by default the facility's. On damage the
+// message is shown and false returned: the run must not start.
+bool Datenbank_unbeschaedigt();
+bool Datenbank_unbeschaedigt(const QString& datenbank, const QString& passwort, const QString& titel);
+// The same at the first sign-on of a day in the facility: the day of the last sound
+// check is kept in the facility folder, where every workstation sees it. Damage is
+// shown at every sign-on until it is mended; the sign-on goes on, so the repair of the
+// database menu can be run.
+inline constexpr const char* Pruefdatum_Datei = "Datenbankpruefung.dat";
+void Datenbank_taeglich_pruefen();
 
 // Tests step in between the maintenance steps: 1 new file written and checked,
 // 2 backup complete, 3 new file in place.

@@ -15,6 +15,7 @@
 #include "core/Sperren.h"
 #include "core/Texte.h"
 #include "core/Textdatei.h"
+#include "core/Wartung.h"
 #include "debit/Bankdateien.h"
 #include "debit/DATA_Kopie.h"
 #include "debit/Bankdaten.h"
@@ -432,6 +433,7 @@ void DATA::Command2_Click() {
     return;
   // A run from the same dialog after an earlier one has ended takes the lock again.
   if (!gesperrt_ && !sperren()) return;
+  if (!Datenbank_unbeschaedigt()) return;
   G.Seitenzaehler = 0;
   int anzahl = 0, fehler = 0;
   QString dateiname, zweck = Text2->text();
@@ -630,6 +632,7 @@ bool DATA::DATA_verbuchen() {
     Meldung(Geldbewegung_verweigert(), Kritisch);
     return false;
   }
+  if (!Datenbank_unbeschaedigt()) return false;
   status(QStringLiteral("Die Daten werden verbucht."), 2);
   // Booked on the day of the file, which the run took when it started.
   const QString heute = lauftag_.isEmpty() ? G.Tagesdatum : lauftag_;

@@ -4,6 +4,7 @@
 #include "core/Datenbank.h"
 #include "core/Ansi.h"
 #include "core/Fehler.h"
+#include "core/Freigabe.h"
 #include "core/Ini.h"
 #include "core/Textdatei.h"
 #include "core/Wartung.h"
@@ -97,6 +98,7 @@ QString Hauptschema() {
 void Installation_anlegen(const Installationsvorgaben& v) {
   const QString passwortfehler = Datenbankpasswort_Fehler(v.passwort);
   if (!passwortfehler.isEmpty()) throw Fehler(passwortfehler);
+  if (const QString unsicher = Freigabe_pruefen(v.programmordner); !unsicher.isEmpty()) throw Fehler(unsicher);
   QString prog = v.programmordner;
   if (!prog.endsWith(u'/')) prog += u'/';
   ordner(prog);

@@ -287,6 +287,7 @@ void Datenintegritaet::Command2_Click() {
     Teststatus_zuruecksetzen();
     int zeile = 0;
     repaint();
+    Datenbankpruefung(bericht_);
     Tests_ausfuehren(bericht_, [&](int nr, int status, int position) {
       QTreeWidgetItem* eintrag = ListView1->topLevelItem(nr);
       eintrag->setData(0, Qt::UserRole, QString::number(position));

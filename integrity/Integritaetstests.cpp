@@ -6,6 +6,7 @@
 #include "core/Global.h"
 #include "core/Meldungen.h"
 #include "core/Sperren.h"
+#include "core/Wartung.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -439,6 +440,29 @@ Testprozedur Testprozedur_fuer(int position) {
   static constexpr Testprozedur Tests[Testanzahl] = {Dozententest, Teilnehmertest, Kurstest, Gruppenstrukturtest,
                                                      Teilnahmentest, Buchungentest, Vorlagentest};
   return position >= 1 && position <= Testanzahl ? Tests[position - 1] : nullptr;
+}
+
+bool Datenbankpruefung(Testbericht& b) {
+  const QStringList befund = Datenbank_Befund(G.Datenbankpfad, G.Datenbankpasswort);
+  if (befund.isEmpty()) return true;
+  b.Zeile({QStringLiteral("Datenbank"), QStringLiteral("D A T E N B A N K D A T E I")});
+  b.Leerzeile();
+  for (const QString& zeile : befund) b.Zeile({QStringLiteral("Schaden:"), zeile.simplified()});
+  b.Leerzeile();
+  // The same advice as the refusal of a run, in lines that fit the printed page.
+  const QString meldung = Datenbank_Schadensmeldung(G.Datenbankpfad, befund);
+  QString zeile;
+  for (const QString& wort : meldung.mid(meldung.lastIndexOf(u'\n') + 1).split(u' ', Qt::SkipEmptyParts)) {
+    if (!zeile.isEmpty() && zeile.size() + 1 + wort.size() > 95) {
+      b.Zeile({zeile});
+      zeile.clear();
+    }
+    zeile += (zeile.isEmpty() ? QString() : QStringLiteral(" ")) + wort;
+  }
+  if (!zeile.isEmpty()) b.Zeile({zeile});
+  b.Leerzeile();
+  b.Trennlinie();
+  return false;
 }
 
 Testlauf Tests_ausfuehren(Testbericht& bericht, const std::function<void(int, int, int)>& nach_test) {

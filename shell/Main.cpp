@@ -11,6 +11,7 @@
 #include "core/Einrichtung.h"
 #include "core/Fehler.h"
 #include "core/Formhilfen.h"
+#include "core/Freigabe.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
 #include "core/Netzwerksperren.h"
@@ -263,7 +264,10 @@ bool Main::Anmeldelauf() {
   G.Startlauf_offen = false;
   Menue_inaktiv();
   // Elsewhere no password could be right; say where the program was started instead.
-  if (const QString fehlt = Installation_fehlt(); !fehlt.isEmpty()) {
+  QString fehlt = Installation_fehlt();
+  // Nor is a folder worked in whose locks would not reach the other workstations.
+  if (fehlt.isEmpty()) fehlt = Freigabe_pruefen(G.Programmordner);
+  if (!fehlt.isEmpty()) {
     Meldung(fehlt, Kritisch);
     Programmende();
     return false;
@@ -301,6 +305,7 @@ bool Main::Anmeldelauf() {
   Einrichtung_einrichten(G.Einrichtung_Nr);
   Anmeldung_Berechtigung_zeigen();
   Eigene_Sperren_aufheben();
+  Datenbank_taeglich_pruefen();
   Menue_Berechtigung(G.Berechtigungen[0], G.Benutzernummer);
   Menue_freigeben(true);
   int druckerfehler = 0;
@@ -587,6 +592,7 @@ void Main::Einrichtungswechsel() {
     Modal_zeigen(wahl);
   }
   Anmeldung_Berechtigung_zeigen();
+  Datenbank_taeglich_pruefen();
   Menue_Berechtigung(G.Berechtigungen[0], G.Benutzernummer);
   Form_Activate();
 }

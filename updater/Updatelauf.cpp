@@ -7,8 +7,10 @@
 #include "core/Einrichtung.h"
 #include "core/Fehler.h"
 #include "core/Ini.h"
+#include "core/Freigabe.h"
 #include "core/Meldungen.h"
 #include "core/Textdatei.h"
+#include "core/Wartung.h"
 #include "core/Zahlwert.h"
 #include "updater/Grund.h"
 
@@ -508,6 +510,11 @@ void Update_durchfuehren(Laufwerte& l) {
   l.datei[2] = U.Quellordner + QStringLiteral("update.cfg");
   Version_bestimmen(1, l.Fehler, l.Version, l.Version_komplett, l.datei, l.Umfang, l.ServerTyp);
   if (l.Fehler != 0) return;
+  // Where locks would not keep the workstations out, nothing is backed up or changed.
+  if (const QString unsicher = Freigabe_pruefen(U.Installationsordner); !unsicher.isEmpty()) {
+    Meldung(unsicher, Kritisch, titel());
+    return;
+  }
   // Versions after 07.02.0000 keep every facility in a folder of its own.
   if (l.Version[2] > 7'020'000 && l.Version[1] < 7'019'999) {
     if (!Einrichtung_umziehen()) return;
@@ -516,6 +523,12 @@ void Update_durchfuehren(Laufwerte& l) {
   // An installation gets its version file with its first update; until then its
   // databases carry the installation's password, as every one laid out here does.
   const int64_t kennwortversion = QFileInfo::exists(l.datei[1]) ? l.Version[1] : 7'000'000;
+  // A damaged database is neither backed up over a sound backup nor upgraded; nothing
+  // of the update is done until it is mended.
+  for (int i = 0; i <= 10 && l.Umfang != 22; ++i) {
+    const QString P = finden(U.Installationsordner + Einrichtungsname(i), QStringLiteral("velkaro.mdb"));
+    if (QFileInfo(P).isFile() && !Datenbank_unbeschaedigt(P, DB_Kennwort(kennwortversion), titel())) return;
+  }
   for (int i = 0; i <= 10; ++i) {
     const QString D = U.Installationsordner + Einrichtungsname(i) + u'/';
     if (!QFileInfo(D).isDir()) continue;

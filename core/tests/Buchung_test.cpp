@@ -4,10 +4,15 @@
 #include "core/Codes.h"
 #include "core/Datenbank.h"
 #include "core/Global.h"
+#include "core/Textdatei.h"
+#include "core/tests/support/Kindprozess.h"
 #include "core/tests/support/Testinstallation.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace velkaro;
 
@@ -134,6 +139,43 @@ TEST_F(Buchung, ImRahmenEinerTransaktionFaelltSieMitZurueck) {
   }
   EXPECT_EQ(buchungen(), 0);
   EXPECT_EQ(saldo(), 1000);
+}
+
+TEST_F(Buchung, HinterEinerWartungNachWenigenSekundenAbgelehnt) {
+  const QString pfad = G.Datenbankpfad;
+  // Compaction, repair or the updater's backup holds the file, on another workstation
+  // or on this one.
+  const std::function<std::shared_ptr<void>()> halter[] = {
+      [pfad] {
+        return std::make_shared<test::Wartender_Kindprozess>([pfad] { new Wartungssperre(pfad, 0); });
+      },
+      [pfad] { return std::make_shared<Wartungssperre>(pfad, 0); },
+  };
+  for (const auto& halten : halter) {
+    {
+      const auto wartung = halten();
+      QElapsedTimer uhr;
+      uhr.start();
+      try {
+        Buchung_schreiben(Hauptdatenbank(), satz(-2500));
+        ADD_FAILURE() << "booked into a file under maintenance";
+      } catch (const DatenbankFehler& f) {
+        EXPECT_EQ(f.art(), DatenbankFehler::Art::Belegt);
+        EXPECT_TRUE(f.meldung().startsWith(QStringLiteral("Die Datenbank ") + pfad + QStringLiteral(" wird gerade gewartet")))
+            << f.meldung().toStdString();
+      }
+      EXPECT_GE(uhr.elapsed(), Dateisperre::Wartezeit_ms - 100);
+      EXPECT_LT(uhr.elapsed(), Dateisperre::Wartezeit_ms + 3000);
+      EXPECT_EQ(buchungen(), 0);
+      EXPECT_EQ(saldo(), 1000);
+    }
+    // Once maintenance is over, the same booking goes through.
+    Buchung_schreiben(Hauptdatenbank(), satz(-2500));
+    EXPECT_EQ(buchungen(), 1);
+    EXPECT_EQ(saldo(), 1000 - 2500);
+    Hauptdatenbank().ausfuehren(QStringLiteral("delete from [buchungen];"));
+    Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [tln_saldo] = 1000;"));
+  }
 }
 
 TEST_F(Buchung, TagesdatumKommtVonDerUhr) {

@@ -1,5 +1,5 @@
 // Several workstations and several Unix users on one program directory: the OS lock
-// of a shared file that another process holds, two users who share an installation
+// of a shared file that another process, program or thread holds, two users who share an installation
 // through their group, and the database's maintenance lock that a user cannot take.
 #include "core/Anmeldung.h"
 #include "core/Datenbank.h"
@@ -19,11 +19,20 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
 
@@ -36,10 +45,54 @@ QByteArray Inhalt(const QString& pfad) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Holds a file's lock until destroyed.
+using Halter = std::function<std::shared_ptr<void>(const QString& pfad)>;
+
+// Another workstation through the program's own lock.
+std::shared_ptr<void> Anderer_Arbeitsplatz(const QString& pfad) {
+  return std::make_shared<test::Wartender_Kindprozess>([pfad] { new Dateisperre(pfad); });
+}
+
+// Another program with a plain fcntl lock, as SQLite takes them and as a workstation
+// on the file server's own path meets those of the NFS clients.
+std::shared_ptr<void> Fcntl_Sperre(const QString& pfad) {
+  return std::make_shared<test::Wartender_Kindprozess>([pfad] {
+    const int fd = ::open(QFile::encodeName(pfad + QStringLiteral(".lck")).constData(), O_RDWR | O_CREAT, 0600);
+    struct flock bereich {};
+    bereich.l_type = F_WRLCK;
+    bereich.l_whence = SEEK_SET;
+    if (fd < 0 || ::fcntl(fd, F_SETLK, &bereich) != 0) std::abort();
+  });
+}
+
+// Another thread of this program.
+class Faden {
+public:
+  explicit Faden(const QString& pfad)
+      : faden_([this, pfad] {
+          Dateisperre sperre(pfad);
+          gehalten_.set_value();
+          ende_.get_future().wait();
+        }) {
+    gehalten_.get_future().wait();
+  }
+  ~Faden() {
+    ende_.set_value();
+    faden_.join();
+  }
+
+private:
+  std::promise<void> gehalten_, ende_;
+  std::thread faden_;
+};
+
+std::shared_ptr<void> Anderer_Faden(const QString& pfad) { return std::make_shared<Faden>(pfad); }
+
 struct Belegung {
   const char* datei;
   std::function<QString()> pfad;      // the shared file
   std::function<QString()> versuch;   // the operation; its message, "" when it went through
+  Halter halter;
 };
 
 } // namespace
@@ -65,7 +118,8 @@ TEST(Dateisperre, WartetNurEinigeSekundenAufEinenAnderenProzess) {
            return f.meldung();
          }
          return ok2 ? QString() : meldung;
-       }},
+       },
+       Anderer_Arbeitsplatz},
       {"login.dat", [] { return G.Programmordner + QStringLiteral("login.dat"); },
        [&rekorder] {
          const size_t vorher = rekorder.meldungen().size();
@@ -75,7 +129,8 @@ TEST(Dateisperre, WartetNurEinigeSekundenAufEinenAnderenProzess) {
          Anmeldung_verwalten(anmelden, G.Benutzername, 0, ok2, {});
          G.Benutzername = eigener;
          return ok2 ? QString() : rekorder.meldungen().size() > vorher ? rekorder.texte().back() : QStringLiteral("?");
-       }},
+       },
+       Fcntl_Sperre},
       {"Velkaro.ini", [ini] { return ini; },
        [ini] {
          try {
@@ -84,7 +139,8 @@ TEST(Dateisperre, WartetNurEinigeSekundenAufEinenAnderenProzess) {
            return f.meldung();
          }
          return QString();
-       }},
+       },
+       Anderer_Faden},
   };
   for (const Belegung& fall : faelle) {
     SCOPED_TRACE(fall.datei);
@@ -92,8 +148,8 @@ TEST(Dateisperre, WartetNurEinigeSekundenAufEinenAnderenProzess) {
     const QByteArray vorher = Inhalt(pfad);
     ASSERT_FALSE(vorher.isEmpty());
     {
-      // Another workstation holds the file and does not let go.
-      test::Wartender_Kindprozess halter([pfad] { new Dateisperre(pfad); });
+      // Somebody holds the file and does not let go.
+      const auto halter = fall.halter(pfad);
       QElapsedTimer uhr;
       uhr.start();
       const QString meldung = fall.versuch();
@@ -108,6 +164,53 @@ TEST(Dateisperre, WartetNurEinigeSekundenAufEinenAnderenProzess) {
     EXPECT_EQ(fall.versuch(), QString());
     EXPECT_NE(Inhalt(pfad), vorher);
   }
+}
+
+// Threads of two processes change one shared file by turns: never two at once, and
+// no change lost.
+TEST(Dateisperre, HoechstensEinHalterUnterFaedenUndProzessen) {
+  QTemporaryDir dir;
+  const QString pfad = dir.filePath(QStringLiteral("zaehler.dat"));
+  const auto lesen = [&pfad] {
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toInt() : -1;
+  };
+  const auto schreiben = [&pfad](int stand) {
+    QFile f(pfad);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(QByteArray::number(stand)) > 0;
+  };
+  ASSERT_TRUE(schreiben(0));
+  constexpr int Faeden = 4, Runden = 50;
+  const auto arbeiten = [&] {
+    std::atomic<int> drin{0}, zugleich{0};
+    std::vector<std::thread> faeden;
+    for (int f = 0; f < Faeden; ++f)
+      faeden.emplace_back([&] {
+        for (int r = 0; r < Runden; ++r) {
+          try {
+            Dateisperre sperre(pfad);
+            if (drin.fetch_add(1) != 0) ++zugleich;
+            // Read and written in place, so that two at once would lose a count.
+            if (!schreiben(lesen() + 1)) ++zugleich;
+            drin.fetch_sub(1);
+          } catch (const Fehler&) {
+            ++zugleich;
+          }
+          // Between two changes a workstation does other work.
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+      });
+    for (std::thread& f : faeden) f.join();
+    return zugleich.load();
+  };
+  const pid_t kind = ::fork();
+  ASSERT_GE(kind, 0);
+  if (kind == 0) ::_exit(arbeiten() == 0 ? 0 : 1);
+  EXPECT_EQ(arbeiten(), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(lesen(), 2 * Faeden * Runden);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "Pruefdaten.h"
 #include "core/Datenbank.h"
 #include "core/Global.h"
+#include "core/tests/support/Beschaedigung.h"
 #include "core/tests/support/Testinstallation.h"
 
 #include <gtest/gtest.h>
@@ -249,6 +250,27 @@ TEST(Testlauf, EinGescheiterterTestWirdGemeldetUndNieAlsInOrdnung) {
   EXPECT_TRUE(vii.contains(u"\tTest abgebrochen:\t"_qs)) << vii.toStdString();
   EXPECT_TRUE(vii.contains(u"\tTest VII\tErgebnis\n"_qs));
   EXPECT_TRUE(bericht.text().contains(u"\tdavon abgebrochen\t\t1\n"_qs));
+}
+
+TEST(Testlauf, EineBeschaedigteDatenbankdateiStehtAmAnfangDesBerichts) {
+  Testanwendung();
+  Testinstallation inst;
+  Testbericht sauber;
+  EXPECT_TRUE(Datenbankpruefung(sauber));
+  EXPECT_EQ(sauber.text(), QString());
+  Datenbank_fuellen(G.Datenbankpfad, G.Datenbankpasswort);
+  Datenbank_beschaedigen(G.Datenbankpfad);
+  Testbericht bericht;
+  EXPECT_FALSE(Datenbankpruefung(bericht));
+  const QStringList zeilen = bericht.text().split(u'\n');
+  ASSERT_GT(zeilen.size(), 4);
+  EXPECT_EQ(zeilen[0], u"\tDatenbank\tD A T E N B A N K D A T E I"_qs);
+  EXPECT_TRUE(zeilen[2].startsWith(u"\tSchaden:\t"_qs)) << zeilen[2].toStdString();
+  // The advice, wrapped for the page.
+  EXPECT_TRUE(QString(bericht.text()).replace(u"\n\t"_qs, u" "_qs).contains(u"mit \"Datenbank reparieren\""_qs))
+      << bericht.text().toStdString();
+  for (const QString& z : zeilen) EXPECT_LE(z.size(), 100) << z.toStdString();
+  Datenbank::alle_schliessen();
 }
 
 TEST(Berechtigung, NurEbeneEinsDarfDieTestsUndDasLoeschen) {

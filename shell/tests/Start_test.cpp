@@ -5,6 +5,7 @@
 #include "core/Codes.h"
 #include "core/Einrichtung.h"
 #include "core/Fenster.h"
+#include "core/Freigabe.h"
 #include "core/Global.h"
 #include "core/Ini.h"
 #include "core/Meldungen.h"
@@ -424,6 +425,25 @@ TEST(Start, ausserhalbEinerInstallationNenntDerStartDenOrdner) {
                            "Installation.")
                 .arg(QDir(leer.path()).canonicalPath()));
   EXPECT_FALSE(QFile::exists(leer.path() + QStringLiteral("/login.dat")));
+}
+
+// On a share whose locks stay on each workstation the program does not sign on at all.
+TEST(Start, aufEinerFreigabeMitOrtsgebundenenSperrenEndetDerStart) {
+  Start s;
+  const QString prog = QDir(s.inst.programmordner()).canonicalPath();
+  Einhaengetabelle_vorgeben(QStringLiteral("1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                                           "2 1 0:50 / %1 rw - fuse.sshfs kurse@server:/srv rw,user_id=0\n")
+                                .arg(QString(prog).replace(u' ', QStringLiteral("\\040"))));
+  s.fenster.Form_Load();
+  s.fenster.show();
+  s.fenster.Form_Activate();
+  Einhaengetabelle_vorgeben(std::nullopt);
+  EXPECT_TRUE(s.fenster.beendet());
+  ASSERT_EQ(s.meldungen.meldungen().size(), 1u);
+  EXPECT_EQ(s.meldungen.meldungen()[0].stil, Kritisch);
+  for (const char* teil : {"kurse@server:/srv", "fuse.sshfs", "nicht über sshfs"})
+    EXPECT_TRUE(s.meldungen.texte()[0].contains(QString::fromUtf8(teil))) << s.meldungen.texte()[0].toStdString();
+  EXPECT_TRUE(Anmeldungen_lesen().empty());
 }
 
 } // namespace

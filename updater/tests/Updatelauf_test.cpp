@@ -3,8 +3,10 @@
 #include "Updatetest.h"
 
 #include "core/Fehler.h"
+#include "core/Freigabe.h"
 #include "core/Meldungen.h"
 #include "core/Texte.h"
+#include "core/tests/support/Beschaedigung.h"
 #include "updater/VelkaroUpdate.h"
 
 #include <QDirIterator>
@@ -108,6 +110,55 @@ static const Versionsfall Versionsfaelle[] = {
     {"07.08.0000", 3, 11, false, false, "07.08.0000", nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(Updatelauf, Versionen_und_Umfaenge, ::testing::ValuesIn(Versionsfaelle));
+
+TEST(Updatelauf, ADamagedDatabaseStopsTheUpdateBeforeAnythingChanges) {
+  Alte_Installation inst;
+  Paket paket(QStringLiteral("07.07.0000"), 2);
+  const QString e2 = inst.datenbank(2);
+  velkaro::test::Datenbank_fuellen(e2, Alte_Installation::passwort());
+  velkaro::test::Datenbank_beschaedigen(e2);
+  const QByteArray vorher = lesen(e2);
+  velkaro::test::Meldungsrekorder rekorder;
+  laufen(paket, inst);
+  const QStringList texte = rekorder.texte();
+  ASSERT_EQ(texte.size(), 2) << texte.join(u'\n').toStdString();
+  EXPECT_TRUE(texte[1].startsWith(QStringLiteral("Die Prüfung der Datenbank ")) && texte[1].contains(u"E002"))
+      << texte[1].toStdString();
+  // The damaged file as it was, the sound one not upgraded either.
+  EXPECT_EQ(lesen(e2), vorher);
+  EXPECT_FALSE(aktualisiert(inst.datenbank(1)));
+  for (int e = 1; e <= 2; ++e) {
+    SCOPED_TRACE(e);
+    EXPECT_FALSE(QFileInfo::exists(Sicherungsordner(QFileInfo(inst.datenbank(e)).absolutePath()) +
+                                   QLatin1String(Sicherung_vor_Update)));
+  }
+  EXPECT_FALSE(QFileInfo::exists(inst.programmordner() + QStringLiteral("velkaro")));
+  EXPECT_EQ(installierte_version(inst.programmordner()), QStringLiteral("07.01.0000"));
+}
+
+TEST(Updatelauf, AShareWhoseLocksStayLocalStopsTheUpdateBeforeAnythingChanges) {
+  Alte_Installation inst;
+  Paket paket(QStringLiteral("07.07.0000"), 2);
+  QString punkt = QDir(inst.programmordner()).canonicalPath();
+  punkt.replace(u' ', QStringLiteral("\\040"));
+  Einhaengetabelle_vorgeben(QStringLiteral("1 0 8:1 / / rw - ext4 /dev/sda1 rw\n2 1 0:50 / %1 rw - nfs "
+                                           "server:/velkaro rw,vers=3,nolock,local_lock=all\n")
+                                .arg(punkt));
+  velkaro::test::Meldungsrekorder rekorder;
+  laufen(paket, inst);
+  Einhaengetabelle_vorgeben(std::nullopt);
+  const QStringList texte = rekorder.texte();
+  ASSERT_EQ(texte.size(), 2) << texte.join(u'\n').toStdString();
+  EXPECT_TRUE(texte[1].contains(u"server:/velkaro") && texte[1].contains(u"nolock")) << texte[1].toStdString();
+  for (int e = 1; e <= 2; ++e) {
+    SCOPED_TRACE(e);
+    EXPECT_FALSE(aktualisiert(inst.datenbank(e)));
+    EXPECT_FALSE(QFileInfo::exists(Sicherungsordner(QFileInfo(inst.datenbank(e)).absolutePath()) +
+                                   QLatin1String(Sicherung_vor_Update)));
+  }
+  EXPECT_FALSE(QFileInfo::exists(inst.programmordner() + QStringLiteral("velkaro")));
+  EXPECT_EQ(installierte_version(inst.programmordner()), QStringLiteral("07.01.0000"));
+}
 
 TEST(Updatelauf, AFailedUpgradeKeepsTheVersionFileAndARerunRepairsIt) {
   Alte_Installation inst;

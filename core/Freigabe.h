@@ -1,0 +1,40 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace velkaro {
+
+// One mount as the kernel lists it in /proc/self/mountinfo.
+struct Einhaengung {
+  QString einhaengepunkt;  // where it is mounted, escapes resolved
+  QString typ;             // file system type: ext4, nfs4, cifs, fuse.sshfs, ...
+  QString quelle;          // what is mounted: server:/export, //server/share, user@host:
+  QStringList optionen;    // the mount's options and those of its file system
+};
+
+// The mount that holds the (absolute, resolved) path in the text of a mountinfo file:
+// the longest mount point that contains it, the later one of two on the same point.
+std::optional<Einhaengung> Einhaengung_fuer(const QString& pfad, const QString& mountinfo);
+
+// Why file locks taken through this mount stay on this computer, so that they would
+// not keep another workstation out: the option (or type) that causes it, why, and
+// what to change. Nullopt for a mount whose locks reach the others or that is local.
+struct Sperrmangel {
+  QString ursache;  // "fuse.sshfs", "nolock", "local_lock=all", "nobrl", "cache=loose"
+  QString grund;    // completes "Die Freigabe ist ..."
+  QString abhilfe;  // what the administrator changes
+};
+std::optional<Sperrmangel> Sperrmangel_der(const Einhaengung& e);
+
+// Empty when the folder (or, when it does not exist yet, the nearest folder above it
+// that does) lies where the workstations' locks meet; otherwise the German message
+// that refuses it, naming the mount, the option and what to change. Symbolic links
+// are followed; the mounts are read from /proc/self/mountinfo.
+QString Freigabe_pruefen(const QString& ordner);
+
+// Tests give the mount table's text in place of /proc/self/mountinfo; nullopt
+// restores the system's.
+void Einhaengetabelle_vorgeben(std::optional<QString> mountinfo);
+
+} // namespace velkaro
