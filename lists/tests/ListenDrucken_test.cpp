@@ -122,6 +122,21 @@ TEST_F(Listen, AbfragenLiefernDieGewaehltenSaetze) {
   EXPECT_TRUE(Listen_SQL_bilden(w(99, 0, "")).sql.isEmpty());
 }
 
+// The person lists read the fields they print, not whole rows.
+TEST_F(Listen, PersonenlistenLesenNurIhreSpalten) {
+  const struct {
+    int art;
+    int spalten;
+  } faelle[] = {{1, 12}, {2, 11}, {10, 10}, {11, 10}};
+  for (const auto& f : faelle) {
+    Listenwahl wahl;
+    wahl.art = f.art;
+    const Listenabfrage a = Listen_SQL_bilden(wahl);
+    Abfrage q(Hauptdatenbank(), a.sql, a.werte);
+    EXPECT_EQ(q.spaltenanzahl(), f.spalten) << f.art;
+  }
+}
+
 TEST_F(Listen, TeilnehmerlisteAufPapierUndImExport) {
   Listenwahl w;
   w.art = 1;
