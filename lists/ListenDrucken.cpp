@@ -276,7 +276,7 @@ Listenrahmen Rahmen_Kurstabelle(int kopfcode, const char* betrag1, const char* b
     Kopffeld(l.kl, 1, L + 30, L + 30, 1);
     Kopffeld(l.kl, 2, L + 35, L + 35, 0);
     Tabelle(l, 8, 1);
-    Spalte(l, 1, L + 1, L + 1, 0, 0, 0, {"Kursgruppe"});
+    Spalte(l, 1, L + 1, L + 1, 38, 38, 0, {"Kursgruppe"});
     Spalte(l, 2, L + 40, L + 40, 0, 0, 0, {"KursNr"});
     Spalte(l, 3, L + 70, L + 70, 0, 0, 0, {"Kursbeginn"});
     Spalte(l, 4, L + 100, L + 100, R - L - 175, 0, 0, {"Bezeichnung"});

@@ -93,6 +93,13 @@ protected:
     db.ausfuehren(QStringLiteral("update [kurse] set [kur_dozent_id] = ?;"), {zahl(dozent)});
     db.ausfuehren(QStringLiteral("update [teilnehmer] set [tln_warte1] = ?, [tln_warte2] = ?;"),
                   {zahl(gruppe), zahl(andere)});
+    // Values as wide as their fields allow, beside the master sheet's right-hand captions.
+    db.ausfuehren(QStringLiteral("update [kursart] set [art_bezeichnung] = 'WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW' "
+                                 "where [art_id] in (?, ?);"),
+                  {zahl(gruppe), zahl(andere)});
+    db.ausfuehren(QStringLiteral("update [teilnehmer] set [tln_warte1_text] = ?, [tln_warte2_text] = ?, "
+                                 "[tln_warte3_text] = ? where [tln_id] = ?;"),
+                  {QString(50, u'W'), QString(50, u'W'), QString(50, u'W'), zahl(tln)});
     db.ausfuehren(QStringLiteral("update [teilnehmer] set [tln_saldo] = case when [tln_id] % 2 = 0 then -1234 "
                                  "else 2345 end where [tln_id] <> ?;"),
                   {zahl(tln)});
@@ -332,6 +339,8 @@ TEST_F(Berichtsseiten, EinAngehaltenerDruckLaesstAndereArbeitsplaetzeSpeichern) 
   char c = 0;
   ASSERT_EQ(::read(mitte[0], &c, 1), 1);  // the print stands after its second page
 
+  // This workstation's connection is opened (its key derived) before the clock runs.
+  ASSERT_GT(test::Zahl(QStringLiteral("select count(*) from [teilnehmer];")), 0);
   QElapsedTimer uhr;
   uhr.start();
   Buchungssatz b;
