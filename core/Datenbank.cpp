@@ -705,6 +705,7 @@ Abfrage::Abfrage(Datenbank& db, const QString& sql, const std::vector<Wert>& wer
   stmt_ = db.anweisungHolen(sql_, namensCache_);
   ++db.aktiveAbfragen_;
   try {
+    werte_ = werte;
     binden(werte);
   } catch (...) {
     db.anweisungZurueckgeben(std::move(sql_), stmt_, std::move(namensCache_));
@@ -714,14 +715,100 @@ Abfrage::Abfrage(Datenbank& db, const QString& sql, const std::vector<Wert>& wer
 }
 
 Abfrage::Abfrage(Abfrage&& a) noexcept
-    : db_(a.db_), sql_(std::move(a.sql_)), stmt_(a.stmt_), namensCache_(std::move(a.namensCache_)) {
+    : puffer_(std::move(a.puffer_)), gekappt_(a.gekappt_), gelesen_(a.gelesen_), werte_(std::move(a.werte_)),
+      db_(a.db_), sql_(std::move(a.sql_)), stmt_(a.stmt_),
+      namensCache_(std::move(a.namensCache_)) {
   a.stmt_ = nullptr;
 }
 
-Abfrage::~Abfrage() {
+Abfrage::~Abfrage() { zurueckgeben(); }
+
+void Abfrage::zurueckgeben() {
   if (!stmt_) return;
-  db_->anweisungZurueckgeben(std::move(sql_), stmt_, std::move(namensCache_));
+  db_->anweisungZurueckgeben(sql_, stmt_, std::move(namensCache_));
+  namensCache_.clear();
+  stmt_ = nullptr;
   --db_->aktiveAbfragen_;
+}
+
+Abfrage& Abfrage::alle_lesen(int64_t hoechstens) {
+  if (!puffer_ && stmt_) lesen(0, hoechstens);
+  return *this;
+}
+
+bool Abfrage::weiter_lesen(int64_t hoechstens) {
+  if (!puffer_ || !gekappt_) return false;
+  stmt_ = db_->anweisungHolen(sql_, namensCache_);
+  ++db_->aktiveAbfragen_;
+  try {
+    binden(werte_);
+    lesen(gelesen_, hoechstens);
+  } catch (...) {
+    zurueckgeben();
+    throw;
+  }
+  return puffer_->zellen.size() > 0;
+}
+
+void Abfrage::lesen(int64_t ueberspringen, int64_t hoechstens) {
+  auto p = std::make_unique<Puffer>();
+  const int n = sqlite3_column_count(stmt_);
+  p->namen.reserve(n);
+  for (int i = 0; i < n; ++i) p->namen.push_back(QString::fromUtf8(sqlite3_column_name(stmt_, i)));
+  gekappt_ = false;
+  int64_t zeilen = 0;
+  for (;;) {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) db_->fehler(rc);
+    if (ueberspringen > 0) {
+      --ueberspringen;
+      continue;
+    }
+    if (hoechstens > 0 && zeilen >= hoechstens) {
+      gekappt_ = true;
+      break;
+    }
+    ++zeilen;
+    for (int i = 0; i < n; ++i) {
+      const int typ = sqlite3_column_type(stmt_, i);
+      Zelle z{0, 0, -1};
+      if (typ == SQLITE_INTEGER) {
+        z.zahl = sqlite3_column_int64(stmt_, i);
+        z.laenge = -2;
+      } else if (typ != SQLITE_NULL) {
+        z.zahl = sqlite3_column_int64(stmt_, i);
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+        z.anfang = p->texte.size();
+        z.laenge = t ? sqlite3_column_bytes(stmt_, i) : 0;
+        if (t) p->texte.append(t, z.laenge);
+      }
+      p->zellen.push_back(z);
+    }
+  }
+  gelesen_ += zeilen;
+  // The statement is finished here; the rows live on in the store.
+  zurueckgeben();
+  puffer_ = std::move(p);
+}
+
+const Abfrage::Zelle& Abfrage::zelle(int spalte) const {
+  const auto n = static_cast<int64_t>(puffer_->namen.size());
+  return puffer_->zellen.at(static_cast<size_t>(puffer_->zeile * n + spalte));
+}
+
+int Datenbank::laufendeAnweisungen() const {
+  int n = 0;
+  for (sqlite3_stmt* s = sqlite3_next_stmt(db_, nullptr); s; s = sqlite3_next_stmt(db_, s))
+    if (sqlite3_stmt_busy(s)) ++n;
+  return n;
+}
+
+int Datenbank::alle_laufendenAnweisungen() {
+  int n = 0;
+  for (const auto& [pfad, db] : verbindungen())
+    if (db) n += db->laufendeAnweisungen();
+  return n;
 }
 
 void Abfrage::binden(const std::vector<Wert>& werte) {
@@ -743,6 +830,16 @@ void Abfrage::binden(const std::vector<Wert>& werte) {
 }
 
 bool Abfrage::naechste() {
+  if (puffer_) {
+    const auto n = static_cast<int64_t>(puffer_->namen.size());
+    const int64_t zeilen = n > 0 ? static_cast<int64_t>(puffer_->zellen.size()) / n : 0;
+    if (puffer_->zeile + 1 >= zeilen) {
+      puffer_->zeile = zeilen;
+      return false;
+    }
+    ++puffer_->zeile;
+    return true;
+  }
   const int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
@@ -753,9 +850,9 @@ int Abfrage::spalte(const char* feld) const {
   for (const auto& [name, index] : namensCache_)
     if (name == feld) return index;
   const QString gesucht = QString::fromUtf8(feld);
-  const int n = sqlite3_column_count(stmt_);
+  const int n = spaltenanzahl();
   for (int i = 0; i < n; ++i) {
-    if (gesucht.compare(QString::fromUtf8(sqlite3_column_name(stmt_, i)), Qt::CaseInsensitive) == 0) {
+    if (gesucht.compare(spaltenname(i), Qt::CaseInsensitive) == 0) {
       namensCache_.emplace_back(feld, i);
       return i;
     }
@@ -764,19 +861,36 @@ int Abfrage::spalte(const char* feld) const {
                         QStringLiteral("Das Feld %1 fehlt in der Abfrage.").arg(gesucht));
 }
 
-int Abfrage::spaltenanzahl() const { return sqlite3_column_count(stmt_); }
+int Abfrage::spaltenanzahl() const {
+  return puffer_ ? static_cast<int>(puffer_->namen.size()) : sqlite3_column_count(stmt_);
+}
 
-QString Abfrage::spaltenname(int i) const { return QString::fromUtf8(sqlite3_column_name(stmt_, i)); }
+QString Abfrage::spaltenname(int i) const {
+  if (puffer_) return puffer_->namen.at(static_cast<size_t>(i));
+  return QString::fromUtf8(sqlite3_column_name(stmt_, i));
+}
 
 QString Abfrage::text(int i) const {
+  if (puffer_) {
+    const Zelle& z = zelle(i);
+    if (z.laenge == -1) return QString();
+    if (z.laenge == -2) return QString::number(z.zahl);
+    return QString::fromUtf8(puffer_->texte.constData() + z.anfang, z.laenge);
+  }
   const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
   if (!t) return QString();
   return QString::fromUtf8(t, sqlite3_column_bytes(stmt_, i));
 }
 
-int64_t Abfrage::zahl(int i) const { return sqlite3_column_int64(stmt_, i); }
+int64_t Abfrage::zahl(int i) const {
+  if (puffer_) return zelle(i).zahl;
+  return sqlite3_column_int64(stmt_, i);
+}
 
-bool Abfrage::istNull(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
+bool Abfrage::istNull(int i) const {
+  if (puffer_) return zelle(i).laenge == -1;
+  return sqlite3_column_type(stmt_, i) == SQLITE_NULL;
+}
 
 QString Abfrage::text(const char* feld) const { return text(spalte(feld)); }
 int64_t Abfrage::zahl(const char* feld) const { return zahl(spalte(feld)); }

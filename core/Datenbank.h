@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Fehler.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,18 @@ public:
   Abfrage(const Abfrage&) = delete;
   Abfrage& operator=(const Abfrage&) = delete;
 
+  // Reads every row now and finishes the statement, so that no read lock stays with
+  // the rows while they are used (a print drawn, a file written, a question asked).
+  // naechste() and the field readers then walk the rows read; call it before the first
+  // naechste(). With `hoechstens` > 0 at most that many rows are read (a preview that
+  // stores no more pages needs no more).
+  Abfrage& alle_lesen(int64_t hoechstens = 0);
+  // After alle_lesen(hoechstens): whether rows were left unread.
+  bool gekappt() const { return gekappt_; }
+  // The next rows after those read, up to `hoechstens` more (0: all): the statement
+  // runs again and passes over the rows read before. False when none were left.
+  bool weiter_lesen(int64_t hoechstens = 0);
+
   // Moves to the next row; false after the last.
   bool naechste();
   QString text(const char* feld) const;
@@ -66,6 +79,26 @@ public:
 
 private:
   void binden(const std::vector<Wert>& werte);
+  void zurueckgeben();
+  // The rows read by alle_lesen: per field its number and where its text lies in the
+  // row store (laenge -1: Null, -2: a whole number without stored text).
+  struct Zelle {
+    int64_t zahl;
+    int64_t anfang;
+    int64_t laenge;
+  };
+  struct Puffer {
+    std::vector<QString> namen;
+    std::vector<Zelle> zellen;
+    QByteArray texte;
+    int64_t zeile = -1;
+  };
+  const Zelle& zelle(int spalte) const;
+  void lesen(int64_t ueberspringen, int64_t hoechstens);
+  std::unique_ptr<Puffer> puffer_;
+  bool gekappt_ = false;
+  int64_t gelesen_ = 0;
+  std::vector<Wert> werte_;
   Datenbank* db_;
   QString sql_;
   sqlite3_stmt* stmt_ = nullptr;
@@ -119,6 +152,11 @@ public:
   // True while a transaction of this connection is open in the engine (the engine
   // itself rolls one back on some failures, such as a full disk).
   bool inTransaktion() const;
+  // Statements of this connection that are stepping now (begun and neither done nor
+  // reset): each holds the engine's read lock on the file.
+  int laufendeAnweisungen() const;
+  // The same over every kept connection of the process.
+  static int alle_laufendenAnweisungen();
   // Statements kept prepared for reuse (for tests and measurements).
   int vorbereiteteAnweisungen() const { return static_cast<int>(vorbereitet_.size()); }
 

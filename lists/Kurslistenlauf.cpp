@@ -251,7 +251,8 @@ Listenergebnis Kurslauf(int ziel, Listenrahmen& r, const Kurslistenabfrage& a, c
           lauf(a.kurse.werte);
         } else {
           Abfrage gruppen(db, a.gruppen.sql, a.gruppen.werte);
-          while (l.ok() && gruppen.naechste()) {
+          gruppen.alle_lesen();
+          while (l.ok() && !l.voll() && gruppen.naechste()) {
             std::vector<Wert> werte{zahl(gruppen.zahl(ka::art_id))};
             werte.insert(werte.end(), a.kurse.werte.begin(), a.kurse.werte.end());
             lauf(werte);
@@ -267,7 +268,6 @@ Listenergebnis Kursliste_ausgeben(int ziel, const Kurslistenabfrage& a, const Ku
                                   const QString& pfad) {
   Listenrahmen r;
   r.kopfcode = 31;
-  r.platzbedarf_drucker = r.platzbedarf_anzeige = 16;
   r.tabelle = [](Listenlauf& l) {
     Kursspalten(l, 4);
     l.titel(3, 3) = QStringLiteral("Wochentag 1.Veran.");

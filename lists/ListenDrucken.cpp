@@ -8,6 +8,7 @@
 #include "core/Texte.h"
 
 #include <array>
+#include <cmath>
 
 namespace velkaro {
 namespace tl = db::teilnehmer;
@@ -134,8 +135,9 @@ Listenergebnis Liste_Salden(int ziel, int art, const Listenabfrage& a, const QSt
           l.datei->Felder_schreiben(felder);
           return;
         }
-        // The sum needs less room than a row.
-        if (!l.umbruch_falls(5, false)) return;
+        // Its gap, the preview's rule and one line of text.
+        const int zeile = int(std::lround(Texthoehe(l.ziel, l.drucker() ? 9 : 7)));
+        if (!l.umbruch_falls(2 + (l.anzeige() ? 1 : 0) + zeile)) return;
         l.y += 2;
         if (l.anzeige()) {
           Linienbreite(l.ziel, 1);
@@ -267,8 +269,6 @@ Listenrahmen Rahmen_Kurstabelle(int kopfcode, const char* betrag1, const char* b
   r.kopfcode = kopfcode;
   r.kopfabstand = 7;
   r.kopfabstand_folgeseite = 12;
-  r.platzbedarf_drucker = 5;
-  r.umbruch_bei_gleich = true;
   r.striche = false;
   r.schattierung = false;
   r.tabelle = [betrag1, betrag2](Listenlauf& l) {
@@ -276,7 +276,7 @@ Listenrahmen Rahmen_Kurstabelle(int kopfcode, const char* betrag1, const char* b
     Kopffeld(l.kl, 1, L + 30, L + 30, 1);
     Kopffeld(l.kl, 2, L + 35, L + 35, 0);
     Tabelle(l, 8, 1);
-    Spalte(l, 1, L + 1, L + 1, 0, 0, 0, {"Kursgruppe"});
+    Spalte(l, 1, L + 1, L + 1, 38, 38, 0, {"Kursgruppe"});
     Spalte(l, 2, L + 40, L + 40, 0, 0, 0, {"KursNr"});
     Spalte(l, 3, L + 70, L + 70, 0, 0, 0, {"Kursbeginn"});
     Spalte(l, 4, L + 100, L + 100, R - L - 175, 0, 0, {"Bezeichnung"});
@@ -379,9 +379,10 @@ Listenergebnis Liste_Kursarten(int ziel, const Listenabfrage& gruppen, const QSt
   return Liste_ausgeben(ziel, r, pfad, {}, [&](Listenlauf& l) {
     Datenbank& db = Hauptdatenbank();
     Abfrage klassen(db, QStringLiteral("select * from [kursart] where [art_zuordnung] = 0 order by [art_bezeichnung];"));
+    klassen.alle_lesen();
     bool gefunden = false;
     // The outer loop over the classes; each class's groups with its id bound.
-    while (l.ok() && klassen.naechste()) {
+    while (l.ok() && !l.voll() && klassen.naechste()) {
       gefunden = true;
       std::vector<Wert> werte = gruppen.werte;
       werte.push_back(zahl(klassen.zahl(ka::art_id)));
@@ -546,8 +547,6 @@ Listenergebnis Kontoauszug_ausgeben(int ziel, int64_t tln_id, const QString& pfa
   r.kopfcode = 13;
   r.kopfabstand = 7;
   r.kopfabstand_folgeseite = 12;
-  r.platzbedarf_drucker = r.platzbedarf_anzeige = 9;
-  r.umbruch_bei_gleich = true;
   r.striche = false;
   r.schattierung = false;
   r.tabelle = [](Listenlauf& l) {
@@ -616,6 +615,8 @@ Listenergebnis Kontoauszug_ausgeben(int ziel, int64_t tln_id, const QString& pfa
       },
       [&](Listenlauf& l) {
         const int breite = l.drucker() ? 2 : 1;
+        // The closing part stays together: its rule, the balance row and the double rule.
+        if (!l.umbruch_falls(1 + l.zeilenbedarf() + 2)) return;
         if (!l.export_()) {
           Linienbreite(l.ziel, breite);
           Linie(l.ziel, l.L(), l.y, l.R(), l.y);
@@ -678,9 +679,6 @@ QString Sollstellungsliste_Dateiname(const QString& kursnummer) {
 Listenergebnis Sollstellungsliste_Kurs(int ziel, int64_t kur_id, const QString& pfad) {
   Listenrahmen r;
   r.kopfcode = 34;
-  r.platzbedarf_drucker = 2 * 5 + 3;
-  r.platzbedarf_anzeige = 2 * 4 + 3;
-  r.umbruch_bei_gleich = true;
   r.leertext = QStringLiteral("Es existieren noch keine Sollstellungen zu diesem Kurs.");
   r.leertext_export = QStringLiteral("Es existieren keine Sollstellungen zu diesem Kurs.");
   r.leertext_groesse_drucker = 9;

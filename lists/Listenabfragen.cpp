@@ -69,6 +69,22 @@ void Selektion(Bedingung& b, const Listenwahl& w, int code, const QString& text,
   if (!feld.isEmpty()) Bedingung_wie(b, feld, text, w.volltext, 1);
 }
 
+// The fields a person list prints, and no others: a long list reads no more than it shows.
+QString Listenspalten(int art) {
+  switch (art) {
+  case 1:
+    return QStringLiteral("select [tln_id], [tln_name], [tln_vorname], [tln_anrede], [tln_strasse], [tln_plz], "
+                          "[tln_ort], [tln_geburtsdatum], [tln_intern_extern], [tln_telefon], [tln_telefon_gesch], "
+                          "[tln_email] from [teilnehmer]");
+  case 2:
+    return QStringLiteral("select [doz_id], [doz_name], [doz_vorname], [doz_strasse], [doz_plz], [doz_ort], "
+                          "[doz_beginndatum], [doz_ausbildung], [doz_telefon], [doz_telefax], [doz_email] from [dozent]");
+  default:
+    return QStringLiteral("select [tln_id], [tln_name], [tln_vorname], [tln_strasse], [tln_plz], [tln_ort], "
+                          "[tln_intern_extern], [tln_telefon], [tln_mobil], [tln_saldo] from [teilnehmer]");
+  }
+}
+
 } // namespace
 
 Listenabfrage Listen_SQL_bilden(const Listenwahl& w) {
@@ -90,8 +106,7 @@ Listenabfrage Listen_SQL_bilden(const Listenwahl& w) {
       if (!teil.isEmpty()) teile << teil;
     }
     const QString ordnung = teile.isEmpty() ? QString() : QStringLiteral(" order by ") + teile.join(QStringLiteral(", "));
-    a.sql = (w.art == 2 ? QStringLiteral("select * from [dozent]") : QStringLiteral("select * from [teilnehmer]")) +
-            b.klausel + ordnung + u';';
+    a.sql = Listenspalten(w.art) + b.klausel + ordnung + u';';
     a.werte = b.werte;
     break;
   }

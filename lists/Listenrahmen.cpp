@@ -6,6 +6,7 @@
 #include "core/Meldungen.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace velkaro {
 
@@ -66,10 +67,9 @@ void Listenlauf::koepfe(bool folgeseite) {
   if (rahmen.schattierung && anzeige()) band = -1;
 }
 
-bool Listenlauf::umbruch_falls(int bedarf, bool bei_gleich) {
+bool Listenlauf::umbruch_falls(int bedarf) {
   if (export_()) return true;
-  const int grenze = H() - 4;
-  if (bei_gleich ? y + bedarf < grenze : y + bedarf <= grenze) return true;
+  if (y + bedarf <= Fussgrenze(layout)) return true;
   if (!Seite_beenden(ziel)) return false;
   y = 0;
   koepfe(true);
@@ -77,25 +77,34 @@ bool Listenlauf::umbruch_falls(int bedarf, bool bei_gleich) {
 }
 
 bool Listenlauf::zeile(const Zeilendaten& werte) {
-  const int bedarf = drucker() ? rahmen.platzbedarf_drucker : rahmen.platzbedarf_anzeige;
-  if (!umbruch_falls(bedarf, rahmen.umbruch_bei_gleich)) return false;
+  if (!umbruch_falls(zeilenbedarf())) return false;
   Zeile_ausgeben(ziel, sd, werte, y, band, strich, 0, datei);
   band = -band;
   return ok();
 }
 
+bool Listenlauf::voll() const { return anzeige() && !Vorschau_nimmt_Seiten(); }
+
 bool Listenlauf::zeilen(Abfrage& q, const std::function<bool(const Abfrage&, Zeilendaten&)>& fuellen) {
+  // The rows are read first and the statement finished, so no read lock is held while
+  // the pages are drawn. The preview stores a bounded number of pages, so it reads no
+  // more rows than those could hold, and further ones only when rows were passed over.
+  const int64_t schub = anzeige() ? int64_t(Anzeige_Seitenplaetze + 1) * std::max(1, H()) / 2 : 0;
+  q.alle_lesen(schub);
   bool gefunden = false;
   Zeilendaten w;
-  while (ok() && q.naechste()) {
-    gefunden = true;
-    w.leeren();
-    ++nummer;
-    if (!fuellen(q, w)) {
-      --nummer;
-      continue;
+  for (;;) {
+    while (ok() && !voll() && q.naechste()) {
+      gefunden = true;
+      w.leeren();
+      ++nummer;
+      if (!fuellen(q, w)) {
+        --nummer;
+        continue;
+      }
+      if (!zeile(w)) return gefunden;
     }
-    if (!zeile(w)) break;
+    if (!ok() || voll() || !q.weiter_lesen(schub)) break;
   }
   return gefunden;
 }

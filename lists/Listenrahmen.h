@@ -31,9 +31,6 @@ struct Listenrahmen {
   // y added below the head: on the first page and on later ones (-1: Kopflayout(0,2)).
   int kopfabstand = -1;
   int kopfabstand_folgeseite = -1;
-  // Page break before a row when y + bedarf > bottom - 4 (>= with umbruch_bei_gleich).
-  int platzbedarf_drucker = 12, platzbedarf_anzeige = 12;
-  bool umbruch_bei_gleich = false;
   // A thin rule under every printed row; alternate shading in the preview.
   bool striche = true;
   bool schattierung = true;
@@ -72,13 +69,18 @@ public:
 
   // Page head, list head and caption band; later pages without export lines.
   void koepfe(bool folgeseite);
-  // A new page with its heads when `bedarf` more millimetres do not fit.
-  bool umbruch_falls(int bedarf, bool bei_gleich);
+  // A new page with its heads when `bedarf` more millimetres do not fit above the
+  // footer rule. Every page break of a list is decided here.
+  bool umbruch_falls(int bedarf);
+  // The room one row of the table takes with the list's rule.
+  int zeilenbedarf() const { return Zeilenbedarf(ziel, sd, strich); }
   // One record block: the page-break test of the list, the row, the shading turns.
   bool zeile(const Zeilendaten& werte);
-  // Every row of a query: fuellen fills the cells and may skip a row (false) or draw
-  // rows of its own; the running number counts the rows drawn. True when the query
-  // returned any row.
+  // True once the preview stores no more pages: the rest of the run would draw nothing.
+  bool voll() const;
+  // Every row of a query, read whole before the first is drawn: fuellen fills the cells and may skip a row (false) or draw
+  // rows of its own; the running number counts the rows drawn. A full preview ends the
+  // rows. True when the query returned any row.
   bool zeilen(Abfrage& q, const std::function<bool(const Abfrage&, Zeilendaten&)>& fuellen);
   void text(const QString& text, int x, int groesse_drucker, int groesse_anzeige, int stil = 0,
             int ausrichtung = 0);

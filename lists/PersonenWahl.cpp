@@ -16,6 +16,7 @@
 #include "templates/Vorlagen.h"
 
 #include <QComboBox>
+#include <QStyle>
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QGridLayout>
@@ -69,7 +70,15 @@ void PersonenWahl::aufbauen() {
   ListView1->setRootIsDecorated(false);
   ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
   ListView1->setHeaderLabels({QStringLiteral("Teilnehmer"), QStringLiteral("Ort"), QStringLiteral("ID")});
+  ListView1->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+  ListView1->header()->setStretchLastSection(false);
   ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+  // The columns keep their shares of the list's width whenever it is resized.
+  ListView1->installEventFilter(this);
+  // One small picture per person kind: participants, lecturers.
+  QStyle* stil = style();
+  ImageList1 = {QIcon::fromTheme(QStringLiteral("avatar-default"), stil->standardIcon(QStyle::SP_FileDialogInfoView)),
+                QIcon::fromTheme(QStringLiteral("system-users"), stil->standardIcon(QStyle::SP_FileDialogDetailedView))};
   Combo1 = new QComboBox(this);
   Combo1->setObjectName(QStringLiteral("Combo1"));
   Combo2 = new QComboBox(this);
@@ -245,6 +254,7 @@ void PersonenWahl::Liste_laden(int art, const Listenabfrage& abfrage) {
   ListView1->blockSignals(true);
   for (const Personeneintrag& p : personen) {
     auto* e = new QTreeWidgetItem(ListView1, {p.name, p.ort, QString::number(p.id)});
+    e->setIcon(0, ImageList1.value(art == 1 ? 0 : 1));
     e->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     e->setData(0, TagRolle, QString::number(p.id));
     if (Vorauswahl_ID != 0 && p.id == Vorauswahl_ID) e->setSelected(true);
@@ -290,7 +300,15 @@ void PersonenWahl::Kriterium_gewaehlt(int zeile) {
   }
 }
 
+void PersonenWahl::Spalten_definieren() {
+  const int breite = ListView1->width();
+  ListView1->setColumnWidth(0, int(breite * 0.4));
+  ListView1->setColumnWidth(1, int(breite * 0.29));
+  ListView1->setColumnWidth(2, int(breite * 0.09));
+}
+
 bool PersonenWahl::eventFilter(QObject* o, QEvent* e) {
+  if (o == ListView1 && e->type() == QEvent::Resize) Spalten_definieren();
   // Leaving a date box checks the date: normalised, or the date error and back.
   auto* feld = qobject_cast<QLineEdit*>(o);
   if (feld && e->type() == QEvent::FocusOut && feld->property("Tag").toString() == u"11" && !pruefend_) {
@@ -413,6 +431,11 @@ bool PersonenWahl::Exportieren() {
                               "unvollständig."),
             Kritisch);
     return false;
+  }
+  // Every file declined: there is no file to name.
+  if (letzter.isEmpty()) {
+    Meldung(QStringLiteral("Es wurde kein Kontoauszug exportiert."), Information);
+    return true;
   }
   Meldung(QStringLiteral("Die Exportdateien wurde erstellt.") + Exportmeldung(letzter, -1), Information);
   return true;

@@ -2,6 +2,8 @@
 #include "lists/Personenlauf.h"
 
 #include <QDialog>
+#include <QIcon>
+#include <QList>
 #include <array>
 
 class QComboBox;
@@ -59,6 +61,7 @@ public:
   QPushButton* Command7 = nullptr;            // export statements
   QPushButton* Command6 = nullptr;            // serial letter
   QMenu* PopUp_Person = nullptr;
+  QList<QIcon> ImageList1;                    // 1 participants, 2 lecturers
   QAction* Pop_Person1 = nullptr;             // "Stammdaten anzeigen"
 
   int Datenbereich = 0;
@@ -70,6 +73,7 @@ protected:
 
 private:
   void aufbauen();
+  void Spalten_definieren();
   void Auswertung_fuellen(int art, int modus);
   void Kriterium_gewaehlt(int zeile);
   void Liste_geklickt();

@@ -77,8 +77,6 @@ Listenergebnis Warteliste_ausgeben(int ziel, const Wartelistenabfrage& a, const 
   r.rand_anzeige_oben = 0;
   r.kopfcode = 12;
   r.kopfabstand_folgeseite = 12;
-  r.platzbedarf_drucker = r.platzbedarf_anzeige = 5;
-  r.umbruch_bei_gleich = true;
   r.leertext = QStringLiteral("es konnten keine Kurse gefunden werden");
   r.tabelle = [](Listenlauf& l) {
     const int L = l.L();
@@ -106,7 +104,8 @@ Listenergebnis Warteliste_ausgeben(int ziel, const Wartelistenabfrage& a, const 
         const bool gewaehlt = wahl.klasse != 0 || wahl.gruppe != 0;
         auto lauf = [&](const std::vector<Wert>& werte, int64_t gruppe) {
           Abfrage q(db, a.liste.sql, werte);
-          while (l.ok() && q.naechste()) {
+          q.alle_lesen();
+          while (l.ok() && !l.voll() && q.naechste()) {
             Zeilendaten w;
             w(1, 2) = QString::number(q.zahl(tl::tln_id));
             w(2, 1) = Name_mit_Vorname(q, tl::tln_name, tl::tln_vorname);
@@ -142,7 +141,8 @@ Listenergebnis Warteliste_ausgeben(int ziel, const Wartelistenabfrage& a, const 
           lauf(a.liste.werte, wahl.gruppe);
         } else {
           Abfrage gruppen(db, a.gruppen.sql, a.gruppen.werte);
-          while (l.ok() && gruppen.naechste()) {
+          gruppen.alle_lesen();
+          while (l.ok() && !l.voll() && gruppen.naechste()) {
             const int64_t g = gruppen.zahl(ka::art_id);
             std::vector<Wert> werte{zahl(g), zahl(g), zahl(g)};
             werte.insert(werte.end(), a.liste.werte.begin(), a.liste.werte.end());

@@ -32,6 +32,21 @@ const QString Druckfehlertext =
 const QString Exportfehlertext =
     QStringLiteral("Beim Schreiben der Exportdatei ist ein Fehler aufgetreten. Aktion abgebrochen.");
 
+struct Beobachtung {
+  std::function<void(int)> seitenende;
+  bool aufzeichnen = false;
+  bool im_Seitenkopf = false;
+  std::vector<Gezeichnete_Linie> linien;
+};
+Beobachtung& B() {
+  static Beobachtung b;
+  return b;
+}
+
+void seitenende_melden(int ziel) {
+  if (B().seitenende) B().seitenende(ziel);
+}
+
 // One drawing surface in millimetres: the printer page or the preview canvas.
 struct Leinwand {
   QPainter maler;
@@ -90,11 +105,18 @@ struct Leinwand {
     maler.setPen(farbe);
     maler.drawText(QPointF(px(x), py(y) + metrik().ascent()), t);
   }
+  int ziel = 0;
+  void aufzeichnen(double x1, double y1, double x2, double y2) const {
+    if (B().aufzeichnen)
+      B().linien.push_back({ziel, G.Seitenzaehler, x1, y1, x2, y2, B().im_Seitenkopf});
+  }
   void linie(double x1, double y1, double x2, double y2, const QColor& c) {
+    aufzeichnen(x1, y1, x2, y2);
     maler.setPen(QPen(c, stiftPx, Qt::SolidLine, Qt::FlatCap));
     maler.drawLine(QPointF(px(x1), py(y1)), QPointF(px(x2), py(y2)));
   }
   void rahmen(double x, double y, double b, double h, const QColor& c) {
+    aufzeichnen(x, y, x + b, y + h);
     maler.setPen(QPen(c, stiftPx, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     maler.setBrush(Qt::NoBrush);
     maler.drawRect(QRectF(px(x), py(y), b * pxProMm, h * pxProMm));
@@ -123,6 +145,7 @@ struct Druckausgabe {
 };
 Druckausgabe& D() {
   static Druckausgabe d;
+  d.lw.ziel = Ziel_Drucker;
   return d;
 }
 
@@ -132,11 +155,13 @@ void druckfehler(const QString& text = Druckfehlertext) {
   Meldung(text, Kritisch);
 }
 
+// The drawable area of a usual office printer on A4.
+QMarginsF pdf_raender(5, 6, 5, 6);
+
 void pdf_einstellen(QPrinter& p) {
   p.setOutputFormat(QPrinter::PdfFormat);
   p.setPageSize(QPageSize(QPageSize::A4));
-  // The drawable area of a usual office printer on A4.
-  p.setPageMargins(QMarginsF(5, 6, 5, 6), QPageLayout::Millimeter);
+  p.setPageMargins(pdf_raender, QPageLayout::Millimeter);
 }
 
 // Without a printer the jobs go into the workstation's temp folder.
@@ -406,6 +431,7 @@ struct Vorschau {
 };
 Vorschau& V() {
   static Vorschau v;
+  v.lw.ziel = Ziel_Anzeige;
   return v;
 }
 
@@ -648,6 +674,14 @@ void Druck_in_PDF_umleiten(const QString& pfad) {
   d.fehler = false;
 }
 
+void PDF_Raender_setzen(double oben, double unten) {
+  pdf_raender.setTop(oben);
+  pdf_raender.setBottom(unten);
+  auto& d = D();
+  if (d.drucker && !d.lw.maler.isActive() && d.drucker->outputFormat() == QPrinter::PdfFormat)
+    d.drucker->setPageMargins(pdf_raender, QPageLayout::Millimeter);
+}
+
 QString Druckername() {
   const QString name = geraetename(drucker(true));
   // The question names the printer the job really goes to, so the user can still say no.
@@ -687,6 +721,7 @@ void Drucker_einrichten(int ausrichtung) {
 
 bool Neue_Seite() {
   if (!drucker_leinwand()) return false;
+  seitenende_melden(Ziel_Drucker);
   if (!D().drucker->newPage()) {
     druckfehler();
     return false;
@@ -698,6 +733,7 @@ bool Druck_beenden() {
   auto& d = D();
   if (d.lw.maler.isActive()) {
     const bool vorher_fehler = d.fehler;
+    if (!d.fehler) seitenende_melden(Ziel_Drucker);
     if (!d.lw.maler.end()) druckfehler();
     else if (d.drucker && d.drucker->printerState() == QPrinter::Error) druckfehler();
     if (!d.fehler && !d.spooldatei.isEmpty()) {
@@ -734,6 +770,7 @@ void Seite_speichern(int seite) {
   auto& v = V();
   stueck_abschliessen();
   if (seite >= 1 && seite <= Anzeige_Seitenplaetze) {
+    seitenende_melden(Ziel_Anzeige);
     // Nothing drawn since the last store: an empty page of the current size.
     if (!v.seite) v.seite = std::make_unique<Gespeicherte_Seite>();
     v.seite->groesse = v.groesse;
@@ -783,6 +820,8 @@ void Vorschauseiten_freigeben() {
 
 bool Vorschau_zeichnet() { return V().lw.maler.isActive(); }
 
+bool Vorschau_nimmt_Seiten() { return G.Seitenzaehler <= Anzeige_Seitenplaetze; }
+
 // ===== Steps for any target =====
 
 bool Seite_beenden(int ziel) {
@@ -807,6 +846,17 @@ bool Ausgabe_in_Ordnung(int ziel, const Exportdatei* datei) {
   return true;
 }
 
+// ===== Watching =====
+
+void Seitenende_beobachten(std::function<void(int)> beobachter) { B().seitenende = std::move(beobachter); }
+
+void Linien_aufzeichnen(bool an) {
+  B().aufzeichnen = an;
+  B().linien.clear();
+}
+
+const std::vector<Gezeichnete_Linie>& Aufgezeichnete_Linien() { return B().linien; }
+
 // ===== Page heads =====
 
 void Logo_setzen(const QImage& logo) {
@@ -825,6 +875,7 @@ void Seitenkopf_Drucker(int a, const Seitenlayout& l, int& y) {
   G.Seitenzaehler += 1;
   y = l[4] + 6;
   if (!lw) return;
+  B().im_Seitenkopf = true;
   lw->farbe = Qt::black;
   Linienbreite(Ziel_Drucker, 3);
   Linie(Ziel_Drucker, l[3], y + 6, l[1] - 24, y + 6);
@@ -846,6 +897,7 @@ void Seitenkopf_Drucker(int a, const Seitenlayout& l, int& y) {
   Text_drucken(QStringLiteral("Seite ") + QString::number(G.Seitenzaehler), l[1] / 2.0, fuss, 8, 0, 0,
                2);
   Linie(Ziel_Drucker, l[3], l[2] - 4, l[1], l[2] - 4);
+  B().im_Seitenkopf = false;
   Linienbreite(Ziel_Drucker, 1);
   lw->groesse = 10;
   y += 10;
@@ -872,7 +924,9 @@ void Seitenkopf_Anzeige(int a, const Seitenlayout& l, int& y) {
   lw->groesse = 10;
   lw->stil = 1;
   vorschau_logo(l[1] - 18, y - 6, 18, 13);
+  B().im_Seitenkopf = true;
   lw->linie(l[3], l[2] - 4, l[1], l[2] - 4, Qt::black);
+  B().im_Seitenkopf = false;
   Text_anzeigen(QStringLiteral("Velkaro %1.%2.%3 / ")
                         .arg(VELKARO_VERSION_MAJOR)
                         .arg(VELKARO_VERSION_MINOR)
@@ -1044,6 +1098,12 @@ void Spaltengruppenkopf(int ziel, const Spaltendefinition& sd, const Spaltenuebe
       Linie(ziel, x, yG - 1, x, yG - 1 + b);
     }
   }
+}
+
+int Zeilenbedarf(int ziel, const Spaltendefinition& sd, int strich, int zeilenhoehe) {
+  if (ziel != Ziel_Drucker && ziel != Ziel_Anzeige) return 0;
+  const int lh = runden_gerade(Texthoehe(ziel, ziel == Ziel_Drucker ? sd(0, 4) : sd(0, 5)));
+  return (zeilenhoehe < 1 ? sd(0, 1) * lh + 1 : zeilenhoehe) + (strich == 1 ? 1 : strich == 2 ? 2 : 0);
 }
 
 void Zeile_ausgeben(int ziel, const Spaltendefinition& sd, const Zeilenwerte& werte, int& y, int band,

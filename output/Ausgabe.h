@@ -136,6 +136,9 @@ private:
 // counts as failed.
 // Test seam and fallback: with a path, every print job is written to that PDF file.
 void Druck_in_PDF_umleiten(const QString& pdfpfad);
+// The top and bottom margins (mm) of the PDF page, for trying layouts on other printers'
+// drawable areas; takes effect with the next job.
+void PDF_Raender_setzen(double oben, double unten);
 // The device a job would go to now, for questions and tooltips ("PDF-Datei" and its path
 // or folder for PDF); when the chosen printer has gone, it says so.
 QString Druckername();
@@ -180,6 +183,8 @@ void Vorschauseiten_freigeben();
 // Whether a preview page is being drawn (its canvas open). Once a run has passed the page
 // limit, nothing opens it again: every further drawing call for the preview returns at once.
 bool Vorschau_zeichnet();
+// False once the run has passed the preview's page limit: nothing more is stored.
+bool Vorschau_nimmt_Seiten();
 
 // ---- One report step for any target ----------------------------------------------------
 // Page break: printer new page, preview stores the page `Seitenzaehler`.
@@ -227,6 +232,11 @@ void Spaltenkoepfe(int ziel, const Spaltendefinition& sd, const Spaltenueberschr
 void Spaltengruppenkopf(int ziel, const Spaltendefinition& sd, const Spaltenueberschriften& titel,
                         const Gruppendefinition& gd, const Gruppentexte& gt, int& y,
                         Exportdatei* datei = nullptr, int export_zeile = 0);
+// The millimetres Zeile_ausgeben moves y on for one row of the table with that rule and
+// row height: its printed lines, its rule and their gaps.
+int Zeilenbedarf(int ziel, const Spaltendefinition& sd, int strich = 0, int zeilenhoehe = 0);
+// y of the footer rule of a page; nothing of the body may reach below it.
+inline int Fussgrenze(const Seitenlayout& layout) { return layout[2] - 4; }
 // band 1 shades the row in the preview; strich 1 single, 2 double rule; zeilenhoehe < 1 auto.
 void Zeile_ausgeben(int ziel, const Spaltendefinition& sd, const Zeilenwerte& werte, int& y,
                     int band = 0, int strich = 0, int zeilenhoehe = 0, Exportdatei* datei = nullptr);
@@ -242,6 +252,21 @@ void Kopf_Finanznachweis(int ziel, int dokumenttyp, int seitenausrichtung, const
                          Exportdatei* datei = nullptr);
 void Listenkopf(int ziel, int dokumenttyp, int seitenausrichtung, const Seitenlayout& layout, int& y,
                 const Kopflayout& kl, const Kopftexte& kt, Exportdatei* datei = nullptr);
+
+// ---- Watching the engine (tests) ------------------------------------------------------
+// Called with the target whenever a page is finished (a printer page before the next one
+// or the end of the job, a preview page stored); empty: nobody watches.
+void Seitenende_beobachten(std::function<void(int ziel)> beobachter);
+// The rules and frames the engine drew while recording is on, in mm of the page; the
+// page heads' own lines are marked as such.
+struct Gezeichnete_Linie {
+  int ziel = 0;
+  int seite = 0;
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  bool seitenkopf = false;
+};
+void Linien_aufzeichnen(bool an);
+const std::vector<Gezeichnete_Linie>& Aufgezeichnete_Linien();
 
 // ---- Export files ----------------------------------------------------------------------
 // In: the bare file name; out: the full path in the facility's "Export" directory.

@@ -3,6 +3,9 @@
 
 #include "core/Global.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace velkaro {
 namespace {
 
@@ -10,9 +13,9 @@ constexpr int Links = 1, LinksWert = 2, Rechts = 3;
 
 // One caption/value pair of a head on the line y; captions regular, values bold.
 void Paar(int ziel, const Kopflayout& kl, int feld, const QString& beschriftung, const QString& wert,
-          int y, int groesse, int spalte) {
+          int y, int groesse, int spalte, int max_breite = 0) {
   Text_ausgeben(ziel, beschriftung, kl(feld, spalte), y, groesse, 0, kl(feld, 2));
-  Text_ausgeben(ziel, wert, kl(feld + 1, spalte), y, groesse, 1, kl(feld + 1, 2));
+  Text_ausgeben(ziel, wert, kl(feld + 1, spalte), y, groesse, 1, kl(feld + 1, 2), max_breite);
 }
 void Wert(int ziel, const Kopflayout& kl, int feld, const QString& wert, int y, int groesse, int spalte) {
   Text_ausgeben(ziel, wert, kl(feld, spalte), y, groesse, 1, kl(feld, 2));
@@ -64,8 +67,11 @@ void Kurskopf(int ziel, int code, int& y, const Kopflayout& kl, const Kopftexte&
 void Statistikkopf(int ziel, bool gruppe, int& y, const Kopflayout& kl, const Kopftexte& kt, int c) {
   const int g = 10;
   Paar(ziel, kl, Links, QStringLiteral("Kursklasse"), kt.wert(1), y, g, c);
-  if (gruppe) Paar(ziel, kl, Links, QStringLiteral("Kursgruppe"), kt.wert(2), y + 5, g, c);
-  Paar(ziel, kl, Rechts, QStringLiteral("Anzahl Kurse"), kt.wert(5), y + 5, g, c);
+  // The group's name ends before the caption on its right.
+  const QString kurse = QStringLiteral("Anzahl Kurse");
+  const int vor_kurse = kl(Rechts, c) - int(std::ceil(Textbreite(ziel, kurse, g, 0))) - 1 - kl(LinksWert, c);
+  if (gruppe) Paar(ziel, kl, Links, QStringLiteral("Kursgruppe"), kt.wert(2), y + 5, g, c, std::max(1, vor_kurse));
+  Paar(ziel, kl, Rechts, kurse, kt.wert(5), y + 5, g, c);
   Paar(ziel, kl, Rechts, QStringLiteral("Anzahl Dozenten"), kt.wert(6), y + 10, g, c);
   Paar(ziel, kl, Rechts, QStringLiteral("Anzahl Sitzungen"), kt.wert(7), y + 15, g, c);
   y += 10;

@@ -144,17 +144,21 @@ void Teilnehmer_drucken(Stammblatt& b, const Teilnehmerblatt& d) {
   b.y = ys + 18;
 
   ys = b.Abschnitt(QStringLiteral("Warteliste / Bemerkung"));
-  const auto warte = [&](int slot, int spalte, int zeile) {
-    b.Beschriftung(spalte, QStringLiteral("Warteliste %1").arg(slot), zeile);
-    if (d.warte[slot]) b.Wert(spalte + 1, *d.warte[slot], zeile);
+  // A left value beside a right-hand caption ends 1 mm before that caption begins.
+  const auto vor_rechter_beschriftung = [&](const QString& beschriftung) {
+    return b.kl(3, 0) - int(std::ceil(Textbreite(Ziel_Drucker, beschriftung, 9, 0))) - 1 - b.kl(2, 0);
   };
-  warte(1, 1, ys);
-  warte(2, 3, ys);
+  const auto warte = [&](int slot, int spalte, int zeile, int max_breite) {
+    b.Beschriftung(spalte, QStringLiteral("Warteliste %1").arg(slot), zeile);
+    if (d.warte[slot]) b.Wert(spalte + 1, *d.warte[slot], zeile, 9, max_breite);
+  };
+  warte(1, 1, ys, vor_rechter_beschriftung(QStringLiteral("Warteliste 2")));
+  warte(2, 3, ys, b.l[1] - b.kl(4, 0) - 1);
   b.Beschriftung(1, QStringLiteral("Erläuterung"), ys + 6);
-  b.Wert(2, t.text(tn::tln_warte1_text), ys + 6, 9, w_links);
+  b.Wert(2, t.text(tn::tln_warte1_text), ys + 6, 9, vor_rechter_beschriftung(QStringLiteral("Erläuterung")));
   b.Beschriftung(3, QStringLiteral("Erläuterung"), ys + 6);
   b.Wert(4, t.text(tn::tln_warte2_text), ys + 6, 9, b.l[1] - b.kl(4, 0) - 1);
-  warte(3, 1, ys + 13);
+  warte(3, 1, ys + 13, w_links);
   b.Beschriftung(1, QStringLiteral("Erläuterung"), ys + 19);
   b.Wert(2, t.text(tn::tln_warte3_text), ys + 19, 9, w_links);
   const int w_bemerkung = b.l[1] - b.kl(2, 0);
@@ -720,7 +724,11 @@ bool Dozentenabrechnung_drucken(int64_t kur_id) {
         d.dozent = Satz_lesen(dz::tabelle, dz::doz_id, d.doz_id);
         return true;
       },
-      [&] { Abrechnung_drucken(b, d); });
+      [&] {
+        // Numbered from 1 like every other sheet, whatever the job before printed.
+        G.Seitenzaehler = 0;
+        Abrechnung_drucken(b, d);
+      });
 }
 
 void Anwesenheitsliste_drucken(int64_t kur_id, int& status) {

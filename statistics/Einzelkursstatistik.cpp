@@ -13,16 +13,18 @@ namespace velkaro {
 
 bool Einzelkursstatistik(int ziel, int64_t kur_id) {
   Datenbank& db = Hauptdatenbank();
-  Abfrage kurs(db, QStringLiteral("select * from [kurse] where [kur_id] = ?;"), {static_cast<long long>(kur_id)});
-  if (!kurs.naechste()) return false;
-
   Statistikwerte w;
   Kurstexte texte;
   int sdk = 4, sitzungen = 0;
   QDate start;
-  w.grundzahlen[0] = 1;
-  w.grundzahlen[1] = 1;
-  Kursdaten_lesen(db, kurs, 1, texte, w, sdk, start, sitzungen);
+  {
+    // The course row is read and its statement finished before anything is drawn.
+    Abfrage kurs(db, QStringLiteral("select * from [kurse] where [kur_id] = ?;"), {static_cast<long long>(kur_id)});
+    if (!kurs.alle_lesen().naechste()) return false;
+    w.grundzahlen[0] = 1;
+    w.grundzahlen[1] = 1;
+    Kursdaten_lesen(db, kurs, 1, texte, w, sdk, start, sitzungen);
+  }
   w.grundzahlen[2] = sitzungen;
   Teilnahmen_zaehlen(db, kur_id, w, start);
   Statistikwerte_berechnen(w, sdk);

@@ -374,3 +374,54 @@ TEST(Datenbank, SavepointNachAbbruchDurchDieDatenbankSchreibtNichts) {
   t.bestaetigen();
   EXPECT_EQ(anzahl(db, QStringLiteral("select count(*) from [teilnehmer] where [tln_name] = 'Danach';")), 1);
 }
+
+// Rows read whole release the statement at once: the same values as stepping, the
+// statement no longer in progress, and chunks after a cap continue where they ended.
+TEST(Datenbank, GanzGeleseneZeilenHaltenKeineAnweisungOffen) {
+  test::Testinstallation inst;
+  Datenbank& db = Hauptdatenbank();
+  for (int i = 1; i <= 5; ++i) teilnehmerAnlegen(db, QStringLiteral("Name %1").arg(i), i % 2 ? QStringLiteral("Eva") : QString());
+  db.ausfuehren(QStringLiteral("update [teilnehmer] set [tln_saldo] = -250 where [tln_name] = 'Name 2';"));
+  const QString sql = QStringLiteral("select [tln_id], [tln_name], [tln_vorname], [tln_saldo], 1.5 as [anteil] "
+                                     "from [teilnehmer] order by [tln_id];");
+  Abfrage schritt(db, sql);
+  ASSERT_TRUE(schritt.naechste());
+  EXPECT_EQ(db.laufendeAnweisungen(), 1);
+  EXPECT_EQ(Datenbank::alle_laufendenAnweisungen(), 1);
+
+  Abfrage gelesen(db, sql);
+  gelesen.alle_lesen();
+  EXPECT_EQ(db.laufendeAnweisungen(), 1);  // only the stepping one
+  EXPECT_EQ(gelesen.spaltenanzahl(), 5);
+  EXPECT_EQ(gelesen.spaltenname(4), u"anteil");
+  int zeilen = 0;
+  do {
+    ASSERT_TRUE(gelesen.naechste());
+    ++zeilen;
+    EXPECT_EQ(gelesen.zahl(tln::tln_id), schritt.zahl(tln::tln_id));
+    EXPECT_EQ(gelesen.text(tln::tln_id), schritt.text(tln::tln_id));
+    EXPECT_EQ(gelesen.text(tln::tln_name), schritt.text(tln::tln_name));
+    EXPECT_EQ(gelesen.istNull(tln::tln_vorname), schritt.istNull(tln::tln_vorname));
+    EXPECT_EQ(gelesen.text(tln::tln_vorname), schritt.text(tln::tln_vorname));
+    EXPECT_EQ(gelesen.zahl(tln::tln_saldo), schritt.zahl(tln::tln_saldo));
+    EXPECT_EQ(gelesen.text("ANTEIL"), schritt.text("anteil"));
+  } while (schritt.naechste());
+  EXPECT_EQ(zeilen, 5);
+  EXPECT_FALSE(gelesen.naechste());
+  EXPECT_EQ(db.laufendeAnweisungen(), 0);
+
+  // A cap of two: three chunks of 2, 2 and 1 rows, then nothing.
+  Abfrage stueckweise(db, QStringLiteral("select [tln_name] from [teilnehmer] where [tln_id] > ? order by [tln_id];"),
+                      {0});
+  stueckweise.alle_lesen(2);
+  QStringList namen;
+  int stuecke = 1;
+  for (;;) {
+    while (stueckweise.naechste()) namen << stueckweise.text(tln::tln_name);
+    EXPECT_EQ(db.laufendeAnweisungen(), 0);
+    if (!stueckweise.weiter_lesen(2)) break;
+    ++stuecke;
+  }
+  EXPECT_EQ(stuecke, 3);
+  EXPECT_EQ(namen, (QStringList{"Name 1", "Name 2", "Name 3", "Name 4", "Name 5"}));
+}

@@ -122,6 +122,21 @@ TEST_F(Listen, AbfragenLiefernDieGewaehltenSaetze) {
   EXPECT_TRUE(Listen_SQL_bilden(w(99, 0, "")).sql.isEmpty());
 }
 
+// The person lists read the fields they print, not whole rows.
+TEST_F(Listen, PersonenlistenLesenNurIhreSpalten) {
+  const struct {
+    int art;
+    int spalten;
+  } faelle[] = {{1, 12}, {2, 11}, {10, 10}, {11, 10}};
+  for (const auto& f : faelle) {
+    Listenwahl wahl;
+    wahl.art = f.art;
+    const Listenabfrage a = Listen_SQL_bilden(wahl);
+    Abfrage q(Hauptdatenbank(), a.sql, a.werte);
+    EXPECT_EQ(q.spaltenanzahl(), f.spalten) << f.art;
+  }
+}
+
 TEST_F(Listen, TeilnehmerlisteAufPapierUndImExport) {
   Listenwahl w;
   w.art = 1;
@@ -336,6 +351,30 @@ TEST_F(Listen, KontoauszugMitVortragLaufendemSaldoUndSchluss) {
   EXPECT_FALSE(QFile::exists(nichts));
   EXPECT_EQ(meldungen.texte().last(),
             u"Beim Ausgeben des Kontoauszuges trat ein Fehler auf. Teilnehmer nicht vorhanden.");
+}
+
+// Whatever the number of bookings, the closing part (rule, current balance, double
+// rule) stays above the footer: when it does not fit it starts a page with its heads.
+TEST_F(Listen, KontoauszugSchlussteilBleibtUeberDemFuss) {
+  const int64_t tln = Teilnehmer_anlegen(QStringLiteral("Konto"), false, 0);
+  bool umgebrochen = false;
+  for (int n = 1; n <= 60; ++n) {
+    Buchung_anlegen(tln, 100, QStringLiteral("Zahlung %1").arg(n));
+    G.Seitenzaehler = 0;
+    Linien_aufzeichnen(true);
+    ASSERT_EQ(Kontoauszug_ausgeben(Ziel_Drucker, tln, {}), Listenergebnis::Ausgegeben);
+    for (const Gezeichnete_Linie& l : Aufgezeichnete_Linien())
+      if (!l.seitenkopf) ASSERT_LT(std::max(l.y1, l.y2), Fussgrenze({0, 0, G.Drucker_Hoehe, 0, 0})) << n;
+    const QStringList seiten = PDF_Seiten(pdf);
+    ASSERT_FALSE(seiten.isEmpty());
+    const QString& letzte = seiten.last();
+    ASSERT_TRUE(letzte.contains(u"aktueller Kontosaldo")) << n;
+    EXPECT_TRUE(letzte.contains(u"Buchungstext")) << n;  // the heads of its page
+    if (seiten.size() > 1 && !letzte.contains(u"Zahlung")) umgebrochen = true;
+  }
+  Linien_aufzeichnen(false);
+  // Some number of bookings filled the first page just so that only the closing part moved.
+  EXPECT_TRUE(umgebrochen);
 }
 
 TEST_F(Listen, KursteilnahmenEinesTeilnehmers) {

@@ -253,3 +253,38 @@ TEST_F(Personenwahl, VorschauDerAuszuegeHintereinander) {
 }
 
 } // namespace
+
+TEST_F(Personenwahl, SpaltenanteileUndBildJePersonenart) {
+  auto teilnehmer = oeffnen(10);
+  teilnehmer->show();
+  teilnehmer->ListView1->resize(1000, 300);
+  EXPECT_EQ(teilnehmer->ListView1->columnWidth(0), 400);
+  EXPECT_EQ(teilnehmer->ListView1->columnWidth(1), 290);
+  EXPECT_EQ(teilnehmer->ListView1->columnWidth(2), 90);
+  teilnehmer->ListView1->resize(500, 300);
+  EXPECT_EQ(teilnehmer->ListView1->columnWidth(0), 200);
+  EXPECT_EQ(teilnehmer->ListView1->headerItem()->textAlignment(2) & Qt::AlignRight, Qt::AlignRight);
+  auto dozenten = oeffnen(20);
+  ASSERT_GT(teilnehmer->ListView1->topLevelItemCount(), 0);
+  ASSERT_GT(dozenten->ListView1->topLevelItemCount(), 0);
+  const QIcon tln = teilnehmer->ListView1->topLevelItem(0)->icon(0);
+  const QIcon doz = dozenten->ListView1->topLevelItem(0)->icon(0);
+  ASSERT_FALSE(tln.isNull());
+  ASSERT_FALSE(doz.isNull());
+  EXPECT_NE(tln.pixmap(16).toImage(), doz.pixmap(16).toImage());
+  for (int i = 0; i < teilnehmer->ListView1->topLevelItemCount(); ++i)
+    EXPECT_EQ(teilnehmer->ListView1->topLevelItem(i)->icon(0).cacheKey(), tln.cacheKey());
+}
+
+TEST_F(Personenwahl, KontoauszugExportOhneEineDateiSagtDass) {
+  auto d = oeffnen(10);
+  markieren(*d, {0});
+  meldungen.antworten({AntwortJa});
+  ASSERT_TRUE(d->Exportieren());
+  ASSERT_TRUE(meldungen.texte().last().startsWith(u"Die Exportdateien wurde erstellt."));
+  // The same file again, and overwriting declined: nothing was exported.
+  meldungen.antworten({AntwortJa, AntwortNein});
+  ASSERT_TRUE(d->Exportieren());
+  EXPECT_EQ(meldungen.texte().last(), u"Es wurde kein Kontoauszug exportiert.");
+  EXPECT_FALSE(meldungen.texte().last().contains(u"Exportdateien"));
+}

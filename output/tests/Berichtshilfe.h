@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
+#include <vector>
 
 namespace velkaro::test {
 
@@ -28,6 +30,34 @@ inline QStringList PDF_Seiten(const QString& pdf) {
   if (!seiten.isEmpty() && seiten.last().trimmed().isEmpty()) seiten.removeLast();
   return seiten;
 }
+
+// The words of one page with their boxes in points.
+struct Wort {
+  QString text;
+  double x0, y0, x1, y1;
+};
+inline std::vector<std::vector<Wort>> PDF_Woerter(const QString& pdf) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+  p.waitForFinished(30000);
+  const QString html = QString::fromUtf8(p.readAllStandardOutput());
+  std::vector<std::vector<Wort>> seiten;
+  static const QRegularExpression seite(QStringLiteral("<page "));
+  static const QRegularExpression wort(
+      QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+  for (const QString& teil : html.split(seite).mid(1)) {
+    std::vector<Wort> w;
+    for (auto it = wort.globalMatch(teil); it.hasNext();) {
+      const auto m = it.next();
+      w.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                   m.captured(4).toDouble()});
+    }
+    seiten.push_back(std::move(w));
+  }
+  return seiten;
+}
+
+constexpr double PunkteProMm = 72 / 25.4;
 
 // The sample list: four columns, one printed line per record, fixed row height 5 mm,
 // page break when y + 12 > bottom - 4 (the lecturer list's allowance).

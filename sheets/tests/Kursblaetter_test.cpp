@@ -188,10 +188,13 @@ TEST_F(Kursblaetter, DozentenabrechnungMitIbanUndBic) {
     if (w.text == u"10,55") {
       EXPECT_NEAR(w.x1 / PunkteProMm, 82 + 5, 0.6);
     }
-  // A reprint goes on with the running page count.
+  // A reprint, also after another job, is a page 1 of its own.
   QFile::remove(pdf);
+  G.Seitenzaehler = 4;
   EXPECT_TRUE(Dozentenabrechnung_drucken(k));
-  EXPECT_TRUE(alles().contains(u"Seite 2"_qs));
+  EXPECT_TRUE(alles().contains(u"Seite 1"_qs));
+  EXPECT_FALSE(alles().contains(u"Seite 2"_qs));
+  EXPECT_FALSE(alles().contains(u"Seite 5"_qs));
 }
 
 TEST_F(Kursblaetter, DozentenabrechnungOhneDozentUndOhneBetraege) {

@@ -52,32 +52,6 @@ inline ::testing::AssertionResult in_Reihenfolge(const QString& text, const QStr
   return ::testing::AssertionSuccess();
 }
 
-// The words of one page with their boxes in points.
-struct Wort {
-  QString text;
-  double x0, y0, x1, y1;
-};
-inline std::vector<std::vector<Wort>> PDF_Woerter(const QString& pdf) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-  p.waitForFinished(30000);
-  const QString html = QString::fromUtf8(p.readAllStandardOutput());
-  std::vector<std::vector<Wort>> seiten;
-  static const QRegularExpression seite(QStringLiteral("<page "));
-  static const QRegularExpression wort(
-      QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
-  for (const QString& teil : html.split(seite).mid(1)) {
-    std::vector<Wort> w;
-    for (auto it = wort.globalMatch(teil); it.hasNext();) {
-      const auto m = it.next();
-      w.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
-                   m.captured(4).toDouble()});
-    }
-    seiten.push_back(std::move(w));
-  }
-  return seiten;
-}
-
 // "Page size: w x h pts" of the first page.
 inline QSizeF PDF_Seitengroesse(const QString& pdf) {
   QProcess p;
@@ -87,8 +61,6 @@ inline QSizeF PDF_Seitengroesse(const QString& pdf) {
   const auto m = r.match(QString::fromUtf8(p.readAllStandardOutput()));
   return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
 }
-
-constexpr double PunkteProMm = 72 / 25.4;
 
 class Stammblatttest : public ::testing::Test {
 protected:
