@@ -5,6 +5,7 @@
 // course), as its administrator sees it.
 #include "core/Datenbank.h"
 #include "core/Einrichtung.h"
+#include "core/Wartung.h"
 #include "core/Fehler.h"
 #include "core/Fenster.h"
 #include "core/Global.h"
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
     G.Programmtitel = QStringLiteral("Velkaro");
     G.Datenbankpasswort = INI_lesen(QStringLiteral("Datenbank"), QStringLiteral("Passwort"), QString(),
                                     G.Programmordner + QStringLiteral("Installation.ini"));
+    DB_Seitengroesse_einstellen(G.Programmordner + QStringLiteral("Installation.ini"));
     G.Tagesdatum = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
     G.Benutzername = QStringLiteral("ADMINISTRATOR");
     G.Benutzernummer = 1;
