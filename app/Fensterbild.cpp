@@ -8,6 +8,7 @@
 // window uses, and ends with 3 when there is one.
 #include "core/Datenbank.h"
 #include "core/Einrichtung.h"
+#include "core/Wartung.h"
 #include "core/Fehler.h"
 #include "core/Fenster.h"
 #include "core/Fensterlage.h"
@@ -234,6 +235,7 @@ int main(int argc, char** argv) {
     G.Programmtitel = QStringLiteral("Velkaro");
     G.Datenbankpasswort = INI_lesen(QStringLiteral("Datenbank"), QStringLiteral("Passwort"), QString(),
                                     G.Programmordner + QStringLiteral("Installation.ini"));
+    DB_Seitengroesse_einstellen(G.Programmordner + QStringLiteral("Installation.ini"));
     G.Tagesdatum = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
     G.Benutzername = QStringLiteral("ADMINISTRATOR");
     G.Benutzernummer = 1;

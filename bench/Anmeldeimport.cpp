@@ -1,6 +1,6 @@
 // The import of 10,000 registration files (decode, split, checks, the course start
-// from the main database, the duplicate test, one transaction per file, the move into
-// the archive) against the bare inserts of the same rows in one transaction through
+// from the main database, the duplicate test, the batched commits, the move into the
+// archive) against the same file and database work done with plain file reads and
 // the engine alone. The files are written before each timed run.
 #include "core/Datenbank.h"
 #include "core/Global.h"
@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 using namespace velkaro;
 
@@ -88,12 +90,23 @@ void Import(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * Anzahl);
 }
 
-void Einfuegen_roh(benchmark::State& state) {
+// "TT.MM.JJJJ" as the engine's date text.
+QByteArray iso(const QString& datum) {
+  return (datum.mid(6, 4) + u'-' + datum.mid(3, 2) + u'-' + datum.left(2)).toUtf8();
+}
+
+// The same files imported on the bare engine as the import does it: each file read and
+// decoded, its line split, the course's start looked up, the registration looked for
+// by its external id and inserted, each file in a savepoint of a batch committed every
+// 500 files or 100 ms, and the batch's files then moved into the archive.
+void Import_roh(benchmark::State& state) {
   Umgebung& u = umgebung();
   const QByteArray pfad = QFile::encodeName(G.Einrichtungsordner + QString::fromLatin1(Anmeldedatenbank_Datei));
+  sqlite3* haupt = Hauptdatenbank().roh();
   for (auto _ : state) {
     state.PauseTiming();
     u.leeren();
+    u.dateien_schreiben();
     Datenbank::schliessen(QString::fromLocal8Bit(pfad));
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(pfad.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
@@ -105,7 +118,10 @@ void Einfuegen_roh(benchmark::State& state) {
                                return c != 0 ? c : n1 - n2;
                              });
     state.ResumeTiming();
-    sqlite3_exec(db, "begin;", nullptr, nullptr, nullptr);
+    sqlite3_stmt* kurs = nullptr;
+    sqlite3_prepare_v2(haupt, "select [kur_beginndatum] from [kurse] where [kur_nummer] = ?;", -1, &kurs, nullptr);
+    sqlite3_stmt* da = nullptr;
+    sqlite3_prepare_v2(db, "select [ID], [Kursbeginn] from [Anmeldungen] where [Extern_ID] = ?;", -1, &da, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
                        "insert into [Anmeldungen] ([Kursbeginn], [extern_id], [Anmeldezeitpunkt], "
@@ -115,23 +131,60 @@ void Einfuegen_roh(benchmark::State& state) {
                        "[Kontoinhaber], [Anmerkung], [Status]) values (?, ?, ?, ?, ?, ?, ?, ?, ?, "
                        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0);",
                        -1, &st, nullptr);
-    for (int i = 0; i < Anzahl; ++i) {
-      const QStringList f = felder(i);
+    const QStringList dateien = QDir(G.Anmeldungsordner).entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name);
+    QStringList stapel;
+    QElapsedTimer uhr;
+    const auto abschliessen = [&] {
+      sqlite3_exec(db, "commit;", nullptr, nullptr, nullptr);
+      for (const QString& n : std::exchange(stapel, {}))
+        if (!QFile::rename(G.Anmeldungsordner + n, G.Archivordner + n)) throw std::runtime_error("Archiv");
+    };
+    for (const QString& name : dateien) {
+      if (stapel.isEmpty()) {
+        sqlite3_exec(db, "begin;", nullptr, nullptr, nullptr);
+        uhr.start();
+      }
+      QFile datei(G.Anmeldungsordner + name);
+      if (!datei.open(QIODevice::ReadOnly)) throw std::runtime_error("Datei");
+      const QByteArray inhalt = datei.readAll();
+      datei.close();
+      const QString text = QString::fromUtf8(inhalt.startsWith("\xEF\xBB\xBF") ? inhalt.mid(3) : inhalt);
+      const QStringList zeilen = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+      const QStringList f = zeilen.value(1).split(u';');
       std::vector<QByteArray> t;
       for (const QString& s : f) t.push_back(s.toUtf8());
-      sqlite3_bind_text(st, 1, "2027-01-15", -1, SQLITE_STATIC);
-      sqlite3_bind_int64(st, 2, i + 1);
-      sqlite3_bind_text(st, 3, "2026-12-01 10:15:30", -1, SQLITE_STATIC);
-      const int aus[] = {0, 1, 3, 4, 5, 6, 7, 8, 9, 10};
-      int p = 4;
-      for (int k : aus) sqlite3_bind_text(st, p++, t[k].constData(), int(t[k].size()), SQLITE_STATIC);
-      sqlite3_bind_text(st, p++, "1980-03-02", -1, SQLITE_STATIC);
-      for (int k = 12; k <= 19; ++k) sqlite3_bind_text(st, p++, t[k].constData(), int(t[k].size()), SQLITE_STATIC);
-      if (sqlite3_step(st) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
-      sqlite3_reset(st);
+      sqlite3_exec(db, "savepoint datei;", nullptr, nullptr, nullptr);
+      sqlite3_bind_text(kurs, 1, t[0].constData(), int(t[0].size()), SQLITE_STATIC);
+      QByteArray beginn;
+      if (sqlite3_step(kurs) == SQLITE_ROW) beginn = iso(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(kurs, 0))));
+      sqlite3_reset(kurs);
+      const int64_t extern_id = f.value(20).toLongLong();
+      sqlite3_bind_int64(da, 1, extern_id);
+      const bool vorhanden = sqlite3_step(da) == SQLITE_ROW;
+      sqlite3_reset(da);
+      if (!vorhanden) {
+        const QString zeit = f.value(2);
+        const QByteArray zeitpunkt = iso(zeit.left(10)) + ' ' + zeit.mid(11).toUtf8();
+        const QByteArray geburt = iso(f.value(11));
+        sqlite3_bind_text(st, 1, beginn.constData(), int(beginn.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(st, 2, extern_id);
+        sqlite3_bind_text(st, 3, zeitpunkt.constData(), int(zeitpunkt.size()), SQLITE_STATIC);
+        const int aus[] = {0, 1, 3, 4, 5, 6, 7, 8, 9, 10};
+        int p = 4;
+        for (int k : aus) sqlite3_bind_text(st, p++, t[k].constData(), int(t[k].size()), SQLITE_STATIC);
+        sqlite3_bind_text(st, p++, geburt.constData(), int(geburt.size()), SQLITE_STATIC);
+        for (int k = 12; k <= 19; ++k) sqlite3_bind_text(st, p++, t[k].constData(), int(t[k].size()), SQLITE_STATIC);
+        if (sqlite3_step(st) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
+        sqlite3_reset(st);
+      }
+      sqlite3_exec(db, "release datei;", nullptr, nullptr, nullptr);
+      stapel << name;
+      if (stapel.size() >= 500 || uhr.elapsed() >= 100) abschliessen();
     }
+    if (!stapel.isEmpty()) abschliessen();
+    sqlite3_finalize(kurs);
+    sqlite3_finalize(da);
     sqlite3_finalize(st);
-    sqlite3_exec(db, "commit;", nullptr, nullptr, nullptr);
     state.PauseTiming();
     sqlite3_close(db);
     state.ResumeTiming();
@@ -142,5 +195,5 @@ void Einfuegen_roh(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(Import)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(Einfuegen_roh)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Import_roh)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_MAIN();

@@ -208,6 +208,8 @@ sqlite3* blosseVerbindung(const QString& pfad) {
                       nullptr) != SQLITE_OK)
     throw std::runtime_error("bare open failed");
   sqlite3_key(db, Passwort, static_cast<int>(strlen(Passwort)));
+  // The program's page size, so that both sides read the same pages.
+  ausfuehren(db, "PRAGMA cipher_page_size = 4096;");
   ausfuehren(db, "PRAGMA journal_mode=DELETE; PRAGMA cache_size=-65536;");
   return db;
 }

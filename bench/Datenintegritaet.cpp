@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 using namespace velkaro;
 
@@ -123,14 +124,18 @@ void Blosse_Abfragen(benchmark::State& state) {
       "(b.[bch_bu_art] in (10, 11) and k.[kur_id] is null);",
       "select [vorl_id], [vorl_dateiname] from [vorlagen];",
   };
+  // The bare engine on the program's connection: the same key, cache and collation.
+  sqlite3* roh = Hauptdatenbank().roh();
   for (auto _ : state) {
     int64_t zeilen = 0;
     for (const char* sql : abfragen) {
-      Abfrage q(Hauptdatenbank(), QString::fromUtf8(sql));
-      while (q.naechste()) {
+      sqlite3_stmt* st = nullptr;
+      sqlite3_prepare_v2(roh, sql, -1, &st, nullptr);
+      while (sqlite3_step(st) == SQLITE_ROW) {
         ++zeilen;
-        benchmark::DoNotOptimize(q.zahl(0));
+        benchmark::DoNotOptimize(sqlite3_column_int64(st, 0));
       }
+      sqlite3_finalize(st);
     }
     benchmark::DoNotOptimize(QDir(G.Vorlagenordner).entryList(QDir::Files).size());
     benchmark::DoNotOptimize(zeilen);

@@ -1,22 +1,26 @@
-// The participant list of 50,000 participants through the list frame, to PDF and to an
+// The participant list of 100,000 participants through the list frame, to PDF and to an
 // export file, against the same list written by hand: the bare query and the engine's
 // own calls for the same rows and pages. The frame's overhead is the ratio of the two.
+// The preview of the long list against the preview of a list just long enough for the
+// preview's pages: both show the same pages, so the run must cost the same.
 #include "core/Datenbank.h"
 #include "core/Felder.h"
 #include "core/Global.h"
+#include "core/Meldungen.h"
 #include "install/Anlage.h"
 #include "lists/ListenDrucken.h"
 #include "output/Ausgabe.h"
 #include "output/tests/Berichtshilfe.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 using namespace velkaro;
 namespace tl = db::teilnehmer;
 
 namespace {
-constexpr int Teilnehmer = 50000;
+constexpr int Teilnehmer = 100000;
 
 struct Bestand {
   QTemporaryDir dir;
@@ -162,8 +166,44 @@ void Roh_PDF(benchmark::State& state) {
   Druck_in_PDF_umleiten({});
 }
 
+void Vorschau(benchmark::State& state, const Listenabfrage& abfrage) {
+  test::Anwendung();
+  // The preview's note that it keeps only its first pages is answered at once.
+  Meldungsantworter_setzen([](const QString&, int, const QString&) { return int{AntwortOK}; });
+  for (auto _ : state) {
+    G.Seitenzaehler = 0;
+    if (Liste_Teilnehmer(Ziel_Anzeige, abfrage, {}) != Listenergebnis::Ausgegeben)
+      state.SkipWithError("the list failed");
+    state.counters["Seiten"] = G.Seitenzaehler;
+    Vorschauseiten_freigeben();
+  }
+}
+
+void Vorschau_lang(benchmark::State& state) { Vorschau(state, bestand().abfrage); }
+
+// Only as many participants as fill the preview's pages.
+void Vorschau_seitenvoll(benchmark::State& state) {
+  static const Listenabfrage kurz = [] {
+    test::Anwendung();
+    Listenabfrage a = bestand().abfrage;
+    const QString sql = a.sql.trimmed();
+    Druck_in_PDF_umleiten(bestand().dir.filePath(QStringLiteral("probe.pdf")));
+    a.sql = (sql.endsWith(u';') ? sql.chopped(1) : sql) + QStringLiteral(" limit 1000;");
+    G.Seitenzaehler = 0;
+    Liste_Teilnehmer(Ziel_Drucker, a, {});
+    Druck_in_PDF_umleiten({});
+    const int je_seite = 1000 / std::max(1, G.Seitenzaehler);
+    a.sql = (sql.endsWith(u';') ? sql.chopped(1) : sql) +
+            QStringLiteral(" limit %1;").arg(je_seite * Anzeige_Seitenplaetze);
+    return a;
+  }();
+  Vorschau(state, kurz);
+}
+
 } // namespace
 
+BENCHMARK(Vorschau_seitenvoll)->Unit(benchmark::kMillisecond);
+BENCHMARK(Vorschau_lang)->Unit(benchmark::kMillisecond);
 BENCHMARK(Roh_Export)->Unit(benchmark::kMillisecond);
 BENCHMARK(Rahmen_Export)->Unit(benchmark::kMillisecond);
 BENCHMARK(Roh_PDF)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -114,9 +114,10 @@ void Writer_XML(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * Schuldner);
 }
 
+// The plain builder cleans the same raw input inside the clock, as the writer must.
 void Stringbuilder(benchmark::State& state) {
-  const auto l = Bereinigt(Lastschriften());
-  for (auto _ : state) benchmark::DoNotOptimize(Zeichenkette(l));
+  const auto l = Lastschriften();
+  for (auto _ : state) benchmark::DoNotOptimize(Zeichenkette(Bereinigt(l)));
   state.SetItemsProcessed(state.iterations() * Schuldner);
 }
 

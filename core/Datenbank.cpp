@@ -317,6 +317,16 @@ void likeFunktion(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 } // namespace
 
+int Datenbank::seitengroesse() {
+  Abfrage q(*this, QStringLiteral("PRAGMA page_size;"));
+  return q.naechste() ? static_cast<int>(q.zahl(0)) : 0;
+}
+
+int Kollation_vergleichen(const QString& a, const QString& b) {
+  const QByteArray x = a.toUtf8(), y = b.toUtf8();
+  return vergleichen(nullptr, static_cast<int>(x.size()), x.constData(), static_cast<int>(y.size()), y.constData());
+}
+
 QString Vergleichsschluessel(const QString& text) {
   const QString f = gefaltet(text);
   QString k;
@@ -369,7 +379,47 @@ Datenbank::~Datenbank() {
   if (sperrFd_ >= 0) ::close(sperrFd_);
 }
 
+namespace {
+// Until an installation's setting is read: the size of the files laid out now.
+int& seitengroesse_vorgabe() {
+  static int v = Seitengroesse_neu;
+  return v;
+}
+// The page size each keyed file opened with, so that it is never tried again.
+std::map<QString, int>& seitengroessen() {
+  static std::map<QString, int> m;
+  return m;
+}
+} // namespace
+
+void Seitengroesse_vorgeben(int bytes) { seitengroesse_vorgabe() = bytes; }
+int Seitengroesse_vorgabe() { return seitengroesse_vorgabe(); }
+
 sqlite3* Datenbank::verbinden(const QString& pfad, const QString& passwort, bool neu) {
+  if (passwort.isEmpty() || neu) {
+    sqlite3* roh = verbindenMit(pfad, passwort, neu, Seitengroesse_neu);
+    if (!passwort.isEmpty()) seitengroessen()[pfad] = Seitengroesse_neu;
+    return roh;
+  }
+  // A keyed file's header is encrypted with the rest, so its page size cannot be read
+  // before the key works; each try derives the key anew. The installation's setting
+  // (or what this file opened with before) is tried first, the other size only after it.
+  const auto bekannt = seitengroessen().find(pfad);
+  const int erste = bekannt != seitengroessen().end() ? bekannt->second : seitengroesse_vorgabe();
+  try {
+    sqlite3* roh = verbindenMit(pfad, passwort, false, erste);
+    seitengroessen()[pfad] = erste;
+    return roh;
+  } catch (const DatenbankFehler& f) {
+    if (f.art() != DatenbankFehler::Art::FalschesPasswort) throw;
+  }
+  const int andere = erste == Seitengroesse_neu ? Seitengroesse_alt : Seitengroesse_neu;
+  sqlite3* roh = verbindenMit(pfad, passwort, false, andere);
+  seitengroessen()[pfad] = andere;
+  return roh;
+}
+
+sqlite3* Datenbank::verbindenMit(const QString& pfad, const QString& passwort, bool neu, int seitengroesse) {
   if (!neu && !QFileInfo(pfad).isFile())
     throw DatenbankFehler(DatenbankFehler::Art::DateiFehlt,
                           QStringLiteral("Die Datenbank %1 wurde nicht gefunden.").arg(pfad));
@@ -397,7 +447,15 @@ sqlite3* Datenbank::verbinden(const QString& pfad, const QString& passwort, bool
   if (!passwort.isEmpty()) {
     const QByteArray pw = passwort.toUtf8();
     sqlite3_key(roh, pw.constData(), static_cast<int>(pw.size()));
+    rc = sqlite3_exec(roh, QByteArray("PRAGMA cipher_page_size = " + QByteArray::number(seitengroesse) + ';').constData(),
+                      nullptr, nullptr, nullptr);
+  } else if (neu) {
+    rc = sqlite3_exec(roh, QByteArray("PRAGMA page_size = " + QByteArray::number(seitengroesse) + ';').constData(),
+                      nullptr, nullptr, nullptr);
   }
+  if (rc != SQLITE_OK)
+    scheitern(DatenbankFehler::Art::Sonstiges,
+              QStringLiteral("Datenbankfehler: %1").arg(QString::fromUtf8(sqlite3_errmsg(roh))));
   sqlite3_busy_timeout(roh, 10000);
   // A wrong key is only noticed on the first read.
   rc = sqlite3_exec(roh, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);

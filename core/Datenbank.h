@@ -144,6 +144,8 @@ public:
   int feldgroesse(const QString& tabelle, const QString& feld);
 
   const QString& pfad() const { return pfad_; }
+  // The file's page size in bytes.
+  int seitengroesse();
   sqlite3* roh() const { return db_; }
 
   // Raises the typed error for a failed call of the engine.
@@ -166,6 +168,7 @@ private:
   friend class Schreibzugang;
   Datenbank(sqlite3* db, QString pfad, QString passwort);
   static sqlite3* verbinden(const QString& pfad, const QString& passwort, bool neu = false);
+  static sqlite3* verbindenMit(const QString& pfad, const QString& passwort, bool neu, int seitengroesse);
   // Opens the file again when maintenance has replaced it and nothing runs on it.
   void auffrischen();
   // Writers of every process share the file's maintenance lock while they write; a
@@ -254,6 +257,16 @@ Datenbank& Hauptdatenbank();
 inline constexpr const char* Anmeldedatenbank_Datei = "Anmeldungen.mdb";
 Datenbank& Anmeldedatenbank();
 
+// Page sizes: new databases are laid out with 4 KB pages (a fifth of the reads of
+// 1 KB pages for the same rows); files laid out earlier keep 1 KB until the updater
+// converts them. The installation's setting "Seitengroesse" in [Datenbank] tells which
+// size its keyed files have, so that opening one derives its key once.
+inline constexpr int Seitengroesse_neu = 4096;
+inline constexpr int Seitengroesse_alt = 1024;
+inline constexpr const char* Seitengroesse_Schluessel = "Seitengroesse";
+void Seitengroesse_vorgeben(int bytes);
+int Seitengroesse_vorgabe();
+
 // The collation that the schema declares on its text fields. Texts compare by their
 // key first (below), then by their case-folded NFC form; LIKE ignores case the same
 // way. Only the program's connections know it.
@@ -266,6 +279,9 @@ QString Like_Text(const QString& text);
 // their base letter and ß as "ss", so case is ignored, umlauts included, and ä sorts
 // beside a.
 QString Vergleichsschluessel(const QString& text);
+// Compares two texts exactly as the collation does (below 0, 0, above 0), so that a
+// row changed in a kept list finds the place a query would give it.
+int Kollation_vergleichen(const QString& a, const QString& b);
 
 // The least text under the collation that sorts after every text beginning with the
 // prefix (so that a prefix search is a range on an index); empty when there is none.

@@ -315,6 +315,11 @@ void Berichtsliste_einrichten(QTreeWidget* liste, std::initializer_list<Listensp
   QStringList titel;
   for (const auto& s : spalten) titel << QString::fromUtf8(s.titel);
   liste->setHeaderLabels(titel);
+  Berichtsliste_einrichten(static_cast<QTreeView*>(liste), spalten, breite_twips);
+}
+
+void Berichtsliste_einrichten(QTreeView* liste, std::initializer_list<Listenspalte> spalten,
+                              int breite_twips) {
   liste->setHeaderHidden(false);
   liste->setRootIsDecorated(false);
   liste->setItemsExpandable(false);

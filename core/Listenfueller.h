@@ -9,6 +9,7 @@
 #include <vector>
 
 class QComboBox;
+class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -90,5 +91,8 @@ struct Listenspalte {
   int promille;
 };
 void Berichtsliste_einrichten(QTreeWidget* liste, std::initializer_list<Listenspalte> spalten,
+                              int breite_twips);
+// The same for a list over a model of its own (the model gives the headers).
+void Berichtsliste_einrichten(QTreeView* liste, std::initializer_list<Listenspalte> spalten,
                               int breite_twips);
 } // namespace velkaro

@@ -65,6 +65,45 @@ bool sichern(const QString& pfad) {
   return ::close(fd) == 0 && ok;
 }
 
+// Copies every row into the empty file neu, laid out with the new page size.
+void exportieren(const QString& datenbank, const QString& passwort, const QString& neu) {
+  auto quelle = Datenbank::oeffnen(datenbank, passwort);
+  Abfrage(*quelle, QStringLiteral("ATTACH DATABASE ? AS ziel KEY ?;"), {neu, passwort}).naechste();
+  try {
+    // Before the first page of the new file is written.
+    quelle->skript(QStringLiteral("PRAGMA ziel.%1 = %2;")
+                       .arg(passwort.isEmpty() ? QStringLiteral("page_size") : QStringLiteral("cipher_page_size"))
+                       .arg(Seitengroesse_neu));
+    Abfrage(*quelle, QStringLiteral("SELECT sqlcipher_export('ziel');")).naechste();
+    // The export leaves out the schema version that the updater records.
+    int64_t version = 0;
+    {
+      Abfrage v(*quelle, QStringLiteral("PRAGMA main.user_version;"));
+      if (v.naechste()) version = v.zahl(0);
+    }
+    quelle->skript(QStringLiteral("PRAGMA ziel.user_version = %1;").arg(version));
+  } catch (...) {
+    quelle->skript(QStringLiteral("DETACH DATABASE ziel;"));
+    throw;
+  }
+  quelle->skript(QStringLiteral("DETACH DATABASE ziel;"));
+}
+
+// The number of rows of every table, by table name.
+std::vector<std::pair<QString, int64_t>> zeilenzahlen(Datenbank& db) {
+  std::vector<QString> tabellen;
+  {
+    Abfrage q(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name;"));
+    while (q.naechste()) tabellen.push_back(q.text(0));
+  }
+  std::vector<std::pair<QString, int64_t>> zahlen;
+  for (const QString& t : tabellen) {
+    Abfrage q(db, QStringLiteral("SELECT count(*) FROM \"%1\";").arg(QString(t).replace(u'"', QStringLiteral("\"\""))));
+    zahlen.emplace_back(t, q.naechste() ? q.zahl(0) : -1);
+  }
+  return zahlen;
+}
+
 void pflegen(int& fehler, const QString& datenbank, const QString& passwort, QString& ordner,
              const Namen& n) {
   if (!ordner.endsWith(u'/')) ordner += u'/';
@@ -95,24 +134,7 @@ void pflegen(int& fehler, const QString& datenbank, const QString& passwort, QSt
     const int fd = Datei_neu_anlegen(neu);
     if (fd < 0) throw Fehler(QString());
     ::close(fd);
-    {
-      auto quelle = Datenbank::oeffnen(datenbank, passwort);
-      Abfrage(*quelle, QStringLiteral("ATTACH DATABASE ? AS ziel KEY ?;"), {neu, passwort}).naechste();
-      try {
-        Abfrage(*quelle, QStringLiteral("SELECT sqlcipher_export('ziel');")).naechste();
-        // The export leaves out the schema version that the updater records.
-        int64_t version = 0;
-        {
-          Abfrage v(*quelle, QStringLiteral("PRAGMA main.user_version;"));
-          if (v.naechste()) version = v.zahl(0);
-        }
-        quelle->skript(QStringLiteral("PRAGMA ziel.user_version = %1;").arg(version));
-      } catch (...) {
-        quelle->skript(QStringLiteral("DETACH DATABASE ziel;"));
-        throw;
-      }
-      quelle->skript(QStringLiteral("DETACH DATABASE ziel;"));
-    }
+    exportieren(datenbank, passwort, neu);
     // The copy must open with the same password before it takes the old file's place.
     if (!sichern(neu) || !heil(neu, passwort))
       throw Fehler(QStringLiteral("Die neue Datenbank ist fehlerhaft."));
@@ -135,6 +157,41 @@ void pflegen(int& fehler, const QString& datenbank, const QString& passwort, QSt
 }
 } // namespace
 
+bool DB_Seiten_umstellen(const QString& datenbank, const QString& passwort) {
+  std::vector<std::pair<QString, int64_t>> vorher;
+  {
+    auto db = Datenbank::oeffnen(datenbank, passwort);
+    if (db->seitengroesse() == Seitengroesse_neu) return false;
+    vorher = zeilenzahlen(*db);
+  }
+  const QString neu = Arbeitsdatei(datenbank);
+  try {
+    const int fd = Datei_neu_anlegen(neu);
+    if (fd < 0) throw Fehler(QStringLiteral("Die Datei %1 konnte nicht angelegt werden.").arg(neu));
+    ::close(fd);
+    exportieren(datenbank, passwort, neu);
+    Datenbank::schliessen(datenbank);
+    bool gleich = false;
+    {
+      auto kopie = Datenbank::oeffnen(neu, passwort);
+      gleich = kopie->seitengroesse() == Seitengroesse_neu && zeilenzahlen(*kopie) == vorher;
+    }
+    Datenbank::schliessen(neu);
+    // Every table with every row, and sound, before it takes the old file's name.
+    if (!gleich || !sichern(neu) || !heil(neu, passwort))
+      throw Fehler(QStringLiteral("Die umgestellte Datenbank %1 ist unvollständig; die bisherige bleibt.").arg(datenbank));
+    if (::rename(QFile::encodeName(neu).constData(), QFile::encodeName(datenbank).constData()) != 0)
+      throw Fehler(QStringLiteral("Die Datenbank %1 konnte nicht ersetzt werden.").arg(datenbank));
+    Ordner_sichern(QFileInfo(datenbank).absolutePath());
+  } catch (...) {
+    Datenbank::schliessen(neu);
+    QFile::remove(neu);
+    QFile::remove(neu + QStringLiteral("-journal"));
+    throw;
+  }
+  return true;
+}
+
 int Programmversion_Haupt() { return VELKARO_VERSION_MAJOR; }
 int Programmversion_Neben() { return VELKARO_VERSION_MINOR; }
 int Programmversion_Revision() { return VELKARO_VERSION_PATCH; }
@@ -146,6 +203,13 @@ int64_t Programmversion_Nummer() {
 QString DB_Passwort_fuer_Version(int haupt, int neben) {
   if (haupt != 7 || neben < 0 || neben > 7) return {};
   return INI_lesen(QStringLiteral("Datenbank"), QStringLiteral("Passwort"), {}, Installationsdatei());
+}
+
+void DB_Seitengroesse_einstellen(const QString& installationsdatei) {
+  const QString wert = INI_lesen(QStringLiteral("Datenbank"), QString::fromLatin1(Seitengroesse_Schluessel), {},
+                                 installationsdatei);
+  Seitengroesse_vorgeben(wert.trimmed() == QString::number(Seitengroesse_neu) ? Seitengroesse_neu
+                                                                             : Seitengroesse_alt);
 }
 
 QString DB_Passwort() { return DB_Passwort_fuer_Version(Programmversion_Haupt(), Programmversion_Neben()); }

@@ -18,6 +18,15 @@ int64_t Programmversion_Nummer();
 // version that the installation's databases are not meant for.
 QString DB_Passwort();
 QString DB_Passwort_fuer_Version(int haupt, int neben);
+// Takes the page size of the installation's keyed databases from its settings file
+// (none written: the 1 KB pages of earlier layouts), for every later opening.
+void DB_Seitengroesse_einstellen(const QString& installationsdatei);
+
+// Lays a database of 1 KB pages out anew with the new page size, under the caller's
+// exclusive maintenance lock: a scratch file in its folder takes every row and takes
+// the file's name only once each table holds as many rows as before and the file is
+// sound. True when it was converted; throws Fehler (the file is then unchanged).
+bool DB_Seiten_umstellen(const QString& datenbank, const QString& passwort);
 
 // Names of the backups that compaction and repair keep in the work directory.
 inline constexpr const char* Sicherung_Komprimierung = "BeforeCompress.MDB";

@@ -104,6 +104,9 @@ void Installation_anlegen(const Installationsvorgaben& v) {
   ordner(prog);
   const QString ini = prog + QStringLiteral("Installation.ini");
   INI_schreiben(QStringLiteral("Datenbank"), QStringLiteral("Passwort"), v.passwort, ini);
+  // Every database below is laid out with the new pages; the program opens them so.
+  INI_schreiben(QStringLiteral("Datenbank"), QString::fromLatin1(Seitengroesse_Schluessel),
+                QString::number(Seitengroesse_neu), ini);
   INI_schreiben(QStringLiteral("Einrichtungen"), QStringLiteral("Anzahl"),
                 QString::number(v.einrichtungen), ini);
 

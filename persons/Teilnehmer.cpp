@@ -38,6 +38,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QScrollBar>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -98,32 +100,6 @@ public:
 
 private:
   Tastenart art_;
-};
-
-// A list row whose "Nr" sorts by number and whose texts sort without regard to case.
-// Its sort keys are kept beside the texts, so that sorting 50,000 rows stays quick.
-class Teilnehmereintrag : public QTreeWidgetItem {
-public:
-  explicit Teilnehmereintrag(const Teilnehmerzeile& z) : id_(z.id) {
-    setText(0, Teilnehmer_Nr(z.id));
-    setData(0, TagRolle, QString::number(z.id));
-    spalte(1, z.name);
-    spalte(2, z.vorname);
-  }
-  void spalte(int nummer, const QString& text) {
-    setText(nummer, text);
-    schluessel_[nummer] = nummer == 3 ? text : Vergleichsschluessel(text);
-  }
-  bool operator<(const QTreeWidgetItem& andere) const override {
-    const auto& a = static_cast<const Teilnehmereintrag&>(andere);
-    const int s = treeWidget() ? treeWidget()->sortColumn() : 1;
-    if (s <= 0 || s > 3) return id_ < a.id_;
-    return schluessel_[s] < a.schluessel_[s];
-  }
-
-private:
-  int64_t id_;
-  QString schluessel_[4];
 };
 
 QLineEdit* textfeld(QWidget* eltern, const QString& name, int laenge) {
@@ -208,8 +184,11 @@ void Teilnehmer::aufbauen() {
     connect(b, &QPushButton::clicked, this, [this, i] { Fehler_melden([this, i] { CmdBuchstaben_Click(i); }); });
     CmdBuchstaben[i] = b;
   }
-  ListView3 = new QTreeWidget(this);
+  ListView3 = new QTreeView(this);
   ListView3->setObjectName(QStringLiteral("ListView3"));
+  ListView3->setUniformRowHeights(true);
+  liste_ = new Teilnehmerlistenmodell(this);
+  ListView3->setModel(liste_);
   links->addWidget(ListView3, 2, 0, 1, 13);
   Label8 = new QLabel(QStringLiteral("Suchen:"), this);
   Label8->setObjectName(QStringLiteral("Label8"));
@@ -409,8 +388,16 @@ void Teilnehmer::aufbauen() {
   connect(Command2, &QPushButton::clicked, this, &Teilnehmer::Command2_Click);
   connect(Command17, &QPushButton::clicked, this, &Teilnehmer::Command17_Click);
   for (int i = 0; i < 3; ++i) connect(Command14[i], &QPushButton::clicked, this, [this, i] { Command14_Click(i); });
-  connect(ListView3, &QTreeWidget::itemClicked, this, [this] { Fehler_melden([this] { ListView3_Click(); }); });
-  connect(ListView3, &QTreeWidget::itemDoubleClicked, this, [this] { Fehler_melden([this] { ListView3_DblClick(); }); });
+  connect(ListView3, &QTreeView::clicked, this, [this] { Fehler_melden([this] { ListView3_Click(); }); });
+  connect(ListView3, &QTreeView::doubleClicked, this, [this] { Fehler_melden([this] { ListView3_DblClick(); }); });
+  // At the top of the window the rows before it are read; the row shown first stays.
+  connect(ListView3->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int wert) {
+    if (wert != ListView3->verticalScrollBar()->minimum() || !liste_->mehr_davor()) return;
+    Fehler_melden([this] {
+      if (const int n = liste_->davor_laden(); n > 0)
+        ListView3->scrollTo(liste_->index(n, 0), QAbstractItemView::PositionAtTop);
+    });
+  });
   connect(ListView3->header(), &QHeaderView::sectionClicked, this, &Teilnehmer::ListView3_ColumnClick);
   connect(ListView2, &QTreeWidget::itemDoubleClicked, this, [this] { Fehler_melden([this] { ListView2_DblClick(); }); });
   connect(Text7, &QLineEdit::textChanged, this, &Teilnehmer::Text7_Change);
@@ -512,7 +499,6 @@ void Teilnehmer::Spalten_definieren() {
   // Room for a five-digit number whatever the font.
   ListView3->setColumnWidth(0, std::max(ListView3->columnWidth(0), fontMetrics().horizontalAdvance(QStringLiteral("0000000"))));
   ListView3->header()->setSectionsClickable(true);
-  sortierspalte_ = 1;
 }
 
 void Teilnehmer::Felder_initialisieren() {
@@ -672,53 +658,64 @@ void Teilnehmer::Liste_laden(bool mit_bedingung, int& anzahl, int64_t id, const 
                              bool& gefunden) {
   gefunden = false;
   Sanduhr sanduhr;
-  const std::vector<Teilnehmerzeile> zeilen =
-      Teilnehmerliste_laden(Hauptdatenbank(), mit_bedingung ? &bedingung : nullptr);
-  ListView3->setUpdatesEnabled(false);
-  ListView3->clear();
-  QList<QTreeWidgetItem*> eintraege;
-  eintraege.reserve(static_cast<qsizetype>(zeilen.size()));
-  for (const Teilnehmerzeile& z : zeilen) eintraege << new Teilnehmereintrag(z);
-  ListView3->addTopLevelItems(eintraege);
-  anzahl = static_cast<int>(zeilen.size());
-  liste_sortieren(sortierspalte_);
-  ListView3->setUpdatesEnabled(true);
-
-  QTreeWidgetItem* ziel = nullptr;
+  liste_->bedingung_setzen(mit_bedingung ? &bedingung : nullptr);
+  int ziel = -1;
   if (id == 0) {
-    if (ListView3->topLevelItemCount() > 0 && Eintrag_Tag(ListView3->topLevelItem(0)).toLongLong() != 0)
-      ziel = ListView3->topLevelItem(0);
+    liste_->laden();
+    if (liste_->rowCount() > 0 && liste_->id(0) != 0) ziel = 0;
   } else {
-    for (QTreeWidgetItem* e : eintraege)
-      if (Eintrag_Tag(e).toLongLong() == id) {
-        ziel = e;
-        gefunden = true;
-        break;
-      }
+    ziel = liste_->laden_bei(id);
+    gefunden = ziel >= 0;
   }
-  if (ziel) {
-    ListView3->setCurrentItem(ziel);
-    ListView3->scrollToItem(ziel);
+  anzahl = liste_->rowCount();
+  if (ziel >= 0) {
+    listenzeile_waehlen(ziel);
     ListView3_Click();
   }
 }
 
-void Teilnehmer::liste_sortieren(int spalte) {
-  sortierspalte_ = spalte;
-  ListView3->sortItems(spalte, Qt::AscendingOrder);
+void Teilnehmer::liste_zeile_erneuern(int64_t id) {
+  // Marks belong to the list as it was read; a save reads it anew without them.
+  if (liste_->markiert()) {
+    liste_->laden_bei(id);
+  } else {
+    liste_->zeile_erneuern(id);
+    if (liste_->zeile_von(id) < 0) liste_->laden_bei(id);
+  }
+  Teilnehmeranzahl = liste_->rowCount();
+  const int zeile = liste_->zeile_von(id);
+  if (zeile < 0) return;
+  listenzeile_waehlen(zeile);
+  ListView3_Click();
 }
 
-void Teilnehmer::teilnehmerzeile(QTreeWidgetItem*& zeile, bool& gefunden) const {
-  zeile = ListView3->currentItem();
-  gefunden = zeile && zeile->isSelected();
+void Teilnehmer::listenzeile_waehlen(int zeile) {
+  const QModelIndex i = liste_->index(zeile, 0);
+  ListView3->setCurrentIndex(i);
+  ListView3->scrollTo(i);
+}
+
+void Teilnehmer::liste_sortieren(int spalte) {
+  int zeile = -1;
+  bool gefunden = false;
+  teilnehmerzeile(zeile, gefunden);
+  const int64_t aktuell = gefunden ? liste_->id(zeile) : 0;
+  const int neu = liste_->sortieren(spalte, aktuell);
+  if (neu >= 0) ListView3->setCurrentIndex(liste_->index(neu, 0));
+}
+
+void Teilnehmer::teilnehmerzeile(int& zeile, bool& gefunden) const {
+  const QModelIndex i = ListView3->currentIndex();
+  zeile = i.isValid() ? i.row() : -1;
+  gefunden = i.isValid() && ListView3->selectionModel()->isRowSelected(i.row(), {});
 }
 
 void Teilnehmer::ListView3_Click() {
-  QTreeWidgetItem* e = nullptr;
+  int zeile = -1;
   bool gefunden = false;
-  teilnehmerzeile(e, gefunden);
+  teilnehmerzeile(zeile, gefunden);
   if (!gefunden) return;
-  Teilnehmer_ID = Eintrag_Tag(e).toLongLong();
+  Teilnehmer_ID = liste_->id(zeile);
   Teilnehmer_anzeigen(Teilnehmer_ID);
 }
 
@@ -731,44 +728,35 @@ void Teilnehmer::ListView3_ColumnClick(int spalte) { liste_sortieren(spalte); }
 
 void Teilnehmer::CmdBuchstaben_Click(int index) {
   liste_sortieren(1);
-  const QChar buchstabe(u'A' + index);
-  for (int i = 0; i < ListView3->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* e = ListView3->topLevelItem(i);
-    if (!Name_beginnt_mit_Buchstabe(e->text(1), buchstabe)) continue;
-    ListView3->scrollToItem(e, QAbstractItemView::PositionAtTop);
-    ListView3->setCurrentItem(e);
-    return;
-  }
+  const int zeile = liste_->buchstabe_finden(QChar(u'A' + index));
+  if (zeile < 0) return;
+  ListView3->scrollTo(liste_->index(zeile, 0), QAbstractItemView::PositionAtTop);
+  ListView3->setCurrentIndex(liste_->index(zeile, 0));
 }
 
 void Teilnehmer::Command2_Click() {
   const QString such = Text7->text();
-  if (!such.isEmpty()) {
-    // Marked while out of the list: 50,000 cells changed in place would each tell the view.
-    QTreeWidgetItem* aktuell = ListView3->currentItem();
-    ListView3->setUpdatesEnabled(false);
-    QList<QTreeWidgetItem*> zeilen = ListView3->invisibleRootItem()->takeChildren();
-    const QString treffer = QStringLiteral("0"), kein = QStringLiteral("1");
-    for (QTreeWidgetItem* e : zeilen)
-      static_cast<Teilnehmereintrag*>(e)->spalte(3, Volltext_trifft(e->text(1), e->text(2), such) ? treffer : kein);
-    ListView3->addTopLevelItems(zeilen);
-    if (aktuell) ListView3->setCurrentItem(aktuell, 0, QItemSelectionModel::NoUpdate);
-    ListView3->setUpdatesEnabled(true);
-  }
-  liste_sortieren(3);
-  if (ListView3->topLevelItemCount() > 0) ListView3->scrollToItem(ListView3->topLevelItem(0));
+  int zeile = -1;
+  bool gefunden = false;
+  teilnehmerzeile(zeile, gefunden);
+  const int64_t aktuell = gefunden ? liste_->id(zeile) : 0;
+  if (!such.isEmpty())
+    liste_->markieren(such);
+  else
+    liste_->sortieren(3);
+  // The search selects nothing: a row that was selected stays so when it is still read.
+  if (const int z = liste_->zeile_von(aktuell); aktuell != 0 && z >= 0)
+    ListView3->setCurrentIndex(liste_->index(z, 0));
+  if (liste_->rowCount() > 0) ListView3->scrollTo(liste_->index(0, 0));
 }
 
 void Teilnehmer::Text7_Change() {
   const QString getippt = Text7->text();
   if (getippt.isEmpty()) return;
-  for (int i = 0; i < ListView3->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* e = ListView3->topLevelItem(i);
-    if (!Name_beginnt_mit(e->text(1), getippt)) continue;
-    ListView3->scrollToItem(ListView3->topLevelItem(ListView3->topLevelItemCount() - 1));
-    ListView3->scrollToItem(e, QAbstractItemView::PositionAtTop);
-    return;
-  }
+  const int zeile = liste_->anfang_finden(getippt);
+  if (zeile < 0) return;
+  ListView3->scrollTo(liste_->index(liste_->rowCount() - 1, 0));
+  ListView3->scrollTo(liste_->index(zeile, 0), QAbstractItemView::PositionAtTop);
 }
 
 void Teilnehmer::Text6_Enter() {
@@ -1116,8 +1104,10 @@ void Teilnehmer::Command5_Click() {
   if (G.Aufrufmodus_Teilnehmer == -1) G.Aufrufmodus_Teilnehmer = 0;
   Bearbeitungsmodus = Neuer_Datensatz = Daten_geaendert = false;
   Fehler_melden([this] { sperre_freigeben(); });
-  bool gefunden = false;
-  Fehler_melden([&] { Liste_laden(Filtermodus != 0, Teilnehmeranzahl, Teilnehmer_ID, Filterbedingung, gefunden); });
+  Fehler_melden([this] {
+    liste_->bedingung_setzen(Filtermodus != 0 ? &Filterbedingung : nullptr);
+    liste_zeile_erneuern(Teilnehmer_ID);
+  });
   Form_aktivieren(G.Aufrufmodus_Teilnehmer, Teilnehmeranzahl);
 }
 
@@ -1194,8 +1184,18 @@ void Teilnehmer::Command6_Click() {
   Bearbeitungsmodus = Daten_geaendert = false;
   uebernahme_offen_ = false;
   gezeigt_ = false;
-  bool gefunden = false;
-  Fehler_melden([&] { Liste_laden(false, Teilnehmeranzahl, 0, {}, gefunden); });
+  Fehler_melden([this] {
+    const int64_t weg = Teilnehmer_ID;
+    liste_->bedingung_setzen(nullptr);
+    liste_->zeile_erneuern(weg);
+    // Then the first participant of the list is shown.
+    if (liste_->mehr_davor() || liste_->markiert()) liste_->laden();
+    Teilnehmeranzahl = liste_->rowCount();
+    if (Teilnehmeranzahl > 0 && liste_->id(0) != 0) {
+      listenzeile_waehlen(0);
+      ListView3_Click();
+    }
+  });
   if (Teilnehmeranzahl == 0) leer_zeigen();
   Form_aktivieren(Teilnehmermodus::Pflege, Teilnehmeranzahl);
 }

@@ -15,10 +15,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace velkaro {
+
+class Teilnehmerlistenmodell;
 
 // The participant form "Kursteilnehmer": the list of participants with its search on
 // the left, one participant with address, bank data, SEPA mandate, account,
@@ -95,7 +98,10 @@ private:
   void feld_verlassen(QLineEdit* feld);
   bool speichern_ausfuehren();
   bool darf_bearbeiten() const;
-  void teilnehmerzeile(QTreeWidgetItem*& zeile, bool& gefunden) const;
+  void teilnehmerzeile(int& zeile, bool& gefunden) const;
+  void listenzeile_waehlen(int zeile);
+  // After a save: only the saved participant's row is read again, then shown.
+  void liste_zeile_erneuern(int64_t id);
   void liste_sortieren(int spalte);
 
   Datensatzbinder binder_;
@@ -103,7 +109,8 @@ private:
   QPushButton* CmdBuchstaben[26] = {};
   QTreeWidget* ListView1 = nullptr;
   QTreeWidget* ListView2 = nullptr;
-  QTreeWidget* ListView3 = nullptr;
+  QTreeView* ListView3 = nullptr;
+  Teilnehmerlistenmodell* liste_ = nullptr;
   QLabel* Label8 = nullptr;
   QLineEdit* Text7 = nullptr;
   QPushButton* Command2 = nullptr;
@@ -148,7 +155,6 @@ private:
   int64_t Teilnehmer_ID = 0;
   int Filtermodus = 0;
   Bedingung Filterbedingung;
-  int sortierspalte_ = 1;
   bool gezeigt_ = false;        // a participant's row is shown
   bool sperre_ = false;         // this form holds the participant's lock
   bool im_verlassen_ = false;   // an exit check is running

@@ -36,3 +36,395 @@ bool Name_beginnt_mit(const QString& name, const QString& getippt) {
 }
 
 } // namespace velkaro
+
+#include "core/Fehler.h"
+#include "core/Meldungen.h"
+
+#include <algorithm>
+
+namespace velkaro {
+
+namespace {
+
+const QString Auswahl = QStringLiteral("select [tln_id], [tln_name], [tln_vorname] from [teilnehmer] "
+                                       "where [Tln_geloescht] = 0");
+
+QString ohne_where(const QString& klausel) {
+  QString k = klausel.trimmed();
+  if (k.startsWith(QStringLiteral("where "), Qt::CaseInsensitive)) k = k.mid(6);
+  return k;
+}
+
+Teilnehmerlistenmodell::Zeile zeile_lesen(const Abfrage& q) {
+  Teilnehmerlistenmodell::Zeile z;
+  z.id = q.zahl(0);
+  z.name_null = q.istNull(1);
+  z.vorname_null = q.istNull(2);
+  z.name = q.text(1);
+  z.vorname = q.text(2);
+  return z;
+}
+
+// The key fields of an order, the id always last so that every key is unique.
+enum Feld { Id, Name, Vorname };
+std::vector<Feld> schluessel(int sortierung) {
+  switch (sortierung) {
+  case 0: return {Id};
+  case 2: return {Vorname, Id};
+  default: return {Name, Vorname, Id};
+  }
+}
+
+QString spaltenname(Feld f) {
+  switch (f) {
+  case Id: return QStringLiteral("[tln_id]");
+  case Name: return QStringLiteral("[tln_name]");
+  default: return QStringLiteral("[tln_vorname]");
+  }
+}
+
+Wert schluesselwert(const Teilnehmerlistenmodell::Zeile& z, Feld f) {
+  switch (f) {
+  case Id: return Wert(static_cast<long long>(z.id));
+  case Name: return z.name_null ? Wert() : Wert(z.name);
+  default: return z.vorname_null ? Wert() : Wert(z.vorname);
+  }
+}
+
+bool istNull(const Wert& w) { return std::holds_alternative<std::monostate>(w.wert()); }
+
+// The rows after (or before) the anchor in the order of the key fields, from field i
+// on; a Null sorts before every value, as in the engine's order.
+QString folge(const std::vector<Feld>& felder, const std::vector<Wert>& anker, size_t i, bool nach,
+              std::vector<Wert>& werte) {
+  const QString f = spaltenname(felder[i]);
+  const bool letzte = i + 1 == felder.size();
+  if (istNull(anker[i])) {
+    if (letzte) return nach ? f + QStringLiteral(" is not null") : QStringLiteral("0");
+    const QString rest = folge(felder, anker, i + 1, nach, werte);
+    return nach ? QStringLiteral("(%1 is not null or (%1 is null and %2))").arg(f, rest)
+                : QStringLiteral("(%1 is null and %2)").arg(f, rest);
+  }
+  const QString op = nach ? QStringLiteral(">") : QStringLiteral("<");
+  werte.push_back(anker[i]);
+  if (letzte) return nach ? QStringLiteral("%1 > ?").arg(f) : QStringLiteral("(%1 is null or %1 < ?)").arg(f);
+  werte.push_back(anker[i]);
+  const QString rest = folge(felder, anker, i + 1, nach, werte);
+  return nach ? QStringLiteral("(%1 %2 ? or (%1 = ? and %3))").arg(f, op, rest)
+              : QStringLiteral("(%1 is null or %1 %2 ? or (%1 = ? and %3))").arg(f, op, rest);
+}
+
+int text_vergleichen(const QString& a, bool a_null, const QString& b, bool b_null) {
+  if (a_null || b_null) return int(b_null) - int(a_null);
+  return Kollation_vergleichen(a, b);
+}
+
+} // namespace
+
+Teilnehmerlistenmodell::Teilnehmerlistenmodell(QObject* eltern) : QAbstractTableModel(eltern) {}
+
+void Teilnehmerlistenmodell::bedingung_setzen(const Bedingung* bedingung) {
+  if (bedingung && !ohne_where(bedingung->klausel).isEmpty())
+    bedingung_ = *bedingung;
+  else
+    bedingung_.reset();
+}
+
+int Teilnehmerlistenmodell::marke(const Zeile& z) const {
+  if (!markiert()) return -1;
+  return Volltext_trifft(z.name, z.vorname, suchtext_) ? 0 : 1;
+}
+
+bool Teilnehmerlistenmodell::vorher(const Zeile& a, const Zeile& b) const {
+  if (geteilt() && a.marke != b.marke) return a.marke < b.marke;
+  for (Feld f : schluessel(sortierung_)) {
+    int v = 0;
+    if (f == Id) v = a.id < b.id ? -1 : (a.id > b.id);
+    else if (f == Name) v = text_vergleichen(a.name, a.name_null, b.name, b.name_null);
+    else v = text_vergleichen(a.vorname, a.vorname_null, b.vorname, b.vorname_null);
+    if (v != 0) return v < 0;
+  }
+  return false;
+}
+
+std::vector<Teilnehmerlistenmodell::Zeile>
+Teilnehmerlistenmodell::abschnitt_holen(int teil, const Zeile* anker, Richtung richtung, int anzahl) const {
+  const bool nach = richtung == Richtung::Nach;
+  const std::vector<Feld> felder = schluessel(sortierung_);
+  std::vector<Zeile> ergebnis;
+  std::optional<Zeile> stelle;
+  if (anker) stelle = *anker;
+  // Hits are found by LIKE, which is wider than the mark (it folds umlauts too); the
+  // mark decides on every row read.
+  const QString muster = u'%' + Like_Text(suchtext_) + u'%';
+  // Before a non-Null first key come the rows with a Null there: read in a second go,
+  // so that the first one can walk the index from the anchor.
+  bool nullteil = false;
+  while (static_cast<int>(ergebnis.size()) < anzahl) {
+    QString sql = Auswahl;
+    std::vector<Wert> werte;
+    if (bedingung_) {
+      sql += QStringLiteral(" and ( %1 )").arg(ohne_where(bedingung_->klausel));
+      werte = bedingung_->werte;
+    }
+    if (teil == 0) {
+      sql += QStringLiteral(" and ([tln_name] like ? escape '\\' or [tln_vorname] like ? escape '\\')");
+      werte.emplace_back(muster);
+      werte.emplace_back(muster);
+    }
+    if (nullteil) sql += QStringLiteral(" and %1 is null").arg(spaltenname(felder[0]));
+    if (stelle) {
+      std::vector<Wert> anker_werte;
+      for (Feld f : felder) anker_werte.push_back(schluesselwert(*stelle, f));
+      if (!istNull(anker_werte[0])) {
+        // A bound on the first field alone lets the engine start in the index.
+        sql += QStringLiteral(" and %1 %2 ?").arg(spaltenname(felder[0]), nach ? u">=" : u"<=");
+        werte.push_back(anker_werte[0]);
+      }
+      sql += QStringLiteral(" and ") + folge(felder, anker_werte, 0, nach, werte);
+    }
+    QStringList ordnung;
+    for (Feld f : felder) ordnung << spaltenname(f) + (nach ? QString() : QStringLiteral(" desc"));
+    const int grenze = anzahl - static_cast<int>(ergebnis.size());
+    sql += QStringLiteral(" order by %1 limit %2;").arg(ordnung.join(QStringLiteral(", "))).arg(grenze);
+    int gelesen = 0;
+    {
+      Abfrage q(Hauptdatenbank(), sql, werte);
+      while (q.naechste()) {
+        ++gelesen;
+        Zeile z = zeile_lesen(q);
+        z.marke = marke(z);
+        stelle = z;
+        if (teil < 0 || z.marke == teil) ergebnis.push_back(std::move(z));
+      }
+    }
+    if (gelesen < grenze) {
+      const bool null_folgt = !nach && !nullteil && anker && felder[0] != Id &&
+                              !istNull(schluesselwert(*anker, felder[0]));
+      if (!null_folgt) break;
+      nullteil = true;
+      stelle.reset();
+    }
+  }
+  return ergebnis;
+}
+
+std::vector<Teilnehmerlistenmodell::Zeile>
+Teilnehmerlistenmodell::holen(const Zeile* anker, Richtung richtung, int anzahl, bool* weiter) const {
+  // One more than asked for tells whether the list goes on.
+  std::vector<Zeile> ergebnis;
+  if (!geteilt()) {
+    ergebnis = abschnitt_holen(-1, anker, richtung, anzahl + 1);
+  } else {
+    const bool nach = richtung == Richtung::Nach;
+    int teil = anker ? anker->marke : (nach ? 0 : 1);
+    for (; teil >= 0 && teil <= 1 && static_cast<int>(ergebnis.size()) <= anzahl; teil += nach ? 1 : -1) {
+      std::vector<Zeile> stueck = abschnitt_holen(teil, anker && anker->marke == teil ? anker : nullptr, richtung,
+                                                  anzahl + 1 - static_cast<int>(ergebnis.size()));
+      for (Zeile& z : stueck) ergebnis.push_back(std::move(z));
+    }
+  }
+  *weiter = static_cast<int>(ergebnis.size()) > anzahl;
+  if (*weiter) ergebnis.resize(static_cast<size_t>(anzahl));
+  return ergebnis;
+}
+
+std::optional<Teilnehmerlistenmodell::Zeile> Teilnehmerlistenmodell::lesen(int64_t id) const {
+  QString sql = Auswahl + QStringLiteral(" and [tln_id] = ?");
+  std::vector<Wert> werte{Wert(static_cast<long long>(id))};
+  if (bedingung_) {
+    sql += QStringLiteral(" and ( %1 )").arg(ohne_where(bedingung_->klausel));
+    werte.insert(werte.end(), bedingung_->werte.begin(), bedingung_->werte.end());
+  }
+  Abfrage q(Hauptdatenbank(), sql + u';', werte);
+  if (!q.naechste()) return std::nullopt;
+  Zeile z = zeile_lesen(q);
+  z.marke = marke(z);
+  return z;
+}
+
+void Teilnehmerlistenmodell::fenster_setzen(std::vector<Zeile> davor, std::vector<Zeile> ab, bool mehr_davor,
+                                            bool mehr_danach) {
+  beginResetModel();
+  zeilen_.clear();
+  zeilen_.reserve(davor.size() + ab.size());
+  for (auto it = davor.rbegin(); it != davor.rend(); ++it) zeilen_.push_back(std::move(*it));
+  for (Zeile& z : ab) zeilen_.push_back(std::move(z));
+  mehr_davor_ = mehr_davor;
+  mehr_danach_ = mehr_danach;
+  endResetModel();
+}
+
+void Teilnehmerlistenmodell::laden() {
+  suchtext_.clear();
+  bool weiter = false;
+  std::vector<Zeile> ab = holen(nullptr, Richtung::Nach, Block, &weiter);
+  fenster_setzen({}, std::move(ab), false, weiter);
+}
+
+int Teilnehmerlistenmodell::sortieren(int spalte, int64_t id) {
+  sortierung_ = spalte;
+  const std::optional<Zeile> z = id != 0 ? lesen(id) : std::nullopt;
+  bool mehr_davor = false, mehr_danach = false;
+  if (!z) {
+    std::vector<Zeile> ab = holen(nullptr, Richtung::Nach, Block, &mehr_danach);
+    fenster_setzen({}, std::move(ab), false, mehr_danach);
+    return -1;
+  }
+  std::vector<Zeile> davor = holen(&*z, Richtung::Vor, Block / 2, &mehr_davor);
+  std::vector<Zeile> ab = holen(&*z, Richtung::Nach, Block, &mehr_danach);
+  ab.insert(ab.begin(), *z);
+  const int zeile = static_cast<int>(davor.size());
+  fenster_setzen(std::move(davor), std::move(ab), mehr_davor, mehr_danach);
+  return zeile;
+}
+
+int Teilnehmerlistenmodell::laden_bei(int64_t id) {
+  suchtext_.clear();
+  return sortieren(sortierung_, id);
+}
+
+void Teilnehmerlistenmodell::markieren(const QString& suchtext) {
+  suchtext_ = suchtext;
+  sortieren(3);
+}
+
+int Teilnehmerlistenmodell::buchstabe_finden(QChar buchstabe) {
+  const QString anfang(buchstabe);
+  Bedingung b;
+  Bedingung_beginnt_mit(b, QStringLiteral("[tln_name]"), anfang, 0);
+  QString sql = Auswahl + QStringLiteral(" and %1 and substr([tln_name], 1, 1) = ? collate binary")
+                              .arg(ohne_where(b.klausel));
+  std::vector<Wert> werte = b.werte;
+  werte.emplace_back(anfang);
+  if (bedingung_) {
+    sql += QStringLiteral(" and ( %1 )").arg(ohne_where(bedingung_->klausel));
+    werte.insert(werte.end(), bedingung_->werte.begin(), bedingung_->werte.end());
+  }
+  sql += QStringLiteral(" order by [tln_name], [tln_vorname], [tln_id] limit 1;");
+  int64_t id = 0;
+  {
+    Abfrage q(Hauptdatenbank(), sql, werte);
+    if (q.naechste()) id = q.zahl(0);
+  }
+  return id != 0 ? sortieren(1, id) : -1;
+}
+
+int Teilnehmerlistenmodell::anfang_finden(const QString& getippt) {
+  Bedingung b;
+  Bedingung_beginnt_mit(b, QStringLiteral("[tln_name]"), getippt, 0);
+  QString sql = Auswahl + QStringLiteral(" and ") + ohne_where(b.klausel);
+  std::vector<Wert> werte = b.werte;
+  if (bedingung_) {
+    sql += QStringLiteral(" and ( %1 )").arg(ohne_where(bedingung_->klausel));
+    werte.insert(werte.end(), bedingung_->werte.begin(), bedingung_->werte.end());
+  }
+  QStringList ordnung;
+  for (Feld f : schluessel(sortierung_)) ordnung << spaltenname(f);
+  sql += QStringLiteral(" order by %1;").arg(ordnung.join(QStringLiteral(", ")));
+  // Only the names with that beginning are read, by the name index.
+  std::optional<Zeile> erste;
+  {
+    Abfrage q(Hauptdatenbank(), sql, werte);
+    while (q.naechste()) {
+      Zeile z = zeile_lesen(q);
+      if (!Name_beginnt_mit(z.name, getippt)) continue;
+      z.marke = marke(z);
+      if (!erste || vorher(z, *erste)) erste = z;
+      if (!geteilt() || erste->marke == 0) break;
+    }
+  }
+  if (!erste) return -1;
+  const int gefunden = zeile_von(erste->id);
+  return gefunden >= 0 ? gefunden : sortieren(sortierung_, erste->id);
+}
+
+void Teilnehmerlistenmodell::zeile_erneuern(int64_t id) {
+  const int alt = zeile_von(id);
+  if (alt >= 0) {
+    beginRemoveRows({}, alt, alt);
+    zeilen_.erase(zeilen_.begin() + alt);
+    endRemoveRows();
+  }
+  const std::optional<Zeile> z = lesen(id);
+  if (!z) return;
+  const auto stelle = std::lower_bound(zeilen_.begin(), zeilen_.end(), *z,
+                                       [this](const Zeile& a, const Zeile& b) { return vorher(a, b); });
+  const int zeile = static_cast<int>(stelle - zeilen_.begin());
+  // Outside the window the row is read when the view gets there.
+  if ((zeile == 0 && mehr_davor_) || (zeile == static_cast<int>(zeilen_.size()) && mehr_danach_)) return;
+  beginInsertRows({}, zeile, zeile);
+  zeilen_.insert(zeilen_.begin() + zeile, *z);
+  endInsertRows();
+}
+
+int Teilnehmerlistenmodell::zeile_von(int64_t id) const {
+  for (size_t i = 0; i < zeilen_.size(); ++i)
+    if (zeilen_[i].id == id) return static_cast<int>(i);
+  return -1;
+}
+
+int64_t Teilnehmerlistenmodell::id(int zeile) const {
+  return zeile >= 0 && zeile < rowCount() ? zeilen_[static_cast<size_t>(zeile)].id : 0;
+}
+
+int Teilnehmerlistenmodell::davor_laden() {
+  if (!mehr_davor_ || zeilen_.empty()) return 0;
+  bool weiter = false;
+  std::vector<Zeile> davor = holen(&zeilen_.front(), Richtung::Vor, Block, &weiter);
+  mehr_davor_ = weiter;
+  if (davor.empty()) return 0;
+  const int n = static_cast<int>(davor.size());
+  beginInsertRows({}, 0, n - 1);
+  zeilen_.insert(zeilen_.begin(), std::make_move_iterator(davor.rbegin()), std::make_move_iterator(davor.rend()));
+  endInsertRows();
+  return n;
+}
+
+int Teilnehmerlistenmodell::rowCount(const QModelIndex& eltern) const {
+  return eltern.isValid() ? 0 : static_cast<int>(zeilen_.size());
+}
+
+int Teilnehmerlistenmodell::columnCount(const QModelIndex& eltern) const { return eltern.isValid() ? 0 : 4; }
+
+QVariant Teilnehmerlistenmodell::data(const QModelIndex& index, int rolle) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const Zeile& z = zeilen_[static_cast<size_t>(index.row())];
+  if (rolle == TagRolle && index.column() == 0) return QString::number(z.id);
+  if (rolle != Qt::DisplayRole) return {};
+  switch (index.column()) {
+  case 0: return Teilnehmer_Nr(z.id);
+  case 1: return z.name;
+  case 2: return z.vorname;
+  case 3: return z.marke < 0 ? QString() : QString::number(z.marke);
+  default: return {};
+  }
+}
+
+QVariant Teilnehmerlistenmodell::headerData(int abschnitt, Qt::Orientation richtung, int rolle) const {
+  static const char* const titel[4] = {"Nr", "Name", "Vorname", "Select"};
+  if (richtung != Qt::Horizontal || rolle != Qt::DisplayRole || abschnitt < 0 || abschnitt > 3) return {};
+  return QString::fromUtf8(titel[abschnitt]);
+}
+
+bool Teilnehmerlistenmodell::canFetchMore(const QModelIndex& eltern) const { return !eltern.isValid() && mehr_danach_; }
+
+void Teilnehmerlistenmodell::fetchMore(const QModelIndex& eltern) {
+  if (eltern.isValid() || !mehr_danach_ || zeilen_.empty()) return;
+  try {
+    bool weiter = false;
+    std::vector<Zeile> ab = holen(&zeilen_.back(), Richtung::Nach, Block, &weiter);
+    mehr_danach_ = weiter;
+    if (ab.empty()) return;
+    const int n = rowCount();
+    beginInsertRows({}, n, n + static_cast<int>(ab.size()) - 1);
+    for (Zeile& z : ab) zeilen_.push_back(std::move(z));
+    endInsertRows();
+  } catch (const Fehler& e) {
+    // Called by the view while it scrolls: the rest is read again at the next load.
+    mehr_danach_ = false;
+    Meldung(e.meldung(), Kritisch);
+  }
+}
+
+} // namespace velkaro

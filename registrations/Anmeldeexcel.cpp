@@ -10,6 +10,7 @@
 #include <xlsxwriter.h>
 
 #include <cstdio>
+#include <unordered_map>
 #include <functional>
 
 namespace velkaro {
@@ -122,24 +123,73 @@ QString Kursdateiname(const QString& kur_id, const QString& nummer, const QStrin
   return stamm.left(150 - ende.size()).trimmed() + ende;
 }
 
-Anmeldemappe Kursmappe(const QString& nummer, const QString& bezeichnung, const QString& beginn,
-                       const QString& ende) {
+namespace {
+
+// What the single course's query trims: blanks, tabs, line ends and no-break spaces.
+bool randzeichen(QChar c) {
+  const char16_t z = c.unicode();
+  return z == u' ' || (z >= 9 && z <= 13) || z == 0xA0;
+}
+
+QString blanks_gekuerzt(const QString& text) {
+  qsizetype a = 0, e = text.size();
+  while (a < e && randzeichen(text.at(a))) ++a;
+  while (e > a && randzeichen(text.at(e - 1))) --e;
+  return text.mid(a, e - a);
+}
+
+Anmeldemappe mappe_beginnen(const QString& nummer, const QString& bezeichnung, const QString& beginn,
+                            const QString& ende) {
   Anmeldemappe m;
   m.kursdatei = true;
   m.info = {{QStringLiteral("Kursnummer:"), nummer},
             {QStringLiteral("Bezeichnung:"), bezeichnung},
             {QStringLiteral("Durchführungszeit:"), beginn + QStringLiteral(" bis ") + ende},
             {QStringLiteral("Stand:"), G.Tagesdatum}};
+  return m;
+}
+
+void zeile_anfuegen(Anmeldemappe& m, std::array<QString, Anmeldespalten> spalten) {
+  // The course file leaves the processing columns empty.
+  for (int s = 20; s < Anmeldespalten; ++s) spalten[static_cast<size_t>(s)].clear();
+  m.zeilen.push_back(std::move(spalten));
+}
+
+} // namespace
+
+// Each row goes to the courses whose number equals its own, white space at either
+// end aside, under the collation (as the query of a single course compares them), in the
+// order of ID.
+std::vector<Anmeldemappe> Kursmappen(const std::vector<Beginnkurs>& kurse) {
+  std::vector<Anmeldemappe> mappen;
+  std::unordered_multimap<QString, size_t> nach_schluessel;
+  for (const Beginnkurs& k : kurse) {
+    nach_schluessel.emplace(Vergleichsschluessel(k.nummer.trimmed()), mappen.size());
+    mappen.push_back(mappe_beginnen(k.nummer, k.bezeichnung, k.beginn, k.ende));
+  }
+  Abfrage q(Anmeldedatenbank(),
+            QStringLiteral("select * from [Anmeldungen] where [Kursnummer] is not null order by [ID];"));
+  while (q.naechste()) {
+    const QString nummer = blanks_gekuerzt(q.text("Kursnummer"));
+    auto [von, bis] = nach_schluessel.equal_range(Vergleichsschluessel(nummer));
+    if (von == bis) continue;
+    const Anmeldezeile z = Anmeldezeile_aus(q);
+    for (; von != bis; ++von)
+      if (Kollation_vergleichen(nummer, kurse[von->second].nummer.trimmed()) == 0)
+        zeile_anfuegen(mappen[von->second], z.spalten);
+  }
+  return mappen;
+}
+
+Anmeldemappe Kursmappe(const QString& nummer, const QString& bezeichnung, const QString& beginn,
+                       const QString& ende) {
+  Anmeldemappe m = mappe_beginnen(nummer, bezeichnung, beginn, ende);
   Anmeldeabfrage a;
   // Line ends and tabs around a number are no part of it.
   a.sql = QStringLiteral("select * from [Anmeldungen] where trim([Kursnummer], char(9, 10, 11, 12, 13, 32, 160)) = ? "
                          "collate VELKARO order by [ID];");
   a.werte = {nummer.trimmed()};
-  for (Anmeldezeile& z : Anmeldungen_lesen(a)) {
-    // The course file leaves the processing columns empty.
-    for (int s = 20; s < Anmeldespalten; ++s) z.spalten[static_cast<size_t>(s)].clear();
-    m.zeilen.push_back(std::move(z.spalten));
-  }
+  for (Anmeldezeile& z : Anmeldungen_lesen(a)) zeile_anfuegen(m, std::move(z.spalten));
   return m;
 }
 
@@ -160,13 +210,16 @@ QStringList Kursdateien_erstellen(const std::vector<Beginnkurs>& kurse, QStringL
                                   const std::function<void(int)>& fortschritt) {
   QStringList geschrieben;
   const QString ordner = Anmeldedateiordner();
+  // Read once for every course, and finished before the first file is written.
+  const std::vector<Anmeldemappe> mappen = Kursmappen(kurse);
   int i = 0;
   for (const Beginnkurs& k : kurse) {
+    const Anmeldemappe& mappe = mappen[static_cast<size_t>(i)];
     if (fortschritt) fortschritt(++i);
     const QString name = Kursdateiname(k.kur_id, k.nummer, k.bezeichnung);
     QString grund;
     try {
-      if (Anmeldemappe_schreiben(ordner + name, Kursmappe(k.nummer, k.bezeichnung, k.beginn, k.ende), grund)) {
+      if (Anmeldemappe_schreiben(ordner + name, mappe, grund)) {
         geschrieben << name;
         continue;
       }

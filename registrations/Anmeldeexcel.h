@@ -40,6 +40,9 @@ struct Beginnkurs {
   QString kur_id, nummer, kursart_id, bezeichnung, beginn, ende;
 };
 std::vector<Beginnkurs> Kurse_bestimmen_im_Beginnjahr(int32_t von, int32_t bis);
+// The workbooks of the courses, each as Kursmappe gives it, from one read of all
+// registrations.
+std::vector<Anmeldemappe> Kursmappen(const std::vector<Beginnkurs>& kurse);
 
 // Writes the workbooks of the courses; fortschritt(i) before course i (1-based).
 // Returns the names of the files written; the failures with their reasons go into

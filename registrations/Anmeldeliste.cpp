@@ -111,37 +111,39 @@ Anmeldeabfrage Anmeldeabfrage_bauen(const Anmeldefilter& f, const QString& sorti
 std::vector<Anmeldezeile> Anmeldungen_lesen(const Anmeldeabfrage& abfrage) {
   std::vector<Anmeldezeile> zeilen;
   Abfrage q(Anmeldedatenbank(), abfrage.sql, abfrage.werte);
-  while (q.naechste()) {
-    Anmeldezeile z;
-    z.id = q.zahl("ID");
-    auto& s = z.spalten;
-    s[0] = Zeitpunkt_zeigen(q.text("Anmeldezeitpunkt"));
-    s[1] = q.istNull("Status") ? QString() : Status_Listentext(q.zahl("Status"));
-    s[2] = q.text("Kursnummer");
-    s[3] = q.text("Nachname");
-    s[4] = q.text("Vorname");
-    s[5] = q.text("TeilnehmerNachname");
-    s[6] = q.text("TeilnehmerVorname");
-    s[7] = q.text("Anrede");
-    s[8] = q.text("Strasse");
-    s[9] = q.text("PLZ");
-    s[10] = q.text("Ort");
-    s[11] = Datum_zeigen(q.text("Geburtstag"));
-    s[12] = q.text("Telpriv");
-    s[13] = q.text("Telmobil");
-    s[14] = q.text("eMail");
-    s[15] = q.text("BIC");
-    s[16] = q.text("IBAN").remove(u' ');
-    s[17] = q.text("Bank");
-    s[18] = q.text("Kontoinhaber");
-    s[19] = q.text("Anmerkung");
-    s[20] = q.ja("Uebernahme_in_Kurs") ? QStringLiteral("Ja") : QStringLiteral("Nein");
-    s[21] = q.text("Bearbeitungsbemerkung");
-    s[22] = q.istNull("Teilnehmer_ID") ? QString() : QString::number(q.zahl("Teilnehmer_ID"));
-    s[23] = Datum_zeigen(q.text("Kursbeginn"));
-    zeilen.push_back(std::move(z));
-  }
+  while (q.naechste()) zeilen.push_back(Anmeldezeile_aus(q));
   return zeilen;
+}
+
+Anmeldezeile Anmeldezeile_aus(const Abfrage& q) {
+  Anmeldezeile z;
+  z.id = q.zahl("ID");
+  auto& s = z.spalten;
+  s[0] = Zeitpunkt_zeigen(q.text("Anmeldezeitpunkt"));
+  s[1] = q.istNull("Status") ? QString() : Status_Listentext(q.zahl("Status"));
+  s[2] = q.text("Kursnummer");
+  s[3] = q.text("Nachname");
+  s[4] = q.text("Vorname");
+  s[5] = q.text("TeilnehmerNachname");
+  s[6] = q.text("TeilnehmerVorname");
+  s[7] = q.text("Anrede");
+  s[8] = q.text("Strasse");
+  s[9] = q.text("PLZ");
+  s[10] = q.text("Ort");
+  s[11] = Datum_zeigen(q.text("Geburtstag"));
+  s[12] = q.text("Telpriv");
+  s[13] = q.text("Telmobil");
+  s[14] = q.text("eMail");
+  s[15] = q.text("BIC");
+  s[16] = q.text("IBAN").remove(u' ');
+  s[17] = q.text("Bank");
+  s[18] = q.text("Kontoinhaber");
+  s[19] = q.text("Anmerkung");
+  s[20] = q.ja("Uebernahme_in_Kurs") ? QStringLiteral("Ja") : QStringLiteral("Nein");
+  s[21] = q.text("Bearbeitungsbemerkung");
+  s[22] = q.istNull("Teilnehmer_ID") ? QString() : QString::number(q.zahl("Teilnehmer_ID"));
+  s[23] = Datum_zeigen(q.text("Kursbeginn"));
+  return z;
 }
 
 std::vector<QString> Anmeldekursnummern(const QString& von, const QString& bis, int jahr) {

@@ -37,6 +37,8 @@ struct Anmeldezeile {
 };
 // Runs the query on the registrations database: one row per registration.
 std::vector<Anmeldezeile> Anmeldungen_lesen(const Anmeldeabfrage& abfrage);
+// The row the query stands on ("select *" of the registrations table).
+Anmeldezeile Anmeldezeile_aus(const Abfrage& q);
 
 // The list's column headers and width shares (per mille).
 struct Anmeldespalte {

@@ -228,6 +228,7 @@ void Main::Form_Load() {
   Menue_freigeben(true);
   Versionsabfrage_lesen();
   G.Datenbankpasswort = DB_Passwort();
+  DB_Seitengroesse_einstellen(Installationsdatei());
   Meldungstexte_setzen();
   Label1->setText(QStringLiteral("  Status:"));
 }

@@ -194,6 +194,9 @@ void Datenbank_sichern(int& fehler, const QString& datenbank, const QString& pas
       Datenbank::schliessen(datenbank);
     }
     Datei_atomar_kopieren(datenbank, ziel);
+    // A file of the old 1 KB pages is laid out anew while no one writes, with the
+    // backup of it already complete.
+    DB_Seiten_umstellen(datenbank, passwort);
   } catch (const Fehler& f) {
     fehler = 90;
     Fehlermeldung(fehler, f.meldung());

@@ -523,18 +523,24 @@ void Update_durchfuehren(Laufwerte& l) {
   // An installation gets its version file with its first update; until then its
   // databases carry the installation's password, as every one laid out here does.
   const int64_t kennwortversion = QFileInfo::exists(l.datei[1]) ? l.Version[1] : 7'000'000;
+  const QString ini = U.Installationsordner + QStringLiteral("Installation.ini");
+  DB_Seitengroesse_einstellen(ini);
   // A damaged database is neither backed up over a sound backup nor upgraded; nothing
   // of the update is done until it is mended.
   for (int i = 0; i <= 10 && l.Umfang != 22; ++i) {
     const QString P = finden(U.Installationsordner + Einrichtungsname(i), QStringLiteral("velkaro.mdb"));
     if (QFileInfo(P).isFile() && !Datenbank_unbeschaedigt(P, DB_Kennwort(kennwortversion), titel())) return;
   }
+  bool alle_umgestellt = true;
   for (int i = 0; i <= 10; ++i) {
     const QString D = U.Installationsordner + Einrichtungsname(i) + u'/';
     if (!QFileInfo(D).isDir()) continue;
     const QString P = finden(D, QStringLiteral("velkaro.mdb"));
     const QString passwort = DB_Kennwort(kennwortversion);
-    if (l.Umfang == 22) continue;
+    if (l.Umfang == 22) {
+      alle_umgestellt = false;
+      continue;
+    }
     // Users at other workstations would keep working while the tables change.
     QString angemeldet;
     try {
@@ -553,6 +559,7 @@ void Update_durchfuehren(Laufwerte& l) {
       Datenbank_sichern(l.Fehler, P, passwort);
     }
     if (l.Fehler != 0) {
+      alle_umgestellt = false;
       // Without a backup the facility's database is left as it is.
       l.GlobalFehler = 1;
       if (Meldung(QStringLiteral("Bei der Datenbanksicherung trat ein schwerwiegender Fehler auf. "
@@ -567,6 +574,12 @@ void Update_durchfuehren(Laufwerte& l) {
     if (!Datenbank_aktualisieren(P, passwort, l.Version[2])) l.GlobalFehler = 1;
     Datenbank_komprimieren(l.Fehler, P, DB_Kennwort(kennwortversion));
     if (l.Fehler != 0) l.GlobalFehler = 1;
+  }
+  // From now on the program opens every database with the new pages first.
+  if (alle_umgestellt) {
+    INI_schreiben(QStringLiteral("Datenbank"), QString::fromLatin1(Seitengroesse_Schluessel),
+                  QString::number(Seitengroesse_neu), ini);
+    DB_Seitengroesse_einstellen(ini);
   }
   Dateien_kopieren(l.GlobalFehler, l.Fehler, l.Umfang);
   if (l.Fehler != 0) l.GlobalFehler = 1;

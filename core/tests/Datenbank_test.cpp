@@ -339,6 +339,7 @@ TEST(Datenbank, AnweisungenWerdenEinmalVorbereitetUndWiederverwendet) {
             SQLITE_OK);
   const QByteArray pw = G.Datenbankpasswort.toUtf8();
   sqlite3_key(zweite, pw.constData(), static_cast<int>(pw.size()));
+  sqlite3_exec(zweite, "PRAGMA cipher_page_size = 4096;", nullptr, nullptr, nullptr);
   EXPECT_EQ(sqlite3_exec(zweite, "BEGIN EXCLUSIVE; update [teilnehmer] set [tln_saldo] = 5; COMMIT;", nullptr, nullptr,
                          nullptr),
             SQLITE_OK)

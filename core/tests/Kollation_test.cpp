@@ -26,6 +26,8 @@ public:
       throw std::runtime_error("open failed");
     const QByteArray pw = passwort.toUtf8();
     sqlite3_key(db_, pw.constData(), static_cast<int>(pw.size()));
+    // The page size of the program's files, which their encrypted header cannot tell.
+    sqlite3_exec(db_, "PRAGMA cipher_page_size = 4096;", nullptr, nullptr, nullptr);
   }
   ~BlosseVerbindung() { sqlite3_close_v2(db_); }
   // The engine's answer to one statement: its error text, or "" when it ran.

@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -65,10 +66,19 @@ public:
   }
   static QLineEdit* text(Teilnehmer& t, const char* name) { return feld<QLineEdit>(t, QString::fromUtf8(name)); }
   static bool an(Teilnehmer& t, const char* name) { return feld(t, QString::fromUtf8(name))->isEnabled(); }
+  // The participant list: a view over the form's own model.
+  static QTreeView* liste(Teilnehmer& t) { return feld<QTreeView>(t, QStringLiteral("ListView3")); }
+  static int zeilen(Teilnehmer& t) { return liste(t)->model()->rowCount(); }
+  static QString zelle(Teilnehmer& t, int zeile, int spalte, int rolle = Qt::DisplayRole) {
+    return liste(t)->model()->index(zeile, spalte).data(rolle).toString();
+  }
+  static QString gewaehlt(Teilnehmer& t, int spalte) {
+    return liste(t)->currentIndex().siblingAtColumn(spalte).data().toString();
+  }
+  static void waehlen(Teilnehmer& t, int zeile) { liste(t)->setCurrentIndex(liste(t)->model()->index(zeile, 0)); }
   static QStringList namen(Teilnehmer& t) {
     QStringList n;
-    auto* l = feld<QTreeWidget>(t, QStringLiteral("ListView3"));
-    for (int i = 0; i < l->topLevelItemCount(); ++i) n << l->topLevelItem(i)->text(1);
+    for (int i = 0; i < zeilen(t); ++i) n << zelle(t, i, 1);
     return n;
   }
   static void oeffnen(Teilnehmer& t) { ASSERT_TRUE(t.aktivieren()); }
@@ -135,7 +145,7 @@ TEST_F(TeilnehmerForm, AnzeigeMitSaldoBuchungenUndTeilnahmen) {
   oeffnen(t);
   // Name order; the soft-deleted participant is not listed.
   EXPECT_EQ(namen(t), (QStringList{QStringLiteral("Meier"), QStringLiteral("Zander")}));
-  EXPECT_EQ(feld<QTreeWidget>(t, QStringLiteral("ListView3"))->topLevelItem(0)->text(0), u"00042");
+  EXPECT_EQ(zelle(t, 0, 0), u"00042");
   EXPECT_EQ(t.teilnehmer_id(), 42);
   EXPECT_EQ(text(t, "Text1(0)")->text(), u"Meier");
   EXPECT_EQ(text(t, "Text6")->text(), u"42");
@@ -163,8 +173,7 @@ TEST_F(TeilnehmerForm, AnzeigeMitSaldoBuchungenUndTeilnahmen) {
   EXPECT_EQ(teilnahmen->topLevelItem(1)->text(2), u"unbkannt");
 
   // The other participant: no bookings, green balance, letter salutation, first mandate entries.
-  auto* liste = feld<QTreeWidget>(t, QStringLiteral("ListView3"));
-  liste->setCurrentItem(liste->topLevelItem(1));
+  waehlen(t, 1);
   t.ListView3_Click();
   EXPECT_EQ(saldo->text(), u"123,45");
   EXPECT_EQ(saldo->palette().color(QPalette::WindowText), QColor(0, 192, 0));
@@ -281,24 +290,23 @@ TEST_F(TeilnehmerForm, ApostrophInBuchstabenUndVolltextsuche) {
   G.Datensatz_ID = 0;
   Teilnehmer t;
   oeffnen(t);
-  auto* liste = feld<QTreeWidget>(t, QStringLiteral("ListView3"));
   const int64_t gezeigt = t.teilnehmer_id();
   t.CmdBuchstaben_Click('O' - 'A');
-  ASSERT_TRUE(liste->currentItem());
-  EXPECT_EQ(liste->currentItem()->text(1), u"O'Brien");
+  ASSERT_TRUE(liste(t)->currentIndex().isValid());
+  EXPECT_EQ(gewaehlt(t, 1), u"O'Brien");
   EXPECT_EQ(t.teilnehmer_id(), gezeigt);  // finding does not show
 
   text(t, "Text7")->setText(QStringLiteral("'bri"));
   t.Command2_Click();
-  EXPECT_EQ(liste->topLevelItem(0)->text(1), u"O'Brien");
-  EXPECT_EQ(liste->topLevelItem(0)->text(3), u"0");
+  EXPECT_EQ(zelle(t, 0, 1), u"O'Brien");
+  EXPECT_EQ(zelle(t, 0, 3), u"0");
   int treffer = 0;
-  for (int i = 0; i < liste->topLevelItemCount(); ++i) treffer += liste->topLevelItem(i)->text(3) == u"0";
+  for (int i = 0; i < zeilen(t); ++i) treffer += zelle(t, i, 3) == u"0";
   EXPECT_EQ(treffer, 1);
   text(t, "Text7")->setText(QStringLiteral("BRI'"));
   t.Command2_Click();
-  EXPECT_EQ(liste->topLevelItem(0)->text(1), u"Becker");
-  EXPECT_EQ(Eintrag_Tag(liste->topLevelItem(0)).toLongLong() != obrien, true);
+  EXPECT_EQ(zelle(t, 0, 1), u"Becker");
+  EXPECT_EQ(zelle(t, 0, 0, TagRolle).toLongLong() != obrien, true);
   EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'|').toStdString();
 }
 
@@ -558,8 +566,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Lesefall{"Doppelklick", false,
                  [](Teilnehmer& t) {
-                   auto* l = NurLesen::feld<QTreeWidget>(t, QStringLiteral("ListView3"));
-                   l->setCurrentItem(l->topLevelItem(0));
+                   auto* l = NurLesen::liste(t);
+                   l->setCurrentIndex(l->model()->index(0, 0));
                    t.ListView3_DblClick();
                    NurLesen::text(t, "Text1(0)")->setText(QStringLiteral("Anders"));
                    t.Command5_Click();
@@ -643,9 +651,8 @@ TEST_F(TeilnehmerForm, UebernahmeNeuerTeilnehmer) {
   // A later save of another participant is no take-over.
   G.Anmeldung_uebernommen = 0;
   G.Anmeldung_Teilnehmer_ID = 0;
-  auto* liste = feld<QTreeWidget>(t, QStringLiteral("ListView3"));
-  for (int i = 0; i < liste->topLevelItemCount(); ++i)
-    if (Eintrag_Tag(liste->topLevelItem(i)) == u"7") liste->setCurrentItem(liste->topLevelItem(i));
+  for (int i = 0; i < zeilen(t); ++i)
+    if (zelle(t, i, 0, TagRolle) == u"7") waehlen(t, i);
   t.ListView3_Click();
   t.Command4_Click();
   t.Command5_Click();
@@ -794,7 +801,7 @@ TEST_F(TeilnehmerForm, SortierungNachSpalteUndSucheMitEnter) {
   EXPECT_EQ(namen(t), (QStringList{u"Zander"_s, u"Meier"_s, u"meiser"_s}));
   t.CmdBuchstaben_Click('Z' - 'A');
   EXPECT_EQ(namen(t), (QStringList{u"Meier"_s, u"meiser"_s, u"Zander"_s}));
-  EXPECT_EQ(feld<QTreeWidget>(t, QStringLiteral("ListView3"))->currentItem()->text(1), u"Zander");
+  EXPECT_EQ(gewaehlt(t, 1), u"Zander");
   auto* such = text(t, "Text7");
   such->setText(QStringLiteral("ZO"));
   QTest::keyClick(such, Qt::Key_Return);
@@ -956,4 +963,46 @@ TEST_F(TeilnehmerForm, KontoauszugUndTeilnahmenAufDemDrucker) {
   EXPECT_EQ(rekorder.texte()[3], u"Liste der Kursteilnahmen wurde gedruckt.");
   EXPECT_TRUE(test::PDF_Seiten(pdf).join(u'\f').contains(u"K-7"));
   Druck_in_PDF_umleiten({});
+}
+
+TEST_F(TeilnehmerForm, GrosserBestandNurFensterweiseNachschlagenUndSpeichern) {
+  Datenbank& db = Hauptdatenbank();
+  {
+    Transaktion tr(db);
+    for (int i = 0; i < 2000; ++i)
+      db.ausfuehren(QStringLiteral("insert into [teilnehmer] ([tln_id], [tln_name], [tln_vorname], [tln_strasse], "
+                                   "[tln_plz], [tln_ort], [tln_briefanrede], [tln_zahlungsart]) values "
+                                   "(?, ?, 'Bob', 'Weg 1', '12345', 'Bonn', 'Lieber Bob', 3);"),
+                    {1000 + i, QStringLiteral("Bestand%1").arg(i, 4, 10, QLatin1Char('0'))});
+    tr.bestaetigen();
+  }
+  G.Aufrufmodus_Teilnehmer = 0;
+  G.Datensatz_ID = 0;
+  Teilnehmer t;
+  oeffnen(t);
+  // Opening reads a window of the list, not the table.
+  EXPECT_LT(zeilen(t), 500);
+  EXPECT_EQ(zelle(t, 0, 1), u"Bestand0000");
+  // The look-up by number reaches a participant far down the list.
+  auto* id = text(t, "Text6");
+  id->setFocus();
+  id->setText(QStringLiteral("2990"));
+  QTest::keyClick(id, Qt::Key_Return);
+  EXPECT_EQ(t.teilnehmer_id(), 2990);
+  EXPECT_EQ(text(t, "Text1(0)")->text(), u"Bestand1990");
+  EXPECT_EQ(gewaehlt(t, 0), u"02990");
+  EXPECT_LT(zeilen(t), 500);
+  // A save changes that one row; the rest of the list stays as it was.
+  QStringList vorher;
+  for (int i = 0; i < zeilen(t); ++i) vorher << zelle(t, i, 0) + u' ' + zelle(t, i, 1);
+  t.Command4_Click();
+  text(t, "Text1(0)")->setText(QStringLiteral("Bestand1990a"));
+  t.Command5_Click();
+  ASSERT_FALSE(t.bearbeitet()) << rekorder.texte().join(u'|').toStdString();
+  EXPECT_EQ(wert(2990, "tln_name"), u"Bestand1990a");
+  QStringList nachher;
+  for (int i = 0; i < zeilen(t); ++i) nachher << zelle(t, i, 0) + u' ' + zelle(t, i, 1);
+  vorher.replace(vorher.indexOf(u"02990 Bestand1990"_s), u"02990 Bestand1990a"_s);
+  EXPECT_EQ(nachher, vorher);
+  EXPECT_EQ(gewaehlt(t, 0), u"02990");
 }

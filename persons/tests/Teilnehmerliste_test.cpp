@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace velkaro;
 
 TEST(Teilnehmerliste, NurNichtGeloeschteNachNameUndVorname) {
@@ -46,4 +48,146 @@ TEST(Teilnehmerliste, SuchregelnUndNummer) {
   EXPECT_FALSE(Name_beginnt_mit_Buchstabe(QStringLiteral("anna"), u'A'));
   EXPECT_FALSE(Name_beginnt_mit_Buchstabe(QStringLiteral("Özil"), u'O'));
   EXPECT_FALSE(Name_beginnt_mit_Buchstabe(QString(), u'A'));
+}
+
+namespace {
+
+// A stock larger than a few blocks of the lazy list, with repeated names, Null and
+// empty names and first names, umlauts and cases, and soft-deleted participants.
+void Bestand_anlegen(Datenbank& db, int anzahl) {
+  const QStringList namen = {QStringLiteral("Meier"), QStringLiteral("meier"), QStringLiteral("Müller"),
+                             QStringLiteral("Muller"), QStringLiteral("Özdemir"), QStringLiteral("Schulz"),
+                             QStringLiteral("Zander"), QString(), QStringLiteral("")};
+  const QStringList vornamen = {QStringLiteral("Anna"), QStringLiteral("Bernd"), QString(), QStringLiteral("Eva")};
+  Transaktion t(db);
+  for (int i = 1; i <= anzahl; ++i) {
+    const QString n = namen[i % namen.size()], v = vornamen[(i / 3) % vornamen.size()];
+    db.ausfuehren(QStringLiteral("insert into [teilnehmer] ([tln_id], [tln_name], [tln_vorname], [Tln_geloescht]) "
+                                 "values (?, ?, ?, ?);"),
+                  {i, n.isNull() ? Wert() : Wert(n), v.isNull() ? Wert() : Wert(v), i % 17 == 0});
+  }
+  t.bestaetigen();
+}
+
+std::vector<int64_t> erwartet(Datenbank& db, const char* ordnung) {
+  std::vector<int64_t> ids;
+  Abfrage q(db, QStringLiteral("select [tln_id] from [teilnehmer] where [Tln_geloescht] = 0 order by %1;")
+                    .arg(QString::fromUtf8(ordnung)));
+  while (q.naechste()) ids.push_back(q.zahl(0));
+  return ids;
+}
+
+// Every row the model reaches by reading on at both ends, in its order.
+std::vector<int64_t> alle(Teilnehmerlistenmodell& m) {
+  while (m.davor_laden() > 0) {
+  }
+  while (m.canFetchMore({})) m.fetchMore({});
+  std::vector<int64_t> ids;
+  for (int i = 0; i < m.rowCount(); ++i) ids.push_back(m.id(i));
+  return ids;
+}
+
+} // namespace
+
+TEST(Teilnehmerlistenmodell, LiestBlockweiseInJederOrdnungUndVonJederStelleAus) {
+  test::Testinstallation inst;
+  Datenbank& db = Hauptdatenbank();
+  Bestand_anlegen(db, 1000);
+  Teilnehmerlistenmodell m;
+  m.laden();
+  // Opening reads one block, not the table.
+  EXPECT_EQ(m.rowCount(), Teilnehmerlistenmodell::Block);
+  EXPECT_TRUE(m.canFetchMore({}));
+  EXPECT_FALSE(m.mehr_davor());
+  const struct {
+    int spalte;
+    const char* ordnung;
+  } faelle[] = {{1, "[tln_name], [tln_vorname], [tln_id]"}, {0, "[tln_id]"}, {2, "[tln_vorname], [tln_id]"}};
+  for (const auto& f : faelle) {
+    const std::vector<int64_t> soll = erwartet(db, f.ordnung);
+    m.sortieren(f.spalte);
+    EXPECT_EQ(alle(m), soll) << f.ordnung;
+    // From a participant in the middle: its row, and the same list around it.
+    for (int64_t mitte : {soll[soll.size() / 2], soll.front(), soll.back()}) {
+      const int z = m.sortieren(f.spalte, mitte);
+      ASSERT_GE(z, 0);
+      EXPECT_EQ(m.id(z), mitte);
+      EXPECT_LE(m.rowCount(), 2 * Teilnehmerlistenmodell::Block + 1);
+      EXPECT_EQ(alle(m), soll) << f.ordnung << " ab " << mitte;
+    }
+  }
+  // The cells of a row.
+  m.sortieren(0);
+  EXPECT_EQ(m.index(0, 0).data().toString(), u"00001");
+  EXPECT_EQ(m.index(0, 0).data(TagRolle).toString(), u"1");
+  EXPECT_EQ(m.index(0, 1).data().toString(), u"meier");
+  EXPECT_EQ(m.index(0, 3).data().toString(), QString());
+  // A soft-deleted participant is not listed.
+  EXPECT_EQ(m.laden_bei(17), -1);
+}
+
+TEST(Teilnehmerlistenmodell, SucheStelltTrefferVoranUndFindetAnfaenge) {
+  test::Testinstallation inst;
+  Datenbank& db = Hauptdatenbank();
+  Bestand_anlegen(db, 600);
+  Teilnehmerlistenmodell m;
+  m.laden();
+  m.markieren(QStringLiteral("ül"));
+  const std::vector<int64_t> ids = alle(m);
+  ASSERT_EQ(ids.size(), erwartet(db, "[tln_id]").size());
+  // Hits (only "Müller": the search tells ü from u) first, each part in name order.
+  size_t treffer = 0;
+  while (treffer < ids.size() && m.zeile(static_cast<int>(treffer)).marke == 0) ++treffer;
+  EXPECT_GT(treffer, 0u);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    const auto& z = m.zeile(static_cast<int>(i));
+    EXPECT_EQ(z.marke, i < treffer ? 0 : 1) << i;
+    EXPECT_EQ(z.marke == 0, z.name == u"Müller") << i;
+    if (i > 0 && i != treffer)
+      EXPECT_LE(Kollation_vergleichen(m.zeile(static_cast<int>(i) - 1).name, z.name), 0) << i;
+  }
+  // The letter button compares exactly, the typed beginning ignores case.
+  m.sortieren(1);
+  int z = m.buchstabe_finden(u'M');
+  ASSERT_GE(z, 0);
+  EXPECT_EQ(m.zeile(z).name, u"Meier");
+  EXPECT_EQ(m.buchstabe_finden(u'O'), -1);  // "Özdemir" is reached by no button
+  z = m.anfang_finden(QStringLiteral("SCHU"));
+  ASSERT_GE(z, 0);
+  EXPECT_EQ(m.zeile(z).name, u"Schulz");
+  EXPECT_EQ(m.id(z), erwartet(db, "[tln_name] = 'Schulz' desc, [tln_name], [tln_vorname], [tln_id]").front());
+}
+
+TEST(Teilnehmerlistenmodell, NachDemSpeichernAendertSichNurDieseZeile) {
+  test::Testinstallation inst;
+  Datenbank& db = Hauptdatenbank();
+  Bestand_anlegen(db, 300);
+  Teilnehmerlistenmodell m;
+  m.laden();
+  while (m.canFetchMore({})) m.fetchMore({});
+  std::vector<int64_t> vorher = alle(m);
+  const auto vorher_ohne = [&](int64_t id) {
+    std::vector<int64_t> v = vorher;
+    std::erase(v, id);
+    return v;
+  };
+  // Renamed: the row moves to its new place, every other row stays as it was.
+  const int64_t id = vorher[5];
+  db.ausfuehren(QStringLiteral("update [teilnehmer] set [tln_name] = 'Zz' where [tln_id] = ?;"), {static_cast<long long>(id)});
+  m.zeile_erneuern(id);
+  std::vector<int64_t> nachher = alle(m);
+  EXPECT_EQ(nachher, erwartet(db, "[tln_name], [tln_vorname], [tln_id]"));
+  std::vector<int64_t> ohne = nachher;
+  std::erase(ohne, id);
+  EXPECT_EQ(ohne, vorher_ohne(id));
+  // A new participant appears at its place; a deleted one goes.
+  const int64_t neu = test::Teilnehmer_einfuegen(db, QStringLiteral("Neumann"), QStringLiteral("Nina"));
+  m.zeile_erneuern(neu);
+  ASSERT_GE(m.zeile_von(neu), 0);
+  EXPECT_EQ(alle(m), erwartet(db, "[tln_name], [tln_vorname], [tln_id]"));
+  vorher = alle(m);
+  db.ausfuehren(QStringLiteral("update [teilnehmer] set [Tln_geloescht] = 1 where [tln_id] = ?;"), {static_cast<long long>(neu)});
+  m.zeile_erneuern(neu);
+  EXPECT_EQ(m.zeile_von(neu), -1);
+  EXPECT_EQ(alle(m), vorher_ohne(neu));
 }

@@ -257,3 +257,33 @@ TEST_F(Excel, DerListenexportLiegtNurFuerDenBenutzerLesbarUndErsetztDenVorigen) 
     if (!geteilt.isEmpty()) EXPECT_FALSE(zweite.startsWith(QDir(geteilt).absolutePath())) << geteilt.toStdString();
   EXPECT_EQ(lesen(zweite)[QStringLiteral("kopfzeile")].toInt(), 9);
 }
+
+TEST_F(Excel, EinLesenFuerAlleKurseGibtJedemKursSeineAnmeldungen) {
+  // Course numbers as they are typed: blanks at either end, other case, umlauts, a
+  // tab, none; two courses of one number; one course without registrations.
+  for (const char* nummer : {" 26/k 01 ", "26/K 01", "26/K 01\t", "26/Ä", "26/a", "26/ä", "", "  ", "Strasse",
+                             "Straße", "K9"})
+    anmeldung(QString::fromUtf8(nummer), QStringLiteral("Name ") + QString::fromUtf8(nummer), 0, nullptr);
+  Anmeldedatenbank().ausfuehren(QStringLiteral("insert into [Anmeldungen] ([extern_id], [Nachname]) values (2, 'ohne');"));
+  std::vector<Beginnkurs> kurse;
+  int id = 0;
+  for (const char* nummer : {"26/K 01", "26/k 01", " 26/K 01\t", "26/A", "26/ä", "", "strasse", "STRASSE", "leer"})
+    kurse.push_back({QString::number(++id), QString::fromUtf8(nummer), QStringLiteral("1"), QStringLiteral("Kurs"),
+                     QStringLiteral("15.01.2027"), QStringLiteral("30.03.2027")});
+  const std::vector<Anmeldemappe> alle = Kursmappen(kurse);
+  ASSERT_EQ(alle.size(), kurse.size());
+  size_t zeilen = 0;
+  for (size_t i = 0; i < kurse.size(); ++i) {
+    const Anmeldemappe einzeln = Kursmappe(kurse[i].nummer, kurse[i].bezeichnung, kurse[i].beginn, kurse[i].ende);
+    EXPECT_EQ(alle[i].info, einzeln.info) << i;
+    EXPECT_EQ(alle[i].zeilen, einzeln.zeilen) << kurse[i].nummer.toStdString();
+    EXPECT_TRUE(alle[i].kursdatei);
+    zeilen += einzeln.zeilen.size();
+  }
+  // The cases are not all empty: the first course has three registrations in ID order
+  // (the one with a tab behind its number among them).
+  ASSERT_EQ(alle[0].zeilen.size(), 3u);
+  EXPECT_EQ(alle[0].zeilen[0][2], u" 26/k 01 ");
+  EXPECT_EQ(alle[0].zeilen[2][2], u"26/K 01\t");
+  EXPECT_GT(zeilen, 6u);
+}

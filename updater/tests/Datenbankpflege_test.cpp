@@ -163,6 +163,11 @@ TEST_F(Datenbankpflege, AFailureHalfWayLeavesTheDatabaseAsItWas) {
 }
 
 TEST_F(Datenbankpflege, BackupOfTwoFacilitiesKeepsBoth) {
+  QStringList vorher[3];
+  for (int e = 1; e <= 2; ++e) {
+    vorher[e] = alle_zeilen(inst.datenbank(e), pw);
+    ASSERT_EQ(velkaro::test::Seitengroesse_roh(inst.datenbank(e), pw), Seitengroesse_alt);
+  }
   for (int e = 1; e <= 2; ++e) {
     int fehler = -1;
     Datenbank_sichern(fehler, inst.datenbank(e), pw);
@@ -173,6 +178,10 @@ TEST_F(Datenbankpflege, BackupOfTwoFacilitiesKeepsBoth) {
     ASSERT_TRUE(QFileInfo(kopie).isFile()) << kopie.toStdString();
     EXPECT_EQ(alle_zeilen(kopie, pw), alle_zeilen(inst.datenbank(e), pw));
     EXPECT_EQ(zahl(kopie, pw, QStringLiteral("SELECT count(*) FROM teilnehmer WHERE tln_name = 'Müller E%1';").arg(e)), 1);
+    // The backup keeps the old pages; the database itself now has the new ones, every row kept.
+    EXPECT_EQ(velkaro::test::Seitengroesse_roh(kopie, pw), Seitengroesse_alt);
+    EXPECT_EQ(velkaro::test::Seitengroesse_roh(inst.datenbank(e), pw), Seitengroesse_neu);
+    EXPECT_EQ(alle_zeilen(inst.datenbank(e), pw), vorher[e]);
   }
   EXPECT_TRUE(rekorder.meldungen().empty());
 }

@@ -129,7 +129,12 @@ INSERT INTO [teilnahmen] VALUES (3, 1, 2);
 inline void alte_datenbank(const QString& pfad, const QString& passwort, int einrichtung,
                            const QString& mehr = {}) {
   Datenbank::schliessen(pfad);
-  Datenbank_anlegen(pfad, passwort, QString::fromUtf8(Altes_Schema) + Alte_Daten(einrichtung) + mehr);
+  // With the 1 KB pages that earlier versions laid out.
+  QFile::remove(pfad);
+  velkaro::test::Datei_mit_alten_Seiten(pfad, passwort);
+  Datenbank::oeffnen(pfad, passwort)->skript(QStringLiteral("BEGIN;\n") + QString::fromUtf8(Altes_Schema) +
+                                             Alte_Daten(einrichtung) + mehr + QStringLiteral("\nCOMMIT;"));
+  Datenbank::schliessen(pfad);
 }
 
 // Every row of a table over the given fields, values quoted so that Null, '' and

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFile>
 #include <sys/stat.h>
+#include <sqlite3.h>
 #include <stdexcept>
 
 namespace velkaro::test {
@@ -124,6 +125,54 @@ int Rechte(const QString& pfad) {
 void Geteilter_Ordner(const QString& pfad) {
   if (::chmod(QFile::encodeName(pfad).constData(), 0775) != 0)
     throw std::runtime_error("Ordnerrechte nicht setzbar: " + pfad.toStdString());
+}
+
+namespace {
+// Opens the file with the bare engine at that page size; nullptr when it will not read.
+sqlite3* roh_oeffnen(const QString& pfad, const QString& passwort, int seiten, bool anlegen) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(QFile::encodeName(pfad).constData(), &db,
+                      SQLITE_OPEN_READWRITE | (anlegen ? SQLITE_OPEN_CREATE : 0), nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  const QByteArray pw = passwort.toUtf8();
+  QByteArray pragma = "PRAGMA page_size = " + QByteArray::number(seiten) + ';';
+  if (!passwort.isEmpty()) {
+    sqlite3_key(db, pw.constData(), static_cast<int>(pw.size()));
+    pragma = "PRAGMA cipher_page_size = " + QByteArray::number(seiten) + ';';
+  }
+  if (sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr) != SQLITE_OK ||
+      sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  return db;
+}
+} // namespace
+
+void Datei_mit_alten_Seiten(const QString& pfad, const QString& passwort) {
+  sqlite3* db = roh_oeffnen(pfad, passwort, 1024, true);
+  // The first write fixes the page size.
+  if (!db || sqlite3_exec(db, "CREATE TABLE [anlage] (x); DROP TABLE [anlage];", nullptr, nullptr, nullptr) != SQLITE_OK)
+    throw std::runtime_error("Datei mit 1-KB-Seiten nicht angelegt");
+  sqlite3_close(db);
+}
+
+int Seitengroesse_roh(const QString& pfad, const QString& passwort) {
+  for (int seiten : {1024, 4096}) {
+    sqlite3* db = roh_oeffnen(pfad, passwort, seiten, false);
+    if (!db) continue;
+    int gelesen = 0;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA page_size;", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      gelesen = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    // A file without key reads at any size given; its own header decides.
+    if (gelesen == seiten || passwort.isEmpty()) return gelesen;
+  }
+  return 0;
 }
 
 } // namespace velkaro::test

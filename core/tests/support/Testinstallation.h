@@ -81,4 +81,10 @@ private:
   std::deque<int> ergebnisse_;
 };
 
+// A database file as earlier versions laid it out, with 1 KB pages (keyed unless the
+// password is empty), made by the bare engine so that nothing of ours decides it.
+void Datei_mit_alten_Seiten(const QString& pfad, const QString& passwort);
+// The page size with which the bare engine opens the file (0: with neither size).
+int Seitengroesse_roh(const QString& pfad, const QString& passwort);
+
 } // namespace velkaro::test
