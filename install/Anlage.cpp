@@ -69,6 +69,12 @@ QString Datenbankpasswort_Fehler(const QString& passwort) {
       .arg(grund);
 }
 
+void Handbuch_einlegen(const QString& programmordner, const QString& handbuch) {
+  const QString zielordner = QDir(programmordner).filePath(QStringLiteral("handbuch"));
+  ordner(zielordner);
+  Datei_atomar_kopieren(handbuch, QDir(zielordner).filePath(QStringLiteral("handbuch.pdf")));
+}
+
 QString Schema_Hauptdatenbank() { return ressource(QStringLiteral("velkaro.sql")); }
 QString Schema_Anmeldedatenbank() { return ressource(QStringLiteral("anmeldungen.sql")); }
 QString Demodaten() { return ressource(QStringLiteral("demo.sql")); }

@@ -26,6 +26,10 @@ QString Datenbankpasswort_Fehler(const QString& passwort);
 // anything is laid out when the database password could not be read back.
 void Installation_anlegen(const Installationsvorgaben& v);
 
+// Puts the manual (handbuch.pdf) into the installation's folder handbuch, where
+// "Datei" -> "Handbuch" opens it; an older one is replaced whole.
+void Handbuch_einlegen(const QString& programmordner, const QString& handbuch);
+
 // Creates a database file (keyed unless the password is empty) from a schema script.
 void Datenbank_anlegen(const QString& pfad, const QString& passwort, const QString& skript);
 QString Schema_Hauptdatenbank();

@@ -163,6 +163,13 @@ int main(int argc, char** argv) {
     update::Versionsdatei_schreiben(v.programmordner + QStringLiteral("/version.dat"),
                                     update::Zeile_kodieren(update::Versionstext(Programmversion_Nummer())),
                                     QStringLiteral("FileServer"));
+    // The manual is built beside the tools (build/handbuch).
+    const QString handbuch = QDir(QCoreApplication::applicationDirPath())
+                                 .absoluteFilePath(QStringLiteral("../handbuch/handbuch.pdf"));
+    if (QFileInfo(handbuch).isFile())
+      Handbuch_einlegen(v.programmordner, handbuch);
+    else
+      err << "Das Handbuch " << handbuch << " fehlt; die Installation hat keines.\n";
     if (!wartung.isEmpty()) Wartungszugang_schreiben(wartung, kennwort);
     if (demo) {
       // The demo signs on as its administrator (README).
