@@ -108,7 +108,7 @@ TEST_F(Aussen, OeffnenOderDrucken) {
     if (f.programmwahl) meldungen.eingaben({QStringLiteral("/usr/bin/prog")});
     bool mit = f.mit;
     Datei_oeffnen_oder_drucken(QStringLiteral("protokoll.txt"), ordner, f.drucken, mit);
-    if (f.drucken) EXPECT_FALSE(mit);
+    if (f.drucken) { EXPECT_FALSE(mit); }
     std::vector<Art> arten;
     for (size_t i = auftraege; i < aussen.auftraege().size(); ++i) {
       arten.push_back(aussen.auftraege()[i].art);

@@ -20,7 +20,7 @@ TEST_P(DatumPruefen, Tabelle) {
   QString d = QString::fromUtf8(f.eingabe), n = QStringLiteral("alt");
   EXPECT_EQ(Datum_pruefen(d, n), f.gueltig) << f.eingabe;
   EXPECT_EQ(n, QString::fromUtf8(f.normal)) << f.eingabe;
-  if (f.gueltig) EXPECT_EQ(d, n);
+  if (f.gueltig) { EXPECT_EQ(d, n); }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,7 +55,7 @@ TEST(Datum, ZeitPruefen) {
   for (const auto& f : faelle) {
     QString z = QString::fromUtf8(f.ein), n;
     EXPECT_EQ(Zeit_pruefen(z, n), f.ok) << f.ein;
-    if (f.ok) EXPECT_EQ(n, QString::fromUtf8(f.aus)) << f.ein;
+    if (f.ok) { EXPECT_EQ(n, QString::fromUtf8(f.aus)) << f.ein; }
   }
 }
 

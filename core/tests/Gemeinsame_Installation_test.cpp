@@ -339,7 +339,7 @@ TEST_F(Geteilte_Installation, ZweiBenutzerArbeitenMitDenselbenDateien) {
     EXPECT_TRUE(st.st_mode & S_IRGRP);
     EXPECT_TRUE(st.st_mode & S_IWGRP);
     EXPECT_FALSE(st.st_mode & S_IWOTH);
-    if (S_ISREG(st.st_mode)) EXPECT_FALSE(st.st_mode & S_IRWXO);
+    if (S_ISREG(st.st_mode)) { EXPECT_FALSE(st.st_mode & S_IRWXO); }
   }
   // Every file was replaced by its users' own scratch files, and none is left.
   EXPECT_TRUE(QDir(prog).entryList({"*.new"}, QDir::Files).isEmpty());

@@ -184,8 +184,9 @@ TEST(Wartungsabbruch, FehlendeDatenbankWirdZurueckgelegt) {
       EXPECT_EQ(integritaet(G.Datenbankpfad), u"ok");
       EXPECT_EQ(teilnehmer(), vorher);
       // A backup that was put back stays a backup.
-      if (QString::fromLatin1(lage.quelle).startsWith(u"Before"))
+      if (QString::fromLatin1(lage.quelle).startsWith(u"Before")) {
         EXPECT_TRUE(QFile::exists(ordner + lage.quelle));
+      }
     }
   }
 }
@@ -235,5 +236,5 @@ TEST(Arbeitsdateien, DieToterProzesseWerdenEntfernt) {
   DB_reparieren(fehler, G.Datenbankpfad, G.Datenbankpasswort, ordner);
   EXPECT_EQ(fehler, 0);
   for (const Datei& d : dateien)
-    if (d.pfad.startsWith(einr)) EXPECT_FALSE(QFile::exists(d.pfad)) << d.pfad.toStdString();
+    if (d.pfad.startsWith(einr)) { EXPECT_FALSE(QFile::exists(d.pfad)) << d.pfad.toStdString(); }
 }

@@ -93,7 +93,7 @@ TEST_F(Kursduplikat, jedeArtUebernimmtIhreFelderUndLaesstDieUebrigenAufDenVorgab
     for (const QString& n : Rumpf + Informationen + Kopfzahlen + Nie) {
       const QString erwartet = f.kopiert.contains(n) ? feld(quelle, n) : feld(leer, n);
       EXPECT_EQ(feld(neu, n), erwartet) << "Art " << f.art << ": " << n.toStdString();
-      if (!f.kopiert.contains(n)) EXPECT_NE(feld(quelle, n), erwartet) << n.toStdString();
+      if (!f.kopiert.contains(n)) { EXPECT_NE(feld(quelle, n), erwartet) << n.toStdString(); }
     }
     const QStringList kopien = teilnahmen(neu);
     ASSERT_EQ(kopien.size(), f.teilnahmen) << f.art;

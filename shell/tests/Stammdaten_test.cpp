@@ -102,7 +102,7 @@ TEST_F(StammdatenTest, PruefungInDerReihenfolge) {
     } else {
       EXPECT_EQ(rekorder.meldungen().size(), vorher);
     }
-    if (c.meldung) EXPECT_EQ(f.focusWidget(), text(f, c.fokus)) << c.fokus;
+    if (c.meldung) { EXPECT_EQ(f.focusWidget(), text(f, c.fokus)) << c.fokus; }
   }
 }
 

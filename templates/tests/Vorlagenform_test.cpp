@@ -90,9 +90,10 @@ TEST_F(Vorlagenform, SerienbriefWirdErstelltUndGeoeffnet) {
   EXPECT_EQ(aussen.auftraege()[0].art, Aussenauftrag::Art::Oeffnen);
   const QString datei = aussen.auftraege()[0].ziel;
   EXPECT_TRUE(datei.endsWith(QStringLiteral("Serienbrief_Brief_PLATZ1_TESTER.docx"))) << datei.toStdString();
-  if (Python_docx_vorhanden())
+  if (Python_docx_vorhanden()) {
     EXPECT_EQ(Docx_Absaetze(datei), (QStringList{QStringLiteral("Sehr geehrte Frau Adler,"), QStringLiteral("<Seitenumbruch>"),
                                                  QStringLiteral("Sehr geehrter Herr Zorn,")}));
+  }
 }
 
 TEST_F(Vorlagenform, EinDokumentJeEmpfaengerUndFehlendeEmpfaenger) {

@@ -76,8 +76,9 @@ Meldungsrekorder::Meldungsrekorder() {
   });
   Eingabeantworter_setzen([this](const Eingabeanfrage& a) -> std::optional<QString> {
     anfragen_.push_back(a);
-    if (eingaben_.empty()) return std::nullopt;
-    auto e = eingaben_.front();
+    std::optional<QString> e;
+    if (eingaben_.empty()) return e;
+    e.swap(eingaben_.front());
     eingaben_.pop_front();
     return e;
   });
