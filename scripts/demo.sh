@@ -12,7 +12,7 @@ fi
 cd "$(dirname "$0")/.."
 bash scripts/pakete.sh
 # Only what it starts: the program, the installation tool and the updater.
-bash scripts/bauen.sh velkaro velkaro-einrichten VLUpdate
+bash scripts/bauen.sh velkaro velkaro-einrichten VLUpdate handbuch
 ziel="${VELKARO_DEMO:-$HOME/velkaro-demo}"
 if [ ! -f "$ziel/Installation.ini" ]; then
   # The demo keeps the database password of a standard installation.

@@ -556,7 +556,9 @@ TEST(Updatelauf, SymbolicLinksInThePackageAreRefused) {
     QFile::remove(link);
     QDir(link).removeRecursively();
     QDir().mkpath(QFileInfo(link).absolutePath());
-    if (f.code == 0) ASSERT_TRUE(QDir(T + QStringLiteral("E000")).removeRecursively());
+    if (f.code == 0) {
+      ASSERT_TRUE(QDir(T + QStringLiteral("E000")).removeRecursively());
+    }
     if (f.code == 101) QFile::remove(T + QStringLiteral("velkaro"));
     ASSERT_TRUE(QFile::link(QDir::cleanPath(geheim + u'/' + QLatin1String(f.ziel)), link));
     velkaro::test::Meldungsrekorder rekorder;

@@ -37,7 +37,9 @@ TEST_P(Frische_Installation, NimmtGleicheUndNeuerePaketeUndWeistAeltereAb) {
   int fehler = 0;
   EXPECT_EQ(Zeile_dekodieren((*z)[2], fehler), QStringLiteral("FileServer"));
   EXPECT_EQ(fehler, 0);
-  if (f.ohne_versionsdatei) ASSERT_TRUE(QFile::remove(ziel + QStringLiteral("/version.dat")));
+  if (f.ohne_versionsdatei) {
+    ASSERT_TRUE(QFile::remove(ziel + QStringLiteral("/version.dat")));
+  }
 
   Paket paket(QString::fromLatin1(f.paket), 2);
   U = Updatezustand{};
