@@ -3,14 +3,18 @@
 // one screen of the list's rows in the list's order into the same 24 texts.
 #include "core/Datenbank.h"
 #include "core/Global.h"
-#include "core/Meldungen.h"
 #include "install/Anlage.h"
 #include "registrations/Anmeldungen.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+
+#include "bench/Benchanwendung.h"
+#include "bench/Rohlesen.h"
+
+#include "bench/Benchanwendung.h"
+#include "bench/Rohlesen.h"
 
 using namespace velkaro;
 
@@ -20,12 +24,7 @@ constexpr int Anzahl = 40000, Bildschirm = 40;
 struct Bestand {
   QTemporaryDir dir;
   Bestand() {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-    Meldungsantworter_setzen([](const QString&, int, const QString&) { return int{AntwortOK}; });
+    Bench_anwendung();
     G.Einrichtungsordner = dir.path() + u'/';
     G.Tagesdatum = QStringLiteral("26.12.2026");
     Datenbank_anlegen(G.Einrichtungsordner + QString::fromLatin1(Anmeldedatenbank_Datei), QString(),
@@ -62,17 +61,11 @@ void Roh_ein_Bildschirm(benchmark::State& state) {
   bestand();
   sqlite3* roh = Anmeldedatenbank().roh();
   for (auto _ : state) {
-    int64_t summe = 0;
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(roh, "select * from [Anmeldungen] where [Status] = 0 order by [Anmeldezeitpunkt], [ID] limit ?;",
                        -1, &st, nullptr);
     sqlite3_bind_int(st, 1, Bildschirm);
-    while (sqlite3_step(st) == SQLITE_ROW)
-      for (int i = 0; i < sqlite3_column_count(st); ++i)
-        summe += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i))
-                     .size();
-    sqlite3_finalize(st);
-    benchmark::DoNotOptimize(summe);
+    benchmark::DoNotOptimize(Rohtexte_lesen(st));
   }
 }
 } // namespace

@@ -9,12 +9,15 @@
 #include "registrations/Anmeldedaten.h"
 #include "registrations/tests/Anmeldetestdaten.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -286,4 +289,75 @@ TEST_F(Werkbank, ManuelleAnmeldungMitGrosserNummerUndFrischemKurs) {
   EXPECT_TRUE(w.Frame5->isHidden());
   EXPECT_TRUE(w.ListView1->isEnabled());
   EXPECT_GE(Listenzeile(w.ListView1, QStringLiteral("Zimmer")), 0);
+}
+
+// A large list: the first rows in order, the last one reached by scrolling, and a
+// status change that touches its own row only (replaced, or removed when the filter
+// no longer takes it) while the rest of the list stays as read.
+TEST(GrosseWerkbank, ErsteZeilenLetzteErreichbarStatusNurEineZeile) {
+  Testanwendung();
+  Testinstallation inst;
+  Meldungsrekorder meldungen;
+  constexpr int Anzahl = 20000;
+  Anmeldedatenbank().ausfuehren(
+      QStringLiteral("insert into [Anmeldungen] ([extern_id], [Anmeldezeitpunkt], [Kursnummer], [Nachname], "
+                     "[Vorname], [Status]) with recursive n(i) as (select 1 union all select i + 1 from n "
+                     "where i < ?) select i, datetime('2026-01-01', '+' || i || ' minutes'), 'K1', "
+                     "printf('N%05d', i), 'Eva', 0 from n;"),
+      {Anzahl});
+  Anmeldungen w;
+  EXPECT_EQ(w.Label2->text(), QStringLiteral("Datensätze: 20000"));
+  const QStringList namen = Spaltentexte(w.ListView1, 3);
+  ASSERT_EQ(namen.size(), Anzahl);
+  EXPECT_EQ(namen.mid(0, 3), (QStringList{"N00001", "N00002", "N00003"}));
+  EXPECT_EQ(namen.back(), QStringLiteral("N20000"));
+
+  w.resize(1200, 800);
+  w.show();
+  QApplication::processEvents();
+  QAbstractItemModel* m = w.ListView1->model();
+  const QRect sicht = w.ListView1->viewport()->rect();
+  EXPECT_TRUE(w.ListView1->visualRect(m->index(0, 0)).intersects(sicht));
+  EXPECT_FALSE(w.ListView1->visualRect(m->index(Anzahl - 1, 0)).intersects(sicht));
+  w.ListView1->verticalScrollBar()->setValue(w.ListView1->verticalScrollBar()->maximum());
+  QApplication::processEvents();
+  EXPECT_TRUE(w.ListView1->visualRect(m->index(Anzahl - 1, 0)).intersects(sicht));
+  EXPECT_EQ(m->index(Anzahl - 1, 3).data().toString(), QStringLiteral("N20000"));
+
+  QSignalSpy geaendert(m, &QAbstractItemModel::dataChanged), neu(m, &QAbstractItemModel::modelReset),
+      entfernt(m, &QAbstractItemModel::rowsRemoved), umgeordnet(m, &QAbstractItemModel::layoutChanged);
+  auto status_setzen = [&](int zeile, int status) {
+    Zeile_waehlen(w.ListView1, zeile);
+    w.ListView1_DblClick();
+    ASSERT_FALSE(w.Frame1->isHidden());
+    w.Combo4->setCurrentIndex(status);
+    w.Command4->click();
+  };
+  // Unprocessed ones are shown: a row set to rejected leaves the list alone.
+  status_setzen(Anzahl - 1, 3);
+  ASSERT_EQ(entfernt.size(), 1);
+  EXPECT_EQ(entfernt[0][1].toInt(), Anzahl - 1);
+  EXPECT_EQ(m->rowCount(), Anzahl - 1);
+  EXPECT_EQ(w.Label2->text(), QStringLiteral("Datensätze: 19999"));
+
+  // All are shown: the changed row is replaced where it stands.
+  w.Combo1->setCurrentIndex(4);
+  ASSERT_EQ(m->rowCount(), Anzahl);
+  geaendert.clear();
+  neu.clear();
+  entfernt.clear();
+  umgeordnet.clear();
+  status_setzen(4, 3);
+  ASSERT_EQ(geaendert.size(), 1);
+  EXPECT_EQ(geaendert[0][0].value<QModelIndex>().row(), 4);
+  EXPECT_EQ(geaendert[0][1].value<QModelIndex>().row(), 4);
+  EXPECT_EQ(neu.size() + entfernt.size() + umgeordnet.size(), 0);
+  EXPECT_EQ(m->index(4, 1).data().toString(), QStringLiteral("abgewiesen"));
+  EXPECT_EQ(m->index(4, 3).data().toString(), QStringLiteral("N00005"));
+  EXPECT_EQ(m->index(5, 3).data().toString(), QStringLiteral("N00006"));
+  EXPECT_EQ(m->rowCount(), Anzahl);
+  Abfrage q(Anmeldedatenbank(), QStringLiteral("select [Status] from [Anmeldungen] where [Nachname] = 'N00005';"));
+  ASSERT_TRUE(q.naechste());
+  EXPECT_EQ(q.zahl("Status"), 3);
+  EXPECT_TRUE(meldungen.texte().isEmpty());
 }
