@@ -11,6 +11,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "bench/Rohlesen.h"
+
 using namespace velkaro;
 
 namespace {
@@ -59,15 +61,9 @@ void Roh(benchmark::State& state) {
   bestand();
   sqlite3* roh = Anmeldedatenbank().roh();
   for (auto _ : state) {
-    int64_t summe = 0;
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(roh, "select * from [Anmeldungen] where [Kursnummer] is not null order by [ID];", -1, &st, nullptr);
-    while (sqlite3_step(st) == SQLITE_ROW)
-      for (int i = 0; i < sqlite3_column_count(st); ++i)
-        summe += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i))
-                     .size();
-    sqlite3_finalize(st);
-    benchmark::DoNotOptimize(summe);
+    benchmark::DoNotOptimize(Rohtexte_lesen(st));
   }
 }
 } // namespace

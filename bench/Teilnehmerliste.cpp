@@ -15,6 +15,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "bench/Benchanwendung.h"
+
 #include <map>
 #include <memory>
 
@@ -24,17 +26,7 @@ namespace {
 constexpr const char* Passwort = "Bench";
 constexpr int Block = Teilnehmerlistenmodell::Block;
 
-void anwendung() {
-  static bool da = false;
-  if (da) return;
-  da = true;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "bench";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-  Meldungsantworter_setzen([](const QString&, int, const QString&) { return int{AntwortOK}; });
-}
+void anwendung() { Bench_anwendung(); }
 
 struct Bestand {
   QTemporaryDir dir;

@@ -1,10 +1,12 @@
 #include "registrations/Anmeldeliste.h"
 
 #include "core/Datum.h"
+#include "core/Listenfueller.h"
 #include "core/Meldungen.h"
 #include "registrations/Anmeldedaten.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace velkaro {
 
@@ -103,6 +105,7 @@ Anmeldeabfrage Anmeldeabfrage_bauen(const Anmeldefilter& f, const QString& sorti
   // Only the two orders the list offers; the field name is never the user's text.
   const QString sortierung = sortierfeld == u"Geburtstag" ? QStringLiteral("Geburtstag")
                                                           : QStringLiteral("Anmeldezeitpunkt");
+  a.ordnung = sql.size();
   sql += QStringLiteral(" order by [%1], [ID] ;").arg(sortierung);
   a.sql = sql;
   return a;
@@ -113,6 +116,95 @@ std::vector<Anmeldezeile> Anmeldungen_lesen(const Anmeldeabfrage& abfrage) {
   Abfrage q(Anmeldedatenbank(), abfrage.sql, abfrage.werte);
   while (q.naechste()) zeilen.push_back(Anmeldezeile_aus(q));
   return zeilen;
+}
+
+Anmeldelisteneintrag Anmeldelisteneintrag_aus(const Anmeldezeile& z) {
+  Anmeldelisteneintrag e;
+  e.id = z.id;
+  qsizetype laenge = 0;
+  for (const QString& s : z.spalten) laenge += s.size();
+  e.text.reserve(laenge);
+  for (int i = 0; i < Anmeldespalten; ++i) {
+    e.text += z.spalten[static_cast<size_t>(i)];
+    e.ende[static_cast<size_t>(i)] = static_cast<uint32_t>(e.text.size());
+  }
+  return e;
+}
+
+Anmeldezeile Anmeldezeile_von(const Anmeldelisteneintrag& e) {
+  Anmeldezeile z;
+  z.id = e.id;
+  for (int i = 0; i < Anmeldespalten; ++i) z.spalten[static_cast<size_t>(i)] = e.spalte(i).toString();
+  return z;
+}
+
+std::vector<Anmeldelisteneintrag> Anmeldelisteneintraege_lesen(const Anmeldeabfrage& abfrage) {
+  std::vector<Anmeldelisteneintrag> zeilen;
+  Abfrage q(Anmeldedatenbank(), abfrage.sql, abfrage.werte);
+  while (q.naechste()) zeilen.push_back(Anmeldelisteneintrag_aus(Anmeldezeile_aus(q)));
+  return zeilen;
+}
+
+std::optional<Anmeldelisteneintrag> Anmeldelisteneintrag_lesen(const Anmeldeabfrage& abfrage, int64_t id) {
+  std::vector<Wert> werte = abfrage.werte;
+  werte.emplace_back(static_cast<long long>(id));
+  Abfrage q(Anmeldedatenbank(), abfrage.sql.left(abfrage.ordnung) + QStringLiteral(" and [ID] = ? ;"), werte);
+  if (!q.naechste()) return std::nullopt;
+  return Anmeldelisteneintrag_aus(Anmeldezeile_aus(q));
+}
+
+void Anmeldelistenmodell::setzen(std::vector<Anmeldelisteneintrag> zeilen) {
+  beginResetModel();
+  zeilen_ = std::move(zeilen);
+  endResetModel();
+}
+
+void Anmeldelistenmodell::sortieren(int spalte) {
+  if (spalte < 0 || spalte >= Anmeldespalten) return;
+  emit layoutAboutToBeChanged();
+  std::stable_sort(zeilen_.begin(), zeilen_.end(), [spalte](const Anmeldelisteneintrag& a, const Anmeldelisteneintrag& b) {
+    return a.spalte(spalte).compare(b.spalte(spalte)) < 0;
+  });
+  emit layoutChanged();
+}
+
+int Anmeldelistenmodell::zeile_von(int64_t id) const {
+  for (size_t i = 0; i < zeilen_.size(); ++i)
+    if (zeilen_[i].id == id) return static_cast<int>(i);
+  return -1;
+}
+
+void Anmeldelistenmodell::ersetzen(int i, Anmeldelisteneintrag e) {
+  zeilen_[static_cast<size_t>(i)] = std::move(e);
+  emit dataChanged(index(i, 0), index(i, Anmeldespalten - 1));
+}
+
+void Anmeldelistenmodell::entfernen(int i) {
+  beginRemoveRows({}, i, i);
+  zeilen_.erase(zeilen_.begin() + i);
+  endRemoveRows();
+}
+
+int Anmeldelistenmodell::rowCount(const QModelIndex& eltern) const {
+  return eltern.isValid() ? 0 : static_cast<int>(zeilen_.size());
+}
+
+int Anmeldelistenmodell::columnCount(const QModelIndex& eltern) const {
+  return eltern.isValid() ? 0 : Anmeldespalten;
+}
+
+QVariant Anmeldelistenmodell::data(const QModelIndex& index, int rolle) const {
+  if (!index.isValid() || index.row() >= zeilen()) return {};
+  const Anmeldelisteneintrag& e = zeile(index.row());
+  if (rolle == Qt::DisplayRole) return e.spalte(index.column()).toString();
+  if (rolle == TagRolle && index.column() == 0) return QString::number(e.id);
+  return {};
+}
+
+QVariant Anmeldelistenmodell::headerData(int abschnitt, Qt::Orientation richtung, int rolle) const {
+  if (richtung != Qt::Horizontal || rolle != Qt::DisplayRole || abschnitt < 0 || abschnitt >= Anmeldespalten)
+    return {};
+  return QString::fromUtf8(Anmeldelistenspalten[static_cast<size_t>(abschnitt)].titel);
 }
 
 Anmeldezeile Anmeldezeile_aus(const Abfrage& q) {

@@ -37,6 +37,7 @@
 #include <QStandardPaths>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -162,8 +163,10 @@ void Anmeldungen::aufbauen() {
   filter->addWidget(Command1, 1, 8);
   aufbau->addLayout(filter);
 
-  ListView1 = new QTreeWidget(this);
+  ListView1 = new QTreeView(this);
   ListView1->setObjectName(QStringLiteral("ListView1"));
+  Liste1 = new Anmeldelistenmodell(this);
+  ListView1->setModel(Liste1);
   aufbau->addWidget(ListView1, 1);
   Label2 = new QLabel(QStringLiteral("Datensätze: 0"), this);
   Label2->setObjectName(QStringLiteral("Label2"));
@@ -336,7 +339,7 @@ void Anmeldungen::aufbauen() {
   connect(Command10, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command10_Click(); }); });
   connect(Command11, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command11_Click(); }); });
   connect(Command12, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command12_Click(); }); });
-  connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { Fehler_melden([this] { ListView1_DblClick(); }); });
+  connect(ListView1, &QTreeView::doubleClicked, this, [this] { Fehler_melden([this] { ListView1_DblClick(); }); });
   connect(ListView3, &QTreeWidget::itemDoubleClicked, this, [this] { Fehler_melden([this] { ListView3_DblClick(); }); });
   connect(ListView1->header(), &QHeaderView::sectionClicked, this,
           [this](int i) { Fehler_melden([&] { ListView1_ColumnClick(i + 1); }); });
@@ -344,12 +347,9 @@ void Anmeldungen::aufbauen() {
 }
 
 void Anmeldungen::Spalten_definieren() {
-  ListView1->clear();
-  ListView1->setColumnCount(Anmeldespalten);
-  QStringList titel;
-  for (const auto& s : Anmeldelistenspalten) titel << QString::fromUtf8(s.titel);
-  ListView1->setHeaderLabels(titel);
+  Liste1->setzen({});
   ListView1->setRootIsDecorated(false);
+  ListView1->setUniformRowHeights(true);
   ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
   ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
   ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -447,22 +447,31 @@ void Anmeldungen::Liste_lesen(QString& Sortierfeld) {
     return;
   }
   if (!abfrage.hinweis.isEmpty()) Meldung(abfrage.hinweis, Kritisch);
-  std::vector<Anmeldezeile> zeilen;
-  if (!Fehler_melden([&] { zeilen = Anmeldungen_lesen(abfrage); })) return;
-  ListView1->setUpdatesEnabled(false);
-  ListView1->clear();
-  QList<QTreeWidgetItem*> eintraege;
-  eintraege.reserve(static_cast<qsizetype>(zeilen.size()));
-  for (const Anmeldezeile& z : zeilen) {
-    auto* e = new QTreeWidgetItem;
-    for (int i = 0; i < Anmeldespalten; ++i) e->setText(i, z.spalten[i]);
-    e->setData(0, TagRolle, QString::number(z.id));
-    eintraege << e;
-  }
-  ListView1->addTopLevelItems(eintraege);
-  if (sortierspalte_ >= 0) ListView1->sortItems(sortierspalte_, Qt::AscendingOrder);
-  ListView1->setUpdatesEnabled(true);
-  Label2->setText(QStringLiteral("Datensätze: %1").arg(zeilen.size()));
+  std::vector<Anmeldelisteneintrag> zeilen;
+  if (!Fehler_melden([&] { zeilen = Anmeldelisteneintraege_lesen(abfrage); })) return;
+  sortierfeld_ = Sortierfeld;
+  Liste1->setzen(std::move(zeilen));
+  if (sortierspalte_ >= 0) Liste1->sortieren(sortierspalte_);
+  Anzahl_zeigen();
+}
+
+void Anmeldungen::Anzahl_zeigen() { Label2->setText(QStringLiteral("Datensätze: %1").arg(Liste1->zeilen())); }
+
+void Anmeldungen::Zeile_auffrischen(int64_t id) {
+  const int i = Liste1->zeile_von(id);
+  if (i < 0) return;
+  const Anmeldeabfrage abfrage = Anmeldeabfrage_bauen(Filter(), sortierfeld_);
+  if (!abfrage.abbruch.isEmpty()) return;
+  std::optional<Anmeldelisteneintrag> e;
+  if (!Fehler_melden([&] { e = Anmeldelisteneintrag_lesen(abfrage, id); })) return;
+  if (e) Liste1->ersetzen(i, std::move(*e));
+  else Liste1->entfernen(i);
+  Anzahl_zeigen();
+}
+
+int Anmeldungen::Auswahlzeile() const {
+  const QModelIndexList gewaehlt = ListView1->selectionModel()->selectedRows();
+  return gewaehlt.isEmpty() ? -1 : gewaehlt.front().row();
 }
 
 void Anmeldungen::ListView1_ColumnClick(int spalte) {
@@ -473,7 +482,7 @@ void Anmeldungen::ListView1_ColumnClick(int spalte) {
     return;
   }
   sortierspalte_ = spalte - 1;
-  ListView1->sortItems(sortierspalte_, Qt::AscendingOrder);
+  Liste1->sortieren(sortierspalte_);
 }
 
 void Anmeldungen::Combo1_Click() {
@@ -610,26 +619,25 @@ void Anmeldungen::Werkbank_sperren(bool sperren, bool manuell) {
 }
 
 void Anmeldungen::ListView1_DblClick() {
-  QTreeWidgetItem* zeile = nullptr;
-  bool gefunden = false;
-  ListView_Auswahl(ListView1, zeile, gefunden);
-  if (!gefunden) return;
+  const int i = Auswahlzeile();
+  if (i < 0) return;
+  const Anmeldelisteneintrag& zeile = Liste1->zeile(i);
   Rahmen_zentrieren(this, Frame1, 8000, 4600);
   Frame1->show();
   Command7->setEnabled(false);
   Command8->setEnabled(false);
   Label6->setText(QStringLiteral("noch keine Prüfung durchgeführt"));
   Werkbank_sperren(true, false);
-  Label4->setText(zeile->text(4) + u' ' + zeile->text(3));
-  Label5->setText(Eintrag_Tag(zeile));
-  const QString status = zeile->text(1);
+  Label4->setText(zeile.spalte(4).toString() + u' ' + zeile.spalte(3).toString());
+  Label5->setText(QString::number(zeile.id));
+  const QStringView status = zeile.spalte(1);
   for (int s = Status_offen; s <= Status_abgewiesen; ++s) {
     if (status != Status_Listentext(s)) continue;
     Combo4->setCurrentIndex(s);
     Command6->setEnabled(s == Status_offen);
   }
-  Text2->setText(zeile->text(21));
-  Check1->setChecked(zeile->text(20).toUpper() == u"JA");
+  Text2->setText(zeile.spalte(21).toString());
+  Check1->setChecked(zeile.spalte(20).compare(u"JA", Qt::CaseInsensitive) == 0);
 }
 
 void Anmeldungen::Command4_Click() {
@@ -637,7 +645,7 @@ void Anmeldungen::Command4_Click() {
   Fehler_melden([&] {
     Status_aendern(id, gewaehlt(Combo4), Text2->text(), Check1->isChecked());
   });
-  Liste_lesen();
+  Zeile_auffrischen(id);
   Command5_Click();
 }
 
@@ -795,7 +803,7 @@ void Anmeldungen::Uebernahme(const QString& art) {
   const bool gespeichert = Fehler_melden([&] {
     Uebernahme_kennzeichnen(id, status, Text2->text(), Check1->isChecked(), G.Anmeldung_Teilnehmer_ID);
   });
-  Liste_lesen();
+  Zeile_auffrischen(id);
   Command5_Click();
   if (gespeichert)
     Meldung(neu ? QStringLiteral("Die Anmeldung wurde als 'Teilnehmerdaten übernommen' gekennzeichnet.")
@@ -821,13 +829,8 @@ void Anmeldungen::Command9_Click() {
   Serienergebnis ergebnis;
   if (Meldung(frage, Frage + JaNein) == AntwortJa) {
     std::vector<Anmeldezeile> zeilen;
-    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
-      const QTreeWidgetItem* e = ListView1->topLevelItem(i);
-      Anmeldezeile z;
-      z.id = zahlwert(Eintrag_Tag(e)).ganzzahl();
-      for (int s = 0; s < Anmeldespalten; ++s) z.spalten[static_cast<size_t>(s)] = e->text(s);
-      zeilen.push_back(std::move(z));
-    }
+    zeilen.reserve(static_cast<size_t>(Liste1->zeilen()));
+    for (int i = 0; i < Liste1->zeilen(); ++i) zeilen.push_back(Anmeldezeile_von(Liste1->zeile(i)));
     Sanduhr sanduhr;
     Fehler_melden([&] { ergebnis = Serienverarbeitung(zeilen, Pruef_Teilnehmer_ID); });
   }
@@ -853,11 +856,8 @@ bool Anmeldungen::Daten_nach_Excel() {
             {QStringLiteral("Kursnummer:"), Combo2->currentText()},
             {QStringLiteral("Selektierung:"), selektierung},
             {QStringLiteral("Stand:"), G.Tagesdatum}};
-  for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
-    std::array<QString, Anmeldespalten> z;
-    for (int s = 0; s < Anmeldespalten; ++s) z[static_cast<size_t>(s)] = ListView1->topLevelItem(i)->text(s);
-    m.zeilen.push_back(std::move(z));
-  }
+  m.zeilen.reserve(static_cast<size_t>(Liste1->zeilen()));
+  for (int i = 0; i < Liste1->zeilen(); ++i) m.zeilen.push_back(Anmeldezeile_von(Liste1->zeile(i)).spalten);
   // A file of its own for every export, so an export still open is never overwritten.
   const QString ordner = Listenexportordner();
   const QString pfad = ordner + QStringLiteral("Anmeldungsliste_%1.xlsx")

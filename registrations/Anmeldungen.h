@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QTreeView;
 class QTreeWidget;
 
 namespace velkaro {
@@ -80,7 +81,8 @@ public:
   QPushButton *Command1, *Command2, *Command3, *Command4, *Command5, *Command6, *Command7,
       *Command8, *Command9, *Command10, *Command11, *Command12, *Command13, *Command14, *Command15,
       *Command16;
-  QTreeWidget* ListView1;
+  QTreeView* ListView1;
+  Anmeldelistenmodell* Liste1;
   QTreeWidget* ListView3;
   QLabel *Label2, *Label4, *Label5, *Label6, *Label11, *Label12, *Label13, *Label14, *Label15,
       *Label16;
@@ -95,12 +97,19 @@ private:
   void Einstellungen_laden();
   // Locks the workbench while a frame is open (sperren) or frees it again.
   void Werkbank_sperren(bool sperren, bool manuell);
+  // Reads the one registration again after a change: its row is replaced, or removed
+  // when it no longer meets the filters.
+  void Zeile_auffrischen(int64_t id);
+  void Anzahl_zeigen();
+  // The selected row of the list, -1 none.
+  int Auswahlzeile() const;
   // Hands the open registration to the participant form and marks it when a
   // participant was stored: art "1" new (status 1), "2" update (status 2).
   void Uebernahme(const QString& art);
   // Leaving a date box of either period: false when its text is no date.
   bool Datumsfeld_verlassen(QLineEdit* feld);
   QLineEdit* Datumsfeld(QWidget* eltern, const QString& name);
+  QString sortierfeld_ = QStringLiteral("Anmeldezeitpunkt");
   int sortierspalte_ = 2;  // 0-based column of the list's own order, -1 none
   bool im_verlassen_ = false;
 };

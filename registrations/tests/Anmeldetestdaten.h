@@ -7,6 +7,7 @@
 #include "registrations/Anmeldeimport.h"
 #include "registrations/CEncodedFile.h"
 
+#include <QAbstractItemView>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -68,6 +69,27 @@ inline int64_t Kurs_mit_Beginn(const QString& nummer, const Wert& beginn, int64_
                      "[kur_endedatum_def]) values (?, ?, ?, ?, ?, ?, ?);"),
       {nummer, QStringLiteral("Kurs ") + nummer, Wert(static_cast<long long>(gruppe)), beginn,
        Wert(def(b)), ende, Wert(def(e))});
+}
+
+// The texts of one column of a list, top to bottom.
+inline QStringList Spaltentexte(const QAbstractItemView* liste, int s) {
+  QStringList t;
+  const QAbstractItemModel* m = liste->model();
+  for (int i = 0; i < m->rowCount(); ++i) t << m->index(i, s).data().toString();
+  return t;
+}
+
+inline QString Listentext(const QAbstractItemView* liste, int zeile, int s) {
+  return liste->model()->index(zeile, s).data().toString();
+}
+
+// The first row whose column s holds the text, -1 none.
+inline int Listenzeile(const QAbstractItemView* liste, const QString& text, int s = 3) {
+  return static_cast<int>(Spaltentexte(liste, s).indexOf(text));
+}
+
+inline void Zeile_waehlen(QAbstractItemView* liste, int zeile) {
+  liste->setCurrentIndex(liste->model()->index(zeile, 0));
 }
 
 } // namespace velkaro::test

@@ -9,13 +9,17 @@
 #include "registrations/Anmeldedaten.h"
 #include "registrations/tests/Anmeldetestdaten.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -33,22 +37,10 @@ int64_t anmeldung(const QString& name, const QString& zeitpunkt, int status = 0,
       {zeitpunkt, kurs, name, status});
 }
 
-QStringList spalte(const QTreeWidget* liste, int s) {
-  QStringList t;
-  for (int i = 0; i < liste->topLevelItemCount(); ++i) t << liste->topLevelItem(i)->text(s);
-  return t;
-}
-
 QStringList eintraege(const QComboBox* box) {
   QStringList t;
   for (int i = 0; i < box->count(); ++i) t << box->itemText(i);
   return t;
-}
-
-QTreeWidgetItem* zeile_von(QTreeWidget* liste, const QString& name, int s = 3) {
-  for (int i = 0; i < liste->topLevelItemCount(); ++i)
-    if (liste->topLevelItem(i)->text(s) == name) return liste->topLevelItem(i);
-  return nullptr;
 }
 
 QString ini(const char* schluessel) {
@@ -88,25 +80,25 @@ TEST_F(Werkbank, ErsteOeffnungOhneGemerkteEinstellungen) {
             (QStringList{"unverarbeitete Anmeldungen", "in Teilnehmerbestand übernommen",
                          "in Teilnehmerdaten aktualisiert", "abgewiese Anmeldungen"}));
   // Open ones only, ordered by course number until a header is clicked.
-  EXPECT_EQ(spalte(w.ListView1, 3), (QStringList{"Ahrens", "Böhm"}));
+  EXPECT_EQ(Spaltentexte(w.ListView1, 3), (QStringList{"Ahrens", "Böhm"}));
   EXPECT_EQ(w.Label2->text(), QStringLiteral("Datensätze: 2"));
-  EXPECT_EQ(w.ListView1->columnCount(), 24);
-  EXPECT_EQ(w.ListView1->headerItem()->text(23), QStringLiteral("Kursbeginn"));
-  EXPECT_EQ(Eintrag_Tag(w.ListView1->topLevelItem(0)), QString::number(ahrens));
+  EXPECT_EQ(w.ListView1->model()->columnCount(), 24);
+  EXPECT_EQ(w.ListView1->model()->headerData(23, Qt::Horizontal), QStringLiteral("Kursbeginn"));
+  EXPECT_EQ(w.ListView1->model()->index(0, 0).data(TagRolle), QString::number(ahrens));
   EXPECT_TRUE(meldungen.texte().isEmpty());
 }
 
 TEST_F(Werkbank, KopfklickOrdnetUndFilterLesenNeu) {
   Anmeldungen w;
   w.ListView1_ColumnClick(1);
-  EXPECT_EQ(spalte(w.ListView1, 3), (QStringList{"Böhm", "Ahrens"}));
+  EXPECT_EQ(Spaltentexte(w.ListView1, 3), (QStringList{"Böhm", "Ahrens"}));
   w.Combo1->setCurrentIndex(4);  // alle Anmeldungen
-  EXPECT_EQ(spalte(w.ListView1, 3), (QStringList{"Böhm", "Ahrens", "Cramer"}));
+  EXPECT_EQ(Spaltentexte(w.ListView1, 3), (QStringList{"Böhm", "Ahrens", "Cramer"}));
   w.ListView1_ColumnClick(4);
-  EXPECT_EQ(spalte(w.ListView1, 3), (QStringList{"Ahrens", "Böhm", "Cramer"}));
+  EXPECT_EQ(Spaltentexte(w.ListView1, 3), (QStringList{"Ahrens", "Böhm", "Cramer"}));
   w.Combo3->setCurrentIndex(w.Combo3->findText(QStringLiteral("2025")));
   EXPECT_EQ(eintraege(w.Combo2), (QStringList{"alle", "K2"}));
-  EXPECT_EQ(spalte(w.ListView1, 3), (QStringList{"Böhm"}));
+  EXPECT_EQ(Spaltentexte(w.ListView1, 3), (QStringList{"Böhm"}));
 }
 
 TEST_F(Werkbank, EinstellungenWerdenGemerktUndWiederhergestellt) {
@@ -133,7 +125,7 @@ TEST_F(Werkbank, EinstellungenWerdenGemerktUndWiederhergestellt) {
   EXPECT_EQ(w.Combo2->currentText(), QStringLiteral("K1"));
   EXPECT_EQ(w.Combo5->currentText(), QStringLiteral("Nachname"));
   EXPECT_EQ(w.Text1->text(), QStringLiteral("hr"));
-  EXPECT_EQ(spalte(w.ListView1, 3), (QStringList{"Ahrens"}));
+  EXPECT_EQ(Spaltentexte(w.ListView1, 3), (QStringList{"Ahrens"}));
 }
 
 TEST_F(Werkbank, EingabenDerFilterfelder) {
@@ -171,16 +163,16 @@ TEST_F(Werkbank, EingabenDerFilterfelder) {
 
   // One box of the period empty: the message, and the list stays.
   w.Combo5->setCurrentIndex(0);
-  const QStringList vorher = spalte(w.ListView1, 3);
+  const QStringList vorher = Spaltentexte(w.ListView1, 3);
   w.Text3[1]->clear();
   w.Command1_Click();
   EXPECT_EQ(meldungen.texte().back(), QStringLiteral("Bitte refassen Sie den Kursbeginnzeitraum vollständig"));
-  EXPECT_EQ(spalte(w.ListView1, 3), vorher);
+  EXPECT_EQ(Spaltentexte(w.ListView1, 3), vorher);
 }
 
 TEST_F(Werkbank, BearbeitungsrahmenUndStatuswechsel) {
   Anmeldungen w;
-  w.ListView1->setCurrentItem(zeile_von(w.ListView1, QStringLiteral("Ahrens")));
+  Zeile_waehlen(w.ListView1, Listenzeile(w.ListView1, QStringLiteral("Ahrens")));
   w.ListView1_DblClick();
   EXPECT_FALSE(w.Frame1->isHidden());
   EXPECT_EQ(w.Label5->text(), QString::number(ahrens));
@@ -196,7 +188,7 @@ TEST_F(Werkbank, BearbeitungsrahmenUndStatuswechsel) {
   w.Command5->click();
   EXPECT_TRUE(w.Frame1->isHidden());
   EXPECT_TRUE(w.ListView1->isEnabled());
-  w.ListView1->setCurrentItem(zeile_von(w.ListView1, QStringLiteral("Ahrens")));
+  Zeile_waehlen(w.ListView1, Listenzeile(w.ListView1, QStringLiteral("Ahrens")));
   w.ListView1_DblClick();
   EXPECT_EQ(w.Combo4->currentIndex(), 0);
 
@@ -205,15 +197,15 @@ TEST_F(Werkbank, BearbeitungsrahmenUndStatuswechsel) {
   w.Check1->setChecked(true);
   w.Command4->click();
   EXPECT_TRUE(w.Frame1->isHidden());
-  EXPECT_EQ(spalte(w.ListView1, 3), (QStringList{"Böhm"}));
+  EXPECT_EQ(Spaltentexte(w.ListView1, 3), (QStringList{"Böhm"}));
   EXPECT_EQ(w.Label2->text(), QStringLiteral("Datensätze: 1"));
   w.Combo1->setCurrentIndex(3);
-  QTreeWidgetItem* z = zeile_von(w.ListView1, QStringLiteral("Ahrens"));
-  ASSERT_NE(z, nullptr);
-  EXPECT_EQ(z->text(1), QStringLiteral("abgewiesen"));
-  EXPECT_EQ(z->text(20), QStringLiteral("Ja"));
-  EXPECT_EQ(z->text(21), QStringLiteral("doppelt"));
-  w.ListView1->setCurrentItem(z);
+  const int z = Listenzeile(w.ListView1, QStringLiteral("Ahrens"));
+  ASSERT_GE(z, 0);
+  EXPECT_EQ(Listentext(w.ListView1, z, 1), QStringLiteral("abgewiesen"));
+  EXPECT_EQ(Listentext(w.ListView1, z, 20), QStringLiteral("Ja"));
+  EXPECT_EQ(Listentext(w.ListView1, z, 21), QStringLiteral("doppelt"));
+  Zeile_waehlen(w.ListView1, z);
   w.ListView1_DblClick();
   EXPECT_EQ(w.Combo4->currentIndex(), 3);
   EXPECT_TRUE(w.Check1->isChecked());
@@ -230,7 +222,8 @@ TEST_F(Werkbank, KursbeginnAuffrischungMitFrageUndMeldung) {
   w.Command16->click();
   EXPECT_EQ(meldungen.texte().back(),
             QStringLiteral("Es wurden 2 Kursbeginndaten in die Anmeldungsdatenbank übernommen bzw. aktualisiert."));  // Ahrens, Cramer
-  EXPECT_EQ(zeile_von(w.ListView1, QStringLiteral("Ahrens"))->text(23), QStringLiteral("15.02.2027"));
+  EXPECT_EQ(Listentext(w.ListView1, Listenzeile(w.ListView1, QStringLiteral("Ahrens")), 23),
+            QStringLiteral("15.02.2027"));
   w.Command16->click();
   EXPECT_EQ(meldungen.texte().back(), QStringLiteral("Alle Kursbeginndaten sind aktuell."));
 }
@@ -253,7 +246,7 @@ TEST_F(Werkbank, ManuelleAnmeldungMitGrosserNummerUndFrischemKurs) {
   EXPECT_FALSE(w.Frame5->isHidden());
   EXPECT_FALSE(w.Command13->isEnabled());
   EXPECT_FALSE(w.ListView1->isEnabled());
-  EXPECT_EQ(spalte(w.ListView3, 0), (QStringList{"00007", "123456"}));
+  EXPECT_EQ(Spaltentexte(w.ListView3, 0), (QStringList{"00007", "123456"}));
   EXPECT_EQ(eintraege(w.Combo6), QStringList{"26/M 1"});
 
   w.Command15->click();
@@ -295,5 +288,76 @@ TEST_F(Werkbank, ManuelleAnmeldungMitGrosserNummerUndFrischemKurs) {
   w.Command14->click();
   EXPECT_TRUE(w.Frame5->isHidden());
   EXPECT_TRUE(w.ListView1->isEnabled());
-  EXPECT_NE(zeile_von(w.ListView1, QStringLiteral("Zimmer")), nullptr);
+  EXPECT_GE(Listenzeile(w.ListView1, QStringLiteral("Zimmer")), 0);
+}
+
+// A large list: the first rows in order, the last one reached by scrolling, and a
+// status change that touches its own row only (replaced, or removed when the filter
+// no longer takes it) while the rest of the list stays as read.
+TEST(GrosseWerkbank, ErsteZeilenLetzteErreichbarStatusNurEineZeile) {
+  Testanwendung();
+  Testinstallation inst;
+  Meldungsrekorder meldungen;
+  constexpr int Anzahl = 20000;
+  Anmeldedatenbank().ausfuehren(
+      QStringLiteral("insert into [Anmeldungen] ([extern_id], [Anmeldezeitpunkt], [Kursnummer], [Nachname], "
+                     "[Vorname], [Status]) with recursive n(i) as (select 1 union all select i + 1 from n "
+                     "where i < ?) select i, datetime('2026-01-01', '+' || i || ' minutes'), 'K1', "
+                     "printf('N%05d', i), 'Eva', 0 from n;"),
+      {Anzahl});
+  Anmeldungen w;
+  EXPECT_EQ(w.Label2->text(), QStringLiteral("Datensätze: 20000"));
+  const QStringList namen = Spaltentexte(w.ListView1, 3);
+  ASSERT_EQ(namen.size(), Anzahl);
+  EXPECT_EQ(namen.mid(0, 3), (QStringList{"N00001", "N00002", "N00003"}));
+  EXPECT_EQ(namen.back(), QStringLiteral("N20000"));
+
+  w.resize(1200, 800);
+  w.show();
+  QApplication::processEvents();
+  QAbstractItemModel* m = w.ListView1->model();
+  const QRect sicht = w.ListView1->viewport()->rect();
+  EXPECT_TRUE(w.ListView1->visualRect(m->index(0, 0)).intersects(sicht));
+  EXPECT_FALSE(w.ListView1->visualRect(m->index(Anzahl - 1, 0)).intersects(sicht));
+  w.ListView1->verticalScrollBar()->setValue(w.ListView1->verticalScrollBar()->maximum());
+  QApplication::processEvents();
+  EXPECT_TRUE(w.ListView1->visualRect(m->index(Anzahl - 1, 0)).intersects(sicht));
+  EXPECT_EQ(m->index(Anzahl - 1, 3).data().toString(), QStringLiteral("N20000"));
+
+  QSignalSpy geaendert(m, &QAbstractItemModel::dataChanged), neu(m, &QAbstractItemModel::modelReset),
+      entfernt(m, &QAbstractItemModel::rowsRemoved), umgeordnet(m, &QAbstractItemModel::layoutChanged);
+  auto status_setzen = [&](int zeile, int status) {
+    Zeile_waehlen(w.ListView1, zeile);
+    w.ListView1_DblClick();
+    ASSERT_FALSE(w.Frame1->isHidden());
+    w.Combo4->setCurrentIndex(status);
+    w.Command4->click();
+  };
+  // Unprocessed ones are shown: a row set to rejected leaves the list alone.
+  status_setzen(Anzahl - 1, 3);
+  ASSERT_EQ(entfernt.size(), 1);
+  EXPECT_EQ(entfernt[0][1].toInt(), Anzahl - 1);
+  EXPECT_EQ(m->rowCount(), Anzahl - 1);
+  EXPECT_EQ(w.Label2->text(), QStringLiteral("Datensätze: 19999"));
+
+  // All are shown: the changed row is replaced where it stands.
+  w.Combo1->setCurrentIndex(4);
+  ASSERT_EQ(m->rowCount(), Anzahl);
+  geaendert.clear();
+  neu.clear();
+  entfernt.clear();
+  umgeordnet.clear();
+  status_setzen(4, 3);
+  ASSERT_EQ(geaendert.size(), 1);
+  EXPECT_EQ(geaendert[0][0].value<QModelIndex>().row(), 4);
+  EXPECT_EQ(geaendert[0][1].value<QModelIndex>().row(), 4);
+  EXPECT_EQ(neu.size() + entfernt.size() + umgeordnet.size(), 0);
+  EXPECT_EQ(m->index(4, 1).data().toString(), QStringLiteral("abgewiesen"));
+  EXPECT_EQ(m->index(4, 3).data().toString(), QStringLiteral("N00005"));
+  EXPECT_EQ(m->index(5, 3).data().toString(), QStringLiteral("N00006"));
+  EXPECT_EQ(m->rowCount(), Anzahl);
+  Abfrage q(Anmeldedatenbank(), QStringLiteral("select [Status] from [Anmeldungen] where [Nachname] = 'N00005';"));
+  ASSERT_TRUE(q.naechste());
+  EXPECT_EQ(q.zahl("Status"), 3);
+  EXPECT_TRUE(meldungen.texte().isEmpty());
 }

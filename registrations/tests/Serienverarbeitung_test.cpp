@@ -10,7 +10,7 @@
 
 #include <QComboBox>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 using namespace velkaro;
@@ -95,7 +95,7 @@ TEST_F(Serie, FuenfAnmeldungenUndZusammenfassung) {
 
   Anmeldungen w;
   w.Combo1->setCurrentIndex(4);  // all: the run takes only the open rows
-  ASSERT_EQ(w.ListView1->topLevelItemCount(), 6);
+  ASSERT_EQ(w.ListView1->model()->rowCount(), 6);
   const int64_t vorher = teilnehmer_anzahl();
   meldungen.antworten({AntwortJa});
   w.Command9->click();
@@ -135,9 +135,7 @@ TEST_F(Serie, FuenfAnmeldungenUndZusammenfassung) {
   EXPECT_EQ(t.text("tln_bemerkung2"), QStringLiteral("Kind Klara"));
   EXPECT_EQ(t.zahl("tln_saldo"), 0);
   // The list shows the new statuses.
-  int offen = 0;
-  for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i) offen += w.ListView1->topLevelItem(i)->text(1) == u"offen";
-  EXPECT_EQ(offen, 3);
+  EXPECT_EQ(Spaltentexte(w.ListView1, 1).count(QStringLiteral("offen")), 3);
 }
 
 TEST_F(Serie, NeinAendertNichtsUndMeldetNullen) {

@@ -15,7 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 using namespace velkaro;
@@ -45,12 +45,6 @@ Stand stand(int64_t id) {
           q.istNull("Uebernahme_in_Kurs") ? -1 : q.zahl("Uebernahme_in_Kurs"), q.text("Bearbeitungsbemerkung")};
 }
 
-QTreeWidgetItem* zeile_von(QTreeWidget* liste, const QString& name) {
-  for (int i = 0; i < liste->topLevelItemCount(); ++i)
-    if (liste->topLevelItem(i)->text(3) == name) return liste->topLevelItem(i);
-  return nullptr;
-}
-
 } // namespace
 
 class Uebernahme : public ::testing::Test {
@@ -65,7 +59,7 @@ protected:
     Bankdaten_freigeben();
   }
   void oeffnen(Anmeldungen& w, const QString& name) {
-    w.ListView1->setCurrentItem(zeile_von(w.ListView1, name));
+    Zeile_waehlen(w.ListView1, Listenzeile(w.ListView1, name));
     w.ListView1_DblClick();
   }
   Testinstallation inst;
@@ -132,7 +126,7 @@ TEST_F(Uebernahme, NeuAnlegenDurchDasTeilnehmerformular) {
   ASSERT_TRUE(t.naechste());
   EXPECT_EQ(t.text("tln_name"), QStringLiteral("Neu"));
   EXPECT_EQ(t.text("TLn_IBAN"), QStringLiteral("DE89370400440532013000"));
-  EXPECT_TRUE(zeile_von(w.ListView1, QStringLiteral("Neu")) == nullptr);  // no longer open
+  EXPECT_EQ(Listenzeile(w.ListView1, QStringLiteral("Neu")), -1);  // no longer open
 }
 
 TEST_F(Uebernahme, AktualisierenDesGefundenenTeilnehmers) {
