@@ -21,6 +21,7 @@
 #include "debit/Bankdaten.h"
 #include "debit/Einzugslauf.h"
 #include "debit/Einzugprotokoll.h"
+#include "debit/Sepadatei.h"
 #include "debit/Sev_Sepa.h"
 
 #include <QApplication>
@@ -231,16 +232,40 @@ bool DATA::aktivieren() {
 
 void DATA::Bankdateien_klaeren() {
   const QDir ordner(G.Bankdateiordner);
+  QStringList frueher;
   for (const QString& name : ordner.entryList(QDir::Files, QDir::Name)) {
     const QString stamm = Bankdatei_Stamm(name);
     if (stamm.isEmpty()) continue;
     if (name == Bankdatei_Arbeitsname(stamm)) {
       QFile::remove(ordner.filePath(name));
-    } else if (name == Bankdatei_zur_Verbuchung(stamm) ||
-               (name == stamm && !Bankdatei_verbucht(ordner.filePath(name)))) {
+    } else if (name == Bankdatei_zur_Verbuchung(stamm)) {
       Offene_Bankdatei(name);
+    } else if (name == stamm && !Bankdatei_verbucht(ordner.filePath(name))) {
+      // A file gets its bank name only after its posting committed. One whose run has
+      // no booking at all comes from an older program or was put there by hand: what
+      // it collected cannot be told, so it is never posted from here.
+      QString nachricht;
+      int anzahl = 0;
+      if (!Sepa_Kopf_lesen(ordner.filePath(name), nachricht, anzahl) || !Lauf_gebuchte_Teilnehmer(nachricht).empty()) {
+        Offene_Bankdatei(name);
+      } else if (Bankdatei_umbenennen(G.Bankdateiordner, name, Bankdatei_nicht_verbucht(stamm))) {
+        frueher << name + QStringLiteral(" (umbenannt in ") + Bankdatei_nicht_verbucht(stamm) + u')';
+      } else {
+        Meldung(QStringLiteral("Die Bankdatei %1 konnte nicht beiseitegelegt werden. Bitte übertragen Sie sie nicht "
+                               "an Ihre Bank.")
+                    .arg(name),
+                Kritisch);
+      }
     }
   }
+  if (!frueher.isEmpty())
+    Meldung((frueher.size() == 1 ? QStringLiteral("Diese Bankdatei stammt") : QStringLiteral("Diese Bankdateien stammen")) +
+                QStringLiteral(" aus einem früheren Lauf, dessen Verbuchung sich nicht prüfen lässt:\n\n") +
+                frueher.join(u'\n') +
+                (frueher.size() == 1 ? QStringLiteral("\n\nSie wird") : QStringLiteral("\n\nSie werden")) +
+                QStringLiteral(" nicht verbucht und nicht mehr zur Übertragung angeboten. Bitte prüfen Sie anhand der Buchungen der Teilnehmer, ob die Lastschriften verbucht und an die Bank "
+                               "übertragen wurden."),
+            Ausrufezeichen);
 }
 
 // A complete file whose run is not (wholly) booked: a posting that committed is
@@ -262,18 +287,9 @@ void DATA::Offene_Bankdatei(const QString& name) {
     Bankdatei_freigeben();
     return;
   }
-  // Set apart first, so that it is not offered whatever the answer.
+  // Only a file still to be posted is posted from its content; under that name it is never offered.
   const QString stamm = Bankdatei_Stamm(name);
-  if (name == stamm) {
-    if (!Bankdatei_umbenennen(G.Bankdateiordner, name, Bankdatei_zur_Verbuchung(stamm))) {
-      Meldung(QStringLiteral("Die Bankdatei %1 konnte nicht beiseitegelegt werden. Bitte übertragen Sie sie nicht an "
-                             "Ihre Bank.")
-                  .arg(name),
-              Kritisch);
-      return;
-    }
-    bankdatei_ = Bankdatei_zur_Verbuchung(stamm);
-  }
+  if (name == stamm) return;
   if (Meldung(QStringLiteral("Die Bankdatei %1 ist vollständig, ihre Lastschriften wurden aber nicht verbucht (der "
                              "Lauf wurde unterbrochen). Sie wird nicht zur Übertragung angeboten.\n\nSollen ihre %2 "
                              "Lastschriften über %3 EUR jetzt als gezahlt verbucht werden? Bei Nein wird die Datei "
@@ -310,12 +326,14 @@ bool DATA::Bankdatei_freigeben() {
   switch (stand) {
   case Bankdatei_Stand::Angeboten: return true;
   case Bankdatei_Stand::Gekuerzt:
-    Meldung(QStringLiteral("Die Bankdatei %1 enthält nur die verbuchten Lastschriften: %2 über %3 EUR. Ein neuer "
-                           "Diskettenbegleitzettel wird gedruckt.")
+    Meldung(QStringLiteral("Die Bankdatei %1 enthält nur die verbuchten Lastschriften: %2 über %3 EUR. Das zuerst "
+                           "gedruckte Einzugprotokoll und der erste Diskettenbegleitzettel sind ungültig; ein neues "
+                           "Einzugprotokoll und ein neuer Diskettenbegleitzettel zu %1 werden gedruckt.")
                 .arg(neu)
                 .arg(anzahl)
                 .arg(Betrag_aus_Cent(summe)),
             Ausrufezeichen);
+    Protokoll_nachdrucken(neu);
     Begleitzettel_drucken(anzahl, summe, neu);
     druck_beendet(QStringLiteral("Begleitzettel"));
     return true;
@@ -332,6 +350,35 @@ bool DATA::Bankdatei_freigeben() {
               .arg(neu, fehler),
           Kritisch);
   return false;
+}
+
+// The protocol of a file cut down to what was booked: its rows from the file, the names
+// from the participants, all read before the first row is drawn.
+void DATA::Protokoll_nachdrucken(const QString& name) {
+  QString fehler;
+  const auto datei = Sepa_Lastschriftdatei::lesen(G.Bankdateiordner + name, fehler);
+  if (!datei) {
+    Meldung(QStringLiteral("Das Einzugprotokoll zu %1 kann nicht gedruckt werden (%2).").arg(name, fehler), Kritisch);
+    return;
+  }
+  std::vector<Protokollzeile> zeilen;
+  for (const Sepa_Eintrag& e : datei->lastschriften()) {
+    const Sepa_Lastschrift& l = e.lastschrift;
+    Protokollzeile z{l.kennung.toLongLong(), {}, {}, false, false, l.name, l.iban, l.bic, l.cent, false};
+    Abfrage q(Hauptdatenbank(), QStringLiteral("select [tln_vorname], [tln_name] from [teilnehmer] where [tln_id] = ?;"),
+              {Wert(static_cast<long long>(z.tln_id))});
+    if (q.naechste()) {
+      z.vorname_da = !q.istNull(0);
+      z.name_da = !q.istNull(1);
+      z.vorname = q.text(0);
+      z.name = q.text(1);
+    }
+    zeilen.push_back(std::move(z));
+  }
+  Einzugprotokoll protokoll;
+  for (const Protokollzeile& z : zeilen) protokoll.Zeile(z);
+  protokoll.abschliessen(datei->summe(), name, false);
+  druck_beendet(QStringLiteral("Einzugprotokoll"));
 }
 
 void DATA::reject() {}  // the dialog closes only through Abbrechen

@@ -88,6 +88,7 @@ private:
   void Datei_kennzeichnen(const QString& neuer_name);
 
   void Offene_Bankdatei(const QString& name);
+  void Protokoll_nachdrucken(const QString& name);
 
   Zahlungsverfahren einstellungen_;
   bool gesperrt_ = false;

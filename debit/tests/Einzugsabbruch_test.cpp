@@ -156,9 +156,16 @@ TEST_F(Einzugsabbruch, SeitherGeaenderterSchuldnerBleibtAusDerDatei) {
   d.Command2_Click();
   EXPECT_EQ(Angebotene_Schuldner(), (std::multiset<int64_t>{ids_[0], ids_[2]}));
   EXPECT_EQ(Saldo(geaendert), -400);
+  // The first protocol and note are void: both are printed again with what was booked.
   EXPECT_EQ(gedruckt_, (QStringList{QStringLiteral("Einzugprotokoll"), QStringLiteral("Begleitzettel"),
-                                    QStringLiteral("Begleitzettel")}));
+                                    QStringLiteral("Einzugprotokoll"), QStringLiteral("Begleitzettel")}));
   EXPECT_TRUE(Druck("Begleitzettel").contains(QStringLiteral("20,00")));
+  const QString protokoll = Druck("Einzugprotokoll");
+  EXPECT_TRUE(protokoll.contains(QStringLiteral("Adam"))) << protokoll.toStdString();
+  EXPECT_TRUE(protokoll.contains(QStringLiteral("Christ")));
+  EXPECT_FALSE(protokoll.contains(QStringLiteral("Berger")));
+  EXPECT_TRUE(protokoll.contains(QStringLiteral("20,00")));
+  EXPECT_FALSE(protokoll.contains(QStringLiteral("30,00")));
   d.Command2_Click();
   Meldungsantworter_setzen({});
   const std::multiset<int64_t> angeboten = Angebotene_Schuldner();
@@ -166,35 +173,72 @@ TEST_F(Einzugsabbruch, SeitherGeaenderterSchuldnerBleibtAusDerDatei) {
   EXPECT_EQ(Saldo(geaendert), 0);
 }
 
-// A complete file under its bank name whose run is not booked (put there by hand, or
-// left by an older program) is set apart before anything is offered, and the user
-// decides: posted, it is offered; discarded, it is marked and its debtors stay open.
-TEST_F(Einzugsabbruch, UnverbuchteBankdateiWirdBeiseitegelegtUndErfragt) {
+// A complete file of one debit for the first debtor, as a run writes it, under name.
+void Bankdatei_ablegen(const QString& name, int64_t tln) {
+  Sepa_Lastschriftdatei datei({QStringLiteral("Testschule"), QString::fromLatin1(IBAN_Commerzbank),
+                               QString::fromLatin1(BIC_Commerzbank), QString::fromLatin1(Glaeubiger)},
+                              Bankdatei_Stamm(name).left(20), QDateTime(QDate(2026, 12, 26), QTime(8, 0)));
+  datei.Gruppe_beginnen(Sepa_Folge::Erst, QDate(2026, 12, 29));
+  ASSERT_EQ(datei.Lastschrift_hinzufuegen({QString::number(tln), 1000, QStringLiteral("Eva Meier"),
+                                           QString::fromLatin1(IBAN_Postbank), QString::fromLatin1(BIC_Postbank),
+                                           QStringLiteral("KURSTEILNAHMEGEBUEHR"), QStringLiteral("M-0001"),
+                                           QDate(2025, 3, 1)}),
+            Sepa_OK);
+  QDir().mkpath(G.Bankdateiordner);
+  QString fehler;
+  ASSERT_TRUE(datei.schreiben(G.Bankdateiordner + name, fehler)) << fehler.toStdString();
+}
+
+// A complete file still to be posted (its run ended before the posting) is not offered,
+// and the user decides: posted, it is offered; discarded, it is marked and its debtors
+// stay open.
+TEST_F(Einzugsabbruch, UnverbuchteBankdateiWirdErfragt) {
   for (const bool verbuchen : {false, true}) {
     SCOPED_TRACE(verbuchen);
-    const QString name = verbuchen ? QStringLiteral("SEPA_20261226_080001.XML") : QStringLiteral("SEPA_20261226_080000.XML");
-    Sepa_Lastschriftdatei datei({QStringLiteral("Testschule"), QString::fromLatin1(IBAN_Commerzbank),
-                                 QString::fromLatin1(BIC_Commerzbank), QString::fromLatin1(Glaeubiger)},
-                                name.left(20), QDateTime(QDate(2026, 12, 26), QTime(8, 0)));
-    datei.Gruppe_beginnen(Sepa_Folge::Erst, QDate(2026, 12, 29));
-    ASSERT_EQ(datei.Lastschrift_hinzufuegen({QString::number(ids_[0]), 1000, QStringLiteral("Eva Meier"),
-                                             QString::fromLatin1(IBAN_Postbank), QString::fromLatin1(BIC_Postbank),
-                                             QStringLiteral("KURSTEILNAHMEGEBUEHR"), QStringLiteral("M-0001"),
-                                             QDate(2025, 3, 1)}),
-              Sepa_OK);
-    QDir().mkpath(G.Bankdateiordner);
-    QString fehler;
-    ASSERT_TRUE(datei.schreiben(G.Bankdateiordner + name, fehler)) << fehler.toStdString();
+    const QString stamm = verbuchen ? QStringLiteral("SEPA_20261226_080001.XML") : QStringLiteral("SEPA_20261226_080000.XML");
+    Bankdatei_ablegen(Bankdatei_zur_Verbuchung(stamm), ids_[0]);
     Meldungsrekorder r;
     r.antworten({verbuchen ? AntwortJa : AntwortNein});
     DATA d;
     d.aktivieren();
     ASSERT_FALSE(r.texte().isEmpty());
-    EXPECT_TRUE(r.texte().first().contains(name + QStringLiteral(" ist vollständig"))) << r.texte().first().toStdString();
-    EXPECT_EQ(QFileInfo::exists(G.Bankdateiordner + name), verbuchen);
-    EXPECT_EQ(QFileInfo::exists(G.Bankdateiordner + Bankdatei_nicht_verbucht(name)), !verbuchen);
+    EXPECT_TRUE(r.texte().first().contains(stamm + QStringLiteral(" ist vollständig"))) << r.texte().first().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(G.Bankdateiordner + Bankdatei_zur_Verbuchung(stamm)));
+    EXPECT_EQ(QFileInfo::exists(G.Bankdateiordner + stamm), verbuchen);
+    EXPECT_EQ(QFileInfo::exists(G.Bankdateiordner + Bankdatei_nicht_verbucht(stamm)), !verbuchen);
     EXPECT_EQ(Saldo(ids_[0]), verbuchen ? 0 : -1000);
     EXPECT_EQ(Angebotene_Schuldner(), verbuchen ? std::multiset<int64_t>{ids_[0]} : std::multiset<int64_t>{});
+  }
+}
+
+// A complete file under its bank name with no booking of its run comes from an older
+// program (or was put there by hand): whether it was booked cannot be told, so it is
+// never posted, even when a debtor owes the very same amount again; it is set apart
+// and the user is told once.
+TEST_F(Einzugsabbruch, FruehereBankdateiWirdNieVerbucht) {
+  const QString stamm = QStringLiteral("SEPA_20251226_080000.XML");
+  Bankdatei_ablegen(stamm, ids_[0]);
+  for (const int oeffnen : {1, 2}) {
+    SCOPED_TRACE(oeffnen);
+    Meldungsrekorder r;
+    r.antworten({AntwortJa, AntwortJa});
+    DATA d;
+    d.aktivieren();
+    QStringList hinweise;
+    for (const QString& t : r.texte())
+      if (t.contains(stamm)) hinweise << t;
+    EXPECT_EQ(hinweise.size(), oeffnen == 1 ? 1 : 0) << hinweise.join(u'|').toStdString();
+    if (!hinweise.isEmpty()) {
+      EXPECT_TRUE(hinweise[0].contains(QStringLiteral("früheren Lauf"))) << hinweise[0].toStdString();
+      EXPECT_TRUE(hinweise[0].contains(Bankdatei_nicht_verbucht(stamm)));
+      EXPECT_TRUE(hinweise[0].contains(QStringLiteral("prüfen Sie")));
+      EXPECT_FALSE(hinweise[0].contains(QString::fromUtf8(Wiederfrage)));
+    }
+    EXPECT_EQ(Buchungen(), 0);
+    EXPECT_EQ(Saldo(ids_[0]), -1000);
+    EXPECT_FALSE(QFileInfo::exists(G.Bankdateiordner + stamm));
+    EXPECT_TRUE(QFileInfo::exists(G.Bankdateiordner + Bankdatei_nicht_verbucht(stamm)));
+    EXPECT_TRUE(Angebotene_Schuldner().empty());
   }
 }
 
