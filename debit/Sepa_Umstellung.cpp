@@ -175,6 +175,7 @@ bool Sepa_Umstellung::Teilnehmer_pruefen() {
   zeile(QStringLiteral("Prüfung Teilnehmerdaten"));
   bool getestet = false;
   Abfrage q(Hauptdatenbank(), QStringLiteral("select * from [teilnehmer];"));
+  q.alle_lesen();  // a message or a repaint of the list may follow any row
   while (q.naechste()) {
     Satz s{Art::Teilnehmer, q.zahl(tl::tln_zahlungsart) == 1};
     const QString blz = q.text(tl::tln_bankleitzahl), konto = q.text(tl::Tln_Kontonummer);
@@ -205,6 +206,7 @@ bool Sepa_Umstellung::Dozenten_pruefen() {
   zeile(QStringLiteral("Prüfung Dozenten"));
   bool getestet = false;
   Abfrage q(Hauptdatenbank(), QStringLiteral("select * from [dozent] order by [doz_name], [doz_vorname];"));
+  q.alle_lesen();
   while (q.naechste()) {
     Satz s{Art::Dozent};
     const QString blz = q.text(dz::doz_bankleitzahl), konto = q.text(dz::doz_kontonummer);

@@ -234,6 +234,29 @@ TEST_F(FinanzDrucken, LangeListenBrechenUmMitKopfAufJederSeite) {
   Vorschauseiten_freigeben();
 }
 
+// The three finance reports over several pages, printed and previewed: no statement is
+// in progress while a page is drawn.
+TEST_F(FinanzDrucken, KeineListeHaeltBeimZeichnenEineAbfrageOffen) {
+  for (int i = 0; i < 120; ++i) {
+    teilnehmer(100 + i, QStringLiteral("Zander %1").arg(i, 3, 10, QChar(u'0')), QStringLiteral("Eva"));
+    buchung(100 + i, 13, 20240115, -1000, 10);
+  }
+  Anweisungswache wache;
+  for (int typ : {Listentyp::Sollstellungsnachweis, Listentyp::Umsatznachweis, Listentyp::Finanzuebersicht}) {
+    for (int ziel : {Ziel_Drucker, Ziel_Anzeige}) {
+      wache.bericht = QString::number(typ);
+      ASSERT_EQ(ausgeben(ziel, typ), 0) << typ << " " << ziel;
+      if (typ != Listentyp::Finanzuebersicht) {
+        EXPECT_GT(G.Seitenzaehler, 2) << typ << " " << ziel;
+      }
+      Vorschauseiten_freigeben();
+    }
+  }
+  EXPECT_GE(wache.seitenenden, 4 * 3 + 2);
+  EXPECT_EQ(wache.offen.join(u'\n').toStdString(), "");
+  EXPECT_TRUE(meldungen.meldungen().empty());
+}
+
 TEST_F(FinanzDrucken, VorschauDerDreiListen) {
   for (int typ : {Listentyp::Sollstellungsnachweis, Listentyp::Umsatznachweis, Listentyp::Finanzuebersicht}) {
     ASSERT_EQ(ausgeben(Ziel_Anzeige, typ), 0);

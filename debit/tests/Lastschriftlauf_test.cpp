@@ -6,6 +6,7 @@
 #include "core/tests/support/Druckserver.h"
 #include "debit/tests/Einzugsbestand.h"
 #include "output/Ausgabe.h"
+#include "output/tests/Berichtshilfe.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -146,7 +147,14 @@ TEST_F(Lastschriftlauf, DreiGruppenSchemagueltigMitProtokollBegleitzettelUndVerb
   EXPECT_EQ(d.Text3[1]->text(), QStringLiteral("29.12.2026"));
   EXPECT_TRUE(Sperrbereiche().contains(QStringLiteral("TESTER:4")));
   d.Text3[1]->setText(QStringLiteral("30.12.2026"));
-  d.Command2_Click();
+  {
+    // The protocol (one page) and the note (two) are drawn with no statement in progress.
+    Anweisungswache wache;
+    d.Command2_Click();
+    EXPECT_EQ(wache.seitenenden, 3);
+    EXPECT_EQ(wache.offen.join(u'\n').toStdString(), "");
+    EXPECT_EQ(r.bei_laufender_Anweisung(), QStringList{});
+  }
 
   const QStringList dateien = Bankdateien();
   ASSERT_EQ(dateien.size(), 2) << dateien.join(u' ').toStdString();
@@ -246,6 +254,8 @@ TEST_F(Lastschriftlauf, AbgelehnterSchuldnerMarkiertProtokollUndDateiOhneVerbuch
                                          "MandantsID - M#17\n\nZahlungspflichtiger\tEva Meier\nMandat\t\tM#17")));
   EXPECT_TRUE(enthaelt(r, QStringLiteral("Während der Datei-Erstellung zum Lastschrifteinzug trat ein Fehler auf.")));
   EXPECT_FALSE(enthaelt(r, QStringLiteral("Sollen die überwiesenen Posten")));
+  // The refusal is shown in the middle of the protocol, with no statement in progress.
+  EXPECT_EQ(r.bei_laufender_Anweisung(), QStringList{});
   // The file holds the accepted debit only and carries the mark, which is never offered.
   const QString name = d.Bankdatei();
   EXPECT_EQ(name, Bankdatei_fehlerhaft(name.left(name.indexOf(QStringLiteral(".XML")) + 4)));

@@ -153,6 +153,8 @@ TEST_F(Sepatest, FehlendesBankverzeichnisBeendetDenLauf) {
   Sepa_Umstellung d;
   d.Command2_Click();
   EXPECT_TRUE(r.texte().contains(QStringLiteral("F:Bankleitzahlenverzeichnis nicht auffindbar")));
+  // The message is shown with no statement in progress.
+  EXPECT_EQ(r.bei_laufender_Anweisung(), QStringList{});
   const std::vector<Zeile> erwartet = {
       {QStringLiteral("Prüfung Teilnehmerdaten"), {}, {}},
       {QStringLiteral("%1  Erster, Eva").arg(id, 5, 10, QChar(u'0')), QStringLiteral("37040044    532013000"), {}}};

@@ -164,7 +164,12 @@ TEST_F(Dialog, DerBerichtWirdGedrucktUndAlsPdfGelesen) {
   d.Command2_Click();
   rekorder.antworten({AntwortJa});
   const auto vorher = rekorder.meldungen().size();
+  Anweisungswache wache;
   d.Command3_Click();
+  // The finished tests left no statement in progress while the pages were drawn.
+  EXPECT_GE(wache.seitenenden, 3);
+  EXPECT_EQ(wache.offen.join(u'\n').toStdString(), "");
+  EXPECT_EQ(rekorder.bei_laufender_Anweisung(), QStringList{});
   const QStringList texte = rekorder.texte().mid(int(vorher));
   ASSERT_EQ(texte.size(), 2);
   EXPECT_EQ(texte[0], u"Möchten Sie den Testbericht auf "_qs + Druckername() + u" ausgeben?"_qs);

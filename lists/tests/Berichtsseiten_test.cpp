@@ -243,19 +243,12 @@ QStringList Linienfehler(int ziel, int hoehe) {
 }
 
 TEST_F(Berichtsseiten, KeinBerichtSchreibtInDenFussUndKeinerHaeltEineAbfrageOffen) {
-  int seitenenden = 0;
-  QStringList offen;
-  const char* laufend = "";
-  Seitenende_beobachten([&](int ziel) {
-    ++seitenenden;
-    const QString bericht = QStringLiteral("%1 (Ziel %2)").arg(QString::fromUtf8(laufend)).arg(ziel);
-    if (Datenbank::alle_laufendenAnweisungen() > 0 && !offen.contains(bericht)) offen << bericht;
-  });
+  test::Anweisungswache wache;
   for (const double rand : {8.0, 5.0, 3.0}) {
     PDF_Raender_setzen(rand, rand);
     for (const Bericht& b : berichte()) {
       SCOPED_TRACE(QStringLiteral("%1 bei %2 mm Rand").arg(QString::fromUtf8(b.name)).arg(rand).toStdString());
-      laufend = b.name;
+      wache.bericht = QString::fromUtf8(b.name);
       QFile::remove(pdf);
       G.Seitenzaehler = 0;
       Linien_aufzeichnen(true);
@@ -273,8 +266,9 @@ TEST_F(Berichtsseiten, KeinBerichtSchreibtInDenFussUndKeinerHaeltEineAbfrageOffe
       }
     }
   }
-  EXPECT_GT(seitenenden, 100);
-  EXPECT_EQ(offen.join(u'\n').toStdString(), "");
+  EXPECT_GT(wache.seitenenden, 100);
+  EXPECT_EQ(wache.offen.join(u'\n').toStdString(), "");
+  EXPECT_EQ(meldungen.bei_laufender_Anweisung(), QStringList{});
 }
 
 // The preview stores 90 pages: the list run ends there instead of reading and drawing

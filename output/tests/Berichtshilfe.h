@@ -1,6 +1,8 @@
 #pragma once
-// What the engine tests share: the application object, reading a PDF back as text, and
-// one small list report that follows the report protocol like the real lists do.
+// What the engine tests share: the application object, reading a PDF back as text, a
+// watch on the statements open at each finished page, and one small list report that
+// follows the report protocol like the real lists do.
+#include "core/Datenbank.h"
 #include "core/Global.h"
 #include "output/Ausgabe.h"
 
@@ -58,6 +60,27 @@ inline std::vector<std::vector<Wort>> PDF_Woerter(const QString& pdf) {
 }
 
 constexpr double PunkteProMm = 72 / 25.4;
+
+// While it lives, checks at every finished page whether a statement of the program's
+// connections is still in progress: a report reads its rows before it draws. `offen`
+// names each report (`bericht`, set by the test) and target that held one.
+class Anweisungswache {
+public:
+  Anweisungswache() {
+    Seitenende_beobachten([this](int ziel) {
+      ++seitenenden;
+      const QString wo = QStringLiteral("%1 (Ziel %2)").arg(bericht).arg(ziel);
+      if (Datenbank::alle_laufendenAnweisungen() > 0 && !offen.contains(wo)) offen << wo;
+    });
+  }
+  ~Anweisungswache() { Seitenende_beobachten({}); }
+  Anweisungswache(const Anweisungswache&) = delete;
+  Anweisungswache& operator=(const Anweisungswache&) = delete;
+
+  QString bericht;
+  int seitenenden = 0;
+  QStringList offen;
+};
 
 // The sample list: four columns, one printed line per record, fixed row height 5 mm,
 // page break when y + 12 > bottom - 4 (the lecturer list's allowance).

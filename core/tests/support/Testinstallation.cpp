@@ -66,7 +66,7 @@ QString Testinstallation::einrichtungsordner() const { return G.Einrichtungsordn
 
 Meldungsrekorder::Meldungsrekorder() {
   Meldungsantworter_setzen([this](const QString& text, int stil, const QString&) {
-    meldungen_.push_back({text, stil});
+    meldungen_.push_back({text, stil, Datenbank::alle_laufendenAnweisungen()});
     if (!antworten_.empty()) {
       const int a = antworten_.front();
       antworten_.pop_front();
@@ -114,6 +114,13 @@ void Meldungsrekorder::antworten(std::initializer_list<int> a) { antworten_.inse
 QStringList Meldungsrekorder::texte() const {
   QStringList t;
   for (const auto& m : meldungen_) t << m.text;
+  return t;
+}
+
+QStringList Meldungsrekorder::bei_laufender_Anweisung() const {
+  QStringList t;
+  for (const auto& m : meldungen_)
+    if (m.laufende_Anweisungen > 0) t << m.text;
   return t;
 }
 

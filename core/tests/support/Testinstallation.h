@@ -48,12 +48,15 @@ public:
   struct Eintrag {
     QString text;
     int stil;
+    int laufende_Anweisungen;  // statements of the program's connections in progress meanwhile
   };
   Meldungsrekorder();
   ~Meldungsrekorder();
   void antworten(std::initializer_list<int> antworten);
   const std::vector<Eintrag>& meldungen() const { return meldungen_; }
   QStringList texte() const;
+  // The messages shown while a statement was in progress (none may be).
+  QStringList bei_laufender_Anweisung() const;
 
   // Input boxes and file or folder choosers: recorded, answered in order with the
   // scripted answers (nullopt = cancelled); cancelled when the script is exhausted.
