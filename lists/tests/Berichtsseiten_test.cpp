@@ -254,7 +254,7 @@ TEST_F(Berichtsseiten, KeinBerichtSchreibtInDenFussUndKeinerHaeltEineAbfrageOffe
       Linien_aufzeichnen(true);
       ASSERT_TRUE(b.ausgeben(Ziel_Drucker)) << meldungen.texte().join(u'|').toStdString();
       const int seiten = int(PDF_Woerter(pdf).size());
-      if (rand == 8.0) EXPECT_GE(seiten, b.mindestseiten);
+      if (rand == 8.0) { EXPECT_GE(seiten, b.mindestseiten); }
       EXPECT_EQ(Seitenfehler(pdf, rand, G.Drucker_Hoehe).join(u'\n').toStdString(), "");
       EXPECT_EQ(Linienfehler(Ziel_Drucker, G.Drucker_Hoehe).join(u'\n').toStdString(), "");
       if (b.vorschau && rand == 8.0) {

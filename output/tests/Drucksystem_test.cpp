@@ -127,7 +127,7 @@ TEST_F(Drucksystem, NurLetterPapierWirdAufLetterGesetzt) {
   ASSERT_TRUE(server.Warteschlange_anlegen(QStringLiteral("Amerika"), Druckserver::Papier::Nur_Letter))
       << server.grund().toStdString();
   Musterliste liste;
-  for (const QString drucker : {QStringLiteral("Buero_A4"), QStringLiteral("Amerika")}) {
+  for (const QString& drucker : {QStringLiteral("Buero_A4"), QStringLiteral("Amerika")}) {
     G.Druckername = drucker;
     G.Seitenzaehler = 0;
     ASSERT_TRUE(liste.ausgeben(Ziel_Drucker, 3));

@@ -143,8 +143,9 @@ TEST(Teilnehmerlistenmodell, SucheStelltTrefferVoranUndFindetAnfaenge) {
     const auto& z = m.zeile(static_cast<int>(i));
     EXPECT_EQ(z.marke, i < treffer ? 0 : 1) << i;
     EXPECT_EQ(z.marke == 0, z.name == u"Müller") << i;
-    if (i > 0 && i != treffer)
+    if (i > 0 && i != treffer) {
       EXPECT_LE(Kollation_vergleichen(m.zeile(static_cast<int>(i) - 1).name, z.name), 0) << i;
+    }
   }
   // The letter button compares exactly, the typed beginning ignores case.
   m.sortieren(1);

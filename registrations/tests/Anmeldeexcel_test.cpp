@@ -254,7 +254,7 @@ TEST_F(Excel, DerListenexportLiegtNurFuerDenBenutzerLesbarUndErsetztDenVorigen) 
   EXPECT_EQ(QFile::permissions(ordner) & ~nur_besitzer & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser), 0);
   // Nothing of it in the folders that every workstation shares.
   for (const QString& geteilt : {G.Tempordner, G.Einrichtungsordner, G.Programmordner})
-    if (!geteilt.isEmpty()) EXPECT_FALSE(zweite.startsWith(QDir(geteilt).absolutePath())) << geteilt.toStdString();
+    if (!geteilt.isEmpty()) { EXPECT_FALSE(zweite.startsWith(QDir(geteilt).absolutePath())) << geteilt.toStdString(); }
   EXPECT_EQ(lesen(zweite)[QStringLiteral("kopfzeile")].toInt(), 9);
 }
 

@@ -251,7 +251,7 @@ TEST_F(Serienbrief, KopfzeilenJeBriefImPdf) {
     EXPECT_TRUE(seiten[i].contains(QStringLiteral("Kopf für ") + QLatin1String(namen[i]))) << seiten[i].toStdString();
     EXPECT_TRUE(seiten[i].contains(QStringLiteral("Fuss ") + QLatin1String(namen[i]))) << seiten[i].toStdString();
     for (int j = 0; j < 3; ++j)
-      if (j != i) EXPECT_FALSE(seiten[i].contains(QStringLiteral("Kopf für ") + QLatin1String(namen[j]))) << i;
+      if (j != i) { EXPECT_FALSE(seiten[i].contains(QStringLiteral("Kopf für ") + QLatin1String(namen[j]))) << i; }
   }
 }
 
