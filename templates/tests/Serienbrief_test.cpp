@@ -364,8 +364,11 @@ packen(sys.argv[1] + '/gelogen.docx', grund + [('word/media/bild.bin', d, crc, 1
     Vorlage v = vorlage;
     v.dateiname = QString::fromLatin1(name);
     const int rc = Im_Kindprozess([&] {
+#ifndef __SANITIZE_ADDRESS__
+      // The address sanitizer maps its shadow memory far beyond any such limit.
       const rlimit grenze{2048ul << 20, 2048ul << 20};
       if (::setrlimit(RLIMIT_AS, &grenze) != 0) return 3;
+#endif
       try {
         Serienbrief_erstellen(v, empfaenger, false);
         return 1;
