@@ -1,6 +1,9 @@
 #include "billing/Buchungen.h"
 
-#include "billing/Formularhilfen.h"
+#include "core/Datumsfeld.h"
+#include "core/Fehlerfalle.h"
+#include "core/Formhilfen.h"
+#include "core/Sperrensatz.h"
 #include "core/Fehlerfalle.h"
 #include "core/Buchung.h"
 #include "core/Codes.h"

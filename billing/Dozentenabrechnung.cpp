@@ -1,6 +1,6 @@
 #include "billing/Dozentenabrechnung.h"
 
-#include "billing/Formularhilfen.h"
+#include "core/Sperrensatz.h"
 #include "core/Codes.h"
 #include "core/Datenbank.h"
 #include "core/Felder.h"

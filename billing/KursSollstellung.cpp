@@ -1,6 +1,9 @@
 #include "billing/KursSollstellung.h"
 
-#include "billing/Formularhilfen.h"
+#include "core/Datumsfeld.h"
+#include "core/Fehlerfalle.h"
+#include "core/Formhilfen.h"
+#include "core/Sperrensatz.h"
 #include "billing/Sollstellung.h"
 #include "lists/ListenDrucken.h"
 #include "lists/Listenausgabe.h"

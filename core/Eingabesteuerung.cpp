@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -63,68 +64,84 @@ QAction* einfuegeaktion(QMenu* menue) {
   return nullptr;
 }
 
-class Tastenfilter : public QObject {
+class Filter : public QObject {
 public:
-  Tastenfilter(Escape escape, bool eingabe, QObject* eltern)
-      : QObject(eltern), escape_(escape), eingabe_(eingabe) {}
+  Filter(Tastenfilter f, QObject* eltern) : QObject(eltern), f_(std::move(f)) {}
 
   bool eventFilter(QObject* o, QEvent* e) override {
     auto* w = qobject_cast<QWidget*>(o);
     if (!w) return false;
-    if (e->type() == QEvent::ContextMenu && eingabe_) return kontextmenue(w, e);
+    QLineEdit* feld = qobject_cast<QLineEdit*>(w);
+    if (!feld)
+      if (auto* box = qobject_cast<QComboBox*>(w)) feld = box->lineEdit();
+    if (!f_.zeichen) feld = nullptr;
+    if (e->type() == QEvent::ContextMenu && feld == w) return kontextmenue(feld, e);
     if (e->type() != QEvent::KeyPress) return false;
     auto* k = static_cast<QKeyEvent*>(e);
-    const bool befehl = k->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
-    if (!befehl && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
-      senden(w, false);
+    if (k->modifiers() & Qt::AltModifier) return false;
+    if (feld && k->matches(QKeySequence::Paste)) {
+      einfuegen(feld, QApplication::clipboard()->text());
       return true;
     }
-    if (!befehl && k->key() == Qt::Key_Escape && escape_ == Escape::Zurueck) {
-      senden(w, true);
+    if (k->modifiers() & Qt::ControlModifier) return false;
+    int taste = 0;
+    switch (k->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: taste = TasteEnter; break;
+    case Qt::Key_Escape: taste = TasteEscape; break;
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete: taste = TasteRueck; break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return false;
+    default:
+      if (!f_.zeichen || k->text().size() != 1 || !k->text()[0].isPrint()) return false;
+      taste = k->text()[0].unicode();
+    }
+    const Tastenwirkung wirkung = f_.regel(feld ? Feldzustand_von(feld) : Feldzustand{}, taste);
+    switch (wirkung.art) {
+    case Tastenwirkung::Weiter: tab(w, false); return true;
+    case Tastenwirkung::Zurueck: tab(w, true); return true;
+    case Tastenwirkung::Springen:
+      if (f_.springen) f_.springen();
+      return true;
+    case Tastenwirkung::Schlucken: return true;
+    case Tastenwirkung::Durchlassen: break;
+    }
+    if (wirkung.markiert && f_.geaendert) f_.geaendert();
+    if (wirkung.taste != 0 && wirkung.taste != taste && feld) {
+      feld->insert(QString(QChar(wirkung.taste)));
       return true;
     }
-    auto* feld = qobject_cast<QLineEdit*>(w);
-    if (!eingabe_ || !feld || feld->isReadOnly()) return false;
-    if (k->matches(QKeySequence::Paste)) {
-      if (!feld->isReadOnly()) Text_einfuegen(feld, QApplication::clipboard()->text());
-      return true;
-    }
-    const QString text = k->text();
-    // Backspace, Tab, navigation and command keys are never filtered.
-    if (text.size() != 1 || !text[0].isPrint()) return false;
-    int taste = text[0].unicode();
-    const int getippt = taste;
-    if (!Eingabe_filtern(feld, taste)) return true;
-    if (taste == getippt) return false;
-    feld->insert(QString(QChar(taste)));
-    return true;
+    return false;
   }
 
 private:
-  static void senden(QWidget* w, bool zurueck) {
+  static void tab(QWidget* w, bool zurueck) {
     QKeyEvent tab(QEvent::KeyPress, zurueck ? Qt::Key_Backtab : Qt::Key_Tab,
                   zurueck ? Qt::ShiftModifier : Qt::NoModifier);
     QApplication::sendEvent(w, &tab);
   }
 
-  bool kontextmenue(QWidget* w, QEvent* e) {
-    auto* feld = qobject_cast<QLineEdit*>(w);
-    if (!feld) return false;
+  void einfuegen(QLineEdit* feld, const QString& text) {
+    const QString t = f_.einfuegetext ? f_.einfuegetext(text) : text;
+    if (Text_einfuegen(feld, t, f_.regel) && f_.geaendert) f_.geaendert();
+  }
+
+  bool kontextmenue(QLineEdit* feld, QEvent* e) {
     std::unique_ptr<QMenu> menue(feld->createStandardContextMenu());
     // Pasting from the menu takes the same road as typing.
-    if (auto* einfuegen = einfuegeaktion(menue.get())) {
-      einfuegen->disconnect();
+    if (auto* aktion = einfuegeaktion(menue.get())) {
+      aktion->disconnect();
       QPointer<QLineEdit> ziel(feld);
-      QObject::connect(einfuegen, &QAction::triggered, feld, [ziel] {
-        if (ziel) Text_einfuegen(ziel, QApplication::clipboard()->text());
+      QObject::connect(aktion, &QAction::triggered, feld, [this, ziel] {
+        if (ziel) einfuegen(ziel, QApplication::clipboard()->text());
       });
     }
     menue->exec(static_cast<QContextMenuEvent*>(e)->globalPos());
     return true;
   }
 
-  Escape escape_;
-  bool eingabe_;
+  Tastenfilter f_;
 };
 } // namespace
 
@@ -132,6 +149,7 @@ Feldzustand Feldzustand_von(const QLineEdit* feld) {
   Feldzustand f;
   f.text = feld->text();
   f.maximal = feld->maxLength();
+  f.schreibgeschuetzt = feld->isReadOnly();
   if (feld->hasSelectedText()) {
     f.start = feld->selectionStart();
     f.auswahl = static_cast<int>(feld->selectedText().size());
@@ -242,26 +260,59 @@ void Taste_senden(int taste, int modifikatoren, int anzahl) {
   }
 }
 
+void Tastenfilter_einrichten(QWidget* feld, Tastenfilter filter) {
+  if (qobject_cast<QLineEdit*>(feld)) feld->setAcceptDrops(false);
+  auto* f = new Filter(std::move(filter), feld);
+  feld->installEventFilter(f);
+  if (auto* box = qobject_cast<QComboBox*>(feld))
+    if (QLineEdit* zeile = box->lineEdit()) {
+      zeile->setAcceptDrops(false);
+      zeile->installEventFilter(f);
+    }
+}
+
+Tastenregel Tag_Regel(const QWidget* feld, Escape escape) {
+  QPointer<const QWidget> w(feld);
+  return [w, escape](const Feldzustand& f, int taste) -> Tastenwirkung {
+    // Enter moves on, Escape as asked; characters are filtered by the Tag.
+    if (taste == TasteEnter) return {Tastenwirkung::Weiter};
+    if (taste == TasteEscape)
+      return {escape == Escape::Zurueck ? Tastenwirkung::Zurueck : Tastenwirkung::Durchlassen};
+    if (taste == TasteRueck || f.schreibgeschuetzt || !w) return {};
+    int t = taste;
+    if (!Eingabe_filtern(Feld_Tag(w), f, t)) return {Tastenwirkung::Schlucken};
+    return {Tastenwirkung::Durchlassen, t};
+  };
+}
+
 void Tastensteuerung_einrichten(QWidget* feld, Escape escape) {
-  feld->installEventFilter(new Tastenfilter(escape, false, feld));
+  Tastenfilter_einrichten(feld, {Tag_Regel(feld, escape), {}, {}, {}, false});
 }
 
 void Eingabefeld_einrichten(QLineEdit* feld, const QString& tag, Escape escape) {
   feld->setProperty("Tag", tag);
-  feld->setAcceptDrops(false);
   // A second call only changes the kind; the filter reads the Tag at every key.
   if (feld->property("Eingabefilter").toBool()) return;
   feld->setProperty("Eingabefilter", true);
-  feld->installEventFilter(new Tastenfilter(escape, true, feld));
+  Tastenfilter_einrichten(feld, {Tag_Regel(feld, escape), {}, {}, {}});
+}
+
+bool Text_einfuegen(QLineEdit* feld, const QString& text, const Tastenregel& regel) {
+  if (feld->isReadOnly()) return false;
+  bool eingefuegt = false;
+  for (QChar c : text) {
+    if (!c.isPrint()) continue;
+    const Tastenwirkung w = regel(Feldzustand_von(feld), c.unicode());
+    if (w.art != Tastenwirkung::Durchlassen) continue;
+    const int vorher = static_cast<int>(feld->text().size());
+    feld->insert(QString(w.taste != 0 ? QChar(w.taste) : c));
+    eingefuegt = eingefuegt || feld->text().size() != vorher || w.markiert;
+  }
+  return eingefuegt;
 }
 
 void Text_einfuegen(QLineEdit* feld, const QString& text) {
-  if (feld->isReadOnly()) return;
-  for (QChar c : text) {
-    if (!c.isPrint()) continue;
-    int taste = c.unicode();
-    if (Eingabe_filtern(feld, taste)) feld->insert(QString(QChar(taste)));
-  }
+  Text_einfuegen(feld, text, Tag_Regel(feld, Escape::Zurueck));
 }
 
 } // namespace velkaro

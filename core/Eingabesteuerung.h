@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <functional>
+
 class QLineEdit;
 class QWidget;
 
@@ -32,6 +34,7 @@ struct Feldzustand {
   int start = 0;
   int auswahl = 0;
   int maximal = 32767;
+  bool schreibgeschuetzt = false;
 };
 Feldzustand Feldzustand_von(const QLineEdit* feld);
 
@@ -59,14 +62,47 @@ bool Eingabe_filtern(QLineEdit* feld, int& taste);
 // and Shift+Tab move the focus in tab order. Count below 1 sends nothing.
 void Taste_senden(int taste, int modifikatoren, int anzahl);
 
+// What one typed key does. taste: the typed character, or TasteEnter, TasteEscape,
+// TasteRueck.
+struct Tastenwirkung {
+  enum Art { Durchlassen, Schlucken, Weiter, Zurueck, Springen } art = Durchlassen;
+  int taste = 0;          // the character to insert when it was changed ("." to ",")
+  bool markiert = false;  // the record counts as changed
+};
+using Tastenregel = std::function<Tastenwirkung(const Feldzustand& feld, int taste)>;
+
+// The one key filter of every form. Every typed key and every pasted character (the
+// paste key and the context menu alike) goes through the rule; dropping text is
+// refused. Weiter and Zurueck move the focus in tab order, Springen calls springen,
+// an accepted key the rule marks calls geaendert. Keys with Alt or Ctrl (but paste),
+// Tab and navigation keys are never filtered.
+struct Tastenfilter {
+  Tastenregel regel;
+  std::function<void()> geaendert;
+  std::function<void()> springen;
+  // Prepares pasted text before its characters go through the rule (optional).
+  std::function<QString(const QString&)> einfuegetext;
+  // False: only Enter, Escape and Backspace go to the rule; characters, pasting and
+  // the context menu are left to the control.
+  bool zeichen = true;
+};
+// Installs the filter on a line edit, a combo box (and its line edit) or any control.
+void Tastenfilter_einrichten(QWidget* feld, Tastenfilter filter);
+
 // Enter moves on; Escape moves back, or is left to the form when it has its own use.
 enum class Escape { Zurueck, Formular };
+// The rule of the Tag kinds: Enter moves on, Escape as given, typed characters are
+// filtered by the field's Tag (read at every key).
+Tastenregel Tag_Regel(const QWidget* feld, Escape escape);
 // Enter and Escape for any control (combo boxes, check boxes, lists).
 void Tastensteuerung_einrichten(QWidget* feld, Escape escape = Escape::Zurueck);
 // An entry field of the given kind: sets its Tag and filters typed and pasted text.
 // Context-menu pasting goes through the filter, dropping text is refused.
 void Eingabefeld_einrichten(QLineEdit* feld, const QString& tag, Escape escape = Escape::Zurueck);
-// Inserts text at the cursor as if typed: every character through the filter.
+// Inserts text at the cursor as if typed: every character through the rule; true when
+// anything went in or a character marked the record changed.
+bool Text_einfuegen(QLineEdit* feld, const QString& text, const Tastenregel& regel);
+// The same with the field's Tag kind.
 void Text_einfuegen(QLineEdit* feld, const QString& text);
 
 } // namespace velkaro

@@ -1,7 +1,7 @@
 #include "courses/Kursbearbeitung.h"
 
 #include "billing/Dozentenabrechnung.h"
-#include "billing/Formularhilfen.h"
+#include "core/Sperrensatz.h"
 #include "billing/Sollstellung.h"
 #include "lists/ListenDrucken.h"
 #include "lists/Listenausgabe.h"

@@ -1,5 +1,7 @@
 #include "persons/Dozentenmodus.h"
 
+#include "core/Modustabelle.h"
+
 #include <array>
 
 namespace velkaro {
@@ -16,13 +18,12 @@ enum class Regel : char {
   WennKurse,         // the held-courses list shows rows
 };
 
-constexpr std::array<int, 6> Modi = {Dozentenmodus::Pflege,        Dozentenmodus::Bearbeiten,
-                                     Dozentenmodus::Neu,           Dozentenmodus::Fremdformular,
-                                     Dozentenmodus::Personenwahl,  Dozentenmodus::Zuordnung};
-
 using R = Regel;
-// Rows in the order of Dozentengruppe, columns in the order of Modi.
-constexpr std::array<std::array<Regel, 6>, 13> Tabelle = {{
+// Rows in the order of Dozentengruppe.
+constexpr Modustabelle<Regel, 6, static_cast<std::size_t>(Dozentengruppe::AnredeLoeschen) + 1> Tabelle = {
+    {Dozentenmodus::Pflege, Dozentenmodus::Bearbeiten, Dozentenmodus::Neu, Dozentenmodus::Fremdformular,
+     Dozentenmodus::Personenwahl, Dozentenmodus::Zuordnung},
+    {{
     /* IdFeld         */ {R::Ein, R::Aus, R::Aus, R::Aus, R::Aus, R::Bleibt},
     /* Suche          */ {R::WennListe, R::Aus, R::Aus, R::Aus, R::Aus, R::Aus},
     /* Eingaben       */ {R::Aus, R::Ein, R::Ein, R::Aus, R::Aus, R::Aus},
@@ -36,27 +37,25 @@ constexpr std::array<std::array<Regel, 6>, 13> Tabelle = {{
     /* Kursliste      */ {R::WennKurse, R::Aus, R::Aus, R::WennKurse, R::WennKurse, R::Aus},
     /* Vorlagen       */ {R::Ein, R::Aus, R::Aus, R::Ein, R::Ein, R::Aus},
     /* AnredeLoeschen */ {R::Aus, R::Ein, R::Ein, R::Aus, R::Aus, R::Aus},
-}};
+    }}};
 } // namespace
 
 bool Dozenten_bearbeitbar(int ebene) { return ebene >= 1 && ebene <= 4; }
 
 std::optional<bool> Dozenten_Schaltung(Dozentengruppe gruppe, const Dozentenlage& lage) {
-  int spalte = -1;
-  for (int i = 0; i < static_cast<int>(Modi.size()); ++i)
-    if (Modi[i] == lage.modus) spalte = i;
-  if (spalte < 0) return std::nullopt;
   const bool recht = Dozenten_bearbeitbar(lage.ebene);
-  switch (Tabelle[static_cast<int>(gruppe)][spalte]) {
-  case R::Aus: return false;
-  case R::Ein: return true;
-  case R::Bleibt: return std::nullopt;
-  case R::WennListe: return lage.anzahl > 0;
-  case R::WennRecht: return recht;
-  case R::WennRechtUndListe: return recht && lage.anzahl > 0;
-  case R::WennKurse: return lage.liste_hat_zeilen;
-  }
-  return std::nullopt;
+  return Tabelle.schaltung(static_cast<std::size_t>(gruppe), lage.modus, [&](Regel r) -> std::optional<bool> {
+    switch (r) {
+    case R::Aus: return false;
+    case R::Ein: return true;
+    case R::Bleibt: return std::nullopt;
+    case R::WennListe: return lage.anzahl > 0;
+    case R::WennRecht: return recht;
+    case R::WennRechtUndListe: return recht && lage.anzahl > 0;
+    case R::WennKurse: return lage.liste_hat_zeilen;
+    }
+    return std::nullopt;
+  });
 }
 
 } // namespace velkaro

@@ -2,11 +2,6 @@
 
 #include "core/Texte.h"
 
-#include <QApplication>
-#include <QClipboard>
-#include <QComboBox>
-#include <QKeyEvent>
-#include <QLineEdit>
 
 namespace velkaro {
 
@@ -66,88 +61,10 @@ Tastenwirkung Dozent_Taste(Dozentenfeldart art, const Feldzustand& f, int taste)
   return durch(false);
 }
 
-namespace {
-class Dozententastenfilter : public QObject {
-public:
-  Dozententastenfilter(Dozentenfeldart art, std::function<void()> geaendert, std::function<void()> springen,
-                       QObject* eltern)
-      : QObject(eltern), art_(art), geaendert_(std::move(geaendert)), springen_(std::move(springen)) {}
-
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() != QEvent::KeyPress) return false;
-    auto* k = static_cast<QKeyEvent*>(e);
-    if (k->modifiers() & Qt::AltModifier) return false;
-    QLineEdit* feld = qobject_cast<QLineEdit*>(o);
-    if (!feld)
-      if (auto* box = qobject_cast<QComboBox*>(o)) feld = box->lineEdit();
-    if (feld && k->matches(QKeySequence::Paste)) {
-      einfuegen(feld, QApplication::clipboard()->text());
-      return true;
-    }
-    if (k->modifiers() & Qt::ControlModifier) return false;
-    int taste = 0;
-    switch (k->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: taste = TasteEnter; break;
-    case Qt::Key_Escape: taste = TasteEscape; break;
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete: taste = TasteRueck; break;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return false;
-    default:
-      if (k->text().size() != 1 || !k->text()[0].isPrint()) return false;
-      taste = k->text()[0].unicode();
-    }
-    const Tastenwirkung w = Dozent_Taste(art_, feld ? Feldzustand_von(feld) : Feldzustand{}, taste);
-    switch (w.art) {
-    case Tastenwirkung::Weiter: Taste_senden(TasteTab, 0, 1); return true;
-    case Tastenwirkung::Zurueck: Taste_senden(TasteTab, ModUmschalt, 1); return true;
-    case Tastenwirkung::Springen:
-      if (springen_) springen_();
-      return true;
-    case Tastenwirkung::Schlucken: return true;
-    case Tastenwirkung::Durchlassen: break;
-    }
-    if (w.markiert && geaendert_) geaendert_();
-    if (w.taste != 0 && w.taste != taste && feld) {
-      feld->insert(QString(QChar(w.taste)));
-      return true;
-    }
-    return false;
-  }
-
-private:
-  // Pasted text takes the road of typed text, character by character.
-  void einfuegen(QLineEdit* feld, const QString& text) {
-    bool eingefuegt = false;
-    for (QChar c : text) {
-      if (!c.isPrint()) continue;
-      const Tastenwirkung w = Dozent_Taste(art_, Feldzustand_von(feld), c.unicode());
-      if (w.art != Tastenwirkung::Durchlassen || feld->isReadOnly()) continue;
-      const QChar zeichen = w.taste != 0 ? QChar(w.taste) : c;
-      const int vorher = static_cast<int>(feld->text().size());
-      feld->insert(QString(zeichen));
-      eingefuegt = eingefuegt || feld->text().size() != vorher || w.markiert;
-    }
-    if (eingefuegt && geaendert_) geaendert_();
-  }
-
-  Dozentenfeldart art_;
-  std::function<void()> geaendert_;
-  std::function<void()> springen_;
-};
-} // namespace
-
 void Dozententasten_einrichten(QWidget* feld, Dozentenfeldart art, std::function<void()> geaendert,
                                std::function<void()> springen) {
-  feld->setAcceptDrops(false);
-  auto* filter = new Dozententastenfilter(art, std::move(geaendert), std::move(springen), feld);
-  feld->installEventFilter(filter);
-  if (auto* box = qobject_cast<QComboBox*>(feld))
-    if (QLineEdit* zeile = box->lineEdit()) {
-      zeile->setAcceptDrops(false);
-      zeile->installEventFilter(filter);
-    }
+  Tastenfilter_einrichten(feld, {[art](const Feldzustand& f, int taste) { return Dozent_Taste(art, f, taste); },
+                                 std::move(geaendert), std::move(springen), {}});
 }
 
 } // namespace velkaro

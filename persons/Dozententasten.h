@@ -25,13 +25,6 @@ enum class Dozentenfeldart {
   Briefanrede,   // the free letter salutation
 };
 
-// What one typed key does. taste: the typed character, or TasteEnter, TasteEscape,
-// TasteRueck.
-struct Tastenwirkung {
-  enum Art { Durchlassen, Schlucken, Weiter, Zurueck, Springen } art = Durchlassen;
-  int taste = 0;          // the character to insert when it was changed ("." to ",")
-  bool markiert = false;  // the record counts as changed
-};
 Tastenwirkung Dozent_Taste(Dozentenfeldart art, const Feldzustand& feld, int taste);
 
 // Installs the key rules of that kind on a field (line edit, combo box or check box);

@@ -72,35 +72,19 @@ bool zeichen_ok(Tastenart art, QChar& c) {
   return false;
 }
 
-// One filter for each kind of box.
-class Tastenfilter : public QObject {
-public:
-  Tastenfilter(Tastenart art, QLineEdit* feld) : QObject(feld), art_(art) {
-    feld->installEventFilter(this);
-    feld->setContextMenuPolicy(Qt::NoContextMenu);
-    feld->setAcceptDrops(false);
-  }
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() != QEvent::KeyPress) return false;
-    auto* feld = static_cast<QLineEdit*>(o);
-    auto* k = static_cast<QKeyEvent*>(e);
-    QString text = k->text();
-    if (k->matches(QKeySequence::Paste)) text = QApplication::clipboard()->text();
-    else if (text.size() != 1 || !text[0].isPrint()) return false;
-    QString aus;
-    for (QChar c : text)
-      if (zeichen_ok(art_, c)) aus += c;
-    // The change goes in as typed text, so that it counts as the user's edit.
-    if (!aus.isEmpty() && !feld->isReadOnly()) {
-      feld->insert(aus);
-      emit feld->textEdited(feld->text());
-    }
-    return true;
-  }
-
-private:
-  Tastenart art_;
-};
+// The key rules of each kind of box; the context menu stays off, as before.
+void teilnehmertasten(Tastenart art, QLineEdit* feld) {
+  feld->setContextMenuPolicy(Qt::NoContextMenu);
+  Tastenfilter_einrichten(feld, {[art](const Feldzustand& f, int taste) -> Tastenwirkung {
+                                   // Enter, Escape and Backspace keep their use in the form.
+                                   if (taste == TasteEnter || taste == TasteEscape || taste == TasteRueck) return {};
+                                   if (f.schreibgeschuetzt) return {Tastenwirkung::Schlucken};
+                                   QChar c(taste);
+                                   if (!zeichen_ok(art, c)) return {Tastenwirkung::Schlucken};
+                                   return {Tastenwirkung::Durchlassen, c.unicode()};
+                                 },
+                                 {}, {}, {}});
+}
 
 QLineEdit* textfeld(QWidget* eltern, const QString& name, int laenge) {
   auto* t = new QLineEdit(eltern);
@@ -212,7 +196,7 @@ void Teilnehmer::aufbauen() {
     ++z;
   };
   Text6 = textfeld(this, QStringLiteral("Text6"), 8);
-  new Tastenfilter(Tastenart::Ziffern, Text6);
+  teilnehmertasten(Tastenart::Ziffern, Text6);
   zeile(QStringLiteral("Datensatz ID "), Text6);
   Combo2 = auswahlfeld(this, QStringLiteral("Combo2"));
   Command17 = new QPushButton(QStringLiteral("x"), this);
@@ -412,12 +396,12 @@ void Teilnehmer::aufbauen() {
     if (t != Text7) connect(t, &QLineEdit::textEdited, this, [this] { Fehler_melden([this] { markieren(); }); });
   }
   Text6->installEventFilter(this);
-  new Tastenfilter(Tastenart::Ziffern, Text1[3]);
-  new Tastenfilter(Tastenart::Datum, Text1[5]);
-  for (int i : {0, 1, 2, 4}) new Tastenfilter(Tastenart::Telefon, Text2[i]);
-  new Tastenfilter(Tastenart::Bankname, Text4[0]);
-  new Tastenfilter(Tastenart::Kontoinhaber, Text4[3]);
-  for (int i : {1, 2}) new Tastenfilter(Tastenart::Ziffern, Text4[i]);
+  teilnehmertasten(Tastenart::Ziffern, Text1[3]);
+  teilnehmertasten(Tastenart::Datum, Text1[5]);
+  for (int i : {0, 1, 2, 4}) teilnehmertasten(Tastenart::Telefon, Text2[i]);
+  teilnehmertasten(Tastenart::Bankname, Text4[0]);
+  teilnehmertasten(Tastenart::Kontoinhaber, Text4[3]);
+  for (int i : {1, 2}) teilnehmertasten(Tastenart::Ziffern, Text4[i]);
   Tastensteuerung_einrichten(Combo5->lineEdit());
   Combo5->lineEdit()->installEventFilter(this);
   connect(Combo5->lineEdit(), &QLineEdit::textEdited, this, [this] { Fehler_melden([this] { markieren(); }); });

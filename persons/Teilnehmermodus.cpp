@@ -1,5 +1,7 @@
 #include "persons/Teilnehmermodus.h"
 
+#include "core/Modustabelle.h"
+
 #include <cstdint>
 
 namespace velkaro {
@@ -17,11 +19,13 @@ enum Regel : uint8_t {
   NichtFremd,      // the form was not opened for another form
 };
 
-constexpr int Modi[] = {0, 1, 2, 5, 10};
-constexpr int Gruppen = static_cast<int>(Teilnehmergruppe::Listen) + 1;
+constexpr std::size_t Gruppen = static_cast<std::size_t>(Teilnehmergruppe::Listen) + 1;
 
-// Rows: groups in the order of Teilnehmergruppe; columns: modes 0, 1, 2, 5, 10.
-constexpr Regel Tabelle[Gruppen][5] = {
+// Rows: groups in the order of Teilnehmergruppe.
+constexpr Modustabelle<Regel, 5, Gruppen> Tabelle = {
+    {Teilnehmermodus::Pflege, Teilnehmermodus::Bearbeiten, Teilnehmermodus::Neu,
+     Teilnehmermodus::Fremdformular, Teilnehmermodus::Personenwahl},
+    {{
     /* IdFeld */ {An, Aus, Aus, Aus, Aus},
     /* Suche */ {Zeilen, Aus, Aus, Aus, Aus},
     /* Eingaben */ {Aus, An, An, Aus, Aus},
@@ -35,29 +39,27 @@ constexpr Regel Tabelle[Gruppen][5] = {
     /* Vorlagen */ {An, Aus, Aus, An, An},
     /* AnredeLoeschen */ {Aus, An, An, Aus, Aus},
     /* Listen */ {EigeneZeilen, Aus, Aus, EigeneZeilen, Aus},
-};
+    }}};
 
 } // namespace
 
 bool Teilnehmer_bearbeitbar(int ebene) { return ebene >= 1 && ebene <= 4; }
 
 std::optional<bool> Teilnehmer_Schaltung(Teilnehmergruppe gruppe, const Teilnehmerlage& lage) {
-  int spalte = -1;
-  for (int i = 0; i < 5; ++i)
-    if (Modi[i] == lage.modus) spalte = i;
-  if (spalte < 0) return std::nullopt;
   const bool recht = Teilnehmer_bearbeitbar(lage.ebene);
-  switch (Tabelle[static_cast<int>(gruppe)][spalte]) {
-  case Aus: return false;
-  case An: return true;
-  case Zeilen: return lage.anzahl > 0;
-  case Recht: return recht;
-  case RechtGezeigt: return recht && lage.gezeigt;
-  case RechtZeilenGezeigt: return recht && lage.anzahl > 0 && lage.gezeigt;
-  case EigeneZeilen: return lage.liste_hat_zeilen;
-  case NichtFremd: return lage.aufrufmodus != Teilnehmermodus::Fremdformular;
-  }
-  return false;
+  return Tabelle.schaltung(static_cast<std::size_t>(gruppe), lage.modus, [&](Regel r) {
+    switch (r) {
+    case Aus: return false;
+    case An: return true;
+    case Zeilen: return lage.anzahl > 0;
+    case Recht: return recht;
+    case RechtGezeigt: return recht && lage.gezeigt;
+    case RechtZeilenGezeigt: return recht && lage.anzahl > 0 && lage.gezeigt;
+    case EigeneZeilen: return lage.liste_hat_zeilen;
+    case NichtFremd: return lage.aufrufmodus != Teilnehmermodus::Fremdformular;
+    }
+    return false;
+  });
 }
 
 } // namespace velkaro

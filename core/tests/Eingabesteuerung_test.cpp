@@ -1,8 +1,10 @@
 #include "core/Eingabesteuerung.h"
+#include "core/Modustabelle.h"
 #include "core/tests/support/Testinstallation.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
 #include <QContextMenuEvent>
 #include <QLineEdit>
@@ -168,4 +170,58 @@ TEST_F(Feld, TasteSendenMitAnzahl) {
   EXPECT_EQ(dialog.focusWidget(), c);
   Taste_senden(TasteTab, ModUmschalt, 1);
   EXPECT_EQ(dialog.focusWidget(), b);
+}
+
+// A form's own rule takes the same road: typed keys, the paste key, the context menu
+// and an editable combo box's line all meet it, and only accepted keys mark a change.
+TEST_F(Feld, EigeneRegelAufJedemWeg) {
+  int geaendert = 0, gesprungen = 0;
+  auto* box = new QComboBox(&dialog);
+  box->setEditable(true);
+  dialog.layout()->addWidget(box);
+  const Tastenregel regel = [](const Feldzustand&, int taste) -> Tastenwirkung {
+    if (taste == TasteEnter) return {Tastenwirkung::Springen};
+    if (taste == TastePunkt) return {Tastenwirkung::Durchlassen, TasteKomma, true};
+    if (taste >= '0' && taste <= '9') return {Tastenwirkung::Durchlassen, 0, true};
+    return {Tastenwirkung::Schlucken};
+  };
+  for (QWidget* w : std::initializer_list<QWidget*>{a, box})
+    Tastenfilter_einrichten(w, {regel, [&] { ++geaendert; }, [&] { ++gesprungen; },
+                                [](const QString& t) { return QString(t).remove(u' '); }});
+  a->setFocus();
+  QTest::keyClicks(a, QStringLiteral("1x.2"));
+  EXPECT_EQ(a->text(), QStringLiteral("1,2"));
+  EXPECT_EQ(geaendert, 3);
+  QTest::keyClick(a, Qt::Key_Return);
+  EXPECT_EQ(gesprungen, 1);
+  QApplication::clipboard()->setText(QStringLiteral("3 a.4"));
+  QTest::keyClick(a, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(a->text(), QStringLiteral("1,23,4"));
+  EXPECT_EQ(geaendert, 4);
+  QApplication::clipboard()->setText(QStringLiteral("xy"));
+  QTest::keyClick(a, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(geaendert, 4);
+  box->setFocus();
+  QTest::keyClicks(box->lineEdit(), QStringLiteral("5q.6"));
+  EXPECT_EQ(box->currentText(), QStringLiteral("5,6"));
+  EXPECT_FALSE(box->lineEdit()->acceptDrops());
+}
+
+TEST(Modustabelle, ZelleNachModusUndZeile) {
+  enum Regel { Aus, An, Bedingt };
+  constexpr Modustabelle<Regel, 3, 2> t = {{0, 1, 5}, {{{An, Aus, Bedingt}, {Aus, An, An}}}};
+  static_assert(t.zelle(0, 5) == Bedingt);
+  static_assert(!t.zelle(0, 2).has_value());  // a mode the form does not know
+  static_assert(!t.zelle(2, 0).has_value());  // a row outside the table
+  bool bedingung = false;
+  const auto pruefen = [&](Regel r) -> std::optional<bool> {
+    if (r == Bedingt) return bedingung ? std::optional<bool>(true) : std::nullopt;
+    return r == An;
+  };
+  EXPECT_EQ(t.schaltung(0, 0, pruefen), std::optional<bool>(true));
+  EXPECT_EQ(t.schaltung(0, 1, pruefen), std::optional<bool>(false));
+  EXPECT_EQ(t.schaltung(0, 5, pruefen), std::nullopt);
+  bedingung = true;
+  EXPECT_EQ(t.schaltung(0, 5, pruefen), std::optional<bool>(true));
+  EXPECT_EQ(t.schaltung(1, 7, pruefen), std::nullopt);
 }

@@ -1,17 +1,25 @@
-#include "billing/Formularhilfen.h"
+#include "core/Sperrensatz.h"
 
+#include "core/Fehler.h"
 #include "core/Global.h"
+#include "core/Meldungen.h"
 #include "core/Sperren.h"
-
-#include <QLineEdit>
 
 namespace velkaro {
 
 Sperrensatz::~Sperrensatz() {
   try {
-    for (int bereich : bereiche_) Sperre_aufheben(G.Benutzername, G.Benutzernummer, bereich, {});
+    freigeben();
   } catch (const Fehler& f) {
     Meldung(f.meldung(), Kritisch);
+  }
+}
+
+void Sperrensatz::freigeben() {
+  // Released from the back, so a failure leaves only what is still held.
+  while (!bereiche_.empty()) {
+    Sperre_aufheben(G.Benutzername, G.Benutzernummer, bereiche_.back(), {});
+    bereiche_.pop_back();
   }
 }
 
