@@ -59,22 +59,40 @@ std::vector<Kriterium> Kriterien(int liste, int variante) {
   return {};
 }
 
+// One criteria box of a list kind: its criteria list, preselected position, enabled.
 struct Einstellung {
   int liste, variante, position;
   bool an;
 };
+// The one rule source of the criteria boxes per list kind, in the order main sort,
+// secondary sort, first and second selection.
 struct Listenkonfiguration {
   int art;
-  Einstellung sort1, sort2, sel1, sel2;
+  std::array<Einstellung, 4> kriterien;
 };
 constexpr Listenkonfiguration Konfiguration[] = {
-    {1, {1, 1, 0, true}, {1, 1, 0, true}, {100, 1, 0, true}, {100, 3, 0, true}},
-    {2, {1, 2, 0, true}, {1, 2, 0, true}, {100, 2, 0, true}, {100, 2, 0, true}},
-    {3, {3, 1, 1, false}, {3, 2, 0, true}, {110, 0, 0, false}, {110, 0, 0, false}},
-    {10, {1, 1, 0, true}, {1, 1, 0, true}, {100, 1, 0, true}, {100, 1, 0, true}},
-    {11, {1, 1, 0, true}, {1, 1, 0, true}, {100, 1, 0, true}, {100, 1, 0, true}},
-    {12, {4, 1, 0, false}, {4, 2, 0, false}, {105, 0, 0, true}, {110, 0, 0, false}},
+    {1, {{{1, 1, 0, true}, {1, 1, 0, true}, {100, 1, 0, true}, {100, 3, 0, true}}}},
+    {2, {{{1, 2, 0, true}, {1, 2, 0, true}, {100, 2, 0, true}, {100, 2, 0, true}}}},
+    {3, {{{3, 1, 1, false}, {3, 2, 0, true}, {110, 0, 0, false}, {110, 0, 0, false}}}},
+    {10, {{{1, 1, 0, true}, {1, 1, 0, true}, {100, 1, 0, true}, {100, 1, 0, true}}}},
+    {11, {{{1, 1, 0, true}, {1, 1, 0, true}, {100, 1, 0, true}, {100, 1, 0, true}}}},
+    {12, {{{4, 1, 0, false}, {4, 2, 0, false}, {105, 0, 0, true}, {110, 0, 0, false}}}},
 };
+
+const Listenkonfiguration* Konfiguration_von(int art) {
+  for (const Listenkonfiguration& k : Konfiguration)
+    if (k.art == art) return &k;
+  return nullptr;
+}
+
+std::array<QComboBox*, 4> Kriterienboxen(const DruckListen& d) {
+  return {d.Combo1[1], d.Combo1[2], d.Combo2[0], d.Combo2[1]};
+}
+
+void Kriterien_freigeben(const DruckListen& d, const Listenkonfiguration& k) {
+  const auto boxen = Kriterienboxen(d);
+  for (size_t i = 0; i < boxen.size(); ++i) boxen[i]->setEnabled(k.kriterien[i].an);
+}
 
 const char* const Listenarten[][2] = {{"1", "Liste aller Teilnehmer"},
                                       {"2", "Liste aller Dozenten"},
@@ -199,18 +217,16 @@ void DruckListen::Kriterienliste_fuellen(QComboBox* box, int liste, int variante
 }
 
 void DruckListen::Kriterien_einstellen(int listenart) {
-  for (const Listenkonfiguration& k : Konfiguration) {
-    if (k.art != listenart) continue;
-    const Einstellung e[] = {k.sort1, k.sort2, k.sel1, k.sel2};
-    QComboBox* boxen[] = {Combo1[1], Combo1[2], Combo2[0], Combo2[1]};
-    for (int i = 0; i < 4; ++i) {
-      Kriterienliste_fuellen(boxen[i], e[i].liste, e[i].variante, e[i].position);
-      boxen[i]->setEnabled(e[i].an);
-    }
-    Selektion_gewaehlt(0);
-    Selektion_gewaehlt(1);
-    return;
+  const Listenkonfiguration* k = Konfiguration_von(listenart);
+  if (!k) return;
+  const auto boxen = Kriterienboxen(*this);
+  for (size_t i = 0; i < boxen.size(); ++i) {
+    const Einstellung& e = k->kriterien[i];
+    Kriterienliste_fuellen(boxen[i], e.liste, e.variante, e.position);
   }
+  Kriterien_freigeben(*this, *k);
+  Selektion_gewaehlt(0);
+  Selektion_gewaehlt(1);
 }
 
 void DruckListen::Selektion_gewaehlt(int zeile) {
@@ -236,21 +252,16 @@ void DruckListen::Selektion_gewaehlt(int zeile) {
 }
 
 void DruckListen::Bedienelemente_freigeben(bool an) {
-  const int art = Listenart();
   QPushButton* knoepfe[] = {Command1, Command2, Command3, Command5};
   if (an) {
     Combo1[0]->setEnabled(true);
     for (QPushButton* k : knoepfe) k->setEnabled(true);
-    auto setzen = [&](bool sort1, bool sort2, bool sel, bool sel2, bool texte) {
-      Combo1[1]->setEnabled(sort1);
-      Combo1[2]->setEnabled(sort2);
-      Combo2[0]->setEnabled(sel);
-      Combo2[1]->setEnabled(sel2);
+    if (const Listenkonfiguration* k = Konfiguration_von(Listenart())) {
+      Kriterien_freigeben(*this, *k);
+      // Back from the options, the search texts are open where both selections are.
+      const bool texte = k->kriterien[2].an && k->kriterien[3].an;
       for (QLineEdit* t : Text1) t->setEnabled(texte);
-    };
-    if (art == 1 || art == 2 || art == 10 || art == 11) setzen(true, true, true, true, true);
-    else if (art == 3) setzen(false, true, false, false, false);
-    else if (art == 12) setzen(false, false, true, false, false);
+    }
   } else {
     for (QComboBox* c : Combo1) c->setEnabled(false);
     for (QComboBox* c : Combo2) c->setEnabled(false);

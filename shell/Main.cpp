@@ -331,23 +331,22 @@ void Main::Menue_inaktiv() {
 
 void Main::Menue_freigeben(bool freigabe) {
   for (QToolButton* knopf : Picture1) knopf->setEnabled(freigabe);
-  for (const char* name : {"Menü_Datei", "Menü_Stamm", "Menü_DB", "Menü_Dozent", "Menü_Teilnehmer",
-                           "Menü_Kurse", "Menü_Statistik"})
-    elemente_.value(QString::fromUtf8(name))->setEnabled(freigabe);
-  // Reachable only through its top menu, so it may stay enabled.
-  elemente_.value(QStringLiteral("MDB(10)"))->setEnabled(true);
+  for (const Menue& m : Menuetabelle()) {
+    if (*m.name) elemente_.value(QString::fromUtf8(m.name))->setEnabled(freigabe);
+    for (const Menuepunkt& punkt : m.punkte)
+      if (punkt.immer_frei) elemente_.value(Elementname(QString::fromUtf8(m.feld), punkt.index))->setEnabled(true);
+  }
 }
 
 void Main::Menue_Berechtigung(int ebene, int nummer) {
-  for (const Sichtregel& regel : Sichtregeln()) {
-    const QString name = QString::fromUtf8(regel.element);
-    const bool sichtbar = Sichtbar(regel, ebene, nummer);
-    if (QAction* aktion = elemente_.value(name)) {
+  for (const Sichtelement& e : Sichtregeln()) {
+    const bool sichtbar = Sichtbar(e.regel, ebene, nummer);
+    if (QAction* aktion = elemente_.value(e.element)) {
       aktion->setVisible(sichtbar);
       continue;
     }
     for (QToolButton* knopf : Picture1)
-      if (knopf->objectName() == name) knopf->setVisible(sichtbar);
+      if (knopf->objectName() == e.element) knopf->setVisible(sichtbar);
   }
 }
 
@@ -429,153 +428,69 @@ void Main::closeEvent(QCloseEvent* ereignis) {
   else ereignis->accept();
 }
 
-namespace {
-// The commands whose windows the program has so far; every other item does nothing.
-struct Befehl {
-  const char* feld;
-  int index;
-};
-constexpr Befehl Befehle[] = {{"MDatei", 1},  {"MDatei", 2},  {"MDatei", 3}, {"MDatei", 5},
-                              {"MDatei", 6},  {"MDatei", 8},  {"MStamm", 1}, {"MStamm", 5},
-                              {"MStamm", 6},  {"MStamm", 8},  {"MStamm", 9}, {"MKursart", 1},
-                              {"MDBTools", 1}, {"MDBTools", 2}, {"MKurs", 1}, {"MKurs", 2},
-                              {"MDozent", 1},  {"MDozent", 2}, {"MTeilnehmer", 10}, {"MTeilnehmer", 20},
-                              {"MStatistik", 1}, {"MStatistik", 3}, {"MStatistik", 4}, {"MStatistik", 5}, {"MKurs", 7},
-                              {"MTeilnehmer", 80}, {"MDB", 2}, {"MTeilnehmer", 90}, {"MStamm", 3}, {"MTeilnehmer", 24}, {"MTeilnehmer", 26},
-                              {"MDB", 10},
-                              // the person and master lists
-                              {"MDozent", 4}, {"MTeilnehmer", 40}, {"MTListe", 1}, {"MTListe", 2},
-                              {"MTListe", 3}, {"MStatistik", 7}, {"MStatistik", 8}, {"MStatistik", 9},
-                              {"MKursart", 2},
-                              // the course lists, the waiting list and the person selection
-                              {"MKurs", 4}, {"MKurs", 5}, {"MTeilnehmer", 50}, {"MTeilnehmer", 100},
-                              {"MTeilnehmer", 120}, {"MDozent", 6}};
-// The list kind of a menu item that opens the person and master list dialog, 0 otherwise.
-int Stammdatenliste(const QString& feld, int index) {
-  if (feld == u"MDozent" && index == 4) return 2;
-  if (feld == u"MTeilnehmer" && index == 40) return 1;
-  if (feld == u"MKursart" && index == 2) return 3;
-  if ((feld == u"MTListe" && index >= 1 && index <= 3) || (feld == u"MStatistik" && index >= 7 && index <= 9))
-    return 9 + (feld == u"MTListe" ? index : index - 6);
-  return 0;
-}
-} // namespace
-
-bool Main::Befehl_vorhanden(const QString& feld, int index) const {
-  for (const Befehl& b : Befehle)
-    if (feld == QLatin1String(b.feld) && index == b.index) return true;
-  return false;
-}
-
 void Main::Menue_Click(const QString& feld, int index) {
-  if (!Befehl_vorhanden(feld, index)) return;
+  // Items without a command of their own do nothing.
+  const Menuepunkt* punkt = Menuebefehl(feld, index);
+  if (!punkt) return;
   try {
-    if (const int art = Stammdatenliste(feld, index)) {
-      G.Aufrufmodus_Listen = art;
-      G.Datensatz_ID = 0;
-      Fenster_oeffnen<DruckListen>();
-    } else if (feld == u"MKurs" && (index == 4 || index == 5)) {
-      G.Aufrufmodus_Listen = index - 3;
-      G.Datensatz_ID = 0;
-      Fenster_oeffnen<KursListen>();
-    } else if (feld == u"MTeilnehmer" && index == 50) {
-      G.Datensatz_ID = 0;
-      Fenster_oeffnen<WarteListe>();
-    } else if ((feld == u"MTeilnehmer" && (index == 100 || index == 120)) || (feld == u"MDozent" && index == 6)) {
-      G.Datensatz_ID = 0;
-      G.Aufrufmodus_Listen = feld == u"MDozent" ? 20 : index == 100 ? 10 : 11;
-      Fenster_oeffnen<PersonenWahl>();
-    } else if (feld == u"MDatei") {
-      switch (index) {
-      case 1: Fenster_oeffnen<Drucker>(); break;
-      case 2: Fenster_oeffnen<Proginformation>(); break;
-      case 3:
-        Menue_inaktiv();
-        Datei_oeffnen(G.Programmordner + QStringLiteral("handbuch/handbuch.pdf"));
-        Form_Activate();
-        break;
-      case 5: Einrichtungswechsel(); break;
-      case 6: Benutzerwechsel(); break;
-      case 8: {
-        int abbruch = 0;
-        Programm_beenden(abbruch);
-        break;
-      }
-      }
-    } else if (feld == u"MStamm") {
-      switch (index) {
-      case 1: Fenster_oeffnen<Stammdaten>(); break;
-      case 3:
-        G.Empfaenger_vorgegeben = 0;
-        G.Aufrufmodus_Vorlagen = 0;
-        Fenster_oeffnen<Vorlagen>();
-        break;
-      case 5: Fenster_oeffnen<User>(); break;
-      case 6: Fenster_oeffnen<Passwort>(); break;
-      case 8: Fenster_oeffnen<Netzwerksperren>(); break;
-      case 9: Fenster_oeffnen<Benutzersperren>(); break;
-      }
-    } else if (feld == u"MDozent") {
-      G.Aufrufmodus_Dozenten = index == 1 ? 0 : -1;
-      G.Datensatz_ID = 0;
-      Fenster_oeffnen<Dozenten>();
-    } else if (feld == u"MKurs" && index == 7) {
-      G.Aufrufmodus_Kurs = 0;
-      G.Kurs_ID = 0;
-      Fenster_oeffnen<KursSollstellung>();
-    } else if (feld == u"MTeilnehmer" && index == 80) {
-      Fenster_oeffnen<Buchungen>();
-    } else if (feld == u"MTeilnehmer" && index == 90) {
-      Fenster_oeffnen<DATA>();
-    } else if (feld == u"MTeilnehmer" && index == 24) {
-      Fenster_oeffnen<Anmeldungen_importieren>();
-    } else if (feld == u"MTeilnehmer" && index == 26) {
-      Fenster_oeffnen<Anmeldungen>();
-    } else if (feld == u"MDB" && index == 10) {
-      G.Aufrufmodus_Kursart = 0;
-      G.Kurs_ID = 0;
-      Fenster_oeffnen<Sepa_Umstellung>();
-    } else if (feld == u"MKursart") {
-      G.Aufrufmodus_Kursart = 0;
-      G.Datensatz_ID = 0;
-      Fenster_oeffnen<Kursart>();
-    } else if (feld == u"MKurs") {
-      if (index == 1) {
-        G.Aufrufmodus_Kurs = 0;
-        G.Kurs_ID = 0;
-        Fenster_oeffnen<Kurswahl>();
-      } else if (index == 2) {
-        G.Aufrufmodus_Kurs = 0;
-        G.Kurs_ID = 0;
-        Fenster_oeffnen<Kursbearbeitung>();
-      }
-    } else if (feld == u"MTeilnehmer" && (index == 10 || index == 20)) {
-      G.Aufrufmodus_Teilnehmer = index == 10 ? 0 : -1;
-      G.Datensatz_ID = 0;
-      Fenster_oeffnen<Teilnehmer>();
-    } else if (feld == u"MStatistik") {
-      if (index == 1) Fenster_oeffnen<KursStatistik>();
-      if (index >= 3 && index <= 5) {
-        // Sollstellungsnachweis, Umsatznachweis, Finanzübersicht
-        G.Aufrufmodus_Listen = index - 2;
-        Fenster_oeffnen<FinanzListen>();
-      }
-    } else if (feld == u"MDB" && index == 2) {
-      G.Aufrufmodus_Kursart = 0;
-      G.Kurs_ID = 0;
-      Fenster_oeffnen<Datenintegritaet>();
-    } else if (feld == u"MDBTools") {
-      MDBTools_ausfuehren(index, [this] { Menue_inaktiv(); }, [this] { Form_Activate(); });
-    }
+    Vorgaben_setzen(punkt->befehl);
+    Befehl_ausfuehren(punkt->befehl.ziel, index);
   } catch (const Fehler& f) {
     Meldung(f.meldung(), Kritisch);
     Form_Activate();
   }
 }
 
+void Main::Befehl_ausfuehren(Befehlsziel ziel, int index) {
+  switch (ziel) {
+  case Befehlsziel::Keins: break;
+  case Befehlsziel::Drucker: Fenster_oeffnen<Drucker>(); break;
+  case Befehlsziel::Proginformation: Fenster_oeffnen<Proginformation>(); break;
+  case Befehlsziel::Handbuch:
+    Menue_inaktiv();
+    Datei_oeffnen(G.Programmordner + QStringLiteral("handbuch/handbuch.pdf"));
+    Form_Activate();
+    break;
+  case Befehlsziel::Einrichtungswechsel: Einrichtungswechsel(); break;
+  case Befehlsziel::Benutzerwechsel: Benutzerwechsel(); break;
+  case Befehlsziel::Beenden: {
+    int abbruch = 0;
+    Programm_beenden(abbruch);
+    break;
+  }
+  case Befehlsziel::Dozenten: Fenster_oeffnen<Dozenten>(); break;
+  case Befehlsziel::Teilnehmer: Fenster_oeffnen<Teilnehmer>(); break;
+  case Befehlsziel::Anmeldungen_importieren: Fenster_oeffnen<Anmeldungen_importieren>(); break;
+  case Befehlsziel::Anmeldungen: Fenster_oeffnen<Anmeldungen>(); break;
+  case Befehlsziel::WarteListe: Fenster_oeffnen<WarteListe>(); break;
+  case Befehlsziel::Buchungen: Fenster_oeffnen<Buchungen>(); break;
+  case Befehlsziel::DATA: Fenster_oeffnen<DATA>(); break;
+  case Befehlsziel::Kurswahl: Fenster_oeffnen<Kurswahl>(); break;
+  case Befehlsziel::Kursbearbeitung: Fenster_oeffnen<Kursbearbeitung>(); break;
+  case Befehlsziel::KursSollstellung: Fenster_oeffnen<KursSollstellung>(); break;
+  case Befehlsziel::KursStatistik: Fenster_oeffnen<KursStatistik>(); break;
+  case Befehlsziel::DruckListen: Fenster_oeffnen<DruckListen>(); break;
+  case Befehlsziel::KursListen: Fenster_oeffnen<KursListen>(); break;
+  case Befehlsziel::PersonenWahl: Fenster_oeffnen<PersonenWahl>(); break;
+  case Befehlsziel::FinanzListen: Fenster_oeffnen<FinanzListen>(); break;
+  case Befehlsziel::Stammdaten: Fenster_oeffnen<Stammdaten>(); break;
+  case Befehlsziel::Kursart: Fenster_oeffnen<Kursart>(); break;
+  case Befehlsziel::Vorlagen: Fenster_oeffnen<Vorlagen>(); break;
+  case Befehlsziel::User: Fenster_oeffnen<User>(); break;
+  case Befehlsziel::Passwort: Fenster_oeffnen<Passwort>(); break;
+  case Befehlsziel::Netzwerksperren: Fenster_oeffnen<Netzwerksperren>(); break;
+  case Befehlsziel::Benutzersperren: Fenster_oeffnen<Benutzersperren>(); break;
+  case Befehlsziel::Datenintegritaet: Fenster_oeffnen<Datenintegritaet>(); break;
+  case Befehlsziel::Sepa_Umstellung: Fenster_oeffnen<Sepa_Umstellung>(); break;
+  case Befehlsziel::Datenbankwerkzeuge:
+    MDBTools_ausfuehren(index, [this] { Menue_inaktiv(); }, [this] { Form_Activate(); });
+    break;
+  }
+}
+
 void Main::Picture1_Click(int index) {
   const Symbol* s = Symbol_mit_Index(index);
-  if (!s || !Befehl_vorhanden(QString::fromUtf8(s->feld), s->menuepunkt)) return;
+  if (!s || !Menuebefehl(QString::fromUtf8(s->feld), s->menuepunkt)) return;
   Image1->hide();
   Menue_Click(QString::fromUtf8(s->feld), s->menuepunkt);
 }

@@ -80,7 +80,8 @@ private:
   void Einrichtungswechsel();
   void Benutzerwechsel();
   void Programmende();
-  bool Befehl_vorhanden(const QString& feld, int index) const;
+  // Opens the window of a menu command or takes its step; index: the item's.
+  void Befehl_ausfuehren(Befehlsziel ziel, int index);
 
   Flaeche* flaeche_ = nullptr;
   QHash<QString, QAction*> elemente_;

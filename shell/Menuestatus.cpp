@@ -1,6 +1,7 @@
 #include "shell/Menuestatus.h"
 
 #include "core/Codes.h"
+#include "core/Global.h"
 #include "integrity/Integritaetstests.h"
 
 #include <cmath>
@@ -8,36 +9,95 @@
 namespace velkaro {
 namespace {
 
+constexpr Sichtregel unter(int schwelle) { return {Sichtregel::EbeneUnter, schwelle}; }
+constexpr Sichtregel Ohne_Wartung{Sichtregel::NichtWartung};
+constexpr Sichtregel Immer{Sichtregel::Immer};
+// Money moves only at the levels that may move it: items, icons and windows alike.
+constexpr Sichtregel Geldbewegung = unter(Geldbewegung_Ebene);
+// The tests can delete: menu item and icon follow the one rule of the dialog.
+constexpr Sichtregel Integritaet = unter(Datenintegritaet_Ebene);
+
+using Z = Befehlsziel;
+using A = Aufruf;
+using O = Ohne;
+
 constexpr Menuepunkt Datei[] = {
-    {1, "Drucker einstellen"}, {2, "Programminfo"}, {3, "Handbuch"}, {4, "-"},
-    {5, "Einrichtungswechsel"}, {6, "Benutzerwechsel"}, {7, "-"}, {8, "Velkaro verlassen"}};
-constexpr Menuepunkt Dozent[] = {{1, "Dozentendaten pflegen"}, {2, "neuen Dozenten anlegen"},
-                                 {3, "-"}, {4, "Dozentenliste"}, {5, "-"}, {6, "Schriftverkehr"}};
+    {1, "Drucker einstellen", {Z::Drucker}},
+    {2, "Programminfo", {Z::Proginformation}},
+    {3, "Handbuch", {Z::Handbuch}},
+    {4, "-"},
+    {5, "Einrichtungswechsel", {Z::Einrichtungswechsel}},
+    {6, "Benutzerwechsel", {Z::Benutzerwechsel}},
+    {7, "-"},
+    {8, "Velkaro verlassen", {Z::Beenden}}};
+constexpr Menuepunkt Dozent[] = {
+    {1, "Dozentendaten pflegen", {Z::Dozenten, A::Dozenten, 0, O::Datensatz}},
+    {2, "neuen Dozenten anlegen", {Z::Dozenten, A::Dozenten, -1, O::Datensatz}, unter(4)},
+    {3, "-"},
+    {4, "Dozentenliste", {Z::DruckListen, A::Listen, 2, O::Datensatz}},
+    {5, "-"},
+    {6, "Schriftverkehr", {Z::PersonenWahl, A::Listen, 20, O::Datensatz}}};
 constexpr Menuepunkt Teilnehmer[] = {
-    {10, "Teilnehmerdaten pflegen"}, {20, "neuen Teilnehmer anlegen"}, {22, "-"},
-    {24, "Anmeldungen importieren"}, {26, "Anmeldungen"}, {38, "-"}, {40, "Teilnehmerliste"},
-    {50, "Warteliste"}, {60, "personenbez. Auswertungen", "MTListe"}, {70, "-"},
-    {80, "Teilnahmegebühren verbuchen"}, {90, "Teilnahmegebühren einziehen"},
-    {100, "Kontoauszug erstellen"}, {110, "-"}, {120, "Schriftverkehr"}};
+    {10, "Teilnehmerdaten pflegen", {Z::Teilnehmer, A::Teilnehmer, 0, O::Datensatz}},
+    {20, "neuen Teilnehmer anlegen", {Z::Teilnehmer, A::Teilnehmer, -1, O::Datensatz}, unter(4)},
+    {22, "-"},
+    {24, "Anmeldungen importieren", {Z::Anmeldungen_importieren}},
+    {26, "Anmeldungen", {Z::Anmeldungen}},
+    {38, "-"},
+    {40, "Teilnehmerliste", {Z::DruckListen, A::Listen, 1, O::Datensatz}},
+    {50, "Warteliste", {Z::WarteListe, A::Keiner, 0, O::Datensatz}},
+    {60, "personenbez. Auswertungen", {}, unter(3), "MTListe"},
+    {70, "-", {}, unter(3)},
+    {80, "Teilnahmegebühren verbuchen", {Z::Buchungen}, Geldbewegung},
+    {90, "Teilnahmegebühren einziehen", {Z::DATA}, Geldbewegung},
+    {100, "Kontoauszug erstellen", {Z::PersonenWahl, A::Listen, 10, O::Datensatz}},
+    {110, "-"},
+    {120, "Schriftverkehr", {Z::PersonenWahl, A::Listen, 11, O::Datensatz}}};
 constexpr Menuepunkt TListe[] = {
-    {1, "Rückstandsliste"}, {2, "Überzahlungsliste"}, {3, "Liste der offenen Sollstellungen"}};
+    {1, "Rückstandsliste", {Z::DruckListen, A::Listen, 10, O::Datensatz}},
+    {2, "Überzahlungsliste", {Z::DruckListen, A::Listen, 11, O::Datensatz}},
+    {3, "Liste der offenen Sollstellungen", {Z::DruckListen, A::Listen, 12, O::Datensatz}}};
 constexpr Menuepunkt Kurs[] = {
-    {1, "Kursdaten pflegen"}, {2, "neuen Kurs anlegen"}, {3, "-"}, {4, "Kursliste"},
-    {5, "Liste freier Plätze"}, {6, "-"}, {7, "Kurssollstellung"}, {10, "-", "", false},
-    {15, "Kursdaten uploaden (FTP)", "", false}};
+    {1, "Kursdaten pflegen", {Z::Kurswahl, A::Kurs, 0, O::Kurs}},
+    {2, "neuen Kurs anlegen", {Z::Kursbearbeitung, A::Kurs, 0, O::Kurs}, unter(4)},
+    {3, "-"},
+    {4, "Kursliste", {Z::KursListen, A::Listen, 1, O::Datensatz}},
+    {5, "Liste freier Plätze", {Z::KursListen, A::Listen, 2, O::Datensatz}, unter(4)},
+    {6, "-", {}, unter(4)},
+    {7, "Kurssollstellung", {Z::KursSollstellung, A::Kurs, 0, O::Kurs}, Geldbewegung},
+    {10, "-", {}, {}, "", false},
+    {15, "Kursdaten uploaden (FTP)", {}, {}, "", false}};
 constexpr Menuepunkt Statistik[] = {
-    {1, "Kursstatistiken"}, {2, "-"}, {3, "Sollstellungsnachweis"}, {4, "Umsatznachweis"},
-    {5, "Finanzübersicht"}, {6, "-"}, {7, "Rückstandsliste"}, {8, "Überzahlungsliste"},
-    {9, "Liste der offenen Sollstellungen"}};
+    {1, "Kursstatistiken", {Z::KursStatistik}},
+    {2, "-"},
+    {3, "Sollstellungsnachweis", {Z::FinanzListen, A::Listen, 1}},
+    {4, "Umsatznachweis", {Z::FinanzListen, A::Listen, 2}},
+    {5, "Finanzübersicht", {Z::FinanzListen, A::Listen, 3}},
+    {6, "-"},
+    {7, "Rückstandsliste", {Z::DruckListen, A::Listen, 10, O::Datensatz}},
+    {8, "Überzahlungsliste", {Z::DruckListen, A::Listen, 11, O::Datensatz}},
+    {9, "Liste der offenen Sollstellungen", {Z::DruckListen, A::Listen, 12, O::Datensatz}}};
 constexpr Menuepunkt Stamm[] = {
-    {1, "Eigene-Stammdaten"}, {2, "Kursgruppenstruktur", "MKursart"}, {3, "Vorlagenverwaltung"},
-    {4, "-"}, {5, "Benutzerprofil"}, {6, "Passwort"}, {7, "-"}, {8, "Netzwerksperren"},
-    {9, "Benutzersperren"}};
-constexpr Menuepunkt Kursart[] = {{1, "Kursgruppenstruktur definieren"},
-                                  {2, "Kursgruppenstruktur drucken"}};
-constexpr Menuepunkt DB[] = {{1, "Datenbanktools", "MDBTools"}, {2, "Datenintegrität"},
-                             {10, "Sepa-Umstellung"}};
-constexpr Menuepunkt DBTools[] = {{1, "Datenbank reparieren"}, {2, "Datenbank komprimieren"}};
+    {1, "Eigene-Stammdaten", {Z::Stammdaten}},
+    {2, "Kursgruppenstruktur", {}, {}, "MKursart"},
+    {3, "Vorlagenverwaltung", {Z::Vorlagen, A::Vorlagen, 0, O::Empfaenger}, Immer},
+    {4, "-"},
+    {5, "Benutzerprofil", {Z::User}, unter(2)},
+    {6, "Passwort", {Z::Passwort}, Ohne_Wartung},
+    {7, "-", {}, unter(2)},
+    {8, "Netzwerksperren", {Z::Netzwerksperren}, unter(2)},
+    {9, "Benutzersperren", {Z::Benutzersperren}, unter(2)}};
+constexpr Menuepunkt Kursart[] = {
+    {1, "Kursgruppenstruktur definieren", {Z::Kursart, A::Kursart, 0, O::Datensatz}, unter(3)},
+    {2, "Kursgruppenstruktur drucken", {Z::DruckListen, A::Listen, 3, O::Datensatz}}};
+constexpr Menuepunkt DB[] = {
+    {1, "Datenbanktools", {}, {}, "MDBTools"},
+    {2, "Datenintegrität", {Z::Datenintegritaet, A::Kursart, 0, O::Kurs}, Integritaet},
+    // Reachable only through its top menu, so it may stay enabled.
+    {10, "Sepa-Umstellung", {Z::Sepa_Umstellung, A::Kursart, 0, O::Kurs}, {}, "", true, true}};
+// The tool is chosen by the item's index.
+constexpr Menuepunkt DBTools[] = {{1, "Datenbank reparieren", {Z::Datenbankwerkzeuge}},
+                                  {2, "Datenbank komprimieren", {Z::Datenbankwerkzeuge}}};
 
 const Menue Menues[] = {
     {"Menü_Datei", "Datei", "MDatei", Datei},
@@ -46,7 +106,7 @@ const Menue Menues[] = {
     {"Menü_Kurse", "Kursdaten", "MKurs", Kurs},
     {"Menü_Statistik", "Auswertungen", "MStatistik", Statistik},
     {"Menü_Stamm", "Stammdaten", "MStamm", Stamm},
-    {"Menü_DB", "Datenbank", "MDB", DB},
+    {"Menü_DB", "Datenbank", "MDB", DB, unter(4)},
     {"", "personenbez. Auswertungen", "MTListe", TListe},
     {"", "Kursgruppenstruktur", "MKursart", Kursart},
     {"", "Datenbanktools", "MDBTools", DBTools},
@@ -73,36 +133,6 @@ constexpr Symbol Symbole[] = {
 // Positions tried in bar 1 and bar 2.
 constexpr int Leistenplaetze[3] = {0, 8, 10};
 
-constexpr Sichtregel Regeln[] = {
-    {"Picture1(14)", Sichtregel::NichtWartung},
-    {"MStamm(6)", Sichtregel::NichtWartung},
-    {"MStamm(5)", Sichtregel::EbeneUnter, 2},
-    {"MStamm(7)", Sichtregel::EbeneUnter, 2},
-    {"MStamm(8)", Sichtregel::EbeneUnter, 2},
-    {"MStamm(9)", Sichtregel::EbeneUnter, 2},
-    // The tests can delete: menu item and icon follow the one rule of the dialog.
-    {"MDB(2)", Sichtregel::EbeneUnter, Datenintegritaet_Ebene},
-    {"MTeilnehmer(60)", Sichtregel::EbeneUnter, 3},
-    {"MTeilnehmer(70)", Sichtregel::EbeneUnter, 3},
-    {"MKursart(1)", Sichtregel::EbeneUnter, 3},
-    {"MDozent(2)", Sichtregel::EbeneUnter, 4},
-    {"MTeilnehmer(20)", Sichtregel::EbeneUnter, 4},
-    {"MKurs(2)", Sichtregel::EbeneUnter, 4},
-    {"MKurs(5)", Sichtregel::EbeneUnter, 4},
-    {"MKurs(6)", Sichtregel::EbeneUnter, 4},
-    // Money moves only at the levels that may move it: items, icons and windows alike.
-    {"MKurs(7)", Sichtregel::EbeneUnter, Geldbewegung_Ebene},
-    {"MTeilnehmer(80)", Sichtregel::EbeneUnter, Geldbewegung_Ebene},
-    {"MTeilnehmer(90)", Sichtregel::EbeneUnter, Geldbewegung_Ebene},
-    {"Menü_DB", Sichtregel::EbeneUnter, 4},
-    {"Picture1(6)", Sichtregel::EbeneUnter, Geldbewegung_Ebene},
-    {"Picture1(8)", Sichtregel::EbeneUnter, Geldbewegung_Ebene},
-    {"Picture1(15)", Sichtregel::EbeneUnter, Datenintegritaet_Ebene},
-    {"Picture1(16)", Sichtregel::EbeneUnter, Geldbewegung_Ebene},
-    {"MStamm(3)", Sichtregel::Immer},
-    {"Picture1(10)", Sichtregel::Immer},
-};
-
 } // namespace
 
 std::span<const Menue> Menuetabelle() { return Menues; }
@@ -111,6 +141,34 @@ const Menue* Menue_mit_Feld(const QString& feld) {
   for (const Menue& m : Menues)
     if (feld == QLatin1String(m.feld)) return &m;
   return nullptr;
+}
+
+const Menuepunkt* Menuebefehl(const QString& feld, int index) {
+  const Menue* menue = Menue_mit_Feld(feld);
+  if (!menue) return nullptr;
+  for (const Menuepunkt& p : menue->punkte)
+    if (p.index == index) return p.befehl.ziel == Befehlsziel::Keins ? nullptr : &p;
+  return nullptr;
+}
+
+void Vorgaben_setzen(const Befehl& b) {
+  int* modus = nullptr;
+  switch (b.aufruf) {
+  case Aufruf::Keiner: break;
+  case Aufruf::Listen: modus = &G.Aufrufmodus_Listen; break;
+  case Aufruf::Dozenten: modus = &G.Aufrufmodus_Dozenten; break;
+  case Aufruf::Teilnehmer: modus = &G.Aufrufmodus_Teilnehmer; break;
+  case Aufruf::Kurs: modus = &G.Aufrufmodus_Kurs; break;
+  case Aufruf::Kursart: modus = &G.Aufrufmodus_Kursart; break;
+  case Aufruf::Vorlagen: modus = &G.Aufrufmodus_Vorlagen; break;
+  }
+  if (modus) *modus = b.modus;
+  switch (b.ohne) {
+  case Ohne::Nichts: break;
+  case Ohne::Datensatz: G.Datensatz_ID = 0; break;
+  case Ohne::Kurs: G.Kurs_ID = 0; break;
+  case Ohne::Empfaenger: G.Empfaenger_vorgegeben = 0; break;
+  }
 }
 
 std::span<const Symbol> Symboltabelle() { return Symbole; }
@@ -147,10 +205,25 @@ std::array<int, Hoechster_Symbolindex + 1> Icon_Position(
   return links;
 }
 
-std::span<const Sichtregel> Sichtregeln() { return Regeln; }
+std::vector<Sichtelement> Sichtregeln() {
+  std::vector<Sichtelement> regeln;
+  for (const Menue& m : Menues) {
+    if (m.regel.art != Sichtregel::Keine) regeln.push_back({QString::fromUtf8(m.name), m.regel});
+    for (const Menuepunkt& p : m.punkte)
+      if (p.regel.art != Sichtregel::Keine)
+        regeln.push_back({Elementname(QString::fromUtf8(m.feld), p.index), p.regel});
+  }
+  for (const Symbol& s : Symbole) {
+    const Menuepunkt* p = Menuebefehl(QString::fromUtf8(s.feld), s.menuepunkt);
+    if (p && p->regel.art != Sichtregel::Keine)
+      regeln.push_back({Elementname(QStringLiteral("Picture1"), s.index), p->regel});
+  }
+  return regeln;
+}
 
 bool Sichtbar(const Sichtregel& r, int ebene, int benutzernummer) {
   switch (r.art) {
+  case Sichtregel::Keine: return true;
   case Sichtregel::NichtWartung: return benutzernummer != 0;
   case Sichtregel::EbeneUnter: return Ebene_unter(ebene, r.schwelle);
   case Sichtregel::Immer: return true;

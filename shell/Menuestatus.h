@@ -2,6 +2,7 @@
 #include <QString>
 #include <array>
 #include <span>
+#include <vector>
 
 namespace velkaro {
 
@@ -9,13 +10,49 @@ namespace velkaro {
 // it calls, and who sees it. The main window applies the tables; they are checked
 // here without a window.
 
-// One item of a menu array: index and caption ("-" a separator); a non-empty
-// untermenue names the item array of its sub-menu.
+// Who sees an element, by rights level and sign-on; level 0 (no access) counts as
+// the lowest rights.
+struct Sichtregel {
+  enum Art { Keine, NichtWartung, EbeneUnter, Immer } art = Keine;
+  int schwelle = 0;
+};
+// Whether a rights level lies below a threshold; level 0 (no access) never does.
+bool Ebene_unter(int ebene, int schwelle);
+bool Sichtbar(const Sichtregel& regel, int ebene, int benutzernummer);
+
+// What a menu command runs: the window it opens, or the step it takes itself.
+enum class Befehlsziel {
+  Keins,  // separators, sub-menu headers and the item never shown
+  Drucker, Proginformation, Handbuch, Einrichtungswechsel, Benutzerwechsel, Beenden,
+  Dozenten, Teilnehmer, Anmeldungen_importieren, Anmeldungen, WarteListe, Buchungen, DATA,
+  Kurswahl, Kursbearbeitung, KursSollstellung, KursStatistik, DruckListen, KursListen,
+  PersonenWahl, FinanzListen, Stammdaten, Kursart, Vorlagen, User, Passwort, Netzwerksperren,
+  Benutzersperren, Datenintegritaet, Sepa_Umstellung, Datenbankwerkzeuge,
+};
+// The opening values a command sets before its window: the opening mode it gives
+// (one of the shared Aufrufmodus_ values, set to `modus`), and what the window starts
+// without (no record, no course, no recipient given).
+enum class Aufruf { Keiner, Listen, Dozenten, Teilnehmer, Kurs, Kursart, Vorlagen };
+enum class Ohne { Nichts, Datensatz, Kurs, Empfaenger };
+struct Befehl {
+  Befehlsziel ziel = Befehlsziel::Keins;
+  Aufruf aufruf = Aufruf::Keiner;
+  int modus = 0;
+  Ohne ohne = Ohne::Nichts;
+};
+// Sets the command's opening values in the shared state.
+void Vorgaben_setzen(const Befehl& befehl);
+
+// One item of a menu array: index and caption ("-" a separator), its command, who
+// sees it; a non-empty untermenue names the item array of its sub-menu.
 struct Menuepunkt {
   int index;
   const char* text;
+  Befehl befehl = {};
+  Sichtregel regel = {};
   const char* untermenue = "";
-  bool sichtbar = true;  // design visibility
+  bool sichtbar = true;      // design visibility
+  bool immer_frei = false;   // stays enabled while the menus are switched off
 };
 
 struct Menue {
@@ -23,11 +60,16 @@ struct Menue {
   const char* text;
   const char* feld;     // name of the item array
   std::span<const Menuepunkt> punkte;
+  Sichtregel regel = {};
 };
 
-// The seven top menus in menu-bar order, then the three sub-menus.
+// The seven top menus in menu-bar order, then the three sub-menus: the one table of
+// the menu commands, from which menus, their state and the clicks are served.
 std::span<const Menue> Menuetabelle();
 const Menue* Menue_mit_Feld(const QString& feld);
+// The item of a menu array that runs a command; nullptr for every other (separators,
+// sub-menu headers, unknown items).
+const Menuepunkt* Menuebefehl(const QString& feld, int index);
 
 // Icons of the bar: index into Picture1 (0..16; 9 and 13 are never shown).
 struct Symbol {
@@ -51,17 +93,14 @@ std::array<int, Hoechster_Symbolindex + 1> Icon_Position(
     const std::array<bool, Hoechster_Symbolindex + 1>& sichtbar, int x0, int symbolbreite,
     int rahmenbreite);
 
-// Rights-dependent visibility: the element is a menu item ("MStamm(5)"), a whole top
-// menu ("Menü_DB") or an icon ("Picture1(14)").
-struct Sichtregel {
-  const char* element;
-  enum Art { NichtWartung, EbeneUnter, Immer } art;
-  int schwelle = 0;
+// Rights-dependent visibility of the elements that have a rule: menu items
+// ("MStamm(5)"), whole top menus ("Menü_DB") and icons ("Picture1(14)"), an icon
+// following the item whose command it offers.
+struct Sichtelement {
+  QString element;
+  Sichtregel regel;
 };
-std::span<const Sichtregel> Sichtregeln();
-// Whether a rights level lies below a threshold; level 0 (no access) never does.
-bool Ebene_unter(int ebene, int schwelle);
-bool Sichtbar(const Sichtregel& regel, int ebene, int benutzernummer);
+std::vector<Sichtelement> Sichtregeln();
 
 // Name of one element of an array, as the objectName of its control.
 QString Elementname(const QString& feld, int index);

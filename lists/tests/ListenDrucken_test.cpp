@@ -433,3 +433,44 @@ TEST_F(Listen, DialogExportiertMitSuchtextUndPrueftEingaben) {
 }
 
 } // namespace
+
+namespace {
+
+// Which criteria boxes a list kind offers, and whether the search texts are open once
+// the options panel is closed again.
+struct Freigabefall {
+  int art;
+  std::array<bool, 4> kriterien;  // main sort, secondary sort, 1st and 2nd selection
+  bool texte;
+};
+constexpr Freigabefall Freigabefaelle[] = {
+    {1, {true, true, true, true}, true},      {2, {true, true, true, true}, true},
+    {3, {false, true, false, false}, false},  {10, {true, true, true, true}, true},
+    {11, {true, true, true, true}, true},     {12, {false, false, true, false}, false},
+};
+
+// Choosing the list kind and coming back from the options panel give the same boxes.
+TEST_F(Listentest, KriterienNachListenartUndNachDenOptionen) {
+  DruckListen dialog;
+  auto boxen = [&] {
+    return std::array<bool, 4>{dialog.Combo1[1]->isEnabled(), dialog.Combo1[2]->isEnabled(),
+                               dialog.Combo2[0]->isEnabled(), dialog.Combo2[1]->isEnabled()};
+  };
+  for (const Freigabefall& f : Freigabefaelle) {
+    SCOPED_TRACE(f.art);
+    dialog.Combo1[0]->setCurrentIndex(dialog.Combo1[0]->findData(f.art));
+    dialog.Kriterien_einstellen(f.art);
+    EXPECT_EQ(boxen(), f.kriterien);
+    dialog.Command4[0]->click();
+    EXPECT_EQ(boxen(), (std::array<bool, 4>{}));
+    EXPECT_FALSE(dialog.Combo1[0]->isEnabled());
+    EXPECT_FALSE(dialog.Command2->isEnabled());
+    dialog.Command6->click();
+    EXPECT_EQ(boxen(), f.kriterien);
+    EXPECT_TRUE(dialog.Combo1[0]->isEnabled());
+    EXPECT_TRUE(dialog.Command2->isEnabled());
+    for (QLineEdit* t : dialog.Text1) EXPECT_EQ(t->isEnabled(), f.texte);
+  }
+}
+
+} // namespace

@@ -42,11 +42,12 @@ TEST(Integritaetsbefehle, MenuepunktUndSymbolOeffnenDenIntegritaetstest) {
 
 // One rule for the menu item, the icon and the dialog, at every level.
 TEST(Integritaetsbefehle, MenuepunktSymbolUndDialogFolgenEinerRegel) {
+  const auto regeln = Sichtregeln();
   const Sichtregel* punkt = nullptr;
   const Sichtregel* symbol = nullptr;
-  for (const Sichtregel& r : Sichtregeln()) {
-    if (QLatin1String(r.element) == QLatin1String("MDB(2)")) punkt = &r;
-    if (QLatin1String(r.element) == QLatin1String("Picture1(15)")) symbol = &r;
+  for (const Sichtelement& e : regeln) {
+    if (e.element == u"MDB(2)") punkt = &e.regel;
+    if (e.element == u"Picture1(15)") symbol = &e.regel;
   }
   ASSERT_TRUE(punkt && symbol);
   for (int ebene = 0; ebene <= 5; ++ebene) {
