@@ -339,7 +339,7 @@ const Anmeldelistenmodell::Eintrag* Anmeldelistenmodell::holen(int i) const {
 }
 
 void Anmeldelistenmodell::springen(int i) const {
-  int anfang = std::max(0, i - Block / 2);
+  int anfang = std::max(0, std::min(i - Block / 2, anzahl_ - Block));
   const int soll = std::min(Block, anzahl_ - anfang);
   std::vector<Eintrag> neu;
   bool vorn = false;
