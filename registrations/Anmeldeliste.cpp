@@ -412,7 +412,7 @@ void Anmeldelistenmodell::zeile_erneuern(int64_t id) {
     beginRemoveRows({}, alt, alt);
     fenster_.erase(stelle);
     --anzahl_;
-    grenze_ = std::min(grenze_, anzahl_);
+    if (grenze_ > alt) --grenze_;
     endRemoveRows();
     return;
   }

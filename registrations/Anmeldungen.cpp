@@ -470,10 +470,11 @@ void Anmeldungen::ListView1_ColumnClick(int spalte) {
     sortierspalte_ = -1;
     QString feld = spalte == 1 ? QStringLiteral("Anmeldezeitpunkt") : QStringLiteral("Geburtstag");
     Liste_lesen(feld);
-    return;
+  } else {
+    Liste1->sortieren(spalte - 1);
   }
-  sortierspalte_ = spalte - 1;
-  Liste1->sortieren(sortierspalte_);
+  // The order the list really has, also when reading it failed.
+  sortierspalte_ = Liste1->spalte();
 }
 
 void Anmeldungen::Combo1_Click() {
