@@ -115,11 +115,21 @@ QString Anmeldeordnung(const QString& sortierfeld) {
   return QStringLiteral("ifnull(cast([%1] as text), '')").arg(sortierfeld);
 }
 
-std::vector<Anmeldezeile> Anmeldungen_lesen(const Anmeldeabfrage& abfrage) {
+namespace {
+std::vector<Anmeldezeile> alle_lesen(Abfrage& q) {
   std::vector<Anmeldezeile> zeilen;
-  Abfrage q(Anmeldedatenbank(), abfrage.sql, abfrage.werte);
-  while (q.naechste()) zeilen.push_back(Anmeldezeile_aus(q));
+  std::optional<Anmeldefeldstellen> stellen;
+  while (q.naechste()) {
+    if (!stellen) stellen.emplace(q);
+    zeilen.push_back(Anmeldezeile_aus(q, *stellen));
+  }
   return zeilen;
+}
+} // namespace
+
+std::vector<Anmeldezeile> Anmeldungen_lesen(const Anmeldeabfrage& abfrage) {
+  Abfrage q(Anmeldedatenbank(), abfrage.sql, abfrage.werte);
+  return alle_lesen(q);
 }
 
 Anmeldelisteneintrag Anmeldelisteneintrag_aus(const Anmeldezeile& z) {
@@ -206,11 +216,13 @@ QString nach_anker(const std::vector<QString>& ausdruecke, const std::vector<Wer
 
 } // namespace
 
-Anmeldelistenmodell::Eintrag Anmeldelistenmodell::eintrag_aus(const Abfrage& q, size_t schluessel) const {
-  static const char* const namen[] = {"Ordnung0", "Ordnung1"};
+Anmeldelistenmodell::Eintrag Anmeldelistenmodell::eintrag_aus(const Abfrage& q, const Anmeldefeldstellen& stellen,
+                                                             size_t schluessel) const {
   Eintrag e;
-  e.zeile = Anmeldelisteneintrag_aus(Anmeldezeile_aus(q));
-  for (size_t i = 0; i + 1 < schluessel; ++i) e.schluessel.emplace_back(q.text(namen[i]));
+  e.zeile = Anmeldelisteneintrag_aus(Anmeldezeile_aus(q, stellen));
+  // The order keys follow the table's fields.
+  for (size_t i = 0; i + 1 < schluessel; ++i)
+    e.schluessel.emplace_back(q.text(q.spaltenanzahl() - static_cast<int>(schluessel) + 1 + static_cast<int>(i)));
   e.schluessel.emplace_back(static_cast<long long>(e.zeile.id));
   return e;
 }
@@ -231,7 +243,11 @@ Anmeldelistenmodell::lesen(const Eintrag* anker, Richtung richtung, int anzahl, 
   werte.emplace_back(ueberspringen);
   ergebnis.reserve(static_cast<size_t>(anzahl));
   Abfrage q(Anmeldedatenbank(), sql, werte);
-  while (q.naechste()) ergebnis.push_back(eintrag_aus(q, a.size()));
+  std::optional<Anmeldefeldstellen> stellen;
+  while (q.naechste()) {
+    if (!stellen) stellen.emplace(q);
+    ergebnis.push_back(eintrag_aus(q, *stellen, a.size()));
+  }
   gelesen_ += static_cast<int64_t>(ergebnis.size());
   return ergebnis;
 }
@@ -243,7 +259,7 @@ std::optional<Anmeldelistenmodell::Eintrag> Anmeldelistenmodell::lesen(int64_t i
   Abfrage q(Anmeldedatenbank(), auswahl() + QStringLiteral(" and [ID] = ? ;"), werte);
   if (!q.naechste()) return std::nullopt;
   ++gelesen_;
-  return eintrag_aus(q, a.size());
+  return eintrag_aus(q, Anmeldefeldstellen(q), a.size());
 }
 
 int64_t Anmeldelistenmodell::zaehlen(const Eintrag* vor) const {
@@ -437,14 +453,12 @@ void Anmeldelistenmodell::zeile_erneuern(int64_t id) {
 }
 
 std::vector<Anmeldezeile> Anmeldelistenmodell::alle_zeilen() const {
-  std::vector<Anmeldezeile> zeilen;
-  if (!geladen_) return zeilen;
+  if (!geladen_) return {};
   QStringList ordnung;
   for (const QString& s : schluesselausdruecke()) ordnung << s;
   Abfrage q(Anmeldedatenbank(), auswahl() + QStringLiteral(" order by %1;").arg(ordnung.join(QStringLiteral(", "))),
             abfrage_.werte);
-  while (q.naechste()) zeilen.push_back(Anmeldezeile_aus(q));
-  return zeilen;
+  return alle_lesen(q);
 }
 
 int Anmeldelistenmodell::rowCount(const QModelIndex& eltern) const { return eltern.isValid() ? 0 : anzahl_; }
@@ -468,12 +482,18 @@ QVariant Anmeldelistenmodell::headerData(int abschnitt, Qt::Orientation richtung
   return QString::fromUtf8(Anmeldelistenspalten[static_cast<size_t>(abschnitt)].titel);
 }
 
-Anmeldezeile Anmeldezeile_aus(const Abfrage& q) {
+Anmeldefeldstellen::Anmeldefeldstellen(const Abfrage& q) : id(q.spalte("ID")) {
+  for (int i = 0; i < Anmeldespalten; ++i) feld[static_cast<size_t>(i)] = q.spalte(Listenfelder[i]);
+}
+
+Anmeldezeile Anmeldezeile_aus(const Abfrage& q) { return Anmeldezeile_aus(q, Anmeldefeldstellen(q)); }
+
+Anmeldezeile Anmeldezeile_aus(const Abfrage& q, const Anmeldefeldstellen& stellen) {
   Anmeldezeile z;
-  z.id = q.zahl("ID");
+  z.id = q.zahl(stellen.id);
   auto& s = z.spalten;
   for (int i = 0; i < Anmeldespalten; ++i) {
-    const char* feld = Listenfelder[i];
+    const int feld = stellen.feld[static_cast<size_t>(i)];
     QString& t = s[static_cast<size_t>(i)];
     switch (i) {
     case 0: t = Zeitpunkt_zeigen(q.text(feld)); break;
@@ -481,7 +501,7 @@ Anmeldezeile Anmeldezeile_aus(const Abfrage& q) {
     case 11:
     case 23: t = Datum_zeigen(q.text(feld)); break;
     case 16: t = q.text(feld).remove(u' '); break;
-    case 20: t = q.ja(feld) ? QStringLiteral("Ja") : QStringLiteral("Nein"); break;
+    case 20: t = q.zahl(feld) != 0 ? QStringLiteral("Ja") : QStringLiteral("Nein"); break;
     case 22: t = q.istNull(feld) ? QString() : QString::number(q.zahl(feld)); break;
     default: t = q.text(feld);
     }

@@ -48,6 +48,13 @@ struct Anmeldezeile {
 std::vector<Anmeldezeile> Anmeldungen_lesen(const Anmeldeabfrage& abfrage);
 // The row the query stands on ("select *" of the registrations table).
 Anmeldezeile Anmeldezeile_aus(const Abfrage& q);
+// Where the list's fields stand in a query's rows, found once for all its rows.
+struct Anmeldefeldstellen {
+  int id = 0;
+  std::array<int, Anmeldespalten> feld{};
+  explicit Anmeldefeldstellen(const Abfrage& q);
+};
+Anmeldezeile Anmeldezeile_aus(const Abfrage& q, const Anmeldefeldstellen& stellen);
 
 // One row of the workbench list kept compact: the 24 column texts one after another
 // in one string, so that a large list costs one allocation per row.
@@ -138,7 +145,7 @@ private:
     std::vector<Wert> schluessel;  // the order key, the id last
   };
   enum class Richtung { Nach, Vor };
-  Eintrag eintrag_aus(const Abfrage& q, size_t schluessel) const;
+  Eintrag eintrag_aus(const Abfrage& q, const Anmeldefeldstellen& stellen, size_t schluessel) const;
   std::vector<QString> schluesselausdruecke() const;
   QString auswahl() const;
   // Up to anzahl rows after (or before, nearest first) the anchor; without one from
