@@ -39,3 +39,10 @@ CREATE TABLE [Anmeldungen] (
 CREATE INDEX [Anmeldungen_Kurs] ON [Anmeldungen] ([Kursnummer], [Teilnehmer_ID]);
 -- The import refuses a file whose website number is already there.
 CREATE INDEX [Anmeldungen_extern] ON [Anmeldungen] ([extern_id]);
+-- The workbench reads its list a screen at a time in the order it shows: by course
+-- number, then time of registration (or by the time alone), for one status or all.
+-- The keys are the list's own order expressions, so that they are never Null.
+CREATE INDEX [Anmeldungen_Liste] ON [Anmeldungen] ([Status], ifnull([Kursnummer], ''), ifnull(cast([Anmeldezeitpunkt] as text), ''));
+CREATE INDEX [Anmeldungen_Liste_alle] ON [Anmeldungen] (ifnull([Kursnummer], ''), ifnull(cast([Anmeldezeitpunkt] as text), ''));
+CREATE INDEX [Anmeldungen_Zeitpunkt] ON [Anmeldungen] ([Status], ifnull(cast([Anmeldezeitpunkt] as text), ''));
+CREATE INDEX [Anmeldungen_Zeitpunkt_alle] ON [Anmeldungen] (ifnull(cast([Anmeldezeitpunkt] as text), ''));

@@ -6,6 +6,7 @@
 #include "registrations/Anmeldedaten.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <algorithm>
 
 namespace velkaro {
@@ -103,19 +104,32 @@ Anmeldeabfrage Anmeldeabfrage_bauen(const Anmeldefilter& f, const QString& sorti
     sql += QStringLiteral(" ( [ID] <> -1 ) ");
   }
   // Only the two orders the list offers; the field name is never the user's text.
-  const QString sortierung = sortierfeld == u"Geburtstag" ? QStringLiteral("Geburtstag")
-                                                          : QStringLiteral("Anmeldezeitpunkt");
-  a.ordnung = sql.size();
-  sql += QStringLiteral(" order by [%1], [ID] ;").arg(sortierung);
+  a.sortierfeld = sortierfeld == u"Geburtstag" ? QStringLiteral("Geburtstag") : QStringLiteral("Anmeldezeitpunkt");
+  a.filter = sql.mid(QStringLiteral("select * from [Anmeldungen]").size());
+  sql += QStringLiteral(" order by %1, [ID] ;").arg(Anmeldeordnung(a.sortierfeld));
   a.sql = sql;
   return a;
 }
 
-std::vector<Anmeldezeile> Anmeldungen_lesen(const Anmeldeabfrage& abfrage) {
+QString Anmeldeordnung(const QString& sortierfeld) {
+  return QStringLiteral("ifnull(cast([%1] as text), '')").arg(sortierfeld);
+}
+
+namespace {
+std::vector<Anmeldezeile> alle_lesen(Abfrage& q) {
   std::vector<Anmeldezeile> zeilen;
-  Abfrage q(Anmeldedatenbank(), abfrage.sql, abfrage.werte);
-  while (q.naechste()) zeilen.push_back(Anmeldezeile_aus(q));
+  std::optional<Anmeldefeldstellen> stellen;
+  while (q.naechste()) {
+    if (!stellen) stellen.emplace(q);
+    zeilen.push_back(Anmeldezeile_aus(q, *stellen));
+  }
   return zeilen;
+}
+} // namespace
+
+std::vector<Anmeldezeile> Anmeldungen_lesen(const Anmeldeabfrage& abfrage) {
+  Abfrage q(Anmeldedatenbank(), abfrage.sql, abfrage.werte);
+  return alle_lesen(q);
 }
 
 Anmeldelisteneintrag Anmeldelisteneintrag_aus(const Anmeldezeile& z) {
@@ -131,73 +145,334 @@ Anmeldelisteneintrag Anmeldelisteneintrag_aus(const Anmeldezeile& z) {
   return e;
 }
 
-Anmeldezeile Anmeldezeile_von(const Anmeldelisteneintrag& e) {
-  Anmeldezeile z;
-  z.id = e.id;
-  for (int i = 0; i < Anmeldespalten; ++i) z.spalten[static_cast<size_t>(i)] = e.spalte(i).toString();
-  return z;
+namespace {
+
+// The field of each column, as the schema spells it.
+constexpr const char* Listenfelder[Anmeldespalten] = {
+    "Anmeldezeitpunkt", "Status", "Kursnummer", "Nachname", "Vorname", "TeilnehmerNachname",
+    "TeilnehmerVorname", "Anrede", "Strasse", "PLZ", "Ort", "Geburtstag", "Telpriv", "Telmobil",
+    "eMail", "BIC", "IBAN", "Bank", "Kontoinhaber", "Anmerkung", "Uebernahme_in_Kurs",
+    "Bearbeitungsbemerkung", "Teilnehmer_ID", "Kursbeginn"};
+
+// The shown text of a column as the engine computes it, so that the engine orders the
+// rows as their texts compare; empty for the two columns the query orders itself.
+QString Spaltenordnung(int spalte) {
+  if (spalte < 0 || spalte >= Anmeldespalten) return {};
+  const QString feld = QStringLiteral("[%1]").arg(QLatin1String(Listenfelder[spalte]));
+  switch (spalte) {
+  case 0:
+  case 11: return {};
+  case 1: {
+    QString fall = QStringLiteral("case %1").arg(feld);
+    for (int s = Status_offen; s <= Status_abgewiesen; ++s)
+      fall += QStringLiteral(" when %1 then '%2'").arg(s).arg(Status_Listentext(s));
+    return fall + QStringLiteral(" else '' end");
+  }
+  case 16: return QStringLiteral("replace(ifnull(%1, ''), ' ', '')").arg(feld);
+  case 20: return QStringLiteral("case when cast(%1 as integer) <> 0 then 'Ja' else 'Nein' end").arg(feld);
+  case 22: return QStringLiteral("ifnull(cast(cast(%1 as integer) as text), '')").arg(feld);
+  case 23:
+    return QStringLiteral("case when date(substr(%1, 1, 10)) = substr(%1, 1, 10) then substr(%1, 9, 2) || '.' || "
+                          "substr(%1, 6, 2) || '.' || substr(%1, 1, 4) else '' end")
+        .arg(feld);
+  default: return QStringLiteral("ifnull(%1, '')").arg(feld);
+  }
 }
 
-std::vector<Anmeldelisteneintrag> Anmeldelisteneintraege_lesen(const Anmeldeabfrage& abfrage) {
-  std::vector<Anmeldelisteneintrag> zeilen;
-  Abfrage q(Anmeldedatenbank(), abfrage.sql, abfrage.werte);
-  while (q.naechste()) zeilen.push_back(Anmeldelisteneintrag_aus(Anmeldezeile_aus(q)));
-  return zeilen;
+} // namespace
+
+std::vector<QString> Anmeldelistenmodell::schluesselausdruecke() const {
+  std::vector<QString> a;
+  if (spalte_ >= 0) a.push_back(Spaltenordnung(spalte_));
+  a.push_back(Anmeldeordnung(abfrage_.sortierfeld));
+  a.push_back(QStringLiteral("[ID]"));
+  return a;
 }
 
-std::optional<Anmeldelisteneintrag> Anmeldelisteneintrag_lesen(const Anmeldeabfrage& abfrage, int64_t id) {
-  std::vector<Wert> werte = abfrage.werte;
+QString Anmeldelistenmodell::auswahl() const {
+  const std::vector<QString> a = schluesselausdruecke();
+  QString sql = QStringLiteral("select *");
+  for (size_t i = 0; i + 1 < a.size(); ++i) sql += QStringLiteral(", %1 as [Ordnung%2]").arg(a[i]).arg(i);
+  return sql + QStringLiteral(" from [Anmeldungen]") + abfrage_.filter;
+}
+
+namespace {
+
+// " and first >= ? and (keys) > (?, ...)": the rows after (or before) the anchor; the
+// keys are never Null. The bound on the first key alone lets the engine start in the index.
+QString nach_anker(const std::vector<QString>& ausdruecke, const std::vector<Wert>& anker, bool nach,
+                   std::vector<Wert>& werte) {
+  QStringList platz, namen;
+  for (const QString& a : ausdruecke) {
+    namen << a;
+    platz << QStringLiteral("?");
+  }
+  werte.push_back(anker.front());
+  werte.insert(werte.end(), anker.begin(), anker.end());
+  return QStringLiteral(" and %1 %2 ? and (%3) %4 (%5)")
+      .arg(ausdruecke.front(), nach ? u">=" : u"<=", namen.join(QStringLiteral(", ")), nach ? u">" : u"<",
+           platz.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+Anmeldelistenmodell::Eintrag Anmeldelistenmodell::eintrag_aus(const Abfrage& q, const Anmeldefeldstellen& stellen,
+                                                             size_t schluessel) const {
+  Eintrag e;
+  e.zeile = Anmeldelisteneintrag_aus(Anmeldezeile_aus(q, stellen));
+  // The order keys follow the table's fields.
+  for (size_t i = 0; i + 1 < schluessel; ++i)
+    e.schluessel.emplace_back(q.text(q.spaltenanzahl() - static_cast<int>(schluessel) + 1 + static_cast<int>(i)));
+  e.schluessel.emplace_back(static_cast<long long>(e.zeile.id));
+  return e;
+}
+
+std::vector<Anmeldelistenmodell::Eintrag>
+Anmeldelistenmodell::lesen(const Eintrag* anker, Richtung richtung, int anzahl, int ueberspringen) const {
+  std::vector<Eintrag> ergebnis;
+  if (anzahl <= 0) return ergebnis;
+  const std::vector<QString> a = schluesselausdruecke();
+  const bool nach = richtung == Richtung::Nach;
+  QString sql = auswahl();
+  std::vector<Wert> werte = abfrage_.werte;
+  if (anker) sql += nach_anker(a, anker->schluessel, nach, werte);
+  QStringList ordnung;
+  for (const QString& s : a) ordnung << (nach ? s : s + QStringLiteral(" desc"));
+  sql += QStringLiteral(" order by %1 limit ? offset ?;").arg(ordnung.join(QStringLiteral(", ")));
+  werte.emplace_back(anzahl);
+  werte.emplace_back(ueberspringen);
+  ergebnis.reserve(static_cast<size_t>(anzahl));
+  Abfrage q(Anmeldedatenbank(), sql, werte);
+  std::optional<Anmeldefeldstellen> stellen;
+  while (q.naechste()) {
+    if (!stellen) stellen.emplace(q);
+    ergebnis.push_back(eintrag_aus(q, *stellen, a.size()));
+  }
+  gelesen_ += static_cast<int64_t>(ergebnis.size());
+  return ergebnis;
+}
+
+std::optional<Anmeldelistenmodell::Eintrag> Anmeldelistenmodell::lesen(int64_t id) const {
+  const std::vector<QString> a = schluesselausdruecke();
+  std::vector<Wert> werte = abfrage_.werte;
   werte.emplace_back(static_cast<long long>(id));
-  Abfrage q(Anmeldedatenbank(), abfrage.sql.left(abfrage.ordnung) + QStringLiteral(" and [ID] = ? ;"), werte);
+  Abfrage q(Anmeldedatenbank(), auswahl() + QStringLiteral(" and [ID] = ? ;"), werte);
   if (!q.naechste()) return std::nullopt;
-  return Anmeldelisteneintrag_aus(Anmeldezeile_aus(q));
+  ++gelesen_;
+  return eintrag_aus(q, Anmeldefeldstellen(q), a.size());
 }
 
-void Anmeldelistenmodell::setzen(std::vector<Anmeldelisteneintrag> zeilen) {
+int64_t Anmeldelistenmodell::zaehlen(const Eintrag* vor) const {
+  QString sql = QStringLiteral("select count(*) as [n] from [Anmeldungen]") + abfrage_.filter;
+  std::vector<Wert> werte = abfrage_.werte;
+  if (vor) sql += nach_anker(schluesselausdruecke(), vor->schluessel, false, werte);
+  Abfrage q(Anmeldedatenbank(), sql + u';', werte);
+  return q.naechste() ? q.zahl("n") : 0;
+}
+
+void Anmeldelistenmodell::laden(const Anmeldeabfrage& abfrage, int spalte) {
+  const Anmeldeabfrage alt = abfrage_;
+  const int alte_spalte = spalte_;
+  abfrage_ = abfrage;
+  spalte_ = Spaltenordnung(spalte).isEmpty() ? -1 : spalte;
+  int anzahl = 0;
+  std::vector<Eintrag> erste;
+  const int64_t vorher = gelesen_;
+  gelesen_ = 0;
+  try {
+    anzahl = static_cast<int>(zaehlen());
+    erste = lesen(nullptr, Richtung::Nach, std::min(Block, anzahl));
+  } catch (...) {
+    abfrage_ = alt;
+    spalte_ = alte_spalte;
+    gelesen_ = vorher;
+    throw;
+  }
   beginResetModel();
-  zeilen_ = std::move(zeilen);
+  geladen_ = true;
+  anzahl_ = anzahl;
+  grenze_ = anzahl;
+  anfang_ = 0;
+  gestoert_ = false;
+  fenster_.assign(std::make_move_iterator(erste.begin()), std::make_move_iterator(erste.end()));
   endResetModel();
+  if (static_cast<int>(fenster_.size()) < std::min(Block, anzahl)) nachzaehlen_spaeter();
 }
 
 void Anmeldelistenmodell::sortieren(int spalte) {
-  if (spalte < 0 || spalte >= Anmeldespalten) return;
-  emit layoutAboutToBeChanged();
-  std::stable_sort(zeilen_.begin(), zeilen_.end(), [spalte](const Anmeldelisteneintrag& a, const Anmeldelisteneintrag& b) {
-    return a.spalte(spalte).compare(b.spalte(spalte)) < 0;
-  });
-  emit layoutChanged();
+  if (geladen_) laden(abfrage_, spalte);
+  else spalte_ = Spaltenordnung(spalte).isEmpty() ? -1 : spalte;
+}
+
+const Anmeldelisteneintrag* Anmeldelistenmodell::zeile(int i) const {
+  const Eintrag* e = holen(i);
+  return e ? &e->zeile : nullptr;
+}
+
+const Anmeldelistenmodell::Eintrag* Anmeldelistenmodell::holen(int i) const {
+  auto da = [this](int k) { return k >= anfang_ && k < anfang_ + static_cast<int>(fenster_.size()); };
+  if (i < 0 || i >= anzahl_ || i >= grenze_) return nullptr;
+  if (da(i)) return &fenster_[static_cast<size_t>(i - anfang_)];
+  if (gestoert_) return nullptr;
+  try {
+    const int n = static_cast<int>(fenster_.size()), ende = anfang_ + n;
+    if (n > 0 && i >= ende && i < ende + 4 * Block) {
+      // On from the window's last row.
+      const int soll = std::min(i - ende + Block, anzahl_ - ende);
+      std::vector<Eintrag> neu = lesen(&fenster_.back(), Richtung::Nach, soll);
+      for (Eintrag& e : neu) fenster_.push_back(std::move(e));
+      if (static_cast<int>(neu.size()) < soll) {
+        grenze_ = anfang_ + static_cast<int>(fenster_.size());
+        nachzaehlen_spaeter();
+      }
+      while (static_cast<int>(fenster_.size()) > Fenster && anfang_ < i - Block) {
+        fenster_.pop_front();
+        ++anfang_;
+      }
+    } else if (n > 0 && i < anfang_ && i >= anfang_ - 4 * Block) {
+      // Back from the window's first row.
+      const int soll = std::min(anfang_ - i + Block, anfang_);
+      std::vector<Eintrag> neu = lesen(&fenster_.front(), Richtung::Vor, soll);
+      for (Eintrag& e : neu) fenster_.push_front(std::move(e));
+      anfang_ -= static_cast<int>(neu.size());
+      if (static_cast<int>(neu.size()) < soll) {
+        // Fewer rows before it than counted: these are the first ones.
+        anfang_ = 0;
+        nachzaehlen_spaeter();
+      }
+      while (static_cast<int>(fenster_.size()) > Fenster &&
+             anfang_ + static_cast<int>(fenster_.size()) - 1 > i + Block)
+        fenster_.pop_back();
+    } else {
+      springen(i);
+    }
+  } catch (const Fehler& f) {
+    // Asked while the view draws: the message waits until the drawing is done.
+    gestoert_ = true;
+    QTimer::singleShot(0, qApp, [text = f.meldung()] { Meldung(text, Kritisch); });
+  }
+  return da(i) ? &fenster_[static_cast<size_t>(i - anfang_)] : nullptr;
+}
+
+void Anmeldelistenmodell::springen(int i) const {
+  int anfang = std::max(0, std::min(i - Block / 2, anzahl_ - Block));
+  const int soll = std::min(Block, anzahl_ - anfang);
+  std::vector<Eintrag> neu;
+  bool vorn = false;
+  if (anfang > anzahl_ / 2) {
+    // Nearer the end: read backwards from there, passing over fewer rows.
+    const int ueber = anzahl_ - anfang - soll;
+    neu = lesen(nullptr, Richtung::Vor, soll, ueber);
+    std::reverse(neu.begin(), neu.end());
+    if (static_cast<int>(neu.size()) < soll) {
+      anfang = 0;
+      vorn = true;
+    }
+  } else {
+    neu = lesen(nullptr, Richtung::Nach, soll, anfang);
+    if (static_cast<int>(neu.size()) < soll) grenze_ = anfang + static_cast<int>(neu.size());
+  }
+  fenster_.assign(std::make_move_iterator(neu.begin()), std::make_move_iterator(neu.end()));
+  anfang_ = anfang;
+  if (vorn || grenze_ < anzahl_) nachzaehlen_spaeter();
+}
+
+void Anmeldelistenmodell::nachzaehlen_spaeter() const {
+  if (nachzaehlen_geplant_) return;
+  nachzaehlen_geplant_ = true;
+  QTimer::singleShot(0, const_cast<Anmeldelistenmodell*>(this), &Anmeldelistenmodell::nachzaehlen);
+}
+
+void Anmeldelistenmodell::nachzaehlen() {
+  nachzaehlen_geplant_ = false;
+  if (!geladen_) return;
+  int neu = 0;
+  try {
+    neu = static_cast<int>(zaehlen());
+  } catch (const Fehler&) {
+    return;  // the list stays as it is; "neu laden" reads it again
+  }
+  if (neu < anzahl_) {
+    beginRemoveRows({}, neu, anzahl_ - 1);
+    anzahl_ = neu;
+    endRemoveRows();
+  } else if (neu > anzahl_) {
+    beginInsertRows({}, anzahl_, neu - 1);
+    anzahl_ = neu;
+    endInsertRows();
+  }
+  // The rows at hand may stand a place off now: they are read again where they are shown.
+  fenster_.clear();
+  anfang_ = 0;
+  grenze_ = anzahl_;
+  if (anzahl_ > 0) emit dataChanged(index(0, 0), index(anzahl_ - 1, Anmeldespalten - 1));
 }
 
 int Anmeldelistenmodell::zeile_von(int64_t id) const {
-  for (size_t i = 0; i < zeilen_.size(); ++i)
-    if (zeilen_[i].id == id) return static_cast<int>(i);
+  for (size_t i = 0; i < fenster_.size(); ++i)
+    if (fenster_[i].zeile.id == id) return anfang_ + static_cast<int>(i);
   return -1;
 }
 
-void Anmeldelistenmodell::ersetzen(int i, Anmeldelisteneintrag e) {
-  zeilen_[static_cast<size_t>(i)] = std::move(e);
-  emit dataChanged(index(i, 0), index(i, Anmeldespalten - 1));
+void Anmeldelistenmodell::zeile_erneuern(int64_t id) {
+  if (!geladen_) return;
+  const int alt = zeile_von(id);
+  std::optional<Eintrag> neu = lesen(id);
+  if (alt < 0) {
+    // Not at hand (the view went elsewhere): its place is unknown, so the list is read again.
+    laden(abfrage_, spalte_);
+    return;
+  }
+  const auto stelle = fenster_.begin() + (alt - anfang_);
+  if (!neu) {
+    beginRemoveRows({}, alt, alt);
+    fenster_.erase(stelle);
+    --anzahl_;
+    if (grenze_ > alt) --grenze_;
+    endRemoveRows();
+    return;
+  }
+  const bool gleich = std::equal(neu->schluessel.begin(), neu->schluessel.end(), stelle->schluessel.begin(),
+                                 stelle->schluessel.end(),
+                                 [](const Wert& a, const Wert& b) { return a.wert() == b.wert(); });
+  const int ziel = gleich
+                       ? alt
+                       : std::clamp(static_cast<int>(zaehlen(&*neu)), 0, anzahl_ - 1);
+  if (ziel == alt) {
+    *stelle = std::move(*neu);
+    emit dataChanged(index(alt, 0), index(alt, Anmeldespalten - 1));
+    return;
+  }
+  // Moved, so that the selection goes with it.
+  beginMoveRows({}, alt, alt, {}, ziel > alt ? ziel + 1 : ziel);
+  fenster_.erase(stelle);
+  const int n = static_cast<int>(fenster_.size());
+  if (ziel < anfang_) ++anfang_;
+  else if (ziel <= anfang_ + n) fenster_.insert(fenster_.begin() + (ziel - anfang_), std::move(*neu));
+  endMoveRows();
 }
 
-void Anmeldelistenmodell::entfernen(int i) {
-  beginRemoveRows({}, i, i);
-  zeilen_.erase(zeilen_.begin() + i);
-  endRemoveRows();
+std::vector<Anmeldezeile> Anmeldelistenmodell::alle_zeilen() const {
+  if (!geladen_) return {};
+  QStringList ordnung;
+  for (const QString& s : schluesselausdruecke()) ordnung << s;
+  Abfrage q(Anmeldedatenbank(), auswahl() + QStringLiteral(" order by %1;").arg(ordnung.join(QStringLiteral(", "))),
+            abfrage_.werte);
+  return alle_lesen(q);
 }
 
-int Anmeldelistenmodell::rowCount(const QModelIndex& eltern) const {
-  return eltern.isValid() ? 0 : static_cast<int>(zeilen_.size());
-}
+int Anmeldelistenmodell::rowCount(const QModelIndex& eltern) const { return eltern.isValid() ? 0 : anzahl_; }
 
 int Anmeldelistenmodell::columnCount(const QModelIndex& eltern) const {
   return eltern.isValid() ? 0 : Anmeldespalten;
 }
 
 QVariant Anmeldelistenmodell::data(const QModelIndex& index, int rolle) const {
-  if (!index.isValid() || index.row() >= zeilen()) return {};
-  const Anmeldelisteneintrag& e = zeile(index.row());
-  if (rolle == Qt::DisplayRole) return e.spalte(index.column()).toString();
-  if (rolle == TagRolle && index.column() == 0) return QString::number(e.id);
+  if (!index.isValid() || (rolle != Qt::DisplayRole && rolle != TagRolle)) return {};
+  const Anmeldelisteneintrag* e = zeile(index.row());
+  if (!e) return {};
+  if (rolle == Qt::DisplayRole) return e->spalte(index.column()).toString();
+  if (index.column() == 0) return QString::number(e->id);
   return {};
 }
 
@@ -207,34 +482,30 @@ QVariant Anmeldelistenmodell::headerData(int abschnitt, Qt::Orientation richtung
   return QString::fromUtf8(Anmeldelistenspalten[static_cast<size_t>(abschnitt)].titel);
 }
 
-Anmeldezeile Anmeldezeile_aus(const Abfrage& q) {
+Anmeldefeldstellen::Anmeldefeldstellen(const Abfrage& q) : id(q.spalte("ID")) {
+  for (int i = 0; i < Anmeldespalten; ++i) feld[static_cast<size_t>(i)] = q.spalte(Listenfelder[i]);
+}
+
+Anmeldezeile Anmeldezeile_aus(const Abfrage& q) { return Anmeldezeile_aus(q, Anmeldefeldstellen(q)); }
+
+Anmeldezeile Anmeldezeile_aus(const Abfrage& q, const Anmeldefeldstellen& stellen) {
   Anmeldezeile z;
-  z.id = q.zahl("ID");
+  z.id = q.zahl(stellen.id);
   auto& s = z.spalten;
-  s[0] = Zeitpunkt_zeigen(q.text("Anmeldezeitpunkt"));
-  s[1] = q.istNull("Status") ? QString() : Status_Listentext(q.zahl("Status"));
-  s[2] = q.text("Kursnummer");
-  s[3] = q.text("Nachname");
-  s[4] = q.text("Vorname");
-  s[5] = q.text("TeilnehmerNachname");
-  s[6] = q.text("TeilnehmerVorname");
-  s[7] = q.text("Anrede");
-  s[8] = q.text("Strasse");
-  s[9] = q.text("PLZ");
-  s[10] = q.text("Ort");
-  s[11] = Datum_zeigen(q.text("Geburtstag"));
-  s[12] = q.text("Telpriv");
-  s[13] = q.text("Telmobil");
-  s[14] = q.text("eMail");
-  s[15] = q.text("BIC");
-  s[16] = q.text("IBAN").remove(u' ');
-  s[17] = q.text("Bank");
-  s[18] = q.text("Kontoinhaber");
-  s[19] = q.text("Anmerkung");
-  s[20] = q.ja("Uebernahme_in_Kurs") ? QStringLiteral("Ja") : QStringLiteral("Nein");
-  s[21] = q.text("Bearbeitungsbemerkung");
-  s[22] = q.istNull("Teilnehmer_ID") ? QString() : QString::number(q.zahl("Teilnehmer_ID"));
-  s[23] = Datum_zeigen(q.text("Kursbeginn"));
+  for (int i = 0; i < Anmeldespalten; ++i) {
+    const int feld = stellen.feld[static_cast<size_t>(i)];
+    QString& t = s[static_cast<size_t>(i)];
+    switch (i) {
+    case 0: t = Zeitpunkt_zeigen(q.text(feld)); break;
+    case 1: t = q.istNull(feld) ? QString() : Status_Listentext(q.zahl(feld)); break;
+    case 11:
+    case 23: t = Datum_zeigen(q.text(feld)); break;
+    case 16: t = q.text(feld).remove(u' '); break;
+    case 20: t = q.zahl(feld) != 0 ? QStringLiteral("Ja") : QStringLiteral("Nein"); break;
+    case 22: t = q.istNull(feld) ? QString() : QString::number(q.zahl(feld)); break;
+    default: t = q.text(feld);
+    }
+  }
   return z;
 }
 

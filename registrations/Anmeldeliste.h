@@ -21,17 +21,23 @@ struct Anmeldefilter {
 
 // The query of the list with its bound values, or the message that stops it.
 struct Anmeldeabfrage {
+  // The whole query: every registration the filters take, in the query's own order.
   QString sql;
   std::vector<Wert> werte;
   // Set when the list must stay as it is (the period is incomplete or reversed).
   QString abbruch;
   // Shown before the list is read (a selection date that is no date; no rows then).
   QString hinweis;
-  // Where the order clause begins in sql, so that one row can be read with the same filters.
-  qsizetype ordnung = 0;
+  // The conditions alone (" where ..."), bound by werte, and the field of the query's
+  // own order, so that the list can read a part of the rows in another order.
+  QString filter;
+  QString sortierfeld = QStringLiteral("Anmeldezeitpunkt");
 };
 // sortierfeld: "Anmeldezeitpunkt" (also for an empty text) or "Geburtstag".
 Anmeldeabfrage Anmeldeabfrage_bauen(const Anmeldefilter& filter, const QString& sortierfeld);
+// The order key of a date field of the query's own order: its text, Null as "", so
+// that the key is never Null and an index of the template serves it.
+QString Anmeldeordnung(const QString& sortierfeld);
 
 inline constexpr int Anmeldespalten = 24;
 struct Anmeldezeile {
@@ -42,6 +48,13 @@ struct Anmeldezeile {
 std::vector<Anmeldezeile> Anmeldungen_lesen(const Anmeldeabfrage& abfrage);
 // The row the query stands on ("select *" of the registrations table).
 Anmeldezeile Anmeldezeile_aus(const Abfrage& q);
+// Where the list's fields stand in a query's rows, found once for all its rows.
+struct Anmeldefeldstellen {
+  int id = 0;
+  std::array<int, Anmeldespalten> feld{};
+  explicit Anmeldefeldstellen(const Abfrage& q);
+};
+Anmeldezeile Anmeldezeile_aus(const Abfrage& q, const Anmeldefeldstellen& stellen);
 
 // One row of the workbench list kept compact: the 24 column texts one after another
 // in one string, so that a large list costs one allocation per row.
@@ -55,11 +68,6 @@ struct Anmeldelisteneintrag {
   }
 };
 Anmeldelisteneintrag Anmeldelisteneintrag_aus(const Anmeldezeile& z);
-Anmeldezeile Anmeldezeile_von(const Anmeldelisteneintrag& e);
-// The rows of the query, compact; the statement is finished when this returns.
-std::vector<Anmeldelisteneintrag> Anmeldelisteneintraege_lesen(const Anmeldeabfrage& abfrage);
-// The one registration id as the query's filters see it; none when it no longer meets them.
-std::optional<Anmeldelisteneintrag> Anmeldelisteneintrag_lesen(const Anmeldeabfrage& abfrage, int64_t id);
 
 // The list's column headers and width shares (per mille).
 struct Anmeldespalte {
@@ -84,23 +92,47 @@ int Kursbeginn_auffrischen();
 } // namespace velkaro
 
 #include <QAbstractTableModel>
+#include <deque>
 
 namespace velkaro {
 
-// The workbench list: the 24 columns over compact rows; column 0 carries the id in
-// TagRolle. A changed registration is replaced or removed alone.
+// The workbench list, read lazily: it knows how many registrations the filters take
+// and holds a window of rows that follow one another in the list's order; a row
+// outside it is read by key (a block from the window's edge, or from the position)
+// when it is asked for, so that opening and an action cost the same at 1,000 and at
+// 100,000 registrations. The order is the query's own (time of registration or birth
+// date) or the text of one column, then the query's own. Column 0 carries the id in
+// TagRolle. A changed registration is replaced, moved or removed alone.
 class Anmeldelistenmodell : public QAbstractTableModel {
 public:
+  // Rows read at a time (a few screens), and the most the window keeps.
+  static constexpr int Block = 100;
+  static constexpr int Fenster = 8 * Block;
+
   using QAbstractTableModel::QAbstractTableModel;
-  void setzen(std::vector<Anmeldelisteneintrag> zeilen);
-  // Orders the rows by the text of one column (0-based), equal texts keeping their order.
+  // Reads the list afresh: the count and the first block. spalte: the 0-based column
+  // whose text orders the list, -1 the query's own order (also for columns 1 and 12,
+  // which the query orders itself). Throws when the database fails; the list is then
+  // as it was.
+  void laden(const Anmeldeabfrage& abfrage, int spalte);
+  // The same filters in another order, from the start.
   void sortieren(int spalte);
-  const Anmeldelisteneintrag& zeile(int i) const { return zeilen_[static_cast<size_t>(i)]; }
-  int zeilen() const { return static_cast<int>(zeilen_.size()); }
-  // The row of the registration, -1 when it is not listed.
+  int spalte() const { return spalte_; }
+  int zeilen() const { return anzahl_; }
+  // The row at a position, read when it is not at hand; nullptr beyond the end or
+  // when reading failed.
+  const Anmeldelisteneintrag* zeile(int i) const;
+  // The position of a registration among the rows at hand, -1 when it is not there.
   int zeile_von(int64_t id) const;
-  void ersetzen(int i, Anmeldelisteneintrag e);
-  void entfernen(int i);
+  // After an action on a listed registration: reads it again and replaces its row,
+  // moves it where the order now wants it, or removes it when the filters no longer
+  // take it.
+  void zeile_erneuern(int64_t id);
+  // Every row of the list in its order (the export, the batch run); the statement is
+  // finished when this returns.
+  std::vector<Anmeldezeile> alle_zeilen() const;
+  // Rows read from the database since the last load (for tests and measurements).
+  int64_t gelesen() const { return gelesen_; }
 
   int rowCount(const QModelIndex& eltern = {}) const override;
   int columnCount(const QModelIndex& eltern = {}) const override;
@@ -108,7 +140,36 @@ public:
   QVariant headerData(int abschnitt, Qt::Orientation richtung, int rolle = Qt::DisplayRole) const override;
 
 private:
-  std::vector<Anmeldelisteneintrag> zeilen_;
+  struct Eintrag {
+    Anmeldelisteneintrag zeile;
+    std::vector<Wert> schluessel;  // the order key, the id last
+  };
+  enum class Richtung { Nach, Vor };
+  Eintrag eintrag_aus(const Abfrage& q, const Anmeldefeldstellen& stellen, size_t schluessel) const;
+  std::vector<QString> schluesselausdruecke() const;
+  QString auswahl() const;
+  // Up to anzahl rows after (or before, nearest first) the anchor; without one from
+  // the start (or the end), passing over `ueberspringen` rows.
+  std::vector<Eintrag> lesen(const Eintrag* anker, Richtung richtung, int anzahl, int ueberspringen = 0) const;
+  std::optional<Eintrag> lesen(int64_t id) const;
+  int64_t zaehlen(const Eintrag* vor = nullptr) const;
+  const Eintrag* holen(int i) const;
+  void springen(int i) const;
+  // Another workstation changed the rows since the count: counted again after the
+  // current event, and the list's end adjusted.
+  void nachzaehlen_spaeter() const;
+  void nachzaehlen();
+
+  Anmeldeabfrage abfrage_;
+  bool geladen_ = false;
+  int spalte_ = -1;
+  int anzahl_ = 0;
+  mutable std::deque<Eintrag> fenster_;
+  mutable int anfang_ = 0;  // position of the window's first row
+  // Positions from here on had no row when they were read (the list shrank meanwhile).
+  mutable int grenze_ = 0;
+  mutable bool gestoert_ = false, nachzaehlen_geplant_ = false;
+  mutable int64_t gelesen_ = 0;
 };
 
 } // namespace velkaro

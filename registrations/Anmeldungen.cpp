@@ -167,6 +167,10 @@ void Anmeldungen::aufbauen() {
   ListView1->setObjectName(QStringLiteral("ListView1"));
   Liste1 = new Anmeldelistenmodell(this);
   ListView1->setModel(Liste1);
+  // The count follows the list, also when it is found shorter while scrolling.
+  connect(Liste1, &QAbstractItemModel::modelReset, this, &Anmeldungen::Anzahl_zeigen);
+  connect(Liste1, &QAbstractItemModel::rowsRemoved, this, &Anmeldungen::Anzahl_zeigen);
+  connect(Liste1, &QAbstractItemModel::rowsInserted, this, &Anmeldungen::Anzahl_zeigen);
   aufbau->addWidget(ListView1, 1);
   Label2 = new QLabel(QStringLiteral("Datensätze: 0"), this);
   Label2->setObjectName(QStringLiteral("Label2"));
@@ -347,7 +351,6 @@ void Anmeldungen::aufbauen() {
 }
 
 void Anmeldungen::Spalten_definieren() {
-  Liste1->setzen({});
   ListView1->setRootIsDecorated(false);
   ListView1->setUniformRowHeights(true);
   ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -447,26 +450,14 @@ void Anmeldungen::Liste_lesen(QString& Sortierfeld) {
     return;
   }
   if (!abfrage.hinweis.isEmpty()) Meldung(abfrage.hinweis, Kritisch);
-  std::vector<Anmeldelisteneintrag> zeilen;
-  if (!Fehler_melden([&] { zeilen = Anmeldelisteneintraege_lesen(abfrage); })) return;
+  if (!Fehler_melden([&] { Liste1->laden(abfrage, sortierspalte_); })) return;
   sortierfeld_ = Sortierfeld;
-  Liste1->setzen(std::move(zeilen));
-  if (sortierspalte_ >= 0) Liste1->sortieren(sortierspalte_);
-  Anzahl_zeigen();
 }
 
 void Anmeldungen::Anzahl_zeigen() { Label2->setText(QStringLiteral("Datensätze: %1").arg(Liste1->zeilen())); }
 
 void Anmeldungen::Zeile_auffrischen(int64_t id) {
-  const int i = Liste1->zeile_von(id);
-  if (i < 0) return;
-  const Anmeldeabfrage abfrage = Anmeldeabfrage_bauen(Filter(), sortierfeld_);
-  if (!abfrage.abbruch.isEmpty()) return;
-  std::optional<Anmeldelisteneintrag> e;
-  if (!Fehler_melden([&] { e = Anmeldelisteneintrag_lesen(abfrage, id); })) return;
-  if (e) Liste1->ersetzen(i, std::move(*e));
-  else Liste1->entfernen(i);
-  Anzahl_zeigen();
+  Fehler_melden([&] { Liste1->zeile_erneuern(id); });
 }
 
 int Anmeldungen::Auswahlzeile() const {
@@ -479,10 +470,11 @@ void Anmeldungen::ListView1_ColumnClick(int spalte) {
     sortierspalte_ = -1;
     QString feld = spalte == 1 ? QStringLiteral("Anmeldezeitpunkt") : QStringLiteral("Geburtstag");
     Liste_lesen(feld);
-    return;
+  } else {
+    Liste1->sortieren(spalte - 1);
   }
-  sortierspalte_ = spalte - 1;
-  Liste1->sortieren(sortierspalte_);
+  // The order the list really has, also when reading it failed.
+  sortierspalte_ = Liste1->spalte();
 }
 
 void Anmeldungen::Combo1_Click() {
@@ -619,9 +611,9 @@ void Anmeldungen::Werkbank_sperren(bool sperren, bool manuell) {
 }
 
 void Anmeldungen::ListView1_DblClick() {
-  const int i = Auswahlzeile();
-  if (i < 0) return;
-  const Anmeldelisteneintrag& zeile = Liste1->zeile(i);
+  const Anmeldelisteneintrag* gewaehlt = Liste1->zeile(Auswahlzeile());
+  if (!gewaehlt) return;
+  const Anmeldelisteneintrag& zeile = *gewaehlt;
   Rahmen_zentrieren(this, Frame1, 8000, 4600);
   Frame1->show();
   Command7->setEnabled(false);
@@ -828,11 +820,9 @@ void Anmeldungen::Command9_Click() {
                             .join(u'\n');
   Serienergebnis ergebnis;
   if (Meldung(frage, Frage + JaNein) == AntwortJa) {
-    std::vector<Anmeldezeile> zeilen;
-    zeilen.reserve(static_cast<size_t>(Liste1->zeilen()));
-    for (int i = 0; i < Liste1->zeilen(); ++i) zeilen.push_back(Anmeldezeile_von(Liste1->zeile(i)));
     Sanduhr sanduhr;
-    Fehler_melden([&] { ergebnis = Serienverarbeitung(zeilen, Pruef_Teilnehmer_ID); });
+    // The rows are read whole first; the statement is done before the run writes.
+    Fehler_melden([&] { ergebnis = Serienverarbeitung(Liste1->alle_zeilen(), Pruef_Teilnehmer_ID); });
   }
   Meldung(Serienergebnis_Text(ergebnis), Information);
   Liste_lesen();
@@ -856,8 +846,7 @@ bool Anmeldungen::Daten_nach_Excel() {
             {QStringLiteral("Kursnummer:"), Combo2->currentText()},
             {QStringLiteral("Selektierung:"), selektierung},
             {QStringLiteral("Stand:"), G.Tagesdatum}};
-  m.zeilen.reserve(static_cast<size_t>(Liste1->zeilen()));
-  for (int i = 0; i < Liste1->zeilen(); ++i) m.zeilen.push_back(Anmeldezeile_von(Liste1->zeile(i)).spalten);
+  for (Anmeldezeile& z : Liste1->alle_zeilen()) m.zeilen.push_back(std::move(z.spalten));
   // A file of its own for every export, so an export still open is never overwritten.
   const QString ordner = Listenexportordner();
   const QString pfad = ordner + QStringLiteral("Anmeldungsliste_%1.xlsx")

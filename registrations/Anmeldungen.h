@@ -97,8 +97,8 @@ private:
   void Einstellungen_laden();
   // Locks the workbench while a frame is open (sperren) or frees it again.
   void Werkbank_sperren(bool sperren, bool manuell);
-  // Reads the one registration again after a change: its row is replaced, or removed
-  // when it no longer meets the filters.
+  // Reads the one registration again after a change: its row is replaced, moved where
+  // the list's order wants it, or removed when it no longer meets the filters.
   void Zeile_auffrischen(int64_t id);
   void Anzahl_zeigen();
   // The selected row of the list, -1 none.

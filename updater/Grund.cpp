@@ -500,6 +500,16 @@ void lastschriftlauf_vermerken(Datenbank& db) {
                 .arg(klammern(*tabelle)));
 }
 
+// Closes the database and shows what went wrong; false.
+bool aktualisierung_gescheitert(const QString& datenbank, const std::exception& e) {
+  Datenbank::schliessen(datenbank);
+  const auto* f = dynamic_cast<const Fehler*>(&e);
+  QString text = QStringLiteral("Beim Datenbankupdate trat ein Fehler auf.");
+  text += QStringLiteral("\n\n%1\n%2").arg(datenbank, f ? f->meldung() : QString::fromLocal8Bit(e.what()));
+  Meldung(text, Kritisch, QString::fromUtf8(Updatetitel));
+  return false;
+}
+
 } // namespace
 
 void Aktualisierung_Eingriff_setzen(std::function<void(const QString&, int)> e) { eingriff() = std::move(e); }
@@ -527,12 +537,35 @@ bool Datenbank_aktualisieren(const QString& datenbank, const QString& passwort, 
     Datenbank::schliessen(datenbank);
     return true;
   } catch (const std::exception& e) {
+    return aktualisierung_gescheitert(datenbank, e);
+  }
+}
+
+bool Anmeldedatenbank_aktualisieren(const QString& datenbank) {
+  try {
+    auto db = Datenbank::oeffnen(datenbank, QString());
+    {
+      Transaktion t(*db);
+      const auto tabelle = tabellenname(*db, QStringLiteral("Anmeldungen"));
+      const auto f = tabelle ? felder(*db, *tabelle) : std::vector<Feld>{};
+      if (tabelle && finden(f, QStringLiteral("Status")) && finden(f, QStringLiteral("Kursnummer")) &&
+          finden(f, QStringLiteral("Anmeldezeitpunkt"))) {
+        // The workbench reads its list a screen at a time by these keys (as the template has them).
+        const QString schluessel[][2] = {
+            {QStringLiteral("Anmeldungen_Liste"), QStringLiteral("[Status], ifnull([Kursnummer], ''), ifnull(cast([Anmeldezeitpunkt] as text), '')")},
+            {QStringLiteral("Anmeldungen_Liste_alle"), QStringLiteral("ifnull([Kursnummer], ''), ifnull(cast([Anmeldezeitpunkt] as text), '')")},
+            {QStringLiteral("Anmeldungen_Zeitpunkt"), QStringLiteral("[Status], ifnull(cast([Anmeldezeitpunkt] as text), '')")},
+            {QStringLiteral("Anmeldungen_Zeitpunkt_alle"), QStringLiteral("ifnull(cast([Anmeldezeitpunkt] as text), '')")},
+        };
+        for (const auto& [name, spalten] : schluessel)
+          db->skript(QStringLiteral("CREATE INDEX IF NOT EXISTS [%1] ON %2 (%3);").arg(name, klammern(*tabelle), spalten));
+      }
+      t.bestaetigen();
+    }
     Datenbank::schliessen(datenbank);
-    const auto* f = dynamic_cast<const Fehler*>(&e);
-    QString text = QStringLiteral("Beim Datenbankupdate trat ein Fehler auf.");
-    text += QStringLiteral("\n\n%1\n%2").arg(datenbank, f ? f->meldung() : QString::fromLocal8Bit(e.what()));
-    Meldung(text, Kritisch, QString::fromUtf8(Updatetitel));
-    return false;
+    return true;
+  } catch (const std::exception& e) {
+    return aktualisierung_gescheitert(datenbank, e);
   }
 }
 

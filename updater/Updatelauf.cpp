@@ -574,6 +574,8 @@ void Update_durchfuehren(Laufwerte& l) {
     if (!Datenbank_aktualisieren(P, passwort, l.Version[2])) l.GlobalFehler = 1;
     Datenbank_komprimieren(l.Fehler, P, DB_Kennwort(kennwortversion));
     if (l.Fehler != 0) l.GlobalFehler = 1;
+    const QString A = finden(D, QString::fromLatin1(Anmeldedatenbank_Datei));
+    if (QFileInfo(A).isFile() && !Anmeldedatenbank_aktualisieren(A)) l.GlobalFehler = 1;
   }
   // From now on the program opens every database with the new pages first.
   if (alle_umgestellt) {

@@ -267,3 +267,28 @@ TEST_F(Datenbankpflege, BuchungenErhaltenDenLastschriftlauf) {
   ASSERT_TRUE(Datenbank_aktualisieren(db, pw, 7070000));
   EXPECT_EQ(schema(db, pw), s);
 }
+
+// A registrations database laid out before the workbench read its list by key gets the
+// indexes of the template, its rows untouched; a second run changes nothing.
+TEST_F(Datenbankpflege, AnmeldungenErhaltenDieIndizesDerListe) {
+  const QString db = inst.programmordner() + QStringLiteral("E001/Anmeldungen.mdb");
+  const QString indizes = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN "
+                                         "('Anmeldungen_Liste', 'Anmeldungen_Liste_alle', 'Anmeldungen_Zeitpunkt', "
+                                         "'Anmeldungen_Zeitpunkt_alle');");
+  ASSERT_EQ(zahl(db, {}, indizes), 4);  // as the template lays it out
+  {
+    auto d = Datenbank::oeffnen(db, {});
+    d->skript(QStringLiteral("DROP INDEX [Anmeldungen_Liste]; DROP INDEX [Anmeldungen_Liste_alle]; "
+                             "DROP INDEX [Anmeldungen_Zeitpunkt]; DROP INDEX [Anmeldungen_Zeitpunkt_alle];"
+                             "INSERT INTO [Anmeldungen] ([Kursnummer], [Status]) VALUES ('K1', 0), (NULL, 1);"));
+  }
+  Datenbank::schliessen(db);
+  ASSERT_EQ(zahl(db, {}, indizes), 0);
+  ASSERT_TRUE(Anmeldedatenbank_aktualisieren(db));
+  EXPECT_EQ(zahl(db, {}, indizes), 4);
+  EXPECT_EQ(zahl(db, {}, QStringLiteral("SELECT count(*) FROM [Anmeldungen];")), 2);
+  const QStringList s = schema(db, {});
+  ASSERT_TRUE(Anmeldedatenbank_aktualisieren(db));
+  EXPECT_EQ(schema(db, {}), s);
+  EXPECT_TRUE(rekorder.texte().isEmpty());
+}

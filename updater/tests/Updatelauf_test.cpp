@@ -289,6 +289,15 @@ TEST(Updatelauf, FilesByScope) {
   // The registrations of a facility stay; the package brings one for a facility without.
   schreiben(paket.pfad() + QStringLiteral("Anmeldungen.mdb"), "leer");
   QFile::remove(T + QStringLiteral("E002/Anmeldungen.mdb"));
+  // Registrations laid out before the workbench read its list by key get its index.
+  const QString anmeldungen = T + QStringLiteral("E001/Anmeldungen.mdb");
+  const QString liste = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Anmeldungen_Liste';");
+  {
+    auto d = Datenbank::oeffnen(anmeldungen, {});
+    d->skript(QStringLiteral("DROP INDEX [Anmeldungen_Liste];"));
+  }
+  Datenbank::schliessen(anmeldungen);
+  ASSERT_EQ(zahl(anmeldungen, {}, liste), 0);
   // A running program keeps reading its old file.
   schreiben(T + QStringLiteral("velkaro"), "alt");
   QFile::setPermissions(T + QStringLiteral("velkaro"), QFileDevice::ReadOwner);
@@ -308,6 +317,7 @@ TEST(Updatelauf, FilesByScope) {
   EXPECT_TRUE(QFileInfo::exists(T + QStringLiteral("E000/netz.new")));
   EXPECT_FALSE(QFileInfo::exists(T + QStringLiteral("E001/netz.new")));
   EXPECT_NE(lesen(T + QStringLiteral("E001/Anmeldungen.mdb")), QByteArray("leer"));
+  EXPECT_EQ(zahl(anmeldungen, {}, liste), 1);
   EXPECT_EQ(lesen(T + QStringLiteral("E002/Anmeldungen.mdb")), QByteArray("leer"));
   for (const char* e : {"E000", "E001", "E002"})
     EXPECT_EQ(lesen(T + QLatin1String(e) + QStringLiteral("/vorlagen/Brief.docx")), QByteArray("brief")) << e;
