@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <stdexcept>
+#include <vector>
 
 namespace velkaro::bench {
 
@@ -52,6 +53,19 @@ private:
 // A text column as the program's reads give it.
 inline QString Rohtext(sqlite3_stmt* st, int i) {
   return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+}
+
+// The values a program's statement binds, bound on a bare statement.
+inline void Werte_binden(sqlite3_stmt* st, const std::vector<Wert>& werte) {
+  int i = 0;
+  for (const Wert& w : werte) {
+    ++i;
+    if (const auto* z = std::get_if<int64_t>(&w.wert())) sqlite3_bind_int64(st, i, *z);
+    else if (const auto* t = std::get_if<QString>(&w.wert())) {
+      const QByteArray b = t->toUtf8();
+      sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    } else sqlite3_bind_null(st, i);
+  }
 }
 
 } // namespace velkaro::bench
