@@ -15,18 +15,15 @@
 #include "output/tests/Berichtshilfe.h"
 
 #include <QFile>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QPicture>
-#include <QProcess>
 #include <benchmark/benchmark.h>
 
+#include "bench/Blatt.h"
 #include "bench/Rohverbindung.h"
 #include "bench/Teilnehmerbestand.h"
 
 #include <cmath>
 #include <memory>
-#include <optional>
 #include <vector>
 
 using namespace velkaro;
@@ -118,61 +115,6 @@ std::array<std::array<QString, 3>, 4> Zellen(const Person& p, int nummer) {
            {p.telefon, p.telefon_gesch, p.email}}};
 }
 
-// A page in millimetres on a plain painter: texts in Arial at a size in points of the page.
-struct Blatt {
-  QPainter maler;
-  double pxProMm = 1, versatzX = 0, versatzY = 0, dpi = 96;
-  QPaintDevice* geraet = nullptr;
-  int groesse = -1, stil = -1;
-  QFont schrift;
-  std::optional<QFontMetricsF> metrik;
-
-  void geraet_setzen(QPaintDevice* g, double px_pro_mm, double dx, double dy) {
-    geraet = g;
-    pxProMm = px_pro_mm;
-    versatzX = dx;
-    versatzY = dy;
-    dpi = g->logicalDpiY();
-    groesse = -1;
-  }
-  const QFontMetricsF& schrift_setzen(int g, int s) {
-    if (g != groesse || s != stil || !metrik) {
-      QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-      schrift = QFont(QStringLiteral("Arial"));
-      schrift.setStyleStrategy(QFont::PreferOutline);
-      schrift.setPointSizeF(g * pxProMm * 25.4 / dpi);
-      schrift.setBold(s & 1);
-      schrift.setItalic(s & 2);
-      metrik.emplace(schrift, geraet);
-      groesse = g;
-      stil = s;
-    }
-    if (maler.isActive() && maler.font() != schrift) maler.setFont(schrift);
-    return *metrik;
-  }
-  double zeilenhoehe(int g) { return schrift_setzen(g, 0).height() / pxProMm; }
-  double px(double x) const { return (x - versatzX) * pxProMm; }
-  double py(double y) const { return (y - versatzY) * pxProMm; }
-  // Aligned left (0), right (1) or centred (2) at x; cut to `breite` mm when wider.
-  void text(QString t, double x, double y, int g, int s, int ausrichtung = 0, int breite = 0) {
-    const QFontMetricsF& m = schrift_setzen(g, s);
-    double w = m.horizontalAdvance(t) / pxProMm;
-    while (breite > 0 && w > breite && !t.isEmpty()) {
-      t.chop(1);
-      w = m.horizontalAdvance(t) / pxProMm;
-    }
-    const double x0 = ausrichtung == 0 ? x : ausrichtung == 1 ? x - w : x - w / 2;
-    maler.drawText(QPointF(px(x0), py(y) + m.ascent()), t);
-  }
-  void linie(double x1, double y1, double x2, double y2, double stift) {
-    maler.setPen(QPen(Qt::black, stift, Qt::SolidLine, Qt::FlatCap));
-    maler.drawLine(QPointF(px(x1), py(y1)), QPointF(px(x2), py(y2)));
-  }
-  void fuellen(double x, double y, double b, double h, QColor c) {
-    maler.fillRect(QRectF(px(x), py(y), b * pxProMm, h * pxProMm), c);
-  }
-};
-
 struct Spalten {
   int x[4];
   int breite[4];
@@ -183,36 +125,16 @@ const char* const Titel[4][3] = {{"lfd Nr", "ID", "Name"},
                                  {"Geburtsdatum", "extern / intern", ""},
                                  {"Telefon (priv.)", "Telefon (gesch.)", "Email"}};
 
-// The printed list: landscape A4 at 1,200 dpi inside the PDF margins of a printer.
+// The printed list.
 void Roh_drucken(const std::vector<Person>& personen, const QString& pdf) {
-  QPdfWriter w(pdf);
-  w.setResolution(1200);
-  w.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(5, 6, 5, 6),
-                              QPageLayout::Millimeter));
-  const QRectF flaeche = w.pageLayout().paintRect(QPageLayout::Millimeter);
-  const int R = int(std::floor(0.97 * flaeche.width())), H = int(std::floor(0.95 * flaeche.height())), L = 10;
-  Blatt b;
-  b.geraet_setzen(&w, w.resolution() / 25.4, 0, 0);
-  b.maler.begin(&w);
-  const double stift = 3 * w.resolution() / 600.0;
+  bench::Druckblatt d(pdf);
+  bench::Blatt& b = d.b;
+  const int R = d.R, H = d.H, L = 10;
   const Spalten s{{L + 1, L + 80, L + 160, R - 1}, {78, 78, R - 1 - L - 160 - 50, 0}, {0, 0, 0, 1}};
   const int lh = int(std::nearbyint(b.zeilenhoehe(9)));
-  const QString kopf = G.Benutzername + QStringLiteral(" an ") + Rechnername();
   int seite = 0, y = 0;
   const auto koepfe = [&] {
-    ++seite;
-    y = 6;
-    b.linie(L, y + 6, R - 24, y + 6, stift);
-    b.text(QStringLiteral("Velkaro"), L + 3, y - 1, 14, 3);
-    b.text(G.Einrichtungsnamen[0][1], R - 24, y, 10, 1, 1, 120);
-    b.text(kopf, L, H - 3, 8, 0);
-    b.text(G.Tagesdatum + QStringLiteral(" / ") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), R, H - 3, 8,
-           0, 1);
-    b.text(QStringLiteral("Seite ") + QString::number(seite), R / 2.0, H - 3, 8, 0, 2);
-    b.linie(L, H - 4, R, H - 4, stift);
-    y += 10;
-    b.text(QStringLiteral("Liste aller Teilnehmer"), L, y, 12, 1);
-    y += 10;
+    y = d.kopf(L, 0, ++seite, QStringLiteral("Liste aller Teilnehmer"));
     b.fuellen(L, y, R - L, 13, QColor(255, 255, 160));
     y += 1;
     for (int c = 0; c < 4; ++c)
@@ -224,28 +146,26 @@ void Roh_drucken(const std::vector<Person>& personen, const QString& pdf) {
   int nummer = 0;
   for (const Person& p : personen) {
     if (y + 3 * lh + 2 > H - 4) {
-      w.newPage();
+      d.neue_seite();
       koepfe();
     }
     const auto zellen = Zellen(p, ++nummer);
     for (int c = 0; c < 4; ++c)
       for (int z = 0; z < 3; ++z) b.text(zellen[size_t(c)][size_t(z)], s.x[c], y + z * lh, 9, 0, s.ausrichtung[c], s.breite[c]);
     y += 3 * lh + 1;
-    b.linie(L, y, R, y, stift);
+    b.linie(L, y, R, y, d.stift);
     y += 1;
   }
-  b.maler.end();
+  d.beenden();
 }
 
-// The preview's geometry of a landscape page: 96 dpi, the page shown from its offset.
-constexpr double VorschauPxProMm = 56.7 / 15;
-constexpr int VorschauR = 217, VorschauH = 149, VorschauL = 20;
+constexpr int VorschauL = 20;
 constexpr int Vorschauseiten = Anzeige_Seitenplaetze;
 
 int Vorschau_zeilenhoehe() {
   QPicture messung;
-  Blatt b;
-  b.geraet_setzen(&messung, VorschauPxProMm, 800 / 56.7, 830 / 56.7);
+  bench::Blatt b;
+  bench::Vorschaublatt(b, messung);
   return int(std::nearbyint(b.zeilenhoehe(7)));
 }
 
@@ -253,7 +173,7 @@ int Vorschau_zeilenhoehe() {
 int Zeilen_je_Vorschauseite() {
   const int bedarf = 3 * Vorschau_zeilenhoehe() + 1;
   int n = 0;
-  for (int y = 54; y + bedarf <= VorschauH - 4; y += bedarf) ++n;
+  for (int y = 54; y + bedarf <= bench::VorschauH - 4; y += bedarf) ++n;
   return n;
 }
 
@@ -261,28 +181,16 @@ int Zeilen_je_Vorschauseite() {
 // between rules, rows shaded in turn, the foot line with its texts.
 std::vector<std::unique_ptr<QPicture>> Roh_vorschau(const std::vector<Person>& personen) {
   std::vector<std::unique_ptr<QPicture>> seiten;
-  const int L = VorschauL, R = VorschauR, H = VorschauH;
+  const int L = VorschauL, R = bench::VorschauR, H = bench::VorschauH;
   const Spalten s{{L + 1, L + 60, L + 120, R - 1}, {58, 58, R - 1 - L - 120 - 40, 0}, {0, 0, 0, 1}};
-  const QString fuss = QStringLiteral("Velkaro %1.%2.%3 / ")
-                           .arg(VELKARO_VERSION_MAJOR)
-                           .arg(VELKARO_VERSION_MINOR)
-                           .arg(VELKARO_VERSION_PATCH) +
-                       G.Benutzername + QStringLiteral(" / ") + Rechnername();
-  Blatt b;
+  bench::Blatt b;
   int y = 0, band = -1, lh = 0;
   const auto beginnen = [&] {
     seiten.push_back(std::make_unique<QPicture>());
-    b.geraet_setzen(seiten.back().get(), VorschauPxProMm, 800 / 56.7, 830 / 56.7);
+    bench::Vorschaublatt(b, *seiten.back());
     b.maler.begin(seiten.back().get());
     lh = int(std::nearbyint(b.zeilenhoehe(7)));
-    y = 22;
-    b.fuellen(L, y, R - 20 - L, 6, QColor(240, 240, 240));
-    b.linie(L, H - 4, R, H - 4, 1);
-    b.text(fuss, L, H - 3, 7, 0);
-    b.text(QStringLiteral("Datum ") + G.Tagesdatum, R, H - 3, 7, 0, 1);
-    y += 10;
-    b.text(QStringLiteral("Liste aller Teilnehmer"), L, y, 10, 1);
-    y += 10;
+    y = bench::Vorschaukopf(b, L, 12, QStringLiteral("Liste aller Teilnehmer"), 10);
     b.fuellen(L, y, R - L, 10, QColor(255, 255, 160));
     b.linie(L, y, R, y, 1);
     b.linie(L, y + 10, R, y + 10, 1);
@@ -397,34 +305,6 @@ void Roh_Vorschau(benchmark::State& state) {
 
 // ---- both sides give the same list ----
 
-QString pdf_text(const QString& pdf, int von, int bis) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(von),
-                                        QStringLiteral("-l"), QString::number(bis), pdf, QStringLiteral("-")});
-  p.waitForFinished(600000);
-  QString t = QString::fromUtf8(p.readAllStandardOutput());
-  // The foot's clock time differs between the two runs.
-  static const QRegularExpression uhr(QStringLiteral("\\d\\d:\\d\\d:\\d\\d"));
-  return t.replace(uhr, QStringLiteral("hh:mm:ss"));
-}
-
-int pdf_seiten(const QString& pdf) {
-  QProcess p;
-  p.start(QStringLiteral("pdfinfo"), {pdf});
-  p.waitForFinished(60000);
-  static const QRegularExpression seiten(QStringLiteral("Pages:\\s+(\\d+)"));
-  return seiten.match(QString::fromUtf8(p.readAllStandardOutput())).captured(1).toInt();
-}
-
-// The preview's pages as images (the 1st, the 2nd and the last).
-QImage bild(const QPicture& seite) {
-  QImage img(QSize(qRound(11850 / 15.0), qRound(std::floor(11850 / std::sqrt(2.0)) / 15.0)), QImage::Format_RGB32);
-  img.fill(Qt::white);
-  QPainter p(&img);
-  p.drawPicture(QPointF(0, 0), seite);
-  return img;
-}
-
 void Gleichheit(benchmark::State& state) {
   test::Anwendung();
   QString fehler;
@@ -449,7 +329,7 @@ void Gleichheit(benchmark::State& state) {
     Liste_Teilnehmer(Ziel_Drucker, kurz, {});
     Druck_in_PDF_umleiten({});
     Roh_drucken(personen, b);
-    if (pdf_seiten(a) != pdf_seiten(b) || pdf_text(a, 1, 1000) != pdf_text(b, 1, 1000))
+    if (bench::Pdf_seiten(a) != bench::Pdf_seiten(b) || bench::Pdf_text(a) != bench::Pdf_text(b))
       fehler += QStringLiteral("printed pages differ; ");
   }
   {
@@ -460,7 +340,7 @@ void Gleichheit(benchmark::State& state) {
     while (Vorschauseite(gespeichert + 1)) ++gespeichert;
     if (gespeichert != int(seiten.size())) fehler += QStringLiteral("preview page counts differ; ");
     for (int s : {1, 2, gespeichert})
-      if (s <= gespeichert && Vorschauseite_als_Bild(s) != bild(*seiten[size_t(s - 1)]))
+      if (s <= gespeichert && Vorschauseite_als_Bild(s) != bench::Vorschaubild(*seiten[size_t(s - 1)]))
         fehler += QStringLiteral("preview page %1 differs; ").arg(s);
     Vorschauseiten_freigeben();
   }
