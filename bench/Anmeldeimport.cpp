@@ -16,8 +16,9 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <cstring>
+#include "bench/Rohverbindung.h"
+
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -95,35 +96,28 @@ QByteArray iso(const QString& datum) {
   return (datum.mid(6, 4) + u'-' + datum.mid(3, 2) + u'-' + datum.left(2)).toUtf8();
 }
 
-// The same files imported on the bare engine as the import does it: each file read and
+// The same files imported on bare connections (the main database's for the course
+// starts, the registrations database's for the rest) as the import does it: each file read and
 // decoded, its line split, the course's start looked up, the registration looked for
 // by its external id and inserted, each file in a savepoint of a batch committed every
 // 500 files or 100 ms, and the batch's files then moved into the archive.
 void Import_roh(benchmark::State& state) {
   Umgebung& u = umgebung();
   const QByteArray pfad = QFile::encodeName(G.Einrichtungsordner + QString::fromLatin1(Anmeldedatenbank_Datei));
-  sqlite3* haupt = Hauptdatenbank().roh();
+  bench::Rohverbindung haupt(G.Datenbankpfad, G.Datenbankpasswort);
   for (auto _ : state) {
     state.PauseTiming();
     u.leeren();
     u.dateien_schreiben();
     Datenbank::schliessen(QString::fromLocal8Bit(pfad));
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(pfad.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-      throw std::runtime_error("open");
-    // The schema names the program's collation; the bare engine gets a plain binary one.
-    sqlite3_create_collation(db, "VELKARO", SQLITE_UTF8, nullptr,
-                             [](void*, int n1, const void* a, int n2, const void* b) {
-                               const int c = std::memcmp(a, b, static_cast<size_t>(std::min(n1, n2)));
-                               return c != 0 ? c : n1 - n2;
-                             });
+    auto db = std::make_unique<bench::Rohverbindung>(QString::fromLocal8Bit(pfad), QString());
     state.ResumeTiming();
     sqlite3_stmt* kurs = nullptr;
     sqlite3_prepare_v2(haupt, "select [kur_beginndatum] from [kurse] where [kur_nummer] = ?;", -1, &kurs, nullptr);
     sqlite3_stmt* da = nullptr;
-    sqlite3_prepare_v2(db, "select [ID], [Kursbeginn] from [Anmeldungen] where [Extern_ID] = ?;", -1, &da, nullptr);
+    sqlite3_prepare_v2(*db, "select [ID], [Kursbeginn] from [Anmeldungen] where [Extern_ID] = ?;", -1, &da, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
+    sqlite3_prepare_v2(*db,
                        "insert into [Anmeldungen] ([Kursbeginn], [extern_id], [Anmeldezeitpunkt], "
                        "[Kursnummer], [Kursbezeichnung], [Anrede], [Nachname], [Vorname], "
                        "[TeilnehmerNachname], [TeilnehmerVorname], [Strasse], [PLZ], [Ort], "
@@ -135,13 +129,13 @@ void Import_roh(benchmark::State& state) {
     QStringList stapel;
     QElapsedTimer uhr;
     const auto abschliessen = [&] {
-      sqlite3_exec(db, "commit;", nullptr, nullptr, nullptr);
+      db->ausfuehren("commit;");
       for (const QString& n : std::exchange(stapel, {}))
         if (!QFile::rename(G.Anmeldungsordner + n, G.Archivordner + n)) throw std::runtime_error("Archiv");
     };
     for (const QString& name : dateien) {
       if (stapel.isEmpty()) {
-        sqlite3_exec(db, "begin;", nullptr, nullptr, nullptr);
+        db->ausfuehren("begin;");
         uhr.start();
       }
       QFile datei(G.Anmeldungsordner + name);
@@ -153,7 +147,7 @@ void Import_roh(benchmark::State& state) {
       const QStringList f = zeilen.value(1).split(u';');
       std::vector<QByteArray> t;
       for (const QString& s : f) t.push_back(s.toUtf8());
-      sqlite3_exec(db, "savepoint datei;", nullptr, nullptr, nullptr);
+      db->ausfuehren("savepoint datei;");
       sqlite3_bind_text(kurs, 1, t[0].constData(), int(t[0].size()), SQLITE_STATIC);
       QByteArray beginn;
       if (sqlite3_step(kurs) == SQLITE_ROW) beginn = iso(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(kurs, 0))));
@@ -174,10 +168,10 @@ void Import_roh(benchmark::State& state) {
         for (int k : aus) sqlite3_bind_text(st, p++, t[k].constData(), int(t[k].size()), SQLITE_STATIC);
         sqlite3_bind_text(st, p++, geburt.constData(), int(geburt.size()), SQLITE_STATIC);
         for (int k = 12; k <= 19; ++k) sqlite3_bind_text(st, p++, t[k].constData(), int(t[k].size()), SQLITE_STATIC);
-        if (sqlite3_step(st) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
+        if (sqlite3_step(st) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(*db));
         sqlite3_reset(st);
       }
-      sqlite3_exec(db, "release datei;", nullptr, nullptr, nullptr);
+      db->ausfuehren("release datei;");
       stapel << name;
       if (stapel.size() >= 500 || uhr.elapsed() >= 100) abschliessen();
     }
@@ -186,7 +180,7 @@ void Import_roh(benchmark::State& state) {
     sqlite3_finalize(da);
     sqlite3_finalize(st);
     state.PauseTiming();
-    sqlite3_close(db);
+    db.reset();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * Anzahl);

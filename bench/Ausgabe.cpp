@@ -1,5 +1,6 @@
 // The report engine on a long list: to PDF, to the preview and to an export file, each
-// against writing the same content without the engine. The engine paginates itself; time
+// against the same pages (head, title, caption band, rows, shading, foot) drawn by hand
+// with a plain QPainter, or the same file written by hand; checked to be the same. The engine paginates itself; time
 // should grow linearly with the rows. Besides: the preview with and without the page-head
 // logo, and cutting a long remark to a column's width.
 #include "core/Ansi.h"
@@ -9,6 +10,8 @@
 #include "output/Ausgabe.h"
 #include "output/tests/Berichtshilfe.h"
 #include "shell/Symbole.h"
+
+#include "bench/Blatt.h"
 
 #include <QFile>
 #include <QPainter>
@@ -49,34 +52,44 @@ void Liste_PDF(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
-// The same texts at the same places, drawn straight onto a PDF writer.
+// The sample list's columns: x and width limit on the printer and in the preview.
+struct Spalten {
+  int x[4], breite[4], ausrichtung[4];
+};
+QString Betrag(int i) { return Betrag_formatieren(QStringLiteral("%1.5").arg(i * 10), 2); }
+
+// The same pages drawn by hand onto a plain PDF writer: page head, title, caption band,
+// one line per record, the foot.
+void Direkt_drucken(int zeilen, const QString& pdf) {
+  bench::Druckblatt d(pdf);
+  bench::Blatt& b = d.b;
+  const int L = 16, R = d.R, H = d.H;
+  const Spalten s{{L + 1, L + 20, L + 90, R - 2}, {0, 0, 40, 0}, {0, 0, 0, 1}};
+  const char* const titel[] = {"Nr", "Name", "Ort", "Honorar"};
+  int seite = 0, y = 0;
+  const auto koepfe = [&] {
+    y = d.kopf(L, 2, ++seite, QStringLiteral("Liste aller Dozenten"));
+    b.fuellen(L, y, R - L, 5, QColor(255, 255, 160));
+    y += 1;
+    for (int c = 0; c < 4; ++c) b.text(QString::fromUtf8(titel[c]), s.x[c], y, 9, 1, s.ausrichtung[c], s.breite[c]);
+    y += 6;
+  };
+  koepfe();
+  for (int i = 1; i <= zeilen; ++i) {
+    if (y + test::Musterliste::Platzbedarf > H - 4) {
+      d.neue_seite();
+      koepfe();
+    }
+    const QString t[] = {QString::number(i), test::Musterliste::Name(i), QStringLiteral("Köln-Mülheim an der Straße"), Betrag(i)};
+    for (int c = 0; c < 4; ++c) b.text(t[c], s.x[c], y, 9, 0, s.ausrichtung[c], s.breite[c]);
+    y += test::Musterliste::Zeilenhoehe;
+  }
+  d.beenden();
+}
+
 void Liste_PDF_direkt(benchmark::State& state) {
   const QString pdf = Ordner().filePath(QStringLiteral("direkt.pdf"));
-  for (auto _ : state) {
-    QPdfWriter w(pdf);
-    w.setResolution(1200);
-    w.setPageSize(QPageSize(QPageSize::A4));
-    w.setPageOrientation(QPageLayout::Landscape);
-    QPainter p(&w);
-    const double mm = 1200 / 25.4;
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSize(9);
-    p.setFont(f);
-    const QFontMetricsF fm(f, &w);
-    double y = 35;
-    for (int i = 1; i <= state.range(0); ++i) {
-      if (y + 12 > 184) {
-        w.newPage();
-        y = 35;
-      }
-      const QString betrag = Betrag_formatieren(QStringLiteral("%1.5").arg(i * 10), 2);
-      p.drawText(QPointF(17 * mm, y * mm + fm.ascent()), QString::number(i));
-      p.drawText(QPointF(36 * mm, y * mm + fm.ascent()), test::Musterliste::Name(i));
-      p.drawText(QPointF(106 * mm, y * mm + fm.ascent()), QStringLiteral("Köln-Mülheim an der Straße"));
-      p.drawText(QPointF(276 * mm - fm.horizontalAdvance(betrag), y * mm + fm.ascent()), betrag);
-      y += 5;
-    }
-  }
+  for (auto _ : state) Direkt_drucken(int(state.range(0)), pdf);
   state.SetComplexityN(state.range(0));
 }
 
@@ -96,46 +109,49 @@ void Liste_Vorschau(benchmark::State& state) {
   Logo_setzen(QImage());
 }
 
-// The same preview pages drawn straight onto recorded pictures: band, rules and the
-// texts of every row, without logo, up to the 90 pages the preview keeps.
-void Liste_Vorschau_direkt(benchmark::State& state) {
-  const double mm = 56.7 / 15;
-  for (auto _ : state) {
-    std::vector<std::unique_ptr<QPicture>> seiten;
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(7 * mm * 25.4 / 72);
-    std::unique_ptr<QPicture> bild;
-    QPainter p;
-    const QFontMetricsF* fm = nullptr;
-    std::optional<QFontMetricsF> metrik;
-    double y = 145;
-    for (int i = 1; i <= state.range(0); ++i) {
-      if (y + 12 > 145) {
-        if (bild) {
-          p.end();
-          seiten.push_back(std::move(bild));
-          if (seiten.size() == 90) break; // as many pages as the preview keeps
-        }
-        bild = std::make_unique<QPicture>();
-        p.begin(bild.get());
-        p.setFont(f);
-        metrik.emplace(f, bild.get());
-        fm = &*metrik;
-        p.fillRect(QRectF(20 * mm, 22 * mm, 177 * mm, 6 * mm), QColor(240, 240, 240));
-        p.drawLine(QPointF(20 * mm, 141 * mm), QPointF(217 * mm, 141 * mm));
-        y = 48;
-      }
-      const QString betrag = Betrag_formatieren(QStringLiteral("%1.5").arg(i * 10), 2);
-      if (i % 2) p.fillRect(QRectF(20 * mm, y * mm, 197 * mm, 3 * mm), QColor(230, 230, 230));
-      p.drawText(QPointF(21 * mm, y * mm + fm->ascent()), QString::number(i));
-      p.drawText(QPointF(40 * mm, y * mm + fm->ascent()), test::Musterliste::Name(i));
-      p.drawText(QPointF(110 * mm, y * mm + fm->ascent()), QStringLiteral("Köln-Mülheim an der Straße"));
-      p.drawText(QPointF(215 * mm - fm->horizontalAdvance(betrag), y * mm + fm->ascent()), betrag);
-      y += 5;
+// The same preview pages recorded by hand onto plain pictures: page head, title, the
+// caption band between its rules, the rows shaded in turn, the foot; up to the 90 pages
+// the preview keeps, without logo.
+std::vector<std::unique_ptr<QPicture>> Direkt_vorschau(int zeilen) {
+  std::vector<std::unique_ptr<QPicture>> seiten;
+  const int L = 20, R = bench::VorschauR, H = bench::VorschauH;
+  const Spalten s{{L + 1, L + 20, L + 90, R - 2}, {0, 0, 40, 0}, {0, 0, 0, 1}};
+  const char* const titel[] = {"Nr", "Name", "Ort", "Honorar"};
+  bench::Blatt b;
+  int y = 0, band = -1, lh = 0;
+  const auto beginnen = [&] {
+    seiten.push_back(std::make_unique<QPicture>());
+    bench::Vorschaublatt(b, *seiten.back());
+    b.maler.begin(seiten.back().get());
+    lh = int(std::nearbyint(b.zeilenhoehe(7)));
+    y = bench::Vorschaukopf(b, L, 12, QStringLiteral("Liste aller Dozenten"), 10);
+    b.fuellen(L, y, R - L, 4, QColor(255, 255, 160));
+    b.linie(L, y, R, y, 1);
+    b.linie(L, y + 4, R, y + 4, 1);
+    y += 1;
+    for (int c = 0; c < 4; ++c) b.text(QString::fromUtf8(titel[c]), s.x[c], y, 7, 1, s.ausrichtung[c], s.breite[c]);
+    y += 5;
+    band = -1;
+  };
+  beginnen();
+  for (int i = 1; i <= zeilen; ++i) {
+    if (y + test::Musterliste::Platzbedarf > H - 4) {
+      b.maler.end();
+      if (int(seiten.size()) == Anzeige_Seitenplaetze) return seiten;
+      beginnen();
     }
-    if (p.isActive()) p.end();
-    benchmark::DoNotOptimize(seiten.data());
+    if (band == 1) b.fuellen(L, y, R - L, lh, QColor(230, 230, 230));
+    const QString t[] = {QString::number(i), test::Musterliste::Name(i), QStringLiteral("Köln-Mülheim an der Straße"), Betrag(i)};
+    for (int c = 0; c < 4; ++c) b.text(t[c], s.x[c], y, 7, 0, s.ausrichtung[c], s.breite[c]);
+    y += test::Musterliste::Zeilenhoehe;
+    band = -band;
   }
+  b.maler.end();
+  return seiten;
+}
+
+void Liste_Vorschau_direkt(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(Direkt_vorschau(int(state.range(0))).size());
 }
 
 // A remark of 255 characters cut to a 40 mm column of the preview.
@@ -193,26 +209,62 @@ void Liste_Export(benchmark::State& state) {
 }
 
 // The same bytes, built and written by hand.
+void Direkt_exportieren(int zeilen, const QString& pfad) {
+  QFile f(pfad);
+  f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  f.write("Titel\tListe aller Dozenten\r\nNr\tName\tOrt\tHonorar\r\n");
+  for (int i = 1; i <= zeilen; ++i) {
+    const QString zeile = QString::number(i) + u'\t' + test::Musterliste::Name(i) +
+                          QStringLiteral("\tKöln-Mülheim an der Straße\t") + Betrag(i) + QStringLiteral("\r\n");
+    f.write(zuAnsi(zeile));
+  }
+  f.close();
+}
+
 void Liste_Export_direkt(benchmark::State& state) {
   const QString pfad = Ordner().filePath(QStringLiteral("direkt.dat"));
-  for (auto _ : state) {
-    QFile f(pfad);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write("Titel\tListe aller Dozenten\r\nNr\tName\tOrt\tHonorar\r\n");
-    for (int i = 1; i <= state.range(0); ++i) {
-      const QString zeile = QString::number(i) + u'\t' + test::Musterliste::Name(i) +
-                            QStringLiteral("\tKöln-Mülheim an der Straße\t") +
-                            Betrag_formatieren(QStringLiteral("%1.5").arg(i * 10), 2) + QStringLiteral("\r\n");
-      f.write(zuAnsi(zeile));
-    }
-    f.close();
-  }
+  for (auto _ : state) Direkt_exportieren(int(state.range(0)), pfad);
   state.SetBytesProcessed(state.iterations() * QFileInfo(pfad).size());
   state.SetComplexityN(state.range(0));
 }
 
+// The hand-made pages, preview pages and file are the engine's.
+void Gleichheit(benchmark::State& state) {
+  QString fehler;
+  const QString a = Ordner().filePath(QStringLiteral("gleich-engine.pdf")), b = Ordner().filePath(QStringLiteral("gleich-direkt.pdf"));
+  Druck_in_PDF_umleiten(a);
+  G.Seitenzaehler = 0;
+  test::Musterliste().ausgeben(Ziel_Drucker, 300);
+  Druck_in_PDF_umleiten({});
+  Direkt_drucken(300, b);
+  if (bench::Pdf_seiten(a) != bench::Pdf_seiten(b) || bench::Pdf_text(a) != bench::Pdf_text(b))
+    fehler += QStringLiteral("printed pages differ; ");
+  Vorschauseiten_freigeben();
+  G.Seitenzaehler = 0;
+  test::Musterliste().ausgeben(Ziel_Anzeige, 2000);
+  const auto seiten = Direkt_vorschau(2000);
+  for (int s : {1, 2, Anzeige_Seitenplaetze})
+    if (!Vorschauseite(s) || int(seiten.size()) < s || Vorschauseite_als_Bild(s) != bench::Vorschaubild(*seiten[size_t(s - 1)]))
+      fehler += QStringLiteral("preview page %1 differs; ").arg(s);
+  Vorschauseiten_freigeben();
+  {
+    const QString e = Ordner().filePath(QStringLiteral("gleich-engine.dat")), h = Ordner().filePath(QStringLiteral("gleich-direkt.dat"));
+    Exportdatei datei;
+    datei.oeffnen(e);
+    test::Musterliste().ausgeben(Ziel_Export, 300, &datei);
+    Direkt_exportieren(300, h);
+    QFile fe(e), fh(h);
+    fe.open(QIODevice::ReadOnly);
+    fh.open(QIODevice::ReadOnly);
+    if (fe.readAll() != fh.readAll()) fehler += QStringLiteral("export files differ; ");
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(fehler);
+  if (!fehler.isEmpty()) state.SkipWithError(fehler.toStdString().c_str());
+}
+
 } // namespace
 
+BENCHMARK(Gleichheit)->Iterations(1);
 BENCHMARK(Liste_PDF)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(Liste_PDF_direkt)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(Liste_Vorschau)

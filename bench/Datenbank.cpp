@@ -353,8 +353,17 @@ void Kollation_Ortssortierung(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(sortieren(grosseDatenbank().roh()));
 }
 
+// Both numbers of each row as numbers, as the layer's side reads them.
 void Roh_Buchungssummen(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(roh_lesen(Summen));
+  sqlite3* db = gross().roh;
+  for (auto _ : state) {
+    sqlite3_stmt* st = nullptr;
+    pruefen(db, sqlite3_prepare_v2(db, Summen, -1, &st, nullptr));
+    int64_t n = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) n += sqlite3_column_int64(st, 0) + sqlite3_column_int64(st, 1);
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(n);
+  }
 }
 
 void Schicht_Buchungssummen(benchmark::State& state) {

@@ -1,6 +1,7 @@
 // The seven consistency tests on 200,000 enrolments and 500,000 bookings (with a few
-// faults of every kind), against the bare queries that read the same rows.
+// faults of every kind), against the same tests written by hand on the bare engine.
 #include "Kursstruktur.h"
+#include "core/Codes.h"
 #include "core/Datenbank.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
@@ -11,7 +12,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <QSet>
 #include <sqlite3.h>
+
+#include "bench/Rohverbindung.h"
+
+#include <optional>
 
 using namespace velkaro;
 
@@ -97,51 +103,191 @@ void Alle_sieben_Tests(benchmark::State& state) {
 }
 BENCHMARK(Alle_sieben_Tests)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-// The rows the tests must read at least: every table counted or walked once, the
-// broken references found by the engine, nothing written into a report.
-void Blosse_Abfragen(benchmark::State& state) {
-  bestand();
-  const char* abfragen[] = {
-      "select [art_id] from [kursart];",
-      "select [doz_id], [doz_name], [doz_vorname], [doz_kursarten] from [dozent];",
-      "select count(*) from [teilnehmer];",
-      "select [tln_id], [tln_warte1], [tln_warte2], [tln_warte3] from [teilnehmer] where ifnull([tln_warte1], 0) <> 0 "
-      "or ifnull([tln_warte2], 0) <> 0 or ifnull([tln_warte3], 0) <> 0;",
-      "select count(*) from [kurse];",
-      "select k.[kur_id] from [kurse] k left join [dozent] d on d.[doz_id] = k.[kur_dozent_id] left join [kursart] a "
-      "on a.[art_id] = k.[kur_kursart_id] where d.[doz_id] is null or a.[art_id] is null or a.[art_zuordnung] = 0;",
-      "select count(*) from [kursart] where [art_klasse] in (0, 1);",
-      "select g.[art_id] from [kursart] g left join [kursart] k on k.[art_id] = g.[art_zuordnung] "
-      "where g.[art_klasse] = 0 and k.[art_id] is null;",
-      "select k.[art_id] from [kursart] k where k.[art_klasse] = 1 and not exists (select 1 from [kursart] g "
-      "where g.[art_zuordnung] = k.[art_id] and g.[art_klasse] = 0);",
-      "select count(*) from [teilnahmen];",
-      "select t.[tna_id] from [teilnahmen] t left join [kurse] k on k.[kur_id] = t.[tna_kurs_id] left join "
-      "[teilnehmer] p on p.[tln_id] = t.[tna_teilnehmer_id] where k.[kur_id] is null or p.[tln_id] is null;",
-      "select count(*) from [buchungen];",
-      "select b.[bch_id] from [buchungen] b left join [teilnehmer] p on p.[tln_id] = b.[bch_teilnehmer_id] left join "
-      "[kurse] k on b.[bch_bu_art] in (10, 11) and k.[kur_id] = b.[bch_kurs_id] where p.[tln_id] is null or "
-      "(b.[bch_bu_art] in (10, 11) and k.[kur_id] is null);",
-      "select [vorl_id], [vorl_dateiname] from [vorlagen];",
-  };
-  // The bare engine on the program's connection: the same key, cache and collation.
-  sqlite3* roh = Hauptdatenbank().roh();
-  for (auto _ : state) {
-    int64_t zeilen = 0;
-    for (const char* sql : abfragen) {
-      sqlite3_stmt* st = nullptr;
-      sqlite3_prepare_v2(roh, sql, -1, &st, nullptr);
-      while (sqlite3_step(st) == SQLITE_ROW) {
-        ++zeilen;
-        benchmark::DoNotOptimize(sqlite3_column_int64(st, 0));
-      }
-      sqlite3_finalize(st);
-    }
-    benchmark::DoNotOptimize(QDir(G.Vorlagenordner).entryList(QDir::Files).size());
-    benchmark::DoNotOptimize(zeilen);
+// The seven tests done by hand on a bare connection: the same statements, the same
+// checks of every row they return, the same report lines collected as texts; the
+// enrolments without course and participant are kept, as the answer No keeps them.
+struct Rohbericht {
+  QStringList zeilen;
+  int fehler = 0;
+  void zeile(const QStringList& felder) { zeilen << felder.join(u'\t'); }
+  void eintrag(std::initializer_list<QStringList> z) {
+    for (const QStringList& f : z) zeile(f);
+    zeilen << QString();
+    ++fehler;
   }
+};
+
+const QString Manuell = QStringLiteral(" - manuelle Korrektur erforderlich");
+
+int64_t anzahl(bench::Rohverbindung& db, const char* sql) {
+  sqlite3_stmt* st = db.vorbereiten(sql);
+  const int64_t n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+  sqlite3_finalize(st);
+  return n;
 }
-BENCHMARK(Blosse_Abfragen)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// Walks the rows of a statement; `zeile` gets the statement at each.
+template <class F> void zeilen(bench::Rohverbindung& db, const char* sql, F zeile, std::vector<int> werte = {}) {
+  sqlite3_stmt* st = db.vorbereiten(sql);
+  for (size_t i = 0; i < werte.size(); ++i) sqlite3_bind_int(st, int(i + 1), werte[i]);
+  while (sqlite3_step(st) == SQLITE_ROW) zeile(st);
+  sqlite3_finalize(st);
+}
+
+bool leer(sqlite3_stmt* st, int i) { return sqlite3_column_type(st, i) == SQLITE_NULL; }
+QString text(sqlite3_stmt* st, int i) { return bench::Rohtext(st, i); }
+QString person(sqlite3_stmt* st, int name, int vorname) {
+  return leer(st, vorname) ? text(st, name) : text(st, name) + QStringLiteral(", ") + text(st, vorname);
+}
+QString kurs(sqlite3_stmt* st, int nummer, int bezeichnung) {
+  return leer(st, bezeichnung) ? text(st, nummer) : text(st, nummer) + QStringLiteral(" - ") + text(st, bezeichnung);
+}
+std::optional<int64_t> ganzzahl(const QString& t) {
+  bool ok = false;
+  const int64_t w = t.trimmed().toLongLong(&ok, 10);
+  return ok ? std::optional<int64_t>(w) : std::nullopt;
+}
+
+int64_t Roh_sieben_Tests(bench::Rohverbindung& db) {
+  Rohbericht b;
+  int64_t durchsucht = 0;
+  const auto gruppen_lesen = [&] {
+    QSet<int64_t> g;
+    zeilen(db, "select [art_id] from [kursart];", [&](sqlite3_stmt* st) { g.insert(sqlite3_column_int64(st, 0)); });
+    return g;
+  };
+  QSet<int64_t> gruppen = gruppen_lesen();
+  zeilen(db, "select [doz_id], [doz_name], [doz_vorname], [doz_kursarten] from [dozent] order by [doz_id];",
+         [&](sqlite3_stmt* st) {
+           ++durchsucht;
+           if (leer(st, 3)) return;
+           QString liste = text(st, 3);
+           const QString kopf = text(st, 0) + QStringLiteral(" / ") + person(st, 1, 2) + QStringLiteral(" / Kursgruppenzuordnung");
+           while (!liste.isEmpty()) {
+             const qsizetype schnitt = liste.indexOf(u'/');
+             const QString stueck = schnitt >= 0 ? liste.left(schnitt) : liste;
+             liste = schnitt >= 0 ? liste.mid(schnitt + 1) : QString();
+             const auto id = ganzzahl(stueck);
+             if (id && gruppen.contains(*id)) continue;
+             b.eintrag({{QStringLiteral("DsID:"), kopf}, {QStringLiteral("Kursgruppe ") + stueck + QStringLiteral(" existiert nicht") + Manuell}});
+           }
+         });
+  durchsucht += anzahl(db, "select count(*) from [teilnehmer];");
+  gruppen = gruppen_lesen();
+  zeilen(db,
+         "select [tln_id], [tln_name], [tln_vorname], [tln_warte1], [tln_warte2], [tln_warte3] from [teilnehmer] "
+         "where ifnull([tln_warte1], 0) <> 0 or ifnull([tln_warte2], 0) <> 0 or ifnull([tln_warte3], 0) <> 0 "
+         "order by [tln_id];",
+         [&](sqlite3_stmt* st) {
+           for (int slot = 3; slot <= 5; ++slot) {
+             if (leer(st, slot)) continue;
+             const QString wert = text(st, slot);
+             const auto id = ganzzahl(wert);
+             if (id && (*id <= 0 || gruppen.contains(*id))) continue;
+             b.eintrag({{QStringLiteral("DsID:"), text(st, 0) + QStringLiteral(" / ") + person(st, 1, 2) + QStringLiteral(" / Wartekennzeichen")},
+                        {QStringLiteral("Kursgruppe ") + wert + QStringLiteral(" existiert nicht") + Manuell}});
+           }
+         });
+  durchsucht += anzahl(db, "select count(*) from [kurse];");
+  zeilen(db,
+         "select k.[kur_id], k.[kur_nummer], k.[kur_bezeichnung], k.[kur_dozent_id], k.[kur_kursart_id], "
+         "d.[doz_id] is not null, a.[art_id] is not null, ifnull(a.[art_zuordnung] = 0, 0) "
+         "from [kurse] k left join [dozent] d on d.[doz_id] = k.[kur_dozent_id] "
+         "left join [kursart] a on a.[art_id] = k.[kur_kursart_id] "
+         "where d.[doz_id] is null or a.[art_id] is null or a.[art_zuordnung] = 0 order by k.[kur_id];",
+         [&](sqlite3_stmt* st) {
+           const QString kopf = text(st, 0) + QStringLiteral(" / ") + kurs(st, 1, 2);
+           const auto eintrag = [&](const QString& art, const QString& meldung) {
+             b.eintrag({{QStringLiteral("DsID:"), kopf + QStringLiteral(" / ") + art}, {meldung + Manuell}});
+           };
+           if (leer(st, 3)) eintrag(QStringLiteral("Dozent"), QStringLiteral("Dozentzuordnung fehlt"));
+           else if (!sqlite3_column_int(st, 5))
+             eintrag(QStringLiteral("Dozent"), QStringLiteral("Dozent ") + text(st, 3) + QStringLiteral(" existiert nicht"));
+           if (leer(st, 4)) eintrag(QStringLiteral("Kursgruppe"), QStringLiteral("Kursgruppenzuordnung fehlt"));
+           else if (!sqlite3_column_int(st, 6))
+             eintrag(QStringLiteral("Kursgruppe"), QStringLiteral("Kursgruppe ") + text(st, 4) + QStringLiteral(" existiert nicht"));
+           else if (sqlite3_column_int(st, 7))
+             eintrag(QStringLiteral("Kursgruppe"), QStringLiteral("Kursgruppe ") + text(st, 4) + QStringLiteral(" ist eine Kursklasse"));
+         });
+  durchsucht += anzahl(db, "select count(*) from [kursart] where [art_klasse] in (0, 1);");
+  zeilen(db,
+         "select g.[art_kürzel], g.[art_bezeichnung], g.[art_zuordnung] from [kursart] g left join [kursart] k on "
+         "k.[art_id] = g.[art_zuordnung] where g.[art_klasse] = 0 and k.[art_id] is null order by g.[art_id];",
+         [&](sqlite3_stmt* st) {
+           b.eintrag({{QStringLiteral("DsID:"), text(st, 0) + QStringLiteral(" / ") + text(st, 1) + QStringLiteral(" / Klassenzuordnung")},
+                      {leer(st, 2) ? QStringLiteral("Klassenzuordnung fehlt") + Manuell
+                                   : QStringLiteral("Kursklasse ") + text(st, 2) + QStringLiteral(" existiert nicht") + Manuell}});
+         });
+  zeilen(db,
+         "select k.[art_id], k.[art_bezeichnung] from [kursart] k where k.[art_klasse] = 1 and not exists (select 1 "
+         "from [kursart] g where g.[art_zuordnung] = k.[art_id] and g.[art_klasse] = 0) order by k.[art_id];",
+         [&](sqlite3_stmt* st) {
+           b.eintrag({{QStringLiteral("DsID:"), text(st, 0) + QStringLiteral(" / ") + text(st, 1) + QStringLiteral(" / Kursgruppenzuordnung")},
+                      {QStringLiteral("Kursklasse ohne Kursgruppen") + Manuell}});
+         });
+  durchsucht += anzahl(db, "select count(*) from [teilnahmen];");
+  zeilen(db,
+         "select t.[tna_id], ifnull(t.[tna_kurs_id], 0), ifnull(t.[tna_teilnehmer_id], 0), k.[kur_id], k.[kur_nummer], "
+         "k.[kur_bezeichnung], p.[tln_id], p.[tln_name], p.[tln_vorname] from [teilnahmen] t left join [kurse] k on "
+         "k.[kur_id] = ifnull(t.[tna_kurs_id], 0) left join [teilnehmer] p on p.[tln_id] = ifnull(t.[tna_teilnehmer_id], 0) "
+         "where k.[kur_id] is null or p.[tln_id] is null order by t.[tna_id];",
+         [&](sqlite3_stmt* st) {
+           const bool ohne_kurs = leer(st, 3), ohne_tln = leer(st, 6);
+           const QString k = ohne_kurs ? text(st, 1) + QStringLiteral(" / unbekannt") : text(st, 3) + QStringLiteral(" / ") + kurs(st, 4, 5);
+           const QString t = ohne_tln ? text(st, 2) + QStringLiteral(" / unbekannt") : text(st, 6) + QStringLiteral(" / ") + person(st, 7, 8);
+           if (ohne_kurs && ohne_tln)
+             b.eintrag({{QStringLiteral("DsID:"), text(st, 0)}, {QStringLiteral("Kurs:"), k + QStringLiteral(" / Kurszuordnung")},
+                        {QStringLiteral("Teiln.:"), t + QStringLiteral(" / Teilnehmerzuordnung")},
+                        {QStringLiteral("Kurs und Teilnehmer fehlen - Teilnahmedatensatz wurde nicht gelöscht")}});
+           else if (ohne_kurs)
+             b.eintrag({{QStringLiteral("DsID:"), text(st, 0)}, {QStringLiteral("Kurs:"), k + QStringLiteral(" / Kurszuordnung")},
+                        {QStringLiteral("Teil.:"), t, QStringLiteral("Kurs fehlt - Teilnahmedatensatz muss korrigiert werden")}});
+           else
+             b.eintrag({{QStringLiteral("DsID:"), text(st, 0)}, {QStringLiteral("Kurs:"), k},
+                        {QStringLiteral("Teiln.:"), t + QStringLiteral(" / Teilnehmerzuordnung"),
+                         QStringLiteral("Teilnehmer fehlt - Teilnahmedatensatz muss korrigiert werden")}});
+         });
+  durchsucht += anzahl(db, "select count(*) from [buchungen];");
+  const int soll1 = Buchungsart_Code(8), soll2 = Buchungsart_Code(9);
+  zeilen(
+      db,
+      "select b.[bch_id], b.[bch_datum], b.[bch_text], p.[tln_id] is null, (b.[bch_bu_art] in (?, ?) and k.[kur_id] "
+      "is null) from [buchungen] b left join [teilnehmer] p on p.[tln_id] = ifnull(b.[bch_teilnehmer_id], 0) left "
+      "join [kurse] k on b.[bch_bu_art] in (?, ?) and k.[kur_id] = ifnull(b.[bch_kurs_id], 0) where p.[tln_id] is "
+      "null or (b.[bch_bu_art] in (?, ?) and k.[kur_id] is null) order by b.[bch_id];",
+      [&](sqlite3_stmt* st) {
+        const QString buchung = (leer(st, 1) ? QStringLiteral("o.A.") : text(st, 1)) + QStringLiteral(" / ") +
+                                (leer(st, 2) ? QStringLiteral("kein Buchungstext") : text(st, 2));
+        if (sqlite3_column_int(st, 3))
+          b.eintrag({{QStringLiteral("DsID:"), text(st, 0)}, {QStringLiteral("Teiln.:"), buchung + QStringLiteral(" / Teilnehmerzuordnung")},
+                     {QStringLiteral("Teilnehmer fehlt - Buchungsdatensatz muss korrigiert werden")}});
+        if (sqlite3_column_int(st, 4))
+          b.eintrag({{QStringLiteral("DsID:"), text(st, 0)}, {QStringLiteral("Buchung:"), buchung + QStringLiteral(" / Kurszuordnung")},
+                     {QStringLiteral("Kurs fehlt - Buchungsdatensatz muss korrigiert werden")}});
+      },
+      {soll1, soll2, soll1, soll2, soll1, soll2});
+  QSet<QString> dateien;
+  for (const QString& name : QDir(G.Vorlagenordner).entryList(QDir::Files | QDir::NoDotAndDotDot))
+    dateien.insert(name.normalized(QString::NormalizationForm_C).toCaseFolded());
+  zeilen(db, "select [vorl_id], [vorl_dateiname], [vorl_bezeichnung], [vorl_kategorie] from [vorlagen] order by [vorl_id];",
+         [&](sqlite3_stmt* st) {
+           ++durchsucht;
+           const QString name = text(st, 1);
+           if (!name.isEmpty() && dateien.contains(name.normalized(QString::NormalizationForm_C).toCaseFolded())) return;
+           const QString kategorie = leer(st, 3) ? QString() : Personenart_Text(sqlite3_column_int(st, 3));
+           b.eintrag({{QStringLiteral("DsID:"), text(st, 0)},
+                      {QStringLiteral("Vorlage:"), text(st, 2) + QStringLiteral(" / ") + kategorie + QStringLiteral(" / Vorlagendatei")},
+                      {QStringLiteral("Vorlage fehlt - Datei muss neu zugeordnet werden")}});
+         });
+  return durchsucht + b.fehler + b.zeilen.size();
+}
+
+void Roh_sieben_Tests(benchmark::State& state) {
+  bestand();
+  bench::Rohverbindung db(G.Datenbankpfad, G.Datenbankpasswort);
+  for (auto _ : state) benchmark::DoNotOptimize(Roh_sieben_Tests(db));
+}
+BENCHMARK(Roh_sieben_Tests)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace
 

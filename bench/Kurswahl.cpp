@@ -1,5 +1,5 @@
 // The course overview opened and filled with 20,000 courses of 300 groups, against
-// the bare query that feeds it.
+// the same list made on the bare engine and a plain tree.
 #include "Kursstruktur.h"
 #include "core/Datenbank.h"
 #include "core/Global.h"
@@ -10,8 +10,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QStyle>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
+
+#include "bench/Rohverbindung.h"
+
+#include <array>
 #include <memory>
 
 using namespace velkaro;
@@ -62,21 +67,73 @@ Filter_Termin jahr() {
   return t;
 }
 
-void Abfrage_allein(benchmark::State& state) {
+// The bare side of the list: the same query on a bare connection, the rows into the
+// same texts in the order the list first shows, one item per row
+// that shows its row's texts, all added to a plain tree of four columns.
+class Roheintrag : public QTreeWidgetItem {
+public:
+  explicit Roheintrag(std::array<QString, 4> t, int64_t id, const QIcon& bild)
+      : QTreeWidgetItem(UserType), t_(std::move(t)), id_(id), bild_(bild) {}
+  QVariant data(int spalte, int rolle) const override {
+    if ((rolle == Qt::DisplayRole || rolle == Qt::EditRole) && spalte >= 0 && spalte < 4) return t_[size_t(spalte)];
+    if (spalte == 0 && rolle == Qt::DecorationRole) return bild_;
+    if (spalte == 0 && rolle == Qt::UserRole) return QString::number(id_);
+    return QTreeWidgetItem::data(spalte, rolle);
+  }
+
+private:
+  std::array<QString, 4> t_;
+  int64_t id_;
+  QIcon bild_;
+};
+
+void Liste_fuellen_roh(benchmark::State& state) {
   bestand();
+  bench::Rohverbindung roh(G.Datenbankpfad, G.Datenbankpasswort);
   const Bedingung b = Kursbedingung({}, jahr());
-  const QString sql = Kursliste_SQL(b, 0);  // ordered as the list first shows it
+  const QByteArray sql = Kursliste_SQL(b, 0).toUtf8();  // ordered as the list first shows it
+  QTreeWidget baum;
+  baum.setColumnCount(4);
+  const QIcon bild = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
   for (auto _ : state) {
-    int64_t zeilen = 0;
-    qsizetype laenge = 0;
-    Abfrage q(Hauptdatenbank(), sql, b.werte);
-    while (q.naechste()) {
-      ++zeilen;
-      laenge += q.text("kur_nummer").size() + q.text("kur_beginndatum").size() + q.text("kur_bezeichnung").size() +
-                q.text("doz_name").size() + q.text("doz_vorname").size() + q.zahl("gruppe");
+    baum.setUpdatesEnabled(false);
+    baum.clear();
+    sqlite3_stmt* st = roh.vorbereiten(sql.constData());
+    bench::Werte_binden(st, b.werte);
+    int spalte[7];
+    const char* const namen[] = {"kur_id", "kur_nummer", "gruppe", "kur_beginndatum", "kur_bezeichnung", "dozent",
+                                 "doz_name"};
+    for (int f = 0; f < 7; ++f)
+      for (int i = 0; i < sqlite3_column_count(st); ++i)
+        if (qstricmp(sqlite3_column_name(st, i), namen[f]) == 0) spalte[f] = i;
+    int vorname = -1;
+    for (int i = 0; i < sqlite3_column_count(st); ++i)
+      if (qstricmp(sqlite3_column_name(st, i), "doz_vorname") == 0) vorname = i;
+    struct Zeile {
+      int64_t id;
+      std::array<QString, 4> t;
+    };
+    std::vector<Zeile> zeilen;
+    const auto leer = [&](int i) { return sqlite3_column_type(st, i) == SQLITE_NULL; };
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      Zeile z{sqlite3_column_int64(st, spalte[0]), {}};
+      if (!leer(spalte[1])) z.t[0] = bench::Rohtext(st, spalte[1]);
+      else if (leer(spalte[2])) z.t[0] = QStringLiteral("unb.");
+      z.t[1] = leer(spalte[3]) ? QStringLiteral("o.A.") : bench::Rohtext(st, spalte[3]);
+      z.t[2] = bench::Rohtext(st, spalte[4]);
+      if (!leer(spalte[5])) {
+        z.t[3] = bench::Rohtext(st, spalte[6]);
+        if (!leer(vorname)) z.t[3] += QStringLiteral(", ") + bench::Rohtext(st, vorname);
+      }
+      zeilen.push_back(std::move(z));
     }
-    benchmark::DoNotOptimize(laenge);
-    state.counters["Kurse"] = static_cast<double>(zeilen);
+    sqlite3_finalize(st);
+    QList<QTreeWidgetItem*> eintraege;
+    eintraege.reserve(qsizetype(zeilen.size()));
+    for (Zeile& z : zeilen) eintraege.push_back(new Roheintrag(std::move(z.t), z.id, bild));
+    baum.addTopLevelItems(eintraege);
+    baum.setUpdatesEnabled(true);
+    state.counters["Kurse"] = baum.topLevelItemCount();
   }
 }
 
@@ -104,7 +161,7 @@ void Uebersicht_oeffnen(benchmark::State& state) {
   }
 }
 
-BENCHMARK(Abfrage_allein)->Unit(benchmark::kMillisecond);
+BENCHMARK(Liste_fuellen_roh)->Unit(benchmark::kMillisecond);
 BENCHMARK(Liste_fuellen)->Unit(benchmark::kMillisecond);
 BENCHMARK(Uebersicht_oeffnen)->Unit(benchmark::kMillisecond);
 } // namespace

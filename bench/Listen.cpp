@@ -1,49 +1,46 @@
-// The participant list of 100,000 participants through the list frame, to PDF and to an
-// export file, against the same list written by hand: the bare query and the engine's
-// own calls for the same rows and pages. The frame's overhead is the ratio of the two.
-// The preview of the long list against the preview of a list just long enough for the
-// preview's pages: both show the same pages, so the run must cost the same.
-#include "core/Datenbank.h"
-#include "core/Felder.h"
+// The participant list of 100,000 participants through the list frame (its rows read
+// first, then drawn), against the same list made by hand on the bare engine: the same
+// query on a bare connection, its rows read into texts and the statement finished, then
+// the same pages drawn with a plain QPainter (page head, title, caption band, rows,
+// rules, foot) onto a plain QPdfWriter, or the same lines written to a plain file.
+// The preview of the long list stops at its 90 pages; against it the bare work of those
+// 90 pages: the rows they hold read, the pages recorded onto plain QPictures.
+// Before the clock, a check that both sides give the same text, pages and file.
+#include "core/Ansi.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
-#include "install/Anlage.h"
+#include "core/Texte.h"
 #include "lists/ListenDrucken.h"
 #include "output/Ausgabe.h"
 #include "output/tests/Berichtshilfe.h"
 
-#include <QTemporaryDir>
-#include <algorithm>
+#include <QFile>
+#include <QPicture>
 #include <benchmark/benchmark.h>
 
+#include "bench/Blatt.h"
+#include "bench/Rohverbindung.h"
+#include "bench/Teilnehmerbestand.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
 using namespace velkaro;
-namespace tl = db::teilnehmer;
 
 namespace {
 constexpr int Teilnehmer = 100000;
 
-struct Bestand {
-  QTemporaryDir dir;
+struct Bestand : bench::Teilnehmerbestand {
   Listenabfrage abfrage;
-  Bestand() {
-    G.Datenbankpfad = dir.filePath(QStringLiteral("velkaro.mdb"));
-    G.Datenbankpasswort = QStringLiteral("Bench");
+  Bestand() : Teilnehmerbestand(Teilnehmer) {
+    G.Datenbankpfad = pfad;
+    G.Datenbankpasswort = QString::fromLatin1(bench::Benchpasswort);
     G.Tagesdatum = QStringLiteral("26.12.2026");
     G.Benutzername = QStringLiteral("BENCH");
     G.Arbeitsplatz = QStringLiteral("PLATZ1");
     G.Einrichtungsnamen[0][1] = QStringLiteral("Volkshochschule Musterstadt");
-    Datenbank_anlegen(G.Datenbankpfad, G.Datenbankpasswort, Schema_Hauptdatenbank());
-    Datenbank& db = Hauptdatenbank();
-    Transaktion t(db);
-    db.ausfuehren(QStringLiteral("insert into [teilnehmer] ([tln_id], [tln_name], [tln_vorname], [tln_strasse], "
-                                 "[tln_plz], [tln_ort], [tln_geburtsdatum], [tln_intern_extern], [tln_telefon], "
-                                 "[tln_email]) "
-                                 "with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) "
-                                 "select i, 'Müller-' || (i % 1000), 'Anna' || (i % 7), 'Hauptstraße ' || i, "
-                                 "'5' || (i % 10000), 'Köln', '01.02.1980', i % 2, '0221 ' || i, "
-                                 "'a' || i || '@example.org' from n;"),
-                  {Teilnehmer});
-    t.bestaetigen();
+    G.Einrichtungsnamen[0][2].clear();
     Listenwahl w;
     w.art = 1;
     w.sortierung1 = 1;
@@ -56,81 +53,200 @@ Bestand& bestand() {
   return b;
 }
 
-// The participant list written straight against the engine, cell by cell as the frame does.
-bool Roh(int ziel, const QString& pfad) {
-  Bestand& b = bestand();
-  Exportdatei datei;
-  Exportdatei* d = nullptr;
-  Seitenlayout l{};
-  if (ziel == Ziel_Drucker) {
-    G.Seitenzaehler = 0;
-    Drucker_einrichten(Querformat);
-    l = {0, G.Drucker_Breite, G.Drucker_Hoehe, 10, 0};
-  } else {
-    if (!datei.oeffnen(pfad)) return false;
-    d = &datei;
-  }
-  const int L = l[3], R = l[1];
-  Spaltendefinition sd;
-  Spaltentitel titel;
-  sd(0, 0) = 4;
-  sd(0, 1) = d ? 4 : 3;
-  sd(0, 2) = L;
-  sd(0, 3) = R - L;
-  sd(0, 4) = 9;
-  sd(0, 5) = 7;
-  const int x[] = {0, L + 1, L + 80, L + 160, R - 1};
-  const int breite[] = {0, 78, 78, R - 1 - L - 160 - 50, 0};
-  const char* t[5][4] = {{},
-                         {"lfd Nr", "ID", "Name", "Vorname"},
-                         {"Strasse", "Postleitzahl", "Ort", "Anrede"},
-                         {"Geburtsdatum", "extern / intern", "", ""},
-                         {"Telefon (priv.)", "Telefon (gesch.)", "Email", ""}};
-  for (int c = 1; c <= 4; ++c) {
-    sd(c, 0) = sd(c, 1) = x[c];
-    sd(c, 3) = breite[c];
-    for (int z = 0; z < 4; ++z) titel(c, z + 1) = QString::fromUtf8(t[c][z]);
-  }
-  sd(4, 2) = 1;
-  Kopflayout kl;
-  Kopftexte kt;
-  int y = 0, band = 0;
-  auto koepfe = [&](Exportdatei* e) {
-    Listenkopf(ziel, 11, Querformat, l, y, kl, kt, e);
-    Spaltenkoepfe(ziel, sd, titel, y, band, e, 0);
-  };
-  koepfe(d);
-  Abfrage q(Hauptdatenbank(), b.abfrage.sql, b.abfrage.werte);
-  Zeilendaten w;
-  int nummer = 0;
-  while (q.naechste()) {
-    w.leeren();
-    w(1, 1) = QString::number(++nummer);
-    w(1, 2) = QString::number(q.zahl(tl::tln_id));
-    if (d) {
-      w(1, 3) = q.text(tl::tln_name);
-      w(1, 4) = q.text(tl::tln_vorname);
-      w(2, 4) = q.text(tl::tln_anrede);
-    } else {
-      w(1, 3) = q.text(tl::tln_name) + QStringLiteral(", ") + q.text(tl::tln_vorname);
-    }
-    w(2, 1) = q.text(tl::tln_strasse);
-    w(2, 2) = q.text(tl::tln_plz);
-    w(2, 3) = q.text(tl::tln_ort);
-    w(3, 1) = q.text(tl::tln_geburtsdatum);
-    w(3, 2) = q.ja(tl::tln_intern_extern) ? QStringLiteral("interner Teilnehmner") : QStringLiteral("externer Teilnehmer");
-    w(4, 1) = q.text(tl::tln_telefon);
-    w(4, 2) = q.text(tl::tln_telefon_gesch);
-    w(4, 3) = q.text(tl::tln_email);
-    if (!d && y + 12 > l[2] - 4) {
-      if (!Seite_beenden(ziel)) return false;
-      y = 0;
-      koepfe(nullptr);
-    }
-    Zeile_ausgeben(ziel, sd, w, y, 0, d ? 0 : 1, 0, d);
-  }
-  return Ausgabe_beenden(ziel, d);
+// ---- the bare side ----
+
+// One participant as the list shows it.
+struct Person {
+  int64_t id = 0;
+  QString name, vorname, anrede, strasse, plz, ort, geburtsdatum, telefon, telefon_gesch, email;
+  bool vorname_null = false, intern = false;
+};
+
+// The list's query, cut to its first rows.
+QString mit_grenze(QString sql, int64_t hoechstens) {
+  sql = sql.trimmed();
+  if (sql.endsWith(u';')) sql.chop(1);
+  return sql + QStringLiteral(" limit %1;").arg(hoechstens);
 }
+
+// The list's rows (at most `hoechstens`, 0 all) read on the bare engine, the statement finished.
+std::vector<Person> Personen_lesen(bench::Rohverbindung& roh, int64_t hoechstens = 0) {
+  const Bestand& b = bestand();
+  const QString sql = hoechstens > 0 ? mit_grenze(b.abfrage.sql, hoechstens) : b.abfrage.sql;
+  sqlite3_stmt* st = roh.vorbereiten(sql.toUtf8().constData());
+  if (!b.abfrage.werte.empty()) throw std::runtime_error("the list's query binds values");
+  std::vector<int> spalte(12, -1);
+  const char* const felder[] = {"tln_id",  "tln_name",   "tln_vorname",       "tln_anrede",
+                                "tln_strasse", "tln_plz", "tln_ort",         "tln_geburtsdatum",
+                                "tln_intern_extern", "tln_telefon", "tln_telefon_gesch", "tln_email"};
+  for (int i = 0; i < sqlite3_column_count(st); ++i)
+    for (int f = 0; f < 12; ++f)
+      if (qstricmp(sqlite3_column_name(st, i), felder[f]) == 0) spalte[size_t(f)] = i;
+  std::vector<Person> personen;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    Person p;
+    const auto t = [&](int f) { return bench::Rohtext(st, spalte[size_t(f)]); };
+    p.id = sqlite3_column_int64(st, spalte[0]);
+    p.name = t(1);
+    p.vorname = t(2);
+    p.vorname_null = sqlite3_column_type(st, spalte[2]) == SQLITE_NULL;
+    p.anrede = t(3);
+    p.strasse = t(4);
+    p.plz = t(5);
+    p.ort = t(6);
+    p.geburtsdatum = t(7);
+    p.intern = sqlite3_column_int64(st, spalte[8]) != 0;
+    p.telefon = t(9);
+    p.telefon_gesch = t(10);
+    p.email = t(11);
+    personen.push_back(std::move(p));
+  }
+  sqlite3_finalize(st);
+  return personen;
+}
+
+QString Herkunft(bool intern) { return intern ? QStringLiteral("interner Teilnehmner") : QStringLiteral("externer Teilnehmer"); }
+
+// The four columns of three lines of one participant.
+std::array<std::array<QString, 3>, 4> Zellen(const Person& p, int nummer) {
+  return {{{QString::number(nummer), QString::number(p.id), p.vorname_null ? p.name : p.name + QStringLiteral(", ") + p.vorname},
+           {p.strasse, p.plz, p.ort},
+           {p.geburtsdatum, Herkunft(p.intern), QString()},
+           {p.telefon, p.telefon_gesch, p.email}}};
+}
+
+struct Spalten {
+  int x[4];
+  int breite[4];
+  int ausrichtung[4];
+};
+const char* const Titel[4][3] = {{"lfd Nr", "ID", "Name"},
+                                 {"Strasse", "Postleitzahl", "Ort"},
+                                 {"Geburtsdatum", "extern / intern", ""},
+                                 {"Telefon (priv.)", "Telefon (gesch.)", "Email"}};
+
+// The printed list.
+void Roh_drucken(const std::vector<Person>& personen, const QString& pdf) {
+  bench::Druckblatt d(pdf);
+  bench::Blatt& b = d.b;
+  const int R = d.R, H = d.H, L = 10;
+  const Spalten s{{L + 1, L + 80, L + 160, R - 1}, {78, 78, R - 1 - L - 160 - 50, 0}, {0, 0, 0, 1}};
+  const int lh = int(std::nearbyint(b.zeilenhoehe(9)));
+  int seite = 0, y = 0;
+  const auto koepfe = [&] {
+    y = d.kopf(L, 0, ++seite, QStringLiteral("Liste aller Teilnehmer"));
+    b.fuellen(L, y, R - L, 13, QColor(255, 255, 160));
+    y += 1;
+    for (int c = 0; c < 4; ++c)
+      for (int z = 0; z < 3; ++z)
+        b.text(QString::fromUtf8(Titel[c][z]), s.x[c], y + 4 * z, 9, 1, s.ausrichtung[c], s.breite[c]);
+    y += 14;
+  };
+  koepfe();
+  int nummer = 0;
+  for (const Person& p : personen) {
+    if (y + 3 * lh + 2 > H - 4) {
+      d.neue_seite();
+      koepfe();
+    }
+    const auto zellen = Zellen(p, ++nummer);
+    for (int c = 0; c < 4; ++c)
+      for (int z = 0; z < 3; ++z) b.text(zellen[size_t(c)][size_t(z)], s.x[c], y + z * lh, 9, 0, s.ausrichtung[c], s.breite[c]);
+    y += 3 * lh + 1;
+    b.linie(L, y, R, y, d.stift);
+    y += 1;
+  }
+  d.beenden();
+}
+
+constexpr int VorschauL = 20;
+constexpr int Vorschauseiten = Anzeige_Seitenplaetze;
+
+int Vorschau_zeilenhoehe() {
+  QPicture messung;
+  bench::Blatt b;
+  bench::Vorschaublatt(b, messung);
+  return int(std::nearbyint(b.zeilenhoehe(7)));
+}
+
+// Rows on a preview page: below the heads down to the foot rule.
+int Zeilen_je_Vorschauseite() {
+  const int bedarf = 3 * Vorschau_zeilenhoehe() + 1;
+  int n = 0;
+  for (int y = 54; y + bedarf <= bench::VorschauH - 4; y += bedarf) ++n;
+  return n;
+}
+
+// The preview's pages recorded on plain pictures: gray head band, title, caption band
+// between rules, rows shaded in turn, the foot line with its texts.
+std::vector<std::unique_ptr<QPicture>> Roh_vorschau(const std::vector<Person>& personen) {
+  std::vector<std::unique_ptr<QPicture>> seiten;
+  const int L = VorschauL, R = bench::VorschauR, H = bench::VorschauH;
+  const Spalten s{{L + 1, L + 60, L + 120, R - 1}, {58, 58, R - 1 - L - 120 - 40, 0}, {0, 0, 0, 1}};
+  bench::Blatt b;
+  int y = 0, band = -1, lh = 0;
+  const auto beginnen = [&] {
+    seiten.push_back(std::make_unique<QPicture>());
+    bench::Vorschaublatt(b, *seiten.back());
+    b.maler.begin(seiten.back().get());
+    lh = int(std::nearbyint(b.zeilenhoehe(7)));
+    y = bench::Vorschaukopf(b, L, 12, QStringLiteral("Liste aller Teilnehmer"), 10);
+    b.fuellen(L, y, R - L, 10, QColor(255, 255, 160));
+    b.linie(L, y, R, y, 1);
+    b.linie(L, y + 10, R, y + 10, 1);
+    y += 1;
+    for (int c = 0; c < 4; ++c)
+      for (int z = 0; z < 3; ++z)
+        b.text(QString::fromUtf8(Titel[c][z]), s.x[c], y + 3 * z, 7, 1, s.ausrichtung[c], s.breite[c]);
+    y += 11;
+    band = -1;
+  };
+  beginnen();
+  int nummer = 0;
+  for (const Person& p : personen) {
+    if (y + 3 * lh + 1 > H - 4) {
+      b.maler.end();
+      if (int(seiten.size()) == Vorschauseiten) return seiten;
+      beginnen();
+    }
+    if (band == 1) b.fuellen(L, y, R - L, 3 * lh, QColor(230, 230, 230));
+    const auto zellen = Zellen(p, ++nummer);
+    for (int c = 0; c < 4; ++c)
+      for (int z = 0; z < 3; ++z) b.text(zellen[size_t(c)][size_t(z)], s.x[c], y + z * lh, 7, 0, s.ausrichtung[c], s.breite[c]);
+    y += 3 * lh + 1;
+    band = -band;
+  }
+  b.maler.end();
+  return seiten;
+}
+
+// The export file: title, the captions of four lines per column, one line per person.
+void Roh_exportieren(const std::vector<Person>& personen, const QString& pfad) {
+  QFile f(pfad);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("export file");
+  const auto zeile = [&](const QStringList& felder) {
+    QByteArray z = zuAnsi(felder.join(u'\t'));
+    z.append("\r\n", 2);
+    f.write(z);
+  };
+  zeile({QStringLiteral("Titel"), QStringLiteral("Liste aller Teilnehmer")});
+  zeile({QStringLiteral("lfd Nr"), QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Vorname"),
+         QStringLiteral("Strasse"), QStringLiteral("Postleitzahl"), QStringLiteral("Ort"), QStringLiteral("Anrede"),
+         QStringLiteral("Geburtsdatum"), QStringLiteral("extern / intern"), QString(), QString(),
+         QStringLiteral("Telefon (priv.)"), QStringLiteral("Telefon (gesch.)"), QStringLiteral("Email"), QString()});
+  int nummer = 0;
+  for (const Person& p : personen)
+    zeile({QString::number(++nummer), QString::number(p.id), p.name, p.vorname, p.strasse, p.plz, p.ort, p.anrede,
+           p.geburtsdatum, Herkunft(p.intern), QString(), QString(), p.telefon, p.telefon_gesch, p.email, QString()});
+  f.close();
+}
+
+bench::Rohverbindung& roh() {
+  static bench::Rohverbindung r(bestand().pfad, QString::fromLatin1(bench::Benchpasswort));
+  return r;
+}
+
+// ---- the measured side and its baseline ----
 
 void Rahmen_Export(benchmark::State& state) {
   const QString pfad = bestand().dir.filePath(QStringLiteral("Teilnehmer.dat"));
@@ -141,8 +257,7 @@ void Rahmen_Export(benchmark::State& state) {
 
 void Roh_Export(benchmark::State& state) {
   const QString pfad = bestand().dir.filePath(QStringLiteral("roh.dat"));
-  for (auto _ : state)
-    if (!Roh(Ziel_Export, pfad)) state.SkipWithError("the list failed");
+  for (auto _ : state) Roh_exportieren(Personen_lesen(roh()), pfad);
 }
 
 void Rahmen_PDF(benchmark::State& state) {
@@ -158,54 +273,99 @@ void Rahmen_PDF(benchmark::State& state) {
 
 void Roh_PDF(benchmark::State& state) {
   test::Anwendung();
-  Druck_in_PDF_umleiten(bestand().dir.filePath(QStringLiteral("roh.pdf")));
-  for (auto _ : state) {
-    if (!Roh(Ziel_Drucker, {})) state.SkipWithError("the list failed");
-    state.counters["Seiten"] = G.Seitenzaehler;
-  }
-  Druck_in_PDF_umleiten({});
+  const QString pdf = bestand().dir.filePath(QStringLiteral("roh.pdf"));
+  for (auto _ : state) Roh_drucken(Personen_lesen(roh()), pdf);
 }
 
-void Vorschau(benchmark::State& state, const Listenabfrage& abfrage) {
+void Rahmen_Vorschau(benchmark::State& state) {
   test::Anwendung();
-  // The preview's note that it keeps only its first pages is answered at once.
-  Meldungsantworter_setzen([](const QString&, int, const QString&) { return int{AntwortOK}; });
   for (auto _ : state) {
     G.Seitenzaehler = 0;
-    if (Liste_Teilnehmer(Ziel_Anzeige, abfrage, {}) != Listenergebnis::Ausgegeben)
+    if (Liste_Teilnehmer(Ziel_Anzeige, bestand().abfrage, {}) != Listenergebnis::Ausgegeben)
       state.SkipWithError("the list failed");
-    state.counters["Seiten"] = G.Seitenzaehler;
+    state.counters["Seiten"] = std::min(G.Seitenzaehler, Anzeige_Seitenplaetze);
+    state.PauseTiming();
+    Vorschauseiten_freigeben();
+    state.ResumeTiming();
+  }
+}
+
+// The rows of 90 pages, read and recorded.
+void Roh_Vorschau(benchmark::State& state) {
+  test::Anwendung();
+  const int64_t zeilen = int64_t(Zeilen_je_Vorschauseite()) * Vorschauseiten;
+  for (auto _ : state) {
+    auto seiten = Roh_vorschau(Personen_lesen(roh(), zeilen));
+    state.counters["Seiten"] = double(seiten.size());
+    state.PauseTiming();
+    seiten.clear();
+    state.ResumeTiming();
+  }
+}
+
+// ---- both sides give the same list ----
+
+void Gleichheit(benchmark::State& state) {
+  test::Anwendung();
+  QString fehler;
+  {
+    const QString a = bestand().dir.filePath(QStringLiteral("gleich-rahmen.dat")),
+                  b = bestand().dir.filePath(QStringLiteral("gleich-roh.dat"));
+    Liste_Teilnehmer(Ziel_Export, bestand().abfrage, a);
+    Roh_exportieren(Personen_lesen(roh()), b);
+    QFile fa(a), fb(b);
+    fa.open(QIODevice::ReadOnly);
+    fb.open(QIODevice::ReadOnly);
+    if (fa.readAll() != fb.readAll()) fehler += QStringLiteral("export files differ; ");
+  }
+  {
+    // A short list is enough to compare the pages.
+    const std::vector<Person> personen = Personen_lesen(roh(), 300);
+    Listenabfrage kurz = bestand().abfrage;
+    kurz.sql = mit_grenze(kurz.sql, 300);
+    const QString a = bestand().dir.filePath(QStringLiteral("gleich-rahmen.pdf")),
+                  b = bestand().dir.filePath(QStringLiteral("gleich-roh.pdf"));
+    Druck_in_PDF_umleiten(a);
+    Liste_Teilnehmer(Ziel_Drucker, kurz, {});
+    Druck_in_PDF_umleiten({});
+    Roh_drucken(personen, b);
+    if (bench::Pdf_seiten(a) != bench::Pdf_seiten(b) || bench::Pdf_text(a) != bench::Pdf_text(b))
+      fehler += QStringLiteral("printed pages differ; ");
+  }
+  {
+    G.Seitenzaehler = 0;
+    Liste_Teilnehmer(Ziel_Anzeige, bestand().abfrage, {});
+    const auto seiten = Roh_vorschau(Personen_lesen(roh(), int64_t(Zeilen_je_Vorschauseite()) * Vorschauseiten));
+    int gespeichert = 0;
+    while (Vorschauseite(gespeichert + 1)) ++gespeichert;
+    if (gespeichert != int(seiten.size())) fehler += QStringLiteral("preview page counts differ; ");
+    for (int s : {1, 2, gespeichert})
+      if (s <= gespeichert && Vorschauseite_als_Bild(s) != bench::Vorschaubild(*seiten[size_t(s - 1)]))
+        fehler += QStringLiteral("preview page %1 differs; ").arg(s);
     Vorschauseiten_freigeben();
   }
-}
-
-void Vorschau_lang(benchmark::State& state) { Vorschau(state, bestand().abfrage); }
-
-// Only as many participants as fill the preview's pages.
-void Vorschau_seitenvoll(benchmark::State& state) {
-  static const Listenabfrage kurz = [] {
-    test::Anwendung();
-    Listenabfrage a = bestand().abfrage;
-    const QString sql = a.sql.trimmed();
-    Druck_in_PDF_umleiten(bestand().dir.filePath(QStringLiteral("probe.pdf")));
-    a.sql = (sql.endsWith(u';') ? sql.chopped(1) : sql) + QStringLiteral(" limit 1000;");
-    G.Seitenzaehler = 0;
-    Liste_Teilnehmer(Ziel_Drucker, a, {});
-    Druck_in_PDF_umleiten({});
-    const int je_seite = 1000 / std::max(1, G.Seitenzaehler);
-    a.sql = (sql.endsWith(u';') ? sql.chopped(1) : sql) +
-            QStringLiteral(" limit %1;").arg(je_seite * Anzeige_Seitenplaetze);
-    return a;
-  }();
-  Vorschau(state, kurz);
+  for (auto _ : state) benchmark::DoNotOptimize(fehler);
+  if (!fehler.isEmpty()) state.SkipWithError(fehler.toStdString().c_str());
 }
 
 } // namespace
 
-BENCHMARK(Vorschau_seitenvoll)->Unit(benchmark::kMillisecond);
-BENCHMARK(Vorschau_lang)->Unit(benchmark::kMillisecond);
-BENCHMARK(Roh_Export)->Unit(benchmark::kMillisecond);
+BENCHMARK(Gleichheit)->Iterations(1);
+BENCHMARK(Rahmen_Vorschau)->Unit(benchmark::kMillisecond);
+BENCHMARK(Roh_Vorschau)->Unit(benchmark::kMillisecond);
 BENCHMARK(Rahmen_Export)->Unit(benchmark::kMillisecond);
-BENCHMARK(Roh_PDF)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(Rahmen_PDF)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_MAIN();
+BENCHMARK(Roh_Export)->Unit(benchmark::kMillisecond);
+BENCHMARK(Rahmen_PDF)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Roh_PDF)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  test::Anwendung();
+  // The preview's note that it keeps only its first pages is answered at once.
+  Meldungsantworter_setzen([](const QString&, int, const QString&) { return int{AntwortOK}; });
+  bestand();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,8 +1,11 @@
 // The SEPA bank file of a run of 10,000 debtors: the program's writer (checks, text
 // clean-up, XML through pugixml) against writing the same XML with a plain string
 // builder, and the writer followed by the German banks' schema check (libxml2).
+#include "debit/Bankdaten.h"
+#include "debit/Bankverzeichnis.h"
 #include "debit/Sepadatei.h"
 
+#include <QRegularExpression>
 #include <QString>
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
@@ -36,7 +39,7 @@ QByteArray Schreiben(const std::vector<Sepa_Lastschrift>& l) {
   return d.xml();
 }
 
-// The same document, built as text from values already clean.
+// The same document, built as text from values checked and cleaned (Bereinigt).
 QByteArray Zeichenkette(const std::vector<Sepa_Lastschrift>& l) {
   int64_t summe = 0;
   for (const auto& x : l) summe += x.cent;
@@ -77,14 +80,28 @@ QByteArray Zeichenkette(const std::vector<Sepa_Lastschrift>& l) {
   return s.toUtf8();
 }
 
-// Values as the string builder takes them: already in the bank files' form.
+// The raw debits checked and cleaned as any writer of the file must: IBAN and BIC
+// compacted and their form checked, name and purpose in the banks' characters, amount,
+// mandate and its date checked, the end-to-end id cleaned; a debit that fails is left out.
 std::vector<Sepa_Lastschrift> Bereinigt(std::vector<Sepa_Lastschrift> l) {
+  static const QRegularExpression mandatszeichen(QStringLiteral("^[A-Za-z0-9/?:().,'+-]{1,35}$"));
+  std::vector<Sepa_Lastschrift> gut;
+  gut.reserve(l.size());
   for (auto& x : l) {
+    x.iban = Bankangabe_kompakt(x.iban);
+    x.bic = BIC_elfstellig(Bankangabe_kompakt(x.bic));
     x.name = Sepa_Text(x.name, 70);
     x.zweck = Sepa_Text(x.zweck, 140);
-    x.iban.remove(u' ');
+    x.mandat.remove(u' ');
+    x.kennung = Sepa_Text(x.kennung, 35).remove(u' ');
+    if (x.kennung.isEmpty()) x.kennung = QStringLiteral("NOTPROVIDED");
+    if (!IBAN_Form_gueltig(x.iban) || (!x.bic.isEmpty() && !BIC_Form_gueltig(x.bic)) || x.name.isEmpty() ||
+        x.cent <= 0 || x.cent > 99'999'999'999 || x.zweck.isEmpty() || !mandatszeichen.match(x.mandat).hasMatch() ||
+        !x.mandat_datum.isValid() || x.mandat_datum > Erstellt.date())
+      continue;
+    gut.push_back(std::move(x));
   }
-  return l;
+  return gut;
 }
 
 void Writer(benchmark::State& state) {

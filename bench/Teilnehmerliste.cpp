@@ -1,87 +1,105 @@
 // The participant form's list at 1,000 and 100,000 participants: opening it, the list
 // after a save, the look-up by number and the full-text search, each against the bare
-// engine (the program's connection, so the same key, cache, collation and data, driven
-// through sqlite3 alone) reading the same rows into the same texts.
+// engine (a bare connection with the same key, cache, collation and data) reading the
+// same screen of rows with the same statements into the same rows of three texts, the
+// search mark set on each as the list sets it.
 #include "core/Datenbank.h"
 #include "core/Global.h"
-#include "core/Meldungen.h"
-#include "install/Anlage.h"
 #include "persons/Teilnehmer.h"
 #include "persons/Teilnehmerliste.h"
 
-#include <QApplication>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include "bench/Benchanwendung.h"
+#include "bench/Rohlesen.h"
+#include "bench/Rohverbindung.h"
+#include "bench/Teilnehmerbestand.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
 using namespace velkaro;
 
 namespace {
-constexpr const char* Passwort = "Bench";
 constexpr int Block = Teilnehmerlistenmodell::Block;
 
-void anwendung() { Bench_anwendung(); }
-
-struct Bestand {
-  QTemporaryDir dir;
-  QString pfad;
-  explicit Bestand(int anzahl) {
-    pfad = dir.filePath("velkaro.mdb");
-    Datenbank_anlegen(pfad, QString::fromLatin1(Passwort), Schema_Hauptdatenbank());
-    auto db = Datenbank::oeffnen(pfad, QString::fromLatin1(Passwort));
-    Transaktion t(*db);
-    const char* const namen[] = {"Meier", "Schmidt", "Müller", "O'Brien", "Becker", "Weber", "Wagner", "Kaiser"};
-    const char* const vornamen[] = {"Anna", "Meinhard", "Jörg", "Liam", "Eva", "Paul"};
-    for (int i = 0; i < anzahl; ++i)
-      db->einfuegen("insert into [teilnehmer] ([tln_name], [tln_vorname], [tln_ort]) values (?, ?, 'Köln');",
-                    {QString::fromUtf8(namen[i % 8]) + QString::number(i % 997), QString::fromUtf8(vornamen[i % 6])});
-    t.bestaetigen();
-  }
+struct Bestand : bench::Teilnehmerbestand {
+  bench::Rohverbindung roh;
+  explicit Bestand(int anzahl)
+      : Teilnehmerbestand(anzahl), roh(pfad, QString::fromLatin1(bench::Benchpasswort)) {}
 };
 
-// The stock of that size becomes the facility's database.
-Datenbank& bestand(int anzahl) {
-  anwendung();
+Bestand& bestand_von(int anzahl) {
+  Bench_anwendung();
   static std::map<int, std::unique_ptr<Bestand>> bestaende;
   auto& b = bestaende[anzahl];
   if (!b) b = std::make_unique<Bestand>(anzahl);
   G.Datenbankpfad = b->pfad;
-  G.Datenbankpasswort = QString::fromLatin1(Passwort);
+  G.Datenbankpasswort = QString::fromLatin1(bench::Benchpasswort);
   G.Berechtigungen[0] = 1;
+  return *b;
+}
+
+// The stock of that size becomes the facility's database.
+Datenbank& bestand(int anzahl) {
+  bestand_von(anzahl);
   return Hauptdatenbank();
 }
 
-// The bare engine: every row of the statement into the texts the list keeps.
-int64_t roh_lesen(sqlite3* roh, const char* sql, std::initializer_list<int64_t> zahlen = {}) {
-  int64_t summe = 0;
+sqlite3* roh(int anzahl) { return bestand_von(anzahl).roh; }
+
+// A row of the bare list, as a list keeps it.
+struct Zeile {
+  int64_t id = 0;
+  QString name, vorname;
+  bool name_null = false, vorname_null = false;
+  int marke = -1;
+};
+
+// Every row of the statement (its values bound) into rows; the search mark set when
+// there is a search text.
+std::vector<Zeile> zeilen_lesen(sqlite3* db, const char* sql, const std::vector<QByteArray>& texte = {},
+                                std::initializer_list<int64_t> zahlen = {}, const QString& suchtext = {}) {
+  std::vector<Zeile> zeilen;
   sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(roh, sql, -1, &st, nullptr);
+  sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
   int n = 0;
+  for (const QByteArray& t : texte) sqlite3_bind_text(st, ++n, t.constData(), int(t.size()), SQLITE_STATIC);
   for (int64_t z : zahlen) sqlite3_bind_int64(st, ++n, z);
   while (sqlite3_step(st) == SQLITE_ROW) {
-    summe += sqlite3_column_int64(st, 0);
-    for (int i = 1; i < sqlite3_column_count(st); ++i)
-      summe += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i))
-                   .size();
+    Zeile z;
+    z.id = sqlite3_column_int64(st, 0);
+    z.name_null = sqlite3_column_type(st, 1) == SQLITE_NULL;
+    z.vorname_null = sqlite3_column_type(st, 2) == SQLITE_NULL;
+    z.name = bench::Rohtext(st, 1);
+    z.vorname = bench::Rohtext(st, 2);
+    if (!suchtext.isEmpty())
+      z.marke = z.name.contains(suchtext, Qt::CaseInsensitive) || z.vorname.contains(suchtext, Qt::CaseInsensitive) ? 0 : 1;
+    zeilen.push_back(std::move(z));
   }
   sqlite3_finalize(st);
-  return summe;
+  return zeilen;
+}
+
+// One more row than a block tells whether the list goes on.
+std::vector<Zeile> block(std::vector<Zeile> z, size_t anzahl) {
+  if (z.size() > anzahl) z.resize(anzahl);
+  return z;
 }
 
 const QByteArray Erste_Seite = "select [tln_id], [tln_name], [tln_vorname] from [teilnehmer] where [Tln_geloescht] = 0 "
                                "order by [tln_name], [tln_vorname], [tln_id] limit " +
                                QByteArray::number(Block + 1) + ';';
 
+const char* const Eine_Zeile = "select [tln_id], [tln_name], [tln_vorname] from [teilnehmer] where "
+                               "[Tln_geloescht] = 0 and [tln_id] = ?;";
+
 // One screen of rows from the start of the list: what opening the list reads.
 void Oeffnen_roh(benchmark::State& state) {
-  sqlite3* roh = bestand(static_cast<int>(state.range(0))).roh();
-  for (auto _ : state) benchmark::DoNotOptimize(roh_lesen(roh, Erste_Seite.constData()));
+  sqlite3* db = roh(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(block(zeilen_lesen(db, Erste_Seite.constData()), Block).size());
 }
 
 void Oeffnen(benchmark::State& state) {
@@ -93,7 +111,7 @@ void Oeffnen(benchmark::State& state) {
   }
 }
 
-// The form's whole list load, the first participant shown included.
+// The form's list load, the first participant shown in the form.
 void Oeffnen_Formular(benchmark::State& state) {
   bestand(static_cast<int>(state.range(0)));
   Teilnehmer form;
@@ -105,25 +123,77 @@ void Oeffnen_Formular(benchmark::State& state) {
   }
 }
 
+// One screen of rows and the first participant's record, every field as text.
+void Oeffnen_Formular_roh(benchmark::State& state) {
+  sqlite3* db = roh(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const std::vector<Zeile> z = block(zeilen_lesen(db, Erste_Seite.constData()), Block);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "select * from [teilnehmer] where [tln_id] = ?;", -1, &st, nullptr);
+    sqlite3_bind_int64(st, 1, z.front().id);
+    benchmark::DoNotOptimize(Rohtexte_lesen(st));
+  }
+}
+
+// The look-up by number: the participant and the rows around it (half a block before,
+// a block after), put together in the list's order.
+std::vector<Zeile> fenster_lesen(sqlite3* db, int64_t id) {
+  static const QByteArray vor =
+      "select [tln_id], [tln_name], [tln_vorname] from [teilnehmer] where [Tln_geloescht] = 0 and "
+      "[tln_name] <= ?1 and ([tln_name] is null or [tln_name] < ?1 or ([tln_name] = ?1 and "
+      "([tln_vorname] is null or [tln_vorname] < ?2 or ([tln_vorname] = ?2 and [tln_id] < ?3)))) "
+      "order by [tln_name] desc, [tln_vorname] desc, [tln_id] desc limit " +
+      QByteArray::number(Block / 2 + 1) + ';';
+  static const QByteArray nach =
+      "select [tln_id], [tln_name], [tln_vorname] from [teilnehmer] where [Tln_geloescht] = 0 and "
+      "[tln_name] >= ?1 and ([tln_name] > ?1 or ([tln_name] = ?1 and ([tln_vorname] > ?2 or "
+      "([tln_vorname] = ?2 and [tln_id] > ?3)))) order by [tln_name], [tln_vorname], [tln_id] limit " +
+      QByteArray::number(Block + 1) + ';';
+  const std::vector<Zeile> z = zeilen_lesen(db, Eine_Zeile, {}, {id});
+  if (z.empty()) return {};
+  const std::vector<QByteArray> anker{z[0].name.toUtf8(), z[0].vorname.toUtf8()};
+  std::vector<Zeile> davor = block(zeilen_lesen(db, vor.constData(), anker, {id}), Block / 2);
+  std::vector<Zeile> ab = block(zeilen_lesen(db, nach.constData(), anker, {id}), Block);
+  std::vector<Zeile> fenster;
+  fenster.reserve(davor.size() + ab.size() + 1);
+  for (auto it = davor.rbegin(); it != davor.rend(); ++it) fenster.push_back(std::move(*it));
+  fenster.push_back(z[0]);
+  for (Zeile& r : ab) fenster.push_back(std::move(r));
+  return fenster;
+}
+
+void Nachschlagen_roh(benchmark::State& state) {
+  const int anzahl = static_cast<int>(state.range(0));
+  sqlite3* db = roh(anzahl);
+  for (auto _ : state) benchmark::DoNotOptimize(fenster_lesen(db, anzahl / 2).size());
+}
+
 const char* const Umbenennen = "update [teilnehmer] set [tln_vorname] = ? where [tln_id] = ?;";
 
-// After a save: the saved row is read again; the bare side writes the same and
-// reads that one row.
+// After a save: the saved row is read again and put back where the order wants it;
+// the bare side writes the same, reads that one row and places it in its kept rows.
 void Speichern_roh(benchmark::State& state) {
   const int anzahl = static_cast<int>(state.range(0));
-  sqlite3* roh = bestand(anzahl).roh();
+  sqlite3* db = roh(anzahl);
+  const int64_t id = anzahl / 2;
+  std::vector<Zeile> liste = fenster_lesen(db, id);
+  const auto vorher = [](const Zeile& a, const Zeile& b) {
+    if (const int v = Kollation_vergleichen(a.name, b.name)) return v < 0;
+    if (const int v = Kollation_vergleichen(a.vorname, b.vorname)) return v < 0;
+    return a.id < b.id;
+  };
   int64_t i = 0;
   for (auto _ : state) {
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(roh, Umbenennen, -1, &st, nullptr);
+    sqlite3_prepare_v2(db, Umbenennen, -1, &st, nullptr);
     sqlite3_bind_text(st, 1, (++i % 2) ? "Anna" : "Eva", -1, SQLITE_STATIC);
-    sqlite3_bind_int64(st, 2, anzahl / 2);
+    sqlite3_bind_int64(st, 2, id);
     sqlite3_step(st);
     sqlite3_finalize(st);
-    benchmark::DoNotOptimize(roh_lesen(roh,
-                                       "select [tln_id], [tln_name], [tln_vorname] from [teilnehmer] where "
-                                       "[Tln_geloescht] = 0 and [tln_id] = ?;",
-                                       {anzahl / 2}));
+    liste.erase(std::remove_if(liste.begin(), liste.end(), [&](const Zeile& z) { return z.id == id; }), liste.end());
+    for (Zeile& z : zeilen_lesen(db, Eine_Zeile, {}, {id}))
+      liste.insert(std::lower_bound(liste.begin(), liste.end(), z, vorher), std::move(z));
+    benchmark::DoNotOptimize(liste.size());
   }
 }
 
@@ -141,52 +211,6 @@ void Speichern(benchmark::State& state) {
   }
 }
 
-// The look-up by number: the participant and the rows around it (half a block before,
-// a block after).
-void Nachschlagen_roh(benchmark::State& state) {
-  const int anzahl = static_cast<int>(state.range(0));
-  sqlite3* roh = bestand(anzahl).roh();
-  const QByteArray vor = "select [tln_id], [tln_name], [tln_vorname] from [teilnehmer] where [Tln_geloescht] = 0 and "
-                         "[tln_name] <= ?1 and ([tln_name] is null or [tln_name] < ?1 or ([tln_name] = ?1 and "
-                         "([tln_vorname] is null or [tln_vorname] < ?2 or ([tln_vorname] = ?2 and [tln_id] < ?3)))) "
-                         "order by [tln_name] desc, [tln_vorname] desc, [tln_id] desc limit " +
-                         QByteArray::number(Block / 2 + 1) + ';';
-  const QByteArray nach = "select [tln_id], [tln_name], [tln_vorname] from [teilnehmer] where [Tln_geloescht] = 0 and "
-                          "[tln_name] >= ?1 and ([tln_name] > ?1 or ([tln_name] = ?1 and ([tln_vorname] > ?2 or "
-                          "([tln_vorname] = ?2 and [tln_id] > ?3)))) order by [tln_name], [tln_vorname], [tln_id] "
-                          "limit " +
-                          QByteArray::number(Block + 1) + ';';
-  const auto gebunden = [&](const QByteArray& sql, const QByteArray& name, const QByteArray& vorname, int64_t id) {
-    int64_t summe = 0;
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(roh, sql.constData(), -1, &st, nullptr);
-    sqlite3_bind_text(st, 1, name.constData(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(st, 2, vorname.constData(), -1, SQLITE_STATIC);
-    sqlite3_bind_int64(st, 3, id);
-    while (sqlite3_step(st) == SQLITE_ROW)
-      summe += sqlite3_column_int64(st, 0) +
-               QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))).size() +
-               QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2))).size();
-    sqlite3_finalize(st);
-    return summe;
-  };
-  for (auto _ : state) {
-    QByteArray name, vorname;
-    {
-      sqlite3_stmt* st = nullptr;
-      sqlite3_prepare_v2(roh, "select [tln_name], [tln_vorname] from [teilnehmer] where [tln_id] = ? and [Tln_geloescht] = 0;",
-                         -1, &st, nullptr);
-      sqlite3_bind_int64(st, 1, anzahl / 2);
-      if (sqlite3_step(st) == SQLITE_ROW) {
-        name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        vorname = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-      }
-      sqlite3_finalize(st);
-    }
-    benchmark::DoNotOptimize(gebunden(vor, name, vorname, anzahl / 2) + gebunden(nach, name, vorname, anzahl / 2));
-  }
-}
-
 void Nachschlagen(benchmark::State& state) {
   const int anzahl = static_cast<int>(state.range(0));
   bestand(anzahl);
@@ -194,14 +218,18 @@ void Nachschlagen(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(m.laden_bei(anzahl / 2));
 }
 
-// The full-text search: the first block of hits in name order.
+// The full-text search: the first block of hits in name order, each row marked.
 void Suche_roh(benchmark::State& state) {
-  sqlite3* roh = bestand(static_cast<int>(state.range(0))).roh();
+  sqlite3* db = roh(static_cast<int>(state.range(0)));
   const QByteArray sql = "select [tln_id], [tln_name], [tln_vorname] from [teilnehmer] where [Tln_geloescht] = 0 and "
-                         "([tln_name] like '%mei%' escape '\\' or [tln_vorname] like '%mei%' escape '\\') "
+                         "([tln_name] like ? escape '\\' or [tln_vorname] like ? escape '\\') "
                          "order by [tln_name], [tln_vorname], [tln_id] limit " +
                          QByteArray::number(Block + 1) + ';';
-  for (auto _ : state) benchmark::DoNotOptimize(roh_lesen(roh, sql.constData()));
+  const QString such = QStringLiteral("mei");
+  for (auto _ : state) {
+    const QByteArray muster = ('%' + Like_Text(such) + '%').toUtf8();
+    benchmark::DoNotOptimize(block(zeilen_lesen(db, sql.constData(), {muster, muster}, {}, such), Block).size());
+  }
 }
 
 void Volltextsuche(benchmark::State& state) {
@@ -218,6 +246,7 @@ void Volltextsuche(benchmark::State& state) {
 #define GROESSEN ->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)
 BENCHMARK(Oeffnen_roh) GROESSEN;
 BENCHMARK(Oeffnen) GROESSEN;
+BENCHMARK(Oeffnen_Formular_roh) GROESSEN;
 BENCHMARK(Oeffnen_Formular) GROESSEN;
 BENCHMARK(Speichern_roh) GROESSEN;
 BENCHMARK(Speichern) GROESSEN;

@@ -1,17 +1,23 @@
-// The turnover proof over 500,000 bookings of 5,000 participants in one year, against the
-// bare aggregate query that any such list needs at least (sums per participant and booking
-// type). Besides: the same list made the plain way, every booking read in the list's order
-// and added up while walking, to show what summing in the database saves.
+// The turnover proof over 500,000 bookings of 5,000 participants in one year, to an export
+// file and to PDF; against the export made by hand: the same query on a bare connection,
+// its rows read first, the same lines written to a plain file (checked to be the same).
 #include "billing/FinanzDrucken.h"
+#include "core/Ansi.h"
 #include "core/Datenbank.h"
 #include "core/Global.h"
+#include "core/Texte.h"
 #include "install/Anlage.h"
 #include "output/Ausgabe.h"
 #include "output/tests/Berichtshilfe.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <map>
+
+#include "bench/Rohverbindung.h"
+
+#include <array>
+#include <stdexcept>
 
 using namespace velkaro;
 
@@ -62,22 +68,89 @@ Bestand& bestand() {
   return b;
 }
 
-void Aggregat(benchmark::State& state) {
-  Bestand& b = bestand();
-  for (auto _ : state) {
-    int64_t summe = 0, zeilen = 0;
-    Abfrage q(Hauptdatenbank(),
-              QStringLiteral("select [bch_teilnehmer_id], [bch_bu_art], sum([bch_betrag]) from [buchungen] "
-                             "where [bch_datum_def] >= ? and [bch_datum_def] <= ? "
-                             "group by [bch_teilnehmer_id], [bch_bu_art];"),
-              b.zeitraum());
-    while (q.naechste()) {
-      summe += q.zahl(2);
-      ++zeilen;
-    }
-    benchmark::DoNotOptimize(summe);
-    state.counters["Zeilen"] = double(zeilen);
+// The same list made by hand: the proof's query on a bare connection, its rows read
+// first, then the same lines written to a plain file.
+struct Umsatz {
+  int64_t teilnehmer = 0;
+  QString name;
+  std::array<int64_t, 9> summen{};
+};
+
+QString Betrag(int64_t cent) { return Betrag_formatieren(Betrag_aus_Cent(cent).replace(u',', u'.'), 2); }
+
+void Roh_exportieren(bench::Rohverbindung& roh, const QByteArray& sql, const QString& pfad) {
+  const Bestand& b = bestand();
+  sqlite3_stmt* st = roh.vorbereiten(sql.constData());
+  sqlite3_bind_int64(st, 1, b.p[2]);
+  sqlite3_bind_int64(st, 2, b.p[3]);
+  std::vector<Umsatz> zeilen;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    Umsatz z;
+    const QString name = bench::Rohtext(st, 0), vorname = bench::Rohtext(st, 1);
+    z.name = vorname.isEmpty() ? name : name + QStringLiteral(", ") + vorname;
+    z.teilnehmer = sqlite3_column_int64(st, 2);
+    for (int i = 0; i < 9; ++i) z.summen[size_t(i)] = sqlite3_column_int64(st, 3 + i);
+    zeilen.push_back(std::move(z));
   }
+  sqlite3_finalize(st);
+  QFile f(pfad);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("export file");
+  const auto zeile = [&](const QStringList& felder) {
+    QByteArray z = zuAnsi(felder.join(u'\t'));
+    z.append("\r\n", 2);
+    f.write(z);
+  };
+  zeile({QStringLiteral("Titel"), QStringLiteral("Umsatznachweis")});
+  zeile({QStringLiteral("Zeitraum"), QStringLiteral("01.01.2024 - 31.12.2024")});
+  zeile({QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Sollst."), QStringLiteral("Soll.korr."),
+         QStringLiteral("Geb.korr."), QStringLiteral("Saldokorr."), QStringLiteral("Lastschr."),
+         QStringLiteral("Zahlungen"), QStringLiteral("Rücklast."), QStringLiteral("Rücküberw."),
+         QStringLiteral("Rückl.Geb.")});
+  std::array<int64_t, 9> gesamt{};
+  QStringList felder;
+  for (const Umsatz& z : zeilen) {
+    felder = {QString::number(z.teilnehmer), z.name};
+    for (size_t i = 0; i < 9; ++i) {
+      felder << Betrag(z.summen[i]);
+      gesamt[i] += z.summen[i];
+    }
+    zeile(felder);
+  }
+  felder = {QStringLiteral("Gesamtsumme"), QString()};
+  for (int64_t s : gesamt) felder << Betrag(s);
+  zeile(felder);
+  f.close();
+}
+
+void Umsatznachweis_Export_roh(benchmark::State& state) {
+  Bestand& b = bestand();
+  bench::Rohverbindung roh(G.Datenbankpfad, G.Datenbankpasswort);
+  const QByteArray sql = Finanzliste_Auswahl(Listentyp::Umsatznachweis).toUtf8();
+  const QString datei = b.dir.filePath(QStringLiteral("roh.dat"));
+  for (auto _ : state) Roh_exportieren(roh, sql, datei);
+}
+
+// Both sides write the same file.
+void Gleichheit(benchmark::State& state) {
+  Bestand& b = bestand();
+  bench::Rohverbindung roh(G.Datenbankpfad, G.Datenbankpasswort);
+  const QString a = b.dir.filePath(QStringLiteral("gleich.dat")), r = b.dir.filePath(QStringLiteral("gleich-roh.dat"));
+  int status = 0;
+  Umsatznachweis_ausgeben(Ziel_Export, b.p, Finanzliste_Auswahl(Listentyp::Umsatznachweis), status, a);
+  Roh_exportieren(roh, Finanzliste_Auswahl(Listentyp::Umsatznachweis).toUtf8(), r);
+  QFile fa(a), fr(r);
+  fa.open(QIODevice::ReadOnly);
+  fr.open(QIODevice::ReadOnly);
+  const QList<QByteArray> za = fa.readAll().split('\n'), zr = fr.readAll().split('\n');
+  bool gleich = za == zr;
+  for (qsizetype i = 0; !gleich && i < std::max(za.size(), zr.size()); ++i)
+    if (za.value(i) != zr.value(i)) {
+      fprintf(stderr, "line %lld\nlist: %s\nbare: %s\n", static_cast<long long>(i), za.value(i).constData(),
+              zr.value(i).constData());
+      break;
+    }
+  for (auto _ : state) benchmark::DoNotOptimize(gleich);
+  if (!gleich) state.SkipWithError("the bare list writes another file");
 }
 
 void Umsatznachweis_Export(benchmark::State& state) {
@@ -107,35 +180,10 @@ void Umsatznachweis_PDF(benchmark::State& state) {
   Druck_in_PDF_umleiten({});
 }
 
-// Every booking in the list's order (names, participant, booking), added up while walking.
-void Buchungen_einzeln(benchmark::State& state) {
-  Bestand& b = bestand();
-  for (auto _ : state) {
-    std::map<int64_t, int64_t> summen;
-    int64_t teilnehmer = -1, zeilen = 0;
-    Abfrage q(Hauptdatenbank(),
-              QStringLiteral("select [teilnehmer].[tln_name], [teilnehmer].[tln_vorname], [buchungen].* "
-                             "from [buchungen] left join [teilnehmer] on [buchungen].[bch_teilnehmer_id] = "
-                             "[teilnehmer].[tln_id] where [bch_datum_def] >= ? and [bch_datum_def] <= ? "
-                             "order by [tln_name], [tln_vorname], [bch_teilnehmer_id], [bch_id];"),
-              b.zeitraum());
-    while (q.naechste()) {
-      const int64_t t = q.zahl("bch_teilnehmer_id");
-      if (t != teilnehmer) {
-        teilnehmer = t;
-        ++zeilen;
-      }
-      summen[q.zahl("bch_bu_art")] += q.zahl("bch_betrag");
-    }
-    benchmark::DoNotOptimize(summen);
-    state.counters["Zeilen"] = double(zeilen);
-  }
-}
-
 } // namespace
 
-BENCHMARK(Aggregat)->Unit(benchmark::kMillisecond);
+BENCHMARK(Gleichheit)->Iterations(1);
+BENCHMARK(Umsatznachweis_Export_roh)->Unit(benchmark::kMillisecond);
 BENCHMARK(Umsatznachweis_Export)->Unit(benchmark::kMillisecond);
 BENCHMARK(Umsatznachweis_PDF)->Unit(benchmark::kMillisecond);
-BENCHMARK(Buchungen_einzeln)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

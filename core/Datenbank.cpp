@@ -327,6 +327,15 @@ int Kollation_vergleichen(const QString& a, const QString& b) {
   return vergleichen(nullptr, static_cast<int>(x.size()), x.constData(), static_cast<int>(y.size()), y.constData());
 }
 
+int Kollation_anmelden(sqlite3* roh) {
+  int rc = sqlite3_create_collation(roh, Kollation, SQLITE_UTF8, nullptr, vergleichen);
+  for (int argumente : {2, 3})
+    if (rc == SQLITE_OK)
+      rc = sqlite3_create_function(roh, "like", argumente, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   likeFunktion, nullptr, nullptr);
+  return rc;
+}
+
 QString Vergleichsschluessel(const QString& text) {
   const QString f = gefaltet(text);
   QString k;
@@ -436,11 +445,7 @@ sqlite3* Datenbank::verbindenMit(const QString& pfad, const QString& passwort, b
               QStringLiteral("Die Datenbank %1 konnte nicht geöffnet werden.").arg(pfad));
   // The schema's texts compare under our collation by its own name: a connection
   // without it (a bare engine) refuses what needs it instead of misreading the indexes.
-  rc = sqlite3_create_collation(roh, Kollation, SQLITE_UTF8, nullptr, vergleichen);
-  for (int argumente : {2, 3})
-    if (rc == SQLITE_OK)
-      rc = sqlite3_create_function(roh, "like", argumente, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                   nullptr, likeFunktion, nullptr, nullptr);
+  rc = Kollation_anmelden(roh);
   if (rc != SQLITE_OK)
     scheitern(DatenbankFehler::Art::Sonstiges,
               QStringLiteral("Datenbankfehler: %1").arg(QString::fromUtf8(sqlite3_errmsg(roh))));

@@ -271,6 +271,9 @@ int Seitengroesse_vorgabe();
 // key first (below), then by their case-folded NFC form; LIKE ignores case the same
 // way. Only the program's connections know it.
 inline constexpr const char* Kollation = "VELKARO";
+// Gives a connection the collation and the LIKE of the program's connections; the
+// engine's result code.
+int Kollation_anmelden(sqlite3* roh);
 
 // Escapes a user's text for use inside a LIKE pattern written with ESCAPE '\'.
 QString Like_Text(const QString& text);
