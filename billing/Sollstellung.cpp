@@ -8,6 +8,7 @@
 #include "core/Felder.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
+#include "core/Stammdaten.h"
 #include "debit/Bankdaten.h"
 #include "debit/Sepadatei.h"
 
@@ -31,7 +32,7 @@ namespace {
 Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
 
 bool SEPA_Automatik() {
-  return G.SEPA_aktiv && G.Stammdatenwerte[14].toUpper() == u"JA";
+  return G.SEPA_aktiv && G.Stammdatenwerte[Stammzeile::SEPA_Automatik].toUpper() == u"JA";
 }
 
 struct Teilnahme {

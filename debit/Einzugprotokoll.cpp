@@ -1,6 +1,7 @@
 #include "debit/Einzugprotokoll.h"
 
 #include "core/Global.h"
+#include "core/Stammdaten.h"
 #include "debit/Sepadatei.h"
 
 namespace velkaro {
@@ -111,10 +112,10 @@ bool Begleitzettel_drucken(int anzahl, int64_t summe, const QString& dateiname) 
     links(x1, 0, 12, 0, QStringLiteral("Belegloser Datenträgeraustausch"));
     links(x1, 15, 10, 1, QStringLiteral("Sammel-Lastschriftauftrag"));
     links(x1, 20, 10, 1, QStringLiteral("an  "));
-    links(x1 + 20, 20, 10, 1, s[9]);
+    links(x1 + 20, 20, 10, 1, s[Stammzeile::Bank]);
     links(x1, 25, 10, 1, QStringLiteral("von "));
-    links(x1 + 20, 25, 10, 1, s[1]);
-    links(x1 + 20, 30, 10, 1, s[2]);
+    links(x1 + 20, 25, 10, 1, s[Stammzeile::Name1]);
+    links(x1 + 20, 30, 10, 1, s[Stammzeile::Name2]);
     y += 45;
     links(x1, 0, 10, 0, QStringLiteral("Dateiname:"));
     rechts(0, kopie == 1 ? QStringLiteral("SEPA.XML") : QStringLiteral("SEPA.XML / ") + dateiname);
@@ -128,24 +129,24 @@ bool Begleitzettel_drucken(int anzahl, int64_t summe, const QString& dateiname) 
     links(x1, 25, 10, 0, QStringLiteral("Kontrollsumme Bankleitzahlen:"));
     y += 40;
     links(x1, 0, 10, 0, QStringLiteral("IBAN"));
-    rechts(0, s[17]);
+    rechts(0, s[Stammzeile::IBAN]);
     links(x1, 5, 10, 0, QStringLiteral("BIC"));
-    rechts(5, s[18]);
+    rechts(5, s[Stammzeile::BIC]);
     links(x1, 10, 10, 0, QStringLiteral("Gläubiger-ID"));
-    rechts(10, s[19]);
+    rechts(10, s[Stammzeile::Glaeubiger_ID]);
     y += 20;
-    links(x1, 0, 10, 0, s[5] + QStringLiteral(", den ") + G.Tagesdatum);
+    links(x1, 0, 10, 0, s[Stammzeile::Ort] + QStringLiteral(", den ") + G.Tagesdatum);
     y += 25;
     Linienbreite(Ziel_Drucker, 3);
     Linie(Ziel_Drucker, x2, y, x2 - 80, y);
     links(x2 - 80, 1, 8, 0, QStringLiteral("(Stempel / rechtsverbindliche Unterschrift)"));
     y += 11;
     links(x1, 0, 8, 1, QStringLiteral("bei Rückfragen:"));
-    links(x1, 5, 10, 0, s[8]);
+    links(x1, 5, 10, 0, s[Stammzeile::Ansprechpartner]);
     links(x1, 10, 10, 0, QStringLiteral("Telefon:"));
-    links(x1 + 20, 10, 10, 0, s[6]);
+    links(x1 + 20, 10, 10, 0, s[Stammzeile::Telefon]);
     links(x1, 15, 10, 0, QStringLiteral("Telefax:"));
-    links(x1 + 20, 15, 10, 0, s[7]);
+    links(x1 + 20, 15, 10, 0, s[Stammzeile::Telefax]);
     if (kopie == 1) Neue_Seite();
   }
   return Druck_beenden();

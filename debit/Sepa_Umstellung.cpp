@@ -230,12 +230,14 @@ bool Sepa_Umstellung::Eigene_pruefen() {
   bool fehlt = false;
   Stammdaten_lesen(fehlt, G.Einrichtungsordner, G.Stammdatenwerte);
   const auto& w = G.Stammdatenwerte;
-  if (!satz_beginnen(w[12], w[10], w[11])) {
+  if (!satz_beginnen(w[Stammzeile::Kontoinhaber], w[Stammzeile::BLZ], w[Stammzeile::Kontonummer])) {
     zeile(QStringLiteral("Keine Prüfungen"));
     return true;
   }
   Satz s{Art::Eigene};
-  if (!berechnen(s, w[10], w[11], true, w[17], true, w[18])) return false;
+  if (!berechnen(s, w[Stammzeile::BLZ], w[Stammzeile::Kontonummer], true, w[Stammzeile::IBAN], true,
+                 w[Stammzeile::BIC]))
+    return false;
   satz_beenden(s);
   return true;
 }

@@ -4,6 +4,7 @@
 #include "core/Datenbank.h"
 #include "core/Felder.h"
 #include "core/Global.h"
+#include "core/Stammdaten.h"
 #include "core/Texte.h"
 #include "templates/Empfaengerdatei.h"
 
@@ -18,10 +19,12 @@ namespace ku = db::kurse;
 
 // stamm.dat lines and their merge names.
 constexpr std::pair<int, const char*> Stammfelder[] = {
-    {1, "stm_name1"},         {2, "stm_name2"},          {3, "stm_strasse"},      {4, "stm_plz"},
-    {5, "stm_ort"},           {6, "stm_telefon"},        {7, "stm_telefax"},      {8, "stm_name_person"},
-    {9, "stm_bank"},          {10, "stm_bankleitzahl"},  {11, "stm_kontonummer"}, {12, "stm_kontoinhaber"},
-    {16, "stm_email"},        {17, "stm_IBAN"},          {18, "stm_BIC"},         {19, "stm_Glaeubiger_ID"},
+    {Stammzeile::Name1, "stm_name1"}, {Stammzeile::Name2, "stm_name2"}, {Stammzeile::Strasse, "stm_strasse"},
+    {Stammzeile::PLZ, "stm_plz"}, {Stammzeile::Ort, "stm_ort"}, {Stammzeile::Telefon, "stm_telefon"},
+    {Stammzeile::Telefax, "stm_telefax"}, {Stammzeile::Ansprechpartner, "stm_name_person"}, {Stammzeile::Bank, "stm_bank"},
+    {Stammzeile::BLZ, "stm_bankleitzahl"}, {Stammzeile::Kontonummer, "stm_kontonummer"}, {Stammzeile::Kontoinhaber, "stm_kontoinhaber"},
+    {Stammzeile::Email, "stm_email"}, {Stammzeile::IBAN, "stm_IBAN"}, {Stammzeile::BIC, "stm_BIC"},
+    {Stammzeile::Glaeubiger_ID, "stm_Glaeubiger_ID"},
 };
 constexpr const char* Personenfelder[] = {"anrede", "anrede_anschrift", "briefanrede", "name", "vorname", "strasse",
                                           "plz",    "ort",              "telefon",     "mobil", "email"};
@@ -36,8 +39,8 @@ QString n(const char* s) { return QString::fromUtf8(s); }
 void allgemeine_werte(Feldwerte& w) {
   w.setzen(QStringLiteral("Datum"), G.Tagesdatum);
   for (const auto& [zeile, name] : Stammfelder) w.setzen(n(name), G.Stammdatenwerte[zeile]);
-  w.setzen(QStringLiteral("stm_anrede_person"), Anrede_bilden(G.Stammdatenwerte[13], 0));
-  w.setzen(QStringLiteral("stm_personenanrede_person"), Briefanrede(G.Stammdatenwerte[13]));
+  w.setzen(QStringLiteral("stm_anrede_person"), Anrede_bilden(G.Stammdatenwerte[Stammzeile::Anrede_Ansprechpartner], 0));
+  w.setzen(QStringLiteral("stm_personenanrede_person"), Briefanrede(G.Stammdatenwerte[Stammzeile::Anrede_Ansprechpartner]));
 }
 
 // The greeting line: the person's own with its <Vorname>/<Nachname> placeholders
