@@ -470,7 +470,7 @@ void Buchungen::Teilnehmer_oeffnen() {
   const int64_t id = zahlwert(Text1[0]->text()).ganzzahl();
   if (!Teilnehmer_laden(id, false, false)) return;
   G.Datensatz_ID = id;
-  G.Aufrufmodus_Teilnehmer = 5;
+  G.Aufrufmodus_Teilnehmer = Personenaufruf::Fremdformular;
   rueckkehr_ = true;
   Fenster_zeigen(Fensterart::Teilnehmer, this, this);
 }

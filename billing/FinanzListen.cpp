@@ -185,7 +185,7 @@ void FinanzListen::laden() {
   Combo4->addItem(QStringLiteral("Sollstellungsnachweis"), int(Listentyp::Sollstellungsnachweis));
   Combo4->addItem(QStringLiteral("Umsatznachweis"), int(Listentyp::Umsatznachweis));
   Combo4->addItem(QStringLiteral("Finanzübersicht"), int(Listentyp::Finanzuebersicht));
-  Combo4->setCurrentIndex(G.Aufrufmodus_Listen >= 1 && G.Aufrufmodus_Listen <= 3 ? G.Aufrufmodus_Listen - 1 : -1);
+  Combo4->setCurrentIndex(G.Aufrufmodus_Listen >= Listentyp::Sollstellungsnachweis && G.Aufrufmodus_Listen <= Listentyp::Finanzuebersicht ? G.Aufrufmodus_Listen - 1 : -1);
 
   const int monat = int(zahlwert(G.Tagesdatum.mid(3, 2)).ganzzahl());
   const int jahr = int(zahlwert(G.Tagesdatum.right(4)).ganzzahl());

@@ -410,7 +410,7 @@ void KursSollstellung::Kurs_anzeigen() {
   const int64_t kur_id = ausgewaehlter_kurs();
   if (kur_id <= 0) return;
   G.Kurs_ID = kur_id;
-  G.Aufrufmodus_Kurs = 10;
+  G.Aufrufmodus_Kurs = Kursaufruf::Fremdformular;
   Fenster_zeigen(Fensterart::Kursbearbeitung, this, this);
 }
 

@@ -654,7 +654,7 @@ void Kurswahl::Command8_Click() {
   }
   Filter_behalten = true;
   G.Kurs_ID = neu;
-  G.Aufrufmodus_Kurs = 1;
+  G.Aufrufmodus_Kurs = Kursaufruf::Bearbeiten;
   {
     Kursbearbeitung form(this);
     Modal_zeigen(form);
@@ -708,7 +708,7 @@ void Kurswahl::Command11_Click() {
 }
 
 void Kurswahl::Command6_Click() {
-  G.Aufrufmodus_Listen = 1;
+  G.Aufrufmodus_Listen = Kurslistenart::Kursliste;
   G.Datensatz_ID = 0;
   Filter_behalten = true;
   KursListen dialog(this);

@@ -139,8 +139,8 @@ void KursListen::reject() {
 
 void KursListen::Kurslisten_Felder_fuellen(int art) {
   Combo5->clear();
-  Combo5->addItem(QStringLiteral("Kurslisten"), 1);
-  Combo5->addItem(QString::fromUtf8("Liste freier Plätz"), 2);
+  Combo5->addItem(QStringLiteral("Kurslisten"), Kurslistenart::Kursliste);
+  Combo5->addItem(QString::fromUtf8("Liste freier Plätz"), Kurslistenart::Freie_Plaetze);
   Combo5->setCurrentIndex(Combo5->findData(art));
   Combo1[0]->clear();
   Combo1[0]->addItem(QString());
@@ -237,7 +237,8 @@ Listenergebnis KursListen::Ausgeben(int ziel) {
   a.exportname = [&] { return Kurslisten_Dateiname_bilden(wahl.art); };
   a.lauf = [&](int z, const QString& pfad) {
     const Kurslistenabfrage abfrage = Kurslisten_SQL_bilden(wahl);
-    return wahl.art == 2 ? Liste_freie_Plaetze(z, abfrage, wahl, pfad) : Kursliste_ausgeben(z, abfrage, wahl, pfad);
+    return wahl.art == Kurslistenart::Freie_Plaetze ? Liste_freie_Plaetze(z, abfrage, wahl, pfad)
+                                                    : Kursliste_ausgeben(z, abfrage, wahl, pfad);
   };
   return Liste_befehlen(ziel, a);
 }

@@ -113,7 +113,7 @@ Kurslistenabfrage Kurslisten_SQL_bilden(const Kurslistenwahl& w) {
 
 QString Kurslisten_Dateiname_bilden(int art) {
   const QString& t = G.Tagesdatum;
-  return (art == 2 ? QStringLiteral("freiePlaetze_") : QStringLiteral("Kursliste_")) + t.mid(6, 4) + t.mid(3, 2) +
+  return (art == Kurslistenart::Freie_Plaetze ? QStringLiteral("freiePlaetze_") : QStringLiteral("Kursliste_")) + t.mid(6, 4) + t.mid(3, 2) +
          t.left(2) + QStringLiteral(".dat");
 }
 

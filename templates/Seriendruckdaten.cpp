@@ -142,15 +142,15 @@ void uebernehmen(Feldwerte& ziel, const Feldwerte& quelle) {
 // come in one: (person kind of the file, mode 2 id or the course's participants).
 void handuebergabe_schreiben(int empfaengerart) {
   const auto& u = G.Vorlagenuebergabe;
-  const int art = empfaengerart == 20 ? Empfaengerart::Dozenten : Empfaengerart::Teilnehmer;
+  const int art = empfaengerart == Personenart::Dozenten ? Empfaengerart::Dozenten : Empfaengerart::Teilnehmer;
   std::vector<Empfaengereintrag> liste;
   int64_t einzel = 0;
   int modus = 2;
-  if (empfaengerart == 20) {
+  if (empfaengerart == Personenart::Dozenten) {
     einzel = u[2];
-    if (einzel <= 0 && G.Aufrufmodus_Vorlagen == 30 && u[3] > 0)
+    if (einzel <= 0 && G.Aufrufmodus_Vorlagen == Personenart::Kurse && u[3] > 0)
       if (auto k = kurs(u[3])) einzel = k->dozent;
-  } else if (G.Aufrufmodus_Vorlagen == 30 && u[0] == Vorlagenherkunft::Kurs) {
+  } else if (G.Aufrufmodus_Vorlagen == Personenart::Kurse && u[0] == Vorlagenherkunft::Kurs) {
     modus = 1;
     Abfrage q(Hauptdatenbank(),
               QStringLiteral("select [tna_teilnehmer_id] from [teilnahmen] inner join [teilnehmer] on [tln_id] = "
@@ -173,7 +173,7 @@ QStringList Seriendruckfelder_angeboten(int empfaengerart, bool mit_kurs) {
   QStringList r{QStringLiteral("Datum")};
   for (const auto& [_, name] : Stammfelder) r << n(name);
   r << QStringLiteral("stm_anrede_person") << QStringLiteral("stm_personenanrede_person");
-  const QString praefix = empfaengerart == 20 ? QStringLiteral("doz_") : QStringLiteral("tln_");
+  const QString praefix = empfaengerart == Personenart::Dozenten ? QStringLiteral("doz_") : QStringLiteral("tln_");
   for (const char* f : Personenfelder) r << praefix + n(f);
   if (empfaengerart != 20)
     for (const char* f : Teilnehmerfelder) r << n(f);
@@ -200,7 +200,7 @@ std::vector<Empfaenger> Empfaenger_bestimmen(int kategorie, int empfaengerart, i
                                 "abgebrochen."));
   std::optional<Kursdaten> k;
   std::optional<Empfaenger> kursdozent;
-  if (kategorie == 30 && G.Vorlagenuebergabe[3] > 0) {
+  if (kategorie == Personenart::Kurse && G.Vorlagenuebergabe[3] > 0) {
     k = kurs(G.Vorlagenuebergabe[3]);
     const int64_t d = G.Vorlagenuebergabe[2] > 0 ? G.Vorlagenuebergabe[2] : (k ? k->dozent : 0);
     if (d > 0) kursdozent = dozent(d);

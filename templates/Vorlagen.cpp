@@ -43,9 +43,9 @@ QString empfaenger_text() {
         .arg(art == Empfaengerart::Dozenten ? QStringLiteral("Dozenten") : QStringLiteral("Teilnehmer"));
   }
   switch (G.Aufrufmodus_Vorlagen) {
-  case 10: return QStringLiteral("Empfänger: der Teilnehmer / die Teilnehmerin des Formulars");
-  case 20: return QStringLiteral("Empfänger: der Dozent / die Dozentin des Formulars");
-  case 30:
+  case Personenart::Teilnehmer: return QStringLiteral("Empfänger: der Teilnehmer / die Teilnehmerin des Formulars");
+  case Personenart::Dozenten: return QStringLiteral("Empfänger: der Dozent / die Dozentin des Formulars");
+  case Personenart::Kurse:
     return u[0] == Vorlagenherkunft::Kurs ? QStringLiteral("Empfänger: die Teilnehmer des Kurses (bei Dozentenvorlagen der Dozent)")
                                           : QStringLiteral("Empfänger: ein Teilnehmer des Kurses (bei Dozentenvorlagen der Dozent)");
   default: return {};
@@ -219,7 +219,7 @@ void Vorlagen::Knoepfe_setzen() {
   Command2->setEnabled(gewaehlt);
   Command3->setEnabled(gewaehlt);
   Command4->setEnabled(gewaehlt);
-  Combo2->setEnabled(Combo1->currentData().toInt() == 30);
+  Combo2->setEnabled(Combo1->currentData().toInt() == Personenart::Kurse);
   const bool vorgegeben = G.Empfaenger_vorgegeben == 1;
   Frame2->setEnabled(vorgegeben);
   // A text template makes e-mails only.

@@ -1,6 +1,7 @@
 // Every command of the menu bar and the icon bar on the real main window, at rights
 // levels 1, 3 and 5: the window its row opens (with the opening values it sets), the
 // question or message it gives, and the menus enabled again afterwards.
+#include "core/Codes.h"
 #include "core/Fenster.h"
 #include "core/Global.h"
 #include "core/tests/support/Abfragehilfen.h"
@@ -34,12 +35,12 @@ const std::vector<Befehlszeile>& Befehle() {
       {"MDatei(2)", "velkaro::Proginformation", "", {}},
       {"MDatei(3)", "", "handbuch", {}},
       {"MDatei(5)", "velkaro::Einrichtungswahl", "", {}},
-      {"MDozent(1)", "velkaro::Dozenten", "", [] { return G.Aufrufmodus_Dozenten == 0 && G.Datensatz_ID == 0; }},
-      {"MDozent(2)", "velkaro::Dozenten", "", [] { return G.Aufrufmodus_Dozenten == -1 && G.Datensatz_ID == 0; }},
+      {"MDozent(1)", "velkaro::Dozenten", "", [] { return G.Aufrufmodus_Dozenten == Personenaufruf::Pflege && G.Datensatz_ID == 0; }},
+      {"MDozent(2)", "velkaro::Dozenten", "", [] { return G.Aufrufmodus_Dozenten == Personenaufruf::Neu && G.Datensatz_ID == 0; }},
       {"MDozent(4)", "velkaro::DruckListen", "", [] { return listen(2); }},
       {"MDozent(6)", "velkaro::PersonenWahl", "", [] { return listen(20); }},
-      {"MTeilnehmer(10)", "velkaro::Teilnehmer", "", [] { return G.Aufrufmodus_Teilnehmer == 0; }},
-      {"MTeilnehmer(20)", "velkaro::Teilnehmer", "", [] { return G.Aufrufmodus_Teilnehmer == -1; }},
+      {"MTeilnehmer(10)", "velkaro::Teilnehmer", "", [] { return G.Aufrufmodus_Teilnehmer == Personenaufruf::Pflege; }},
+      {"MTeilnehmer(20)", "velkaro::Teilnehmer", "", [] { return G.Aufrufmodus_Teilnehmer == Personenaufruf::Neu; }},
       {"MTeilnehmer(24)", "velkaro::Anmeldungen_importieren", "", {}},
       {"MTeilnehmer(26)", "velkaro::Anmeldungen", "", {}},
       {"MTeilnehmer(40)", "velkaro::DruckListen", "", [] { return listen(1); }},
@@ -52,11 +53,11 @@ const std::vector<Befehlszeile>& Befehle() {
       {"MTListe(1)", "velkaro::DruckListen", "", [] { return listen(10); }},
       {"MTListe(2)", "velkaro::DruckListen", "", [] { return listen(11); }},
       {"MTListe(3)", "velkaro::DruckListen", "", [] { return listen(12); }},
-      {"MKurs(1)", "velkaro::Kurswahl", "", [] { return G.Aufrufmodus_Kurs == 0 && G.Kurs_ID == 0; }},
+      {"MKurs(1)", "velkaro::Kurswahl", "", [] { return G.Aufrufmodus_Kurs == Kursaufruf::Normal && G.Kurs_ID == 0; }},
       {"MKurs(2)", "velkaro::Kursbearbeitung", "", [] { return G.Kurs_ID == 0; }},
       {"MKurs(4)", "velkaro::KursListen", "", [] { return listen(1); }},
       {"MKurs(5)", "velkaro::KursListen", "", [] { return listen(2); }},
-      {"MKurs(7)", "velkaro::KursSollstellung", "", [] { return G.Aufrufmodus_Kurs == 0 && G.Kurs_ID == 0; }},
+      {"MKurs(7)", "velkaro::KursSollstellung", "", [] { return G.Aufrufmodus_Kurs == Kursaufruf::Normal && G.Kurs_ID == 0; }},
       {"MStatistik(1)", "velkaro::KursStatistik", "", {}},
       {"MStatistik(3)", "velkaro::FinanzListen", "", [] { return G.Aufrufmodus_Listen == 1; }},
       {"MStatistik(4)", "velkaro::FinanzListen", "", [] { return G.Aufrufmodus_Listen == 2; }},
@@ -67,12 +68,12 @@ const std::vector<Befehlszeile>& Befehle() {
       {"MStamm(1)", "velkaro::Stammdaten", "", {}},
       {"MStamm(2)", "", "", {}},
       {"MStamm(3)", "velkaro::Vorlagen", "",
-       [] { return G.Empfaenger_vorgegeben == 0 && G.Aufrufmodus_Vorlagen == 0; }},
+       [] { return G.Empfaenger_vorgegeben == 0 && G.Aufrufmodus_Vorlagen == Personenart::Alle; }},
       {"MStamm(5)", "velkaro::User", "", {}},
       {"MStamm(6)", "velkaro::Passwort", "", {}},
       {"MStamm(8)", "velkaro::Netzwerksperren", "", {}},
       {"MStamm(9)", "velkaro::Benutzersperren", "", {}},
-      {"MKursart(1)", "velkaro::Kursart", "", [] { return G.Aufrufmodus_Kursart == 0 && G.Datensatz_ID == 0; }},
+      {"MKursart(1)", "velkaro::Kursart", "", [] { return G.Aufrufmodus_Kursart == Kursartaufruf::Bearbeiten && G.Datensatz_ID == 0; }},
       {"MKursart(2)", "velkaro::DruckListen", "", [] { return listen(3); }},
       {"MDB(1)", "", "", {}},
       {"MDB(2)", "velkaro::Datenintegritaet", "", {}},
@@ -80,10 +81,10 @@ const std::vector<Befehlszeile>& Befehle() {
       {"MDBTools(1)", "", "Reperatur der Datenbank jetzt durchführen?", {}},
       {"MDBTools(2)", "", "Komprimierung der Datenbank jetzt durchführen?", {}},
       // The icons call the same commands.
-      {"Picture1(0)", "velkaro::Dozenten", "", [] { return G.Aufrufmodus_Dozenten == 0; }},
+      {"Picture1(0)", "velkaro::Dozenten", "", [] { return G.Aufrufmodus_Dozenten == Personenaufruf::Pflege; }},
       {"Picture1(2)", "velkaro::Proginformation", "", {}},
       {"Picture1(3)", "velkaro::Stammdaten", "", {}},
-      {"Picture1(4)", "velkaro::Teilnehmer", "", [] { return G.Aufrufmodus_Teilnehmer == 0; }},
+      {"Picture1(4)", "velkaro::Teilnehmer", "", [] { return G.Aufrufmodus_Teilnehmer == Personenaufruf::Pflege; }},
       {"Picture1(5)", "velkaro::KursStatistik", "", {}},
       {"Picture1(6)", "velkaro::Buchungen", "", {}},
       {"Picture1(7)", "velkaro::Drucker", "", {}},
