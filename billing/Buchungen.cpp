@@ -158,7 +158,8 @@ Buchungen::Buchungen(QWidget* eltern) : QDialog(eltern) {
   Command2->setObjectName(QStringLiteral("Command2"));
   Command2->setAutoDefault(false);
   setzen(Command2, 240, 3720, 1575, 420);
-  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1"));
+  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen,
+                          QStringLiteral("Picture1"));
   setzen(Command1, 1920, 3720, 1575, 420);
   setTabOrder(Text1[0], Combo1);
   setTabOrder(Combo1, Text1[3]);

@@ -31,9 +31,7 @@ namespace {
 
 Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
 
-bool SEPA_Automatik() {
-  return G.SEPA_aktiv && G.Stammdatenwerte[Stammzeile::SEPA_Automatik].toUpper() == u"JA";
-}
+bool SEPA_Automatik() { return G.SEPA_aktiv && G.Stammdatenwerte[Stammzeile::SEPA_Automatik].toUpper() == u"JA"; }
 
 struct Teilnahme {
   int64_t teilnehmer_id = 0;

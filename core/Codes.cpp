@@ -131,7 +131,8 @@ int Personenart_Nummer(int art) {
 void Personenart_in_Combo(QComboBox* box, int mitAlle, int auswahl) {
   box->clear();
   if (mitAlle == 1) box->addItem(QStringLiteral("Alle"), Personenart::Alle);
-  for (int art : {Personenart::Teilnehmer, Personenart::Dozenten, Personenart::Kurse}) box->addItem(Personenart_Text(art), art);
+  for (int art : {Personenart::Teilnehmer, Personenart::Dozenten, Personenart::Kurse})
+    box->addItem(Personenart_Text(art), art);
   box->setCurrentIndex(box->findData(auswahl));
 }
 

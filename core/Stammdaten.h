@@ -30,7 +30,7 @@ enum : int {
   IBAN = 17,
   BIC = 18,
   Glaeubiger_ID = 19,
-  Frei20 = 20,                  // unused, written back as read
+  Frei20 = 20,  // unused, written back as read
   Anzahl = 20,
 };
 }

@@ -172,7 +172,8 @@ bool Zahlungslauf_pruefen(int modus) {
       if (s[Stammzeile::IBAN].isEmpty() || s[Stammzeile::BIC].isEmpty() ||
           IBAN_BIC_pruefen(s[Stammzeile::IBAN], s[Stammzeile::BIC]) != Bank_OK)
         fehler << QStringLiteral("Eigene Bankverbindung in Trägerstammdaten ist fehlerhaft.");
-      if (s[Stammzeile::Glaeubiger_ID].isEmpty()) fehler << QStringLiteral("Gläubiger-ID in Trägerstammdaten fehlt.");
+      if (s[Stammzeile::Glaeubiger_ID].isEmpty())
+        fehler << QStringLiteral("Gläubiger-ID in Trägerstammdaten fehlt.");
       else if (Glaeubiger_ID_pruefen(s[Stammzeile::Glaeubiger_ID]) != 1)
         fehler << QStringLiteral("Gläubiger-ID in Trägerstammdaten ist ungültig.");
     } else if (modus == 2) {

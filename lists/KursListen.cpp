@@ -109,10 +109,14 @@ void KursListen::aufbauen() {
   ueberschrift("Ausgabegerät");
   beschriftung("Drucker ", Combo4);
 
-  Command3 = Befehlsknopf(this, QStringLiteral("Command3"), QStringLiteral("&Drucken"), 9, QStringLiteral("Picture3"));
-  Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("An&zeigen"), 11, QStringLiteral("Picture2"));
-  Command4 = Befehlsknopf(this, QStringLiteral("Command4"), QStringLiteral("&Export"), 5, QStringLiteral("Picture4"));
-  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1"));
+  Command3 = Befehlsknopf(this, QStringLiteral("Command3"), QStringLiteral("&Drucken"), Bild_Drucken,
+                          QStringLiteral("Picture3"));
+  Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("An&zeigen"), Bild_Anzeigen,
+                          QStringLiteral("Picture2"));
+  Command4 = Befehlsknopf(this, QStringLiteral("Command4"), QStringLiteral("&Export"), Bild_Speichern,
+                          QStringLiteral("Picture4"));
+  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen,
+                          QStringLiteral("Picture1"));
   auto* knoepfe = new QHBoxLayout;
   for (QPushButton* k : {Command3, Command2, Command4}) knoepfe->addWidget(k);
   knoepfe->addStretch();

@@ -131,11 +131,15 @@ void PersonenWahl::aufbauen() {
   Command6 = new QPushButton(this);
   Command6->setObjectName(QStringLiteral("Command6"));
   Command6->setToolTip(QStringLiteral("Serienbrief an alle markierten Teilnehmer versenden"));
-  Command6->setIcon(QIcon(Befehlsbild(5)));
-  Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&Drucken"), 9, QStringLiteral("Picture2"));
-  Command3 = Befehlsknopf(this, QStringLiteral("Command3"), QStringLiteral("&Anzeigen"), 11, QStringLiteral("Picture3"));
-  Command7 = Befehlsknopf(this, QStringLiteral("Command7"), QStringLiteral("&Export"), 5, QStringLiteral("Picture4"));
-  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1"));
+  Command6->setIcon(QIcon(Befehlsbild(Bild_Speichern)));
+  Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&Drucken"), Bild_Drucken,
+                          QStringLiteral("Picture2"));
+  Command3 = Befehlsknopf(this, QStringLiteral("Command3"), QStringLiteral("&Anzeigen"), Bild_Anzeigen,
+                          QStringLiteral("Picture3"));
+  Command7 = Befehlsknopf(this, QStringLiteral("Command7"), QStringLiteral("&Export"), Bild_Speichern,
+                          QStringLiteral("Picture4"));
+  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen,
+                          QStringLiteral("Picture1"));
 
   PopUp_Person = new QMenu(QStringLiteral("Personen"), this);
   PopUp_Person->setObjectName(QStringLiteral("PopUp_Person"));
@@ -168,7 +172,8 @@ void PersonenWahl::aufbauen() {
         const int art = Combo1->currentData().toInt();
         Auswertung_fuellen(art, G.Aufrufmodus_Listen);
         Datenbereich = art;
-        Liste_laden(art, art == Empfaengerart::Teilnehmer ? Personen_SQL_bilden({}, {}) : Dozenten_SQL_bilden(QChar()));
+        Liste_laden(art,
+                    art == Empfaengerart::Teilnehmer ? Personen_SQL_bilden({}, {}) : Dozenten_SQL_bilden(QChar()));
       } else {
         Auswertung_fuellen(0, G.Aufrufmodus_Listen);
       }
@@ -202,7 +207,7 @@ void PersonenWahl::reject() {
 }
 
 void PersonenWahl::Personenart_fuellen(int modus) {
-  const int art = modus >= 10 && modus <= 19 ? Empfaengerart::Teilnehmer
+  const int art = modus >= 10 && modus <= 19   ? Empfaengerart::Teilnehmer
                   : modus >= 20 && modus <= 29 ? Empfaengerart::Dozenten
                                                : 0;
   Combo1->blockSignals(true);
@@ -375,7 +380,8 @@ bool PersonenWahl::Selektierung_anwenden() {
 void PersonenWahl::Buchstabe_waehlen(int index) { Liste_laden(Datenbereich, Dozenten_SQL_bilden(QChar(u'A' + index))); }
 
 void PersonenWahl::Alle_waehlen() {
-  Liste_laden(Datenbereich, Datenbereich == Empfaengerart::Teilnehmer ? Personen_SQL_bilden({}, {}) : Dozenten_SQL_bilden(QChar()));
+  Liste_laden(Datenbereich, Datenbereich == Empfaengerart::Teilnehmer ? Personen_SQL_bilden({}, {})
+                                                                      : Dozenten_SQL_bilden(QChar()));
 }
 
 bool PersonenWahl::Drucken() {

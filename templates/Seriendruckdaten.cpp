@@ -19,11 +19,21 @@ namespace ku = db::kurse;
 
 // stamm.dat lines and their merge names.
 constexpr std::pair<int, const char*> Stammfelder[] = {
-    {Stammzeile::Name1, "stm_name1"}, {Stammzeile::Name2, "stm_name2"}, {Stammzeile::Strasse, "stm_strasse"},
-    {Stammzeile::PLZ, "stm_plz"}, {Stammzeile::Ort, "stm_ort"}, {Stammzeile::Telefon, "stm_telefon"},
-    {Stammzeile::Telefax, "stm_telefax"}, {Stammzeile::Ansprechpartner, "stm_name_person"}, {Stammzeile::Bank, "stm_bank"},
-    {Stammzeile::BLZ, "stm_bankleitzahl"}, {Stammzeile::Kontonummer, "stm_kontonummer"}, {Stammzeile::Kontoinhaber, "stm_kontoinhaber"},
-    {Stammzeile::Email, "stm_email"}, {Stammzeile::IBAN, "stm_IBAN"}, {Stammzeile::BIC, "stm_BIC"},
+    {Stammzeile::Name1, "stm_name1"},
+    {Stammzeile::Name2, "stm_name2"},
+    {Stammzeile::Strasse, "stm_strasse"},
+    {Stammzeile::PLZ, "stm_plz"},
+    {Stammzeile::Ort, "stm_ort"},
+    {Stammzeile::Telefon, "stm_telefon"},
+    {Stammzeile::Telefax, "stm_telefax"},
+    {Stammzeile::Ansprechpartner, "stm_name_person"},
+    {Stammzeile::Bank, "stm_bank"},
+    {Stammzeile::BLZ, "stm_bankleitzahl"},
+    {Stammzeile::Kontonummer, "stm_kontonummer"},
+    {Stammzeile::Kontoinhaber, "stm_kontoinhaber"},
+    {Stammzeile::Email, "stm_email"},
+    {Stammzeile::IBAN, "stm_IBAN"},
+    {Stammzeile::BIC, "stm_BIC"},
     {Stammzeile::Glaeubiger_ID, "stm_Glaeubiger_ID"},
 };
 constexpr const char* Personenfelder[] = {"anrede", "anrede_anschrift", "briefanrede", "name", "vorname", "strasse",
@@ -39,8 +49,10 @@ QString n(const char* s) { return QString::fromUtf8(s); }
 void allgemeine_werte(Feldwerte& w) {
   w.setzen(QStringLiteral("Datum"), G.Tagesdatum);
   for (const auto& [zeile, name] : Stammfelder) w.setzen(n(name), G.Stammdatenwerte[zeile]);
-  w.setzen(QStringLiteral("stm_anrede_person"), Anrede_bilden(G.Stammdatenwerte[Stammzeile::Anrede_Ansprechpartner], 0));
-  w.setzen(QStringLiteral("stm_personenanrede_person"), Briefanrede(G.Stammdatenwerte[Stammzeile::Anrede_Ansprechpartner]));
+  w.setzen(QStringLiteral("stm_anrede_person"),
+           Anrede_bilden(G.Stammdatenwerte[Stammzeile::Anrede_Ansprechpartner], 0));
+  w.setzen(QStringLiteral("stm_personenanrede_person"),
+           Briefanrede(G.Stammdatenwerte[Stammzeile::Anrede_Ansprechpartner]));
 }
 
 // The greeting line: the person's own with its <Vorname>/<Nachname> placeholders
