@@ -74,12 +74,12 @@ struct Global {
   // Hand-over values of form opening
   int64_t Datensatz_ID = 0;
   int64_t Kurs_ID = 0;
-  int Aufrufmodus_Kursart = 0;
-  int Aufrufmodus_Kurs = 0;
-  int Aufrufmodus_Teilnehmer = 0;
-  int Aufrufmodus_Dozenten = 0;
+  int Aufrufmodus_Kursart = Kursartaufruf::Bearbeiten;
+  int Aufrufmodus_Kurs = Kursaufruf::Normal;
+  int Aufrufmodus_Teilnehmer = Personenaufruf::Pflege;
+  int Aufrufmodus_Dozenten = Personenaufruf::Pflege;
   int Aufrufmodus_Listen = 0;
-  int Aufrufmodus_Vorlagen = 0;
+  int Aufrufmodus_Vorlagen = 0;  // Personenart::Alle
   int Empfaenger_vorgegeben = 0;
   std::array<int64_t, 11> Vorlagenuebergabe{};
   int Anzeige_Auswertung = 0;

@@ -465,7 +465,7 @@ Listenrahmen Rahmen_Kursteilnehmer(bool kurzform) {
     Kopffeld(l.kl, 2, L + 40, L + 40, Textausrichtung::Links);
     Kopffeld(l.kl, 3, L + 200, L + 150, Textausrichtung::Links);
     Kopffeld(l.kl, 4, R, R, Textausrichtung::Rechts);
-    l.kl(0, 2) = l.drucker() ? 7 : l.anzeige() ? 2 : 0;
+    l.kl(0, Kopfabstand) = l.drucker() ? 7 : l.anzeige() ? 2 : 0;
     if (kurzform) {
       Tabelle(l, 4, 2);
       Spalte(l, 1, L + 1, L + 1, 0, 0, Textausrichtung::Links, {"lfd Nr", "ID"});
@@ -692,7 +692,7 @@ Listenergebnis Sollstellungsliste_Kurs(int ziel, int64_t kur_id, const QString& 
     Kopffeld(l.kl, 2, L + 40, L + 35, Textausrichtung::Links);
     Kopffeld(l.kl, 3, L + 200, L + 150, Textausrichtung::Links);
     Kopffeld(l.kl, 4, R - 1, R - 1, Textausrichtung::Rechts);
-    l.kl(0, 2) = l.drucker() ? 7 : 2;
+    l.kl(0, Kopfabstand) = l.drucker() ? 7 : 2;
     Tabelle(l, 5, 2);
     Spalte(l, 1, L + 1, L + 1, 0, 0, Textausrichtung::Links, {"lfd Nr", "ID"});
     Spalte(l, 2, L + 25, L + 20, 90, 0, Textausrichtung::Links, {"Name", "Plz Ort"});

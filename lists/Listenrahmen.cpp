@@ -61,7 +61,7 @@ void Listenlauf::koepfe(bool folgeseite) {
   Listenkopf(ziel, rahmen.kopfcode, rahmen.ausrichtung, layout, y, kl, kt, d);
   if (rahmen.nach_kopf) rahmen.nach_kopf(*this, d);
   const int abstand = folgeseite ? rahmen.kopfabstand_folgeseite : rahmen.kopfabstand;
-  y += abstand >= 0 ? abstand : kl(0, 2);
+  y += abstand >= 0 ? abstand : kl(0, Kopfabstand);
   int bandhoehe = 0;
   Spaltenkoepfe(ziel, sd, titel, y, bandhoehe, d, 0);
   if (rahmen.schattierung && anzeige()) band = -1;
