@@ -86,19 +86,19 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& Fenster() {
   static const std::map<QString, std::function<std::unique_ptr<QWidget>()>> fenster{
       {QStringLiteral("kursbearbeitung"),
        [] {
-         G.Aufrufmodus_Kurs = 0;
+         G.Aufrufmodus_Kurs = Kursaufruf::Normal;
          G.Kurs_ID = erster("select [kur_id] from [kurse] order by [kur_id] limit 1;");
          return std::make_unique<Kursbearbeitung>();
        }},
       {QStringLiteral("kurswahl"),
        [] {
-         G.Aufrufmodus_Kurs = 0;
+         G.Aufrufmodus_Kurs = Kursaufruf::Normal;
          G.Kurs_ID = 0;
          return std::make_unique<Kurswahl>();
        }},
       {QStringLiteral("teilnehmer"),
        [] {
-         G.Aufrufmodus_Teilnehmer = 0;
+         G.Aufrufmodus_Teilnehmer = Personenaufruf::Pflege;
          G.Datensatz_ID = 0;
          return std::make_unique<Teilnehmer>();
        }},
@@ -112,7 +112,7 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& Fenster() {
        }},
       {QStringLiteral("dozenten"),
        [] {
-         G.Aufrufmodus_Dozenten = 0;
+         G.Aufrufmodus_Dozenten = Personenaufruf::Pflege;
          G.Datensatz_ID = 0;
          return std::make_unique<Dozenten>();
        }},

@@ -161,7 +161,8 @@ Buchungen::Buchungen(QWidget* eltern) : QDialog(eltern) {
   Command2->setObjectName(QStringLiteral("Command2"));
   Command2->setAutoDefault(false);
   setzen(Command2, 240, 3720, 1575, 420);
-  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1"));
+  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen,
+                          QStringLiteral("Picture1"));
   setzen(Command1, 1920, 3720, 1575, 420);
   setTabOrder(Text1[0], Combo1);
   setTabOrder(Combo1, Text1[3]);
@@ -473,7 +474,7 @@ void Buchungen::Teilnehmer_oeffnen() {
   const int64_t id = zahlwert(Text1[0]->text()).ganzzahl();
   if (!Teilnehmer_laden(id, false, false)) return;
   G.Datensatz_ID = id;
-  G.Aufrufmodus_Teilnehmer = 5;
+  G.Aufrufmodus_Teilnehmer = Personenaufruf::Fremdformular;
   rueckkehr_ = true;
   Fenster_zeigen(Fensterart::Teilnehmer, this, this);
 }

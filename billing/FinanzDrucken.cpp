@@ -124,11 +124,11 @@ std::vector<Umsatzzeile> Umsatzzeilen_lesen(const QString& auswahl, const Finanz
 // Column x on the printer and in the preview, alignment and width limits.
 void Spalte(Spaltendefinition& sd, int c, int x_druck, int x_anzeige, int ausrichtung, int breite_druck = 0,
             int breite_anzeige = 0) {
-  sd(c, 0) = x_druck;
-  sd(c, 1) = x_anzeige;
-  sd(c, 2) = ausrichtung;
-  sd(c, 3) = breite_druck;
-  sd(c, 4) = breite_anzeige;
+  sd(c, Spaltenslot::X_Drucker) = x_druck;
+  sd(c, Spaltenslot::X_Anzeige) = x_anzeige;
+  sd(c, Spaltenslot::Ausrichtung) = ausrichtung;
+  sd(c, Spaltenslot::Breite_Drucker) = breite_druck;
+  sd(c, Spaltenslot::Breite_Anzeige) = breite_anzeige;
 }
 
 // The frame that both proofs share: target set-up and geometry, head, page breaks and the
@@ -151,18 +151,18 @@ public:
     }
     M = l[3];
     L = l[1];
-    kl(1, 0) = M + 1;
-    kl(1, 1) = M;
-    kl(2, 0) = M + 31;
-    kl(2, 1) = M + 25;
+    kl(1, Kopfslot::X_Drucker) = M + 1;
+    kl(1, Kopfslot::X_Anzeige) = M;
+    kl(2, Kopfslot::X_Drucker) = M + 31;
+    kl(2, Kopfslot::X_Anzeige) = M + 25;
     kt[1] = Zeitraumtext(p);
-    sd(0, 0) = 11;
-    sd(0, 1) = 1;
-    sd(0, 2) = M;
-    sd(0, 3) = L - M;
-    sd(0, 4) = 9;
-    sd(0, 5) = 7;
-    Spalte(sd, 1, M + 1, M + 1, 0);
+    sd(0, Tabellenslot::Spaltenzahl) = 11;
+    sd(0, Tabellenslot::Druckzeilen) = 1;
+    sd(0, Tabellenslot::Links) = M;
+    sd(0, Tabellenslot::Breite) = L - M;
+    sd(0, Tabellenslot::Groesse_Drucker) = 9;
+    sd(0, Tabellenslot::Groesse_Anzeige) = 7;
+    Spalte(sd, 1, M + 1, M + 1, Textausrichtung::Links);
     titel(1, beschriftungszeile) = QStringLiteral("ID");
     titel(2, beschriftungszeile) = QStringLiteral("Name");
   }
@@ -211,18 +211,18 @@ public:
                       const std::array<double, 3>& mitte_anzeige, const std::array<int, 3>& trenner_druck,
                       const std::array<int, 3>& trenner_anzeige) {
     gruppen_ = true;
-    gd(0, 0) = 3;
-    gd(0, 1) = 1;
-    gd(0, 4) = 9;
-    gd(0, 5) = 7;
-    gd(0, 6) = -1;
+    gd(0, Gruppenkopfslot::Anzahl) = 3;
+    gd(0, Gruppenkopfslot::Titelzeile) = 1;
+    gd(0, Gruppenkopfslot::Groesse_Drucker) = 9;
+    gd(0, Gruppenkopfslot::Groesse_Anzeige) = 7;
+    gd(0, Gruppenkopfslot::Trennstriche) = -1;
     for (int k = 1; k <= 3; ++k) {
       gt[k] = QString::fromUtf8(texte[k - 1]);
-      gd(k, 0) = runden_gerade(L - mitte_druck[k - 1]);
-      gd(k, 1) = runden_gerade(L - mitte_anzeige[k - 1]);
-      gd(k, 2) = 2;
-      gd(k, 3) = L - trenner_druck[k - 1];
-      gd(k, 4) = L - trenner_anzeige[k - 1];
+      gd(k, Gruppenslot::X_Drucker) = runden_gerade(L - mitte_druck[k - 1]);
+      gd(k, Gruppenslot::X_Anzeige) = runden_gerade(L - mitte_anzeige[k - 1]);
+      gd(k, Gruppenslot::Ausrichtung) = Textausrichtung::Zentriert;
+      gd(k, Gruppenslot::Strich_Drucker) = L - trenner_druck[k - 1];
+      gd(k, Gruppenslot::Strich_Anzeige) = L - trenner_anzeige[k - 1];
     }
   }
 
@@ -277,8 +277,8 @@ void Ueberschrift(Nachweislauf& n, const QString& beschriftung, const QString& t
   }
   const int c = n.druck() ? 0 : 1;
   const int groesse = n.druck() ? groesse_druck : 8;
-  Text_ausgeben(n.ziel(), beschriftung, n.kl(1, c), n.y, groesse, 0, 0);
-  Text_ausgeben(n.ziel(), text, n.kl(2, c), n.y, groesse, 1, 0);
+  Text_ausgeben(n.ziel(), beschriftung, n.kl(1, c), n.y, groesse, Textstil::Normal, Textausrichtung::Links);
+  Text_ausgeben(n.ziel(), text, n.kl(2, c), n.y, groesse, Textstil::Fett, Textausrichtung::Links);
   n.y += n.h;
 }
 
@@ -331,11 +331,11 @@ void Sollstellungsnachweis_ausgeben(int ziel, const Finanzlistenparameter& p, co
   Nachweislauf n(ziel, 10, p, dateiname, 2);
   const int M = n.M, L = n.L;
   auto& sd = n.sd;
-  sd(0, 6) = 2;
-  Spalte(sd, 2, M + 18, M + 13, 0, (L - 185) - (M + 18), (L - 145) - (M + 13));
+  sd(0, Tabellenslot::Titelzeilen) = 2;
+  Spalte(sd, 2, M + 18, M + 13, Textausrichtung::Links, (L - 185) - (M + 18), (L - 145) - (M + 13));
   const int x_druck[] = {161, 141, 121, 101, 81, 61, 41, 21, 1};
   const int x_anzeige[] = {129, 113, 97, 81, 65, 49, 33, 17, 1};
-  for (int c = 3; c <= 11; ++c) Spalte(sd, c, L - x_druck[c - 3], L - x_anzeige[c - 3], 1);
+  for (int c = 3; c <= 11; ++c) Spalte(sd, c, L - x_druck[c - 3], L - x_anzeige[c - 3], Textausrichtung::Rechts);
   const char* const titel[] = {"Sollst.", "Korr.", "Gesamt"};
   for (int c = 3; c <= 11; ++c) n.titel(c, 2) = QString::fromUtf8(titel[(c - 3) % 3]);
   n.Spaltengruppen({"-- Teilnehmer --", "-- Kurs --", "-- Kursgruppe --"}, {152.5, 90.5, 30}, {120.5, 72.5, 24},
@@ -411,8 +411,10 @@ void Sollstellungsnachweis_ausgeben(int ziel, const Finanzlistenparameter& p, co
     n.summenstrich();
     const int c = n.druck() ? 0 : 1;
     const int groesse = n.druck() ? 9 : 7;
-    Text_ausgeben(ziel, QStringLiteral("Gesamtsumme"), sd(1, c), n.y + 1, groesse, 1, sd(1, 2));
-    for (int k = 0; k < 3; ++k) Text_ausgeben(ziel, gesamt[k], sd(9 + k, c), n.y + 1, groesse, 1, 1);
+    Text_ausgeben(ziel, QStringLiteral("Gesamtsumme"), sd(1, c), n.y + 1, groesse, Textstil::Fett,
+                  sd(1, Spaltenslot::Ausrichtung));
+    for (int k = 0; k < 3; ++k)
+      Text_ausgeben(ziel, gesamt[k], sd(9 + k, c), n.y + 1, groesse, Textstil::Fett, Textausrichtung::Rechts);
   }
   if (!n.beenden()) status = 1;
 }
@@ -426,13 +428,13 @@ void Umsatznachweis_ausgeben(int ziel, const Finanzlistenparameter& p, const QSt
   Nachweislauf n(ziel, 11, p, dateiname, 1);
   const int M = n.M, L = n.L;
   auto& sd = n.sd;
-  Spalte(sd, 2, M + 18, M + 13, 0, (L - 161) - (M + 18), (L - 137) - (M + 13));
+  Spalte(sd, 2, M + 18, M + 13, Textausrichtung::Links, (L - 161) - (M + 18), (L - 137) - (M + 13));
   const char* const titel[] = {"Sollst.",   "Soll.korr.", "Geb.korr.",  "Saldokorr.", "Lastschr.",
                                "Zahlungen", "Rücklast.",  "Rücküberw.", "Rückl.Geb."};
   for (int c = 3; c <= 11; ++c) n.titel(c, 1) = QString::fromUtf8(titel[c - 3]);
   for (int c = 3; c <= 11; ++c) {
-    Spalte(sd, c, L - 161 + 20 * (c - 3), L - 137 + 17 * (c - 3), 1);
-    sd(c, 5) = 2;
+    Spalte(sd, c, L - 161 + 20 * (c - 3), L - 137 + 17 * (c - 3), Textausrichtung::Rechts);
+    sd(c, Spaltenslot::Stellen_Zeile1) = 2;
   }
   if (!n.beginnen()) {
     status = 1;
@@ -493,9 +495,9 @@ void Finanzuebersicht_ausgeben(int ziel, const Finanzlistenparameter& p, int& st
   const int x[] = {0, l[3] + 1, 75, 125, W - 51, W - 1};
   const int ausrichtung[] = {0, 0, 0, 1, 0, 1};
   for (int f = 1; f <= 5; ++f) {
-    kl(f, 0) = x[f];
-    kl(f, 1) = x[f];
-    kl(f, 2) = ausrichtung[f];
+    kl(f, Kopfslot::X_Drucker) = x[f];
+    kl(f, Kopfslot::X_Anzeige) = x[f];
+    kl(f, Kopfslot::Ausrichtung) = ausrichtung[f];
   }
   Kopftexte kt;
   kt[1] = Zeitraumtext(p);
@@ -503,9 +505,11 @@ void Finanzuebersicht_ausgeben(int ziel, const Finanzlistenparameter& p, int& st
   Kopf_Finanzuebersicht(ziel, 10, Hochformat, l, y, kl, kt);
 
   const int g = 11;
-  auto text = [&](const QString& t, int yy, int stil) { Text_ausgeben(ziel, t, x[1], yy, g, stil, 0); };
+  auto text = [&](const QString& t, int yy, int stil) {
+    Text_ausgeben(ziel, t, x[1], yy, g, stil, Textausrichtung::Links);
+  };
   auto betrag = [&](int64_t cent, int feld, int yy, int stil) {
-    Text_ausgeben(ziel, Betrag_aus_Cent(cent), x[feld], yy, g, stil, 1);
+    Text_ausgeben(ziel, Betrag_aus_Cent(cent), x[feld], yy, g, stil, Textausrichtung::Rechts);
   };
   auto summenstriche = [&](int yy) {
     Linie(ziel, x[2], yy, x[3], yy);

@@ -159,12 +159,14 @@ void FinanzListen::aufbauen() {
   for (QWidget* w : {static_cast<QWidget*>(Combo1), static_cast<QWidget*>(Combo3)}) Tastensteuerung_einrichten(w);
   for (QComboBox* c : Combo2) Tastensteuerung_einrichten(c);
 
-  Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&Drucken"), 9, QStringLiteral("Picture2"));
-  Command3 =
-      Befehlsknopf(this, QStringLiteral("Command3"), QStringLiteral("An&zeigen"), 11, QStringLiteral("Picture3"));
-  Command4 = Befehlsknopf(this, QStringLiteral("Command4"), QStringLiteral("&Export"), 5, QStringLiteral("Picture4"));
-  Command1 =
-      Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1"));
+  Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&Drucken"), Bild_Drucken,
+                          QStringLiteral("Picture2"));
+  Command3 = Befehlsknopf(this, QStringLiteral("Command3"), QStringLiteral("An&zeigen"), Bild_Anzeigen,
+                          QStringLiteral("Picture3"));
+  Command4 = Befehlsknopf(this, QStringLiteral("Command4"), QStringLiteral("&Export"), Bild_Speichern,
+                          QStringLiteral("Picture4"));
+  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen,
+                          QStringLiteral("Picture1"));
   connect(Command2, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Drucken(); }); });
   connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Anzeigen(); }); });
   connect(Command4, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Exportieren(); }); });
@@ -185,7 +187,10 @@ void FinanzListen::laden() {
   Combo4->addItem(QStringLiteral("Sollstellungsnachweis"), int(Listentyp::Sollstellungsnachweis));
   Combo4->addItem(QStringLiteral("Umsatznachweis"), int(Listentyp::Umsatznachweis));
   Combo4->addItem(QStringLiteral("Finanzübersicht"), int(Listentyp::Finanzuebersicht));
-  Combo4->setCurrentIndex(G.Aufrufmodus_Listen >= 1 && G.Aufrufmodus_Listen <= 3 ? G.Aufrufmodus_Listen - 1 : -1);
+  Combo4->setCurrentIndex(G.Aufrufmodus_Listen >= Listentyp::Sollstellungsnachweis &&
+                                  G.Aufrufmodus_Listen <= Listentyp::Finanzuebersicht
+                              ? G.Aufrufmodus_Listen - 1
+                              : -1);
 
   const int monat = int(zahlwert(G.Tagesdatum.mid(3, 2)).ganzzahl());
   const int jahr = int(zahlwert(G.Tagesdatum.right(4)).ganzzahl());

@@ -140,19 +140,22 @@ KursSollstellung::KursSollstellung(QWidget* eltern) : QDialog(eltern) {
   Tastensteuerung_einrichten(Combo3);
 
   const QString tipp = QStringLiteral("Sollstellung für den markierten Kurs durchführen");
-  Command2[0] = Befehlsknopf(this, QStringLiteral("Command2(0)"), QStringLiteral("&Sollstellung"), 15,
-                             QStringLiteral("Picture2(0)"));
-  Command2[1] = Befehlsknopf(this, QStringLiteral("Command2(1)"), QStringLiteral("Folgesollstellung"), 15,
-                             QStringLiteral("Picture2(1)"));
+  Command2[0] = Befehlsknopf(this, QStringLiteral("Command2(0)"), QStringLiteral("&Sollstellung"),
+                             Bild_Sollstellung, QStringLiteral("Picture2(0)"));
+  Command2[1] = Befehlsknopf(this, QStringLiteral("Command2(1)"), QStringLiteral("Folgesollstellung"),
+                             Bild_Sollstellung, QStringLiteral("Picture2(1)"));
   for (QPushButton* k : Command2) k->setToolTip(tipp);
-  Command3 = Befehlsknopf(this, QStringLiteral("Command3"), QStringLiteral("&Drucken"), 9, QStringLiteral("Picture3"));
+  Command3 = Befehlsknopf(this, QStringLiteral("Command3"), QStringLiteral("&Drucken"), Bild_Drucken,
+                          QStringLiteral("Picture3"));
   Command3->setToolTip(QStringLiteral("Sollstellungsliste drucken"));
-  Command4 = Befehlsknopf(this, QStringLiteral("Command4"), QStringLiteral("Export"), 5, QStringLiteral("Picture4"));
+  Command4 = Befehlsknopf(this, QStringLiteral("Command4"), QStringLiteral("Export"), Bild_Speichern,
+                          QStringLiteral("Picture4"));
   Command7 = new QPushButton(QStringLiteral("A&ktualisieren"), this);
   Command7->setObjectName(QStringLiteral("Command7"));
   Command7->setAutoDefault(false);
   Command7->setToolTip(QStringLiteral("momentan angezeigte Liste aktualisieren"));
-  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1"));
+  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen,
+                          QStringLiteral("Picture1"));
 
   // Laid out, not placed: the captions must fit in whatever font the desktop gives.
   const auto text = [this](const char* t) { return new QLabel(QString::fromUtf8(t), this); };
@@ -413,7 +416,7 @@ void KursSollstellung::Kurs_anzeigen() {
   const int64_t kur_id = ausgewaehlter_kurs();
   if (kur_id <= 0) return;
   G.Kurs_ID = kur_id;
-  G.Aufrufmodus_Kurs = 10;
+  G.Aufrufmodus_Kurs = Kursaufruf::Fremdformular;
   Fenster_zeigen(Fensterart::Kursbearbeitung, this, this);
 }
 

@@ -11,6 +11,7 @@
 #include "core/Felder.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
+#include "core/Stammdaten.h"
 #include "debit/Bankdaten.h"
 #include "debit/Sepadatei.h"
 
@@ -33,9 +34,7 @@ namespace {
 
 Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
 
-bool SEPA_Automatik() {
-  return G.SEPA_aktiv && G.Stammdatenwerte[14].toUpper() == u"JA";
-}
+bool SEPA_Automatik() { return G.SEPA_aktiv && G.Stammdatenwerte[Stammzeile::SEPA_Automatik].toUpper() == u"JA"; }
 
 struct Teilnahme {
   int64_t teilnehmer_id = 0;

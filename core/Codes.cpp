@@ -104,34 +104,35 @@ void Zahlungsart_in_Combo(QComboBox* box, int auswahl) {
 
 QString Personenart_Text(int art) {
   switch (art) {
-  case 10: return QStringLiteral("Teilnehmer");
-  case 20: return QStringLiteral("Dozenten");
-  case 30: return QStringLiteral("Kurse");
+  case Personenart::Teilnehmer: return QStringLiteral("Teilnehmer");
+  case Personenart::Dozenten: return QStringLiteral("Dozenten");
+  case Personenart::Kurse: return QStringLiteral("Kurse");
   default: return {};
   }
 }
 
 QString Personenart_Text2(int art) {
   switch (art) {
-  case 10: return QStringLiteral("Teilnehmer");
-  case 20: return QStringLiteral("Dozent");
+  case Personenart::Teilnehmer: return QStringLiteral("Teilnehmer");
+  case Personenart::Dozenten: return QStringLiteral("Dozent");
   default: return {};
   }
 }
 
 int Personenart_Nummer(int art) {
   switch (art) {
-  case 10: return 1;
-  case 20: return 2;
-  case 30: return 3;
+  case Personenart::Teilnehmer: return 1;
+  case Personenart::Dozenten: return 2;
+  case Personenart::Kurse: return 3;
   default: return 0;
   }
 }
 
 void Personenart_in_Combo(QComboBox* box, int mitAlle, int auswahl) {
   box->clear();
-  if (mitAlle == 1) box->addItem(QStringLiteral("Alle"), 0);
-  for (int art : {10, 20, 30}) box->addItem(Personenart_Text(art), art);
+  if (mitAlle == 1) box->addItem(QStringLiteral("Alle"), Personenart::Alle);
+  for (int art : {Personenart::Teilnehmer, Personenart::Dozenten, Personenart::Kurse})
+    box->addItem(Personenart_Text(art), art);
   box->setCurrentIndex(box->findData(auswahl));
 }
 

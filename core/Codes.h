@@ -65,7 +65,10 @@ enum : int { Lastschrift = 1, Ueberweisung = 2, Barzahlung = 3, Scheck = 4 };
 QString Zahlungsart_Text(int art);
 void Zahlungsart_in_Combo(QComboBox* box, int auswahl);
 
-// Person kinds of templates.
+// Person kinds of templates (vorl_kategorie, Aufrufmodus_Vorlagen); Alle only in filters.
+namespace Personenart {
+enum : int { Alle = 0, Teilnehmer = 10, Dozenten = 20, Kurse = 30 };
+}
 QString Personenart_Text(int art);
 QString Personenart_Text2(int art);
 int Personenart_Nummer(int art);

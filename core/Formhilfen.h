@@ -49,8 +49,27 @@ using Befehlsbildquelle = std::function<QPixmap(int nummer)>;
 void Befehlsbilder_setzen(Befehlsbildquelle quelle);
 QPixmap Befehlsbild(int nummer);
 
-// The numbers of the pictures that picture buttons show.
-enum Befehlsbildnummer : int { Bild_Statistik = 13, Bild_Sollstellung = 15, Bild_Dozentenabrechnung = 17 };
+// The numbers of the button pictures: each odd one, and after it its grey look.
+enum Befehlsbildnummer : int {
+  Bild_Abbrechen = 1,
+  Bild_Abbrechen_grau = 2,
+  Bild_OK = 3,
+  Bild_OK_grau = 4,
+  Bild_Speichern = 5,
+  Bild_Speichern_grau = 6,
+  Bild_Loeschen = 7,
+  Bild_Loeschen_grau = 8,
+  Bild_Drucken = 9,
+  Bild_Drucken_grau = 10,
+  Bild_Anzeigen = 11,
+  Bild_Anzeigen_grau = 12,
+  Bild_Statistik = 13,
+  Bild_Statistik_grau = 14,
+  Bild_Sollstellung = 15,
+  Bild_Sollstellung_grau = 16,
+  Bild_Dozentenabrechnung = 17,
+  Bild_Dozentenabrechnung_grau = 18,
+};
 
 // A picture button (no caption): picture nummer, the next even one while it is disabled;
 // the button is at least as large as its picture.

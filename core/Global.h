@@ -1,10 +1,30 @@
 #pragma once
+#include "core/Stammdaten.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <cstdint>
 
 namespace velkaro {
+
+// The open modes an opener hands a form in G.Aufrufmodus_*.
+// Aufrufmodus_Kursart: the course structure editor.
+namespace Kursartaufruf {
+enum : int { Bearbeiten = 0, Ansicht = 1, Teilnehmeransicht = 5 };
+}
+// Aufrufmodus_Kurs: the course form (Bearbeiten goes into editing at once).
+namespace Kursaufruf {
+enum : int { Normal = 0, Bearbeiten = 1, Neu = 2, Fremdformular = 10 };
+}
+// Aufrufmodus_Teilnehmer and Aufrufmodus_Dozenten: the record forms of persons
+// (Neu starts a new record at once, Fremdformular shows one record for another form).
+namespace Personenaufruf {
+enum : int { Neu = -1, Pflege = 0, Fremdformular = 5, Personenwahl = 10 };
+}
+// Aufrufmodus_Vorlagen takes a Personenart (core/Codes.h), Aufrufmodus_Listen the list
+// kind of the list dialog it opens (Listenart, Kurslistenart, Personenwahlart in lists/,
+// Listentyp in billing/).
 
 // The program-wide state that forms share instead of passing arguments.
 // One user-interface thread reads and writes it; directories end with "/".
@@ -26,7 +46,7 @@ struct Global {
   // Facilities of the installation: [0] the current facility, [1..10] the facilities.
   int Einrichtungsanzahl = 0;
   std::array<std::array<QString, 3>, 11> Einrichtungsnamen{};  // second index 1..2
-  std::array<QString, 21> Stammdatenwerte{};                     // 1..20
+  Stammdatenfeld Stammdatenwerte{};
 
   // Signed-on user
   QString Benutzername;
@@ -54,12 +74,12 @@ struct Global {
   // Hand-over values of form opening
   int64_t Datensatz_ID = 0;
   int64_t Kurs_ID = 0;
-  int Aufrufmodus_Kursart = 0;
-  int Aufrufmodus_Kurs = 0;
-  int Aufrufmodus_Teilnehmer = 0;
-  int Aufrufmodus_Dozenten = 0;
+  int Aufrufmodus_Kursart = Kursartaufruf::Bearbeiten;
+  int Aufrufmodus_Kurs = Kursaufruf::Normal;
+  int Aufrufmodus_Teilnehmer = Personenaufruf::Pflege;
+  int Aufrufmodus_Dozenten = Personenaufruf::Pflege;
   int Aufrufmodus_Listen = 0;
-  int Aufrufmodus_Vorlagen = 0;
+  int Aufrufmodus_Vorlagen = 0;  // Personenart::Alle
   int Empfaenger_vorgegeben = 0;
   std::array<int64_t, 11> Vorlagenuebergabe{};
   int Anzeige_Auswertung = 0;

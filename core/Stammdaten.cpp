@@ -40,10 +40,10 @@ void Stammdaten_lesen(bool& fehlt, const QString& ordner, Stammdatenfeld& werte)
     fehlt = true;
     return;
   }
-  werte[1] = G.Einrichtungsnamen[0][1];
-  werte[2] = G.Einrichtungsnamen[0][2];
-  for (int k = 3; k <= zeilen->size(); ++k) {
-    if (k > 20) {
+  werte[Stammzeile::Name1] = G.Einrichtungsnamen[0][1];
+  werte[Stammzeile::Name2] = G.Einrichtungsnamen[0][2];
+  for (int k = Stammzeile::Strasse; k <= zeilen->size(); ++k) {
+    if (k > Stammzeile::Anzahl) {
       fehlt = true;
       return;
     }
@@ -53,7 +53,7 @@ void Stammdaten_lesen(bool& fehlt, const QString& ordner, Stammdatenfeld& werte)
 
 void Stammdaten_schreiben(const QString& ordner, const Stammdatenfeld& werte) {
   QStringList zeilen;
-  for (int k = 1; k <= 20; ++k) zeilen << werte[k];
+  for (int k = Stammzeile::Name1; k <= Stammzeile::Anzahl; ++k) zeilen << werte[k];
   Ansi_Zeilen_schreiben(imOrdner(ordner, QStringLiteral("Stamm.dat")), zeilen);
 }
 

@@ -8,7 +8,34 @@ class QRadioButton;
 
 namespace velkaro {
 
-using Stammdatenfeld = std::array<QString, 21>;  // elements 1..20 = lines of stamm.dat
+// The lines of stamm.dat; element k of a Stammdatenfeld is line k.
+namespace Stammzeile {
+enum : int {
+  Name1 = 1,
+  Name2 = 2,
+  Strasse = 3,
+  PLZ = 4,
+  Ort = 5,
+  Telefon = 6,
+  Telefax = 7,
+  Ansprechpartner = 8,
+  Bank = 9,
+  BLZ = 10,
+  Kontonummer = 11,
+  Kontoinhaber = 12,
+  Anrede_Ansprechpartner = 13,  // "Herr" or "Frau"
+  SEPA_Automatik = 14,          // on when its upper-case form is "JA"
+  Frei15 = 15,                  // unused, written back as read
+  Email = 16,
+  IBAN = 17,
+  BIC = 18,
+  Glaeubiger_ID = 19,
+  Frei20 = 20,  // unused, written back as read
+  Anzahl = 20,
+};
+}
+
+using Stammdatenfeld = std::array<QString, Stammzeile::Anzahl + 1>;  // elements 1..20, [0] unused
 
 // Lines 1 and 2 are always the current facility's two name lines.
 void Stammdaten_lesen(bool& fehlt, const QString& einrichtungsordner, Stammdatenfeld& werte);

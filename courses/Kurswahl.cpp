@@ -196,20 +196,23 @@ void Kurswahl::aufbauen() {
   };
   Command7 = knopf("Command7", "A&ktualisieren");
   Command7->setToolTip(QStringLiteral("momentan angezeigte Liste aktualisieren"));
-  Command6 = Befehlsknopf(this, QStringLiteral("Command6"), QStringLiteral("Kurslisten"), 9, QStringLiteral("Picture4"));
+  Command6 = Befehlsknopf(this, QStringLiteral("Command6"), QStringLiteral("Kurslisten"), Bild_Drucken,
+                          QStringLiteral("Picture4"));
   Command6->setToolTip(QStringLiteral("Kurslisten drucken"));
-  Command4 = Befehlsknopf(this, QStringLiteral("Command4"), QStringLiteral("&Löschen"), 7, QStringLiteral("Picture3"));
+  Command4 = Befehlsknopf(this, QStringLiteral("Command4"), QStringLiteral("&Löschen"), Bild_Loeschen,
+                          QStringLiteral("Picture3"));
   Command3 = knopf("Command3", "&Neu");
   Command10 = knopf("Command10", "Duplikat");
-  Command5 = Befehlsknopf(this, QStringLiteral("Command5"), QStringLiteral("S&tatistik"), 13, QStringLiteral("Picture5"));
+  Command5 = Befehlsknopf(this, QStringLiteral("Command5"), QStringLiteral("S&tatistik"), Bild_Statistik,
+                          QStringLiteral("Picture5"));
   Command5->setToolTip(QStringLiteral("Statistik zum aktuellen Kurs anzeigen"));
-  Command2 =
-      Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&Bearbeiten"), 3, QStringLiteral("Picture2(0)"));
+  Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&Bearbeiten"), Bild_OK,
+                          QStringLiteral("Picture2(0)"));
   Command11 = knopf("Command11", "Website-Exp.");
   Command11->setToolTip(QStringLiteral(
       "Aufbereitung der Kursdaten und FPD-Upload an die WEB-Site zur automatischen Veröffentlichung."));
-  Command1 =
-      Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1(0)"));
+  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen,
+                          QStringLiteral("Picture1(0)"));
   // The statistic waits for a chosen course.
   Command5->setEnabled(false);
 
@@ -240,9 +243,10 @@ void Kurswahl::aufbauen() {
     Option2[i]->setObjectName(QStringLiteral("Option2(%1)").arg(i));
     rahmen->addWidget(Option2[i]);
   }
-  Command8 = Befehlsknopf(Frame1, QStringLiteral("Command8"), QStringLiteral("OK"), 3, QStringLiteral("Picture2(1)"));
-  Command9 =
-      Befehlsknopf(Frame1, QStringLiteral("Command9"), QStringLiteral("Abbrechen"), 1, QStringLiteral("Picture1(1)"));
+  Command8 = Befehlsknopf(Frame1, QStringLiteral("Command8"), QStringLiteral("OK"), Bild_OK,
+                          QStringLiteral("Picture2(1)"));
+  Command9 = Befehlsknopf(Frame1, QStringLiteral("Command9"), QStringLiteral("Abbrechen"), Bild_Abbrechen,
+                          QStringLiteral("Picture1(1)"));
   rahmen->addLayout(Knopfleiste({Command8, Command9}));
 
   PopUp_Kurse = new QMenu(QStringLiteral("Kurse"), this);
@@ -654,7 +658,7 @@ void Kurswahl::Command8_Click() {
   }
   Filter_behalten = true;
   G.Kurs_ID = neu;
-  G.Aufrufmodus_Kurs = 1;
+  G.Aufrufmodus_Kurs = Kursaufruf::Bearbeiten;
   {
     Kursbearbeitung form(this);
     Modal_zeigen(form);
@@ -708,7 +712,7 @@ void Kurswahl::Command11_Click() {
 }
 
 void Kurswahl::Command6_Click() {
-  G.Aufrufmodus_Listen = 1;
+  G.Aufrufmodus_Listen = Kurslistenart::Kursliste;
   G.Datensatz_ID = 0;
   Filter_behalten = true;
   KursListen dialog(this);

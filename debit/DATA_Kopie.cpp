@@ -153,7 +153,8 @@ DATA_Kopie::DATA_Kopie(QWidget* eltern) : QDialog(eltern) {
   setzen(Command3, 5160, 4800, 1695, 375);
   Command5 = knopf("Command5", "A&ktualisieren");
   setzen(Command5, 7200, 4800, 1695, 375);
-  Command4 = Befehlsknopf(this, QStringLiteral("Command4"), QStringLiteral("Abbrechen"), 1, QStringLiteral("Picture1"));
+  Command4 = Befehlsknopf(this, QStringLiteral("Command4"), QStringLiteral("Abbrechen"), Bild_Abbrechen,
+                          QStringLiteral("Picture1"));
   Command4->setAutoDefault(false);
   setzen(Command4, 7320, 5400, 1575, 420);
   Form_initialisieren(this, 9140, 6290);

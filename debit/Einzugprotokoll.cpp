@@ -1,6 +1,7 @@
 #include "debit/Einzugprotokoll.h"
 
 #include "core/Global.h"
+#include "core/Stammdaten.h"
 #include "debit/Sepadatei.h"
 
 namespace velkaro {
@@ -11,12 +12,12 @@ Einzugprotokoll::Einzugprotokoll() {
   layout_ = {0, G.Drucker_Breite, G.Drucker_Hoehe, 12, 2};
   const int links = layout_[3], rechts = layout_[1];
   sd_.leeren();
-  sd_(0, 0) = 5;
-  sd_(0, 1) = 1;
-  sd_(0, 2) = links;
-  sd_(0, 3) = rechts - links;
-  sd_(0, 4) = 8;
-  sd_(0, 5) = 8;
+  sd_(0, Tabellenslot::Spaltenzahl) = 5;
+  sd_(0, Tabellenslot::Druckzeilen) = 1;
+  sd_(0, Tabellenslot::Links) = links;
+  sd_(0, Tabellenslot::Breite) = rechts - links;
+  sd_(0, Tabellenslot::Groesse_Drucker) = 8;
+  sd_(0, Tabellenslot::Groesse_Anzeige) = 8;
   const struct {
     const char* titel;
     int x, ausrichtung, breite, stellen;
@@ -28,10 +29,10 @@ Einzugprotokoll::Einzugprotokoll() {
   int c = 1;
   for (const auto& s : spalten) {
     titel_(c, 1) = QString::fromUtf8(s.titel);
-    sd_(c, 0) = s.x;
-    sd_(c, 2) = s.ausrichtung;
-    sd_(c, 3) = s.breite;
-    sd_(c, 5) = s.stellen;
+    sd_(c, Spaltenslot::X_Drucker) = s.x;
+    sd_(c, Spaltenslot::Ausrichtung) = s.ausrichtung;
+    sd_(c, Spaltenslot::Breite_Drucker) = s.breite;
+    sd_(c, Spaltenslot::Stellen_Zeile1) = s.stellen;
     ++c;
   }
 }
@@ -67,7 +68,7 @@ bool Einzugprotokoll::abschliessen(int64_t summe, const QString& dateiname, bool
   // The block needs about 12 mm: it does not run into the foot of the page.
   if (y_ == 0 || y_ + 12 > layout_[2] - 4) Seitenkopf();
   const int links = layout_[3], rechts = layout_[1];
-  sd_(1, 3) = 150;
+  sd_(1, Spaltenslot::Breite_Drucker) = 150;
   y_ += 2;
   Linienbreite(Ziel_Drucker, 2);
   Linie(Ziel_Drucker, links, y_ - 1, rechts - 1, y_ - 1);
@@ -101,51 +102,54 @@ bool Begleitzettel_drucken(int anzahl, int64_t summe, const QString& dateiname) 
     Seitenkopf_Drucker(Hochformat, l, y);
     y = 35;
     const auto links = [&](int x, int dy, int groesse, int stil, const QString& t) {
-      Text_drucken(t, x, y + dy, groesse, stil, 0, 0, 0);
+      Text_drucken(t, x, y + dy, groesse, stil, 0, Textausrichtung::Links, 0);
     };
-    const auto rechts = [&](int dy, const QString& t) { Text_drucken(t, x2, y + dy, 10, 0, 0, 1, 0); };
-    Text_drucken(kopie == 1 ? QStringLiteral("Orginal") : QStringLiteral("Kopie"), l[1], y, 12, 0, 0, 1, 0);
+    const auto rechts = [&](int dy, const QString& t) {
+      Text_drucken(t, x2, y + dy, 10, Textstil::Normal, 0, Textausrichtung::Rechts, 0);
+    };
+    Text_drucken(kopie == 1 ? QStringLiteral("Orginal") : QStringLiteral("Kopie"), l[1], y, 12, Textstil::Normal,
+                 0, Textausrichtung::Rechts, 0);
     y += 30;
-    links(x1, 0, 18, 1, QStringLiteral("DISKETTEN - BEGLEITZETTEL"));
+    links(x1, 0, 18, Textstil::Fett, QStringLiteral("DISKETTEN - BEGLEITZETTEL"));
     y += 20;
-    links(x1, 0, 12, 0, QStringLiteral("Belegloser Datenträgeraustausch"));
-    links(x1, 15, 10, 1, QStringLiteral("Sammel-Lastschriftauftrag"));
-    links(x1, 20, 10, 1, QStringLiteral("an  "));
-    links(x1 + 20, 20, 10, 1, s[9]);
-    links(x1, 25, 10, 1, QStringLiteral("von "));
-    links(x1 + 20, 25, 10, 1, s[1]);
-    links(x1 + 20, 30, 10, 1, s[2]);
+    links(x1, 0, 12, Textstil::Normal, QStringLiteral("Belegloser Datenträgeraustausch"));
+    links(x1, 15, 10, Textstil::Fett, QStringLiteral("Sammel-Lastschriftauftrag"));
+    links(x1, 20, 10, Textstil::Fett, QStringLiteral("an  "));
+    links(x1 + 20, 20, 10, Textstil::Fett, s[Stammzeile::Bank]);
+    links(x1, 25, 10, Textstil::Fett, QStringLiteral("von "));
+    links(x1 + 20, 25, 10, Textstil::Fett, s[Stammzeile::Name1]);
+    links(x1 + 20, 30, 10, Textstil::Fett, s[Stammzeile::Name2]);
     y += 45;
-    links(x1, 0, 10, 0, QStringLiteral("Dateiname:"));
+    links(x1, 0, 10, Textstil::Normal, QStringLiteral("Dateiname:"));
     rechts(0, kopie == 1 ? QStringLiteral("SEPA.XML") : QStringLiteral("SEPA.XML / ") + dateiname);
-    links(x1, 5, 10, 0, QStringLiteral("Erstellungsdatum:"));
+    links(x1, 5, 10, Textstil::Normal, QStringLiteral("Erstellungsdatum:"));
     rechts(5, G.Tagesdatum);
-    links(x1, 10, 10, 0, QStringLiteral("Anzahl der Datensätze:"));
+    links(x1, 10, 10, Textstil::Normal, QStringLiteral("Anzahl der Datensätze:"));
     rechts(10, QString::number(anzahl));
-    links(x1, 15, 10, 0, QStringLiteral("Summe der Beträge (EUR):"));
+    links(x1, 15, 10, Textstil::Normal, QStringLiteral("Summe der Beträge (EUR):"));
     rechts(15, Betrag_mit_Gruppen(summe));
-    links(x1, 20, 10, 0, QStringLiteral("Kontrollsumme Konto-Nummern:"));
-    links(x1, 25, 10, 0, QStringLiteral("Kontrollsumme Bankleitzahlen:"));
+    links(x1, 20, 10, Textstil::Normal, QStringLiteral("Kontrollsumme Konto-Nummern:"));
+    links(x1, 25, 10, Textstil::Normal, QStringLiteral("Kontrollsumme Bankleitzahlen:"));
     y += 40;
-    links(x1, 0, 10, 0, QStringLiteral("IBAN"));
-    rechts(0, s[17]);
-    links(x1, 5, 10, 0, QStringLiteral("BIC"));
-    rechts(5, s[18]);
-    links(x1, 10, 10, 0, QStringLiteral("Gläubiger-ID"));
-    rechts(10, s[19]);
+    links(x1, 0, 10, Textstil::Normal, QStringLiteral("IBAN"));
+    rechts(0, s[Stammzeile::IBAN]);
+    links(x1, 5, 10, Textstil::Normal, QStringLiteral("BIC"));
+    rechts(5, s[Stammzeile::BIC]);
+    links(x1, 10, 10, Textstil::Normal, QStringLiteral("Gläubiger-ID"));
+    rechts(10, s[Stammzeile::Glaeubiger_ID]);
     y += 20;
-    links(x1, 0, 10, 0, s[5] + QStringLiteral(", den ") + G.Tagesdatum);
+    links(x1, 0, 10, Textstil::Normal, s[Stammzeile::Ort] + QStringLiteral(", den ") + G.Tagesdatum);
     y += 25;
     Linienbreite(Ziel_Drucker, 3);
     Linie(Ziel_Drucker, x2, y, x2 - 80, y);
-    links(x2 - 80, 1, 8, 0, QStringLiteral("(Stempel / rechtsverbindliche Unterschrift)"));
+    links(x2 - 80, 1, 8, Textstil::Normal, QStringLiteral("(Stempel / rechtsverbindliche Unterschrift)"));
     y += 11;
-    links(x1, 0, 8, 1, QStringLiteral("bei Rückfragen:"));
-    links(x1, 5, 10, 0, s[8]);
-    links(x1, 10, 10, 0, QStringLiteral("Telefon:"));
-    links(x1 + 20, 10, 10, 0, s[6]);
-    links(x1, 15, 10, 0, QStringLiteral("Telefax:"));
-    links(x1 + 20, 15, 10, 0, s[7]);
+    links(x1, 0, 8, Textstil::Fett, QStringLiteral("bei Rückfragen:"));
+    links(x1, 5, 10, Textstil::Normal, s[Stammzeile::Ansprechpartner]);
+    links(x1, 10, 10, Textstil::Normal, QStringLiteral("Telefon:"));
+    links(x1 + 20, 10, 10, Textstil::Normal, s[Stammzeile::Telefon]);
+    links(x1, 15, 10, Textstil::Normal, QStringLiteral("Telefax:"));
+    links(x1 + 20, 15, 10, Textstil::Normal, s[Stammzeile::Telefax]);
     if (kopie == 1) Neue_Seite();
   }
   return Druck_beenden();

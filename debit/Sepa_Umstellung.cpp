@@ -230,12 +230,14 @@ bool Sepa_Umstellung::Eigene_pruefen() {
   bool fehlt = false;
   Stammdaten_lesen(fehlt, G.Einrichtungsordner, G.Stammdatenwerte);
   const auto& w = G.Stammdatenwerte;
-  if (!satz_beginnen(w[12], w[10], w[11])) {
+  if (!satz_beginnen(w[Stammzeile::Kontoinhaber], w[Stammzeile::BLZ], w[Stammzeile::Kontonummer])) {
     zeile(QStringLiteral("Keine Prüfungen"));
     return true;
   }
   Satz s{Art::Eigene};
-  if (!berechnen(s, w[10], w[11], true, w[17], true, w[18])) return false;
+  if (!berechnen(s, w[Stammzeile::BLZ], w[Stammzeile::Kontonummer], true, w[Stammzeile::IBAN], true,
+                 w[Stammzeile::BIC]))
+    return false;
   satz_beenden(s);
   return true;
 }
@@ -294,16 +296,19 @@ void Sepa_Umstellung::Command3_Click() {
       if (G.Seitenzaehler > 0) Neue_Seite();
       Seitenkopf_Drucker(Querformat, l, y);
       y = 18;
-      Text_drucken(QStringLiteral("SEPA-Konvertierung"), x[0], y, 12, 1, 0, 0, 0);
+      Text_drucken(QStringLiteral("SEPA-Konvertierung"), x[0], y, 12, Textstil::Fett, 0, Textausrichtung::Links,
+                   0);
       y += 11;
       const char* koepfe[] = {"Datensatz", "Bankleitzahl / Kontonummer", "IBAN / BIC"};
-      for (int c = 0; c < 3; ++c) Text_drucken(QString::fromUtf8(koepfe[c]), x[c], y, 8, 0, 0, 0, 0);
+      for (int c = 0; c < 3; ++c)
+        Text_drucken(QString::fromUtf8(koepfe[c]), x[c], y, 8, Textstil::Normal, 0, Textausrichtung::Links, 0);
       Linienbreite(Ziel_Drucker, 2);
       Linie(Ziel_Drucker, x[0], y + 4, G.Drucker_Breite, y + 4);
       y += 7;
     }
     const QTreeWidgetItem* item = ListView1->topLevelItem(i);
-    for (int c = 0; c < 3; ++c) Text_drucken(item->text(c), x[c], y, 8, 0, 0, 0, 0);
+    for (int c = 0; c < 3; ++c)
+      Text_drucken(item->text(c), x[c], y, 8, Textstil::Normal, 0, Textausrichtung::Links, 0);
     y += 4;
   }
   Druck_beenden();

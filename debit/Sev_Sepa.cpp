@@ -169,10 +169,12 @@ bool Zahlungslauf_pruefen(int modus) {
       bool fehlt = false;
       Stammdaten_lesen(fehlt, G.Einrichtungsordner, G.Stammdatenwerte);
       const auto& s = G.Stammdatenwerte;
-      if (s[17].isEmpty() || s[18].isEmpty() || IBAN_BIC_pruefen(s[17], s[18]) != Bank_OK)
+      if (s[Stammzeile::IBAN].isEmpty() || s[Stammzeile::BIC].isEmpty() ||
+          IBAN_BIC_pruefen(s[Stammzeile::IBAN], s[Stammzeile::BIC]) != Bank_OK)
         fehler << QStringLiteral("Eigene Bankverbindung in Trägerstammdaten ist fehlerhaft.");
-      if (s[19].isEmpty()) fehler << QStringLiteral("Gläubiger-ID in Trägerstammdaten fehlt.");
-      else if (Glaeubiger_ID_pruefen(s[19]) != 1)
+      if (s[Stammzeile::Glaeubiger_ID].isEmpty())
+        fehler << QStringLiteral("Gläubiger-ID in Trägerstammdaten fehlt.");
+      else if (Glaeubiger_ID_pruefen(s[Stammzeile::Glaeubiger_ID]) != 1)
         fehler << QStringLiteral("Gläubiger-ID in Trägerstammdaten ist ungültig.");
     } else if (modus == 2) {
       namespace tl = db::teilnehmer;

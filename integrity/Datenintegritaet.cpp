@@ -187,13 +187,15 @@ void Datenintegritaet::Form_Load() {
   RichTextBox1->setLineWrapMode(QPlainTextEdit::NoWrap);
   RichTextBox1->setTabStopDistance(RichTextBox1->fontMetrics().horizontalAdvance(QString(12, u'x')));
 
-  Command3 = Befehlsknopf(this, QStringLiteral("Command3"), QStringLiteral("&Drucken"), 9, QStringLiteral("Picture3"));
+  Command3 = Befehlsknopf(this, QStringLiteral("Command3"), QStringLiteral("&Drucken"), Bild_Drucken,
+                          QStringLiteral("Picture3"));
   Command3->setGeometry(Twips(240, 5760, 1575, 420));
   Command2 = new QPushButton(QStringLiteral("&Test starten"), this);
   Command2->setObjectName(QStringLiteral("Command2"));
   Command2->setAutoDefault(false);
   Command2->setGeometry(Twips(8400, 5760, 1575, 420));
-  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1"));
+  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen,
+                          QStringLiteral("Picture1"));
   Command1->setGeometry(Twips(10080, 5760, 1575, 420));
   connect(Command1, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command1_Click(); }); });
   connect(Command2, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command2_Click(); }); });

@@ -114,11 +114,11 @@ bool Testbericht_drucken(const QString& text) {
   Drucker_einrichten(Hochformat);
   Drucklage d;
   d.l = {0, G.Drucker_Breite, G.Drucker_Hoehe, 10, 0};
-  d.kl(1, 0) = G.Drucker_Breite;
-  d.kl(1, 2) = 1;
-  d.kl(2, 0) = 11;
-  d.kl(3, 0) = 45;
-  d.kl(4, 0) = 70;
+  d.kl(1, Kopfslot::X_Drucker) = G.Drucker_Breite;
+  d.kl(1, Kopfslot::Ausrichtung) = Textausrichtung::Rechts;
+  d.kl(2, Kopfslot::X_Drucker) = 11;
+  d.kl(3, Kopfslot::X_Drucker) = 45;
+  d.kl(4, Kopfslot::X_Drucker) = 70;
   constexpr int Letzte_Spalte = 4;
   int y = 0;
   Kopf(d, y);
@@ -138,11 +138,11 @@ bool Testbericht_drucken(const QString& text) {
       float ende = 0;
       for (const QString& zelle : zellen) {
         if (!zelle.isEmpty()) {
-          const double x = spalte <= Letzte_Spalte ? d.kl(spalte, 0) : ende + Zellenabstand;
-          const int ausrichtung = spalte <= Letzte_Spalte ? d.kl(spalte, 2) : 0;
-          Text_drucken(zelle, x, y, Schrift, 0, 0, ausrichtung, 0, ende);
+          const double x = spalte <= Letzte_Spalte ? d.kl(spalte, Kopfslot::X_Drucker) : ende + Zellenabstand;
+          const int ausrichtung = spalte <= Letzte_Spalte ? d.kl(spalte, Kopfslot::Ausrichtung) : 0;
+          Text_drucken(zelle, x, y, Schrift, Textstil::Normal, 0, ausrichtung, 0, ende);
           ++spalte;
-          if (spalte <= Letzte_Spalte && ende > d.kl(spalte, 0)) ++spalte;
+          if (spalte <= Letzte_Spalte && ende > d.kl(spalte, Kopfslot::X_Drucker)) ++spalte;
         } else {
           ++spalte;
         }

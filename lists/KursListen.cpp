@@ -109,10 +109,14 @@ void KursListen::aufbauen() {
   ueberschrift("Ausgabegerät");
   beschriftung("Drucker ", Combo4);
 
-  Command3 = Befehlsknopf(this, QStringLiteral("Command3"), QStringLiteral("&Drucken"), 9, QStringLiteral("Picture3"));
-  Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("An&zeigen"), 11, QStringLiteral("Picture2"));
-  Command4 = Befehlsknopf(this, QStringLiteral("Command4"), QStringLiteral("&Export"), 5, QStringLiteral("Picture4"));
-  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1"));
+  Command3 = Befehlsknopf(this, QStringLiteral("Command3"), QStringLiteral("&Drucken"), Bild_Drucken,
+                          QStringLiteral("Picture3"));
+  Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("An&zeigen"), Bild_Anzeigen,
+                          QStringLiteral("Picture2"));
+  Command4 = Befehlsknopf(this, QStringLiteral("Command4"), QStringLiteral("&Export"), Bild_Speichern,
+                          QStringLiteral("Picture4"));
+  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen,
+                          QStringLiteral("Picture1"));
   auto* knoepfe = new QHBoxLayout;
   for (QPushButton* k : {Command3, Command2, Command4}) knoepfe->addWidget(k);
   knoepfe->addStretch();
@@ -139,8 +143,8 @@ void KursListen::reject() {
 
 void KursListen::Kurslisten_Felder_fuellen(int art) {
   Combo5->clear();
-  Combo5->addItem(QStringLiteral("Kurslisten"), 1);
-  Combo5->addItem(QString::fromUtf8("Liste freier Plätz"), 2);
+  Combo5->addItem(QStringLiteral("Kurslisten"), Kurslistenart::Kursliste);
+  Combo5->addItem(QString::fromUtf8("Liste freier Plätz"), Kurslistenart::Freie_Plaetze);
   Combo5->setCurrentIndex(Combo5->findData(art));
   Combo1[0]->clear();
   Combo1[0]->addItem(QString());
@@ -237,7 +241,8 @@ Listenergebnis KursListen::Ausgeben(int ziel) {
   a.exportname = [&] { return Kurslisten_Dateiname_bilden(wahl.art); };
   a.lauf = [&](int z, const QString& pfad) {
     const Kurslistenabfrage abfrage = Kurslisten_SQL_bilden(wahl);
-    return wahl.art == 2 ? Liste_freie_Plaetze(z, abfrage, wahl, pfad) : Kursliste_ausgeben(z, abfrage, wahl, pfad);
+    return wahl.art == Kurslistenart::Freie_Plaetze ? Liste_freie_Plaetze(z, abfrage, wahl, pfad)
+                                                    : Kursliste_ausgeben(z, abfrage, wahl, pfad);
   };
   return Liste_befehlen(ziel, a);
 }

@@ -113,8 +113,8 @@ Kurslistenabfrage Kurslisten_SQL_bilden(const Kurslistenwahl& w) {
 
 QString Kurslisten_Dateiname_bilden(int art) {
   const QString& t = G.Tagesdatum;
-  return (art == 2 ? QStringLiteral("freiePlaetze_") : QStringLiteral("Kursliste_")) + t.mid(6, 4) + t.mid(3, 2) +
-         t.left(2) + QStringLiteral(".dat");
+  return (art == Kurslistenart::Freie_Plaetze ? QStringLiteral("freiePlaetze_") : QStringLiteral("Kursliste_")) +
+         t.mid(6, 4) + t.mid(3, 2) + t.left(2) + QStringLiteral(".dat");
 }
 
 Selektionsnamen Selektionsnamen_lesen(const Kurslistenwahl& w) {
@@ -173,8 +173,9 @@ void Selektionsblock_drucken(Listenlauf& l, Exportdatei* datei,
   int zelle = 3;
   for (size_t i = 0; i < kriterien.size(); ++i) {
     const int x = zelle == 1 ? x_links : x_rechts;
-    Text_ausgeben(l.ziel, kriterien[i].first, x, l.y, groesse, 0, 1);
-    Text_ausgeben(l.ziel, kriterien[i].second, x + 2, l.y, groesse, 0, 0, breite);
+    Text_ausgeben(l.ziel, kriterien[i].first, x, l.y, groesse, Textstil::Normal, Textausrichtung::Rechts);
+    Text_ausgeben(l.ziel, kriterien[i].second, x + 2, l.y, groesse, Textstil::Normal, Textausrichtung::Links,
+                  breite);
     const bool dozent = kriterien[i].first == u"Dozent:";
     const int schritt = druck ? (dozent ? 3 : 4) : 3;
     if (zelle == 1) {
@@ -222,10 +223,11 @@ void Kurszellen(const Abfrage& q, Zeilendaten& w, int nummer, bool mit_wochentag
 void Kursspalten(Listenlauf& l, int zeilen) {
   const int L = l.L(), R = l.R();
   Tabelle(l, 4, zeilen);
-  Spalte(l, 1, L + 1, L + 1, 68, 48, 0, {"lfd Nr", "ID", "Kursgruppe"});
-  Spalte(l, 2, L + 75, L + 55, 80, 60, 0, {"Kursbezeichnung", "Kursnummer", "Kursklasse"});
-  Spalte(l, 3, L + 160, L + 120, R - 1 - L - 160 - 50, R - 1 - L - 120 - 40, 0, {"Zeitraum", "Uhrzeit"});
-  Spalte(l, 4, R - 1, R - 1, 0, 0, 1, {});
+  Spalte(l, 1, L + 1, L + 1, 68, 48, Textausrichtung::Links, {"lfd Nr", "ID", "Kursgruppe"});
+  Spalte(l, 2, L + 75, L + 55, 80, 60, Textausrichtung::Links, {"Kursbezeichnung", "Kursnummer", "Kursklasse"});
+  Spalte(l, 3, L + 160, L + 120, R - 1 - L - 160 - 50, R - 1 - L - 120 - 40, Textausrichtung::Links,
+         {"Zeitraum", "Uhrzeit"});
+  Spalte(l, 4, R - 1, R - 1, 0, 0, Textausrichtung::Rechts, {});
 }
 
 // Both lists: the course query once, or in class mode once per group of the class.

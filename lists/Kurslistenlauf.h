@@ -7,9 +7,14 @@
 
 namespace velkaro {
 
+// The list kinds of the course list dialog; the same numbers open it (Aufrufmodus_Listen).
+namespace Kurslistenart {
+enum : int { Kursliste = 1, Freie_Plaetze = 2 };
+}
+
 // The choices of the course list dialog (Kurslisten_Auswahl, _Grenzen, _Texte).
 struct Kurslistenwahl {
-  int art = 0;              // 1 course list, 2 free places
+  int art = 0;              // Kurslistenart
   int64_t klasse = 0;       // art_id of the class (also when a group is chosen)
   int64_t gruppe = 0;       // art_id of the group
   int sortierung1 = -1;     // -1 none, 1 title, 2 number, 10 begin, 20 class/group, 30 lecturer

@@ -33,10 +33,11 @@ Listenrahmen Rahmen_Teilnehmer() {
   r.tabelle = [](Listenlauf& l) {
     const int L = l.L(), R = l.R();
     Tabelle(l, 4, l.export_() ? 4 : 3);
-    Spalte(l, 1, L + 1, L + 1, 78, 58, 0, {"lfd Nr", "ID", "Name", "Vorname"});
-    Spalte(l, 2, L + 80, L + 60, 78, 58, 0, {"Strasse", "Postleitzahl", "Ort", "Anrede"});
-    Spalte(l, 3, L + 160, L + 120, R - 1 - L - 160 - 50, R - 1 - L - 120 - 40, 0, {"Geburtsdatum", "extern / intern"});
-    Spalte(l, 4, R - 1, R - 1, 0, 0, 1, {"Telefon (priv.)", "Telefon (gesch.)", "Email"});
+    Spalte(l, 1, L + 1, L + 1, 78, 58, Textausrichtung::Links, {"lfd Nr", "ID", "Name", "Vorname"});
+    Spalte(l, 2, L + 80, L + 60, 78, 58, Textausrichtung::Links, {"Strasse", "Postleitzahl", "Ort", "Anrede"});
+    Spalte(l, 3, L + 160, L + 120, R - 1 - L - 160 - 50, R - 1 - L - 120 - 40, Textausrichtung::Links,
+           {"Geburtsdatum", "extern / intern"});
+    Spalte(l, 4, R - 1, R - 1, 0, 0, Textausrichtung::Rechts, {"Telefon (priv.)", "Telefon (gesch.)", "Email"});
   };
   return r;
 }
@@ -88,15 +89,16 @@ Listenergebnis Liste_Salden(int ziel, int art, const Listenabfrage& a, const QSt
   r.leertext = QStringLiteral("es konnten keine Teilnehmer gefunden werden");
   r.tabelle = [](Listenlauf& l) {
     const int L = l.L(), R = l.R();
-    Kopffeld(l.kl, 1, L, L, 0);
-    Kopffeld(l.kl, 2, L + 35, L + 30, 0);
+    Kopffeld(l.kl, 1, L, L, Textausrichtung::Links);
+    Kopffeld(l.kl, 2, L + 35, L + 30, Textausrichtung::Links);
     Tabelle(l, 4, 3);
-    Spalte(l, 1, L + 1, L + 1, 78, 58, 0, {"lfd Nr", "ID", "Name"});
-    Spalte(l, 2, L + 60, L + 60, R - 1 - L - 61, R - 1 - L - 56, 0, {"Strasse", "Postleitzahl", "Ort"});
-    Spalte(l, 3, R - 60, R - 55, 33, 33, 0, {"intern/extern", "Telefon", "Mobilfunk"});
-    Spalte(l, 4, R - 1, R - 1, 0, 0, 1, {"", "", "Saldo"});
-    l.sd(4, 7) = 2;
-    l.sd(4, 8) = 3;
+    Spalte(l, 1, L + 1, L + 1, 78, 58, Textausrichtung::Links, {"lfd Nr", "ID", "Name"});
+    Spalte(l, 2, L + 60, L + 60, R - 1 - L - 61, R - 1 - L - 56, Textausrichtung::Links,
+           {"Strasse", "Postleitzahl", "Ort"});
+    Spalte(l, 3, R - 60, R - 55, 33, 33, Textausrichtung::Links, {"intern/extern", "Telefon", "Mobilfunk"});
+    Spalte(l, 4, R - 1, R - 1, 0, 0, Textausrichtung::Rechts, {"", "", "Saldo"});
+    l.sd(4, Spaltenslot::Stellen_Zeile3) = 2;
+    l.sd(4, Spaltenslot::Fettzeile) = 3;
     l.sd.leerer_Betrag_als_Null_drucken = true;
   };
   int64_t summe = 0;
@@ -144,8 +146,8 @@ Listenergebnis Liste_Salden(int ziel, int art, const Listenabfrage& a, const QSt
           Linie(l.ziel, l.L(), l.y, l.R(), l.y);
           l.y += 1;
         }
-        const int x1 = l.drucker() ? l.sd(1, 0) : l.sd(1, 1);
-        const int x4 = l.drucker() ? l.sd(4, 0) : l.sd(4, 1);
+        const int x1 = l.drucker() ? l.sd(1, Spaltenslot::X_Drucker) : l.sd(1, Spaltenslot::X_Anzeige);
+        const int x4 = l.drucker() ? l.sd(4, Spaltenslot::X_Drucker) : l.sd(4, Spaltenslot::X_Anzeige);
         l.text(bezeichnung, x1, 9, 7, 1);
         l.text(betrag, x4, 9, 7, 1, 1);
       });
@@ -161,16 +163,18 @@ Listenergebnis Liste_offene_Sollstellungen(int ziel, const Listenabfrage& a, con
   r.leertext = QStringLiteral("es konnten keine Teilnehmer gefunden werden");
   r.tabelle = [](Listenlauf& l) {
     const int L = l.L(), R = l.R();
-    Kopffeld(l.kl, 1, L, L, 0);
-    Kopffeld(l.kl, 2, L + 35, L + 30, 0);
+    Kopffeld(l.kl, 1, L, L, Textausrichtung::Links);
+    Kopffeld(l.kl, 2, L + 35, L + 30, Textausrichtung::Links);
     Tabelle(l, 5, 3);
-    Spalte(l, 1, L + 1, L + 1, 58, 48, 0, {"lfd Nr", "", "Name"});
-    Spalte(l, 2, L + 63, L + 50, 62, 48, 0, {"Strasse", "Postleitzahl", "Ort"});
-    Spalte(l, 3, L + 126, L + 100, R - L - 188, R - L - 152, 0, {"Kursnummer", "Bezeichnung", "Kursgruppe"});
-    Spalte(l, 4, R - 60, R - 50, 0, 0, 0, {"Zeitraum", "Uhrzeit", "intern/extern"});
-    Spalte(l, 5, R - 1, R - 1, 0, 0, 1, {"Gebühr", "Korrektur", "Beitrag"});
-    l.sd(5, 5) = l.sd(5, 6) = l.sd(5, 7) = 2;
-    l.sd(5, 8) = 3;
+    Spalte(l, 1, L + 1, L + 1, 58, 48, Textausrichtung::Links, {"lfd Nr", "", "Name"});
+    Spalte(l, 2, L + 63, L + 50, 62, 48, Textausrichtung::Links, {"Strasse", "Postleitzahl", "Ort"});
+    Spalte(l, 3, L + 126, L + 100, R - L - 188, R - L - 152, Textausrichtung::Links,
+           {"Kursnummer", "Bezeichnung", "Kursgruppe"});
+    Spalte(l, 4, R - 60, R - 50, 0, 0, Textausrichtung::Links, {"Zeitraum", "Uhrzeit", "intern/extern"});
+    Spalte(l, 5, R - 1, R - 1, 0, 0, Textausrichtung::Rechts, {"Gebühr", "Korrektur", "Beitrag"});
+    l.sd(5, Spaltenslot::Stellen_Zeile1) = l.sd(5, Spaltenslot::Stellen_Zeile2) =
+        l.sd(5, Spaltenslot::Stellen_Zeile3) = 2;
+    l.sd(5, Spaltenslot::Fettzeile) = 3;
     l.sd.leerer_Betrag_als_Null_drucken = true;
   };
   return Liste_ausgeben(ziel, r, pfad, {}, [&](Listenlauf& l) {
@@ -232,11 +236,11 @@ Listenergebnis Liste_Dozenten(int ziel, const Listenabfrage& a, const QString& p
   r.tabelle = [](Listenlauf& l) {
     const int L = l.L(), R = l.R();
     Tabelle(l, 4, 3);
-    Spalte(l, 1, L + 1, L + 1, 78, 58, 0, {"lfd Nr", "ID", "Name"});
-    Spalte(l, 2, L + 80, L + 60, 78, 58, 0, {"Strasse", "Postleitzahl", "Ort"});
-    Spalte(l, 3, L + 160, L + 120, R - 1 - L - 160 - 50, R - 1 - L - 120 - 40, 0,
+    Spalte(l, 1, L + 1, L + 1, 78, 58, Textausrichtung::Links, {"lfd Nr", "ID", "Name"});
+    Spalte(l, 2, L + 80, L + 60, 78, 58, Textausrichtung::Links, {"Strasse", "Postleitzahl", "Ort"});
+    Spalte(l, 3, L + 160, L + 120, R - 1 - L - 160 - 50, R - 1 - L - 120 - 40, Textausrichtung::Links,
            {"Einstellungsdatum", "Beruf/Ausbildung"});
-    Spalte(l, 4, R - 1, R - 1, 0, 0, 1, {"Telefon", "Telefax", "Email"});
+    Spalte(l, 4, R - 1, R - 1, 0, 0, Textausrichtung::Rechts, {"Telefon", "Telefax", "Email"});
   };
   return Liste_ausgeben(ziel, r, pfad, {}, [&](Listenlauf& l) {
     Abfrage q(Hauptdatenbank(), a.sql, a.werte);
@@ -273,18 +277,18 @@ Listenrahmen Rahmen_Kurstabelle(int kopfcode, const char* betrag1, const char* b
   r.schattierung = false;
   r.tabelle = [betrag1, betrag2](Listenlauf& l) {
     const int L = l.L(), R = l.R();
-    Kopffeld(l.kl, 1, L + 30, L + 30, 1);
-    Kopffeld(l.kl, 2, L + 35, L + 35, 0);
+    Kopffeld(l.kl, 1, L + 30, L + 30, Textausrichtung::Rechts);
+    Kopffeld(l.kl, 2, L + 35, L + 35, Textausrichtung::Links);
     Tabelle(l, 8, 1);
-    Spalte(l, 1, L + 1, L + 1, 38, 38, 0, {"Kursgruppe"});
-    Spalte(l, 2, L + 40, L + 40, 0, 0, 0, {"KursNr"});
-    Spalte(l, 3, L + 70, L + 70, 0, 0, 0, {"Kursbeginn"});
-    Spalte(l, 4, L + 100, L + 100, R - L - 175, 0, 0, {"Bezeichnung"});
-    Spalte(l, 5, R - 76, R - 76, 0, 0, 1, {"Sitzungen"});
-    Spalte(l, 6, R - 51, R - 51, 0, 0, 1, {betrag1});
-    Spalte(l, 7, R - 26, R - 26, 0, 0, 1, {betrag2});
-    Spalte(l, 8, R - 1, R - 1, 0, 0, 1, {"Gesamt"});
-    for (int c = 6; c <= 8; ++c) l.sd(c, 5) = 2;
+    Spalte(l, 1, L + 1, L + 1, 38, 38, Textausrichtung::Links, {"Kursgruppe"});
+    Spalte(l, 2, L + 40, L + 40, 0, 0, Textausrichtung::Links, {"KursNr"});
+    Spalte(l, 3, L + 70, L + 70, 0, 0, Textausrichtung::Links, {"Kursbeginn"});
+    Spalte(l, 4, L + 100, L + 100, R - L - 175, 0, Textausrichtung::Links, {"Bezeichnung"});
+    Spalte(l, 5, R - 76, R - 76, 0, 0, Textausrichtung::Rechts, {"Sitzungen"});
+    Spalte(l, 6, R - 51, R - 51, 0, 0, Textausrichtung::Rechts, {betrag1});
+    Spalte(l, 7, R - 26, R - 26, 0, 0, Textausrichtung::Rechts, {betrag2});
+    Spalte(l, 8, R - 1, R - 1, 0, 0, Textausrichtung::Rechts, {"Gesamt"});
+    for (int c = 6; c <= 8; ++c) l.sd(c, Spaltenslot::Stellen_Zeile1) = 2;
     l.sd.leerer_Betrag_als_Null_drucken = true;
   };
   return r;
@@ -370,11 +374,11 @@ Listenergebnis Liste_Kursarten(int ziel, const Listenabfrage& gruppen, const QSt
   r.tabelle = [](Listenlauf& l) {
     const int L = l.L(), R = l.R();
     Tabelle(l, 5, 1);
-    Spalte(l, 1, L + 1, L + 1, 0, 0, 0, {"lfd Nr"});
-    Spalte(l, 2, L + 25, L + 20, 0, 0, 1, {"ID"});
-    Spalte(l, 3, L + 40, L + 35, 50, 40, 0, {"Klasse"});
-    Spalte(l, 4, L + 110, L + 100, 50, 40, 0, {"Bezeichnung"});
-    Spalte(l, 5, R - 1, R - 1, 0, 0, 1, {"Kürzel"});
+    Spalte(l, 1, L + 1, L + 1, 0, 0, Textausrichtung::Links, {"lfd Nr"});
+    Spalte(l, 2, L + 25, L + 20, 0, 0, Textausrichtung::Rechts, {"ID"});
+    Spalte(l, 3, L + 40, L + 35, 50, 40, Textausrichtung::Links, {"Klasse"});
+    Spalte(l, 4, L + 110, L + 100, 50, 40, Textausrichtung::Links, {"Bezeichnung"});
+    Spalte(l, 5, R - 1, R - 1, 0, 0, Textausrichtung::Rechts, {"Kürzel"});
   };
   return Liste_ausgeben(ziel, r, pfad, {}, [&](Listenlauf& l) {
     Datenbank& db = Hauptdatenbank();
@@ -403,12 +407,12 @@ Listenergebnis Liste_Kursarten(int ziel, const Listenabfrage& gruppen, const QSt
 
 Listenergebnis Listenart_waehlen(int ziel, const Listenwahl& wahl, const Listenabfrage& a, const QString& pfad) {
   switch (wahl.art) {
-  case 1: return Liste_Teilnehmer(ziel, a, pfad);
-  case 2: return Liste_Dozenten(ziel, a, pfad);
-  case 3: return Liste_Kursarten(ziel, a, pfad);
-  case 10: return Liste_Salden(ziel, 1, a, pfad);
-  case 11: return Liste_Salden(ziel, 2, a, pfad);
-  case 12: return Liste_offene_Sollstellungen(ziel, a, pfad);
+  case Listenart::Teilnehmer: return Liste_Teilnehmer(ziel, a, pfad);
+  case Listenart::Dozenten: return Liste_Dozenten(ziel, a, pfad);
+  case Listenart::Kursstruktur: return Liste_Kursarten(ziel, a, pfad);
+  case Listenart::Rueckstaende: return Liste_Salden(ziel, 1, a, pfad);
+  case Listenart::Ueberzahlungen: return Liste_Salden(ziel, 2, a, pfad);
+  case Listenart::Offene_Sollstellungen: return Liste_offene_Sollstellungen(ziel, a, pfad);
   }
   return Listenergebnis::Abgebrochen;
 }
@@ -457,25 +461,25 @@ Listenrahmen Rahmen_Kursteilnehmer(bool kurzform) {
   r.leertext_einzug = 2;
   r.tabelle = [kurzform](Listenlauf& l) {
     const int L = l.L(), R = l.R();
-    Kopffeld(l.kl, 1, L + 2, L + 2, 0);
-    Kopffeld(l.kl, 2, L + 40, L + 40, 0);
-    Kopffeld(l.kl, 3, L + 200, L + 150, 0);
-    Kopffeld(l.kl, 4, R, R, 1);
-    l.kl(0, 2) = l.drucker() ? 7 : l.anzeige() ? 2 : 0;
+    Kopffeld(l.kl, 1, L + 2, L + 2, Textausrichtung::Links);
+    Kopffeld(l.kl, 2, L + 40, L + 40, Textausrichtung::Links);
+    Kopffeld(l.kl, 3, L + 200, L + 150, Textausrichtung::Links);
+    Kopffeld(l.kl, 4, R, R, Textausrichtung::Rechts);
+    l.kl(0, Kopfabstand) = l.drucker() ? 7 : l.anzeige() ? 2 : 0;
     if (kurzform) {
       Tabelle(l, 4, 2);
-      Spalte(l, 1, L + 1, L + 1, 0, 0, 0, {"lfd Nr", "ID"});
-      Spalte(l, 2, L + 30, L + 15, 108, 82, 0, {"Name", "Geburtsdatum"});
-      Spalte(l, 3, L + 140, L + 100, R - 1 - L - 140 - 50, R - 1 - L - 100 - 40, 0,
+      Spalte(l, 1, L + 1, L + 1, 0, 0, Textausrichtung::Links, {"lfd Nr", "ID"});
+      Spalte(l, 2, L + 30, L + 15, 108, 82, Textausrichtung::Links, {"Name", "Geburtsdatum"});
+      Spalte(l, 3, L + 140, L + 100, R - 1 - L - 140 - 50, R - 1 - L - 100 - 40, Textausrichtung::Links,
              {"Telefon (privat)", "Telefon (geschäftlich)"});
-      Spalte(l, 4, R - 1, R - 1, 0, 0, 1, {"Mobiltelefon", "EMail-Adresse"});
+      Spalte(l, 4, R - 1, R - 1, 0, 0, Textausrichtung::Rechts, {"Mobiltelefon", "EMail-Adresse"});
     } else {
       Tabelle(l, 4, 3);
-      Spalte(l, 1, L + 1, L + 1, 78, 58, 0, {"lfd Nr", "ID", "Name"});
-      Spalte(l, 2, L + 80, L + 60, 78, 58, 0, {"Strasse", "Postleitzahl", "Ort"});
-      Spalte(l, 3, L + 160, L + 120, R - 1 - L - 160 - 50, R - 1 - L - 120 - 40, 0,
+      Spalte(l, 1, L + 1, L + 1, 78, 58, Textausrichtung::Links, {"lfd Nr", "ID", "Name"});
+      Spalte(l, 2, L + 80, L + 60, 78, 58, Textausrichtung::Links, {"Strasse", "Postleitzahl", "Ort"});
+      Spalte(l, 3, L + 160, L + 120, R - 1 - L - 160 - 50, R - 1 - L - 120 - 40, Textausrichtung::Links,
              {"Geburtsdatum", "Telefon (priv.)", "Telefon (gesch.)"});
-      Spalte(l, 4, R - 1, R - 1, 0, 0, 1, {"extern / intern", "Korrekturbetrag", "Beitrag"});
+      Spalte(l, 4, R - 1, R - 1, 0, 0, Textausrichtung::Rechts, {"extern / intern", "Korrekturbetrag", "Beitrag"});
     }
   };
   return r;
@@ -551,25 +555,25 @@ Listenergebnis Kontoauszug_ausgeben(int ziel, int64_t tln_id, const QString& pfa
   r.schattierung = false;
   r.tabelle = [](Listenlauf& l) {
     const int L = l.L(), R = l.R();
-    Kopffeld(l.kl, 1, L + 30, L + 30, 1);
-    Kopffeld(l.kl, 2, L + 35, L + 35, 0);
+    Kopffeld(l.kl, 1, L + 30, L + 30, Textausrichtung::Rechts);
+    Kopffeld(l.kl, 2, L + 35, L + 35, Textausrichtung::Links);
     Tabelle(l, 5, 1);
-    Spalte(l, 1, L + 1, L + 1, 0, 0, 0, {"lfd Nr"});
-    Spalte(l, 2, L + 18, L + 18, 0, 0, 0, {"Datum"});
-    Spalte(l, 3, L + 42, L + 42, R - L - 92, R - L - 92, 0, {"Buchungstext"});
-    Spalte(l, 4, R - 26, R - 26, 0, 0, 1, {"Betrag"});
-    Spalte(l, 5, R - 1, R - 1, 0, 0, 1, {"Saldo"});
-    l.sd(4, 5) = 2;
-    l.sd(5, 5) = 2;
+    Spalte(l, 1, L + 1, L + 1, 0, 0, Textausrichtung::Links, {"lfd Nr"});
+    Spalte(l, 2, L + 18, L + 18, 0, 0, Textausrichtung::Links, {"Datum"});
+    Spalte(l, 3, L + 42, L + 42, R - L - 92, R - L - 92, Textausrichtung::Links, {"Buchungstext"});
+    Spalte(l, 4, R - 26, R - 26, 0, 0, Textausrichtung::Rechts, {"Betrag"});
+    Spalte(l, 5, R - 1, R - 1, 0, 0, Textausrichtung::Rechts, {"Saldo"});
+    l.sd(4, Spaltenslot::Stellen_Zeile1) = 2;
+    l.sd(5, Spaltenslot::Stellen_Zeile1) = 2;
     l.sd.leerer_Betrag_als_Null_drucken = true;
   };
   Datenbank& db = Hauptdatenbank();
   int64_t saldo = 0;
   // The opening and closing rows leave "Betrag" blank on every target.
   auto ohne_Betrag = [](Listenlauf& l, Zeilendaten& w) {
-    l.sd(4, 5) = 0;
+    l.sd(4, Spaltenslot::Stellen_Zeile1) = 0;
     Zeile_ausgeben(l.ziel, l.sd, w, l.y, 0, 0, 0, l.datei);
-    l.sd(4, 5) = 2;
+    l.sd(4, Spaltenslot::Stellen_Zeile1) = 2;
   };
   return Liste_ausgeben(
       ziel, r, pfad,
@@ -684,19 +688,19 @@ Listenergebnis Sollstellungsliste_Kurs(int ziel, int64_t kur_id, const QString& 
   r.leertext_groesse_drucker = 9;
   r.tabelle = [](Listenlauf& l) {
     const int L = l.L(), R = l.R();
-    Kopffeld(l.kl, 1, L + 2, L + 2, 0);
-    Kopffeld(l.kl, 2, L + 40, L + 35, 0);
-    Kopffeld(l.kl, 3, L + 200, L + 150, 0);
-    Kopffeld(l.kl, 4, R - 1, R - 1, 1);
-    l.kl(0, 2) = l.drucker() ? 7 : 2;
+    Kopffeld(l.kl, 1, L + 2, L + 2, Textausrichtung::Links);
+    Kopffeld(l.kl, 2, L + 40, L + 35, Textausrichtung::Links);
+    Kopffeld(l.kl, 3, L + 200, L + 150, Textausrichtung::Links);
+    Kopffeld(l.kl, 4, R - 1, R - 1, Textausrichtung::Rechts);
+    l.kl(0, Kopfabstand) = l.drucker() ? 7 : 2;
     Tabelle(l, 5, 2);
-    Spalte(l, 1, L + 1, L + 1, 0, 0, 0, {"lfd Nr", "ID"});
-    Spalte(l, 2, L + 25, L + 20, 90, 0, 0, {"Name", "Plz Ort"});
-    Spalte(l, 3, L + 120, L + 100, 30, 0, 0, {"intern/extern", "Telefon"});
-    Spalte(l, 4, R - 40, R - 30, 0, 0, 1, {"Kursgebühr", "Korrektur"});
-    Spalte(l, 5, R - 1, R - 1, 0, 0, 1, {"Sollstellung am", "Betrag"});
-    l.sd(4, 5) = l.sd(4, 6) = 2;
-    l.sd(5, 6) = 2;
+    Spalte(l, 1, L + 1, L + 1, 0, 0, Textausrichtung::Links, {"lfd Nr", "ID"});
+    Spalte(l, 2, L + 25, L + 20, 90, 0, Textausrichtung::Links, {"Name", "Plz Ort"});
+    Spalte(l, 3, L + 120, L + 100, 30, 0, Textausrichtung::Links, {"intern/extern", "Telefon"});
+    Spalte(l, 4, R - 40, R - 30, 0, 0, Textausrichtung::Rechts, {"Kursgebühr", "Korrektur"});
+    Spalte(l, 5, R - 1, R - 1, 0, 0, Textausrichtung::Rechts, {"Sollstellung am", "Betrag"});
+    l.sd(4, Spaltenslot::Stellen_Zeile1) = l.sd(4, Spaltenslot::Stellen_Zeile2) = 2;
+    l.sd(5, Spaltenslot::Stellen_Zeile2) = 2;
   };
   Datenbank& db = Hauptdatenbank();
   Kursdaten kurs;

@@ -30,7 +30,9 @@ void Bedingung_wie(Bedingung& b, const QString& feld, const QString& text, bool 
 
 namespace {
 
-bool personen(int art) { return art == 1 || art == 10 || art == 11; }
+bool personen(int art) {
+  return art == Listenart::Teilnehmer || art == Listenart::Rueckstaende || art == Listenart::Ueberzahlungen;
+}
 
 // The field of a selection code, empty when the list has no such criterion.
 QString Suchfeld(int art, int code) {
@@ -62,7 +64,8 @@ void Selektion(Bedingung& b, const Listenwahl& w, int code, const QString& text,
   if (code <= 0) return;
   if (code == 7) {
     // The payment type exists for the participant list's second selection only.
-    if (w.art == 1 && zweite) Bedingung_anhaengen(b, QStringLiteral("[tln_zahlungsart] = ? "), 1, {text.toInt()});
+    if (w.art == Listenart::Teilnehmer && zweite)
+      Bedingung_anhaengen(b, QStringLiteral("[tln_zahlungsart] = ? "), 1, {text.toInt()});
     return;
   }
   const QString feld = Suchfeld(w.art, code);
@@ -72,11 +75,11 @@ void Selektion(Bedingung& b, const Listenwahl& w, int code, const QString& text,
 // The fields a person list prints, and no others: a long list reads no more than it shows.
 QString Listenspalten(int art) {
   switch (art) {
-  case 1:
+  case Listenart::Teilnehmer:
     return QStringLiteral("select [tln_id], [tln_name], [tln_vorname], [tln_anrede], [tln_strasse], [tln_plz], "
                           "[tln_ort], [tln_geburtsdatum], [tln_intern_extern], [tln_telefon], [tln_telefon_gesch], "
                           "[tln_email] from [teilnehmer]");
-  case 2:
+  case Listenart::Dozenten:
     return QStringLiteral("select [doz_id], [doz_name], [doz_vorname], [doz_strasse], [doz_plz], [doz_ort], "
                           "[doz_beginndatum], [doz_ausbildung], [doz_telefon], [doz_telefax], [doz_email] from [dozent]");
   default:
@@ -92,12 +95,12 @@ Listenabfrage Listen_SQL_bilden(const Listenwahl& w) {
   Bedingung b;
   Listenabfrage a;
   switch (w.art) {
-  case 1:
-  case 2:
-  case 10:
-  case 11: {
-    if (w.art == 10) b.klausel = QStringLiteral(" where [tln_saldo] < 0 ");
-    if (w.art == 11) b.klausel = QStringLiteral(" where [tln_saldo] > 0 ");
+  case Listenart::Teilnehmer:
+  case Listenart::Dozenten:
+  case Listenart::Rueckstaende:
+  case Listenart::Ueberzahlungen: {
+    if (w.art == Listenart::Rueckstaende) b.klausel = QStringLiteral(" where [tln_saldo] < 0 ");
+    if (w.art == Listenart::Ueberzahlungen) b.klausel = QStringLiteral(" where [tln_saldo] > 0 ");
     Selektion(b, w, w.selektion1, w.suchtext1, false);
     Selektion(b, w, w.selektion2, w.suchtext2, true);
     QStringList teile;
@@ -110,7 +113,7 @@ Listenabfrage Listen_SQL_bilden(const Listenwahl& w) {
     a.werte = b.werte;
     break;
   }
-  case 3: {
+  case Listenart::Kursstruktur: {
     a.sql = QStringLiteral("select * from [kursart] where [art_zuordnung] = ? ");
     if (w.sortierung2 == 5 || w.sortierung2 == 6)
       a.sql += QStringLiteral("order by ") +
@@ -119,7 +122,7 @@ Listenabfrage Listen_SQL_bilden(const Listenwahl& w) {
     a.sql += u';';
     break;
   }
-  case 12: {
+  case Listenart::Offene_Sollstellungen: {
     Bedingung_anhaengen(b, QStringLiteral("[tna_sollstellung] = 0 "), 1);
     if (w.selektion1 == 12)
       Bedingung_anhaengen(b, QStringLiteral("[kur_beginndatum_def] <= ? "), 1, {Datum_in_Zahl(G.Tagesdatum)});
@@ -138,12 +141,12 @@ Listenabfrage Listen_SQL_bilden(const Listenwahl& w) {
 QString Exportdateiname(int listenart) {
   QString praefix;
   switch (listenart) {
-  case 1: praefix = QStringLiteral("Teilnehmer_"); break;
-  case 2: praefix = QStringLiteral("Dozentem_"); break;
-  case 3: praefix = QStringLiteral("Kursklassen_"); break;
-  case 10: praefix = QStringLiteral("Rueckstand_"); break;
-  case 11: praefix = QStringLiteral("Ueberzahlung_"); break;
-  case 12: praefix = QStringLiteral("offenSoll_"); break;
+  case Listenart::Teilnehmer: praefix = QStringLiteral("Teilnehmer_"); break;
+  case Listenart::Dozenten: praefix = QStringLiteral("Dozentem_"); break;
+  case Listenart::Kursstruktur: praefix = QStringLiteral("Kursklassen_"); break;
+  case Listenart::Rueckstaende: praefix = QStringLiteral("Rueckstand_"); break;
+  case Listenart::Ueberzahlungen: praefix = QStringLiteral("Ueberzahlung_"); break;
+  case Listenart::Offene_Sollstellungen: praefix = QStringLiteral("offenSoll_"); break;
   }
   const QString& t = G.Tagesdatum;
   return praefix + t.mid(6, 4) + t.mid(3, 2) + t.left(2) + QStringLiteral(".dat");

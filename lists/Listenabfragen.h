@@ -24,11 +24,23 @@ QString Like_Muster(const QString& text);
 // Bedingung_anhaengen (1 "and").
 void Bedingung_wie(Bedingung& b, const QString& feld, const QString& text, bool volltext, int verknuepfung);
 
+// The list kinds of the person and master list dialog; the same numbers open it
+// (Aufrufmodus_Listen).
+namespace Listenart {
+enum : int {
+  Teilnehmer = 1,
+  Dozenten = 2,
+  Kursstruktur = 3,
+  Rueckstaende = 10,
+  Ueberzahlungen = 11,
+  Offene_Sollstellungen = 12,
+};
+}
+
 // The choices of the person and master list dialog (Listenparameter,
 // Selektionsparameter, Suchtexte).
 struct Listenwahl {
-  int art = 0;          // 1 participants, 2 lecturers, 3 course structure, 10 arrears,
-                        // 11 overpayments, 12 open debits
+  int art = 0;          // Listenart
   int sortierung1 = 0;  // sort codes of the criteria lists, 0 = none
   int sortierung2 = 0;
   bool absteigend = false;

@@ -107,7 +107,7 @@ QGroupBox* Optionsrahmen(QWidget* form, const QString& richtungsname, QComboBox*
   suchmodus[1] = new QRadioButton(QStringLiteral("Suchtext muss im Datenfeld enthalten sein (Volltextsuche)"), rahmen);
   for (int i = 0; i < 2; ++i) suchmodus[i]->setObjectName(QStringLiteral("Option1(%1)").arg(i));
   suchmodus[0]->setChecked(true);
-  ok = Befehlsknopf(rahmen, QStringLiteral("Command6"), QStringLiteral("&OK"), 3, bildname);
+  ok = Befehlsknopf(rahmen, QStringLiteral("Command6"), QStringLiteral("&OK"), Bild_OK, bildname);
   raster->addWidget(new QLabel(QStringLiteral("Sortierreihenfolge "), rahmen), 0, 0);
   raster->addWidget(richtung, 0, 1);
   raster->addWidget(new QLabel(QStringLiteral("Suchmodus "), rahmen), 1, 0);

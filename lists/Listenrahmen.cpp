@@ -31,29 +31,29 @@ QString Herkunft_Text(bool intern) {
 void Tabelle(Listenlauf& l, int spalten, int zeilen, int groesse_drucker, int groesse_anzeige) {
   l.sd.leeren();
   l.titel.leeren();
-  l.sd(0, 0) = spalten;
-  l.sd(0, 1) = zeilen;
-  l.sd(0, 2) = l.L();
-  l.sd(0, 3) = l.R() - l.L();
-  l.sd(0, 4) = groesse_drucker;
-  l.sd(0, 5) = groesse_anzeige;
+  l.sd(0, Tabellenslot::Spaltenzahl) = spalten;
+  l.sd(0, Tabellenslot::Druckzeilen) = zeilen;
+  l.sd(0, Tabellenslot::Links) = l.L();
+  l.sd(0, Tabellenslot::Breite) = l.R() - l.L();
+  l.sd(0, Tabellenslot::Groesse_Drucker) = groesse_drucker;
+  l.sd(0, Tabellenslot::Groesse_Anzeige) = groesse_anzeige;
 }
 
 void Spalte(Listenlauf& l, int c, int x_drucker, int x_anzeige, int breite_drucker, int breite_anzeige, int ausrichtung,
             std::initializer_list<const char*> titel) {
-  l.sd(c, 0) = x_drucker;
-  l.sd(c, 1) = x_anzeige;
-  l.sd(c, 2) = ausrichtung;
-  l.sd(c, 3) = breite_drucker;
-  l.sd(c, 4) = breite_anzeige;
+  l.sd(c, Spaltenslot::X_Drucker) = x_drucker;
+  l.sd(c, Spaltenslot::X_Anzeige) = x_anzeige;
+  l.sd(c, Spaltenslot::Ausrichtung) = ausrichtung;
+  l.sd(c, Spaltenslot::Breite_Drucker) = breite_drucker;
+  l.sd(c, Spaltenslot::Breite_Anzeige) = breite_anzeige;
   int zeile = 1;
   for (const char* t : titel) l.titel(c, zeile++) = QString::fromUtf8(t);
 }
 
 void Kopffeld(Kopflayout& kl, int feld, int x_drucker, int x_anzeige, int ausrichtung) {
-  kl(feld, 0) = x_drucker;
-  kl(feld, 1) = x_anzeige;
-  kl(feld, 2) = ausrichtung;
+  kl(feld, Kopfslot::X_Drucker) = x_drucker;
+  kl(feld, Kopfslot::X_Anzeige) = x_anzeige;
+  kl(feld, Kopfslot::Ausrichtung) = ausrichtung;
 }
 
 void Listenlauf::koepfe(bool folgeseite) {
@@ -61,7 +61,7 @@ void Listenlauf::koepfe(bool folgeseite) {
   Listenkopf(ziel, rahmen.kopfcode, rahmen.ausrichtung, layout, y, kl, kt, d);
   if (rahmen.nach_kopf) rahmen.nach_kopf(*this, d);
   const int abstand = folgeseite ? rahmen.kopfabstand_folgeseite : rahmen.kopfabstand;
-  y += abstand >= 0 ? abstand : kl(0, 2);
+  y += abstand >= 0 ? abstand : kl(0, Kopfabstand);
   int bandhoehe = 0;
   Spaltenkoepfe(ziel, sd, titel, y, bandhoehe, d, 0);
   if (rahmen.schattierung && anzeige()) band = -1;

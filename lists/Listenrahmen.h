@@ -15,6 +15,9 @@ enum class Listenergebnis { Ausgegeben, Nicht_gefunden, Abgebrochen };
 
 class Listenlauf;
 
+// The slot of row 0 of a list's head layout (no head field) that keeps the gap below its head.
+inline constexpr int Kopfabstand = 2;
+
 // What a list is: its page, head, table and texts. The routines of ListenDrucken fill
 // one each and hand it with their hooks to Liste_ausgeben, which runs the frame.
 struct Listenrahmen {
@@ -28,7 +31,7 @@ struct Listenrahmen {
   std::function<void(Listenlauf&)> tabelle;
   // Drawn right after the list head on every page (export lines on the first only).
   std::function<void(Listenlauf&, Exportdatei*)> nach_kopf;
-  // y added below the head: on the first page and on later ones (-1: Kopflayout(0,2)).
+  // y added below the head: on the first page and on later ones (-1: kl(0, Kopfabstand)).
   int kopfabstand = -1;
   int kopfabstand_folgeseite = -1;
   // A thin rule under every printed row; alternate shading in the preview.

@@ -1,5 +1,6 @@
 #include "lists/PersonenWahl.h"
 
+#include "core/Codes.h"
 #include "core/Datum.h"
 #include "core/Datumsfeld.h"
 #include "core/Eingabesteuerung.h"
@@ -130,11 +131,15 @@ void PersonenWahl::aufbauen() {
   Command6 = new QPushButton(this);
   Command6->setObjectName(QStringLiteral("Command6"));
   Command6->setToolTip(QStringLiteral("Serienbrief an alle markierten Teilnehmer versenden"));
-  Command6->setIcon(QIcon(Befehlsbild(5)));
-  Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&Drucken"), 9, QStringLiteral("Picture2"));
-  Command3 = Befehlsknopf(this, QStringLiteral("Command3"), QStringLiteral("&Anzeigen"), 11, QStringLiteral("Picture3"));
-  Command7 = Befehlsknopf(this, QStringLiteral("Command7"), QStringLiteral("&Export"), 5, QStringLiteral("Picture4"));
-  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1"));
+  Command6->setIcon(QIcon(Befehlsbild(Bild_Speichern)));
+  Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&Drucken"), Bild_Drucken,
+                          QStringLiteral("Picture2"));
+  Command3 = Befehlsknopf(this, QStringLiteral("Command3"), QStringLiteral("&Anzeigen"), Bild_Anzeigen,
+                          QStringLiteral("Picture3"));
+  Command7 = Befehlsknopf(this, QStringLiteral("Command7"), QStringLiteral("&Export"), Bild_Speichern,
+                          QStringLiteral("Picture4"));
+  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen,
+                          QStringLiteral("Picture1"));
 
   PopUp_Person = new QMenu(QStringLiteral("Personen"), this);
   PopUp_Person->setObjectName(QStringLiteral("PopUp_Person"));
@@ -167,13 +172,14 @@ void PersonenWahl::aufbauen() {
         const int art = Combo1->currentData().toInt();
         Auswertung_fuellen(art, G.Aufrufmodus_Listen);
         Datenbereich = art;
-        Liste_laden(art, art == 1 ? Personen_SQL_bilden({}, {}) : Dozenten_SQL_bilden(QChar()));
+        Liste_laden(art,
+                    art == Empfaengerart::Teilnehmer ? Personen_SQL_bilden({}, {}) : Dozenten_SQL_bilden(QChar()));
       } else {
         Auswertung_fuellen(0, G.Aufrufmodus_Listen);
       }
       Form_aktivieren(false, 0);
-      if (Datenbereich == 1) setWindowTitle(QStringLiteral("Teilnehmerauswahl"));
-      if (Datenbereich == 2) setWindowTitle(QStringLiteral("Dozentauswahl"));
+      if (Datenbereich == Empfaengerart::Teilnehmer) setWindowTitle(QStringLiteral("Teilnehmerauswahl"));
+      if (Datenbereich == Empfaengerart::Dozenten) setWindowTitle(QStringLiteral("Dozentauswahl"));
     });
   });
   connect(Combo2, &QComboBox::currentIndexChanged, this, [this] {
@@ -201,11 +207,13 @@ void PersonenWahl::reject() {
 }
 
 void PersonenWahl::Personenart_fuellen(int modus) {
-  const int art = modus >= 10 && modus <= 19 ? 1 : modus >= 20 && modus <= 29 ? 2 : 0;
+  const int art = modus >= 10 && modus <= 19   ? Empfaengerart::Teilnehmer
+                  : modus >= 20 && modus <= 29 ? Empfaengerart::Dozenten
+                                               : 0;
   Combo1->blockSignals(true);
   Combo1->clear();
-  Combo1->addItem(QStringLiteral("Teilnehmer"), 1);
-  Combo1->addItem(QStringLiteral("Dozenten"), 2);
+  Combo1->addItem(QStringLiteral("Teilnehmer"), Empfaengerart::Teilnehmer);
+  Combo1->addItem(QStringLiteral("Dozenten"), Empfaengerart::Dozenten);
   Combo1->setCurrentIndex(-1);
   Combo1->blockSignals(false);
   Combo1->setCurrentIndex(Combo1->findData(art));
@@ -215,12 +223,12 @@ void PersonenWahl::Auswertung_fuellen(int art, int modus) {
   const int gewuenscht = modus % 10 + 1;
   Combo2->blockSignals(true);
   Combo2->clear();
-  if (art == 1) {
+  if (art == Empfaengerart::Teilnehmer) {
     Combo2->addItem(QStringLiteral("Kontoauszug"), 1);
     Combo2->addItem(QStringLiteral("Schriftverkehr"), 2);
     Frame2->show();
     Frame1->hide();
-  } else if (art == 2) {
+  } else if (art == Empfaengerart::Dozenten) {
     Combo2->addItem(QStringLiteral("Schriftverkehr"), 2);
     Frame2->hide();
     Frame1->show();
@@ -254,7 +262,7 @@ void PersonenWahl::Liste_laden(int art, const Listenabfrage& abfrage) {
   ListView1->blockSignals(true);
   for (const Personeneintrag& p : personen) {
     auto* e = new QTreeWidgetItem(ListView1, {p.name, p.ort, QString::number(p.id)});
-    e->setIcon(0, ImageList1.value(art == 1 ? 0 : 1));
+    e->setIcon(0, ImageList1.value(art == Empfaengerart::Teilnehmer ? 0 : 1));
     e->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     e->setData(0, TagRolle, QString::number(p.id));
     if (Vorauswahl_ID != 0 && p.id == Vorauswahl_ID) e->setSelected(true);
@@ -372,7 +380,8 @@ bool PersonenWahl::Selektierung_anwenden() {
 void PersonenWahl::Buchstabe_waehlen(int index) { Liste_laden(Datenbereich, Dozenten_SQL_bilden(QChar(u'A' + index))); }
 
 void PersonenWahl::Alle_waehlen() {
-  Liste_laden(Datenbereich, Datenbereich == 1 ? Personen_SQL_bilden({}, {}) : Dozenten_SQL_bilden(QChar()));
+  Liste_laden(Datenbereich, Datenbereich == Empfaengerart::Teilnehmer ? Personen_SQL_bilden({}, {})
+                                                                      : Dozenten_SQL_bilden(QChar()));
 }
 
 bool PersonenWahl::Drucken() {
@@ -447,7 +456,7 @@ bool PersonenWahl::Serienbrief() {
   if (!Empfaengerdatei_loeschen()) return false;
   G.Vorlagenuebergabe.fill(0);
   const bool teilnehmer = Datenbereich == Empfaengerart::Teilnehmer;
-  G.Aufrufmodus_Vorlagen = teilnehmer ? 10 : 20;
+  G.Aufrufmodus_Vorlagen = teilnehmer ? Personenart::Teilnehmer : Personenart::Dozenten;
   G.Vorlagenuebergabe[0] =
       teilnehmer ? Vorlagenherkunft::Personenauswahl_Teilnehmer : Vorlagenherkunft::Personenauswahl_Dozenten;
   std::vector<Empfaengereintrag> liste;
@@ -469,11 +478,11 @@ void PersonenWahl::Stammdaten_anzeigen() {
   const auto liste = markiert();
   if (liste.empty()) return;
   G.Datensatz_ID = Eintrag_Tag(liste.front()).toLongLong();
-  if (Datenbereich == 1) {
-    G.Aufrufmodus_Teilnehmer = 10;
+  if (Datenbereich == Empfaengerart::Teilnehmer) {
+    G.Aufrufmodus_Teilnehmer = Personenaufruf::Personenwahl;
     Fenster_zeigen(Fensterart::Teilnehmer, this);
-  } else if (Datenbereich == 2) {
-    G.Aufrufmodus_Dozenten = 10;
+  } else if (Datenbereich == Empfaengerart::Dozenten) {
+    G.Aufrufmodus_Dozenten = Personenaufruf::Personenwahl;
     Fenster_zeigen(Fensterart::Dozenten, this);
   }
 }

@@ -17,6 +17,12 @@ class QTreeWidget;
 
 namespace velkaro {
 
+// What the person selection opens for (Aufrufmodus_Listen): the tens the person kind
+// (1 participants, 2 lecturers), the ones the evaluation less one.
+namespace Personenwahlart {
+enum : int { Kontoauszuege = 10, Briefe_Teilnehmer = 11, Briefe_Dozenten = 20 };
+}
+
 // The person selection "Personenwahl": participants (by two criteria) or lecturers
 // (by initial letter) into a list; for the marked ones account statements (print,
 // preview, export), a serial letter, or one person's master data.

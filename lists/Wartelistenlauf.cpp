@@ -80,12 +80,12 @@ Listenergebnis Warteliste_ausgeben(int ziel, const Wartelistenabfrage& a, const 
   r.leertext = QStringLiteral("es konnten keine Kurse gefunden werden");
   r.tabelle = [](Listenlauf& l) {
     const int L = l.L();
-    Kopffeld(l.kl, 1, L, L, 0);
-    Kopffeld(l.kl, 2, L + 35, L + 30, 0);
+    Kopffeld(l.kl, 1, L, L, Textausrichtung::Links);
+    Kopffeld(l.kl, 2, L + 35, L + 30, Textausrichtung::Links);
     Tabelle(l, 3, 2);
-    Spalte(l, 1, L + 1, L + 1, 0, 0, 0, {"lfd Nr", "ID"});
-    Spalte(l, 2, L + 25, L + 20, 88, 78, 0, {"Teilnehmer", "Plz / Ort"});
-    Spalte(l, 3, L + 115, L + 105, 70, 60, 0, {"Kursklasse", "Kursgruppe"});
+    Spalte(l, 1, L + 1, L + 1, 0, 0, Textausrichtung::Links, {"lfd Nr", "ID"});
+    Spalte(l, 2, L + 25, L + 20, 88, 78, Textausrichtung::Links, {"Teilnehmer", "Plz / Ort"});
+    Spalte(l, 3, L + 115, L + 105, 70, 60, Textausrichtung::Links, {"Kursklasse", "Kursgruppe"});
   };
   Datenbank& db = Hauptdatenbank();
   auto art_name = [&](int64_t id) {

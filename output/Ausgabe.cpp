@@ -586,10 +586,13 @@ QString ohne_Umbruch(QString wert) {
   return wert;
 }
 
-int Beschriftungszeilen(const Spaltendefinition& sd) { return sd(0, 6) > 0 ? sd(0, 6) : sd(0, 1); }
+int Beschriftungszeilen(const Spaltendefinition& sd) {
+  return sd(0, Tabellenslot::Titelzeilen) > 0 ? sd(0, Tabellenslot::Titelzeilen)
+                                              : sd(0, Tabellenslot::Druckzeilen);
+}
 
 QString Zellentext(int ziel, const Spaltendefinition& sd, const Zeilenwerte& werte, int c, int l) {
-  const int stellen = l <= 3 ? sd(c, 4 + l) : sd(c, 8);
+  const int stellen = l <= 3 ? sd(c, Spaltenslot::Stellen + l) : sd(c, Spaltenslot::Fettzeile);
   const QString& wert = werte(c, l);
   if (stellen == 0) return wert;
   if (wert.isEmpty()) {
@@ -879,23 +882,24 @@ void Seitenkopf_Drucker(int a, const Seitenlayout& l, int& y) {
   lw->farbe = Qt::black;
   Linienbreite(Ziel_Drucker, 3);
   Linie(Ziel_Drucker, l[3], y + 6, l[1] - 24, y + 6);
-  Text_drucken(QStringLiteral("Velkaro"), l[3] + 3, y - 1, a == Querformat ? 14 : 15, 3);
+  Text_drucken(QStringLiteral("Velkaro"), l[3] + 3, y - 1, a == Querformat ? 14 : 15,
+               Textstil::Fett | Textstil::Kursiv);
   const QString& n1 = G.Einrichtungsnamen[0][1];
   const QString& n2 = G.Einrichtungsnamen[0][2];
   if (!n2.isEmpty()) {
-    Text_drucken(n1, l[1] - 24, y - 4, 10, 1, 0, 1, 120);
-    Text_drucken(n2, l[1] - 24, y, 10, 1, 0, 1, 120);
+    Text_drucken(n1, l[1] - 24, y - 4, 10, Textstil::Fett, 0, Textausrichtung::Rechts, 120);
+    Text_drucken(n2, l[1] - 24, y, 10, Textstil::Fett, 0, Textausrichtung::Rechts, 120);
   } else {
-    Text_drucken(n1, l[1] - 24, y, 10, 1, 0, 1, 120);
+    Text_drucken(n1, l[1] - 24, y, 10, Textstil::Fett, 0, Textausrichtung::Rechts, 120);
   }
   lw->bild(logo_druck, l[1] - 21, y - 6, 18, 13);
   const int fuss = l[2] - 3;
-  Text_drucken(G.Benutzername + QStringLiteral(" an ") + Rechnername(), l[3], fuss, 8, 0, 0, 0);
-  Text_drucken(G.Tagesdatum + QStringLiteral(" / ") +
-                   QTime::currentTime().toString(QStringLiteral("hh:mm:ss")),
-               l[1], fuss, 8, 0, 0, 1);
-  Text_drucken(QStringLiteral("Seite ") + QString::number(G.Seitenzaehler), l[1] / 2.0, fuss, 8, 0, 0,
-               2);
+  Text_drucken(G.Benutzername + QStringLiteral(" an ") + Rechnername(), l[3], fuss, 8, Textstil::Normal, 0,
+               Textausrichtung::Links);
+  Text_drucken(G.Tagesdatum + QStringLiteral(" / ") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")),
+               l[1], fuss, 8, Textstil::Normal, 0, Textausrichtung::Rechts);
+  Text_drucken(QStringLiteral("Seite ") + QString::number(G.Seitenzaehler), l[1] / 2.0, fuss, 8, Textstil::Normal,
+               0, Textausrichtung::Zentriert);
   Linie(Ziel_Drucker, l[3], l[2] - 4, l[1], l[2] - 4);
   B().im_Seitenkopf = false;
   Linienbreite(Ziel_Drucker, 1);
@@ -932,8 +936,9 @@ void Seitenkopf_Anzeige(int a, const Seitenlayout& l, int& y) {
                         .arg(VELKARO_VERSION_MINOR)
                         .arg(VELKARO_VERSION_PATCH) +
                     G.Benutzername + QStringLiteral(" / ") + Rechnername(),
-                l[3], l[2] - 3, 7, 0, 0, 0);
-  Text_anzeigen(QStringLiteral("Datum ") + G.Tagesdatum, l[1], l[2] - 3, 7, 0, 0, 1);
+                l[3], l[2] - 3, 7, Textstil::Normal, 0, Textausrichtung::Links);
+  Text_anzeigen(QStringLiteral("Datum ") + G.Tagesdatum, l[1], l[2] - 3, 7, Textstil::Normal, 0,
+                Textausrichtung::Rechts);
   y += 10;
 }
 
@@ -987,10 +992,10 @@ double Texthoehe(int ziel, int groesse) {
 
 void Abschnittsueberschrift(int ziel, const QString& text, const Seitenlayout& l, int& y) {
   if (ziel != Ziel_Drucker && ziel != Ziel_Anzeige) return;
-  const double w = Textbreite(ziel, text, 10, 1);
+  const double w = Textbreite(ziel, text, 10, Textstil::Fett);
   Linienbreite(ziel, ziel == Ziel_Drucker ? 2 : 1);
   Linie(ziel, l[3], y + 2, l[3] + 5, y + 2);
-  Text_ausgeben(ziel, text, l[3] + 7, y, 10, 1, 0, 0);
+  Text_ausgeben(ziel, text, l[3] + 7, y, 10, Textstil::Fett, Textausrichtung::Links, 0);
   Linie(ziel, l[3] + 7 + w + 2, y + 2, l[1], y + 2);
   y += 2;
 }
@@ -1029,7 +1034,7 @@ void Rechteck_schattieren(int ziel, int x, int y, int b, int h, QColor farbe) {
 
 void Spaltenkoepfe(int ziel, const Spaltendefinition& sd, const Spaltenueberschriften& titel, int& y,
                    int& bandhoehe, Exportdatei* datei, int export_zeile) {
-  const int n = sd(0, 0);
+  const int n = sd(0, Tabellenslot::Spaltenzahl);
   const int zeilen = Beschriftungszeilen(sd);
   if (ziel == Ziel_Export) {
     if (!datei) return;
@@ -1046,21 +1051,27 @@ void Spaltenkoepfe(int ziel, const Spaltendefinition& sd, const Spaltenueberschr
   bandhoehe = abstand * zeilen + 1;
   Leinwand* lw = leinwand(ziel);
   if (lw) {
-    if (druck) lw->groesse = sd(0, 4);
+    if (druck) lw->groesse = sd(0, Tabellenslot::Groesse_Drucker);
     Linienbreite(ziel, druck ? 3 : 1);
-    lw->fuellen(sd(0, 2), y, sd(0, 3), bandhoehe, QColor(255, 255, 160));
+    lw->fuellen(sd(0, Tabellenslot::Links), y, sd(0, Tabellenslot::Breite), bandhoehe, QColor(255, 255, 160));
     if (!druck) {
-      lw->linie(sd(0, 2), y, sd(0, 2) + sd(0, 3), y, Qt::black);
-      lw->linie(sd(0, 2), y + bandhoehe, sd(0, 2) + sd(0, 3), y + bandhoehe, Qt::black);
+      lw->linie(sd(0, Tabellenslot::Links), y, sd(0, Tabellenslot::Links) + sd(0, Tabellenslot::Breite), y,
+                Qt::black);
+      lw->linie(sd(0, Tabellenslot::Links), y + bandhoehe,
+                sd(0, Tabellenslot::Links) + sd(0, Tabellenslot::Breite), y + bandhoehe, Qt::black);
     }
   }
   y += 1;
   for (int c = 1; lw && c <= n; ++c)
     for (int l = 1; l <= zeilen; ++l) {
       if (druck)
-        Text_drucken(titel(c, l), sd(c, 0), y + 4 * (l - 1), sd(0, 4), 1, 0, sd(c, 2), sd(c, 3));
+        Text_drucken(titel(c, l), sd(c, Spaltenslot::X_Drucker), y + 4 * (l - 1),
+                     sd(0, Tabellenslot::Groesse_Drucker), Textstil::Fett, 0, sd(c, Spaltenslot::Ausrichtung),
+                     sd(c, Spaltenslot::Breite_Drucker));
       else
-        Text_anzeigen(titel(c, l), sd(c, 1), y + 3 * (l - 1), sd(0, 5), 1, 0, sd(c, 2), sd(c, 4));
+        Text_anzeigen(titel(c, l), sd(c, Spaltenslot::X_Anzeige), y + 3 * (l - 1),
+                      sd(0, Tabellenslot::Groesse_Anzeige), Textstil::Fett, 0, sd(c, Spaltenslot::Ausrichtung),
+                      sd(c, Spaltenslot::Breite_Anzeige));
     }
   y += bandhoehe + 1;
 }
@@ -1068,7 +1079,7 @@ void Spaltenkoepfe(int ziel, const Spaltendefinition& sd, const Spaltenueberschr
 void Spaltengruppenkopf(int ziel, const Spaltendefinition& sd, const Spaltenueberschriften& titel,
                         const Gruppendefinition& gd, const Gruppentexte& gt, int& y, Exportdatei* datei,
                         int export_zeile) {
-  const int g = gd(0, 0);
+  const int g = gd(0, Gruppenkopfslot::Anzahl);
   if (ziel == Ziel_Export) {
     if (!datei) return;
     // Every group spans three columns; its caption stands in the first of them.
@@ -1087,14 +1098,18 @@ void Spaltengruppenkopf(int ziel, const Spaltendefinition& sd, const Spaltenuebe
   const int oben = y;
   int b = 0;
   Spaltenkoepfe(ziel, sd, titel, y, b, nullptr, 0);
-  const int r = gd(0, 1);
+  const int r = gd(0, Gruppenkopfslot::Titelzeile);
   const int yG = oben + 1 + (r - 1) * b;
   for (int k = 1; k <= g; ++k) {
-    if (druck) Text_drucken(gt[k], gd(k, 0), yG, gd(0, 4), 1, 0, gd(k, 2), 0);
-    else Text_anzeigen(gt[k], gd(k, 1), yG, gd(0, 5), 1, 0, gd(k, 2), 0);
+    if (druck)
+      Text_drucken(gt[k], gd(k, Gruppenslot::X_Drucker), yG, gd(0, Gruppenkopfslot::Groesse_Drucker),
+                   Textstil::Fett, 0, gd(k, Gruppenslot::Ausrichtung), 0);
+    else
+      Text_anzeigen(gt[k], gd(k, Gruppenslot::X_Anzeige), yG, gd(0, Gruppenkopfslot::Groesse_Anzeige),
+                    Textstil::Fett, 0, gd(k, Gruppenslot::Ausrichtung), 0);
     Linienbreite(ziel, druck ? 3 : 1);
-    if (gd(0, 6) == -1) {
-      const int x = druck ? gd(k, 3) : gd(k, 4);
+    if (gd(0, Gruppenkopfslot::Trennstriche) == -1) {
+      const int x = druck ? gd(k, Gruppenslot::Strich_Drucker) : gd(k, Gruppenslot::Strich_Anzeige);
       Linie(ziel, x, yG - 1, x, yG - 1 + b);
     }
   }
@@ -1102,14 +1117,17 @@ void Spaltengruppenkopf(int ziel, const Spaltendefinition& sd, const Spaltenuebe
 
 int Zeilenbedarf(int ziel, const Spaltendefinition& sd, int strich, int zeilenhoehe) {
   if (ziel != Ziel_Drucker && ziel != Ziel_Anzeige) return 0;
-  const int lh = runden_gerade(Texthoehe(ziel, ziel == Ziel_Drucker ? sd(0, 4) : sd(0, 5)));
-  return (zeilenhoehe < 1 ? sd(0, 1) * lh + 1 : zeilenhoehe) + (strich == 1 ? 1 : strich == 2 ? 2 : 0);
+  const int lh = runden_gerade(Texthoehe(
+      ziel, ziel == Ziel_Drucker ? sd(0, Tabellenslot::Groesse_Drucker) : sd(0, Tabellenslot::Groesse_Anzeige)));
+  return (zeilenhoehe < 1 ? sd(0, Tabellenslot::Druckzeilen) * lh + 1 : zeilenhoehe) + (strich == 1   ? 1
+                                                                                        : strich == 2 ? 2
+                                                                                                      : 0);
 }
 
 void Zeile_ausgeben(int ziel, const Spaltendefinition& sd, const Zeilenwerte& werte, int& y, int band,
                     int strich, int zeilenhoehe, Exportdatei* datei) {
-  const int n = sd(0, 0);
-  const int m = sd(0, 1);
+  const int n = sd(0, Tabellenslot::Spaltenzahl);
+  const int m = sd(0, Tabellenslot::Druckzeilen);
   if (ziel == Ziel_Export) {
     if (!datei) return;
     QStringList felder;
@@ -1120,20 +1138,25 @@ void Zeile_ausgeben(int ziel, const Spaltendefinition& sd, const Zeilenwerte& we
   }
   if (ziel != Ziel_Drucker && ziel != Ziel_Anzeige) return;
   const bool druck = ziel == Ziel_Drucker;
-  const int groesse = druck ? sd(0, 4) : sd(0, 5);
+  const int groesse = druck ? sd(0, Tabellenslot::Groesse_Drucker) : sd(0, Tabellenslot::Groesse_Anzeige);
   const int lh = runden_gerade(Texthoehe(ziel, groesse));
   Leinwand* lw = leinwand(ziel);
-  if (!druck && band == 1 && lw) lw->fuellen(sd(0, 2), y, sd(0, 3), m * lh, QColor(230, 230, 230));
+  if (!druck && band == 1 && lw)
+    lw->fuellen(sd(0, Tabellenslot::Links), y, sd(0, Tabellenslot::Breite), m * lh, QColor(230, 230, 230));
   if (lw) lw->farbe = Qt::black;
   for (int c = 1; lw && c <= n; ++c) // no canvas: a failed job, or a preview past its limit
     for (int l = 1; l <= m; ++l) {
-      const int stil = sd(c, 8) == l ? 1 : 0;
+      const int stil = sd(c, Spaltenslot::Fettzeile) == l ? 1 : 0;
       const QString text = Zellentext(ziel, sd, werte, c, l);
-      if (druck) Text_drucken(text, sd(c, 0), y + (l - 1) * lh, groesse, stil, 0, sd(c, 2), sd(c, 3));
-      else Text_anzeigen(text, sd(c, 1), y + (l - 1) * lh, groesse, stil, 0, sd(c, 2), sd(c, 4));
+      if (druck)
+        Text_drucken(text, sd(c, Spaltenslot::X_Drucker), y + (l - 1) * lh, groesse, stil, 0,
+                     sd(c, Spaltenslot::Ausrichtung), sd(c, Spaltenslot::Breite_Drucker));
+      else
+        Text_anzeigen(text, sd(c, Spaltenslot::X_Anzeige), y + (l - 1) * lh, groesse, stil, 0,
+                      sd(c, Spaltenslot::Ausrichtung), sd(c, Spaltenslot::Breite_Anzeige));
     }
   y += zeilenhoehe < 1 ? m * lh + 1 : zeilenhoehe;
-  const double x0 = sd(0, 2), x1 = sd(0, 2) + sd(0, 3);
+  const double x0 = sd(0, Tabellenslot::Links), x1 = sd(0, Tabellenslot::Links) + sd(0, Tabellenslot::Breite);
   if (strich == 1) {
     Linienbreite(ziel, druck ? 3 : 1);
     Linie(ziel, x0, y, x1, y);

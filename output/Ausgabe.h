@@ -38,6 +38,14 @@ namespace velkaro {
 enum Ausgabeziel : int { Ziel_Drucker = 1, Ziel_Anzeige = 2, Ziel_Export = 3 };
 enum Seitenausrichtung : int { Querformat = 1, Hochformat = 2 };
 
+// Alignment of a text at its x and of a table column; the style bits of a text.
+namespace Textausrichtung {
+enum : int { Links = 0, Rechts = 1, Zentriert = 2 };
+}
+namespace Textstil {
+enum : int { Normal = 0, Fett = 1, Kursiv = 2, Unterstrichen = 4 };
+}
+
 // (1) right edge, (2) bottom edge, (3) left margin, (4) top margin, in mm; [0] unused.
 using Seitenlayout = std::array<int, 5>;
 
@@ -48,6 +56,32 @@ using Seitenlayout = std::array<int, 5>;
 //           3 printer max width, 4 preview max width (0 = none), 4 + l decimals of printed
 //           line l (l = 1..3), 8 the line printed bold (0 none) and also the decimals of a
 //           fourth printed line.
+namespace Tabellenslot {
+enum : int {
+  Spaltenzahl = 0,
+  Druckzeilen = 1,
+  Links = 2,
+  Breite = 3,
+  Groesse_Drucker = 4,
+  Groesse_Anzeige = 5,
+  Titelzeilen = 6,
+};
+}
+namespace Spaltenslot {
+enum : int {
+  X_Drucker = 0,
+  X_Anzeige = 1,
+  Ausrichtung = 2,  // Textausrichtung
+  Breite_Drucker = 3,
+  Breite_Anzeige = 4,
+  Stellen = 4,  // + l: the decimals of printed line l (1..3)
+  Stellen_Zeile1 = 5,
+  Stellen_Zeile2 = 6,
+  Stellen_Zeile3 = 7,
+  Fettzeile = 8,       // the line printed bold, 0 none
+  Stellen_Zeile4 = 8,  // the same slot
+};
+}
 struct Spaltendefinition {
   std::array<std::array<int, 9>, 12> w{};
   // The participant and lecturer lists print an empty amount cell as the formatted zero
@@ -73,6 +107,12 @@ using Zeilendaten = Tabellentexte;
 // Column groups over a caption band: row 0 slot 0 count, 1 caption line of the groups,
 // 4/5 font size printer/preview, 6 separators (-1 on); row k: 0/1 caption x printer/preview,
 // 2 alignment, 3/4 separator x printer/preview.
+namespace Gruppenkopfslot {
+enum : int { Anzahl = 0, Titelzeile = 1, Groesse_Drucker = 4, Groesse_Anzeige = 5, Trennstriche = 6 };
+}
+namespace Gruppenslot {
+enum : int { X_Drucker = 0, X_Anzeige = 1, Ausrichtung = 2, Strich_Drucker = 3, Strich_Anzeige = 4 };
+}
 struct Gruppendefinition {
   std::array<std::array<int, 7>, 12> w{};
   int& operator()(int gruppe, int slot) { return w.at(gruppe).at(slot); }
@@ -86,6 +126,9 @@ struct Gruppentexte {
 
 // Head-field layout: (field, 0) printer x, (field, 1) preview x, (field, 2) alignment.
 // Reports may use the other rows and columns for their own body layout.
+namespace Kopfslot {
+enum : int { X_Drucker = 0, X_Anzeige = 1, Ausrichtung = 2 };
+}
 struct Kopflayout {
   std::array<std::array<int, 8>, 16> w{};
   int& operator()(int feld, int spalte) { return w.at(feld).at(spalte); }

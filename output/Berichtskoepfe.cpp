@@ -14,11 +14,13 @@ constexpr int Links = 1, LinksWert = 2, Rechts = 3;
 // One caption/value pair of a head on the line y; captions regular, values bold.
 void Paar(int ziel, const Kopflayout& kl, int feld, const QString& beschriftung, const QString& wert,
           int y, int groesse, int spalte, int max_breite = 0) {
-  Text_ausgeben(ziel, beschriftung, kl(feld, spalte), y, groesse, 0, kl(feld, 2));
-  Text_ausgeben(ziel, wert, kl(feld + 1, spalte), y, groesse, 1, kl(feld + 1, 2), max_breite);
+  Text_ausgeben(ziel, beschriftung, kl(feld, spalte), y, groesse, Textstil::Normal,
+                kl(feld, Kopfslot::Ausrichtung));
+  Text_ausgeben(ziel, wert, kl(feld + 1, spalte), y, groesse, Textstil::Fett, kl(feld + 1, Kopfslot::Ausrichtung),
+                max_breite);
 }
 void Wert(int ziel, const Kopflayout& kl, int feld, const QString& wert, int y, int groesse, int spalte) {
-  Text_ausgeben(ziel, wert, kl(feld, spalte), y, groesse, 1, kl(feld, 2));
+  Text_ausgeben(ziel, wert, kl(feld, spalte), y, groesse, Textstil::Fett, kl(feld, Kopfslot::Ausrichtung));
 }
 
 void Seitenkopf(int ziel, int a, const Seitenlayout& l, int& y) {
@@ -27,7 +29,7 @@ void Seitenkopf(int ziel, int a, const Seitenlayout& l, int& y) {
 }
 
 void Titel(int ziel, const QString& titel, const Seitenlayout& l, int y, int groesse) {
-  Text_ausgeben(ziel, titel, l[3], y, groesse, 1, 0);
+  Text_ausgeben(ziel, titel, l[3], y, groesse, Textstil::Fett, Textausrichtung::Links);
 }
 
 void Kopfzeile(Exportdatei* datei, const QString& beschriftung, const QString& wert) {
@@ -69,7 +71,8 @@ void Statistikkopf(int ziel, bool gruppe, int& y, const Kopflayout& kl, const Ko
   Paar(ziel, kl, Links, QStringLiteral("Kursklasse"), kt.wert(1), y, g, c);
   // The group's name ends before the caption on its right.
   const QString kurse = QStringLiteral("Anzahl Kurse");
-  const int vor_kurse = kl(Rechts, c) - int(std::ceil(Textbreite(ziel, kurse, g, 0))) - 1 - kl(LinksWert, c);
+  const int vor_kurse =
+      kl(Rechts, c) - int(std::ceil(Textbreite(ziel, kurse, g, Textstil::Normal))) - 1 - kl(LinksWert, c);
   if (gruppe) Paar(ziel, kl, Links, QStringLiteral("Kursgruppe"), kt.wert(2), y + 5, g, c, std::max(1, vor_kurse));
   Paar(ziel, kl, Rechts, kurse, kt.wert(5), y + 5, g, c);
   Paar(ziel, kl, Rechts, QStringLiteral("Anzahl Dozenten"), kt.wert(6), y + 10, g, c);
@@ -122,7 +125,8 @@ void Kopf_Stammdaten(int ziel, int code, int a, const Seitenlayout& l, int& y, c
 
   if (familie == 9) {
     Titel(ziel, titel, l, y, 12);
-    Text_ausgeben(ziel, G.Tagesdatum, kl(1, 0), y + 2, 10, 0, kl(1, 2));
+    Text_ausgeben(ziel, G.Tagesdatum, kl(1, Kopfslot::X_Drucker), y + 2, 10, Textstil::Normal,
+                  kl(1, Kopfslot::Ausrichtung));
     y += 12;
     return;
   }

@@ -10,10 +10,7 @@
 namespace velkaro {
 namespace {
 
-enum Element : int {
-  Art = 0, Anrede, Nachname, Vorname, TlnNachname, TlnVorname, Strasse, PLZ, Ort, Geburtstag,
-  Telpriv, Telmobil, EMail, BIC, IBAN, Bank, Kontoinhaber, Anmeldedatum,
-};
+using namespace Uebergabeslot;
 
 struct Anredeform {
   QString anrede, briefanrede;

@@ -23,9 +23,9 @@ Anmeldungen_importieren::Anmeldungen_importieren(QWidget* eltern) : QDialog(elte
       QStringLiteral("Der Import erfolgt zunächst ausschließlich in die Anmeldungstabelle."), this);
   label2->setObjectName(QStringLiteral("Label2"));
   label2->setWordWrap(true);
-  Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("Daten importieren"), 5,
+  Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("Daten importieren"), Bild_Speichern,
                           QStringLiteral("Picture1(1)"));
-  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("Abbrechen"), 1,
+  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("Abbrechen"), Bild_Abbrechen,
                           QStringLiteral("Picture1(0)"));
   auto* aufbau = new QVBoxLayout(this);
   aufbau->addWidget(label1);

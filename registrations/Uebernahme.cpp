@@ -11,22 +11,33 @@
 
 namespace velkaro {
 
-std::array<QString, 32> Anmeldungsuebergabe_fuellen(int64_t id, const QString& art) {
-  std::array<QString, 32> s{};
+Anmeldungsdaten Anmeldungsuebergabe_fuellen(int64_t id, const QString& art) {
+  namespace u = Uebergabeslot;
+  Anmeldungsdaten s{};
   Abfrage q(Anmeldedatenbank(), QStringLiteral("select * from [Anmeldungen] where [ID] = ?;"),
             {Wert(static_cast<long long>(id))});
   if (!q.naechste()) return s;
-  s[0] = art;
-  const char* felder[] = {"Anrede", "Nachname", "Vorname", "TeilnehmerNachname", "TeilnehmerVorname",
-                          "Strasse", "PLZ", "Ort"};
-  for (int i = 0; i < 8; ++i) s[1 + i] = q.text(felder[i]);
-  s[9] = Datum_zeigen(q.text("Geburtstag"));
-  const char* weitere[] = {"Telpriv", "Telmobil", "eMail", "BIC"};
-  for (int i = 0; i < 4; ++i) s[10 + i] = q.text(weitere[i]);
-  s[14] = q.text("IBAN").remove(u' ').toUpper();
-  s[15] = q.text("Bank");
-  s[16] = q.text("Kontoinhaber");
-  s[17] = Datum_zeigen(q.text("Anmeldezeitpunkt"));
+  s[u::Art] = art;
+  constexpr std::pair<int, const char*> felder[] = {
+      {u::Anrede, "Anrede"},
+      {u::Nachname, "Nachname"},
+      {u::Vorname, "Vorname"},
+      {u::TlnNachname, "TeilnehmerNachname"},
+      {u::TlnVorname, "TeilnehmerVorname"},
+      {u::Strasse, "Strasse"},
+      {u::PLZ, "PLZ"},
+      {u::Ort, "Ort"},
+      {u::Telpriv, "Telpriv"},
+      {u::Telmobil, "Telmobil"},
+      {u::EMail, "eMail"},
+      {u::BIC, "BIC"},
+      {u::Bank, "Bank"},
+      {u::Kontoinhaber, "Kontoinhaber"},
+  };
+  for (const auto& [slot, feld] : felder) s[slot] = q.text(feld);
+  s[u::Geburtstag] = Datum_zeigen(q.text("Geburtstag"));
+  s[u::IBAN] = q.text("IBAN").remove(u' ').toUpper();
+  s[u::Anmeldedatum] = Datum_zeigen(q.text("Anmeldezeitpunkt"));
   return s;
 }
 

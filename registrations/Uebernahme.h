@@ -1,4 +1,5 @@
 #pragma once
+#include "persons/Anmeldungsuebernahme.h"
 #include "registrations/Anmeldeliste.h"
 
 #include <QString>
@@ -10,9 +11,9 @@
 
 namespace velkaro {
 
-// The hand-over of a registration to the participant form (slot 0 art "1" new, "2"
-// update; slots 1 to 17 its fields); all empty when the registration is gone.
-std::array<QString, 32> Anmeldungsuebergabe_fuellen(int64_t id, const QString& art);
+// The hand-over of a registration to the participant form (slot Art "1" new, "2"
+// update; the other Uebergabeslot its fields); all empty when the registration is gone.
+Anmeldungsdaten Anmeldungsuebergabe_fuellen(int64_t id, const QString& art);
 
 // The outcome of a take-over, written after the participant form has returned:
 // status, remark, course mark and participant in one update of the registration.

@@ -21,7 +21,8 @@ namespace ku = db::kurse;
 namespace ka = db::kursart;
 namespace ta = db::teilnahmen;
 
-constexpr int Links = 0, Rechts = 1, Mitte = 2;
+// The engine's alignments, short for the many column tables below.
+constexpr int Links = Textausrichtung::Links, Rechts = Textausrichtung::Rechts;
 
 Wert schluessel(int64_t id) { return Wert(static_cast<long long>(id)); }
 
@@ -121,7 +122,7 @@ int Personenkopf(Stammblatt& b, int dokumenttyp, const Satz& p, const std::array
 
 void Teilnehmer_drucken(Stammblatt& b, const Teilnehmerblatt& d) {
   const Satz& t = d.t;
-  const int w_links = b.kl(3, 0) - b.kl(2, 0) - 1;
+  const int w_links = b.kl(3, Kopfslot::X_Drucker) - b.kl(2, Kopfslot::X_Drucker) - 1;
   int ys = Personenkopf(b, 10, t, {tn::tln_anrede, tn::tln_name, tn::tln_vorname, tn::tln_strasse, tn::tln_plz, tn::tln_ort});
   b.Paar(1, QStringLiteral("Geburtsdatum"), t.text(tn::tln_geburtsdatum), ys + 32);
   b.Paar(3, QStringLiteral("Mitglied"),
@@ -146,22 +147,24 @@ void Teilnehmer_drucken(Stammblatt& b, const Teilnehmerblatt& d) {
   ys = b.Abschnitt(QStringLiteral("Warteliste / Bemerkung"));
   // A left value beside a right-hand caption ends 1 mm before that caption begins.
   const auto vor_rechter_beschriftung = [&](const QString& beschriftung) {
-    return b.kl(3, 0) - int(std::ceil(Textbreite(Ziel_Drucker, beschriftung, 9, 0))) - 1 - b.kl(2, 0);
+    return b.kl(3, Kopfslot::X_Drucker) -
+           int(std::ceil(Textbreite(Ziel_Drucker, beschriftung, 9, Textstil::Normal))) - 1 -
+           b.kl(2, Kopfslot::X_Drucker);
   };
   const auto warte = [&](int slot, int spalte, int zeile, int max_breite) {
     b.Beschriftung(spalte, QStringLiteral("Warteliste %1").arg(slot), zeile);
     if (d.warte[slot]) b.Wert(spalte + 1, *d.warte[slot], zeile, 9, max_breite);
   };
   warte(1, 1, ys, vor_rechter_beschriftung(QStringLiteral("Warteliste 2")));
-  warte(2, 3, ys, b.l[1] - b.kl(4, 0) - 1);
+  warte(2, 3, ys, b.l[1] - b.kl(4, Kopfslot::X_Drucker) - 1);
   b.Beschriftung(1, QStringLiteral("Erläuterung"), ys + 6);
   b.Wert(2, t.text(tn::tln_warte1_text), ys + 6, 9, vor_rechter_beschriftung(QStringLiteral("Erläuterung")));
   b.Beschriftung(3, QStringLiteral("Erläuterung"), ys + 6);
-  b.Wert(4, t.text(tn::tln_warte2_text), ys + 6, 9, b.l[1] - b.kl(4, 0) - 1);
+  b.Wert(4, t.text(tn::tln_warte2_text), ys + 6, 9, b.l[1] - b.kl(4, Kopfslot::X_Drucker) - 1);
   warte(3, 1, ys + 13, w_links);
   b.Beschriftung(1, QStringLiteral("Erläuterung"), ys + 19);
   b.Wert(2, t.text(tn::tln_warte3_text), ys + 19, 9, w_links);
-  const int w_bemerkung = b.l[1] - b.kl(2, 0);
+  const int w_bemerkung = b.l[1] - b.kl(2, Kopfslot::X_Drucker);
   b.Beschriftung(1, QStringLiteral("Bemerkung"), ys + 27);
   b.Wert(2, t.text(tn::tln_bemerkung1), ys + 27, 9, w_bemerkung);
   b.Wert(2, t.text(tn::tln_bemerkung2), ys + 33, 9, w_bemerkung);
@@ -269,17 +272,17 @@ void Dozent_Seite1(Stammblatt& b, const Satz& d) {
 void Dozent_Gruppenseiten(Stammblatt& b, const std::vector<Gruppenzeile>& gruppen) {
   const int L = b.l[3];
   Spaltendefinition sd;
-  sd(0, 0) = 4;
-  sd(0, 1) = 1;
-  sd(0, 2) = L;
-  sd(0, 3) = b.l[1] - L;
-  sd(0, 4) = 9;
-  sd(1, 0) = L + 10;
-  sd(1, 2) = Rechts;
-  sd(2, 0) = L + 15;
-  sd(3, 0) = L + 70;
-  sd(4, 0) = b.l[1] - 1;
-  sd(4, 2) = Rechts;
+  sd(0, Tabellenslot::Spaltenzahl) = 4;
+  sd(0, Tabellenslot::Druckzeilen) = 1;
+  sd(0, Tabellenslot::Links) = L;
+  sd(0, Tabellenslot::Breite) = b.l[1] - L;
+  sd(0, Tabellenslot::Groesse_Drucker) = 9;
+  sd(1, Spaltenslot::X_Drucker) = L + 10;
+  sd(1, Spaltenslot::Ausrichtung) = Rechts;
+  sd(2, Spaltenslot::X_Drucker) = L + 15;
+  sd(3, Spaltenslot::X_Drucker) = L + 70;
+  sd(4, Spaltenslot::X_Drucker) = b.l[1] - 1;
+  sd(4, Spaltenslot::Ausrichtung) = Rechts;
   Spaltentitel titel;
   titel(1, 1) = QStringLiteral("lfd Nr");
   titel(2, 1) = QStringLiteral("Kursklasse");
@@ -307,7 +310,9 @@ void Dozent_Gruppenseiten(Stammblatt& b, const std::vector<Gruppenzeile>& gruppe
     }
     Zeile_ausgeben(Ziel_Drucker, sd, w, b.y, 0, 0, 0);
   }
-  if (n == 0) Text_drucken(QStringLiteral("keine Zuordnung definiert"), sd(0, 2), b.y, 9, 0, 0, Links);
+  if (n == 0)
+    Text_drucken(QStringLiteral("keine Zuordnung definiert"), sd(0, Tabellenslot::Links), b.y, 9, Textstil::Normal,
+                 0, Links);
 }
 
 // ===== Course master sheet =====
@@ -464,10 +469,10 @@ struct Abrechnungsblatt {
 };
 
 void Abrechnung_drucken(Stammblatt& b, const Abrechnungsblatt& d) {
-  const int x1 = b.kl(1, 0), x2 = b.kl(2, 0), xb = x2 + 30;
+  const int x1 = b.kl(1, Kopfslot::X_Drucker), x2 = b.kl(2, Kopfslot::X_Drucker), xb = x2 + 30;
   b.Kopf(32, Hochformat);
   b.y += 3;
-  Text_drucken(QStringLiteral("Der Kurs wurde durchgeführt von:"), x1, b.y, 12, 0, 0, Links);
+  Text_drucken(QStringLiteral("Der Kurs wurde durchgeführt von:"), x1, b.y, 12, Textstil::Normal, 0, Links);
   b.y += 8;
   const int y = b.y;
   // The bank connection as the lecturers are kept: IBAN and BIC.
@@ -493,23 +498,23 @@ void Abrechnung_drucken(Stammblatt& b, const Abrechnungsblatt& d) {
   }
   b.y += 63;
   b.y += 15;
-  Text_drucken(QStringLiteral("Dem Dozenten ist auszuzahlen:"), x1, b.y, 12, 0, 0, Links);
+  Text_drucken(QStringLiteral("Dem Dozenten ist auszuzahlen:"), x1, b.y, 12, Textstil::Normal, 0, Links);
   b.y += 8;
-  Text_drucken(QStringLiteral("Dozentenhonorar"), x1, b.y, 10, 0, 0, Links);
-  Text_drucken(QStringLiteral("Fahrtkosten"), x1, b.y + 6, 10, 0, 0, Links);
-  Text_drucken(Betrag_aus_Cent(d.honorar), xb, b.y, 10, 1, 0, Rechts);
-  Text_drucken(Betrag_aus_Cent(d.fahrt), xb, b.y + 6, 10, 1, 0, Rechts);
+  Text_drucken(QStringLiteral("Dozentenhonorar"), x1, b.y, 10, Textstil::Normal, 0, Links);
+  Text_drucken(QStringLiteral("Fahrtkosten"), x1, b.y + 6, 10, Textstil::Normal, 0, Links);
+  Text_drucken(Betrag_aus_Cent(d.honorar), xb, b.y, 10, Textstil::Fett, 0, Rechts);
+  Text_drucken(Betrag_aus_Cent(d.fahrt), xb, b.y + 6, 10, Textstil::Fett, 0, Rechts);
   b.y += 12;
   Linienbreite(Ziel_Drucker, 3);
   Linie(Ziel_Drucker, x2, b.y, xb, b.y);
   b.y += 1;
-  Text_drucken(QStringLiteral("Gesamtauszahlung"), x1, b.y, 10, 1, 0, Links);
-  Text_drucken(Betrag_aus_Cent(d.honorar + d.fahrt), xb, b.y, 10, 1, 0, Rechts);
+  Text_drucken(QStringLiteral("Gesamtauszahlung"), x1, b.y, 10, Textstil::Fett, 0, Links);
+  Text_drucken(Betrag_aus_Cent(d.honorar + d.fahrt), xb, b.y, 10, Textstil::Fett, 0, Rechts);
   b.y += 6;
   Linie(Ziel_Drucker, x2, b.y, xb, b.y);
   Linie(Ziel_Drucker, x2, b.y + 1, xb, b.y + 1);
   b.y += 20;
-  Text_drucken(QStringLiteral("Auszahlung angeordnet:"), x1, b.y, 12, 0, 0, Links);
+  Text_drucken(QStringLiteral("Auszahlung angeordnet:"), x1, b.y, 12, Textstil::Normal, 0, Links);
   b.y += 20;
   Linie(Ziel_Drucker, x1, b.y, xb, b.y);
 }
@@ -531,13 +536,13 @@ void Anwesenheit_Spaltenkopf(const Stammblatt& b, const Spaltendefinition& sd, c
   int band = 0;
   Spaltenkoepfe(Ziel_Drucker, sd, titel, y, band);
   y += 2;
-  Text_drucken(QStringLiteral("Termin"), b.l[3], y + 3, 9, 0, 0, Links);
+  Text_drucken(QStringLiteral("Termin"), b.l[3], y + 3, 9, Textstil::Normal, 0, Links);
   Linienbreite(Ziel_Drucker, 2);
   if (r.n > 0) Rahmen(Ziel_Drucker, r.G, y, r.R - r.G, 8);
   for (int i = 1; i <= r.n; ++i) {
     const int x = r.G + i * r.w;
     if (i < r.n) Linie(Ziel_Drucker, x, y, x, y + 8);
-    Text_drucken(QString::number(i), x - r.w / 2.0, y + 2, 9, 0, 0, Mitte);
+    Text_drucken(QString::number(i), x - r.w / 2.0, y + 2, 9, Textstil::Normal, 0, Textausrichtung::Zentriert);
   }
   y += 9;
 }
@@ -566,17 +571,17 @@ void Anwesenheit_drucken(Stammblatt& b, const Anwesenheitsblatt& d, int ausricht
   titel(3, 1) = QStringLiteral("int./ext.");
   titel(4, 1) = QStringLiteral("Anwesenheit");
   Spaltendefinition sd;
-  sd(0, 0) = 4;
-  sd(0, 1) = 1;
-  sd(0, 2) = L;
-  sd(0, 3) = R - L;
-  sd(0, 4) = 9;
-  sd(1, 0) = L + 1;
-  sd(2, 0) = L + 15;
-  sd(3, 0) = r.G - 2;
-  sd(3, 2) = Rechts;
-  sd(2, 3) = sd(3, 0) - sd(2, 0) - 2;
-  sd(4, 0) = r.G;
+  sd(0, Tabellenslot::Spaltenzahl) = 4;
+  sd(0, Tabellenslot::Druckzeilen) = 1;
+  sd(0, Tabellenslot::Links) = L;
+  sd(0, Tabellenslot::Breite) = R - L;
+  sd(0, Tabellenslot::Groesse_Drucker) = 9;
+  sd(1, Spaltenslot::X_Drucker) = L + 1;
+  sd(2, Spaltenslot::X_Drucker) = L + 15;
+  sd(3, Spaltenslot::X_Drucker) = r.G - 2;
+  sd(3, Spaltenslot::Ausrichtung) = Rechts;
+  sd(2, Spaltenslot::Breite_Drucker) = sd(3, Spaltenslot::X_Drucker) - sd(2, Spaltenslot::X_Drucker) - 2;
+  sd(4, Spaltenslot::X_Drucker) = r.G;
 
   const auto koepfe = [&] {
     b.Kopf(33, ausrichtung);

@@ -14,8 +14,8 @@ void Stammblatt::Spalten(std::initializer_list<std::pair<int, int>> spalten) {
   kl.leeren();
   int feld = 1;
   for (const auto& [x, ausrichtung] : spalten) {
-    kl(feld, 0) = x;
-    kl(feld, 2) = ausrichtung;
+    kl(feld, Kopfslot::X_Drucker) = x;
+    kl(feld, Kopfslot::Ausrichtung) = ausrichtung;
     ++feld;
   }
 }
@@ -31,11 +31,13 @@ int Stammblatt::Abschnitt(const QString& titel) {
 }
 
 void Stammblatt::Beschriftung(int spalte, const QString& text, int zeile, int groesse) const {
-  Text_drucken(text, kl(spalte, 0), zeile, groesse, 0, 0, kl(spalte, 2), 0);
+  Text_drucken(text, kl(spalte, Kopfslot::X_Drucker), zeile, groesse, Textstil::Normal, 0,
+               kl(spalte, Kopfslot::Ausrichtung), 0);
 }
 
 void Stammblatt::Wert(int spalte, const QString& text, int zeile, int groesse, int max_breite) const {
-  Text_drucken(text, kl(spalte, 0), zeile, groesse, 1, 0, kl(spalte, 2), max_breite);
+  Text_drucken(text, kl(spalte, Kopfslot::X_Drucker), zeile, groesse, Textstil::Fett, 0,
+               kl(spalte, Kopfslot::Ausrichtung), max_breite);
 }
 
 Satz::Satz(const Abfrage& q) {

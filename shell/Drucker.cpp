@@ -208,9 +208,10 @@ Drucker::Drucker(QWidget* eltern) : QDialog(eltern) {
   Hinweis->setObjectName(QStringLiteral("LabelKeinDrucker"));
   Hinweis->setWordWrap(true);
   Hinweis->hide();
-  Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&OK"), 3, QStringLiteral("Picture2"));
-  Command1 =
-      Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1"));
+  Command2 =
+      Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&OK"), Bild_OK, QStringLiteral("Picture2"));
+  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen,
+                          QStringLiteral("Picture1"));
   auto* aussen = new QVBoxLayout(this);
   aussen->addWidget(rahmen);
   aussen->addWidget(Hinweis);

@@ -39,9 +39,10 @@ Passwort::Passwort(QWidget* eltern) : QDialog(eltern) {
     t->installEventFilter(this);
     connect(t, &QLineEdit::textChanged, this, &Passwort::Buttom_aktivieren);
   }
-  Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&OK"), 3, QStringLiteral("Picture2"));
-  Command1 =
-      Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1"));
+  Command2 =
+      Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&OK"), Bild_OK, QStringLiteral("Picture2"));
+  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen,
+                          QStringLiteral("Picture1"));
   auto* aussen = new QVBoxLayout(this);
   aussen->addWidget(rahmen);
   aussen->addLayout(Knopfleiste({Command2, Command1}));

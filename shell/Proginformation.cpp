@@ -53,7 +53,7 @@ Proginformation::Proginformation(QWidget* eltern) : QDialog(eltern) {
   Image1->setPixmap((bild.isNull() ? Programmlogo() : bild).scaledToWidth(120, Qt::SmoothTransformation));
   cmdSysInfo = new QPushButton(QStringLiteral("&System-Info..."), this);
   cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
-  cmdOK = Befehlsknopf(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"), 3, QStringLiteral("Picture1"));
+  cmdOK = Befehlsknopf(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"), Bild_OK, QStringLiteral("Picture1"));
 
   auto* raster = new QGridLayout(this);
   raster->addWidget(Image1, 0, 0, 3, 1, Qt::AlignTop);

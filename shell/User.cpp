@@ -85,10 +85,12 @@ User::User(QWidget* eltern) : QDialog(eltern) {
   auto* flaeche = new QScrollArea(this);
   flaeche->setWidget(rahmen);
   flaeche->setWidgetResizable(true);
-  Command3 = Befehlsknopf(this, QStringLiteral("Command3"), QStringLiteral("&Speichern"), 5, QStringLiteral("Picture3"));
-  Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&OK"), 3, QStringLiteral("Picture2"));
-  Command1 =
-      Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1"));
+  Command3 = Befehlsknopf(this, QStringLiteral("Command3"), QStringLiteral("&Speichern"), Bild_Speichern,
+                          QStringLiteral("Picture3"));
+  Command2 =
+      Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&OK"), Bild_OK, QStringLiteral("Picture2"));
+  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen,
+                          QStringLiteral("Picture1"));
   auto* aussen = new QVBoxLayout(this);
   aussen->addWidget(flaeche);
   aussen->addLayout(Knopfleiste({Command3, Command2, Command1}));

@@ -9,7 +9,7 @@ const QColor Grau(230, 230, 230);
 const QColor Hellgrau(245, 245, 245);
 const QColor Rot(255, 0, 0);
 const QColor Gruen(0, 155, 0);
-constexpr int Links = 0, Rechts = 1;
+constexpr int Links = Textausrichtung::Links, Rechts = Textausrichtung::Rechts;
 
 void Text(int ziel, const QString& text, int x, int y, int groesse, int stil, int ausrichtung) {
   Text_ausgeben(ziel, text, x, y, groesse, stil, ausrichtung, 0);
@@ -45,10 +45,10 @@ void Statistikseite_beginnen(int ziel, int dokumenttyp, bool erste_seite, Seiten
   Kopflayout kl;
   const int x[] = {0, L + 2, L + 40, L + 125, R};
   for (int spalte = 1; spalte <= 4; ++spalte) {
-    kl(spalte, 0) = x[spalte];
-    kl(spalte, 1) = x[spalte];
+    kl(spalte, Kopfslot::X_Drucker) = x[spalte];
+    kl(spalte, Kopfslot::X_Anzeige) = x[spalte];
   }
-  kl(4, 2) = Rechts;
+  kl(4, Kopfslot::Ausrichtung) = Rechts;
   Kopf_Stammdaten(ziel, dokumenttyp, Hochformat, l, y, kl, texte);
 }
 
@@ -57,9 +57,9 @@ void Abschnitt_Anmeldungen(int ziel, const Statistikwerte& w, const Seitenlayout
   Ueberschrift(ziel, QStringLiteral("Anmeldungen"), l, y);
   const int anzahl_x = L + 82, kurs_x = L + 117, anteil_x = pro_kurs ? c0 + 150 : L + 117;
   Rechteck_schattieren(ziel, c0 - 1, y + 22, anteil_x - c0 + 1, 4, Grau);
-  Text(ziel, QStringLiteral("Anzahl"), anzahl_x, y, 8, 0, Rechts);
-  if (pro_kurs) Text(ziel, QStringLiteral("pro Kurs"), kurs_x, y, 8, 0, Rechts);
-  Text(ziel, QStringLiteral("Anteil (%)"), anteil_x, y, 8, 0, Rechts);
+  Text(ziel, QStringLiteral("Anzahl"), anzahl_x, y, 8, Textstil::Normal, Rechts);
+  if (pro_kurs) Text(ziel, QStringLiteral("pro Kurs"), kurs_x, y, 8, Textstil::Normal, Rechts);
+  Text(ziel, QStringLiteral("Anteil (%)"), anteil_x, y, 8, Textstil::Normal, Rechts);
   Strich(ziel, pro_kurs ? 2 : 1, L + 52, y + 4, anteil_x);
   const struct {
     int dy;
@@ -68,10 +68,11 @@ void Abschnitt_Anmeldungen(int ziel, const Statistikwerte& w, const Seitenlayout
   } zeilen[] = {{6, "Interne Teilnehmer", 1}, {11, "Externe Teilnehmer", 2}, {16, "Herkunft unbestimmt", 3},
                 {22, "Gesamtanmeldungen", 0}};
   for (const auto& z : zeilen) {
-    Text(ziel, QString::fromUtf8(z.text), c0, y + z.dy, 9, 0, Links);
-    Text(ziel, Anzahl_Text(w.zahlen(1, z.herkunft, 1)), anzahl_x, y + z.dy, 9, 1, Rechts);
-    if (pro_kurs) Text(ziel, Anteil_Text(w.anteile(1, z.herkunft, 2)), kurs_x, y + z.dy, 9, 1, Rechts);
-    Text(ziel, Anteil_Text(w.anteile(1, z.herkunft, 1)), anteil_x, y + z.dy, 9, 1, Rechts);
+    Text(ziel, QString::fromUtf8(z.text), c0, y + z.dy, 9, Textstil::Normal, Links);
+    Text(ziel, Anzahl_Text(w.zahlen(1, z.herkunft, 1)), anzahl_x, y + z.dy, 9, Textstil::Fett, Rechts);
+    if (pro_kurs)
+      Text(ziel, Anteil_Text(w.anteile(1, z.herkunft, 2)), kurs_x, y + z.dy, 9, Textstil::Fett, Rechts);
+    Text(ziel, Anteil_Text(w.anteile(1, z.herkunft, 1)), anteil_x, y + z.dy, 9, Textstil::Fett, Rechts);
   }
   for (int dy : {20, 27, 28}) Strich(ziel, 2, L + 52, y + dy, anteil_x);
 }
@@ -83,9 +84,9 @@ void Abschnitt_Teilnahmeverlauf(int ziel, const Statistikwerte& w, const Seitenl
   Rechteck_schattieren(ziel, c0 - 1, y + 21, p[3] - c0 + 1, 4, Grau);
   const char* const gruppen[] = {nullptr, "Kursbeginn", "Kursmitte", "Kursende"};
   for (int t = 1; t <= 3; ++t) {
-    Text(ziel, QString::fromUtf8(gruppen[t]), x[t], y, 9, 0, Links);
-    Text(ziel, QStringLiteral("Anzahl"), x[t], y + 4, 8, 0, Links);
-    Text(ziel, QStringLiteral("%"), p[t], y + 4, 8, 0, Rechts);
+    Text(ziel, QString::fromUtf8(gruppen[t]), x[t], y, 9, Textstil::Normal, Links);
+    Text(ziel, QStringLiteral("Anzahl"), x[t], y + 4, 8, Textstil::Normal, Links);
+    Text(ziel, QStringLiteral("%"), p[t], y + 4, 8, Textstil::Normal, Rechts);
   }
   Strich(ziel, linienbreite, x[1] - 10, y + 9, p[3]);
   const struct {
@@ -94,10 +95,10 @@ void Abschnitt_Teilnahmeverlauf(int ziel, const Statistikwerte& w, const Seitenl
     int herkunft;
   } zeilen[] = {{10, "Interne Teilnehmer", 1}, {15, "Externe Teilnehmer", 2}, {21, "Gesamtteilnehmer", 0}};
   for (const auto& z : zeilen) {
-    Text(ziel, QString::fromUtf8(z.text), c0, y + z.dy, 9, 0, Links);
+    Text(ziel, QString::fromUtf8(z.text), c0, y + z.dy, 9, Textstil::Normal, Links);
     for (int t = 1; t <= 3; ++t) {
-      Text(ziel, Anzahl_Text(w.zahlen(2, z.herkunft, t)), x[t] + 6, y + z.dy, 9, 1, Rechts);
-      Text(ziel, Anteil_Text(w.anteile(2, z.herkunft, t)), p[t], y + z.dy, 9, 1, Rechts);
+      Text(ziel, Anzahl_Text(w.zahlen(2, z.herkunft, t)), x[t] + 6, y + z.dy, 9, Textstil::Fett, Rechts);
+      Text(ziel, Anteil_Text(w.anteile(2, z.herkunft, t)), p[t], y + z.dy, 9, Textstil::Fett, Rechts);
     }
   }
   for (int dy : {20, 26, 27}) Strich(ziel, linienbreite, x[1] - 10, y + dy, p[3]);
@@ -109,10 +110,10 @@ void Abschnitt_Altersverteilung(int ziel, const Statistikwerte& w, const Seitenl
   auto a = [R](int i) { return R - 144 + 18 * (i - 1); };
   Ueberschrift(ziel, QStringLiteral("Altersverteilung"), l, y);
   Rechteck_schattieren(ziel, c0 - 1, y + 34, R - c0 + 1, 9, Grau);
-  Text(ziel, QStringLiteral("Alter"), c0, y, 8, 0, Links);
+  Text(ziel, QStringLiteral("Alter"), c0, y, 8, Textstil::Normal, Links);
   const char* const spalten[] = {nullptr, "0-10", "11-20", "21-30", "31-40", "41-50",
                                  "51-60", ">60",  "o.A.",  "Ges"};
-  for (int i = 1; i <= 9; ++i) Text(ziel, QString::fromUtf8(spalten[i]), a(i), y, 8, 0, Rechts);
+  for (int i = 1; i <= 9; ++i) Text(ziel, QString::fromUtf8(spalten[i]), a(i), y, 8, Textstil::Normal, Rechts);
   Strich(ziel, linienbreite, c0, y + 5, R);
   const struct {
     int dy;
@@ -123,12 +124,12 @@ void Abschnitt_Altersverteilung(int ziel, const Statistikwerte& w, const Seitenl
                 {20, "Extern (%)", 2, true},     {25, "unb. Herkunft", 3, false}, {29, "unb. Herk (%)", 3, true},
                 {35, "Gesamt Anzahl", 0, false}, {39, "Gesamt (%)", 0, true}};
   for (const auto& z : zeilen) {
-    Text(ziel, QString::fromUtf8(z.text), c0, y + z.dy, 8, 0, Links);
+    Text(ziel, QString::fromUtf8(z.text), c0, y + z.dy, 8, Textstil::Normal, Links);
     // Participants of unknown origin have no age: only "o.A." and "Ges".
     for (int i = z.herkunft == 3 ? 8 : 1; i <= 9; ++i) {
       const QString wert =
           z.anteil ? Anteil_Text(w.anteile(3, z.herkunft, i)) : Anzahl_Text(w.zahlen(3, z.herkunft, i));
-      Text(ziel, wert, a(i), y + z.dy, 8, 1, Rechts);
+      Text(ziel, wert, a(i), y + z.dy, 8, Textstil::Fett, Rechts);
     }
   }
   for (int dy : {33, 44, 45}) Strich(ziel, linienbreite, c0, y + dy, R);
@@ -143,11 +144,17 @@ void Abschnitt_Solldaten(int ziel, const Statistikwerte& w, const Seitenlayout& 
   Rechteck_schattieren(ziel, s(5) + 4, y + 6, s(6) - s(5) - 4, 43, Hellgrau);
   for (int dy : {16, 31, 46}) Rechteck_schattieren(ziel, c0 - 1, y + dy, R - c0 + 1, 4, Grau);
   const char* const spalten[] = {nullptr, "45 Min", "60 Min", "90 Min", "andere", "sonst.Ausg.", "Summe"};
-  for (int k = 1; k <= 6; ++k) Text(ziel, QString::fromUtf8(spalten[k]), s(k), y + 2, 8, 0, Rechts);
+  for (int k = 1; k <= 6; ++k) Text(ziel, QString::fromUtf8(spalten[k]), s(k), y + 2, 8, Textstil::Normal, Rechts);
   Strich(ziel, linienbreite, s(1) - 25, y + 6, R);
-  auto zeile = [&](int dy, const char* text) { Text(ziel, QString::fromUtf8(text), c0, y + dy, 8, 0, Links); };
-  auto betrag = [&](int k, int dy, int64_t cent) { Text(ziel, Betrag_Text(cent), s(k), y + dy, 8, 1, Rechts); };
-  auto anzahl = [&](int k, int dy, int64_t n) { Text(ziel, Anzahl_Text(n), s(k), y + dy, 8, 1, Rechts); };
+  auto zeile = [&](int dy, const char* text) {
+    Text(ziel, QString::fromUtf8(text), c0, y + dy, 8, Textstil::Normal, Links);
+  };
+  auto betrag = [&](int k, int dy, int64_t cent) {
+    Text(ziel, Betrag_Text(cent), s(k), y + dy, 8, Textstil::Fett, Rechts);
+  };
+  auto anzahl = [&](int k, int dy, int64_t n) {
+    Text(ziel, Anzahl_Text(n), s(k), y + dy, 8, Textstil::Fett, Rechts);
+  };
 
   zeile(7, "Dozenthonorare");
   for (int k = 1; k <= 3; ++k) betrag(k, 7, B(1, k, 1));
@@ -175,8 +182,8 @@ void Abschnitt_Istdaten(int ziel, const Statistikwerte& w, const Seitenlayout& l
   const int kosten_x = L + 82, einnahmen_links = R - 80;
   const auto& B = w.betraege;
   Ueberschrift(ziel, QStringLiteral("Finanzstatistik - Istdaten"), l, y);
-  Text(ziel, QStringLiteral("KOSTEN"), c0, y, 10, 1, Links);
-  Text(ziel, QStringLiteral("EINNAHMEN"), einnahmen_links, y, 10, 1, Links);
+  Text(ziel, QStringLiteral("KOSTEN"), c0, y, 10, Textstil::Fett, Links);
+  Text(ziel, QStringLiteral("EINNAHMEN"), einnahmen_links, y, 10, Textstil::Fett, Links);
   const char* const kosten[] = {"Dozentenkosten",     "Dozentenfahrtkosten",   "Raumkosten",
                                 "Verpflegungskosten", "Sachmittel / Material", "sonstige Kosten"};
   const char* const einnahmen[] = {"Teil.Gebühr intern", "Korrekturen intern",
@@ -184,31 +191,31 @@ void Abschnitt_Istdaten(int ziel, const Statistikwerte& w, const Seitenlayout& l
                                    "Teil.Gebühr unbek. Herkunft", "Korrekturen unbek. Herkunft"};
   for (int i = 0; i < 6; ++i) {
     const int zy = y + 6 + 5 * i;
-    Text(ziel, QString::fromUtf8(kosten[i]), c0 + 2, zy, 9, 0, Links);
-    Text(ziel, Betrag_Text(B(2, 1, 1 + i)), kosten_x, zy, 9, 1, Rechts);
-    Text(ziel, QString::fromUtf8(einnahmen[i]), R - 78, zy, 9, 0, Links);
-    Text(ziel, Betrag_Text(B(2, 2, 1 + i)), R, zy, 9, 1, Rechts);
+    Text(ziel, QString::fromUtf8(kosten[i]), c0 + 2, zy, 9, Textstil::Normal, Links);
+    Text(ziel, Betrag_Text(B(2, 1, 1 + i)), kosten_x, zy, 9, Textstil::Fett, Rechts);
+    Text(ziel, QString::fromUtf8(einnahmen[i]), R - 78, zy, 9, Textstil::Normal, Links);
+    Text(ziel, Betrag_Text(B(2, 2, 1 + i)), R, zy, 9, Textstil::Fett, Rechts);
   }
   auto striche = [&](int dy) {
     Strich(ziel, linienbreite, c0, y + dy, kosten_x);
     Strich(ziel, linienbreite, einnahmen_links, y + dy, R);
   };
   striche(36);
-  Text(ziel, QStringLiteral("Gesamtkosten"), c0 + 2, y + 37, 9, 1, Links);
-  Text(ziel, Betrag_Text(B(2, 1, 7)), kosten_x, y + 37, 9, 1, Rechts);
-  Text(ziel, QStringLiteral("Gesamteinnahmen"), R - 78, y + 37, 9, 1, Links);
-  Text(ziel, Betrag_Text(B(2, 2, 7)), R, y + 37, 9, 1, Rechts);
+  Text(ziel, QStringLiteral("Gesamtkosten"), c0 + 2, y + 37, 9, Textstil::Fett, Links);
+  Text(ziel, Betrag_Text(B(2, 1, 7)), kosten_x, y + 37, 9, Textstil::Fett, Rechts);
+  Text(ziel, QStringLiteral("Gesamteinnahmen"), R - 78, y + 37, 9, Textstil::Fett, Links);
+  Text(ziel, Betrag_Text(B(2, 2, 7)), R, y + 37, 9, Textstil::Fett, Rechts);
   striche(41);
   striche(42);
 
   const int z = y + 54;
   auto einnahme = [&](int dy, const char* text, int64_t cent) {
-    Text(ziel, QString::fromUtf8(text), einnahmen_links, z + dy, 9, 0, Links);
-    Text(ziel, Betrag_Text(cent), R, z + dy, 9, 1, Rechts);
+    Text(ziel, QString::fromUtf8(text), einnahmen_links, z + dy, 9, Textstil::Normal, Links);
+    Text(ziel, Betrag_Text(cent), R, z + dy, 9, Textstil::Fett, Rechts);
   };
   auto kosten_zeile = [&](int dy, const char* text, int64_t cent) {
-    Text(ziel, QString::fromUtf8(text), c0, z + dy, 9, 0, Links);
-    Text(ziel, Betrag_Text(cent), kosten_x, z + dy, 9, 1, Rechts);
+    Text(ziel, QString::fromUtf8(text), c0, z + dy, 9, Textstil::Normal, Links);
+    Text(ziel, Betrag_Text(cent), kosten_x, z + dy, 9, Textstil::Fett, Rechts);
   };
   einnahme(0, "Korrekturen pro Teiln. intern", B(3, 2, 1));
   einnahme(4, "Korrekturen pro Teiln. extern", B(3, 2, 2));
@@ -220,13 +227,13 @@ void Abschnitt_Istdaten(int ziel, const Statistikwerte& w, const Seitenlayout& l
   const char* const bilanz[2][2] = {{"verbleibende Kosten", "verbl. Kosten pro Teilnehmer"},
                                     {"überschüssige Einnahmen", "übersch. Einnah. pro Teilnehmer"}};
   for (int i = 0; i < 2; ++i) {
-    Text(ziel, QString::fromUtf8(bilanz[0][i]), c0, z + 25 + 5 * i, 9, 0, Links);
-    Text(ziel, QString::fromUtf8(bilanz[1][i]), einnahmen_links, z + 25 + 5 * i, 9, 0, Links);
+    Text(ziel, QString::fromUtf8(bilanz[0][i]), c0, z + 25 + 5 * i, 9, Textstil::Normal, Links);
+    Text(ziel, QString::fromUtf8(bilanz[1][i]), einnahmen_links, z + 25 + 5 * i, 9, Textstil::Normal, Links);
   }
   auto farbig = [&](QColor farbe, int x, int64_t betrag, int64_t je_teilnehmer) {
     if (ziel == Ziel_Anzeige) Textfarbe(ziel, farbe);
-    Text(ziel, Betrag_Text(betrag), x, z + 25, 9, 1, Rechts);
-    Text(ziel, Betrag_Text(je_teilnehmer), x, z + 30, 9, 1, Rechts);
+    Text(ziel, Betrag_Text(betrag), x, z + 25, 9, Textstil::Fett, Rechts);
+    Text(ziel, Betrag_Text(je_teilnehmer), x, z + 30, 9, Textstil::Fett, Rechts);
     if (ziel == Ziel_Anzeige) Textfarbe(ziel, Qt::black);
   };
   farbig(Rot, kosten_x, B(3, 1, 6), B(3, 1, 7));

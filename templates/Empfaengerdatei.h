@@ -11,7 +11,7 @@ namespace velkaro {
 // the person selection) does, right before it shows `Vorlagen` modally:
 //   Empfaengerdatei_loeschen();
 //   G.Empfaenger_vorgegeben = 1;
-//   G.Aufrufmodus_Vorlagen  = 10 participants, 20 lecturers, 30 course participants;
+//   G.Aufrufmodus_Vorlagen  = the Personenart: Teilnehmer, Dozenten or Kurse (its participants);
 //   G.Vorlagenuebergabe.fill(0), then
 //     participant form: [1] = tln_id          lecturer form: [2] = doz_id
 //     course form:      [0] = 31 (the whole course) or [1] = tln_id (one participant),
@@ -25,7 +25,7 @@ namespace velkaro {
 // before, sets the globals itself). The form reads the recipients from the file when
 // the user starts the letters; a missing or unreadable file stops them with a message.
 // The main window opens the form with Empfaenger_vorgegeben = 0 and
-// Aufrufmodus_Vorlagen = 0: the register only, all categories.
+// Aufrufmodus_Vorlagen = Personenart::Alle: the register only, all categories.
 
 // Origin codes in Vorlagenuebergabe[0].
 namespace Vorlagenherkunft {

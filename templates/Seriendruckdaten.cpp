@@ -4,6 +4,7 @@
 #include "core/Datenbank.h"
 #include "core/Felder.h"
 #include "core/Global.h"
+#include "core/Stammdaten.h"
 #include "core/Texte.h"
 #include "templates/Empfaengerdatei.h"
 
@@ -18,10 +19,22 @@ namespace ku = db::kurse;
 
 // stamm.dat lines and their merge names.
 constexpr std::pair<int, const char*> Stammfelder[] = {
-    {1, "stm_name1"},         {2, "stm_name2"},          {3, "stm_strasse"},      {4, "stm_plz"},
-    {5, "stm_ort"},           {6, "stm_telefon"},        {7, "stm_telefax"},      {8, "stm_name_person"},
-    {9, "stm_bank"},          {10, "stm_bankleitzahl"},  {11, "stm_kontonummer"}, {12, "stm_kontoinhaber"},
-    {16, "stm_email"},        {17, "stm_IBAN"},          {18, "stm_BIC"},         {19, "stm_Glaeubiger_ID"},
+    {Stammzeile::Name1, "stm_name1"},
+    {Stammzeile::Name2, "stm_name2"},
+    {Stammzeile::Strasse, "stm_strasse"},
+    {Stammzeile::PLZ, "stm_plz"},
+    {Stammzeile::Ort, "stm_ort"},
+    {Stammzeile::Telefon, "stm_telefon"},
+    {Stammzeile::Telefax, "stm_telefax"},
+    {Stammzeile::Ansprechpartner, "stm_name_person"},
+    {Stammzeile::Bank, "stm_bank"},
+    {Stammzeile::BLZ, "stm_bankleitzahl"},
+    {Stammzeile::Kontonummer, "stm_kontonummer"},
+    {Stammzeile::Kontoinhaber, "stm_kontoinhaber"},
+    {Stammzeile::Email, "stm_email"},
+    {Stammzeile::IBAN, "stm_IBAN"},
+    {Stammzeile::BIC, "stm_BIC"},
+    {Stammzeile::Glaeubiger_ID, "stm_Glaeubiger_ID"},
 };
 constexpr const char* Personenfelder[] = {"anrede", "anrede_anschrift", "briefanrede", "name", "vorname", "strasse",
                                           "plz",    "ort",              "telefon",     "mobil", "email"};
@@ -36,8 +49,10 @@ QString n(const char* s) { return QString::fromUtf8(s); }
 void allgemeine_werte(Feldwerte& w) {
   w.setzen(QStringLiteral("Datum"), G.Tagesdatum);
   for (const auto& [zeile, name] : Stammfelder) w.setzen(n(name), G.Stammdatenwerte[zeile]);
-  w.setzen(QStringLiteral("stm_anrede_person"), Anrede_bilden(G.Stammdatenwerte[13], 0));
-  w.setzen(QStringLiteral("stm_personenanrede_person"), Briefanrede(G.Stammdatenwerte[13]));
+  w.setzen(QStringLiteral("stm_anrede_person"),
+           Anrede_bilden(G.Stammdatenwerte[Stammzeile::Anrede_Ansprechpartner], 0));
+  w.setzen(QStringLiteral("stm_personenanrede_person"),
+           Briefanrede(G.Stammdatenwerte[Stammzeile::Anrede_Ansprechpartner]));
 }
 
 // The greeting line: the person's own with its <Vorname>/<Nachname> placeholders
@@ -139,15 +154,15 @@ void uebernehmen(Feldwerte& ziel, const Feldwerte& quelle) {
 // come in one: (person kind of the file, mode 2 id or the course's participants).
 void handuebergabe_schreiben(int empfaengerart) {
   const auto& u = G.Vorlagenuebergabe;
-  const int art = empfaengerart == 20 ? Empfaengerart::Dozenten : Empfaengerart::Teilnehmer;
+  const int art = empfaengerart == Personenart::Dozenten ? Empfaengerart::Dozenten : Empfaengerart::Teilnehmer;
   std::vector<Empfaengereintrag> liste;
   int64_t einzel = 0;
   int modus = 2;
-  if (empfaengerart == 20) {
+  if (empfaengerart == Personenart::Dozenten) {
     einzel = u[2];
-    if (einzel <= 0 && G.Aufrufmodus_Vorlagen == 30 && u[3] > 0)
+    if (einzel <= 0 && G.Aufrufmodus_Vorlagen == Personenart::Kurse && u[3] > 0)
       if (auto k = kurs(u[3])) einzel = k->dozent;
-  } else if (G.Aufrufmodus_Vorlagen == 30 && u[0] == Vorlagenherkunft::Kurs) {
+  } else if (G.Aufrufmodus_Vorlagen == Personenart::Kurse && u[0] == Vorlagenherkunft::Kurs) {
     modus = 1;
     Abfrage q(Hauptdatenbank(),
               QStringLiteral("select [tna_teilnehmer_id] from [teilnahmen] inner join [teilnehmer] on [tln_id] = "
@@ -170,7 +185,7 @@ QStringList Seriendruckfelder_angeboten(int empfaengerart, bool mit_kurs) {
   QStringList r{QStringLiteral("Datum")};
   for (const auto& [_, name] : Stammfelder) r << n(name);
   r << QStringLiteral("stm_anrede_person") << QStringLiteral("stm_personenanrede_person");
-  const QString praefix = empfaengerart == 20 ? QStringLiteral("doz_") : QStringLiteral("tln_");
+  const QString praefix = empfaengerart == Personenart::Dozenten ? QStringLiteral("doz_") : QStringLiteral("tln_");
   for (const char* f : Personenfelder) r << praefix + n(f);
   if (empfaengerart != 20)
     for (const char* f : Teilnehmerfelder) r << n(f);
@@ -197,7 +212,7 @@ std::vector<Empfaenger> Empfaenger_bestimmen(int kategorie, int empfaengerart, i
                                 "abgebrochen."));
   std::optional<Kursdaten> k;
   std::optional<Empfaenger> kursdozent;
-  if (kategorie == 30 && G.Vorlagenuebergabe[3] > 0) {
+  if (kategorie == Personenart::Kurse && G.Vorlagenuebergabe[3] > 0) {
     k = kurs(G.Vorlagenuebergabe[3]);
     const int64_t d = G.Vorlagenuebergabe[2] > 0 ? G.Vorlagenuebergabe[2] : (k ? k->dozent : 0);
     if (d > 0) kursdozent = dozent(d);

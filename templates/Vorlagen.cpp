@@ -43,9 +43,10 @@ QString empfaenger_text() {
         .arg(art == Empfaengerart::Dozenten ? QStringLiteral("Dozenten") : QStringLiteral("Teilnehmer"));
   }
   switch (G.Aufrufmodus_Vorlagen) {
-  case 10: return QStringLiteral("Empfänger: der Teilnehmer / die Teilnehmerin des Formulars");
-  case 20: return QStringLiteral("Empfänger: der Dozent / die Dozentin des Formulars");
-  case 30:
+  case Personenart::Teilnehmer:
+    return QStringLiteral("Empfänger: der Teilnehmer / die Teilnehmerin des Formulars");
+  case Personenart::Dozenten: return QStringLiteral("Empfänger: der Dozent / die Dozentin des Formulars");
+  case Personenart::Kurse:
     return u[0] == Vorlagenherkunft::Kurs ? QStringLiteral("Empfänger: die Teilnehmer des Kurses (bei Dozentenvorlagen der Dozent)")
                                           : QStringLiteral("Empfänger: ein Teilnehmer des Kurses (bei Dozentenvorlagen der Dozent)");
   default: return {};
@@ -85,10 +86,14 @@ void Vorlagen::aufbauen() {
   for (const char* s : Spalten) koepfe << QString::fromUtf8(s);
   ListView1->setHeaderLabels(koepfe);
   r1->addWidget(ListView1, 1, 0, 1, 4);
-  Command1 = Befehlsknopf(Frame1, QStringLiteral("Command1"), QStringLiteral("&Hinzufügen"), 5, QStringLiteral("Picture1"));
-  Command2 = Befehlsknopf(Frame1, QStringLiteral("Command2"), QStringLiteral("Än&dern"), 5, QStringLiteral("Picture2"));
-  Command3 = Befehlsknopf(Frame1, QStringLiteral("Command3"), QStringLiteral("&Datei zuordnen"), 5, QStringLiteral("Picture3"));
-  Command4 = Befehlsknopf(Frame1, QStringLiteral("Command4"), QStringLiteral("&Entfernen"), 7, QStringLiteral("Picture4"));
+  Command1 = Befehlsknopf(Frame1, QStringLiteral("Command1"), QStringLiteral("&Hinzufügen"), Bild_Speichern,
+                          QStringLiteral("Picture1"));
+  Command2 = Befehlsknopf(Frame1, QStringLiteral("Command2"), QStringLiteral("Än&dern"), Bild_Speichern,
+                          QStringLiteral("Picture2"));
+  Command3 = Befehlsknopf(Frame1, QStringLiteral("Command3"), QStringLiteral("&Datei zuordnen"), Bild_Speichern,
+                          QStringLiteral("Picture3"));
+  Command4 = Befehlsknopf(Frame1, QStringLiteral("Command4"), QStringLiteral("&Entfernen"), Bild_Loeschen,
+                          QStringLiteral("Picture4"));
   r1->addLayout(Knopfleiste({Command1, Command2, Command3, Command4}), 2, 0, 1, 4);
 
   Frame2 = new QGroupBox(QStringLiteral("Dokument erstellen"), this);
@@ -114,10 +119,12 @@ void Vorlagen::aufbauen() {
   List1->setToolTip(QStringLiteral("Seriendruckfelder der Vorlage; rot markiert, was Velkaro nicht füllt"));
   r2->addWidget(new QLabel(QStringLiteral("Seriendruckfelder der Vorlage"), Frame2), 0, 2);
   r2->addWidget(List1, 1, 2, 5, 1);
-  Command5 = Befehlsknopf(Frame2, QStringLiteral("Command5"), QStringLiteral("Dokument &erstellen"), 3, QStringLiteral("Picture5"));
+  Command5 = Befehlsknopf(Frame2, QStringLiteral("Command5"), QStringLiteral("Dokument &erstellen"), Bild_OK,
+                          QStringLiteral("Picture5"));
   r2->addWidget(Command5, 5, 0);
 
-  Command6 = Befehlsknopf(this, QStringLiteral("Command6"), QStringLiteral("&Schließen"), 1, QStringLiteral("Picture6"));
+  Command6 = Befehlsknopf(this, QStringLiteral("Command6"), QStringLiteral("&Schließen"), Bild_Abbrechen,
+                          QStringLiteral("Picture6"));
   auto* aussen = new QVBoxLayout(this);
   aussen->addWidget(Frame1, 3);
   aussen->addWidget(Frame2, 2);
@@ -219,7 +226,7 @@ void Vorlagen::Knoepfe_setzen() {
   Command2->setEnabled(gewaehlt);
   Command3->setEnabled(gewaehlt);
   Command4->setEnabled(gewaehlt);
-  Combo2->setEnabled(Combo1->currentData().toInt() == 30);
+  Combo2->setEnabled(Combo1->currentData().toInt() == Personenart::Kurse);
   const bool vorgegeben = G.Empfaenger_vorgegeben == 1;
   Frame2->setEnabled(vorgegeben);
   // A text template makes e-mails only.

@@ -251,7 +251,7 @@ TEST_F(BuchungenTest, NachDemTeilnehmerformularWiederGesperrt) {
   bool geoeffnet = false;
   // The participant form, on its way out, gives up every lock of its user here.
   Fenster_registrieren(Fensterart::Teilnehmer, [&](QWidget*, Aktivierbar* oeffner) {
-    geoeffnet = G.Datensatz_ID == tln && G.Aufrufmodus_Teilnehmer == 5;
+    geoeffnet = G.Datensatz_ID == tln && G.Aufrufmodus_Teilnehmer == Personenaufruf::Fremdformular;
     Sperre_aufheben(G.Benutzername, G.Benutzernummer, 0, {});
     if (oeffner) oeffner->aktivieren();
     return 0;

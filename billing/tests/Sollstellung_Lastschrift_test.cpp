@@ -17,7 +17,7 @@ class SollstellungLastschrift : public Einzugsbestand {};
 TEST_F(SollstellungLastschrift, MandateAusKursnummernGehenAlleInDieBankdatei) {
   Meldungsrekorder r;
   G.SEPA_aktiv = true;
-  G.Stammdatenwerte[14] = QStringLiteral("ja");
+  G.Stammdatenwerte[Stammzeile::SEPA_Automatik] = QStringLiteral("ja");
   struct Fall {
     const char* kursnummer;
     const char* referenz;  // after the participant id and "."

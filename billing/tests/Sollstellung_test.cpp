@@ -281,7 +281,7 @@ TEST_F(Sollstellung, TagesdatumWirdZuBeginnErneuert) {
 
 TEST_F(Sollstellung, EinzelmandatDerSepaAutomatik) {
   G.SEPA_aktiv = true;
-  G.Stammdatenwerte[14] = QStringLiteral("ja");
+  G.Stammdatenwerte[Stammzeile::SEPA_Automatik] = QStringLiteral("ja");
   const int64_t kurs = Kurs_anlegen(QStringLiteral("K-9/A"), 1000, 1000);
   const int64_t kurs2 = Kurs_anlegen(QStringLiteral("K-10"), 1000, 1000);
   const int64_t tln = Teilnehmer_anlegen(QStringLiteral("Überweiser"));
@@ -313,7 +313,7 @@ TEST_F(Sollstellung, OhneAutomatikOderBankdatenKeinMandat) {
   G.SEPA_aktiv = true;
   int n = 0;
   for (const Fall& f : faelle) {
-    G.Stammdatenwerte[14] = QString::fromLatin1(f.automatik);
+    G.Stammdatenwerte[Stammzeile::SEPA_Automatik] = QString::fromLatin1(f.automatik);
     const int64_t kurs = Kurs_anlegen(QStringLiteral("M-%1").arg(++n), 1000, 1000);
     const int64_t tln = Teilnehmer_anlegen(QStringLiteral("Fall %1").arg(n));
     Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [tln_zahlungsart] = ?, [TLn_IBAN] = ?, "

@@ -181,7 +181,7 @@ TEST(Einrichtung, Verzeichnisse) {
   EXPECT_EQ(G.Datenbankpfad, G.Programmordner + "E001/velkaro.mdb");
   EXPECT_EQ(G.Archivordner, G.Programmordner + "E001/Anmeldungen/Archiv/");
   EXPECT_EQ(G.Einrichtungsnamen[0][1], u"Testschule");
-  EXPECT_EQ(G.Stammdatenwerte[1], u"Testschule");
+  EXPECT_EQ(G.Stammdatenwerte[Stammzeile::Name1], u"Testschule");
 
   QString eltern = G.Programmordner + "E001";
   QString pfad;

@@ -99,15 +99,15 @@ TEST_F(Formhilfen, BildzwillingFolgtDemKnopf) {
   auto* knopf = new QPushButton(QStringLiteral(" &OK "), &form);
   knopf->setGeometry(10, 10, 120, 30);
   auto* picture = new QLabel(&form);
-  Button_gestalten(knopf, 3, picture);
+  Button_gestalten(knopf, Bild_OK, picture);
   EXPECT_EQ(knopf->text(), QStringLiteral("       &OK"));
-  ASSERT_TRUE(gleich(picture->pixmap(), bild(3)));
+  ASSERT_TRUE(gleich(picture->pixmap(), bild(Bild_OK)));
   knopf->setEnabled(false);
-  EXPECT_TRUE(gleich(picture->pixmap(), bild(4)));
+  EXPECT_TRUE(gleich(picture->pixmap(), bild(Bild_OK_grau)));
   EXPECT_FALSE(picture->isEnabled());
   knopf->setEnabled(true);
-  EXPECT_TRUE(gleich(picture->pixmap(), bild(3)));
-  Button_gestalten(knopf, 3, picture);
+  EXPECT_TRUE(gleich(picture->pixmap(), bild(Bild_OK)));
+  Button_gestalten(knopf, Bild_OK, picture);
   EXPECT_EQ(knopf->text(), QStringLiteral("       &OK"));
 
   int klicks = 0;

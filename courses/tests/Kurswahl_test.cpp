@@ -376,7 +376,7 @@ TEST_F(KurswahlTest, dieAuswahlWirdBeimSchliessenGespeichertUndNachDemKursformul
     ++gezeigt;
     EXPECT_TRUE(dynamic_cast<Kursbearbeitung*>(&d));
     EXPECT_EQ(G.Kurs_ID, k3);
-    EXPECT_EQ(G.Aufrufmodus_Kurs, 0);
+    EXPECT_EQ(G.Aufrufmodus_Kurs, Kursaufruf::Normal);
     return int(QDialog::Rejected);
   });
   f->Command2->click();

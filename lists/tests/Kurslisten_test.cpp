@@ -176,7 +176,7 @@ TEST_F(Kurslisten, OhneKursstrukturWerdenAlleKurseGelistet) {
 }
 
 TEST_F(Kurslisten, DialogPrueftUndNimmtDasGepruefteJahr) {
-  G.Aufrufmodus_Listen = 1;
+  G.Aufrufmodus_Listen = Kurslistenart::Kursliste;
   KursListen d;
   EXPECT_EQ(d.Combo5->currentText(), u"Kurslisten");
   EXPECT_EQ(d.Text1[0]->text(), u"ALLE");

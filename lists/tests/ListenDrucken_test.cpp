@@ -404,7 +404,7 @@ TEST_F(Listen, FehlgeschlagenerLaufHinterlaesstNichts) {
 }
 
 TEST_F(Listen, DialogExportiertMitSuchtextUndPrueftEingaben) {
-  G.Aufrufmodus_Listen = 1;
+  G.Aufrufmodus_Listen = Listenart::Teilnehmer;
   DruckListen dialog;
   EXPECT_EQ(dialog.Combo1[0]->currentText(), u"Liste aller Teilnehmer");
   EXPECT_EQ(dialog.Combo2[1]->count(), 6);

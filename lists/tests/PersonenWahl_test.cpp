@@ -4,6 +4,7 @@
 #include "lists/PersonenWahl.h"
 
 #include "Listendaten.h"
+#include "core/Codes.h"
 #include "core/Fenster.h"
 #include "lists/Personenlauf.h"
 #include "templates/Empfaengerdatei.h"
@@ -202,7 +203,7 @@ TEST_F(Personenwahl, SerienbriefUebergibtDieMarkiertenAnDieVorlagen) {
   Modalanzeiger_setzen({});
   EXPECT_EQ(gezeigt, QStringList{u"velkaro::Vorlagen"_qs});
   EXPECT_EQ(G.Empfaenger_vorgegeben, 1);
-  EXPECT_EQ(G.Aufrufmodus_Vorlagen, 20);
+  EXPECT_EQ(G.Aufrufmodus_Vorlagen, Personenart::Dozenten);
   EXPECT_EQ(G.Vorlagenuebergabe[0], 120);
   ASSERT_EQ(datei.size(), 4);
   EXPECT_EQ(datei[1], u"2");

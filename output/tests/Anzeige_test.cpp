@@ -138,13 +138,13 @@ TEST_F(Vorschau, ZweitausendZeilenSpeichernNeunzigSeitenMitDemLogoUndHoerenDannA
   w(1, 1) = QStringLiteral("1");
   Zeile_ausgeben(Ziel_Anzeige, liste.sd, w, y, 1, 1, 0);
   EXPECT_GT(y, 40); // the report still moves on
-  Text_anzeigen(QStringLiteral("nichts"), 20, 40, 9, 0);
+  Text_anzeigen(QStringLiteral("nichts"), 20, 40, 9, Textstil::Normal);
   Linie(Ziel_Anzeige, 20, 40, 100, 40);
   Rechteck_schattieren(Ziel_Anzeige, 20, 40, 10, 10, Qt::gray);
   int band = 0;
   Spaltenkoepfe(Ziel_Anzeige, liste.sd, liste.titel, y, band);
   EXPECT_FALSE(Vorschau_zeichnet());
-  EXPECT_GT(Textbreite(Ziel_Anzeige, QStringLiteral("gemessen wird weiter"), 9, 0), 10);
+  EXPECT_GT(Textbreite(Ziel_Anzeige, QStringLiteral("gemessen wird weiter"), 9, Textstil::Normal), 10);
   Logo_setzen(QImage());
 }
 

@@ -106,21 +106,21 @@ struct Musterliste {
       layout = {0, G.Anzeige_Breite, G.Anzeige_Hoehe, 20, 12};
     }
     const int L = layout[3], R = layout[1];
-    sd(0, 0) = 4;
-    sd(0, 1) = 1;
-    sd(0, 2) = L;
-    sd(0, 3) = R - L;
-    sd(0, 4) = 9;
-    sd(0, 5) = 7;
+    sd(0, Tabellenslot::Spaltenzahl) = 4;
+    sd(0, Tabellenslot::Druckzeilen) = 1;
+    sd(0, Tabellenslot::Links) = L;
+    sd(0, Tabellenslot::Breite) = R - L;
+    sd(0, Tabellenslot::Groesse_Drucker) = 9;
+    sd(0, Tabellenslot::Groesse_Anzeige) = 7;
     const int x[] = {0, L + 1, L + 20, L + 90, R - 2};
     for (int c = 1; c <= 4; ++c) {
-      sd(c, 0) = x[c];
-      sd(c, 1) = x[c];
+      sd(c, Spaltenslot::X_Drucker) = x[c];
+      sd(c, Spaltenslot::X_Anzeige) = x[c];
     }
-    sd(4, 2) = 1;
-    sd(4, 5) = 2;
-    sd(3, 3) = 40;
-    sd(3, 4) = 40;
+    sd(4, Spaltenslot::Ausrichtung) = Textausrichtung::Rechts;
+    sd(4, Spaltenslot::Stellen_Zeile1) = 2;
+    sd(3, Spaltenslot::Breite_Drucker) = 40;
+    sd(3, Spaltenslot::Breite_Anzeige) = 40;
     titel(1, 1) = QStringLiteral("Nr");
     titel(2, 1) = QStringLiteral("Name");
     titel(3, 1) = QStringLiteral("Ort");

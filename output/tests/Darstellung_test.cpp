@@ -23,10 +23,10 @@ QImage Musterseite() {
   Anzeige_einrichten(Querformat);
   Seitenlayout l{0, G.Anzeige_Breite, G.Anzeige_Hoehe, 20, 12};
   Kopflayout kl;
-  kl(1, 1) = 22;
-  kl(2, 1) = 50;
-  kl(3, 1) = 150;
-  kl(4, 1) = 175;
+  kl(1, Kopfslot::X_Anzeige) = 22;
+  kl(2, Kopfslot::X_Anzeige) = 50;
+  kl(3, Kopfslot::X_Anzeige) = 150;
+  kl(4, Kopfslot::X_Anzeige) = 175;
   Kopftexte kt;
   kt[0] = QStringLiteral("17");
   kt[1] = QStringLiteral("Sprachen");
@@ -36,18 +36,18 @@ QImage Musterseite() {
   int y = 0;
   Listenkopf(Ziel_Anzeige, 34, Querformat, l, y, kl, kt);
   Spaltendefinition sd;
-  sd(0, 0) = 4;
-  sd(0, 1) = 2;
-  sd(0, 2) = 20;
-  sd(0, 3) = 197;
-  sd(0, 5) = 7;
+  sd(0, Tabellenslot::Spaltenzahl) = 4;
+  sd(0, Tabellenslot::Druckzeilen) = 2;
+  sd(0, Tabellenslot::Links) = 20;
+  sd(0, Tabellenslot::Breite) = 197;
+  sd(0, Tabellenslot::Groesse_Anzeige) = 7;
   const int x[] = {0, 22, 40, 120, 214};
-  for (int c = 1; c <= 4; ++c) sd(c, 1) = x[c];
-  sd(4, 2) = 1;
-  sd(4, 5) = 2;
-  sd(4, 6) = 2;
-  sd(2, 8) = 1;
-  sd(3, 4) = 30;
+  for (int c = 1; c <= 4; ++c) sd(c, Spaltenslot::X_Anzeige) = x[c];
+  sd(4, Spaltenslot::Ausrichtung) = Textausrichtung::Rechts;
+  sd(4, Spaltenslot::Stellen_Zeile1) = 2;
+  sd(4, Spaltenslot::Stellen_Zeile2) = 2;
+  sd(2, Spaltenslot::Fettzeile) = 1;
+  sd(3, Spaltenslot::Breite_Anzeige) = 30;
   Spaltentitel t;
   t(1, 1) = QStringLiteral("lfd");
   t(1, 2) = QStringLiteral("Nr");
@@ -73,8 +73,9 @@ QImage Musterseite() {
   y += 4;
   Abschnittsueberschrift(Ziel_Anzeige, QStringLiteral("Summen"), l, y);
   Rechteck_schattieren(Ziel_Anzeige, 20, y + 3, 80, 8, QColor(220, 235, 255));
-  Text_anzeigen(QStringLiteral("Gesamt"), 22, y + 5, 9, 1);
-  Text_anzeigen(QStringLiteral("84,00"), 98, y + 5, 9, 5, 0, 1);
+  Text_anzeigen(QStringLiteral("Gesamt"), 22, y + 5, 9, Textstil::Fett);
+  Text_anzeigen(QStringLiteral("84,00"), 98, y + 5, 9, Textstil::Fett | Textstil::Unterstrichen, 0,
+                Textausrichtung::Rechts);
   Seite_speichern(G.Seitenzaehler);
   return Vorschauseite_als_Bild(1);
 }

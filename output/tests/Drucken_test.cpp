@@ -103,15 +103,15 @@ TEST_F(Drucken, SpaltenkoepfeMitMehrerenZeilen) {
     G.Seitenzaehler = 0;
     Drucker_einrichten(Hochformat);
     Spaltendefinition sd;
-    sd(0, 0) = 3;
-    sd(0, 1) = f.druckzeilen;
-    sd(0, 6) = f.beschriftungszeilen;
-    sd(0, 2) = 10;
-    sd(0, 3) = 150;
-    sd(0, 4) = 10;
+    sd(0, Tabellenslot::Spaltenzahl) = 3;
+    sd(0, Tabellenslot::Druckzeilen) = f.druckzeilen;
+    sd(0, Tabellenslot::Titelzeilen) = f.beschriftungszeilen;
+    sd(0, Tabellenslot::Links) = 10;
+    sd(0, Tabellenslot::Breite) = 150;
+    sd(0, Tabellenslot::Groesse_Drucker) = 10;
     Spaltentitel t;
     for (int c = 1; c <= 3; ++c) {
-      sd(c, 0) = 10 + 50 * (c - 1);
+      sd(c, Spaltenslot::X_Drucker) = 10 + 50 * (c - 1);
       for (int l = 1; l <= 3; ++l) t(c, l) = QStringLiteral("K%1Z%2").arg(c).arg(l);
     }
     int y = 40, band = 0;
@@ -139,7 +139,7 @@ TEST_F(Drucken, SpaltenkoepfeMitMehrerenZeilen) {
   }
   // The preview band is 3 mm per caption line.
   Spaltendefinition sd;
-  sd(0, 1) = 3;
+  sd(0, Tabellenslot::Druckzeilen) = 3;
   int y = 20, band = 0;
   Spaltenkoepfe(Ziel_Anzeige, sd, Spaltentitel{}, y, band, nullptr, 0);
   EXPECT_EQ(band, 10);
@@ -152,9 +152,9 @@ TEST_F(Drucken, TextWirdAufHoechstbreiteGekuerzt) {
   Drucker_einrichten(Hochformat);
   const QString lang = QStringLiteral("Beschreibung eines überlangen Kurses");
   float ende = -1;
-  Text_drucken(lang, 20, 40, 10, 0, 0, 0, 30, ende);
-  Text_drucken(lang, 20, 60, 10, 0, 0, 0, 0, ende);
-  Text_drucken(QStringLiteral("unterdrückt"), 20, 80, 10, 0, 1, 0, 0, ende);
+  Text_drucken(lang, 20, 40, 10, Textstil::Normal, 0, Textausrichtung::Links, 30, ende);
+  Text_drucken(lang, 20, 60, 10, Textstil::Normal, 0, Textausrichtung::Links, 0, ende);
+  Text_drucken(QStringLiteral("unterdrückt"), 20, 80, 10, Textstil::Normal, 1, Textausrichtung::Links, 0, ende);
   ASSERT_TRUE(Druck_beenden());
   const QStringList zeilen = PDF_Seiten(pdf).value(0).split(u'\n', Qt::SkipEmptyParts);
   ASSERT_EQ(zeilen.size(), 2);
@@ -162,8 +162,8 @@ TEST_F(Drucken, TextWirdAufHoechstbreiteGekuerzt) {
   EXPECT_TRUE(lang.startsWith(gekuerzt));
   EXPECT_LT(gekuerzt.size(), lang.size());
   // The longest prefix that is at most 30 mm wide.
-  EXPECT_LE(Textbreite(Ziel_Drucker, gekuerzt, 10, 0), 30.0);
-  EXPECT_GT(Textbreite(Ziel_Drucker, lang.left(gekuerzt.size() + 1), 10, 0), 30.0);
+  EXPECT_LE(Textbreite(Ziel_Drucker, gekuerzt, 10, Textstil::Normal), 30.0);
+  EXPECT_GT(Textbreite(Ziel_Drucker, lang.left(gekuerzt.size() + 1), 10, Textstil::Normal), 30.0);
   EXPECT_EQ(zeilen[1].trimmed(), lang);
   Druck_beenden();
 }
@@ -171,16 +171,16 @@ TEST_F(Drucken, TextWirdAufHoechstbreiteGekuerzt) {
 TEST_F(Drucken, AusrichtungUndEndeX) {
   Drucker_einrichten(Hochformat);
   const QString t = QStringLiteral("Mitte");
-  const double w = Textbreite(Ziel_Drucker, t, 10, 1);
+  const double w = Textbreite(Ziel_Drucker, t, 10, Textstil::Fett);
   float ende = -1;
-  Text_drucken(t, 100, 40, 10, 1, 0, 0, 0, ende);
+  Text_drucken(t, 100, 40, 10, Textstil::Fett, 0, Textausrichtung::Links, 0, ende);
   EXPECT_NEAR(ende, 100 + w, 1e-3);
-  Text_drucken(t, 100, 40, 10, 1, 0, 1, 0, ende);
+  Text_drucken(t, 100, 40, 10, Textstil::Fett, 0, Textausrichtung::Rechts, 0, ende);
   EXPECT_NEAR(ende, 100 - w, 1e-3);
-  Text_drucken(t, 100, 40, 10, 1, 0, 2, 0, ende);
+  Text_drucken(t, 100, 40, 10, Textstil::Fett, 0, Textausrichtung::Zentriert, 0, ende);
   EXPECT_NEAR(ende, 100 + w / 2, 1e-3);
   ende = -1;
-  Text_drucken(t, 100, 40, 10, 1, 0, 3, 0, ende); // unknown alignment places nothing
+  Text_drucken(t, 100, 40, 10, Textstil::Fett, 0, 3, 0, ende);  // unknown alignment places nothing
   EXPECT_EQ(ende, -1);
   Druck_beenden();
 }
@@ -203,17 +203,17 @@ TEST_F(Drucken, DruckfehlerWirdGemeldetUndNichtAlsErfolgGemeldet) {
 TEST_F(Drucken, ZeilenMitBetraegenUndVorschub) {
   Drucker_einrichten(Hochformat);
   Spaltendefinition sd;
-  sd(0, 0) = 2;
-  sd(0, 1) = 4;
-  sd(0, 2) = 10;
-  sd(0, 3) = 150;
-  sd(0, 4) = 10;
-  sd(1, 0) = 10;
-  sd(2, 0) = 100;
-  sd(2, 2) = 1;
-  sd(2, 5) = 2;
-  sd(2, 7) = 1;
-  sd(2, 8) = 2; // line 2 bold, and the decimals of the fourth line
+  sd(0, Tabellenslot::Spaltenzahl) = 2;
+  sd(0, Tabellenslot::Druckzeilen) = 4;
+  sd(0, Tabellenslot::Links) = 10;
+  sd(0, Tabellenslot::Breite) = 150;
+  sd(0, Tabellenslot::Groesse_Drucker) = 10;
+  sd(1, Spaltenslot::X_Drucker) = 10;
+  sd(2, Spaltenslot::X_Drucker) = 100;
+  sd(2, Spaltenslot::Ausrichtung) = Textausrichtung::Rechts;
+  sd(2, Spaltenslot::Stellen_Zeile1) = 2;
+  sd(2, Spaltenslot::Stellen_Zeile3) = 1;
+  sd(2, Spaltenslot::Fettzeile) = 2;  // line 2 bold, and the decimals of the fourth line
   Zeilenwerte w;
   for (int l = 1; l <= 4; ++l) w(1, l) = QStringLiteral("Zeile%1").arg(l);
   w(2, 1) = QStringLiteral("12.5");
@@ -233,14 +233,14 @@ TEST_F(Drucken, ZeilenMitBetraegenUndVorschub) {
 
   // Preview, 7 points: a line is 3 mm; automatic height m x 3 + 1, rules add 1 or 2.
   Spaltendefinition v;
-  v(0, 1) = 2;
-  v(0, 5) = 7;
+  v(0, Tabellenslot::Druckzeilen) = 2;
+  v(0, Tabellenslot::Groesse_Anzeige) = 7;
   y = 40;
   Zeile_ausgeben(Ziel_Anzeige, v, Zeilenwerte{}, y, 1, 0, 0);
   EXPECT_EQ(y, 47);
   Zeile_ausgeben(Ziel_Anzeige, v, Zeilenwerte{}, y, 0, 2, 0);
   EXPECT_EQ(y, 56);
-  v(0, 1) = 3;
+  v(0, Tabellenslot::Druckzeilen) = 3;
   Zeile_ausgeben(Ziel_Anzeige, v, Zeilenwerte{}, y, 0, 1, 5);
   EXPECT_EQ(y, 62);
   Zeile_ausgeben(0, v, Zeilenwerte{}, y, 0, 1, 5);
@@ -263,29 +263,29 @@ TEST_F(Drucken, Abschnittsueberschrift) {
 TEST_F(Drucken, SpaltengruppenUeberDemBeschriftungsband) {
   Drucker_einrichten(Querformat);
   Spaltendefinition sd;
-  sd(0, 0) = 4;
-  sd(0, 1) = 1;
-  sd(0, 6) = 2;
-  sd(0, 2) = 16;
-  sd(0, 3) = 250;
-  sd(0, 4) = 8;
+  sd(0, Tabellenslot::Spaltenzahl) = 4;
+  sd(0, Tabellenslot::Druckzeilen) = 1;
+  sd(0, Tabellenslot::Titelzeilen) = 2;
+  sd(0, Tabellenslot::Links) = 16;
+  sd(0, Tabellenslot::Breite) = 250;
+  sd(0, Tabellenslot::Groesse_Drucker) = 8;
   Spaltentitel t;
   const int x[] = {0, 20, 60, 130, 170};
-  for (int c = 1; c <= 4; ++c) sd(c, 0) = x[c];
+  for (int c = 1; c <= 4; ++c) sd(c, Spaltenslot::X_Drucker) = x[c];
   // The grouped columns leave their first caption line to the group captions.
   t(1, 2) = QStringLiteral("Name");
   t(2, 2) = QStringLiteral("Vorname");
   t(3, 2) = QStringLiteral("KursNr");
   t(4, 2) = QStringLiteral("Betrag");
   Gruppendefinition gd;
-  gd(0, 0) = 2;
-  gd(0, 1) = 1;
-  gd(0, 4) = 8;
-  gd(0, 6) = -1;
-  gd(1, 0) = 20;
-  gd(1, 3) = 18;
-  gd(2, 0) = 130;
-  gd(2, 3) = 128;
+  gd(0, Gruppenkopfslot::Anzahl) = 2;
+  gd(0, Gruppenkopfslot::Titelzeile) = 1;
+  gd(0, Gruppenkopfslot::Groesse_Drucker) = 8;
+  gd(0, Gruppenkopfslot::Trennstriche) = -1;
+  gd(1, Gruppenslot::X_Drucker) = 20;
+  gd(1, Gruppenslot::Strich_Drucker) = 18;
+  gd(2, Gruppenslot::X_Drucker) = 130;
+  gd(2, Gruppenslot::Strich_Drucker) = 128;
   Gruppentexte gt;
   gt[1] = QStringLiteral("-- Teilnehmer --");
   gt[2] = QStringLiteral("-- Kurs --");
@@ -321,7 +321,7 @@ TEST_F(Drucken, OhneDruckerJederAuftragInSeineEigenePDFDatei) {
   Druckauftrag_benennen(QStringLiteral("Diskettenbegleitzettel"));
   int y = 0;
   Seitenkopf_Drucker(Hochformat, {0, G.Drucker_Breite, G.Drucker_Hoehe, 12, 2}, y);
-  Text_drucken(QStringLiteral("DISKETTEN - BEGLEITZETTEL"), 22, 65, 18, 1);
+  Text_drucken(QStringLiteral("DISKETTEN - BEGLEITZETTEL"), 22, 65, 18, Textstil::Fett);
   ASSERT_TRUE(Druck_beenden());
 
   const QStringList dateien = Ersatzdateien();
@@ -415,13 +415,13 @@ TEST_F(Drucken, KuerzenWieZeichenweise) {
           EXPECT_EQ(Text_gekuerzt(ziel, t, 9, stil, max), erwartet)
               << "Ziel " << ziel << " Stil " << stil << " Breite " << max << " Text " << t.toStdString();
         }
-  EXPECT_EQ(Text_gekuerzt(Ziel_Drucker, bemerkung, 9, 0, 0), bemerkung); // 0: no limit
+  EXPECT_EQ(Text_gekuerzt(Ziel_Drucker, bemerkung, 9, Textstil::Normal, 0), bemerkung);  // 0: no limit
   // A character outside the basic plane is kept whole or dropped whole.
   const QString zeichen = QStringLiteral("Kurs \U0001F600\U0001F600\U0001F600");
   for (int max = 1; max <= 15; ++max) {
-    const QString g = Text_gekuerzt(Ziel_Anzeige, zeichen, 9, 0, max);
+    const QString g = Text_gekuerzt(Ziel_Anzeige, zeichen, 9, Textstil::Normal, max);
     EXPECT_TRUE(g.isEmpty() || !g.back().isHighSurrogate()) << max;
-    EXPECT_LE(Textbreite(Ziel_Anzeige, g, 9, 0), max);
+    EXPECT_LE(Textbreite(Ziel_Anzeige, g, 9, Textstil::Normal), max);
   }
   Druck_beenden();
 }

@@ -53,7 +53,7 @@ bool Hochformatseite(const QString& name, const QString& text) {
   const Seitenlayout l{0, G.Drucker_Breite, G.Drucker_Hoehe, 12, 2};
   int y = 0;
   Seitenkopf_Drucker(Hochformat, l, y);
-  Text_drucken(text, l[3] + 10, 65, 18, 1);
+  Text_drucken(text, l[3] + 10, 65, 18, Textstil::Fett);
   return Druck_beenden();
 }
 

@@ -57,11 +57,11 @@ TEST_F(Export, KleineTabelleByteFuerByte) {
 
   // Three columns; the middle one has two printed lines; the last holds amounts.
   Spaltendefinition sd;
-  sd(0, 0) = 3;
-  sd(0, 1) = 2;
-  sd(2, 5) = 0;
-  sd(3, 5) = 2;
-  sd(3, 6) = 2;
+  sd(0, Tabellenslot::Spaltenzahl) = 3;
+  sd(0, Tabellenslot::Druckzeilen) = 2;
+  sd(2, Spaltenslot::Stellen_Zeile1) = 0;
+  sd(3, Spaltenslot::Stellen_Zeile1) = 2;
+  sd(3, Spaltenslot::Stellen_Zeile2) = 2;
   Spaltentitel titel;
   titel(1, 1) = QStringLiteral("Nr");
   titel(2, 1) = QStringLiteral("Name");
@@ -114,16 +114,16 @@ TEST_F(Export, BeschriftungszeileEinzelnUndGruppenzeile) {
   Exportdatei datei;
   ASSERT_TRUE(datei.oeffnen(pfad));
   Spaltendefinition sd;
-  sd(0, 0) = 3;
-  sd(0, 1) = 1;
-  sd(0, 6) = 2;
+  sd(0, Tabellenslot::Spaltenzahl) = 3;
+  sd(0, Tabellenslot::Druckzeilen) = 1;
+  sd(0, Tabellenslot::Titelzeilen) = 2;
   Spaltentitel t;
   for (int c = 1; c <= 3; ++c)
     for (int l = 1; l <= 2; ++l) t(c, l) = QStringLiteral("%1.%2").arg(c).arg(l);
   int y = 5, band = 0;
   Spaltenkoepfe(Ziel_Export, sd, t, y, band, &datei, 2);
   Gruppendefinition gd;
-  gd(0, 0) = 3;
+  gd(0, Gruppenkopfslot::Anzahl) = 3;
   Gruppentexte gt;
   gt[1] = QString();
   gt[2] = QStringLiteral("-- Kurs --");

@@ -32,8 +32,8 @@ void Kopf_zeichnen(const Fall& f, int& y) {
                                           : Seitenlayout{0, 217, 149, 20, ObenAnzeige};
   Kopflayout kl;
   for (int feld = 1; feld <= 4; ++feld) {
-    kl(feld, 0) = 20 + 40 * feld;
-    kl(feld, 1) = 20 + 35 * feld;
+    kl(feld, Kopfslot::X_Drucker) = 20 + 40 * feld;
+    kl(feld, Kopfslot::X_Anzeige) = 20 + 35 * feld;
   }
   Kopftexte kt;
   for (int s : f.gefuellt) kt[s] = QStringLiteral("Wert%1").arg(s);
@@ -129,11 +129,11 @@ TEST(KoepfeText, KurskopfUndStatistikkopf) {
   Drucker_einrichten(Hochformat);
   Seitenlayout l{0, G.Drucker_Breite, G.Drucker_Hoehe, 12, 5};
   Kopflayout kl;
-  kl(1, 0) = 14;
-  kl(2, 0) = 52;
-  kl(3, 0) = 130;
-  kl(4, 0) = l[1];
-  kl(4, 2) = 1;
+  kl(1, Kopfslot::X_Drucker) = 14;
+  kl(2, Kopfslot::X_Drucker) = 52;
+  kl(3, Kopfslot::X_Drucker) = 130;
+  kl(4, Kopfslot::X_Drucker) = l[1];
+  kl(4, Kopfslot::Ausrichtung) = Textausrichtung::Rechts;
   Kopftexte kt;
   kt[0] = QStringLiteral("17");
   kt[1] = QStringLiteral("Sprachen");

@@ -9,22 +9,23 @@
 
 using namespace velkaro;
 using velkaro::test::Meldungsrekorder;
+namespace u = velkaro::Uebergabeslot;
 
 namespace {
 
 // The registration of the participant of gueltiger_Teilnehmer(), every field equal.
 Anmeldungsdaten gleicheAnmeldung() {
   Anmeldungsdaten a{};
-  a[0] = QStringLiteral("2");
-  a[1] = QStringLiteral("Frau");
-  a[2] = QStringLiteral("Meier");
-  a[3] = QStringLiteral("Anna");
-  a[6] = QStringLiteral("Hauptstrasse 5");
-  a[7] = QStringLiteral("50667");
-  a[8] = QStringLiteral("Köln");
-  a[10] = QStringLiteral("0221 / 12-34");
-  a[12] = QStringLiteral("ANNA@EXAMPLE.ORG");
-  a[14] = QStringLiteral("DE89370400440532013000");
+  a[u::Art] = QStringLiteral("2");
+  a[u::Anrede] = QStringLiteral("Frau");
+  a[u::Nachname] = QStringLiteral("Meier");
+  a[u::Vorname] = QStringLiteral("Anna");
+  a[u::Strasse] = QStringLiteral("Hauptstrasse 5");
+  a[u::PLZ] = QStringLiteral("50667");
+  a[u::Ort] = QStringLiteral("Köln");
+  a[u::Telpriv] = QStringLiteral("0221 / 12-34");
+  a[u::EMail] = QStringLiteral("ANNA@EXAMPLE.ORG");
+  a[u::IBAN] = QStringLiteral("DE89370400440532013000");
   return a;
 }
 
@@ -78,30 +79,45 @@ INSTANTIATE_TEST_SUITE_P(
     Tabelle, Abgleich,
     ::testing::Values(
         Fall{"Alles_gleich", [](auto&, auto&) {}, "", {}},
-        Fall{"Strasse_abgekuerzt", [](auto& a, auto&) { a[6] = QStringLiteral("Hauptstr. 5"); }, "", {}},
+        Fall{"Strasse_abgekuerzt", [](auto& a, auto&) { a[u::Strasse] = QStringLiteral("Hauptstr. 5"); }, "", {}},
         Fall{"Strasse_ausgeschrieben",
-             [](auto& a, auto& w) { w.strasse = QStringLiteral("Hauptstr. 5"); a[6] = QStringLiteral("Hauptstrasse 5"); },
-             "", {}},
+             [](auto& a, auto& w) {
+               w.strasse = QStringLiteral("Hauptstr. 5");
+               a[u::Strasse] = QStringLiteral("Hauptstrasse 5");
+             },
+             "",
+             {}},
         // The replacements count case: "Str." is not "str.".
-        Fall{"Strasse_grosses_Str", [](auto& a, auto& w) {
-               w.strasse = QStringLiteral("Lange Strasse 3"); a[6] = QStringLiteral("Lange Str. 3"); },
+        Fall{"Strasse_grosses_Str",
+             [](auto& a, auto& w) {
+               w.strasse = QStringLiteral("Lange Strasse 3");
+               a[u::Strasse] = QStringLiteral("Lange Str. 3");
+             },
              "Soll die Straße auf 'Lange Str. 3' aktualisiert werden?",
              [](const auto& w) { EXPECT_EQ(w.strasse, u"Lange Str. 3"); }},
-        Fall{"Name_nur_Gross_Klein", [](auto& a, auto&) { a[2] = QStringLiteral("MEIER"); },
+        Fall{"Name_nur_Gross_Klein", [](auto& a, auto&) { a[u::Nachname] = QStringLiteral("MEIER"); },
              "Soll der Nachname auf 'MEIER' aktualisiert werden?",
              [](const auto& w) { EXPECT_EQ(w.name, u"MEIER"); }},
-        Fall{"EMail_nur_Gross_Klein", [](auto& a, auto&) { a[12] = QStringLiteral("Anna@Example.org"); }, "", {}},
-        Fall{"Telefon_andere_Zeichen", [](auto& a, auto&) { a[10] = QStringLiteral("0221-1234"); }, "", {}},
-        Fall{"Telefon_andere_Nummer", [](auto& a, auto&) { a[10] = QStringLiteral("0221 999"); },
+        Fall{"EMail_nur_Gross_Klein",
+             [](auto& a, auto&) { a[u::EMail] = QStringLiteral("Anna@Example.org"); },
+             "",
+             {}},
+        Fall{
+            "Telefon_andere_Zeichen", [](auto& a, auto&) { a[u::Telpriv] = QStringLiteral("0221-1234"); }, "", {}},
+        Fall{"Telefon_andere_Nummer", [](auto& a, auto&) { a[u::Telpriv] = QStringLiteral("0221 999"); },
              "Soll die Telefonnummer priv. auf '0221 999' aktualisiert werden?",
              [](const auto& w) { EXPECT_EQ(w.telefon, u"0221 999"); }},
         // An empty value differs like any other and empties the field on Yes.
-        Fall{"Ort_leer", [](auto& a, auto&) { a[8].clear(); }, "Soll die Ort auf '' aktualisiert werden?",
+        Fall{"Ort_leer", [](auto& a, auto&) { a[u::Ort].clear(); }, "Soll die Ort auf '' aktualisiert werden?",
              [](const auto& w) { EXPECT_TRUE(w.ort.isEmpty()); }},
-        Fall{"Bemerkung", [](auto& a, auto&) { a[4] = QStringLiteral("Meier"); a[5] = QStringLiteral("Max"); },
+        Fall{"Bemerkung",
+             [](auto& a, auto&) {
+               a[u::TlnNachname] = QStringLiteral("Meier");
+               a[u::TlnVorname] = QStringLiteral("Max");
+             },
              "Soll die Bemerkung auf 'Teilnehmer: Max Meier' aktualisiert werden?",
              [](const auto& w) { EXPECT_EQ(w.bemerkung1, u"Teilnehmer: Max Meier"); }},
-        Fall{"Anrede_Herrn", [](auto& a, auto&) { a[1] = QStringLiteral("herrn"); },
+        Fall{"Anrede_Herrn", [](auto& a, auto&) { a[u::Anrede] = QStringLiteral("herrn"); },
              "Soll die Anrede auf 'Herr' aktualisiert werden?",
              [](const auto& w) {
                EXPECT_EQ(w.anrede, u"Herr");
@@ -112,11 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
              [](const auto& w) { EXPECT_EQ(w.briefanrede, u"Sehr geehrte Frau"); }},
         Fall{"Neue_IBAN_neues_Mandat",
              [](auto& a, auto& w) {
-               a[13] = QStringLiteral("BYLADEM1001");
-               a[14] = QStringLiteral("DE02120300000000202051");
-               a[15] = QStringLiteral("DKB");
-               a[16] = QStringLiteral("Anna Meier");
-               a[17] = QStringLiteral("20.12.2026");
+               a[u::BIC] = QStringLiteral("BYLADEM1001");
+               a[u::IBAN] = QStringLiteral("DE02120300000000202051");
+               a[u::Bank] = QStringLiteral("DKB");
+               a[u::Kontoinhaber] = QStringLiteral("Anna Meier");
+               a[u::Anmeldedatum] = QStringLiteral("20.12.2026");
                w.zahlungsart = 2;
                w.mandatsart = 1;
                w.mandat_rest = QStringLiteral("3");
@@ -142,8 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Uebernahme_neu, FuelltDenNeuenTeilnehmer) {
   Meldungsrekorder r;
   Anmeldungsdaten a = gleicheAnmeldung();
-  a[0] = QStringLiteral("1");
-  a[1] = QStringLiteral("Divers");
+  a[u::Art] = QStringLiteral("1");
+  a[u::Anrede] = QStringLiteral("Divers");
   Teilnehmerwerte w;
   Anmeldung_als_neuer_Teilnehmer(w, a);
   EXPECT_TRUE(w.anrede.isEmpty());
@@ -153,8 +169,8 @@ TEST(Uebernahme_neu, FuelltDenNeuenTeilnehmer) {
   EXPECT_TRUE(w.bemerkung1.isEmpty());  // no participant name: no remark
   EXPECT_EQ(w.zahlungsart, 1);
   EXPECT_EQ(w.mandat_rest, u"1");
-  a[14].clear();
-  a[1] = QStringLiteral("FRAU Dr.");
+  a[u::IBAN].clear();
+  a[u::Anrede] = QStringLiteral("FRAU Dr.");
   Teilnehmerwerte ohne;
   Anmeldung_als_neuer_Teilnehmer(ohne, a);
   EXPECT_EQ(ohne.anrede, u"Frau");

@@ -61,7 +61,7 @@ protected:
 
 TEST_F(Personenvorlagen, TeilnehmerformularUebergibtSeinenTeilnehmer) {
   const int64_t id = Teilnehmer_einfuegen(Hauptdatenbank(), QStringLiteral("Adler"), QStringLiteral("Anna"));
-  G.Aufrufmodus_Teilnehmer = 0;
+  G.Aufrufmodus_Teilnehmer = Personenaufruf::Pflege;
   G.Datensatz_ID = id;
   Teilnehmer t;
   ASSERT_TRUE(t.aktivieren());
@@ -82,7 +82,7 @@ TEST_F(Personenvorlagen, TeilnehmerformularUebergibtSeinenTeilnehmer) {
 TEST_F(Personenvorlagen, DozentenformularUebergibtSeinenDozenten) {
   const int64_t id = Hauptdatenbank().einfuegen(
       QStringLiteral("insert into [dozent] ([doz_name], [doz_vorname], [doz_anrede]) values ('Weber', 'Eva', 'Frau');"));
-  G.Aufrufmodus_Dozenten = 0;
+  G.Aufrufmodus_Dozenten = Personenaufruf::Pflege;
   G.Datensatz_ID = id;
   Dozenten d;
   ASSERT_TRUE(d.aktivieren());

@@ -23,8 +23,8 @@ protected:
   static void SetUpTestSuite() { test::Testanwendung(); }
   void SetUp() override {
     G.Berechtigungen[0] = 1;
-    G.Aufrufmodus_Teilnehmer = 0;
-    G.Aufrufmodus_Dozenten = 0;
+    G.Aufrufmodus_Teilnehmer = Personenaufruf::Pflege;
+    G.Aufrufmodus_Dozenten = Personenaufruf::Pflege;
     ASSERT_TRUE(ordner.isValid());
     pdf = ordner.filePath(QStringLiteral("blatt.pdf"));
     Druck_in_PDF_umleiten(pdf);

@@ -1,6 +1,7 @@
 // A registration file with control characters, through the import, the batch take-over
 // into a participant and a letter to that participant read back by python3-docx and
 // xmllint.
+#include "core/Codes.h"
 #include "core/Datenbank.h"
 #include "core/Global.h"
 #include "core/tests/support/Testinstallation.h"
@@ -74,7 +75,7 @@ TEST(Steuerzeichen, ImportUebernahmeUndBriefOhneSteuerzeichen) {
   Docx_anlegen(QDir(G.Vorlagenordner).filePath(v.dateiname),
                {QStringLiteral("<w:r><w:t>«tln_vorname» «tln_name», «tln_strasse», «tln_email»</w:t></w:r>")});
   G.Empfaenger_vorgegeben = 1;
-  G.Aufrufmodus_Vorlagen = 10;
+  G.Aufrufmodus_Vorlagen = Personenart::Teilnehmer;
   G.Vorlagenuebergabe.fill(0);
   G.Vorlagenuebergabe[0] = Vorlagenherkunft::Personenauswahl_Teilnehmer;
   int fehler = -1, fehlend = -1;

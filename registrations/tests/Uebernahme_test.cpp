@@ -69,15 +69,15 @@ protected:
 TEST_F(Uebernahme, UebergabeDerFelder) {
   const int64_t id = anmeldung(QStringLiteral("Neu"), QStringLiteral("Ring 1"));
   const auto s = Anmeldungsuebergabe_fuellen(id, QStringLiteral("1"));
-  EXPECT_EQ(s[0], QStringLiteral("1"));
-  EXPECT_EQ(s[1], QStringLiteral("Frau"));
-  EXPECT_EQ(s[2], QStringLiteral("Neu"));
-  EXPECT_EQ(s[6], QStringLiteral("Ring 1"));
-  EXPECT_EQ(s[9], QStringLiteral("02.03.1980"));
-  EXPECT_EQ(s[14], QStringLiteral("DE89370400440532013000"));
-  EXPECT_EQ(s[17], QStringLiteral("01.12.2026"));
-  EXPECT_TRUE(s[18].isEmpty());
-  EXPECT_TRUE(Anmeldungsuebergabe_fuellen(987654, QStringLiteral("1"))[0].isEmpty());
+  EXPECT_EQ(s[Uebergabeslot::Art], QStringLiteral("1"));
+  EXPECT_EQ(s[Uebergabeslot::Anrede], QStringLiteral("Frau"));
+  EXPECT_EQ(s[Uebergabeslot::Nachname], QStringLiteral("Neu"));
+  EXPECT_EQ(s[Uebergabeslot::Strasse], QStringLiteral("Ring 1"));
+  EXPECT_EQ(s[Uebergabeslot::Geburtstag], QStringLiteral("02.03.1980"));
+  EXPECT_EQ(s[Uebergabeslot::IBAN], QStringLiteral("DE89370400440532013000"));
+  EXPECT_EQ(s[Uebergabeslot::Anmeldedatum], QStringLiteral("01.12.2026"));
+  EXPECT_TRUE(s[Uebergabeslot::Anmeldedatum + 1].isEmpty());
+  EXPECT_TRUE(Anmeldungsuebergabe_fuellen(987654, QStringLiteral("1"))[Uebergabeslot::Art].isEmpty());
 }
 
 TEST_F(Uebernahme, NeuAnlegenDurchDasTeilnehmerformular) {
@@ -96,7 +96,7 @@ TEST_F(Uebernahme, NeuAnlegenDurchDasTeilnehmerformular) {
   Modalanzeiger_setzen([&](QDialog& d) {
     auto& t = dynamic_cast<Teilnehmer&>(d);
     EXPECT_TRUE(t.neuer_Datensatz());
-    EXPECT_TRUE(G.Anmeldungsuebergabe[0].isEmpty());  // applied
+    EXPECT_TRUE(G.Anmeldungsuebergabe[Uebergabeslot::Art].isEmpty());  // applied
     return int(QDialog::Rejected);
   });
   w.Command7->click();

@@ -58,7 +58,7 @@ TEST(Einzugsbefehle, SepaUmstellungOeffnetDieSepaPruefung) {
     auto& form = dynamic_cast<Sepa_Umstellung&>(d);
     ++gezeigt;
     EXPECT_EQ(form.windowTitle(), QStringLiteral("SEPA - Prüfung"));
-    EXPECT_EQ(G.Aufrufmodus_Kursart, 0);
+    EXPECT_EQ(G.Aufrufmodus_Kursart, Kursartaufruf::Bearbeiten);
     EXPECT_EQ(G.Kurs_ID, 0);
     return int(QDialog::Rejected);
   });

@@ -27,7 +27,7 @@ TEST(Integritaetsbefehle, MenuepunktUndSymbolOeffnenDenIntegritaetstest) {
       EXPECT_NE(dynamic_cast<Datenintegritaet*>(&d), nullptr) << weg;
       ++gezeigt;
       EXPECT_EQ(G.Kurs_ID, 0);
-      EXPECT_EQ(G.Aufrufmodus_Kursart, 0);
+      EXPECT_EQ(G.Aufrufmodus_Kursart, Kursartaufruf::Bearbeiten);
       EXPECT_FALSE(haupt.Element(QStringLiteral("Menü_DB"))->isEnabled());
       return int(QDialog::Rejected);
     });

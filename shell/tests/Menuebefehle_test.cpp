@@ -1,3 +1,4 @@
+#include "core/Codes.h"
 #include "core/Fenster.h"
 #include "core/Global.h"
 #include "core/tests/support/Testinstallation.h"
@@ -23,7 +24,7 @@ TEST(Kursbefehle, NeuerKursOeffnetDasKursformularFuerEinenNeuenKurs) {
   G.Berechtigungen[0] = 1;
   Main haupt;
   G.Kurs_ID = 3;
-  G.Aufrufmodus_Kurs = 1;
+  G.Aufrufmodus_Kurs = Kursaufruf::Bearbeiten;
   int gezeigt = 0;
   Modalanzeiger_setzen([&](QDialog& d) {
     auto& form = dynamic_cast<Kursbearbeitung&>(d);
@@ -37,7 +38,7 @@ TEST(Kursbefehle, NeuerKursOeffnetDasKursformularFuerEinenNeuenKurs) {
   haupt.Element(QStringLiteral("MKurs(2)"))->trigger();
   Modalanzeiger_setzen({});
   EXPECT_EQ(gezeigt, 1);
-  EXPECT_EQ(G.Aufrufmodus_Kurs, 2);
+  EXPECT_EQ(G.Aufrufmodus_Kurs, Kursaufruf::Neu);
   EXPECT_TRUE(haupt.Element(QStringLiteral("Menü_Kurse"))->isEnabled());
   EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'|').toStdString();
 }
@@ -83,11 +84,11 @@ TEST(Kursbefehle, KursdatenPflegenUndDasSymbolOeffnenDieKursuebersicht) {
     auto& form = dynamic_cast<Kurswahl&>(d);
     gezeigt << form.windowTitle();
     EXPECT_EQ(G.Kurs_ID, 0);
-    EXPECT_EQ(G.Aufrufmodus_Kurs, 0);
+    EXPECT_EQ(G.Aufrufmodus_Kurs, Kursaufruf::Normal);
     return int(QDialog::Rejected);
   });
   G.Kurs_ID = 3;
-  G.Aufrufmodus_Kurs = 1;
+  G.Aufrufmodus_Kurs = Kursaufruf::Bearbeiten;
   haupt.Element(QStringLiteral("MKurs(1)"))->trigger();
   G.Kurs_ID = 2;
   haupt.Picture1_Click(12);  // the icon "Kurse erfassen und bearbeiten"
@@ -108,7 +109,7 @@ TEST(Vorlagenbefehle, MenuepunktUndSymbolOeffnenDieVorlagenverwaltungOhneEmpfaen
     ++gezeigt;
     EXPECT_EQ(form.windowTitle(), u"Vorlagenverwaltung");
     EXPECT_EQ(G.Empfaenger_vorgegeben, 0);
-    EXPECT_EQ(G.Aufrufmodus_Vorlagen, 0);
+    EXPECT_EQ(G.Aufrufmodus_Vorlagen, Personenart::Alle);
     // Every category, and no letters without recipients.
     EXPECT_EQ(form.Combo1->currentText(), u"Alle");
     EXPECT_TRUE(form.Combo1->isEnabled());
@@ -119,7 +120,7 @@ TEST(Vorlagenbefehle, MenuepunktUndSymbolOeffnenDieVorlagenverwaltungOhneEmpfaen
   for (auto klick : {std::function<void()>([&] { haupt.Element(QStringLiteral("MStamm(3)"))->trigger(); }),
                      std::function<void()>([&] { haupt.Picture1_Click(10); })}) {
     G.Empfaenger_vorgegeben = 1;
-    G.Aufrufmodus_Vorlagen = 20;
+    G.Aufrufmodus_Vorlagen = Personenart::Dozenten;
     klick();
   }
   Modalanzeiger_setzen({});

@@ -276,7 +276,7 @@ TEST(Start, fensterAusDemMenueSchaltenDieMenuesDanachWiederEin) {
   ASSERT_EQ(gezeigt.size(), 6);
   EXPECT_EQ(gezeigt[3], u"velkaro::Kurswahl");
   EXPECT_EQ(gezeigt[4], u"velkaro::Kursart");
-  EXPECT_EQ(G.Aufrufmodus_Kursart, 0);
+  EXPECT_EQ(G.Aufrufmodus_Kursart, Kursartaufruf::Bearbeiten);
   EXPECT_TRUE(s.fenster.Image1->isVisible());
 }
 
@@ -459,10 +459,10 @@ TEST(Start, sollstellungUndBuchungenAusMenueUndSymbolen) {
     return int(QDialog::Rejected);
   });
   G.Kurs_ID = 17;
-  G.Aufrufmodus_Kurs = 10;
+  G.Aufrufmodus_Kurs = Kursaufruf::Fremdformular;
   s.fenster.Element(QStringLiteral("MKurs(7)"))->trigger();
   EXPECT_EQ(G.Kurs_ID, 0);
-  EXPECT_EQ(G.Aufrufmodus_Kurs, 0);
+  EXPECT_EQ(G.Aufrufmodus_Kurs, Kursaufruf::Normal);
   s.fenster.Element(QStringLiteral("MTeilnehmer(80)"))->trigger();
   s.fenster.Picture1_Click(8);  // "Soll"
   s.fenster.Picture1_Click(6);  // "Geld"

@@ -26,7 +26,7 @@ TEST_P(Teilnehmerbefehle, OeffnenDasTeilnehmerformular) {
   G.Berechtigungen[0] = 1;
   Main haupt;
   G.Datensatz_ID = 17;
-  G.Aufrufmodus_Teilnehmer = 10;
+  G.Aufrufmodus_Teilnehmer = Personenaufruf::Personenwahl;
   int gezeigt = 0;
   Modalanzeiger_setzen([&](QDialog& d) {
     auto& form = dynamic_cast<Teilnehmer&>(d);

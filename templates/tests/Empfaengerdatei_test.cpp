@@ -1,5 +1,6 @@
 // The recipients file of this workstation: its name, its lines for the three modes,
 // and a file that cannot be written stopping the letters.
+#include "core/Codes.h"
 #include "core/Datenbank.h"
 #include "core/Global.h"
 #include "core/Fehler.h"
@@ -86,7 +87,7 @@ TEST_F(EmpfaengerdateiTest, NichtGeschriebeneDateiSetztDenFehlerUndHaeltDieBrief
   // The letters of the participant form stop on it instead of writing to nobody.
   Teilnehmer_anlegen(QStringLiteral("Berger"), QStringLiteral("Paul"), QStringLiteral("Herr"));
   G.Empfaenger_vorgegeben = 1;
-  G.Aufrufmodus_Vorlagen = 10;
+  G.Aufrufmodus_Vorlagen = Personenart::Teilnehmer;
   G.Vorlagenuebergabe.fill(0);
   G.Vorlagenuebergabe[1] = 1;
   int fehlend = 0;
@@ -157,7 +158,7 @@ TEST_F(EmpfaengerdateiTest, UebergabenDerFormulare) {
   }
   // Two lecturers marked in the person selection, one of them removed since.
   const int64_t otto = Dozent_anlegen(QStringLiteral("Olm"), QStringLiteral("Otto"), QStringLiteral("Herr"));
-  G.Aufrufmodus_Vorlagen = 20;
+  G.Aufrufmodus_Vorlagen = Personenart::Dozenten;
   G.Vorlagenuebergabe.fill(0);
   G.Vorlagenuebergabe[0] = Vorlagenherkunft::Personenauswahl_Dozenten;
   int fehler = 0;
@@ -177,7 +178,7 @@ TEST_F(EmpfaengerdateiTest, UebergabenDerFormulare) {
   EXPECT_EQ(*dozenten[1].werte.finden(QStringLiteral("doz_briefanrede")), u"Liebe/r Lena Lehmann");
   EXPECT_EQ(weg_gezaehlt, 1);
   // The participants of a course letter know their lecturer.
-  G.Aufrufmodus_Vorlagen = 30;
+  G.Aufrufmodus_Vorlagen = Personenart::Kurse;
   G.Vorlagenuebergabe.fill(0);
   G.Vorlagenuebergabe[0] = 31;
   G.Vorlagenuebergabe[3] = kurs;

@@ -1,6 +1,7 @@
 // Letters from a .docx template made by the test, merged for three participants of
 // the person selection and read back by Debian's python3-docx and, as PDF made by
 // LibreOffice, by pdftotext.
+#include "core/Codes.h"
 #include "core/Datenbank.h"
 #include "core/Global.h"
 #include "templates/Briefe.h"
@@ -51,7 +52,7 @@ protected:
            Teilnehmer_anlegen(QStringLiteral("O'Neil \"Jr\""), QStringLiteral("Carla"), {})};
     // As the person selection hands them over.
     G.Empfaenger_vorgegeben = 1;
-    G.Aufrufmodus_Vorlagen = 10;
+    G.Aufrufmodus_Vorlagen = Personenart::Teilnehmer;
     G.Vorlagenuebergabe.fill(0);
     G.Vorlagenuebergabe[0] = Vorlagenherkunft::Personenauswahl_Teilnehmer;
     std::vector<Empfaengereintrag> liste;

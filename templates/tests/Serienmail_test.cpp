@@ -1,5 +1,6 @@
 // Serial e-mails through core's SMTP mail against a real SMTP server on the loopback
 // address: a small sink run by Debian's python3 that keeps every message it receives.
+#include "core/Codes.h"
 #include "core/Datenbank.h"
 #include "core/Einrichtung.h"
 #include "core/Global.h"
@@ -116,7 +117,7 @@ protected:
   }
   void personenauswahl(const std::vector<int64_t>& ids) {
     G.Empfaenger_vorgegeben = 1;
-    G.Aufrufmodus_Vorlagen = 10;
+    G.Aufrufmodus_Vorlagen = Personenart::Teilnehmer;
     G.Vorlagenuebergabe.fill(0);
     G.Vorlagenuebergabe[0] = Vorlagenherkunft::Personenauswahl_Teilnehmer;
     std::vector<Empfaengereintrag> liste;

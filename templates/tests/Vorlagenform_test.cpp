@@ -1,6 +1,7 @@
 // The letters of the form "Vorlagenverwaltung" for recipients handed over: the
 // serial letter opened through the outside-programs module, one document per
 // recipient, the PDF choice without LibreOffice, text templates for e-mails only.
+#include "core/Codes.h"
 #include "core/Datenbank.h"
 #include "core/Global.h"
 #include "templates/Briefe.h"
@@ -46,7 +47,7 @@ protected:
   // As the person selection hands over its marked participants.
   std::unique_ptr<Vorlagen> aus_personenauswahl(std::vector<int64_t> ids) {
     G.Empfaenger_vorgegeben = 1;
-    G.Aufrufmodus_Vorlagen = 10;
+    G.Aufrufmodus_Vorlagen = Personenart::Teilnehmer;
     G.Vorlagenuebergabe.fill(0);
     G.Vorlagenuebergabe[0] = Vorlagenherkunft::Personenauswahl_Teilnehmer;
     std::vector<Empfaengereintrag> liste;
@@ -138,7 +139,7 @@ TEST_F(Vorlagenform, OhneLibreOfficeSagtDasFormularEs) {
 
 TEST_F(Vorlagenform, OhneEmpfaengerNurDieVerwaltung) {
   G.Empfaenger_vorgegeben = 0;
-  G.Aufrufmodus_Vorlagen = 0;
+  G.Aufrufmodus_Vorlagen = Personenart::Alle;
   Vorlagen f;
   ASSERT_TRUE(f.aktivieren());
   EXPECT_EQ(f.ListView1->topLevelItemCount(), 3);

@@ -1,6 +1,7 @@
 // The register of the form "Vorlagenverwaltung": adding, changing, reassigning and
 // removing templates under the template lock, refused while another workstation holds
 // it; template file names that would leave the template folder.
+#include "core/Codes.h"
 #include "core/Datenbank.h"
 #include "core/Global.h"
 #include "core/Sperren.h"
@@ -27,7 +28,7 @@ protected:
     brief = quelle.filePath(QStringLiteral("Mahnung.docx"));
     Docx_anlegen(brief, {QStringLiteral("<w:r><w:t>«tln_name»</w:t></w:r>")});
     G.Empfaenger_vorgegeben = 0;
-    G.Aufrufmodus_Vorlagen = 0;
+    G.Aufrufmodus_Vorlagen = Personenart::Alle;
     form = std::make_unique<Vorlagen>();
     ASSERT_TRUE(form->aktivieren());
   }
