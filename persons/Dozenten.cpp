@@ -23,6 +23,7 @@
 #include "sheets/StammDrucken.h"
 
 #include "templates/Vorlagen.h"
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStyle>
@@ -93,6 +95,8 @@ void Dozenten::aufbauen() {
   Frame1->setObjectName(QStringLiteral("Frame1"));
   Combo1 = new QComboBox(Frame1);
   Combo1->setObjectName(QStringLiteral("Combo1"));
+  liste_ = new Dozentenlistenmodell(this);
+  Combo1->setModel(liste_);
   Tastensteuerung_einrichten(Combo1);
   Command2 = knopf(Frame1, QStringLiteral("Command2"), QStringLiteral("Suchen"));
   auto* such = new QHBoxLayout(Frame1);
@@ -308,8 +312,20 @@ void Dozenten::aufbauen() {
 
   connect(Combo1, &QComboBox::currentIndexChanged, this, [this](int i) {
     if (i < 0) return;
-    Dozent_ID = Combo1->itemData(i).toLongLong();
+    Dozent_ID = liste_->id(i);
     Fehler_melden([this] { Dozent_anzeigen(Dozent_ID); });
+    // Stepped to an end of what is read: the next block there, once the step is done.
+    if ((i == 0 && liste_->mehr_davor()) || (i + 1 == liste_->rowCount() && liste_->canFetchMore({})))
+      QTimer::singleShot(0, this, [this] { Fehler_melden([this] { liste_erweitern(); }); });
+  });
+  // At the top of the open list the rows before it are read; the row shown first stays.
+  connect(Combo1->view()->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int wert) {
+    if (wert != Combo1->view()->verticalScrollBar()->minimum() || !liste_->mehr_davor()) return;
+    Fehler_melden([this] {
+      const QSignalBlocker stumm(Combo1);
+      if (const int n = liste_->davor_laden(); n > 0)
+        Combo1->view()->scrollTo(liste_->index(n, 0), QAbstractItemView::PositionAtTop);
+    });
   });
   connect(Combo2, &QComboBox::activated, this, [this] {
     if (Bearbeitungsmodus) geaendert();
@@ -397,8 +413,73 @@ bool Dozenten::aktivieren() {
   return true;
 }
 
+// The list is read around the lecturer (a screen of rows, whatever the size of the
+// table); it is shown, or the first listed one when he is not listed.
 void Dozenten::liste_fuellen(int modus, int64_t id, const Bedingung& bedingung, bool& gefunden) {
-  Dozenten_in_Combo(modus, Dozentenanzahl, id, Combo1, bedingung, gefunden);
+  int zeile = -1;
+  {
+    const QSignalBlocker stumm(Combo1);
+    liste_->bedingung_setzen(modus == 0 ? nullptr : &bedingung);
+    zeile = liste_->laden_bei(id);
+  }
+  gefunden = zeile >= 0;
+  Dozentenanzahl = liste_->rowCount();
+  auswaehlen(gefunden ? zeile : (Dozentenanzahl > 0 ? 0 : -1));
+}
+
+void Dozenten::auswaehlen(int zeile) {
+  {
+    const QSignalBlocker stumm(Combo1);
+    Combo1->setCurrentIndex(zeile);
+  }
+  if (zeile < 0) return;
+  Dozent_ID = liste_->id(zeile);
+  Dozent_anzeigen(Dozent_ID);
+}
+
+// After a save only the saved row changes. Outside what is read, or outside the
+// letter filter, the list is read around him, then without the filter.
+void Dozenten::liste_nach_speichern(int64_t id) {
+  int zeile = -1;
+  if (liste_->gefiltert() == (Filtermodus != 0)) {
+    const QSignalBlocker stumm(Combo1);
+    liste_->zeile_erneuern(id);
+    zeile = liste_->zeile_von(id);
+  }
+  if (zeile >= 0) {
+    Dozentenanzahl = liste_->rowCount();
+    auswaehlen(zeile);
+    return;
+  }
+  bool gefunden = false;
+  liste_fuellen(Filtermodus, id, Filterbedingung, gefunden);
+  if (!gefunden) liste_fuellen(0, id, {}, gefunden);
+}
+
+// After a delete the list shows every lecturer from the first one on: only the row
+// goes when that is what it shows already.
+void Dozenten::liste_nach_loeschen(int64_t id) {
+  if (!liste_->gefiltert() && !liste_->mehr_davor()) {
+    {
+      const QSignalBlocker stumm(Combo1);
+      liste_->zeile_erneuern(id);
+    }
+    if (liste_->rowCount() > 0 || !liste_->canFetchMore({})) {
+      Dozentenanzahl = liste_->rowCount();
+      auswaehlen(Dozentenanzahl > 0 ? 0 : -1);
+      return;
+    }
+  }
+  bool gefunden = false;
+  liste_fuellen(0, 0, {}, gefunden);
+}
+
+void Dozenten::liste_erweitern() {
+  const QSignalBlocker stumm(Combo1);
+  const int i = Combo1->currentIndex();
+  if (i == 0 && liste_->mehr_davor()) liste_->davor_laden();
+  if (i >= 0 && Combo1->currentIndex() + 1 == liste_->rowCount() && liste_->canFetchMore({})) liste_->fetchMore({});
+  Dozentenanzahl = liste_->rowCount();
 }
 
 void Dozenten::schalten(Dozentengruppe gruppe, const std::vector<QWidget*>& felder, int modus, int anzahl) {
@@ -630,10 +711,7 @@ void Dozenten::speichern() {
   sperre_freigeben();
   // A new lecturer is shown as saved.
   Dozent_ID = id;
-  bool gefunden = false;
-  liste_fuellen(Filtermodus, Dozent_ID, Filterbedingung, gefunden);
-  // Outside the letter filter, the list shows all lecturers, as the id jump does.
-  if (!gefunden) liste_fuellen(0, Dozent_ID, {}, gefunden);
+  liste_nach_speichern(id);
   Form_aktivieren(G.Aufrufmodus_Dozenten, Dozentenanzahl);
 }
 
@@ -654,8 +732,7 @@ void Dozenten::loeschen() {
   satz_.laden(0);
   Anreden_laden();
   Text6->clear();
-  bool gefunden = false;
-  liste_fuellen(0, 0, {}, gefunden);
+  liste_nach_loeschen(Dozent_ID);
   Form_aktivieren(Dozentenmodus::Pflege, Dozentenanzahl);
 }
 
@@ -678,7 +755,12 @@ void Dozenten::abbrechen() {
     Dozent_anzeigen(Dozent_ID);
   } else if (G.Aufrufmodus_Dozenten != -1) {
     G.Aufrufmodus_Dozenten = 0;
-    Combo1->setCurrentIndex(Combo1->count() > 0 ? 0 : -1);
+    if (liste_->mehr_davor()) {
+      bool gefunden = false;
+      liste_fuellen(Filtermodus, 0, Filterbedingung, gefunden);
+    } else {
+      auswaehlen(liste_->rowCount() > 0 ? 0 : -1);
+    }
     Form_aktivieren(G.Aufrufmodus_Dozenten, Dozentenanzahl);
   } else {
     Schliessen_bestaetigt = true;

@@ -24,6 +24,7 @@ class QTreeWidget;
 
 namespace velkaro {
 
+class Dozentenlistenmodell;
 enum class Dozentenfeld;
 enum class Dozentengruppe;
 
@@ -48,6 +49,7 @@ public:
   bool neuer_datensatz() const { return Neuer_Datensatz; }
   bool daten_geaendert() const { return Daten_geaendert; }
   int64_t dozent_id() const { return Dozent_ID; }
+  // Rows the list holds now (read lazily): above 0 when lecturers are listed.
   int dozentenanzahl() const { return Dozentenanzahl; }
   const QString& kursarten_text() const { return Kursarten_Text; }
   // Whether this form holds the lock of the edited lecturer.
@@ -65,6 +67,10 @@ private:
   void Anreden_laden();
   void gehaltene_Kurse(int64_t id);
   void liste_fuellen(int modus, int64_t id, const Bedingung& bedingung, bool& gefunden);
+  void liste_nach_speichern(int64_t id);
+  void liste_nach_loeschen(int64_t id);
+  void liste_erweitern();
+  void auswaehlen(int zeile);
   void schalten(Dozentengruppe gruppe, const std::vector<QWidget*>& felder, int modus, int anzahl);
 
   void aendern();
@@ -97,6 +103,7 @@ private:
 
   QGroupBox* Frame1;
   QComboBox* Combo1;
+  Dozentenlistenmodell* liste_;
   QPushButton* Command2;
   QGroupBox* Frame4;
   std::array<QPushButton*, 30> Command11{};
