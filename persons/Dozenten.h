@@ -2,6 +2,8 @@
 #include "core/Datensatzbinder.h"
 #include "core/Fenster.h"
 #include "core/Listenfueller.h"
+#include "core/Sperrensatz.h"
+#include "persons/Dozentenfelder.h"
 
 #include <QDialog>
 #include <QIcon>
@@ -9,11 +11,13 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -25,7 +29,6 @@ class QTreeWidget;
 namespace velkaro {
 
 class Dozentenlistenmodell;
-enum class Dozentenfeld;
 enum class Dozentengruppe;
 
 // The lecturer form "Dozenten": address, bank data, fee rates, the course groups the
@@ -53,7 +56,7 @@ public:
   int dozentenanzahl() const { return Dozentenanzahl; }
   const QString& kursarten_text() const { return Kursarten_Text; }
   // Whether this form holds the lock of the edited lecturer.
-  bool sperre_gehalten() const { return sperre_; }
+  bool sperre_gehalten() const { return !sperren_.leer(); }
 
 protected:
   void reject() override;
@@ -61,7 +64,24 @@ protected:
   bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+  // The control of a field, as a box, a choice or the check box.
+  QWidget* feld(Dozentenfeld f) const;
+  QLineEdit* textfeld(Dozentenfeld f) const;
+  QComboBox* auswahl(Dozentenfeld f) const;
+  QCheckBox* haken() const;
+  // The amount boxes (rates and totals), or those of one kind.
+  std::vector<QLineEdit*> betragsfelder(std::optional<Dozentenfeldart> art = std::nullopt) const;
+  bool ist_betrag(const QObject* o) const;
+
   void aufbauen();
+  void suchleiste_anlegen();
+  QWidget* steuerelement_anlegen(QWidget* eltern, const Dozentenfeldzeile& z);
+  void felder_anlegen(int seite, QGridLayout* raster);
+  void seiten_anlegen();
+  void zuordnungsdialog_anlegen();
+  void knoepfe_anlegen(QGridLayout* raster);
+  void verbinden();
+  void binden();
   void laden();
   void Liste_einrichten();
   void Anreden_laden();
@@ -109,19 +129,13 @@ private:
   std::array<QPushButton*, 30> Command11{};
   QPushButton* Command12;
   QLineEdit* Text6;
-  QComboBox* Combo2;
   QPushButton* Command17;
-  QComboBox* Combo3;
-  std::array<QLineEdit*, 9> Text1{};
-  QCheckBox* Check1;
+  // The controls of the field table, row by row.
+  std::array<QWidget*, Dozentenfeldanzahl> felder_{};
   std::array<QLabel*, 2> Label5{};
-  std::array<QLineEdit*, 4> Text2{};
-  std::array<QLineEdit*, 2> Text3{};
-  std::array<QLineEdit*, 6> Text4{};
-  std::array<QLineEdit*, 4> Text5{};
   QTabBar* TabStrip1;
   QStackedWidget* seiten_;
-  std::array<QWidget*, 6> Frame3{};  // 1..5
+  std::array<QWidget*, 5> Frame3{};  // by Dozentenseite, named "Frame3(1)".."Frame3(5)"
   QTreeWidget* TreeView1;
   QTreeWidget* TreeView2;
   QTreeWidget* TreeView3;
@@ -154,10 +168,8 @@ private:
   int Dozentenanzahl = 0;
   int64_t Dozent_ID = 0;
   void gehaltene_Kurse_drucken();
-  // The lock as it was taken: the holder and the workstation it was taken at.
-  bool sperre_ = false;
-  QString sperre_inhaber_;
-  QString sperre_platz_;
+  // The lecturer lock while a lecturer is edited.
+  Sperrensatz sperren_;
 };
 
 } // namespace velkaro

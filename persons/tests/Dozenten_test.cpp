@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -522,9 +523,9 @@ TEST_F(DozentenTest, PruefungInIhrerReihenfolge) {
   auto gut = [] {
     Dozenteneingabe e;
     e.anrede_gewaehlt = true;
-    e.adresse = {QStringLiteral("Weber"), QStringLiteral("Eva"), QStringLiteral("Weg 1"), QStringLiteral("79539"),
-                 QStringLiteral("Lörrach")};
-    e.honorare = {QStringLiteral("45,00"), QString(), QString()};
+    e.texte = {{Dozentenfeld::Name, QStringLiteral("Weber")}, {Dozentenfeld::Vorname, QStringLiteral("Eva")},
+               {Dozentenfeld::Strasse, QStringLiteral("Weg 1")}, {Dozentenfeld::PLZ, QStringLiteral("79539")},
+               {Dozentenfeld::Ort, QStringLiteral("Lörrach")}, {Dozentenfeld::Honorar45, QStringLiteral("45,00")}};
     e.kursgruppenknoten = 3;
     return e;
   };
@@ -539,24 +540,24 @@ TEST_F(DozentenTest, PruefungInIhrerReihenfolge) {
   const Fall faelle[] = {
       {"nichts", [](Dozenteneingabe&) {}, {}, Dozentenfeld::Keins, 0, nullptr},
       {"nur Briefanrede", [](Dozenteneingabe& e) { e.anrede_gewaehlt = false; e.briefanrede = QStringLiteral("Liebe Eva"); }, {}, Dozentenfeld::Keins, 0, nullptr},
-      {"keine Anrede vor dem Namen", [](Dozenteneingabe& e) { e.anrede_gewaehlt = false; e.adresse[0].clear(); }, {}, Dozentenfeld::Anrede, 0,
+      {"keine Anrede vor dem Namen", [](Dozenteneingabe& e) { e.anrede_gewaehlt = false; e.texte[Dozentenfeld::Name].clear(); }, {}, Dozentenfeld::Anrede, 0,
        "Bitte definieren Sie die Personenanrede oder zumindest die Briefanrede."},
-      {"Nachname aus Blanks", [](Dozenteneingabe& e) { e.adresse[0] = QStringLiteral("  "); }, {}, Dozentenfeld::Keins, 0, nullptr},
-      {"Vorname", [](Dozenteneingabe& e) { e.adresse[1].clear(); }, {}, Dozentenfeld::Vorname, 0, "Der Vorname des Dozenten muss erfasst werden."},
-      {"PLZ vierstellig", [](Dozenteneingabe& e) { e.adresse[3] = QStringLiteral("7953"); }, {}, Dozentenfeld::PLZ, 0, "Die Postleitzahl ist nicht korrekt erfasst."},
-      {"Ort", [](Dozenteneingabe& e) { e.adresse[4].clear(); }, {}, Dozentenfeld::Ort, 0, "Der Ort der Anschrift muss erfasst werden."},
-      {"nur IBAN", [](Dozenteneingabe& e) { e.bank[5] = QStringLiteral("DE89370400440532013000"); }, {}, Dozentenfeld::Bank, 2,
+      {"Nachname aus Blanks", [](Dozenteneingabe& e) { e.texte[Dozentenfeld::Name] = QStringLiteral("  "); }, {}, Dozentenfeld::Keins, 0, nullptr},
+      {"Vorname", [](Dozenteneingabe& e) { e.texte[Dozentenfeld::Vorname].clear(); }, {}, Dozentenfeld::Vorname, 0, "Der Vorname des Dozenten muss erfasst werden."},
+      {"PLZ vierstellig", [](Dozenteneingabe& e) { e.texte[Dozentenfeld::PLZ] = QStringLiteral("7953"); }, {}, Dozentenfeld::PLZ, 0, "Die Postleitzahl ist nicht korrekt erfasst."},
+      {"Ort", [](Dozenteneingabe& e) { e.texte[Dozentenfeld::Ort].clear(); }, {}, Dozentenfeld::Ort, 0, "Der Ort der Anschrift muss erfasst werden."},
+      {"nur IBAN", [](Dozenteneingabe& e) { e.texte[Dozentenfeld::IBAN] = QStringLiteral("DE89370400440532013000"); }, {}, Dozentenfeld::Bank, 2,
        "Die Bank der Bankverbindung des Dozenten muss erfasst werden."},
-      {"IBAN und Bank", [](Dozenteneingabe& e) { e.bank[5] = QStringLiteral("DE89370400440532013000"); e.bank[0] = QStringLiteral("Commerzbank"); }, {},
+      {"IBAN und Bank", [](Dozenteneingabe& e) { e.texte[Dozentenfeld::IBAN] = QStringLiteral("DE89370400440532013000"); e.texte[Dozentenfeld::Bank] = QStringLiteral("Commerzbank"); }, {},
        Dozentenfeld::Inhaber, 2, "Der Kontoinhaber der Bankverbindung des Dozenten muss erfasst werden."},
-      {"falsche IBAN", [](Dozenteneingabe& e) { e.bank = {QStringLiteral("Commerzbank"), {}, {}, QStringLiteral("Eva Weber"), QStringLiteral("COBADEFFXXX"), QStringLiteral("DE89370400440532013001")}; },
+      {"falsche IBAN", [](Dozenteneingabe& e) { e.texte.insert({{Dozentenfeld::Bank, QStringLiteral("Commerzbank")}, {Dozentenfeld::Inhaber, QStringLiteral("Eva Weber")}, {Dozentenfeld::BIC, QStringLiteral("COBADEFFXXX")}, {Dozentenfeld::IBAN, QStringLiteral("DE89370400440532013001")}}); },
        {}, Dozentenfeld::BLZ, 2, nullptr},
-      {"31. Februar", [](Dozenteneingabe& e) { e.beginndatum = QStringLiteral("31.02.2020"); }, {}, Dozentenfeld::Beginndatum, 5,
+      {"31. Februar", [](Dozenteneingabe& e) { e.texte[Dozentenfeld::Beginndatum] = QStringLiteral("31.02.2020"); }, {}, Dozentenfeld::Beginndatum, 5,
        "Sie haben das Datum nicht korrekt erfaßt. Bitte nehmen Sie Ihre Eingabe im Format TT.MM.JJJJ vor."},
-      {"Honorar kein Betrag", [](Dozenteneingabe& e) { e.honorare[1] = QStringLiteral("4x"); }, {}, Dozentenfeld::Honorar60, 1, nullptr},
-      {"keine Honorare, Nein", [](Dozenteneingabe& e) { e.honorare = {QStringLiteral("0,00"), QString(), QStringLiteral("0,00")}; }, {AntwortNein},
+      {"Honorar kein Betrag", [](Dozenteneingabe& e) { e.texte[Dozentenfeld::Honorar60] = QStringLiteral("4x"); }, {}, Dozentenfeld::Honorar60, 1, nullptr},
+      {"keine Honorare, Nein", [](Dozenteneingabe& e) { e.texte[Dozentenfeld::Honorar45] = QStringLiteral("0,00"); e.texte[Dozentenfeld::Honorar90] = QStringLiteral("0,00"); }, {AntwortNein},
        Dozentenfeld::Honorar45, 1, "Sie haben keine Regelhonorare erfaßt, ist das korrekt?"},
-      {"keine Honorare und Gruppen, zweimal Ja", [](Dozenteneingabe& e) { e.honorare = {}; e.kursgruppenknoten = 1; }, {AntwortJa, AntwortJa},
+      {"keine Honorare und Gruppen, zweimal Ja", [](Dozenteneingabe& e) { e.texte.erase(Dozentenfeld::Honorar45); e.kursgruppenknoten = 1; }, {AntwortJa, AntwortJa},
        Dozentenfeld::Keins, 0, "Sie haben keine Regelhonorare erfaßt, ist das korrekt?"},
       {"keine Gruppen, Nein", [](Dozenteneingabe& e) { e.kursgruppenknoten = 1; }, {AntwortNein}, Dozentenfeld::Kursgruppen, 3,
        "Dem Dozenten wurden keine Kursgruppen zugeordnet, ist das korrekt?"},
@@ -895,6 +896,44 @@ TEST_F(DozentenTest, AendernAnAnderemArbeitsplatzNachDemOeffnen) {
   liste->setCurrentIndex(0);
   EXPECT_EQ(f.text(1, 1)->text(), u"Ina");
   EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'|').toStdString();
+}
+
+// Every row of the field table: its control under its name on its page, its caption,
+// a box as wide as its column, and the columns it binds exist in the template.
+TEST_F(DozentenTest, FeldtabelleStimmtMitFormularUndSchema) {
+  Form f;
+  QStringList beschriftungen;
+  for (const QLabel* l : f.form.findChildren<QLabel*>()) beschriftungen << l->text();
+  for (const Dozentenfeldzeile& z : Dozentenfelder) {
+    const QString name = QString::fromUtf8(z.steuerelement);
+    QWidget* w = f.w(name);
+    ASSERT_NE(w, nullptr) << name.toStdString();
+    if (z.seite != Dozentenseite::Kopf) {
+      EXPECT_TRUE(f.w(QStringLiteral("Frame3(%1)").arg(z.seite + 1))->isAncestorOf(w)) << z.steuerelement;
+    } else {
+      for (int i = 1; i <= 5; ++i) EXPECT_FALSE(f.w(QStringLiteral("Frame3(%1)").arg(i))->isAncestorOf(w)) << z.steuerelement;
+    }
+    if (auto* c = qobject_cast<QCheckBox*>(w)) {
+      EXPECT_EQ(c->text(), QString::fromUtf8(z.beschriftung));
+    } else if (z.beschriftung) {
+      EXPECT_TRUE(beschriftungen.contains(QString::fromUtf8(z.beschriftung))) << z.steuerelement;
+    }
+    for (const char* spalte : {z.datenbankfeld, z.nebenfeld}) {
+      if (!spalte) continue;
+      EXPECT_NO_THROW(Abfrage(Hauptdatenbank(), QStringLiteral("select [%1] from [dozent] limit 0;").arg(QString::fromUtf8(spalte))))
+          << spalte;
+    }
+    if (auto* t = qobject_cast<QLineEdit*>(w)) {
+      const int groesse = Hauptdatenbank().feldgroesse(QStringLiteral("dozent"), QString::fromUtf8(z.datenbankfeld));
+      EXPECT_EQ(t->maxLength(), groesse > 0 ? groesse : z.laenge) << z.steuerelement;
+      EXPECT_GT(t->maxLength(), 0) << z.steuerelement;
+      // A text column's width is the schema's alone.
+      if (z.bindung == Dozentenbindung::Text) {
+        EXPECT_GT(groesse, 0) << z.steuerelement;
+      }
+    }
+    EXPECT_EQ(Dozentenfeld_Seite(z.feld), z.seite + 1);
+  }
 }
 
 } // namespace
