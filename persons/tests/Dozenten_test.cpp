@@ -15,6 +15,7 @@
 #include "persons/Dozentenkursarten.h"
 #include "persons/Dozentenpruefung.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -934,6 +936,42 @@ TEST_F(DozentenTest, FeldtabelleStimmtMitFormularUndSchema) {
     }
     EXPECT_EQ(Dozentenfeld_Seite(z.feld), z.seite + 1);
   }
+}
+
+// The list reads on where the user gets to its end: stepping there with the keys or
+// scrolling the open list to its top or bottom; the chosen lecturer stays chosen.
+TEST_F(DozentenTest, ListeLiestBeimBlaetternWeiter) {
+  Dozenten_anlegen(400);
+  const std::vector<int64_t> soll = reihenfolge();
+  G.Datensatz_ID = soll[200];
+  Form f;
+  QComboBox* liste = f.combo(1);
+  const int anfang = liste->count();
+  ASSERT_LT(anfang, 400);
+  liste->setFocus();
+  QTest::keyClick(liste, Qt::Key_End);
+  QCoreApplication::processEvents();
+  EXPECT_GT(liste->count(), anfang);
+  EXPECT_EQ(f.form.dozent_id(), liste->currentData().toLongLong());
+
+  liste->showPopup();
+  QScrollBar* balken = liste->view()->verticalScrollBar();
+  const int64_t gewaehlt = f.form.dozent_id();
+  while (liste->count() < 400) {
+    const int vorher = liste->count();
+    balken->setValue(balken->minimum() + 1);
+    balken->setValue(balken->minimum());
+    balken->setValue(balken->maximum());
+    QCoreApplication::processEvents();
+    ASSERT_GT(liste->count(), vorher);
+  }
+  liste->hidePopup();
+  std::vector<int64_t> ids;
+  for (int i = 0; i < liste->count(); ++i) ids.push_back(liste->itemData(i).toLongLong());
+  EXPECT_EQ(ids, soll);
+  EXPECT_EQ(liste->currentData().toLongLong(), gewaehlt);
+  EXPECT_EQ(f.form.dozent_id(), gewaehlt);
+  EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'|').toStdString();
 }
 
 } // namespace
