@@ -96,6 +96,7 @@ CREATE TABLE [dozent] (
   [doz_gesamt_honorar]     INTEGER DEFAULT 0,
   [doz_gesamt_fahrtkosten] INTEGER DEFAULT 0
 );
+CREATE INDEX [dozent_name] ON [dozent] ([doz_name]);
 
 CREATE TABLE [teilnehmer] (
   [tln_id]                       INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -2,6 +2,7 @@
 
 #include "core/AussenProgramme.h"
 #include "core/Codes.h"
+#include "core/Datenbank.h"
 #include "core/Datum.h"
 #include "core/Fehlerfalle.h"
 #include "core/Felder.h"
@@ -23,6 +24,7 @@
 #include "sheets/StammDrucken.h"
 
 #include "templates/Vorlagen.h"
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStyle>
@@ -46,13 +49,9 @@ namespace velkaro {
 namespace dz = db::dozent;
 
 namespace {
-// Handlers show the typed errors of core and keep the input.
-QLineEdit* zeile(QWidget* eltern, const QString& name, int laenge) {
-  auto* t = new QLineEdit(eltern);
-  t->setObjectName(name);
-  t->setMaxLength(laenge);
-  return t;
-}
+using F = Dozentenfeld;
+using A = Dozentenfeldart;
+namespace S = Dozentenseite;
 
 QPushButton* knopf(QWidget* eltern, const QString& name, const QString& text, const QString& tipp = {}) {
   auto* k = new QPushButton(text, eltern);
@@ -64,9 +63,15 @@ QPushButton* knopf(QWidget* eltern, const QString& name, const QString& text, co
 
 QLabel* beschriftung(QWidget* eltern, const QString& text) { return new QLabel(text, eltern); }
 
-const QString Seitentitel[6] = {QString(), QStringLiteral("Honorare"), QStringLiteral("Bankverbindung"),
-                                QStringLiteral("Kursgruppen"), QStringLiteral("gehaltene Kurse"),
-                                QStringLiteral("Sonstiges")};
+const QString Seitentitel[] = {QStringLiteral("Honorare"), QStringLiteral("Bankverbindung"),
+                               QStringLiteral("Kursgruppen"), QStringLiteral("gehaltene Kurse"),
+                               QStringLiteral("Sonstiges")};
+constexpr int Seitenzahl = static_cast<int>(std::size(Seitentitel));
+
+// The markers beside the check box while it has the focus.
+enum Marke { Links, Rechts };
+// The arrows of the course-group dialog.
+enum Pfeil { Hinzu, Weg };
 } // namespace
 
 Dozenten::Dozenten(QWidget* eltern) : QDialog(eltern), satz_(QString::fromUtf8(dz::tabelle), QString::fromUtf8(dz::doz_id)) {
@@ -78,21 +83,65 @@ Dozenten::Dozenten(QWidget* eltern) : QDialog(eltern), satz_(QString::fromUtf8(d
   aufbauen();
 }
 
-Dozenten::~Dozenten() {
-  try {
-    sperre_freigeben();
-  } catch (...) {
-    // The next start or exit of the program on this workstation clears the lock.
+// The lock set gives the lecturer lock back when the form goes.
+Dozenten::~Dozenten() = default;
+
+QWidget* Dozenten::feld(Dozentenfeld f) const { return felder_[Dozentenfeldindex(f)]; }
+QLineEdit* Dozenten::textfeld(Dozentenfeld f) const { return static_cast<QLineEdit*>(feld(f)); }
+QComboBox* Dozenten::auswahl(Dozentenfeld f) const { return static_cast<QComboBox*>(feld(f)); }
+QCheckBox* Dozenten::haken() const { return static_cast<QCheckBox*>(feld(F::Intern)); }
+
+std::vector<QLineEdit*> Dozenten::betragsfelder(std::optional<Dozentenfeldart> art) const {
+  std::vector<QLineEdit*> t;
+  for (std::size_t i = 0; i < Dozentenfeldanzahl; ++i) {
+    const Dozentenfeldart a = Dozentenfelder[i].taste;
+    if (art ? a == *art : (a == A::Betrag || a == A::Summe)) t.push_back(static_cast<QLineEdit*>(felder_[i]));
   }
+  return t;
 }
 
-void Dozenten::aufbauen() {
-  auto markieren = [this] { geaendert(); };
+bool Dozenten::ist_betrag(const QObject* o) const {
+  for (std::size_t i = 0; i < Dozentenfeldanzahl; ++i)
+    if (felder_[i] == o) return Dozentenfelder[i].taste == A::Betrag;
+  return false;
+}
 
+// The controls are made in the order of the form's tab chain: search, record id, the
+// fields above the pages, then page by page.
+void Dozenten::aufbauen() {
+  auto* raster = new QGridLayout(this);
+  suchleiste_anlegen();
+  Text6 = Textfeld_anlegen(this, "Text6", 7);
+  Dozententasten_einrichten(Text6, A::Kennung, {}, [this] { Fehler_melden([this] { springen(); }); });
+  Text6->installEventFilter(this);
+  felder_anlegen(S::Kopf, raster);
+  for (int i : {Links, Rechts}) {
+    Label5[i] = new QLabel(i == Links ? QStringLiteral(">") : QStringLiteral("<"), this);
+    Label5[i]->setObjectName(QStringLiteral("Label5(%1)").arg(i));
+    Label5[i]->hide();
+  }
+  seiten_anlegen();
+  zuordnungsdialog_anlegen();
+
+  raster->addWidget(Frame1, 0, 0, 1, 4);
+  raster->addWidget(beschriftung(this, QStringLiteral("Datensatz ID ")), 0, 4);
+  raster->addWidget(Text6, 0, 5);
+  raster->addWidget(TabStrip1, 7, 0, 1, 6);
+  raster->addWidget(seiten_, 8, 0, 1, 6);
+  knoepfe_anlegen(raster);
+  raster->setRowStretch(8, 1);
+  Form_initialisieren(this, 8740, 9100);
+  verbinden();
+  binden();
+}
+
+void Dozenten::suchleiste_anlegen() {
   Frame1 = new QGroupBox(QStringLiteral("Suchassistent"), this);
   Frame1->setObjectName(QStringLiteral("Frame1"));
   Combo1 = new QComboBox(Frame1);
   Combo1->setObjectName(QStringLiteral("Combo1"));
+  liste_ = new Dozentenlistenmodell(this);
+  Combo1->setModel(liste_);
   Tastensteuerung_einrichten(Combo1);
   Command2 = knopf(Frame1, QStringLiteral("Command2"), QStringLiteral("Suchen"));
   auto* such = new QHBoxLayout(Frame1);
@@ -113,133 +162,109 @@ void Dozenten::aufbauen() {
   Command12 = knopf(Frame4, QStringLiteral("Command12"), QStringLiteral("Schließen"));
   buchstaben->addWidget(Command12, 0, 15, 2, 1);
   Frame4->hide();
+}
 
-  Text6 = zeile(this, QStringLiteral("Text6"), 7);
-  Dozententasten_einrichten(Text6, Dozentenfeldart::Kennung, {}, [this] { Fehler_melden([this] { springen(); }); });
-  Text6->installEventFilter(this);
-
-  Combo2 = new QComboBox(this);
-  Combo2->setObjectName(QStringLiteral("Combo2"));
-  Dozententasten_einrichten(Combo2, Dozentenfeldart::Anrede, markieren);
-  Command17 = knopf(this, QStringLiteral("Command17"), QStringLiteral("x"));
-  Command17->setMaximumWidth(Pixel(300));
-
-  const char* adressnamen[9] = {"Nachname ", "Vorname ", "Staße ", "Plz / Ort ", "", "Telefon ", "Mobil ", "Telefax ", "EMail "};
-  const int adresslaengen[9] = {30, 20, 30, 5, 40, 20, 20, 20, 50};
-  for (int i = 0; i < 9; ++i) {
-    Text1[i] = zeile(this, QStringLiteral("Text1(%1)").arg(i), adresslaengen[i]);
-    Dozentenfeldart art = Dozentenfeldart::Text;
-    if (i == 3) art = Dozentenfeldart::Postleitzahl;
-    if (i >= 5 && i <= 7) art = Dozentenfeldart::Telefon;
-    Dozententasten_einrichten(Text1[i], art, markieren);
-    Text1[i]->installEventFilter(this);
+QWidget* Dozenten::steuerelement_anlegen(QWidget* eltern, const Dozentenfeldzeile& z) {
+  const std::function<void()> markieren = [this] { geaendert(); };
+  QWidget* w = nullptr;
+  switch (z.taste) {
+  case A::Anrede:
+  case A::Briefanrede: {
+    auto* c = new QComboBox(eltern);
+    if (z.taste == A::Briefanrede) {
+      c->setEditable(true);
+      c->setInsertPolicy(QComboBox::NoInsert);
+      c->lineEdit()->installEventFilter(this);
+    }
+    w = c;
+    break;
   }
-  Check1 = new QCheckBox(QStringLiteral("interner Mitarbeiter "), this);
-  Check1->setObjectName(QStringLiteral("Check1"));
-  Dozententasten_einrichten(Check1, Dozentenfeldart::Haken, markieren);
-  Check1->installEventFilter(this);
-  connect(Check1, &QCheckBox::clicked, this, markieren);
-  for (int i = 0; i < 2; ++i) {
-    Label5[i] = new QLabel(i == 0 ? QStringLiteral(">") : QStringLiteral("<"), this);
-    Label5[i]->setObjectName(QStringLiteral("Label5(%1)").arg(i));
-    Label5[i]->hide();
+  case A::Haken: w = new QCheckBox(QString::fromUtf8(z.beschriftung), eltern); break;
+  default: {
+    auto* t = Textfeld_anlegen(eltern, z.steuerelement, z.laenge);
+    if (z.taste == A::Betrag || z.taste == A::Summe) t->setAlignment(Qt::AlignRight);
+    // Only the lecturer settlement of the course form adds to the totals.
+    t->setReadOnly(z.taste == A::Summe);
+    w = t;
   }
+  }
+  w->setObjectName(QString::fromUtf8(z.steuerelement));
+  Dozententasten_einrichten(w, z.taste, z.taste == A::Summe ? std::function<void()>{} : markieren);
+  if (z.taste != A::Anrede && z.taste != A::Briefanrede && z.taste != A::Summe) w->installEventFilter(this);
+  if (z.taste == A::Haken) connect(static_cast<QCheckBox*>(w), &QCheckBox::clicked, this, markieren);
+  return w;
+}
 
+// The fields of one page (or above the pages) from the table, each with its caption
+// left and its unit right of it.
+void Dozenten::felder_anlegen(int seite, QGridLayout* raster) {
+  QWidget* eltern = seite == S::Kopf ? static_cast<QWidget*>(this) : Frame3[seite];
+  for (std::size_t i = 0; i < Dozentenfeldanzahl; ++i) {
+    const Dozentenfeldzeile& z = Dozentenfelder[i];
+    if (z.seite != seite) continue;
+    QWidget* w = felder_[i] = steuerelement_anlegen(eltern, z);
+    const Dozentenplatz& p = z.platz;
+    if (z.beschriftung && z.taste != A::Haken)
+      raster->addWidget(beschriftung(eltern, QString::fromUtf8(z.beschriftung)), p.zeile, p.spalte - 1);
+    if (p.breite > 0) raster->addWidget(w, p.zeile, p.spalte, 1, p.breite);
+    if (z.einheit) raster->addWidget(beschriftung(eltern, QString::fromUtf8(z.einheit)), p.zeile, p.spalte + 1);
+    if (z.feld == F::Anrede) {
+      Command17 = knopf(this, QStringLiteral("Command17"), QStringLiteral("x"));
+      Command17->setMaximumWidth(Pixel(300));
+      auto* anrede = new QHBoxLayout;
+      anrede->addWidget(w, 1);
+      anrede->addWidget(Command17);
+      raster->addLayout(anrede, p.zeile, p.spalte);
+    }
+  }
+}
+
+void Dozenten::seiten_anlegen() {
   TabStrip1 = new QTabBar(this);
   TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
   seiten_ = new QStackedWidget(this);
-  for (int i = 1; i <= 5; ++i) {
+  std::array<QGridLayout*, Seitenzahl> raster{};
+  for (int i = 0; i < Seitenzahl; ++i) {
     TabStrip1->addTab(Seitentitel[i]);
     Frame3[i] = new QWidget(seiten_);
-    Frame3[i]->setObjectName(QStringLiteral("Frame3(%1)").arg(i));
+    Frame3[i]->setObjectName(QStringLiteral("Frame3(%1)").arg(i + 1));
     seiten_->addWidget(Frame3[i]);
+    raster[i] = new QGridLayout(Frame3[i]);
   }
   connect(TabStrip1, &QTabBar::currentChanged, seiten_, &QStackedWidget::setCurrentIndex);
 
-  // 1 "Honorare"
-  auto* honorare = new QGridLayout(Frame3[1]);
-  const char* satznamen[4] = {"pro 45 Min", "pro 60 Min", "pro 90 Min", ""};
-  for (int i = 0; i < 4; ++i) {
-    Text2[i] = zeile(Frame3[1], QStringLiteral("Text2(%1)").arg(i), 6);
-    Text2[i]->setAlignment(Qt::AlignRight);
-    Dozententasten_einrichten(Text2[i], Dozentenfeldart::Betrag, markieren);
-    Text2[i]->installEventFilter(this);
-    honorare->addWidget(beschriftung(Frame3[1], i < 3 ? QStringLiteral("Regelhonorar ") : QStringLiteral("sonst. Auslagen ")), i, 0);
-    honorare->addWidget(Text2[i], i, 1);
-    honorare->addWidget(beschriftung(Frame3[1], QString::fromUtf8(satznamen[i])), i, 2);
-  }
-  for (int i = 0; i < 2; ++i) {
-    Text3[i] = zeile(Frame3[1], QStringLiteral("Text3(%1)").arg(i), 7);
-    Text3[i]->setAlignment(Qt::AlignRight);
-    // Only the lecturer settlement of the course form adds to the totals.
-    Text3[i]->setReadOnly(true);
-    Dozententasten_einrichten(Text3[i], Dozentenfeldart::Summe, {});
-    honorare->addWidget(beschriftung(Frame3[1], i == 0 ? QStringLiteral("ges. Honorar ") : QStringLiteral("ges. Fahrtkosten ")), i, 3);
-    honorare->addWidget(Text3[i], i, 4);
-  }
-  honorare->setRowStretch(4, 1);
+  felder_anlegen(S::Honorare, raster[S::Honorare]);
+  raster[S::Honorare]->setRowStretch(4, 1);
 
-  // 2 "Bankverbindung"
-  auto* bank = new QGridLayout(Frame3[2]);
-  const char* banknamen[6] = {"Bank ", "BLZ ", "Kontonummer ", "Kontoinhaber ", "BIC ", "IBAN "};
-  const int banklaengen[6] = {27, 8, 10, 27, 11, 34};
-  const Dozentenfeldart bankarten[6] = {Dozentenfeldart::Bankname, Dozentenfeldart::Bankziffern,
-                                        Dozentenfeldart::Bankziffern, Dozentenfeldart::Kontoinhaber,
-                                        Dozentenfeldart::Bankcode, Dozentenfeldart::Bankcode};
-  for (int i = 0; i < 6; ++i) {
-    Text4[i] = zeile(Frame3[2], QStringLiteral("Text4(%1)").arg(i), banklaengen[i]);
-    Dozententasten_einrichten(Text4[i], bankarten[i], markieren);
-    Text4[i]->installEventFilter(this);
-    bank->addWidget(beschriftung(Frame3[2], QString::fromUtf8(banknamen[i])), i, 0);
-    bank->addWidget(Text4[i], i, 1);
-  }
-  Command18 = knopf(Frame3[2], QStringLiteral("Command18"), QStringLiteral("->"),
+  felder_anlegen(S::Bankverbindung, raster[S::Bankverbindung]);
+  Command18 = knopf(Frame3[S::Bankverbindung], QStringLiteral("Command18"), QStringLiteral("->"),
                     QStringLiteral("IBAN und BIC aus Kto-Nr. und BLZ berechnen."));
-  bank->addWidget(Command18, 2, 2);
-  bank->setRowStretch(6, 1);
+  raster[S::Bankverbindung]->addWidget(Command18, 2, 2);
+  raster[S::Bankverbindung]->setRowStretch(6, 1);
 
-  // 3 "Kursgruppen"
-  auto* gruppen = new QGridLayout(Frame3[3]);
-  gruppen->addWidget(beschriftung(Frame3[3], QStringLiteral("Definieren Sie hier, für welche Kursgruppen bzw. "
-                                                            "Kursarten der Dozent eingesetzt wird.")),
-                     0, 0);
-  TreeView1 = new QTreeWidget(Frame3[3]);
+  QWidget* gruppen = Frame3[S::Kursgruppen];
+  raster[S::Kursgruppen]->addWidget(beschriftung(gruppen, QStringLiteral("Definieren Sie hier, für welche Kursgruppen bzw. "
+                                                                         "Kursarten der Dozent eingesetzt wird.")),
+                                    0, 0);
+  TreeView1 = new QTreeWidget(gruppen);
   TreeView1->setObjectName(QStringLiteral("TreeView1"));
   TreeView1->setHeaderHidden(true);
-  gruppen->addWidget(TreeView1, 1, 0);
-  Command3 = knopf(Frame3[3], QStringLiteral("Command3"), QStringLiteral("..."), QStringLiteral("Zuordnung der Kursgruppen"));
-  gruppen->addWidget(Command3, 1, 1, Qt::AlignTop);
+  raster[S::Kursgruppen]->addWidget(TreeView1, 1, 0);
+  Command3 = knopf(gruppen, QStringLiteral("Command3"), QStringLiteral("..."), QStringLiteral("Zuordnung der Kursgruppen"));
+  raster[S::Kursgruppen]->addWidget(Command3, 1, 1, Qt::AlignTop);
 
-  // 4 "gehaltene Kurse"
-  auto* kurse = new QVBoxLayout(Frame3[4]);
-  ListView1 = new QTreeWidget(Frame3[4]);
+  ListView1 = new QTreeWidget(Frame3[S::Kurse]);
   ListView1->setObjectName(QStringLiteral("ListView1"));
-  kurse->addWidget(ListView1);
-  Command15 = knopf(Frame3[4], QStringLiteral("Command15"), QStringLiteral("&Drucken"));
-  kurse->addWidget(Command15, 0, Qt::AlignRight);
+  raster[S::Kurse]->addWidget(ListView1, 0, 0);
+  Command15 = knopf(Frame3[S::Kurse], QStringLiteral("Command15"), QStringLiteral("&Drucken"));
+  raster[S::Kurse]->addWidget(Command15, 1, 0, Qt::AlignRight);
 
-  // 5 "Sonstiges"
-  auto* sonst = new QGridLayout(Frame3[5]);
-  Combo3 = new QComboBox(Frame3[5]);
-  Combo3->setObjectName(QStringLiteral("Combo3"));
-  Combo3->setEditable(true);
-  Combo3->setInsertPolicy(QComboBox::NoInsert);
-  Dozententasten_einrichten(Combo3, Dozentenfeldart::Briefanrede, markieren);
-  Combo3->lineEdit()->installEventFilter(this);
-  sonst->addWidget(beschriftung(Frame3[5], QStringLiteral("Briefanrede ")), 0, 0);
-  sonst->addWidget(Combo3, 0, 1);
-  const char* sonstnamen[4] = {"Einstellungsdatum ", "Ausbildung / Beruf ", "Bemerkung ", ""};
-  const int sonstlaengen[4] = {10, 30, 50, 50};
-  for (int i = 0; i < 4; ++i) {
-    Text5[i] = zeile(Frame3[5], QStringLiteral("Text5(%1)").arg(i), sonstlaengen[i]);
-    Dozententasten_einrichten(Text5[i], i == 0 ? Dozentenfeldart::Datum : Dozentenfeldart::Text, markieren);
-    Text5[i]->installEventFilter(this);
-    sonst->addWidget(beschriftung(Frame3[5], QString::fromUtf8(sonstnamen[i])), i + 1, 0);
-    sonst->addWidget(Text5[i], i + 1, 1);
-  }
-  sonst->setRowStretch(5, 1);
+  felder_anlegen(S::Sonstiges, raster[S::Sonstiges]);
+  raster[S::Sonstiges]->setRowStretch(5, 1);
+}
 
-  // The course-group dialog over the form.
+// The course-group dialog over the form.
+void Dozenten::zuordnungsdialog_anlegen() {
   Frame2 = new QFrame(this);
   Frame2->setObjectName(QStringLiteral("Frame2"));
   Frame2->setFrameShape(QFrame::Panel);
@@ -259,15 +284,17 @@ void Dozenten::aufbauen() {
   }
   dialog->addWidget(TreeView2, 2, 0, 2, 1);
   dialog->addWidget(TreeView3, 2, 2, 2, 1);
-  Command10[0] = knopf(Frame2, QStringLiteral("Command10(0)"), QStringLiteral(">"));
-  Command10[1] = knopf(Frame2, QStringLiteral("Command10(1)"), QStringLiteral("<"));
-  dialog->addWidget(Command10[0], 2, 1, Qt::AlignBottom);
-  dialog->addWidget(Command10[1], 3, 1, Qt::AlignTop);
+  Command10[Hinzu] = knopf(Frame2, QStringLiteral("Command10(0)"), QStringLiteral(">"));
+  Command10[Weg] = knopf(Frame2, QStringLiteral("Command10(1)"), QStringLiteral("<"));
+  dialog->addWidget(Command10[Hinzu], 2, 1, Qt::AlignBottom);
+  dialog->addWidget(Command10[Weg], 3, 1, Qt::AlignTop);
   Command9 = Befehlsknopf(Frame2, QStringLiteral("Command9"), QStringLiteral("&OK"), 3, QStringLiteral("Picture5"));
   Command8 = Befehlsknopf(Frame2, QStringLiteral("Command8"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture4"));
   dialog->addLayout(Knopfleiste({Command9, Command8}), 4, 0, 1, 3);
   Frame2->hide();
+}
 
+void Dozenten::knoepfe_anlegen(QGridLayout* raster) {
   // Record buttons and outputs.
   Command4 = knopf(this, QStringLiteral("Command4"), QStringLiteral("Än&dern"));
   Command7 = knopf(this, QStringLiteral("Command7"), QStringLiteral("&Neu"));
@@ -279,49 +306,44 @@ void Dozenten::aufbauen() {
   Command16 = knopf(this, QStringLiteral("Command16"), QStringLiteral("Vorlagen"),
                     QStringLiteral("MSWord-Vorlagenverwaltung öffnen und Dokument erstellen"));
 
-  auto* raster = new QGridLayout(this);
-  raster->addWidget(Frame1, 0, 0, 1, 4);
-  raster->addWidget(beschriftung(this, QStringLiteral("Datensatz ID ")), 0, 4);
-  raster->addWidget(Text6, 0, 5);
-  raster->addWidget(beschriftung(this, QStringLiteral("Anrede ")), 1, 0);
-  auto* anrede = new QHBoxLayout;
-  anrede->addWidget(Combo2, 1);
-  anrede->addWidget(Command17);
-  raster->addLayout(anrede, 1, 1);
-  raster->addWidget(Check1, 1, 3);
-  // Row, column and width of each address field; its caption stands left of it.
-  const int platz[9][3] = {{2, 1, 1}, {3, 1, 1}, {4, 1, 1}, {5, 1, 1}, {5, 2, 2}, {2, 3, 1}, {3, 3, 1}, {4, 3, 1}, {6, 1, 3}};
-  for (int i = 0; i < 9; ++i) {
-    if (adressnamen[i][0]) raster->addWidget(beschriftung(this, QString::fromUtf8(adressnamen[i])), platz[i][0], platz[i][1] - 1);
-    raster->addWidget(Text1[i], platz[i][0], platz[i][1], 1, platz[i][2]);
-  }
-  raster->addWidget(TabStrip1, 7, 0, 1, 6);
-  raster->addWidget(seiten_, 8, 0, 1, 6);
   auto* ausgaben = new QHBoxLayout;
   for (QWidget* w : {static_cast<QWidget*>(Command13), static_cast<QWidget*>(Command14), static_cast<QWidget*>(Command16)})
     ausgaben->addWidget(w);
   ausgaben->addStretch(1);
   raster->addLayout(ausgaben, 9, 0, 1, 2);
   raster->addLayout(Knopfleiste({Command4, Command7, Command5, Command6, Command1}), 9, 2, 1, 4);
-  raster->setRowStretch(8, 1);
-  Form_initialisieren(this, 8740, 9100);
+}
 
+void Dozenten::verbinden() {
+  auto markieren = [this] { geaendert(); };
   connect(Combo1, &QComboBox::currentIndexChanged, this, [this](int i) {
     if (i < 0) return;
-    Dozent_ID = Combo1->itemData(i).toLongLong();
+    Dozent_ID = liste_->id(i);
     Fehler_melden([this] { Dozent_anzeigen(Dozent_ID); });
+    // Stepped to an end of what is read: the next block there, once the step is done.
+    if ((i == 0 && liste_->mehr_davor()) || (i + 1 == liste_->rowCount() && liste_->canFetchMore({})))
+      QTimer::singleShot(0, this, [this] { Fehler_melden([this] { liste_erweitern(); }); });
   });
-  connect(Combo2, &QComboBox::activated, this, [this] {
+  // At the top of the open list the rows before it are read; the row shown first stays.
+  connect(Combo1->view()->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int wert) {
+    if (wert != Combo1->view()->verticalScrollBar()->minimum() || !liste_->mehr_davor()) return;
+    Fehler_melden([this] {
+      const QSignalBlocker stumm(Combo1);
+      if (const int n = liste_->davor_laden(); n > 0)
+        Combo1->view()->scrollTo(liste_->index(n, 0), QAbstractItemView::PositionAtTop);
+    });
+  });
+  connect(auswahl(F::Anrede), &QComboBox::activated, this, [this] {
     if (Bearbeitungsmodus) geaendert();
   });
-  connect(Combo3, &QComboBox::activated, this, markieren);
+  connect(auswahl(F::Briefanrede), &QComboBox::activated, this, markieren);
   connect(Command2, &QPushButton::clicked, this, [this] { Fehler_melden([this] { suchen(); }); });
   connect(Command12, &QPushButton::clicked, Frame4, &QWidget::hide);
   connect(Command17, &QPushButton::clicked, this, [this] { Fehler_melden([this] { anrede_loeschen(); }); });
   connect(Command18, &QPushButton::clicked, this, [this] { Fehler_melden([this] { iban_berechnen(); }); });
   connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { zuordnung_oeffnen(); }); });
-  connect(Command10[0], &QPushButton::clicked, this, [this] { Fehler_melden([this] { zuordnen(); }); });
-  connect(Command10[1], &QPushButton::clicked, this, [this] { Fehler_melden([this] { entfernen(); }); });
+  connect(Command10[Hinzu], &QPushButton::clicked, this, [this] { Fehler_melden([this] { zuordnen(); }); });
+  connect(Command10[Weg], &QPushButton::clicked, this, [this] { Fehler_melden([this] { entfernen(); }); });
   connect(Command9, &QPushButton::clicked, this, [this] { Fehler_melden([this] { zuordnung_schliessen(true); }); });
   connect(Command8, &QPushButton::clicked, this, [this] { Fehler_melden([this] { zuordnung_schliessen(false); }); });
   connect(Command4, &QPushButton::clicked, this, [this] { Fehler_melden([this] { aendern(); }); });
@@ -334,23 +356,23 @@ void Dozenten::aufbauen() {
   connect(Command15, &QPushButton::clicked, this, [this] { Fehler_melden([this] { gehaltene_Kurse_drucken(); }); });
   connect(Command16, &QPushButton::clicked, this, [this] { Fehler_melden([this] { vorlagen(); }); });
   connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { Fehler_melden([this] { kurs_oeffnen(); }); });
+}
 
-  // Bound inputs; the salutations, totals and course groups are written in code.
-  for (int i = 0; i < 9; ++i) {
-    static const char* felder[9] = {dz::doz_name,    dz::doz_vorname, dz::doz_strasse, dz::doz_plz,  dz::doz_ort,
-                                    dz::doz_telefon, dz::doz_mobil,   dz::doz_telefax, dz::doz_email};
-    satz_.text(Text1[i], felder[i]);
+// Bound inputs from the table; the salutations and course groups are written by the
+// save, the totals only shown.
+void Dozenten::binden() {
+  for (std::size_t i = 0; i < Dozentenfeldanzahl; ++i) {
+    const Dozentenfeldzeile& z = Dozentenfelder[i];
+    auto* t = static_cast<QLineEdit*>(felder_[i]);
+    switch (z.bindung) {
+    case Dozentenbindung::Text: satz_.text(t, z.datenbankfeld); break;
+    case Dozentenbindung::Datum: satz_.datum(t, z.datenbankfeld, z.nebenfeld); break;
+    case Dozentenbindung::Betrag: satz_.betrag(t, z.datenbankfeld); break;
+    case Dozentenbindung::JaNein: satz_.janein(haken(), z.datenbankfeld); break;
+    case Dozentenbindung::Anzeige:
+    case Dozentenbindung::ImCode: break;
+    }
   }
-  satz_.janein(Check1, dz::doz_intern_extern);
-  static const char* bankfelder[6] = {dz::doz_bank, dz::doz_bankleitzahl, dz::doz_kontonummer, dz::doz_kontoinhaber,
-                                      dz::Doz_BIC, dz::Doz_IBAN};
-  for (int i = 0; i < 6; ++i) satz_.text(Text4[i], bankfelder[i]);
-  satz_.datum(Text5[0], dz::doz_beginndatum, dz::doz_beginndatum_def);
-  satz_.text(Text5[1], dz::doz_ausbildung);
-  satz_.text(Text5[2], dz::doz_bemerkung1);
-  satz_.text(Text5[3], dz::doz_bemerkung2);
-  static const char* satzfelder[4] = {dz::doz_honorar45, dz::doz_honorar60, dz::doz_honorar90, dz::doz_sonst_auslagen};
-  for (int i = 0; i < 4; ++i) satz_.betrag(Text2[i], satzfelder[i]);
 }
 
 void Dozenten::laden() {
@@ -358,12 +380,17 @@ void Dozenten::laden() {
   Filterbedingung = {};
   Bearbeitungsmodus = Neuer_Datensatz = Schliessen_bestaetigt = Aktivierung_uebergehen = false;
   Filtermodus = 0;
+  // The boxes take what their columns hold.
+  for (std::size_t i = 0; i < Dozentenfeldanzahl; ++i)
+    if (auto* t = qobject_cast<QLineEdit*>(felder_[i]))
+      t->setMaxLength(Feldlaenge(Hauptdatenbank(), QString::fromUtf8(dz::tabelle), Dozentenfelder[i].datenbankfeld,
+                                 Dozentenfelder[i].laenge));
   Liste_einrichten();
   Anreden_laden();
   Kursstruktur_aufbauen(TreeView2, bilder_, 0, 0, nullptr);
   TreeView2->clearSelection();
-  Command10[0]->setEnabled(false);
-  Command10[1]->setEnabled(false);
+  Command10[Hinzu]->setEnabled(false);
+  Command10[Weg]->setEnabled(false);
   // Nothing is editable before the open mode says so.
   Form_aktivieren(Dozentenmodus::Pflege, 0);
   geladen_ = true;
@@ -397,8 +424,73 @@ bool Dozenten::aktivieren() {
   return true;
 }
 
+// The list is read around the lecturer (a screen of rows, whatever the size of the
+// table); it is shown, or the first listed one when he is not listed.
 void Dozenten::liste_fuellen(int modus, int64_t id, const Bedingung& bedingung, bool& gefunden) {
-  Dozenten_in_Combo(modus, Dozentenanzahl, id, Combo1, bedingung, gefunden);
+  int zeile = -1;
+  {
+    const QSignalBlocker stumm(Combo1);
+    liste_->bedingung_setzen(modus == 0 ? nullptr : &bedingung);
+    zeile = liste_->laden_bei(id);
+  }
+  gefunden = zeile >= 0;
+  Dozentenanzahl = liste_->rowCount();
+  auswaehlen(gefunden ? zeile : (Dozentenanzahl > 0 ? 0 : -1));
+}
+
+void Dozenten::auswaehlen(int zeile) {
+  {
+    const QSignalBlocker stumm(Combo1);
+    Combo1->setCurrentIndex(zeile);
+  }
+  if (zeile < 0) return;
+  Dozent_ID = liste_->id(zeile);
+  Dozent_anzeigen(Dozent_ID);
+}
+
+// After a save only the saved row changes. Outside what is read, or outside the
+// letter filter, the list is read around him, then without the filter.
+void Dozenten::liste_nach_speichern(int64_t id) {
+  int zeile = -1;
+  if (liste_->gefiltert() == (Filtermodus != 0)) {
+    const QSignalBlocker stumm(Combo1);
+    liste_->zeile_erneuern(id);
+    zeile = liste_->zeile_von(id);
+  }
+  if (zeile >= 0) {
+    Dozentenanzahl = liste_->rowCount();
+    auswaehlen(zeile);
+    return;
+  }
+  bool gefunden = false;
+  liste_fuellen(Filtermodus, id, Filterbedingung, gefunden);
+  if (!gefunden) liste_fuellen(0, id, {}, gefunden);
+}
+
+// After a delete the list shows every lecturer from the first one on: only the row
+// goes when that is what it shows already.
+void Dozenten::liste_nach_loeschen(int64_t id) {
+  if (!liste_->gefiltert() && !liste_->mehr_davor()) {
+    {
+      const QSignalBlocker stumm(Combo1);
+      liste_->zeile_erneuern(id);
+    }
+    if (liste_->rowCount() > 0 || !liste_->canFetchMore({})) {
+      Dozentenanzahl = liste_->rowCount();
+      auswaehlen(Dozentenanzahl > 0 ? 0 : -1);
+      return;
+    }
+  }
+  bool gefunden = false;
+  liste_fuellen(0, 0, {}, gefunden);
+}
+
+void Dozenten::liste_erweitern() {
+  const QSignalBlocker stumm(Combo1);
+  const int i = Combo1->currentIndex();
+  if (i == 0 && liste_->mehr_davor()) liste_->davor_laden();
+  if (i >= 0 && Combo1->currentIndex() + 1 == liste_->rowCount() && liste_->canFetchMore({})) liste_->fetchMore({});
+  Dozentenanzahl = liste_->rowCount();
 }
 
 void Dozenten::schalten(Dozentengruppe gruppe, const std::vector<QWidget*>& felder, int modus, int anzahl) {
@@ -413,11 +505,9 @@ void Dozenten::Form_aktivieren(int modus, int anzahl) {
   if (!Dozenten_Schaltung(G_::Abbrechen, {modus, 5, 0, false})) return;
   schalten(G_::IdFeld, {Text6}, modus, anzahl);
   schalten(G_::Suche, {Combo1, Command2}, modus, anzahl);
-  std::vector<QWidget*> eingaben = {Combo2, Combo3, Check1};
-  for (auto* t : Text1) eingaben.push_back(t);
-  for (auto* t : Text2) eingaben.push_back(t);
-  for (auto* t : Text4) eingaben.push_back(t);
-  for (auto* t : Text5) eingaben.push_back(t);
+  std::vector<QWidget*> eingaben;
+  for (std::size_t i = 0; i < Dozentenfeldanzahl; ++i)
+    if (Dozentenfelder[i].taste != A::Summe) eingaben.push_back(felder_[i]);
   schalten(G_::Eingaben, eingaben, modus, anzahl);
   schalten(G_::Zuordnen, {Command3, Command18}, modus, anzahl);
   schalten(G_::Abbrechen, {Command1}, modus, anzahl);
@@ -450,19 +540,18 @@ void Dozenten::Liste_einrichten() {
 }
 
 void Dozenten::Anreden_laden() {
-  Combo2->clear();
-  Combo2->addItems({QStringLiteral("Frau"), QStringLiteral("Herr")});
-  Combo2->setCurrentIndex(-1);
+  auswahl(F::Anrede)->clear();
+  auswahl(F::Anrede)->addItems({QStringLiteral("Frau"), QStringLiteral("Herr")});
+  auswahl(F::Anrede)->setCurrentIndex(-1);
   const QString auf = G.Platzhalterklammern[1], zu = G.Platzhalterklammern[2];
-  Combo3->clear();
-  Combo3->addItems({QStringLiteral("Liebe/r ") + auf + QStringLiteral("Vorname") + zu + u' ' + auf +
+  auswahl(F::Briefanrede)->clear();
+  auswahl(F::Briefanrede)->addItems({QStringLiteral("Liebe/r ") + auf + QStringLiteral("Vorname") + zu + u' ' + auf +
                         QStringLiteral("Nachname") + zu,
                     QStringLiteral("Liebe/r ") + auf + QStringLiteral("Vorname") + zu,
                     QStringLiteral("Sehr geehrte Damen und Herren")});
-  Combo3->setCurrentIndex(-1);
-  Combo3->setEditText({});
-  for (auto* t : Text2) t->clear();
-  for (auto* t : Text3) t->clear();
+  auswahl(F::Briefanrede)->setCurrentIndex(-1);
+  auswahl(F::Briefanrede)->setEditText({});
+  for (QLineEdit* t : betragsfelder()) t->clear();
   Kursstruktur_Wurzel(TreeView1, bilder_, 0, nullptr);
   ListView1->clear();
 }
@@ -472,19 +561,20 @@ void Dozenten::Dozent_anzeigen(int64_t id) {
   if (!satz_.laden(id)) {
     // Deleted at another workstation since the list was filled: nothing to show.
     Text6->clear();
-    Combo2->setCurrentIndex(-1);
-    Combo3->setEditText({});
-    for (auto* t : Text3) t->clear();
+    auswahl(F::Anrede)->setCurrentIndex(-1);
+    auswahl(F::Briefanrede)->setEditText({});
+    for (QLineEdit* t : betragsfelder(A::Summe)) t->clear();
     Kursstruktur_Wurzel(TreeView1, bilder_, 0, nullptr);
     gehaltene_Kurse(0);
     return;
   }
   Text6->setText(QString::number(id));
-  Combo2->setCurrentIndex(-1);
-  if (!satz_.gelesen_null(dz::doz_anrede)) Combo2->setCurrentIndex(Combo2->findText(satz_.gelesen_text(dz::doz_anrede)));
-  Combo3->setEditText(satz_.gelesen_text(dz::doz_briefanrede));
-  Text3[0]->setText(Betrag_aus_Cent(satz_.gelesen_zahl(dz::doz_gesamt_honorar)));
-  Text3[1]->setText(Betrag_aus_Cent(satz_.gelesen_zahl(dz::doz_gesamt_fahrtkosten)));
+  auswahl(F::Anrede)->setCurrentIndex(-1);
+  if (!satz_.gelesen_null(dz::doz_anrede)) auswahl(F::Anrede)->setCurrentIndex(auswahl(F::Anrede)->findText(satz_.gelesen_text(dz::doz_anrede)));
+  auswahl(F::Briefanrede)->setEditText(satz_.gelesen_text(dz::doz_briefanrede));
+  for (std::size_t i = 0; i < Dozentenfeldanzahl; ++i)
+    if (Dozentenfelder[i].bindung == Dozentenbindung::Anzeige)
+      static_cast<QLineEdit*>(felder_[i])->setText(Betrag_aus_Cent(satz_.gelesen_zahl(Dozentenfelder[i].datenbankfeld)));
   Kursarten_Text = satz_.gelesen_text(dz::doz_kursarten);
   Kursarten_einlesen(TreeView1, TreeView2, Kursarten_zerlegen(Kursarten_Text), false, bilder_);
   gehaltene_Kurse(id);
@@ -510,16 +600,7 @@ void Dozenten::aendern() {
   const int modus = G.Aufrufmodus_Dozenten;
   if (Bearbeitungsmodus || !darf_bearbeiten() || (modus != 0 && modus != 5)) return;
   if (satz_.zustand() != Datensatzbinder::Zustand::Anzeige) return;
-  bool ok = false;
-  QString meldung;
-  Sperre_setzen(G.Benutzername, G.Benutzernummer, Dozent_ID, Bereich::Dozenten, ok, meldung, false);
-  if (!ok) {
-    Meldung(meldung, Kritisch);
-    return;
-  }
-  sperre_ = true;
-  sperre_inhaber_ = G.Benutzername;
-  sperre_platz_ = Rechnername();
+  if (!sperren_.nehmen(Dozent_ID, Bereich::Dozenten)) return;
   // The edit starts from the row as it is stored now.
   Dozent_anzeigen(Dozent_ID);
   if (!satz_.bearbeiten()) {
@@ -529,7 +610,7 @@ void Dozenten::aendern() {
   }
   Bearbeitungsmodus = true;
   Form_aktivieren(Dozentenmodus::Bearbeiten, Dozentenanzahl);
-  Combo2->setFocus();
+  auswahl(F::Anrede)->setFocus();
   Daten_geaendert = false;
 }
 
@@ -539,23 +620,20 @@ void Dozenten::neu() {
   Bearbeitungsmodus = Neuer_Datensatz = true;
   Form_aktivieren(Dozentenmodus::Neu, Dozentenanzahl);
   Anreden_laden();
-  Combo2->setFocus();
+  auswahl(F::Anrede)->setFocus();
   Combo1->setCurrentIndex(-1);
   satz_.neu();
   Text6->clear();
-  for (auto* t : Text2) t->setText(Betrag_formatieren(QStringLiteral("0"), 2));
-  for (auto* t : Text3) t->setText(Betrag_formatieren(QStringLiteral("0"), 2));
+  for (QLineEdit* t : betragsfelder()) t->setText(Betrag_formatieren(QStringLiteral("0"), 2));
   Daten_geaendert = false;
 }
 
 void Dozenten::PlausiKontrolle(int& fehler) {
   Dozenteneingabe e;
-  e.anrede_gewaehlt = Combo2->currentIndex() >= 0;
-  e.briefanrede = Combo3->currentText();
-  for (int i = 0; i < 5; ++i) e.adresse[i] = Text1[i]->text();
-  for (int i = 0; i < 6; ++i) e.bank[i] = Text4[i]->text();
-  e.beginndatum = Text5[0]->text();
-  for (int i = 0; i < 3; ++i) e.honorare[i] = Text2[i]->text();
+  e.anrede_gewaehlt = auswahl(F::Anrede)->currentIndex() >= 0;
+  e.briefanrede = auswahl(F::Briefanrede)->currentText();
+  for (std::size_t i = 0; i < Dozentenfeldanzahl; ++i)
+    if (auto* t = qobject_cast<QLineEdit*>(felder_[i])) e.texte[Dozentenfelder[i].feld] = t->text();
   e.kursgruppenknoten = Knotenanzahl(TreeView1);
   const Dozentenfehler f = Dozent_pruefen(e);
   if (!f.abgelehnt()) return;
@@ -565,33 +643,14 @@ void Dozenten::PlausiKontrolle(int& fehler) {
 
 void Dozenten::fokus(Dozentenfeld feld, int seite) {
   if (seite >= 1 && seite <= 5) TabStrip1->setCurrentIndex(seite - 1);
-  QWidget* ziel = nullptr;
-  switch (feld) {
-  case Dozentenfeld::Keins: return;
-  case Dozentenfeld::Anrede: ziel = Combo2; break;
-  case Dozentenfeld::Name: ziel = Text1[0]; break;
-  case Dozentenfeld::Vorname: ziel = Text1[1]; break;
-  case Dozentenfeld::Strasse: ziel = Text1[2]; break;
-  case Dozentenfeld::PLZ: ziel = Text1[3]; break;
-  case Dozentenfeld::Ort: ziel = Text1[4]; break;
-  case Dozentenfeld::Bank: ziel = Text4[0]; break;
-  case Dozentenfeld::BLZ: ziel = Text4[1]; break;
-  case Dozentenfeld::Konto: ziel = Text4[2]; break;
-  case Dozentenfeld::Inhaber: ziel = Text4[3]; break;
-  case Dozentenfeld::BIC: ziel = Text4[4]; break;
-  case Dozentenfeld::IBAN: ziel = Text4[5]; break;
-  case Dozentenfeld::Beginndatum: ziel = Text5[0]; break;
-  case Dozentenfeld::Honorar45: ziel = Text2[0]; break;
-  case Dozentenfeld::Honorar60: ziel = Text2[1]; break;
-  case Dozentenfeld::Honorar90: ziel = Text2[2]; break;
-  case Dozentenfeld::Kursgruppen: ziel = TreeView1; break;
-  }
+  if (feld == Dozentenfeld::Keins) return;
+  QWidget* ziel = feld == Dozentenfeld::Kursgruppen ? static_cast<QWidget*>(TreeView1) : this->feld(feld);
   ziel->setFocus();
 }
 
 void Dozenten::seite_zeigen(QWidget* feld) {
-  for (int i = 1; i <= 5; ++i)
-    if (Frame3[i]->isAncestorOf(feld)) TabStrip1->setCurrentIndex(i - 1);
+  for (int i = 0; i < Seitenzahl; ++i)
+    if (Frame3[i]->isAncestorOf(feld)) TabStrip1->setCurrentIndex(i);
   feld->setFocus();
 }
 
@@ -612,8 +671,8 @@ void Dozenten::speichern() {
     return;
   }
   const Datensatzbinder::Feldwerte werte = {
-      {QString::fromUtf8(dz::doz_anrede), Wert(Combo2->currentIndex() >= 0 ? Combo2->currentText() : QString())},
-      {QString::fromUtf8(dz::doz_briefanrede), Wert(Feldlaenge_begrenzen(Combo3->currentText(), dz::doz_briefanrede))},
+      {QString::fromUtf8(dz::doz_anrede), Wert(auswahl(F::Anrede)->currentIndex() >= 0 ? auswahl(F::Anrede)->currentText() : QString())},
+      {QString::fromUtf8(dz::doz_briefanrede), Wert(Feldlaenge_begrenzen(auswahl(F::Briefanrede)->currentText(), dz::doz_briefanrede))},
       {QString::fromUtf8(dz::doz_kursarten), Wert(text)},
   };
   int64_t id = 0;
@@ -630,10 +689,7 @@ void Dozenten::speichern() {
   sperre_freigeben();
   // A new lecturer is shown as saved.
   Dozent_ID = id;
-  bool gefunden = false;
-  liste_fuellen(Filtermodus, Dozent_ID, Filterbedingung, gefunden);
-  // Outside the letter filter, the list shows all lecturers, as the id jump does.
-  if (!gefunden) liste_fuellen(0, Dozent_ID, {}, gefunden);
+  liste_nach_speichern(id);
   Form_aktivieren(G.Aufrufmodus_Dozenten, Dozentenanzahl);
 }
 
@@ -654,8 +710,7 @@ void Dozenten::loeschen() {
   satz_.laden(0);
   Anreden_laden();
   Text6->clear();
-  bool gefunden = false;
-  liste_fuellen(0, 0, {}, gefunden);
+  liste_nach_loeschen(Dozent_ID);
   Form_aktivieren(Dozentenmodus::Pflege, Dozentenanzahl);
 }
 
@@ -678,7 +733,12 @@ void Dozenten::abbrechen() {
     Dozent_anzeigen(Dozent_ID);
   } else if (G.Aufrufmodus_Dozenten != -1) {
     G.Aufrufmodus_Dozenten = 0;
-    Combo1->setCurrentIndex(Combo1->count() > 0 ? 0 : -1);
+    if (liste_->mehr_davor()) {
+      bool gefunden = false;
+      liste_fuellen(Filtermodus, 0, Filterbedingung, gefunden);
+    } else {
+      auswaehlen(liste_->rowCount() > 0 ? 0 : -1);
+    }
     Form_aktivieren(G.Aufrufmodus_Dozenten, Dozentenanzahl);
   } else {
     Schliessen_bestaetigt = true;
@@ -702,12 +762,8 @@ void Dozenten::done(int ergebnis) {
   QDialog::done(ergebnis);
 }
 
-void Dozenten::sperre_freigeben() {
-  if (!sperre_) return;
-  // Only the lecturer lock: a course form that opened this one keeps its own.
-  Sperre_aufheben(sperre_inhaber_, G.Benutzernummer, Bereich::Dozenten, sperre_platz_);
-  sperre_ = false;
-}
+// Only the lecturer lock: a course form that opened this one keeps its own.
+void Dozenten::sperre_freigeben() { sperren_.freigeben(); }
 
 void Dozenten::zuordnung_oeffnen() {
   if (!Bearbeitungsmodus) return;
@@ -782,9 +838,9 @@ void Dozenten::springen() {
 }
 
 void Dozenten::anrede_loeschen() {
-  if (!Bearbeitungsmodus || Combo2->currentIndex() < 0) return;
+  if (!Bearbeitungsmodus || auswahl(F::Anrede)->currentIndex() < 0) return;
   if (Meldung(QStringLiteral("Möchten Sie die eingestellte Anrede löschen?"), Frage + JaNein) != AntwortJa) return;
-  Combo2->setCurrentIndex(-1);
+  auswahl(F::Anrede)->setCurrentIndex(-1);
   geaendert();
 }
 
@@ -796,10 +852,10 @@ void Dozenten::iban_berechnen() {
     return;
   Bankdaten_bereitstellen();
   QString bic, iban;
-  const int ergebnis = IBAN_berechnen(Text4[1]->text(), Text4[2]->text(), bic, iban);
+  const int ergebnis = IBAN_berechnen(textfeld(F::BLZ)->text(), textfeld(F::Konto)->text(), bic, iban);
   if (ergebnis == Bank_OK || ergebnis == Bank_IBAN_pruefen) {
-    Text4[5]->setText(iban.left(22));
-    Text4[4]->setText(bic.left(11));
+    textfeld(F::IBAN)->setText(iban.left(22));
+    textfeld(F::BIC)->setText(bic.left(11));
     geaendert();
     if (ergebnis == Bank_IBAN_pruefen)
       Meldung(QStringLiteral("IBAN und BIC konnten gebildet werden, müssen jedoch überprüft werden, da die "
@@ -827,7 +883,7 @@ void Dozenten::stammblatt() {
                             [id](int& status) { Dozentenstammblatt_drucken(id, status); });
 }
 
-void Dozenten::mail() { Mail_an_Person(Text1[8]->text()); }
+void Dozenten::mail() { Mail_an_Person(textfeld(F::Email)->text()); }
 
 void Dozenten::vorlagen() {
   // The list is reloaded on return.
@@ -855,26 +911,26 @@ bool Dozenten::eventFilter(QObject* o, QEvent* e) {
   const Qt::FocusReason grund = static_cast<QFocusEvent*>(e)->reason();
   if (o == TreeView2 || o == TreeView3) {
     if (hinein) {
-      Command10[0]->setEnabled(o == TreeView2);
-      Command10[1]->setEnabled(o == TreeView3);
+      Command10[Hinzu]->setEnabled(o == TreeView2);
+      Command10[Weg]->setEnabled(o == TreeView3);
     }
     return false;
   }
-  if (o == Check1) {
-    Label5[0]->setVisible(hinein);
-    Label5[1]->setVisible(hinein);
+  if (o == haken()) {
+    Label5[Links]->setVisible(hinein);
+    Label5[Rechts]->setVisible(hinein);
     if (hinein) {
-      const QRect r = Check1->geometry();
-      Label5[0]->move(r.left() - Pixel(200), r.top());
-      Label5[1]->move(r.right() + Pixel(300), r.top());
-      Label5[0]->raise();
-      Label5[1]->raise();
+      const QRect r = haken()->geometry();
+      Label5[Links]->move(r.left() - Pixel(200), r.top());
+      Label5[Rechts]->move(r.right() + Pixel(300), r.top());
+      Label5[Links]->raise();
+      Label5[Rechts]->raise();
     }
     return false;
   }
   auto* feld = qobject_cast<QLineEdit*>(o);
   if (!feld) return false;
-  const bool betrag = std::find(Text2.begin(), Text2.end(), feld) != Text2.end();
+  const bool betrag = ist_betrag(feld);
   if (hinein) {
     if (betrag && !feld->isReadOnly()) {
       QString t = feld->text();
@@ -887,7 +943,7 @@ bool Dozenten::eventFilter(QObject* o, QEvent* e) {
   if (grund == Qt::ActiveWindowFocusReason || grund == Qt::PopupFocusReason) return false;
   if (betrag) {
     if (Bearbeitungsmodus) feld->setText(Betrag_formatieren(feld->text(), 2));
-  } else if (feld == Text5[0] && !feld->text().isEmpty() && Bearbeitungsmodus) {
+  } else if (feld == textfeld(F::Beginndatum) && !feld->text().isEmpty() && Bearbeitungsmodus) {
     QString kopie = feld->text(), norm;
     if (Datum_pruefen(kopie, norm)) {
       feld->setText(norm);

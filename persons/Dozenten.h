@@ -2,6 +2,8 @@
 #include "core/Datensatzbinder.h"
 #include "core/Fenster.h"
 #include "core/Listenfueller.h"
+#include "core/Sperrensatz.h"
+#include "persons/Dozentenfelder.h"
 
 #include <QDialog>
 #include <QIcon>
@@ -9,11 +11,13 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -24,7 +28,7 @@ class QTreeWidget;
 
 namespace velkaro {
 
-enum class Dozentenfeld;
+class Dozentenlistenmodell;
 enum class Dozentengruppe;
 
 // The lecturer form "Dozenten": address, bank data, fee rates, the course groups the
@@ -48,10 +52,11 @@ public:
   bool neuer_datensatz() const { return Neuer_Datensatz; }
   bool daten_geaendert() const { return Daten_geaendert; }
   int64_t dozent_id() const { return Dozent_ID; }
+  // Rows the list holds now (read lazily): above 0 when lecturers are listed.
   int dozentenanzahl() const { return Dozentenanzahl; }
   const QString& kursarten_text() const { return Kursarten_Text; }
   // Whether this form holds the lock of the edited lecturer.
-  bool sperre_gehalten() const { return sperre_; }
+  bool sperre_gehalten() const { return !sperren_.leer(); }
 
 protected:
   void reject() override;
@@ -59,12 +64,33 @@ protected:
   bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+  // The control of a field, as a box, a choice or the check box.
+  QWidget* feld(Dozentenfeld f) const;
+  QLineEdit* textfeld(Dozentenfeld f) const;
+  QComboBox* auswahl(Dozentenfeld f) const;
+  QCheckBox* haken() const;
+  // The amount boxes (rates and totals), or those of one kind.
+  std::vector<QLineEdit*> betragsfelder(std::optional<Dozentenfeldart> art = std::nullopt) const;
+  bool ist_betrag(const QObject* o) const;
+
   void aufbauen();
+  void suchleiste_anlegen();
+  QWidget* steuerelement_anlegen(QWidget* eltern, const Dozentenfeldzeile& z);
+  void felder_anlegen(int seite, QGridLayout* raster);
+  void seiten_anlegen();
+  void zuordnungsdialog_anlegen();
+  void knoepfe_anlegen(QGridLayout* raster);
+  void verbinden();
+  void binden();
   void laden();
   void Liste_einrichten();
   void Anreden_laden();
   void gehaltene_Kurse(int64_t id);
   void liste_fuellen(int modus, int64_t id, const Bedingung& bedingung, bool& gefunden);
+  void liste_nach_speichern(int64_t id);
+  void liste_nach_loeschen(int64_t id);
+  void liste_erweitern();
+  void auswaehlen(int zeile);
   void schalten(Dozentengruppe gruppe, const std::vector<QWidget*>& felder, int modus, int anzahl);
 
   void aendern();
@@ -97,24 +123,19 @@ private:
 
   QGroupBox* Frame1;
   QComboBox* Combo1;
+  Dozentenlistenmodell* liste_;
   QPushButton* Command2;
   QGroupBox* Frame4;
   std::array<QPushButton*, 30> Command11{};
   QPushButton* Command12;
   QLineEdit* Text6;
-  QComboBox* Combo2;
   QPushButton* Command17;
-  QComboBox* Combo3;
-  std::array<QLineEdit*, 9> Text1{};
-  QCheckBox* Check1;
+  // The controls of the field table, row by row.
+  std::array<QWidget*, Dozentenfeldanzahl> felder_{};
   std::array<QLabel*, 2> Label5{};
-  std::array<QLineEdit*, 4> Text2{};
-  std::array<QLineEdit*, 2> Text3{};
-  std::array<QLineEdit*, 6> Text4{};
-  std::array<QLineEdit*, 4> Text5{};
   QTabBar* TabStrip1;
   QStackedWidget* seiten_;
-  std::array<QWidget*, 6> Frame3{};  // 1..5
+  std::array<QWidget*, 5> Frame3{};  // by Dozentenseite, named "Frame3(1)".."Frame3(5)"
   QTreeWidget* TreeView1;
   QTreeWidget* TreeView2;
   QTreeWidget* TreeView3;
@@ -147,10 +168,8 @@ private:
   int Dozentenanzahl = 0;
   int64_t Dozent_ID = 0;
   void gehaltene_Kurse_drucken();
-  // The lock as it was taken: the holder and the workstation it was taken at.
-  bool sperre_ = false;
-  QString sperre_inhaber_;
-  QString sperre_platz_;
+  // The lecturer lock while a lecturer is edited.
+  Sperrensatz sperren_;
 };
 
 } // namespace velkaro

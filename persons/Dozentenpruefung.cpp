@@ -11,64 +11,79 @@
 namespace velkaro {
 
 namespace {
-Dozentenfehler fehler(const QString& meldung, Dozentenfeld feld, int seite = 0) {
+using F = Dozentenfeld;
+
+// A refusal focuses the field on its page.
+Dozentenfehler bei(Dozentenfeld feld) { return {feld, Dozentenfeld_Seite(feld)}; }
+
+Dozentenfehler fehler(const QString& meldung, Dozentenfeld feld) {
   Meldung(meldung, Kritisch);
-  return {feld, seite};
+  return bei(feld);
 }
 
 bool gefragt_ja(const QString& frage) { return Meldung(frage, Frage + JaNein) == AntwortJa; }
 } // namespace
 
+QString Dozenteneingabe::text(Dozentenfeld feld) const {
+  const auto it = texte.find(feld);
+  return it == texte.end() ? QString() : it->second;
+}
+
 Dozentenfehler Dozent_pruefen(const Dozenteneingabe& e) {
   if (!e.anrede_gewaehlt && e.briefanrede.isEmpty())
     return fehler(QStringLiteral("Bitte definieren Sie die Personenanrede oder zumindest die Briefanrede."),
-                  Dozentenfeld::Anrede);
-  const auto& a = e.adresse;
-  if (a[0].isEmpty()) return fehler(QStringLiteral("Der Nachname des Dozenten muss erfasst werden."), Dozentenfeld::Name);
-  if (a[1].isEmpty()) return fehler(QStringLiteral("Der Vorname des Dozenten muss erfasst werden."), Dozentenfeld::Vorname);
-  if (a[2].isEmpty()) return fehler(QStringLiteral("Die Strasse der Anschrift muss erfasst werden."), Dozentenfeld::Strasse);
-  if (a[3].isEmpty()) return fehler(QStringLiteral("Die Postleitzahl der Anschrift muss erfasst werden."), Dozentenfeld::PLZ);
-  if (a[3].size() != 5) return fehler(QStringLiteral("Die Postleitzahl ist nicht korrekt erfasst."), Dozentenfeld::PLZ);
-  if (a[4].isEmpty()) return fehler(QStringLiteral("Der Ort der Anschrift muss erfasst werden."), Dozentenfeld::Ort);
+                  F::Anrede);
+  // Each address field must be filled, in the order of the form.
+  static const struct {
+    Dozentenfeld feld;
+    const char* meldung;
+  } pflicht[] = {{F::Name, "Der Nachname des Dozenten muss erfasst werden."},
+                 {F::Vorname, "Der Vorname des Dozenten muss erfasst werden."},
+                 {F::Strasse, "Die Strasse der Anschrift muss erfasst werden."},
+                 {F::PLZ, "Die Postleitzahl der Anschrift muss erfasst werden."},
+                 {F::Ort, "Der Ort der Anschrift muss erfasst werden."}};
+  for (const auto& p : pflicht) {
+    if (e.text(p.feld).isEmpty()) return fehler(QString::fromUtf8(p.meldung), p.feld);
+    if (p.feld == F::PLZ && e.text(F::PLZ).size() != 5)
+      return fehler(QStringLiteral("Die Postleitzahl ist nicht korrekt erfasst."), F::PLZ);
+  }
 
-  const auto& b = e.bank;
-  if (std::any_of(b.begin(), b.end(), [](const QString& t) { return !t.isEmpty(); })) {
-    if (b[0].isEmpty())
-      return fehler(QStringLiteral("Die Bank der Bankverbindung des Dozenten muss erfasst werden."), Dozentenfeld::Bank, 2);
-    if (b[3].isEmpty())
-      return fehler(QStringLiteral("Der Kontoinhaber der Bankverbindung des Dozenten muss erfasst werden."),
-                    Dozentenfeld::Inhaber, 2);
-    switch (Bankdaten_pruefen(b[0], b[1], b[2], true, b[5], b[4], b[3])) {
-    case -1: return {Dozentenfeld::Bank, 2};
-    case -2: return {Dozentenfeld::BLZ, 2};
-    case -3: return {Dozentenfeld::Konto, 2};
-    case -4: return {Dozentenfeld::BIC, 2};
-    case -6: return {Dozentenfeld::Inhaber, 2};
+  const Dozentenfeld bankfelder[] = {F::Bank, F::BLZ, F::Konto, F::Inhaber, F::BIC, F::IBAN};
+  if (std::any_of(std::begin(bankfelder), std::end(bankfelder), [&e](F f) { return !e.text(f).isEmpty(); })) {
+    if (e.text(F::Bank).isEmpty())
+      return fehler(QStringLiteral("Die Bank der Bankverbindung des Dozenten muss erfasst werden."), F::Bank);
+    if (e.text(F::Inhaber).isEmpty())
+      return fehler(QStringLiteral("Der Kontoinhaber der Bankverbindung des Dozenten muss erfasst werden."), F::Inhaber);
+    switch (Bankdaten_pruefen(e.text(F::Bank), e.text(F::BLZ), e.text(F::Konto), true, e.text(F::IBAN), e.text(F::BIC),
+                              e.text(F::Inhaber))) {
+    case -1: return bei(F::Bank);
+    case -2: return bei(F::BLZ);
+    case -3: return bei(F::Konto);
+    case -4: return bei(F::BIC);
+    case -6: return bei(F::Inhaber);
     default: break;
     }
   }
 
-  if (!e.beginndatum.isEmpty()) {
-    QString kopie = e.beginndatum, norm;
-    if (!Datum_pruefen(kopie, norm)) return fehler(G.Meldung_Datumsfehler, Dozentenfeld::Beginndatum, 5);
-  }
+  if (QString kopie = e.text(F::Beginndatum), norm; !kopie.isEmpty() && !Datum_pruefen(kopie, norm))
+    return fehler(G.Meldung_Datumsfehler, F::Beginndatum);
 
   // A rate that is no amount would fail the save; it is named here, on its page.
   int64_t summe = 0;
-  for (int i = 0; i < 3; ++i) {
-    const std::optional<int64_t> cent = Honorar_in_Cent(e.honorare[i]);
+  for (F f : {F::Honorar45, F::Honorar60, F::Honorar90}) {
+    const std::optional<int64_t> cent = Honorar_in_Cent(e.text(f));
     if (!cent)
       return fehler(QStringLiteral("Sie haben den Betrag nicht korrekt erfaßt. Bitte geben Sie den Betrag mit "
                                    "Dezimalkomma ein."),
-                    static_cast<Dozentenfeld>(static_cast<int>(Dozentenfeld::Honorar45) + i), 1);
+                    f);
     summe += *cent;
   }
   if (summe == 0 && !gefragt_ja(QStringLiteral("Sie haben keine Regelhonorare erfaßt, ist das korrekt?")))
-    return {Dozentenfeld::Honorar45, 1};
+    return bei(F::Honorar45);
 
   if (e.kursgruppenknoten < 2 &&
       !gefragt_ja(QStringLiteral("Dem Dozenten wurden keine Kursgruppen zugeordnet, ist das korrekt?")))
-    return {Dozentenfeld::Kursgruppen, 3};
+    return bei(F::Kursgruppen);
   return {};
 }
 

@@ -1,6 +1,8 @@
 #pragma once
+#include "persons/Dozentenfelder.h"
+
 #include <QString>
-#include <array>
+#include <map>
 
 namespace velkaro {
 
@@ -9,19 +11,13 @@ namespace velkaro {
 struct Dozenteneingabe {
   bool anrede_gewaehlt = false;
   QString briefanrede;
-  std::array<QString, 5> adresse;  // last name, first name, street, postcode, town
-  std::array<QString, 6> bank;     // bank, bank code, account, holder, BIC, IBAN
-  QString beginndatum;
-  std::array<QString, 3> honorare;  // per 45, 60, 90 minutes
-  int kursgruppenknoten = 1;        // nodes of the assignment tree, root included
+  std::map<Dozentenfeld, QString> texte;  // the boxes' texts by field; a missing one is empty
+  int kursgruppenknoten = 1;              // nodes of the assignment tree, root included
+  QString text(Dozentenfeld feld) const;
 };
 
 // The field that gets the focus after a refusal, and the tab page it stands on
 // (0: outside the tab strip; 1 "Honorare" .. 5 "Sonstiges").
-enum class Dozentenfeld {
-  Keins, Anrede, Name, Vorname, Strasse, PLZ, Ort,
-  Bank, BLZ, Konto, Inhaber, BIC, IBAN, Beginndatum, Honorar45, Honorar60, Honorar90, Kursgruppen,
-};
 struct Dozentenfehler {
   Dozentenfeld feld = Dozentenfeld::Keins;
   int seite = 0;

@@ -510,6 +510,13 @@ bool aktualisierung_gescheitert(const QString& datenbank, const std::exception& 
   return false;
 }
 
+// The lecturer form reads its list by name a screen at a time, through this index.
+void dozentennamen_indizieren(Datenbank& db) {
+  const auto tabelle = tabellenname(db, QStringLiteral("dozent"));
+  if (!tabelle || !finden(felder(db, *tabelle), QStringLiteral("doz_name"))) return;
+  db.skript(QStringLiteral("CREATE INDEX IF NOT EXISTS [dozent_name] ON %1 ([doz_name]);").arg(klammern(*tabelle)));
+}
+
 } // namespace
 
 void Aktualisierung_Eingriff_setzen(std::function<void(const QString&, int)> e) { eingriff() = std::move(e); }
@@ -530,6 +537,8 @@ bool Datenbank_aktualisieren(const QString& datenbank, const QString& passwort, 
       teilnahmen_eindeutig(*db);
       schritt(datenbank, ++n);
       lastschriftlauf_vermerken(*db);
+      schritt(datenbank, ++n);
+      dozentennamen_indizieren(*db);
       schritt(datenbank, ++n);
       db->skript(QStringLiteral("PRAGMA user_version = %1;").arg(version));
       t.bestaetigen();

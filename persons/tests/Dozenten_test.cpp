@@ -7,6 +7,7 @@
 #include "core/Global.h"
 #include "core/Listenfueller.h"
 #include "core/Sperren.h"
+#include "core/tests/support/Kindprozess.h"
 #include "core/tests/support/Testinstallation.h"
 #include "output/Ausgabe.h"
 #include "output/tests/Berichtshilfe.h"
@@ -14,19 +15,24 @@
 #include "persons/Dozentenkursarten.h"
 #include "persons/Dozentenpruefung.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sqlite3.h>
 
 using namespace velkaro;
 
@@ -519,9 +525,9 @@ TEST_F(DozentenTest, PruefungInIhrerReihenfolge) {
   auto gut = [] {
     Dozenteneingabe e;
     e.anrede_gewaehlt = true;
-    e.adresse = {QStringLiteral("Weber"), QStringLiteral("Eva"), QStringLiteral("Weg 1"), QStringLiteral("79539"),
-                 QStringLiteral("Lörrach")};
-    e.honorare = {QStringLiteral("45,00"), QString(), QString()};
+    e.texte = {{Dozentenfeld::Name, QStringLiteral("Weber")}, {Dozentenfeld::Vorname, QStringLiteral("Eva")},
+               {Dozentenfeld::Strasse, QStringLiteral("Weg 1")}, {Dozentenfeld::PLZ, QStringLiteral("79539")},
+               {Dozentenfeld::Ort, QStringLiteral("Lörrach")}, {Dozentenfeld::Honorar45, QStringLiteral("45,00")}};
     e.kursgruppenknoten = 3;
     return e;
   };
@@ -536,24 +542,24 @@ TEST_F(DozentenTest, PruefungInIhrerReihenfolge) {
   const Fall faelle[] = {
       {"nichts", [](Dozenteneingabe&) {}, {}, Dozentenfeld::Keins, 0, nullptr},
       {"nur Briefanrede", [](Dozenteneingabe& e) { e.anrede_gewaehlt = false; e.briefanrede = QStringLiteral("Liebe Eva"); }, {}, Dozentenfeld::Keins, 0, nullptr},
-      {"keine Anrede vor dem Namen", [](Dozenteneingabe& e) { e.anrede_gewaehlt = false; e.adresse[0].clear(); }, {}, Dozentenfeld::Anrede, 0,
+      {"keine Anrede vor dem Namen", [](Dozenteneingabe& e) { e.anrede_gewaehlt = false; e.texte[Dozentenfeld::Name].clear(); }, {}, Dozentenfeld::Anrede, 0,
        "Bitte definieren Sie die Personenanrede oder zumindest die Briefanrede."},
-      {"Nachname aus Blanks", [](Dozenteneingabe& e) { e.adresse[0] = QStringLiteral("  "); }, {}, Dozentenfeld::Keins, 0, nullptr},
-      {"Vorname", [](Dozenteneingabe& e) { e.adresse[1].clear(); }, {}, Dozentenfeld::Vorname, 0, "Der Vorname des Dozenten muss erfasst werden."},
-      {"PLZ vierstellig", [](Dozenteneingabe& e) { e.adresse[3] = QStringLiteral("7953"); }, {}, Dozentenfeld::PLZ, 0, "Die Postleitzahl ist nicht korrekt erfasst."},
-      {"Ort", [](Dozenteneingabe& e) { e.adresse[4].clear(); }, {}, Dozentenfeld::Ort, 0, "Der Ort der Anschrift muss erfasst werden."},
-      {"nur IBAN", [](Dozenteneingabe& e) { e.bank[5] = QStringLiteral("DE89370400440532013000"); }, {}, Dozentenfeld::Bank, 2,
+      {"Nachname aus Blanks", [](Dozenteneingabe& e) { e.texte[Dozentenfeld::Name] = QStringLiteral("  "); }, {}, Dozentenfeld::Keins, 0, nullptr},
+      {"Vorname", [](Dozenteneingabe& e) { e.texte[Dozentenfeld::Vorname].clear(); }, {}, Dozentenfeld::Vorname, 0, "Der Vorname des Dozenten muss erfasst werden."},
+      {"PLZ vierstellig", [](Dozenteneingabe& e) { e.texte[Dozentenfeld::PLZ] = QStringLiteral("7953"); }, {}, Dozentenfeld::PLZ, 0, "Die Postleitzahl ist nicht korrekt erfasst."},
+      {"Ort", [](Dozenteneingabe& e) { e.texte[Dozentenfeld::Ort].clear(); }, {}, Dozentenfeld::Ort, 0, "Der Ort der Anschrift muss erfasst werden."},
+      {"nur IBAN", [](Dozenteneingabe& e) { e.texte[Dozentenfeld::IBAN] = QStringLiteral("DE89370400440532013000"); }, {}, Dozentenfeld::Bank, 2,
        "Die Bank der Bankverbindung des Dozenten muss erfasst werden."},
-      {"IBAN und Bank", [](Dozenteneingabe& e) { e.bank[5] = QStringLiteral("DE89370400440532013000"); e.bank[0] = QStringLiteral("Commerzbank"); }, {},
+      {"IBAN und Bank", [](Dozenteneingabe& e) { e.texte[Dozentenfeld::IBAN] = QStringLiteral("DE89370400440532013000"); e.texte[Dozentenfeld::Bank] = QStringLiteral("Commerzbank"); }, {},
        Dozentenfeld::Inhaber, 2, "Der Kontoinhaber der Bankverbindung des Dozenten muss erfasst werden."},
-      {"falsche IBAN", [](Dozenteneingabe& e) { e.bank = {QStringLiteral("Commerzbank"), {}, {}, QStringLiteral("Eva Weber"), QStringLiteral("COBADEFFXXX"), QStringLiteral("DE89370400440532013001")}; },
+      {"falsche IBAN", [](Dozenteneingabe& e) { e.texte.insert({{Dozentenfeld::Bank, QStringLiteral("Commerzbank")}, {Dozentenfeld::Inhaber, QStringLiteral("Eva Weber")}, {Dozentenfeld::BIC, QStringLiteral("COBADEFFXXX")}, {Dozentenfeld::IBAN, QStringLiteral("DE89370400440532013001")}}); },
        {}, Dozentenfeld::BLZ, 2, nullptr},
-      {"31. Februar", [](Dozenteneingabe& e) { e.beginndatum = QStringLiteral("31.02.2020"); }, {}, Dozentenfeld::Beginndatum, 5,
+      {"31. Februar", [](Dozenteneingabe& e) { e.texte[Dozentenfeld::Beginndatum] = QStringLiteral("31.02.2020"); }, {}, Dozentenfeld::Beginndatum, 5,
        "Sie haben das Datum nicht korrekt erfaßt. Bitte nehmen Sie Ihre Eingabe im Format TT.MM.JJJJ vor."},
-      {"Honorar kein Betrag", [](Dozenteneingabe& e) { e.honorare[1] = QStringLiteral("4x"); }, {}, Dozentenfeld::Honorar60, 1, nullptr},
-      {"keine Honorare, Nein", [](Dozenteneingabe& e) { e.honorare = {QStringLiteral("0,00"), QString(), QStringLiteral("0,00")}; }, {AntwortNein},
+      {"Honorar kein Betrag", [](Dozenteneingabe& e) { e.texte[Dozentenfeld::Honorar60] = QStringLiteral("4x"); }, {}, Dozentenfeld::Honorar60, 1, nullptr},
+      {"keine Honorare, Nein", [](Dozenteneingabe& e) { e.texte[Dozentenfeld::Honorar45] = QStringLiteral("0,00"); e.texte[Dozentenfeld::Honorar90] = QStringLiteral("0,00"); }, {AntwortNein},
        Dozentenfeld::Honorar45, 1, "Sie haben keine Regelhonorare erfaßt, ist das korrekt?"},
-      {"keine Honorare und Gruppen, zweimal Ja", [](Dozenteneingabe& e) { e.honorare = {}; e.kursgruppenknoten = 1; }, {AntwortJa, AntwortJa},
+      {"keine Honorare und Gruppen, zweimal Ja", [](Dozenteneingabe& e) { e.texte.erase(Dozentenfeld::Honorar45); e.kursgruppenknoten = 1; }, {AntwortJa, AntwortJa},
        Dozentenfeld::Keins, 0, "Sie haben keine Regelhonorare erfaßt, ist das korrekt?"},
       {"keine Gruppen, Nein", [](Dozenteneingabe& e) { e.kursgruppenknoten = 1; }, {AntwortNein}, Dozentenfeld::Kursgruppen, 3,
        "Dem Dozenten wurden keine Kursgruppen zugeordnet, ist das korrekt?"},
@@ -713,6 +719,259 @@ TEST_F(DozentenTest, GehalteneKurseDrucken) {
   EXPECT_TRUE(s.contains(QStringLiteral("Weber, Eva")));
   EXPECT_TRUE(s.contains(QStringLiteral("Englisch")));
   Druck_in_PDF_umleiten({});
+}
+
+// A stock of lecturers: names repeat (the id orders them then), every 37th has none.
+void Dozenten_anlegen(int anzahl) {
+  Datenbank& db = Hauptdatenbank();
+  Transaktion t(db);
+  for (int i = 1; i <= anzahl; ++i)
+    db.ausfuehren(QStringLiteral("insert into [dozent] ([doz_id], [doz_name], [doz_vorname]) values (?, ?, 'Eva');"),
+                  {zahl(i), i % 37 == 0 ? Wert() : Wert(QStringLiteral("Name%1").arg((i * 7919) % (anzahl / 2 + 1), 5, 10, QChar(u'0')))});
+  t.bestaetigen();
+}
+
+std::vector<int64_t> reihenfolge(const QString& bedingung = {}) {
+  std::vector<int64_t> ids;
+  Abfrage q(Hauptdatenbank(), QStringLiteral("select [doz_id] from [dozent] %1 order by [doz_name], [doz_id];").arg(bedingung));
+  while (q.naechste()) ids.push_back(q.zahl(0));
+  return ids;
+}
+
+// Every row the model reaches by reading on at both ends, in its order.
+std::vector<int64_t> alle(Dozentenlistenmodell& m) {
+  while (m.davor_laden() > 0) {
+  }
+  while (m.canFetchMore({})) m.fetchMore({});
+  std::vector<int64_t> ids;
+  for (int i = 0; i < m.rowCount(); ++i) ids.push_back(m.id(i));
+  return ids;
+}
+
+// What the engine does for the program's connection meanwhile: the rows it hands
+// out and the steps of its machine (a table scan takes one or more per row).
+class Lesezaehler {
+public:
+  Lesezaehler() : db_(Hauptdatenbank().roh()) {
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db_, nullptr); st; st = sqlite3_next_stmt(db_, st))
+      sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 1);
+    sqlite3_trace_v2(db_, SQLITE_TRACE_ROW | SQLITE_TRACE_PROFILE, &melden, this);
+  }
+  ~Lesezaehler() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+  int64_t zeilen = 0, schritte = 0;
+
+private:
+  static int melden(unsigned art, void* selbst, void* st, void*) {
+    auto* z = static_cast<Lesezaehler*>(selbst);
+    if (art == SQLITE_TRACE_ROW) ++z->zeilen;
+    else z->schritte += sqlite3_stmt_status(static_cast<sqlite3_stmt*>(st), SQLITE_STMTSTATUS_VM_STEP, 1);
+    return 0;
+  }
+  sqlite3* db_;
+};
+
+TEST_F(DozentenTest, ListeLiestBlockweiseVonJederStelleUndImFilter) {
+  Dozenten_anlegen(1000);
+  const std::vector<int64_t> soll = reihenfolge();
+  Dozentenlistenmodell m;
+  EXPECT_EQ(m.laden_bei(0), -1);
+  EXPECT_EQ(m.rowCount(), Dozentenlistenmodell::Block);
+  EXPECT_FALSE(m.mehr_davor());
+  EXPECT_EQ(alle(m), soll);
+  // From the middle, either end and a lecturer without a name: his row, the same list.
+  for (int64_t bei : {soll[soll.size() / 2], soll.front(), soll.back(), int64_t{37}, int64_t{370}}) {
+    const int z = m.laden_bei(bei);
+    ASSERT_GE(z, 0) << bei;
+    EXPECT_EQ(m.id(z), bei);
+    EXPECT_LE(m.rowCount(), Dozentenlistenmodell::Block * 3 / 2 + 1);
+    EXPECT_EQ(alle(m), soll) << bei;
+  }
+  EXPECT_EQ(m.index(0).data(TagRolle).toLongLong(), soll.front());
+  EXPECT_EQ(m.index(m.zeile_von(1)).data().toString(), u"00001  Name00404, Eva");
+  // The letter filter lists only its names, in the same order, and not the others.
+  int filtermodus = 0;
+  const Bedingung n = Buchstabenfilter(13, Buchstabe(13), filtermodus);
+  m.bedingung_setzen(&n);
+  EXPECT_EQ(m.laden_bei(37), -1);
+  EXPECT_EQ(alle(m), reihenfolge(QStringLiteral("where [doz_name] like 'N%'")));
+  const Bedingung a = Buchstabenfilter(0, Buchstabe(0), filtermodus);
+  m.bedingung_setzen(&a);
+  EXPECT_EQ(m.laden_bei(0), -1);
+  EXPECT_EQ(m.rowCount(), 0);
+}
+
+// Opening at a lecturer far down the list and looking one up by number read a screen
+// of rows, not the table: the old list read every lecturer each time.
+TEST_F(DozentenTest, OeffnenUndNachschlagenLesenNichtAlleDozenten) {
+  constexpr int anzahl = 5000;
+  Dozenten_anlegen(anzahl);
+  G.Datensatz_ID = anzahl - 3;
+  std::optional<Form> f;
+  {
+    Lesezaehler z;
+    f.emplace();
+    EXPECT_LT(z.zeilen, 4 * Dozentenlistenmodell::Block);
+    EXPECT_LT(z.schritte, anzahl);
+  }
+  EXPECT_EQ(f->form.dozent_id(), anzahl - 3);
+  EXPECT_EQ(f->combo(1)->currentData().toLongLong(), anzahl - 3);
+  EXPECT_EQ(f->w<QLineEdit>(QStringLiteral("Text6"))->text(), QString::number(anzahl - 3));
+  auto* id = f->w<QLineEdit>(QStringLiteral("Text6"));
+  id->setFocus();
+  id->clear();
+  QTest::keyClicks(id, QString::number(anzahl - 1000));
+  {
+    Lesezaehler z;
+    QTest::keyClick(id, Qt::Key_Return);
+    EXPECT_LT(z.zeilen, 4 * Dozentenlistenmodell::Block);
+    EXPECT_LT(z.schritte, anzahl);
+  }
+  EXPECT_EQ(f->form.dozent_id(), anzahl - 1000);
+  EXPECT_EQ(f->combo(1)->currentData().toLongLong(), anzahl - 1000);
+  EXPECT_EQ(f->text(1, 0)->text(), feld(anzahl - 1000, "doz_name"));
+  EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'|').toStdString();
+}
+
+// A save changes the saved row alone: it moves to its new place, every other row
+// stays, and the table is not read again.
+TEST_F(DozentenTest, SpeichernAendertNurSeineZeile) {
+  Dozenten_anlegen(400);
+  G.Datensatz_ID = reihenfolge()[10];
+  Form f;
+  QStringList vorher = f.liste();
+  const int64_t id = f.form.dozent_id();
+  const QString ziel = f.combo(1)->itemText(60).mid(7).section(u',', 0, 0) + u'a';
+  f.knopf(QStringLiteral("Command4"))->click();
+  ASSERT_TRUE(f.form.bearbeitungsmodus());
+  f.combo(2)->setCurrentIndex(0);
+  f.text(1, 0)->setText(ziel);
+  for (int i : {1, 2, 3, 4}) f.text(1, i)->setText(QStringLiteral("x%1").arg(i == 3 ? QStringLiteral("1234") : QString()));
+  {
+    Lesezaehler z;
+    f.knopf(QStringLiteral("Command5"))->click();
+    ASSERT_FALSE(f.form.bearbeitungsmodus()) << rekorder.texte().join(u'|').toStdString();
+    EXPECT_LT(z.zeilen, Dozentenlistenmodell::Block);
+  }
+  EXPECT_EQ(feld(id, "doz_name"), ziel);
+  EXPECT_EQ(f.combo(1)->currentData().toLongLong(), id);
+  EXPECT_EQ(f.combo(1)->currentText().mid(7).section(u',', 0, 0), ziel);
+  const QStringList nachher = f.liste();
+  ASSERT_EQ(nachher.size(), vorher.size());
+  vorher.removeAt(10);
+  QStringList ohne = nachher;
+  ohne.removeAt(f.combo(1)->currentIndex());
+  EXPECT_EQ(ohne, vorher);
+  const std::vector<int64_t> soll = reihenfolge();
+  EXPECT_EQ(f.combo(1)->currentIndex(), std::find(soll.begin(), soll.end(), id) - soll.begin());
+}
+
+// Another workstation deletes the last row read and adds lecturers after it: reading
+// on from there gives the table as it is now, nothing twice and nothing left out.
+TEST_F(DozentenTest, AendernAnAnderemArbeitsplatzNachDemOeffnen) {
+  Dozenten_anlegen(300);
+  Form f;
+  QComboBox* liste = f.combo(1);
+  ASSERT_EQ(liste->count(), Dozentenlistenmodell::Block);
+  const int64_t letzte = liste->itemData(liste->count() - 1).toLongLong();
+  const QString name = feld(letzte, "doz_name");
+  const int64_t erste = liste->itemData(0).toLongLong();
+  ASSERT_EQ(test::Im_Kindprozess([&] {
+              Datenbank& db = Hauptdatenbank();
+              db.ausfuehren(QStringLiteral("delete from [dozent] where [doz_id] = ?;"), {zahl(letzte)});
+              db.ausfuehren(QStringLiteral("update [dozent] set [doz_vorname] = 'Ina' where [doz_id] = ?;"), {zahl(erste)});
+              for (const QString& n : {name, name + u'a', QStringLiteral("Zander")})
+                db.einfuegen(QStringLiteral("insert into [dozent] ([doz_name], [doz_vorname]) values (?, 'Neu');"), {n});
+              return 0;
+            }),
+            0);
+  auto* modell = static_cast<Dozentenlistenmodell*>(liste->model());
+  while (modell->canFetchMore({})) modell->fetchMore({});
+  std::vector<int64_t> ids;
+  for (int i = 0; i < liste->count(); ++i) ids.push_back(liste->itemData(i).toLongLong());
+  std::vector<int64_t> soll = reihenfolge();
+  // The rows read before the change stay as they were read, the deleted one included.
+  soll.insert(soll.begin() + Dozentenlistenmodell::Block - 1, letzte);
+  EXPECT_EQ(ids, soll);
+  // Choosing the row deleted meanwhile shows nothing of it; the changed one is read anew.
+  liste->setCurrentIndex(Dozentenlistenmodell::Block - 1);
+  EXPECT_EQ(f.text(1, 0)->text(), QString());
+  liste->setCurrentIndex(0);
+  EXPECT_EQ(f.text(1, 1)->text(), u"Ina");
+  EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'|').toStdString();
+}
+
+// Every row of the field table: its control under its name on its page, its caption,
+// a box as wide as its column, and the columns it binds exist in the template.
+TEST_F(DozentenTest, FeldtabelleStimmtMitFormularUndSchema) {
+  Form f;
+  QStringList beschriftungen;
+  for (const QLabel* l : f.form.findChildren<QLabel*>()) beschriftungen << l->text();
+  for (const Dozentenfeldzeile& z : Dozentenfelder) {
+    const QString name = QString::fromUtf8(z.steuerelement);
+    QWidget* w = f.w(name);
+    ASSERT_NE(w, nullptr) << name.toStdString();
+    if (z.seite != Dozentenseite::Kopf) {
+      EXPECT_TRUE(f.w(QStringLiteral("Frame3(%1)").arg(z.seite + 1))->isAncestorOf(w)) << z.steuerelement;
+    } else {
+      for (int i = 1; i <= 5; ++i) EXPECT_FALSE(f.w(QStringLiteral("Frame3(%1)").arg(i))->isAncestorOf(w)) << z.steuerelement;
+    }
+    if (auto* c = qobject_cast<QCheckBox*>(w)) {
+      EXPECT_EQ(c->text(), QString::fromUtf8(z.beschriftung));
+    } else if (z.beschriftung) {
+      EXPECT_TRUE(beschriftungen.contains(QString::fromUtf8(z.beschriftung))) << z.steuerelement;
+    }
+    for (const char* spalte : {z.datenbankfeld, z.nebenfeld}) {
+      if (!spalte) continue;
+      EXPECT_NO_THROW(Abfrage(Hauptdatenbank(), QStringLiteral("select [%1] from [dozent] limit 0;").arg(QString::fromUtf8(spalte))))
+          << spalte;
+    }
+    if (auto* t = qobject_cast<QLineEdit*>(w)) {
+      const int groesse = Hauptdatenbank().feldgroesse(QStringLiteral("dozent"), QString::fromUtf8(z.datenbankfeld));
+      EXPECT_EQ(t->maxLength(), groesse > 0 ? groesse : z.laenge) << z.steuerelement;
+      EXPECT_GT(t->maxLength(), 0) << z.steuerelement;
+      // A text column's width is the schema's alone.
+      if (z.bindung == Dozentenbindung::Text) {
+        EXPECT_GT(groesse, 0) << z.steuerelement;
+      }
+    }
+    EXPECT_EQ(Dozentenfeld_Seite(z.feld), z.seite + 1);
+  }
+}
+
+// The list reads on where the user gets to its end: stepping there with the keys or
+// scrolling the open list to its top or bottom; the chosen lecturer stays chosen.
+TEST_F(DozentenTest, ListeLiestBeimBlaetternWeiter) {
+  Dozenten_anlegen(400);
+  const std::vector<int64_t> soll = reihenfolge();
+  G.Datensatz_ID = soll[200];
+  Form f;
+  QComboBox* liste = f.combo(1);
+  const int anfang = liste->count();
+  ASSERT_LT(anfang, 400);
+  liste->setFocus();
+  QTest::keyClick(liste, Qt::Key_End);
+  QCoreApplication::processEvents();
+  EXPECT_GT(liste->count(), anfang);
+  EXPECT_EQ(f.form.dozent_id(), liste->currentData().toLongLong());
+
+  liste->showPopup();
+  QScrollBar* balken = liste->view()->verticalScrollBar();
+  const int64_t gewaehlt = f.form.dozent_id();
+  while (liste->count() < 400) {
+    const int vorher = liste->count();
+    balken->setValue(balken->minimum() + 1);
+    balken->setValue(balken->minimum());
+    balken->setValue(balken->maximum());
+    QCoreApplication::processEvents();
+    ASSERT_GT(liste->count(), vorher);
+  }
+  liste->hidePopup();
+  std::vector<int64_t> ids;
+  for (int i = 0; i < liste->count(); ++i) ids.push_back(liste->itemData(i).toLongLong());
+  EXPECT_EQ(ids, soll);
+  EXPECT_EQ(liste->currentData().toLongLong(), gewaehlt);
+  EXPECT_EQ(f.form.dozent_id(), gewaehlt);
+  EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'|').toStdString();
 }
 
 } // namespace

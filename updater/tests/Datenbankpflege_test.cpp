@@ -121,7 +121,7 @@ TEST_F(Datenbankpflege, UpgradeBringsTheCollationAndTheEnrolmentIndexOfTheTempla
                                         "AND sql LIKE 'CREATE UNIQUE INDEX%';")),
             1);
   EXPECT_EQ(zahl(db, pw, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'teilnahmen_teilnehmer';")), 0);
-  for (const char* index : {"kurse_nummer", "teilnehmer_name", "teilnahmen_kurs"})
+  for (const char* index : {"kurse_nummer", "teilnehmer_name", "teilnahmen_kurs", "dozent_name"})
     EXPECT_EQ(zahl(db, pw, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = '%1';").arg(QLatin1String(index))), 1)
         << index;
   {

@@ -1,0 +1,160 @@
+// The lecturer form's list at 1,000 and 100,000 lecturers: opening it, the list after a
+// save and the look-up by number, each against the bare engine (the program's
+// connection, so the same key, cache, collation and data, driven through sqlite3
+// alone) reading the same rows into the same texts.
+#include "core/Datenbank.h"
+#include "core/Global.h"
+#include "install/Anlage.h"
+#include "persons/Dozentendaten.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include "bench/Benchanwendung.h"
+#include "bench/Rohlesen.h"
+
+#include <map>
+#include <memory>
+
+using namespace velkaro;
+
+namespace {
+constexpr const char* Passwort = "Bench";
+constexpr int Block = Dozentenlistenmodell::Block;
+
+struct Bestand {
+  QTemporaryDir dir;
+  QString pfad;
+  explicit Bestand(int anzahl) {
+    pfad = dir.filePath("velkaro.mdb");
+    Datenbank_anlegen(pfad, QString::fromLatin1(Passwort), Schema_Hauptdatenbank());
+    auto db = Datenbank::oeffnen(pfad, QString::fromLatin1(Passwort));
+    Transaktion t(*db);
+    const char* const namen[] = {"Meier", "Schmidt", "Müller", "O'Brien", "Becker", "Weber", "Wagner", "Kaiser"};
+    const char* const vornamen[] = {"Anna", "Meinhard", "Jörg", "Liam", "Eva", "Paul"};
+    for (int i = 0; i < anzahl; ++i)
+      db->einfuegen("insert into [dozent] ([doz_name], [doz_vorname], [doz_ort]) values (?, ?, 'Köln');",
+                    {QString::fromUtf8(namen[i % 8]) + QString::number(i % 997), QString::fromUtf8(vornamen[i % 6])});
+    t.bestaetigen();
+  }
+};
+
+// The stock of that size becomes the facility's database.
+Datenbank& bestand(int anzahl) {
+  Bench_anwendung();
+  static std::map<int, std::unique_ptr<Bestand>> bestaende;
+  auto& b = bestaende[anzahl];
+  if (!b) b = std::make_unique<Bestand>(anzahl);
+  G.Datenbankpfad = b->pfad;
+  G.Datenbankpasswort = QString::fromLatin1(Passwort);
+  return Hauptdatenbank();
+}
+
+sqlite3_stmt* vorbereiten(sqlite3* roh, const QByteArray& sql) {
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(roh, sql.constData(), -1, &st, nullptr);
+  return st;
+}
+
+const QByteArray Auswahl = "select [doz_id], [doz_name], [doz_vorname] from [dozent]";
+
+// One screen of rows from the start of the list: what opening the list reads.
+void Oeffnen_roh(benchmark::State& state) {
+  sqlite3* roh = bestand(static_cast<int>(state.range(0))).roh();
+  const QByteArray sql = Auswahl + " order by [doz_name], [doz_id] limit " + QByteArray::number(Block + 1) + ';';
+  for (auto _ : state) benchmark::DoNotOptimize(Rohtexte_lesen(vorbereiten(roh, sql)));
+}
+
+void Oeffnen(benchmark::State& state) {
+  bestand(static_cast<int>(state.range(0)));
+  Dozentenlistenmodell m;
+  for (auto _ : state) benchmark::DoNotOptimize(m.laden_bei(0));
+}
+
+const QByteArray Umbenennen = "update [dozent] set [doz_vorname] = ? where [doz_id] = ?;";
+
+// After a save: the saved row is read again; the bare side writes the same and reads
+// that one row.
+void Speichern_roh(benchmark::State& state) {
+  const int anzahl = static_cast<int>(state.range(0));
+  sqlite3* roh = bestand(anzahl).roh();
+  const QByteArray zeile = Auswahl + " where [doz_id] = ?;";
+  int64_t i = 0;
+  for (auto _ : state) {
+    sqlite3_stmt* st = vorbereiten(roh, Umbenennen);
+    sqlite3_bind_text(st, 1, (++i % 2) ? "Anna" : "Eva", -1, SQLITE_STATIC);
+    sqlite3_bind_int64(st, 2, anzahl / 2);
+    sqlite3_step(st);
+    sqlite3_finalize(st);
+    st = vorbereiten(roh, zeile);
+    sqlite3_bind_int64(st, 1, anzahl / 2);
+    benchmark::DoNotOptimize(Rohtexte_lesen(st));
+  }
+}
+
+void Speichern(benchmark::State& state) {
+  const int anzahl = static_cast<int>(state.range(0));
+  Datenbank& db = bestand(anzahl);
+  Dozentenlistenmodell m;
+  m.laden_bei(anzahl / 2);
+  int64_t i = 0;
+  for (auto _ : state) {
+    db.ausfuehren(QString::fromLatin1(Umbenennen),
+                  {QString::fromLatin1((++i % 2) ? "Anna" : "Eva"), static_cast<long long>(anzahl / 2)});
+    m.zeile_erneuern(anzahl / 2);
+    benchmark::DoNotOptimize(m.rowCount());
+  }
+}
+
+// The look-up by number: the lecturer and the rows around him (half a block before,
+// a block after).
+void Nachschlagen_roh(benchmark::State& state) {
+  const int anzahl = static_cast<int>(state.range(0));
+  sqlite3* roh = bestand(anzahl).roh();
+  const QByteArray zeile = Auswahl + " where [doz_id] = ?;";
+  const QByteArray vor = Auswahl + " where [doz_name] <= ?1 and ([doz_name] < ?1 or ([doz_name] = ?1 and "
+                                   "[doz_id] < ?2)) order by [doz_name] desc, [doz_id] desc limit " +
+                         QByteArray::number(Block / 2 + 1) + ';';
+  const QByteArray nach = Auswahl + " where [doz_name] >= ?1 and ([doz_name] > ?1 or ([doz_name] = ?1 and "
+                                    "[doz_id] > ?2)) order by [doz_name], [doz_id] limit " +
+                          QByteArray::number(Block + 1) + ';';
+  const auto gebunden = [&](const QByteArray& sql, const QByteArray& name, int64_t id) {
+    sqlite3_stmt* st = vorbereiten(roh, sql);
+    sqlite3_bind_text(st, 1, name.constData(), -1, SQLITE_STATIC);
+    sqlite3_bind_int64(st, 2, id);
+    return Rohtexte_lesen(st);
+  };
+  for (auto _ : state) {
+    QByteArray name;
+    int64_t summe = 0;
+    {
+      sqlite3_stmt* st = vorbereiten(roh, zeile);
+      sqlite3_bind_int64(st, 1, anzahl / 2);
+      if (sqlite3_step(st) == SQLITE_ROW) {
+        name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        summe += QString::fromUtf8(name).size() +
+                 QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2))).size();
+      }
+      sqlite3_finalize(st);
+    }
+    benchmark::DoNotOptimize(summe + gebunden(vor, name, anzahl / 2) + gebunden(nach, name, anzahl / 2));
+  }
+}
+
+void Nachschlagen(benchmark::State& state) {
+  const int anzahl = static_cast<int>(state.range(0));
+  bestand(anzahl);
+  Dozentenlistenmodell m;
+  for (auto _ : state) benchmark::DoNotOptimize(m.laden_bei(anzahl / 2));
+}
+} // namespace
+
+#define GROESSEN ->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)
+BENCHMARK(Oeffnen_roh) GROESSEN;
+BENCHMARK(Oeffnen) GROESSEN;
+BENCHMARK(Speichern_roh) GROESSEN;
+BENCHMARK(Speichern) GROESSEN;
+BENCHMARK(Nachschlagen_roh) GROESSEN;
+BENCHMARK(Nachschlagen) GROESSEN;
+BENCHMARK_MAIN();
