@@ -34,6 +34,7 @@
 
 namespace velkaro {
 namespace kt = db::kursart;
+namespace M = Kursartmodus;
 
 namespace {
 
@@ -82,7 +83,7 @@ int laenge(const Kursartzeile& z) {
 }
 
 // The groups of controls that Form_aktivieren switches together, and how each stands
-// in the modes 0 to 3.
+// in each mode.
 enum Kursartgruppe : std::size_t { Loeschen, Aendern, Neu, Abbrechen, Speichern, Wahl, Bezeichnung, Gruppe };
 enum class Regel : char {
   Aus,
@@ -93,7 +94,7 @@ enum class Regel : char {
 };
 using R = Regel;
 constexpr Modustabelle<Regel, 4, Gruppe + 1> Modi = {
-    {0, 1, 2, 3},
+    {M::Blaettern, M::Bearbeiten, M::Gewaehlt, M::Ansicht},
     {{
         /* Loeschen    */ {R::Aus, R::WennAlt, R::Aus, R::Aus},
         /* Aendern     */ {R::Aus, R::Aus, R::Ein, R::Aus},
@@ -107,13 +108,13 @@ constexpr Modustabelle<Regel, 4, Gruppe + 1> Modi = {
 
 std::optional<bool> schaltung(Kursartgruppe g, int modus, int art, bool neu) {
   return Modi.schaltung(g, modus, [&](Regel r) -> std::optional<bool> {
-    const bool art_bekannt = art == 1 || art == 2;
+    const bool art_bekannt = art == M::Klasse || art == M::Gruppe;
     switch (r) {
     case R::Aus: return false;
     case R::Ein: return true;
     case R::WennAlt: return !neu;
     case R::WennArt: return art_bekannt ? std::optional<bool>(true) : std::nullopt;
-    case R::WennGruppe: return art_bekannt ? std::optional<bool>(art == 2) : std::nullopt;
+    case R::WennGruppe: return art_bekannt ? std::optional<bool>(art == M::Gruppe) : std::nullopt;
     }
     return std::nullopt;
   });
@@ -349,14 +350,14 @@ bool Kursart::aktivieren() {
       sperre_ = true;
       sperre_inhaber_ = G.Benutzername;
       sperre_platz_ = Rechnername();
-      Form_aktivieren(0, 0);
+      Form_aktivieren(M::Blaettern, M::Offen);
     } else {
       Meldung(meldung, Kritisch);
       G.Aufrufmodus_Kursart = 1;
-      Form_aktivieren(3, 0);
+      Form_aktivieren(M::Ansicht, M::Offen);
     }
   } else {
-    Form_aktivieren(3, 0);
+    Form_aktivieren(M::Ansicht, M::Offen);
   }
   Felder_leeren();
   return true;
@@ -447,8 +448,8 @@ void Kursart::baum_klick() {
   QTreeWidgetItem* knoten = nullptr;
   bool gefunden = false;
   TreeView_Auswahl(TreeView1, knoten, gefunden, 2);
-  if (G.Aufrufmodus_Kursart != 0) Form_aktivieren(3, 0);
-  else Form_aktivieren(gefunden ? 2 : 0, 0);
+  if (G.Aufrufmodus_Kursart != 0) Form_aktivieren(M::Ansicht, M::Offen);
+  else Form_aktivieren(gefunden ? M::Gewaehlt : M::Blaettern, M::Offen);
 }
 
 void Kursart::option_gewaehlt(bool gruppe) {
@@ -460,7 +461,7 @@ void Kursart::option_gewaehlt(bool gruppe) {
 void Kursart::neu() {
   Bearbeitung_aktiv = true;
   Neuanlage = true;
-  Form_aktivieren(1, 2);
+  Form_aktivieren(M::Bearbeiten, M::Gruppe);
   Daten_geaendert = false;
 }
 
@@ -470,10 +471,10 @@ void Kursart::aendern() {
   TreeView_Auswahl(TreeView1, knoten, gefunden, 2);
   if (!gefunden) return;
   Bearbeitung_aktiv = true;
-  const int art = zahlwert(Knoten_Schluessel(knoten).right(4)).ganzzahl() == 0 ? 1 : 2;
-  eintrag_klasse_ = art == 1;
+  const int art = zahlwert(Knoten_Schluessel(knoten).right(4)).ganzzahl() == 0 ? M::Klasse : M::Gruppe;
+  eintrag_klasse_ = art == M::Klasse;
   eintrag_text_ = knoten->text(0);
-  Form_aktivieren(1, art);
+  Form_aktivieren(M::Bearbeiten, art);
   Datensatz_anzeigen(knoten);
   Daten_geaendert = false;
   feld(Kursartfeld::Bezeichnung)->setFocus();
@@ -491,7 +492,7 @@ void Kursart::speichern() {
     return;
   }
   Bearbeitung_aktiv = Neuanlage = Daten_geaendert = false;
-  Form_aktivieren(0, 0);
+  Form_aktivieren(M::Blaettern, M::Offen);
   Felder_leeren();
   aufbauen(Aktuelle_Art_ID);
 }
@@ -514,7 +515,7 @@ void Kursart::loeschen() {
   }
   Meldung(QStringLiteral("Der Eintrag wurde gelöscht."), Information);
   Bearbeitung_aktiv = Neuanlage = Daten_geaendert = false;
-  Form_aktivieren(0, 0);
+  Form_aktivieren(M::Blaettern, M::Offen);
   Felder_leeren();
   aufbauen(id);
 }
@@ -527,7 +528,7 @@ void Kursart::abbrechen() {
   if (Bearbeitung_aktiv) {
     Bearbeitung_aktiv = Neuanlage = Daten_geaendert = false;
     Felder_leeren();
-    Form_aktivieren(0, 0);
+    Form_aktivieren(M::Blaettern, M::Offen);
     return;
   }
   Schliessen_bestaetigt = true;

@@ -68,6 +68,13 @@ QString Kursart_Loeschsperre(int64_t id, bool klasse, const QString& text);
 // Deletes the entry unless it has become undeletable meanwhile; returns that refusal.
 QString Kursart_loeschen(int64_t id, bool klasse, const QString& text);
 
+// Modes of the editor: browse, edit an entry of kind art (a class or a group),
+// browse with an entry selected, view only; and the kinds an entry is edited as.
+namespace Kursartmodus {
+enum : int { Blaettern = 0, Bearbeiten = 1, Gewaehlt = 2, Ansicht = 3 };
+enum : int { Offen = 0, Klasse = 1, Gruppe = 2 };
+} // namespace Kursartmodus
+
 // The editor "Kursstruktur definieren". Opened with Aufrufmodus_Kursart 0 it edits
 // under the lock of the course structure; with any other mode it only shows.
 class Kursart : public QDialog, public Aktivierbar {
@@ -77,8 +84,7 @@ public:
   ~Kursart() override;
   bool aktivieren() override;
 
-  // 0 browse, 1 edit an entry of kind art (1 class, 2 group), 2 browse with an
-  // entry selected, 3 view only.
+  // A mode of Kursartmodus; art (of Kursartmodus too) is the kind edited.
   void Form_aktivieren(int modus, int art);
   void PlausiKontrolle(int& fehler);
   void Felder_leeren();

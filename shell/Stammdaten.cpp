@@ -52,12 +52,12 @@ constexpr int Knopfzeile = 14;
 // The name lines belong to the facility and are never edited here.
 bool namenszeile(F f) { return f == F::Name1 || f == F::Name2; }
 
-// The groups of controls of the two modes, view (0) and edit (1).
+// The groups of controls of the two modes.
 enum Stammgruppe : std::size_t { Eingaben, Namen, Aendern, Sichern, Abbrechen };
 enum class Regel : char { Aus, Ein, Bleibt, WennRecht };
 using R = Regel;
 constexpr Modustabelle<Regel, 2, Abbrechen + 1> Modi = {
-    {0, 1},
+    {Stammdaten::Ansicht, Stammdaten::Bearbeitung},
     {{
         /* Eingaben  */ {R::Aus, R::Ein},
         /* Namen     */ {R::Aus, R::Aus},
@@ -174,7 +174,7 @@ void Stammdaten::felder_anordnen(QGridLayout* r) {
 QLineEdit* Stammdaten::textfeld(Feld f) const { return static_cast<QLineEdit*>(feld(f)); }
 
 bool Stammdaten::aktivieren() {
-  Form_aktivieren(0);
+  Form_aktivieren(Ansicht);
   return true;
 }
 
@@ -281,7 +281,7 @@ void Stammdaten::aendern() {
     return;
   }
   bearbeitung_ = true;
-  Form_aktivieren(1);
+  Form_aktivieren(Bearbeitung);
   feld(F::Strasse)->setFocus();
 }
 
@@ -295,7 +295,7 @@ void Stammdaten::speichern() {
   if (!eingabe_gut()) return;
   if (!gelungen([this] { Stammdaten_speichern(); }, Nicht_gespeichert)) return;
   ungespeichert_ = false;
-  Form_aktivieren(0);
+  Form_aktivieren(Ansicht);
 }
 
 void Stammdaten::ok() {
@@ -322,7 +322,7 @@ void Stammdaten::abbrechen() {
     bearbeitung_ = ungespeichert_ = schliessen_ = false;
     // What was typed is discarded: the form shows what is stored.
     Stammdaten_anzeigen();
-    Form_aktivieren(0);
+    Form_aktivieren(Ansicht);
     return;
   }
   schliessen_ = true;

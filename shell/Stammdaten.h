@@ -56,6 +56,8 @@ public:
   explicit Stammdaten(QWidget* eltern = nullptr);
   bool aktivieren() override;
 
+  // The modes of Form_aktivieren; other values change nothing.
+  enum Modus : int { Ansicht = 0, Bearbeitung = 1 };
   void Form_aktivieren(int modus);
   void PlausiKontrolle(int& fehler);
   void Stammdaten_anzeigen();
