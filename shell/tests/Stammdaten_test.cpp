@@ -6,6 +6,7 @@
 #include "shell/Stammdaten.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -112,6 +113,29 @@ TEST_F(StammdatenTest, FeldtabelleStimmtMitFormularUndStammdatei) {
                                                   : wert('N', k);
     EXPECT_EQ(zeilen->at(k - 1), erwartet) << k;
   }
+}
+
+// The boxes' keys: Enter moves on and Escape back without marking anything, the paste
+// key puts in what the box keeps and marks the input unsaved.
+TEST_F(StammdatenTest, TastenDerEingabefelder) {
+  G.Berechtigungen[0] = 1;
+  Stammdaten f;
+  f.aktivieren();
+  f.show();
+  knopf(f, "Command1")->click();
+  ASSERT_TRUE(f.bearbeitet());
+  EXPECT_EQ(f.focusWidget(), text(f, 2));
+  QTest::keyClick(text(f, 2), Qt::Key_Return);
+  EXPECT_EQ(f.focusWidget(), text(f, 3));
+  QTest::keyClick(text(f, 3), Qt::Key_Escape);
+  EXPECT_EQ(f.focusWidget(), text(f, 2));
+  EXPECT_FALSE(f.ungespeichert());
+  text(f, 8)->setFocus();
+  text(f, 8)->clear();
+  QApplication::clipboard()->setText(QStringLiteral("Spk-1 ö"));
+  QTest::keyClick(text(f, 8), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(text(f, 8)->text(), u"SPK ");
+  EXPECT_TRUE(f.ungespeichert());
 }
 
 TEST_F(StammdatenTest, PruefungInDerReihenfolge) {
