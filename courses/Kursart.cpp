@@ -5,10 +5,12 @@
 #include "core/Datenbank.h"
 #include "core/Eingabesteuerung.h"
 #include "core/Felder.h"
+#include "core/Feldtabelle.h"
 #include "core/Formhilfen.h"
 #include "core/Global.h"
 #include "core/Listenfueller.h"
 #include "core/Meldungen.h"
+#include "core/Modustabelle.h"
 #include "core/Sperren.h"
 #include "core/Texte.h"
 #include "core/Zahlwert.h"
@@ -28,8 +30,11 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <optional>
+
 namespace velkaro {
 namespace kt = db::kursart;
+namespace M = Kursartmodus;
 
 namespace {
 
@@ -52,18 +57,67 @@ int64_t kurse_der_gruppe(Datenbank& db, int64_t id) {
 
 Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
 
-// Handlers show the typed errors of core and keep the input.
-void optionen_leeren(const std::array<QRadioButton*, 2>& optionen) {
-  for (QRadioButton* o : optionen) {
-    o->setAutoExclusive(false);
-    o->setChecked(false);
-    o->setAutoExclusive(true);
+using T = Kursarttaste;
+constexpr Kursartzeile Felder[] = {
+    {Kursartfeld::Kursklasse, "Option1(0)", "Kursklasse", kt::art_klasse, T::Wahl, -1},
+    {Kursartfeld::Kursgruppe, "Option1(1)", "Kursgruppe", kt::art_klasse, T::Wahl, -1},
+    {Kursartfeld::Bezeichnung, "Text1(0)", "Bezeichnung ", kt::art_bezeichnung, T::Text, -1, 30},
+    {Kursartfeld::Kuerzel, "Text1(1)", "Kürzel ", kt::art_kuerzel, T::Kuerzel, -1, 5},
+    {Kursartfeld::Zuordnung, "Combo1", "Zuordnung ", kt::art_zuordnung, T::Liste, -1},
+};
+// The controls are kept by field, so the table runs in the order of Kursartfeld.
+constexpr bool in_reihe() {
+  for (std::size_t i = 0; i < std::size(Felder); ++i)
+    if (static_cast<std::size_t>(Felder[i].feld) != i) return false;
+  return true;
+}
+static_assert(in_reihe());
+
+// The schema's width; an editor made without a database is refused when it opens.
+int laenge(const Kursartzeile& z) {
+  try {
+    return Feldlaenge(Hauptdatenbank(), QString::fromUtf8(kt::tabelle), z.datenbankfeld, z.laenge);
+  } catch (const Fehler&) {
+    return z.laenge;
   }
 }
 
-void waehlen(const std::array<QRadioButton*, 2>& optionen, int nummer) {
-  optionen_leeren(optionen);
-  optionen[nummer]->setChecked(true);
+// The groups of controls that Form_aktivieren switches together, and how each stands
+// in each mode.
+enum Kursartgruppe : std::size_t { Loeschen, Aendern, Neu, Abbrechen, Speichern, Wahl, Bezeichnung, Gruppe };
+enum class Regel : char {
+  Aus,
+  Ein,
+  WennAlt,     // an existing entry is edited
+  WennArt,     // on when the kind is given, else as it is
+  WennGruppe,  // on for a group, off for a class, else as it is
+};
+using R = Regel;
+constexpr Modustabelle<Regel, 4, Gruppe + 1> Modi = {
+    {M::Blaettern, M::Bearbeiten, M::Gewaehlt, M::Ansicht},
+    {{
+        /* Loeschen    */ {R::Aus, R::WennAlt, R::Aus, R::Aus},
+        /* Aendern     */ {R::Aus, R::Aus, R::Ein, R::Aus},
+        /* Neu         */ {R::Ein, R::Aus, R::Ein, R::Aus},
+        /* Abbrechen   */ {R::Ein, R::Ein, R::Ein, R::Ein},
+        /* Speichern   */ {R::Aus, R::Ein, R::Aus, R::Aus},
+        /* Wahl        */ {R::Aus, R::Ein, R::Aus, R::Aus},
+        /* Bezeichnung */ {R::Aus, R::WennArt, R::Aus, R::Aus},
+        /* Gruppe      */ {R::Aus, R::WennGruppe, R::Aus, R::Aus},
+    }}};
+
+std::optional<bool> schaltung(Kursartgruppe g, int modus, int art, bool neu) {
+  return Modi.schaltung(g, modus, [&](Regel r) -> std::optional<bool> {
+    const bool art_bekannt = art == M::Klasse || art == M::Gruppe;
+    switch (r) {
+    case R::Aus: return false;
+    case R::Ein: return true;
+    case R::WennAlt: return !neu;
+    case R::WennArt: return art_bekannt ? std::optional<bool>(true) : std::nullopt;
+    case R::WennGruppe: return art_bekannt ? std::optional<bool>(art == M::Gruppe) : std::nullopt;
+    }
+    return std::nullopt;
+  });
 }
 
 // Entering a text box selects its whole text.
@@ -171,6 +225,8 @@ QString Kursart_loeschen(int64_t id, bool klasse, const QString& text) {
   return {};
 }
 
+std::span<const Kursartzeile> Kursart_Felder() { return Felder; }
+
 Kursart::Kursart(QWidget* eltern) : QDialog(eltern) {
   setObjectName(QStringLiteral("Kursart"));
   setWindowTitle(QStringLiteral("Kursstruktur definieren"));
@@ -184,24 +240,11 @@ Kursart::Kursart(QWidget* eltern) : QDialog(eltern) {
   TreeView1->setObjectName(QStringLiteral("TreeView1"));
   TreeView1->setHeaderHidden(true);
   TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
-  Option1[0] = new QRadioButton(QStringLiteral("Kursklasse"), this);
-  Option1[1] = new QRadioButton(QStringLiteral("Kursgruppe"), this);
-  auto* filter = new Auswahl_beim_Eintritt(this);
-  for (int i = 0; i < 2; ++i) {
-    Option1[i]->setObjectName(QStringLiteral("Option1(%1)").arg(i));
-    Tastensteuerung_einrichten(Option1[i]);
-    Text1[i] = new QLineEdit(this);
-    Text1[i]->setObjectName(QStringLiteral("Text1(%1)").arg(i));
-    Tastensteuerung_einrichten(Text1[i]);
-    Text1[i]->installEventFilter(filter);
-    connect(Text1[i], &QLineEdit::textEdited, this, [this] { Daten_geaendert = true; });
-  }
-  Text1[0]->setMaxLength(30);
-  Text1[1]->setMaxLength(5);
-  Zeichenfilter_einrichten(Text1[1], Zeichenart::Kuerzel);
-  Combo1 = new QComboBox(this);
-  Combo1->setObjectName(QStringLiteral("Combo1"));
-  Tastensteuerung_einrichten(Combo1);
+  auto* raster = new QGridLayout(this);
+  raster->addWidget(Label1, 0, 0);
+  raster->addWidget(TreeView1, 1, 0, 5, 1);
+  // Made before the buttons: the order of making is the order of Tab and Enter.
+  felder_anlegen(raster);
 
   Command2 = new QPushButton(QStringLiteral("&Neu"), this);
   Command2->setObjectName(QStringLiteral("Command2"));
@@ -214,20 +257,6 @@ Kursart::Kursart(QWidget* eltern) : QDialog(eltern) {
   Command1 =
       Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1"));
 
-  auto* raster = new QGridLayout(this);
-  raster->addWidget(Label1, 0, 0);
-  raster->addWidget(TreeView1, 1, 0, 5, 1);
-  auto* optionen = new QHBoxLayout;
-  optionen->addWidget(Option1[0]);
-  optionen->addWidget(Option1[1]);
-  raster->addWidget(new QLabel(QStringLiteral("Klassifizierung "), this), 1, 1);
-  raster->addLayout(optionen, 1, 2);
-  raster->addWidget(new QLabel(QStringLiteral("Bezeichnung "), this), 2, 1);
-  raster->addWidget(Text1[0], 2, 2);
-  raster->addWidget(new QLabel(QStringLiteral("Kürzel "), this), 3, 1);
-  raster->addWidget(Text1[1], 3, 2);
-  raster->addWidget(new QLabel(QStringLiteral("Zuordnung "), this), 4, 1);
-  raster->addWidget(Combo1, 4, 2);
   raster->setRowStretch(5, 1);
   raster->setColumnStretch(0, 1);
   raster->setColumnStretch(2, 1);
@@ -238,15 +267,54 @@ Kursart::Kursart(QWidget* eltern) : QDialog(eltern) {
   connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { Fehler_melden([this] { baum_klick(); }); });
   connect(TreeView1, &QTreeWidget::itemSelectionChanged, this,
           [this] { Fehler_melden([this] { baum_klick(); }); });
-  connect(Option1[0], &QRadioButton::clicked, this, [this] { option_gewaehlt(false); });
-  connect(Option1[1], &QRadioButton::clicked, this, [this] { option_gewaehlt(true); });
-  connect(Combo1, &QComboBox::activated, this, [this] { Daten_geaendert = true; });
   connect(Command2, &QPushButton::clicked, this, [this] { Fehler_melden([this] { neu(); }); });
   connect(Command4, &QPushButton::clicked, this, [this] { Fehler_melden([this] { aendern(); }); });
   connect(Command5, &QPushButton::clicked, this, [this] { Fehler_melden([this] { loeschen(); }); });
   connect(Command6, &QPushButton::clicked, this, [this] { Fehler_melden([this] { speichern(); }); });
   connect(Command1, &QPushButton::clicked, this, [this] { Fehler_melden([this] { abbrechen(); }); });
 }
+
+void Kursart::felder_anlegen(QGridLayout* raster) {
+  // The two kinds side by side on the first line, every other field on a line of its own.
+  auto* optionen = new QHBoxLayout;
+  raster->addWidget(new QLabel(QStringLiteral("Klassifizierung "), this), 1, 1);
+  raster->addLayout(optionen, 1, 2);
+  auto* auswahl = new Auswahl_beim_Eintritt(this);
+  int zeile = 2;
+  for (const Kursartzeile& z : Felder) {
+    QWidget* w = nullptr;
+    if (z.taste == Kursarttaste::Wahl) {
+      auto* o = new QRadioButton(QString::fromUtf8(z.beschriftung), this);
+      o->setObjectName(QString::fromUtf8(z.steuerelement));
+      connect(o, &QRadioButton::clicked, this, [this, f = z.feld] { option_gewaehlt(f == Kursartfeld::Kursgruppe); });
+      optionen->addWidget(o);
+      w = o;
+    } else {
+      if (z.taste == Kursarttaste::Liste) {
+        auto* c = new QComboBox(this);
+        c->setObjectName(QString::fromUtf8(z.steuerelement));
+        connect(c, &QComboBox::activated, this, [this] { Daten_geaendert = true; });
+        w = c;
+      } else {
+        QLineEdit* t = Textfeld_anlegen(this, z.steuerelement, laenge(z));
+        if (z.taste == Kursarttaste::Kuerzel) Zeichenfilter_einrichten(t, Zeichenart::Kuerzel);
+        t->installEventFilter(auswahl);
+        connect(t, &QLineEdit::textEdited, this, [this] { Daten_geaendert = true; });
+        w = t;
+      }
+      auto* titel = new QLabel(QString::fromUtf8(z.beschriftung), this);
+      titel->setBuddy(w);
+      raster->addWidget(titel, zeile, 1);
+      raster->addWidget(w, zeile++, 2);
+    }
+    Tastensteuerung_einrichten(w);
+    felder_[static_cast<std::size_t>(z.feld)] = w;
+  }
+}
+
+QLineEdit* Kursart::textfeld(Kursartfeld f) const { return static_cast<QLineEdit*>(feld(f)); }
+QRadioButton* Kursart::option(Kursartfeld f) const { return static_cast<QRadioButton*>(feld(f)); }
+QComboBox* Kursart::zuordnung() const { return static_cast<QComboBox*>(feld(Kursartfeld::Zuordnung)); }
 
 Kursart::~Kursart() {
   try {
@@ -282,14 +350,14 @@ bool Kursart::aktivieren() {
       sperre_ = true;
       sperre_inhaber_ = G.Benutzername;
       sperre_platz_ = Rechnername();
-      Form_aktivieren(0, 0);
+      Form_aktivieren(M::Blaettern, M::Offen);
     } else {
       Meldung(meldung, Kritisch);
       G.Aufrufmodus_Kursart = 1;
-      Form_aktivieren(3, 0);
+      Form_aktivieren(M::Ansicht, M::Offen);
     }
   } else {
-    Form_aktivieren(3, 0);
+    Form_aktivieren(M::Ansicht, M::Offen);
   }
   Felder_leeren();
   return true;
@@ -298,36 +366,41 @@ bool Kursart::aktivieren() {
 void Kursart::aufbauen(int64_t art_id) {
   // Rebuilding selects a node; that is no click of the user.
   const QSignalBlocker sperre(TreeView1);
-  Kursstruktur_aufbauen(TreeView1, bilder_, art_id, 1, Combo1);
-  Combo1->setCurrentIndex(-1);
+  Kursstruktur_aufbauen(TreeView1, bilder_, art_id, 1, zuordnung());
+  zuordnung()->setCurrentIndex(-1);
 }
 
 void Kursart::Form_aktivieren(int modus, int art) {
-  if (modus < 0 || modus > 3) return;
-  const bool bearbeiten = modus == 1;
-  Command5->setEnabled(bearbeiten && !Neuanlage);
-  Command4->setEnabled(modus == 2);
-  Command2->setEnabled(modus == 0 || modus == 2);
-  Command1->setEnabled(true);
-  Command6->setEnabled(bearbeiten);
-  for (QRadioButton* o : Option1) o->setEnabled(bearbeiten);
-  if (!bearbeiten) {
-    for (QWidget* w : {static_cast<QWidget*>(Text1[0]), static_cast<QWidget*>(Text1[1]),
-                       static_cast<QWidget*>(Combo1)})
-      w->setEnabled(false);
-    return;
-  }
-  if (art != 1 && art != 2) return;
-  Text1[0]->setEnabled(true);
-  Text1[1]->setEnabled(art == 2);
-  Combo1->setEnabled(art == 2);
+  const auto schalten = [&](Kursartgruppe g, std::initializer_list<QWidget*> steuerelemente) {
+    const std::optional<bool> an = schaltung(g, modus, art, Neuanlage);
+    if (an)
+      for (QWidget* w : steuerelemente) w->setEnabled(*an);
+  };
+  using F = Kursartfeld;
+  schalten(Loeschen, {Command5});
+  schalten(Aendern, {Command4});
+  schalten(Neu, {Command2});
+  schalten(Abbrechen, {Command1});
+  schalten(Speichern, {Command6});
+  schalten(Wahl, {feld(F::Kursklasse), feld(F::Kursgruppe)});
+  schalten(Bezeichnung, {feld(F::Bezeichnung)});
+  schalten(Gruppe, {feld(F::Kuerzel), feld(F::Zuordnung)});
 }
 
 void Kursart::Felder_leeren() {
-  Text1[0]->clear();
-  Text1[1]->clear();
-  optionen_leeren(Option1);
-  Combo1->setCurrentIndex(-1);
+  for (const Kursartzeile& z : Felder) {
+    if (z.taste == Kursarttaste::Wahl) {
+      // Unchecking one of an exclusive pair needs the pair let go for a moment.
+      QRadioButton* o = option(z.feld);
+      o->setAutoExclusive(false);
+      o->setChecked(false);
+      o->setAutoExclusive(true);
+    } else if (z.taste == Kursarttaste::Liste) {
+      zuordnung()->setCurrentIndex(-1);
+    } else {
+      textfeld(z.feld)->clear();
+    }
+  }
 }
 
 void Kursart::Datensatz_anzeigen(QTreeWidgetItem* knoten) {
@@ -335,35 +408,31 @@ void Kursart::Datensatz_anzeigen(QTreeWidgetItem* knoten) {
   Abfrage q(Hauptdatenbank(), QStringLiteral("select * from [kursart] where [art_id] = ?;"),
             {zahl(Aktuelle_Art_ID)});
   if (!q.naechste()) return;
-  if (!q.istNull(kt::art_bezeichnung)) Text1[0]->setText(q.text(kt::art_bezeichnung));
-  if (q.zahl(kt::art_klasse) == 1) {
-    waehlen(Option1, 0);
-    Combo1->setCurrentIndex(-1);
+  const auto anzeigen = [&](Kursartfeld f) {
+    const char* spalte = Feldzeile(Felder, f)->datenbankfeld;
+    if (!q.istNull(spalte)) textfeld(f)->setText(q.text(spalte));
+  };
+  anzeigen(Kursartfeld::Bezeichnung);
+  const bool klasse = q.zahl(kt::art_klasse) == 1;
+  // Checking one of the pair unchecks the other.
+  option(klasse ? Kursartfeld::Kursklasse : Kursartfeld::Kursgruppe)->setChecked(true);
+  if (klasse) {
+    zuordnung()->setCurrentIndex(-1);
     return;
   }
-  waehlen(Option1, 1);
-  if (!q.istNull(kt::art_kuerzel)) Text1[1]->setText(q.text(kt::art_kuerzel));
-  if (!q.istNull(kt::art_zuordnung)) Combo_auswaehlen(Combo1, 3, {}, 0, q.zahl(kt::art_zuordnung));
+  anzeigen(Kursartfeld::Kuerzel);
+  const char* spalte = Feldzeile(Felder, Kursartfeld::Zuordnung)->datenbankfeld;
+  if (!q.istNull(spalte)) Combo_auswaehlen(zuordnung(), 3, {}, 0, q.zahl(spalte));
 }
 
 Kursarteingabe Kursart::eingabe() const {
   Kursarteingabe e;
-  if (Option1[0]->isChecked()) e.art = Klassifikation::Kursklasse;
-  else if (Option1[1]->isChecked()) e.art = Klassifikation::Kursgruppe;
-  e.bezeichnung = Text1[0]->text();
-  e.kuerzel = Text1[1]->text();
-  if (Combo1->currentIndex() >= 0) e.zuordnung = Combo1->currentData().toLongLong();
+  if (option(Kursartfeld::Kursklasse)->isChecked()) e.art = Klassifikation::Kursklasse;
+  else if (option(Kursartfeld::Kursgruppe)->isChecked()) e.art = Klassifikation::Kursgruppe;
+  e.bezeichnung = textfeld(Kursartfeld::Bezeichnung)->text();
+  e.kuerzel = textfeld(Kursartfeld::Kuerzel)->text();
+  if (zuordnung()->currentIndex() >= 0) e.zuordnung = zuordnung()->currentData().toLongLong();
   return e;
-}
-
-void Kursart::fokus(Kursartfeld feld) {
-  switch (feld) {
-  case Kursartfeld::Kursklasse: Option1[0]->setFocus(); break;
-  case Kursartfeld::Kursgruppe: Option1[1]->setFocus(); break;
-  case Kursartfeld::Bezeichnung: Text1[0]->setFocus(); break;
-  case Kursartfeld::Kuerzel: Text1[1]->setFocus(); break;
-  case Kursartfeld::Zuordnung: Combo1->setFocus(); break;
-  }
 }
 
 void Kursart::PlausiKontrolle(int& fehler) {
@@ -371,7 +440,7 @@ void Kursart::PlausiKontrolle(int& fehler) {
   fehler = f.abgelehnt() ? 1 : 0;
   if (!f.abgelehnt()) return;
   Meldung(f.meldung, Kritisch);
-  fokus(f.fokus);
+  feld(f.fokus)->setFocus();
 }
 
 void Kursart::baum_klick() {
@@ -379,20 +448,20 @@ void Kursart::baum_klick() {
   QTreeWidgetItem* knoten = nullptr;
   bool gefunden = false;
   TreeView_Auswahl(TreeView1, knoten, gefunden, 2);
-  if (G.Aufrufmodus_Kursart != 0) Form_aktivieren(3, 0);
-  else Form_aktivieren(gefunden ? 2 : 0, 0);
+  if (G.Aufrufmodus_Kursart != 0) Form_aktivieren(M::Ansicht, M::Offen);
+  else Form_aktivieren(gefunden ? M::Gewaehlt : M::Blaettern, M::Offen);
 }
 
 void Kursart::option_gewaehlt(bool gruppe) {
-  Text1[1]->setEnabled(gruppe);
-  Combo1->setEnabled(gruppe);
+  feld(Kursartfeld::Kuerzel)->setEnabled(gruppe);
+  feld(Kursartfeld::Zuordnung)->setEnabled(gruppe);
   Daten_geaendert = true;
 }
 
 void Kursart::neu() {
   Bearbeitung_aktiv = true;
   Neuanlage = true;
-  Form_aktivieren(1, 2);
+  Form_aktivieren(M::Bearbeiten, M::Gruppe);
   Daten_geaendert = false;
 }
 
@@ -402,13 +471,13 @@ void Kursart::aendern() {
   TreeView_Auswahl(TreeView1, knoten, gefunden, 2);
   if (!gefunden) return;
   Bearbeitung_aktiv = true;
-  const int art = zahlwert(Knoten_Schluessel(knoten).right(4)).ganzzahl() == 0 ? 1 : 2;
-  eintrag_klasse_ = art == 1;
+  const int art = zahlwert(Knoten_Schluessel(knoten).right(4)).ganzzahl() == 0 ? M::Klasse : M::Gruppe;
+  eintrag_klasse_ = art == M::Klasse;
   eintrag_text_ = knoten->text(0);
-  Form_aktivieren(1, art);
+  Form_aktivieren(M::Bearbeiten, art);
   Datensatz_anzeigen(knoten);
   Daten_geaendert = false;
-  Text1[0]->setFocus();
+  feld(Kursartfeld::Bezeichnung)->setFocus();
 }
 
 void Kursart::speichern() {
@@ -419,11 +488,11 @@ void Kursart::speichern() {
   const Kursartfehler f = Kursart_speichern(eingabe(), id, Neuanlage, G.Benutzername, G.Tagesdatum);
   if (f.abgelehnt()) {
     Meldung(f.meldung, Kritisch);
-    fokus(f.fokus);
+    feld(f.fokus)->setFocus();
     return;
   }
   Bearbeitung_aktiv = Neuanlage = Daten_geaendert = false;
-  Form_aktivieren(0, 0);
+  Form_aktivieren(M::Blaettern, M::Offen);
   Felder_leeren();
   aufbauen(Aktuelle_Art_ID);
 }
@@ -446,7 +515,7 @@ void Kursart::loeschen() {
   }
   Meldung(QStringLiteral("Der Eintrag wurde gelöscht."), Information);
   Bearbeitung_aktiv = Neuanlage = Daten_geaendert = false;
-  Form_aktivieren(0, 0);
+  Form_aktivieren(M::Blaettern, M::Offen);
   Felder_leeren();
   aufbauen(id);
 }
@@ -459,7 +528,7 @@ void Kursart::abbrechen() {
   if (Bearbeitung_aktiv) {
     Bearbeitung_aktiv = Neuanlage = Daten_geaendert = false;
     Felder_leeren();
-    Form_aktivieren(0, 0);
+    Form_aktivieren(M::Blaettern, M::Offen);
     return;
   }
   Schliessen_bestaetigt = true;

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Feldtabelle.h"
 #include "core/Fenster.h"
 
 #include <QDialog>
@@ -7,12 +8,15 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <span>
 
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -31,8 +35,15 @@ struct Kursarteingabe {
   int64_t zuordnung = -1;  // art_id of the chosen class; -1 none chosen
 };
 
-// The control that gets the focus after a refusal.
+// The fields of the entry panel, in the order of the editor's field table; also the
+// control that gets the focus after a refusal.
 enum class Kursartfeld { Kursklasse, Kursgruppe, Bezeichnung, Kuerzel, Zuordnung };
+// What a field is and how its keys behave: Enter moves on, Escape back; the short
+// name keeps A to Z only, as capitals.
+enum class Kursarttaste { Wahl, Text, Kuerzel, Liste };
+using Kursartzeile = Formularfeld<Kursartfeld, Kursarttaste>;
+// The editor's field table (columns of kursart).
+std::span<const Kursartzeile> Kursart_Felder();
 struct Kursartfehler {
   QString meldung;  // empty: nothing to refuse
   Kursartfeld fokus = Kursartfeld::Kursklasse;
@@ -57,6 +68,13 @@ QString Kursart_Loeschsperre(int64_t id, bool klasse, const QString& text);
 // Deletes the entry unless it has become undeletable meanwhile; returns that refusal.
 QString Kursart_loeschen(int64_t id, bool klasse, const QString& text);
 
+// Modes of the editor: browse, edit an entry of kind art (a class or a group),
+// browse with an entry selected, view only; and the kinds an entry is edited as.
+namespace Kursartmodus {
+enum : int { Blaettern = 0, Bearbeiten = 1, Gewaehlt = 2, Ansicht = 3 };
+enum : int { Offen = 0, Klasse = 1, Gruppe = 2 };
+} // namespace Kursartmodus
+
 // The editor "Kursstruktur definieren". Opened with Aufrufmodus_Kursart 0 it edits
 // under the lock of the course structure; with any other mode it only shows.
 class Kursart : public QDialog, public Aktivierbar {
@@ -66,8 +84,7 @@ public:
   ~Kursart() override;
   bool aktivieren() override;
 
-  // 0 browse, 1 edit an entry of kind art (1 class, 2 group), 2 browse with an
-  // entry selected, 3 view only.
+  // A mode of Kursartmodus; art (of Kursartmodus too) is the kind edited.
   void Form_aktivieren(int modus, int art);
   void PlausiKontrolle(int& fehler);
   void Felder_leeren();
@@ -94,15 +111,18 @@ private:
   void speichern();
   void abbrechen();
   void option_gewaehlt(bool gruppe);
+  void felder_anlegen(QGridLayout* raster);
   Kursarteingabe eingabe() const;
-  void fokus(Kursartfeld feld);
+  QWidget* feld(Kursartfeld f) const { return felder_[static_cast<std::size_t>(f)]; }
+  QLineEdit* textfeld(Kursartfeld f) const;
+  QRadioButton* option(Kursartfeld f) const;
+  QComboBox* zuordnung() const;
   void sperre_freigeben();
 
   QTreeWidget* TreeView1;
   QLabel* Label1;
-  std::array<QRadioButton*, 2> Option1{};
-  std::array<QLineEdit*, 2> Text1{};
-  QComboBox* Combo1;
+  // The controls of the field table, by Kursartfeld.
+  std::array<QWidget*, 5> felder_{};
   QPushButton* Command2;
   QPushButton* Command4;
   QPushButton* Command5;

@@ -1,73 +1,105 @@
 #include "shell/Stammdaten.h"
 
+#include "core/Codes.h"
 #include "core/Eingabesteuerung.h"
 #include "core/Fehler.h"
 #include "core/Formhilfen.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
+#include "core/Modustabelle.h"
 #include "core/Sperren.h"
 #include "core/Stammdaten.h"
-#include "core/Zeichenfilter.h"
 #include "debit/Sev_Sepa.h"
 #include "shell/Menuestatus.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
+#include <optional>
+
 namespace velkaro {
 namespace {
-constexpr int BereichStammdaten = 5;
+using F = Stammdaten::Feld;
+using Z = Zeichenart;
+// stamm.dat has no schema: the widths are the table's own.
+constexpr Stammdaten::Zeile Tabelle[] = {
+    {{F::Name1, "Text1(0)", nullptr, nullptr, Z::Alle, -1, 60}, 0},
+    {{F::Name2, "Text1(1)", nullptr, nullptr, Z::Alle, -1, 60}, 1},
+    {{F::Strasse, "Text1(2)", "Straße ", nullptr, Z::Alle, -1, 40}, 2},
+    {{F::Plz, "Text1(3)", "Ort ", nullptr, Z::Ziffern, -1, 5}, 3},
+    {{F::Ort, "Text1(4)", nullptr, nullptr, Z::Alle, -1, 40}, 3, 2},
+    {{F::Telefon, "Text1(5)", "Telefon / Telefax ", nullptr, Z::Telefon, -1, 20}, 4},
+    {{F::Telefax, "Text1(6)", nullptr, nullptr, Z::Telefon, -1, 20}, 4, 2},
+    {{F::Ansprechpartner, "Text1(7)", "Ansprechpartner ", nullptr, Z::Alle, -1, 40}, 7},
+    {{F::Bank, "Text1(8)", "Bank ", nullptr, Z::Grossbuchstaben, -1, 27}, 8},
+    {{F::Blz, "Text1(9)", nullptr, nullptr, Z::Ziffern, -1, 8}, 10, 2},
+    {{F::Konto, "Text1(10)", " Konto-Nr. / BLZ ", nullptr, Z::Ziffern, -1, 10}, 10},
+    {{F::Kontoinhaber, "Text1(11)", "Kontoinhaber ", nullptr, Z::GrossbuchstabenZiffern, -1, 27}, 9},
+    {{F::Email, "Text1(12)", "EMail ", nullptr, Z::Alle, -1, 40}, 5},
+    {{F::Iban, "Text1(13)", "IBAN / BIC ", nullptr, Z::GrossbuchstabenZiffern, -1, 34}, 11},
+    {{F::Bic, "Text1(14)", nullptr, nullptr, Z::GrossbuchstabenZiffern, -1, 11}, 11, 2},
+    {{F::Glaeubiger, "Text1(15)", "Gläubiger-ID ", nullptr, Z::GrossbuchstabenZiffern, -1, 20}, 12},
+    {{F::Anrede, "Combo1", "Anrede ", nullptr, Z::Alle, -1}, 6, 1, true},
+    {{F::Sepa, "Combo2", "SEPA-Automatik ", nullptr, Z::Alle, -1}, 13, 1, true},
+};
+constexpr int Knopfzeile = 14;
 
-struct Feld {
-  int box;
-  int laenge;
-  Zeichenart art;
-  int element;
+// The name lines belong to the facility and are never edited here.
+bool namenszeile(F f) { return f == F::Name1 || f == F::Name2; }
+
+// The groups of controls of the two modes.
+enum Stammgruppe : std::size_t { Eingaben, Namen, Aendern, Sichern, Abbrechen };
+enum class Regel : char { Aus, Ein, Bleibt, WennRecht };
+using R = Regel;
+constexpr Modustabelle<Regel, 2, Abbrechen + 1> Modi = {
+    {Stammdaten::Ansicht, Stammdaten::Bearbeitung},
+    {{
+        /* Eingaben  */ {R::Aus, R::Ein},
+        /* Namen     */ {R::Aus, R::Aus},
+        /* Aendern   */ {R::WennRecht, R::Aus},
+        /* Sichern   */ {R::Aus, R::Ein},
+        /* Abbrechen */ {R::Bleibt, R::Ein},
+    }}};
+
+// Changing needs a level below 3; level 0 is no access at all.
+bool darf_aendern() { return Ebene_unter(G.Berechtigungen[0], 3); }
+
+// The checks of the input in their order, before the bank-data check.
+struct Pruefung {
+  F feld;
+  bool (*fehlerhaft)(const QString& text);
+  const char* meldung;
 };
-// Box, maximum length, characters kept and element of the institution data.
-constexpr Feld felder[] = {
-    {0, 60, Zeichenart::Alle, 1},
-    {1, 60, Zeichenart::Alle, 2},
-    {2, 40, Zeichenart::Alle, 3},
-    {3, 5, Zeichenart::Ziffern, 4},
-    {4, 40, Zeichenart::Alle, 5},
-    {5, 20, Zeichenart::Telefon, 6},
-    {6, 20, Zeichenart::Telefon, 7},
-    {7, 40, Zeichenart::Alle, 8},
-    {8, 27, Zeichenart::Grossbuchstaben, 9},
-    {9, 8, Zeichenart::Ziffern, 10},
-    {10, 10, Zeichenart::Ziffern, 11},
-    {11, 27, Zeichenart::GrossbuchstabenZiffern, 12},
-    {12, 40, Zeichenart::Alle, 16},
-    {13, 34, Zeichenart::GrossbuchstabenZiffern, 17},
-    {14, 11, Zeichenart::GrossbuchstabenZiffern, 18},
-    {15, 20, Zeichenart::GrossbuchstabenZiffern, 19},
+bool leer(const QString& t) { return t.isEmpty(); }
+const Pruefung Pruefungen[] = {
+    {F::Strasse, leer, "Die Strasse wurde fehlerhaft erfaßt."},
+    {F::Plz, [](const QString& t) { return t.size() != 5; }, "Die Postleitzahl ist fehlerhaft."},
+    {F::Ort, leer, "Der Ort wurde fehlerhaft erfaßt."},
+    {F::Bank, leer, "Die Bezeichnung Ihrer Bank wurde fehlerhaft erfaßt."},
+    {F::Blz, [](const QString& t) { return t.size() != 8; }, "Die Bankleitzahl Ihrer Bank ist fehlerhaft."},
+    {F::Konto, leer, "Die Kontonummer Ihrer Bankverbindung wurde fehlerhaft erfaßt."},
 };
+// The field of a refusal of the bank-data check, by its code -1 to -6.
+constexpr F Bankfokus[] = {F::Bank, F::Blz, F::Konto, F::Iban, F::Bic, F::Kontoinhaber};
+
+// Enter moves on and Escape back; every other key may change the input.
+Tastenwirkung stammtaste(const Feldzustand&, int taste) {
+  if (taste == TasteEnter) return {Tastenwirkung::Weiter};
+  if (taste == TasteEscape) return {Tastenwirkung::Zurueck};
+  return {Tastenwirkung::Durchlassen, 0, true};
+}
 } // namespace
+
+std::span<const Stammdaten::Zeile> Stammdaten::Felder() { return Tabelle; }
 
 Stammdaten::Stammdaten(QWidget* eltern) : QDialog(eltern) {
   setWindowTitle(QStringLiteral("Stammdaten"));
-  for (const Feld& f : felder) {
-    auto* t = new QLineEdit(this);
-    t->setObjectName(QStringLiteral("Text1(%1)").arg(f.box));
-    t->setMaxLength(f.laenge);
-    Zeichenfilter_einrichten(t, f.art);
-    Tastensteuerung_einrichten(t);
-    t->installEventFilter(this);
-    Text1[f.box] = t;
-  }
-  Combo1 = new QComboBox(this);
-  Combo1->setObjectName(QStringLiteral("Combo1"));
-  Combo2 = new QComboBox(this);
-  Combo2->setObjectName(QStringLiteral("Combo2"));
-  Tastensteuerung_einrichten(Combo1);
-  Tastensteuerung_einrichten(Combo2);
+  felder_anlegen();
   Command1 = new QPushButton(QStringLiteral("Ändern"), this);
   Command1->setObjectName(QStringLiteral("Command1"));
   Command2 = new QPushButton(QStringLiteral("i"), this);
@@ -79,34 +111,15 @@ Stammdaten::Stammdaten(QWidget* eltern) : QDialog(eltern) {
       Befehlsknopf(this, QStringLiteral("cmdCancel"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1"));
 
   auto* r = new QGridLayout(this);
-  auto zeile = [&](int z, const char* titel, QWidget* a, QWidget* b = nullptr) {
-    if (titel) r->addWidget(new QLabel(QString::fromUtf8(titel), this), z, 0);
-    r->addWidget(a, z, 1, 1, b ? 1 : 2);
-    if (b) r->addWidget(b, z, 2);
-  };
-  zeile(0, nullptr, Text1[0]);
-  zeile(1, nullptr, Text1[1]);
-  zeile(2, "Straße ", Text1[2]);
-  zeile(3, "Ort ", Text1[3], Text1[4]);
-  zeile(4, "Telefon / Telefax ", Text1[5], Text1[6]);
-  zeile(5, "EMail ", Text1[12]);
-  zeile(6, "Anrede ", Combo1);
-  zeile(7, "Ansprechpartner ", Text1[7]);
-  zeile(8, "Bank ", Text1[8]);
-  zeile(9, "Kontoinhaber ", Text1[11]);
-  zeile(10, " Konto-Nr. / BLZ ", Text1[10], Text1[9]);
-  zeile(11, "IBAN / BIC ", Text1[13], Text1[14]);
-  // A German IBAN in full, without scrolling.
-  Text1[13]->setMinimumWidth(Text1[13]->fontMetrics().horizontalAdvance(QStringLiteral("DE00000000000000000000")) + 12);
-  zeile(12, "Gläubiger-ID ", Text1[15]);
-  zeile(13, "SEPA-Automatik ", Combo2, Command2);
+  felder_anordnen(r);
+  r->addWidget(Command2, Feldzeile(Tabelle, F::Sepa)->zeile, 2);
   auto* knoepfe = Knopfleiste({cmdApply, cmdOK, cmdCancel});
   knoepfe->insertWidget(0, Command1);
-  r->addLayout(knoepfe, 14, 0, 1, 3);
+  r->addLayout(knoepfe, Knopfzeile, 0, 1, 3);
 
   Form_initialisieren(this, 7300, 7640);
-  Combo1->addItems({QStringLiteral("Herr"), QStringLiteral("Frau")});
-  Combo2->addItems({QStringLiteral("Nein"), QStringLiteral("Ja")});
+  static_cast<QComboBox*>(feld(F::Anrede))->addItems({QStringLiteral("Herr"), QStringLiteral("Frau")});
+  static_cast<QComboBox*>(feld(F::Sepa))->addItems({QStringLiteral("Nein"), QStringLiteral("Ja")});
   Stammdaten_anzeigen();
 
   connect(Command1, &QPushButton::clicked, this, &Stammdaten::aendern);
@@ -116,71 +129,124 @@ Stammdaten::Stammdaten(QWidget* eltern) : QDialog(eltern) {
   connect(Command2, &QPushButton::clicked, this, &Stammdaten::info);
 }
 
+void Stammdaten::felder_anlegen() {
+  for (const Zeile& z : Tabelle) {
+    QWidget* w = nullptr;
+    if (z.liste) {
+      w = new QComboBox(this);
+      w->setObjectName(QString::fromUtf8(z.steuerelement));
+      // Keys in a list only move on and back; choosing an item marks nothing unsaved.
+      Tastensteuerung_einrichten(w);
+    } else {
+      QLineEdit* t = Textfeld_anlegen(this, z.steuerelement, z.laenge);
+      Zeichenfilter_einrichten(t, z.taste);
+      Tastenfilter_einrichten(t, {stammtaste, [this] { ungespeichert_ = true; }, {}, {}});
+      // Cutting and undoing change the input without a key the rule sees.
+      connect(t, &QLineEdit::textEdited, this, [this] { ungespeichert_ = true; });
+      t->installEventFilter(this);
+      w = t;
+    }
+    felder_[static_cast<std::size_t>(z.feld)] = w;
+  }
+}
+
+void Stammdaten::felder_anordnen(QGridLayout* r) {
+  for (const Zeile& z : Tabelle) {
+    if (z.beschriftung) {
+      auto* titel = new QLabel(QString::fromUtf8(z.beschriftung), this);
+      titel->setBuddy(feld(z.feld));
+      r->addWidget(titel, z.zeile, 0);
+    }
+    if (z.spalte == 2) {
+      r->addWidget(feld(z.feld), z.zeile, 2);
+      continue;
+    }
+    // Alone on its line the field takes both columns; the SEPA list has the info button beside it.
+    bool daneben = z.feld == F::Sepa;
+    for (const Zeile& n : Tabelle) daneben = daneben || (n.zeile == z.zeile && n.spalte == 2);
+    r->addWidget(feld(z.feld), z.zeile, 1, 1, daneben ? 1 : 2);
+  }
+  // A German IBAN in full, without scrolling.
+  QLineEdit* iban = textfeld(F::Iban);
+  iban->setMinimumWidth(iban->fontMetrics().horizontalAdvance(QStringLiteral("DE00000000000000000000")) + 12);
+}
+
+QLineEdit* Stammdaten::textfeld(Feld f) const { return static_cast<QLineEdit*>(feld(f)); }
+
 bool Stammdaten::aktivieren() {
-  Form_aktivieren(0);
+  Form_aktivieren(Ansicht);
   return true;
 }
 
 void Stammdaten::Stammdaten_anzeigen() {
-  for (const Feld& f : felder) Text1[f.box]->setText(G.Stammdatenwerte[f.element]);
-  Combo1->setCurrentIndex(Combo1->findText(G.Stammdatenwerte[13], Qt::MatchExactly | Qt::MatchCaseSensitive));
-  const int sepa = Combo2->findText(G.Stammdatenwerte[14], Qt::MatchExactly | Qt::MatchCaseSensitive);
-  Combo2->setCurrentIndex(sepa < 0 ? 0 : sepa);
+  for (const Zeile& z : Tabelle) {
+    const QString& wert = G.Stammdatenwerte[static_cast<std::size_t>(z.feld)];
+    if (!z.liste) {
+      textfeld(z.feld)->setText(wert);
+      continue;
+    }
+    auto* liste = static_cast<QComboBox*>(feld(z.feld));
+    const int i = liste->findText(wert, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    // The salutation may be none of the list; the SEPA-Automatik is "Nein" unless it is "Ja".
+    liste->setCurrentIndex(i < 0 && z.feld == F::Sepa ? 0 : i);
+  }
 }
 
 void Stammdaten::Stammdaten_speichern() {
   // The program sees the new values only once stamm.dat holds them.
   Stammdatenfeld werte = G.Stammdatenwerte;
-  for (const Feld& f : felder) werte[f.element] = Text1[f.box]->text();
-  werte[13] = Combo1->currentIndex() < 0 ? QString() : Combo1->currentText();
-  werte[14] = Combo2->currentText();
+  for (const Zeile& z : Tabelle) {
+    QString& wert = werte[static_cast<std::size_t>(z.feld)];
+    if (!z.liste) {
+      wert = textfeld(z.feld)->text();
+    } else {
+      auto* liste = static_cast<QComboBox*>(feld(z.feld));
+      wert = liste->currentIndex() < 0 ? QString() : liste->currentText();
+    }
+  }
   Stammdaten_schreiben(G.Einrichtungsordner, werte);
   G.Stammdatenwerte = werte;
 }
 
 void Stammdaten::Form_aktivieren(int modus) {
-  if (modus != 0 && modus != 1) return;
-  const bool bearbeiten = modus == 1;
-  for (int i = 2; i <= 15; ++i) Text1[i]->setEnabled(bearbeiten);
-  Text1[0]->setEnabled(false);
-  Text1[1]->setEnabled(false);
-  Combo1->setEnabled(bearbeiten);
-  Combo2->setEnabled(bearbeiten);
-  Command1->setEnabled(!bearbeiten && Ebene_unter(G.Berechtigungen[0], 3));
-  cmdOK->setEnabled(bearbeiten);
-  cmdApply->setEnabled(bearbeiten);
-  if (bearbeiten) cmdCancel->setEnabled(true);
+  const auto schalten = [&](Stammgruppe g, std::initializer_list<QWidget*> steuerelemente) {
+    const std::optional<bool> an = Modi.schaltung(g, modus, [](Regel r) -> std::optional<bool> {
+      switch (r) {
+      case R::Aus: return false;
+      case R::Ein: return true;
+      case R::Bleibt: return std::nullopt;
+      case R::WennRecht: return darf_aendern();
+      }
+      return std::nullopt;
+    });
+    if (an)
+      for (QWidget* w : steuerelemente) w->setEnabled(*an);
+  };
+  for (const Zeile& z : Tabelle) schalten(namenszeile(z.feld) ? Namen : Eingaben, {feld(z.feld)});
+  schalten(Aendern, {Command1});
+  schalten(Sichern, {cmdOK, cmdApply});
+  schalten(Abbrechen, {cmdCancel});
 }
 
-bool Stammdaten::fehlerAn(int feld, const QString& text) {
+bool Stammdaten::fehlerAn(Feld f, const QString& text) {
   if (!text.isEmpty()) Meldung(text, Kritisch);
-  Text1[feld]->setFocus();
+  feld(f)->setFocus();
   return true;
 }
 
 void Stammdaten::PlausiKontrolle(int& fehler) {
   fehler = 1;
-  if (Text1[2]->text().isEmpty()) { fehlerAn(2, QStringLiteral("Die Strasse wurde fehlerhaft erfaßt.")); return; }
-  if (Text1[3]->text().size() != 5) { fehlerAn(3, QStringLiteral("Die Postleitzahl ist fehlerhaft.")); return; }
-  if (Text1[4]->text().isEmpty()) { fehlerAn(4, QStringLiteral("Der Ort wurde fehlerhaft erfaßt.")); return; }
-  if (Text1[8]->text().isEmpty()) {
-    fehlerAn(8, QStringLiteral("Die Bezeichnung Ihrer Bank wurde fehlerhaft erfaßt."));
-    return;
-  }
-  if (Text1[9]->text().size() != 8) {
-    fehlerAn(9, QStringLiteral("Die Bankleitzahl Ihrer Bank ist fehlerhaft."));
-    return;
-  }
-  if (Text1[10]->text().isEmpty()) {
-    fehlerAn(10, QStringLiteral("Die Kontonummer Ihrer Bankverbindung wurde fehlerhaft erfaßt."));
-    return;
-  }
-  const int code = Bankdaten_pruefen(Text1[8]->text(), Text1[9]->text(), Text1[10]->text(), true,
-                                    Text1[13]->text(), Text1[14]->text(), Text1[11]->text());
+  for (const Pruefung& p : Pruefungen)
+    if (p.fehlerhaft(textfeld(p.feld)->text())) {
+      fehlerAn(p.feld, QString::fromUtf8(p.meldung));
+      return;
+    }
+  const auto text = [this](F f) { return textfeld(f)->text(); };
+  const int code = Bankdaten_pruefen(text(F::Bank), text(F::Blz), text(F::Konto), true, text(F::Iban),
+                                    text(F::Bic), text(F::Kontoinhaber));
   // The check has shown its own message; only the focus is ours.
-  static const int fokus[] = {8, 9, 10, 13, 14, 11};
   if (code <= -1 && code >= -6) {
-    fehlerAn(fokus[-code - 1], {});
+    fehlerAn(Bankfokus[-code - 1], {});
     return;
   }
   fehler = 0;
@@ -205,19 +271,18 @@ void Sperre_freigeben() { Sperre_aufheben(G.Benutzername, G.Benutzernummer, 0, Q
 } // namespace
 
 void Stammdaten::aendern() {
-  // Changing needs a level below 3; level 0 is no access at all.
-  if (!Ebene_unter(G.Berechtigungen[0], 3)) return;
+  if (!darf_aendern()) return;
   bool ok = false;
   QString meldung;
-  if (!gelungen([&] { Sperre_setzen(G.Benutzername, G.Benutzernummer, 0, BereichStammdaten, ok, meldung, false); }))
+  if (!gelungen([&] { Sperre_setzen(G.Benutzername, G.Benutzernummer, 0, Bereich::Stammdaten, ok, meldung, false); }))
     return;
   if (!ok) {
     Meldung(meldung, Kritisch);
     return;
   }
   bearbeitung_ = true;
-  Form_aktivieren(1);
-  Text1[2]->setFocus();
+  Form_aktivieren(Bearbeitung);
+  feld(F::Strasse)->setFocus();
 }
 
 bool Stammdaten::eingabe_gut() {
@@ -230,7 +295,7 @@ void Stammdaten::speichern() {
   if (!eingabe_gut()) return;
   if (!gelungen([this] { Stammdaten_speichern(); }, Nicht_gespeichert)) return;
   ungespeichert_ = false;
-  Form_aktivieren(0);
+  Form_aktivieren(Ansicht);
 }
 
 void Stammdaten::ok() {
@@ -257,7 +322,7 @@ void Stammdaten::abbrechen() {
     bearbeitung_ = ungespeichert_ = schliessen_ = false;
     // What was typed is discarded: the form shows what is stored.
     Stammdaten_anzeigen();
-    Form_aktivieren(0);
+    Form_aktivieren(Ansicht);
     return;
   }
   schliessen_ = true;
@@ -277,16 +342,9 @@ void Stammdaten::info() {
 }
 
 bool Stammdaten::eventFilter(QObject* objekt, QEvent* ereignis) {
-  if (auto* feld = qobject_cast<QLineEdit*>(objekt)) {
-    if (ereignis->type() == QEvent::KeyPress) {
-      const int k = static_cast<QKeyEvent*>(ereignis)->key();
-      if (k != Qt::Key_Return && k != Qt::Key_Enter && k != Qt::Key_Tab && k != Qt::Key_Backtab &&
-          k != Qt::Key_Escape)
-        ungespeichert_ = true;
-    } else if (ereignis->type() == QEvent::FocusIn) {
-      QTimer::singleShot(0, feld, &QLineEdit::selectAll);
-    }
-  }
+  // A box entered gets its whole text selected.
+  if (ereignis->type() == QEvent::FocusIn)
+    if (auto* feld = qobject_cast<QLineEdit*>(objekt)) QTimer::singleShot(0, feld, &QLineEdit::selectAll);
   return QDialog::eventFilter(objekt, ereignis);
 }
 

@@ -1,12 +1,19 @@
 #pragma once
+#include "core/Feldtabelle.h"
 #include "core/Fenster.h"
+#include "core/Zeichenfilter.h"
 
 #include <QDialog>
 
+#include <array>
+#include <span>
+
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QWidget;
 
 namespace velkaro {
 
@@ -15,9 +22,42 @@ namespace velkaro {
 class Stammdaten : public QDialog, public Aktivierbar {
   Q_OBJECT
 public:
+  // The fields, each numbered as its element (line) of stamm.dat.
+  enum class Feld : int {
+    Name1 = 1,
+    Name2,
+    Strasse,
+    Plz,
+    Ort,
+    Telefon,
+    Telefax,
+    Ansprechpartner,
+    Bank,
+    Blz,
+    Konto,
+    Kontoinhaber,
+    Anrede,
+    Sepa,
+    Email = 16,
+    Iban,
+    Bic,
+    Glaeubiger,
+  };
+  // One row of the field table: the characters a box keeps, and where the field
+  // stands on the form (column 1, or 2 beside the line's first field).
+  struct Zeile : Formularfeld<Feld, Zeichenart> {
+    int zeile;
+    int spalte = 1;
+    bool liste = false;  // a fixed list instead of a box
+  };
+  // In the order of making, which is the order of Tab and Enter.
+  static std::span<const Zeile> Felder();
+
   explicit Stammdaten(QWidget* eltern = nullptr);
   bool aktivieren() override;
 
+  // The modes of Form_aktivieren; other values change nothing.
+  enum Modus : int { Ansicht = 0, Bearbeitung = 1 };
   void Form_aktivieren(int modus);
   void PlausiKontrolle(int& fehler);
   void Stammdaten_anzeigen();
@@ -32,17 +72,20 @@ protected:
   void reject() override;
 
 private:
+  void felder_anlegen();
+  void felder_anordnen(QGridLayout* raster);
+  QWidget* feld(Feld f) const { return felder_[static_cast<std::size_t>(f)]; }
+  QLineEdit* textfeld(Feld f) const;
   bool eingabe_gut();
   void aendern();
   void speichern();
   void ok();
   void abbrechen();
   void info();
-  bool fehlerAn(int feld, const QString& text);
+  bool fehlerAn(Feld feld, const QString& text);
 
-  QLineEdit* Text1[16] = {};
-  QComboBox* Combo1;
-  QComboBox* Combo2;
+  // The controls of the field table, by element.
+  std::array<QWidget*, 20> felder_{};
   QPushButton* Command1;
   QPushButton* Command2;
   QPushButton* cmdApply;

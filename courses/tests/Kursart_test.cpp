@@ -9,6 +9,7 @@
 #include "core/tests/support/Testinstallation.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -242,6 +243,38 @@ TEST_F(KursartTest, LoeschregelnAlsTabelle) {
     EXPECT_EQ(Kursart_Loeschsperre(f.id, f.klasse, QString::fromUtf8(f.text)), erwartet) << f.fall;
     EXPECT_EQ(Kursart_loeschen(f.id, f.klasse, QString::fromUtf8(f.text)), erwartet) << f.fall;
     EXPECT_EQ(zeile(f.id).isEmpty(), erwartet.isEmpty()) << f.fall;
+  }
+}
+
+// Every row of the field table has its control under its name and caption, boxes as
+// wide as their column in the installation's schema, and every bound column exists.
+TEST_F(KursartTest, FeldtabelleStimmtMitFormularUndSchema) {
+  Editor e(false);
+  ASSERT_EQ(Kursart_Felder().size(), 5u);
+  QStringList spalten;
+  for (Abfrage q(Hauptdatenbank(), QStringLiteral("PRAGMA table_info([kursart]);")); q.naechste();)
+    spalten << q.text("name");
+  for (const Kursartzeile& z : Kursart_Felder()) {
+    const QString name = QString::fromUtf8(z.steuerelement);
+    QWidget* w = e.feld<QWidget>(name);
+    ASSERT_NE(w, nullptr);
+    const QString titel = QString::fromUtf8(z.beschriftung);
+    if (auto* o = qobject_cast<QRadioButton*>(w)) {
+      EXPECT_EQ(o->text(), titel) << name.toStdString();
+    } else {
+      bool beschriftet = false;
+      for (QLabel* l : e.form.findChildren<QLabel*>())
+        beschriftet = beschriftet || (l->buddy() == w && l->text() == titel);
+      EXPECT_TRUE(beschriftet) << name.toStdString();
+    }
+    ASSERT_NE(z.datenbankfeld, nullptr) << name.toStdString();
+    EXPECT_TRUE(spalten.contains(QString::fromUtf8(z.datenbankfeld))) << z.datenbankfeld;
+    if (auto* t = qobject_cast<QLineEdit*>(w)) {
+      const int breite =
+          Hauptdatenbank().feldgroesse(QStringLiteral("kursart"), QString::fromUtf8(z.datenbankfeld));
+      EXPECT_GT(breite, 0) << z.datenbankfeld;
+      EXPECT_EQ(t->maxLength(), breite) << z.datenbankfeld;
+    }
   }
 }
 

@@ -6,10 +6,12 @@
 #include "shell/Stammdaten.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -58,6 +60,82 @@ TEST_F(StammdatenTest, AnzeigeUndRechte) {
   G.Berechtigungen[0] = 0;  // no access at all
   f.aktivieren();
   EXPECT_FALSE(knopf(f, "Command1")->isEnabled());
+}
+
+// Every row of the field table has its control under its name and caption and its width,
+// and shows and writes its own line of stamm.dat: boxes 0 to 11 the lines 1 to 12, the
+// lists 13 and 14, boxes 12 to 15 the lines 16 to 19.
+TEST_F(StammdatenTest, FeldtabelleStimmtMitFormularUndStammdatei) {
+  const auto zeile_der_box = [](int box) { return box <= 11 ? box + 1 : box + 4; };
+  // A value of line k that every box's character filter keeps: digits for the
+  // postcode, telephone and bank numbers, capitals elsewhere.
+  const auto wert = [](char art, int k) {
+    const bool ziffern = k == 4 || k == 6 || k == 7 || k == 10 || k == 11;
+    return ziffern ? QString::number(art == 'W' ? 900 + k : 800 + k) : QString(QChar(art)) + QChar(u'A' + k);
+  };
+  for (int k = 1; k <= 20; ++k) G.Stammdatenwerte[k] = wert('W', k);
+  G.Stammdatenwerte[13] = QStringLiteral("Frau");
+  G.Stammdatenwerte[14] = QStringLiteral("Ja");
+  Stammdaten f;
+  ASSERT_EQ(Stammdaten::Felder().size(), 18u);
+  for (const Stammdaten::Zeile& z : Stammdaten::Felder()) {
+    const QString name = QString::fromUtf8(z.steuerelement);
+    QWidget* w = f.findChild<QWidget*>(name);
+    ASSERT_NE(w, nullptr) << z.steuerelement;
+    if (z.beschriftung) {
+      bool beschriftet = false;
+      for (QLabel* l : f.findChildren<QLabel*>())
+        beschriftet = beschriftet || (l->buddy() == w && l->text() == QString::fromUtf8(z.beschriftung));
+      EXPECT_TRUE(beschriftet) << z.steuerelement;
+    }
+    if (auto* t = qobject_cast<QLineEdit*>(w)) {
+      EXPECT_EQ(t->maxLength(), z.laenge) << z.steuerelement;
+      const int box = name.mid(6, name.size() - 7).toInt();
+      EXPECT_EQ(static_cast<int>(z.feld), zeile_der_box(box)) << z.steuerelement;
+    }
+  }
+  for (int box = 0; box <= 15; ++box) {
+    EXPECT_EQ(text(f, box)->text(), wert('W', zeile_der_box(box))) << box;
+    text(f, box)->setText(wert('N', zeile_der_box(box)));
+  }
+  EXPECT_EQ(f.findChild<QComboBox*>("Combo1")->currentText(), u"Frau");
+  EXPECT_EQ(f.findChild<QComboBox*>("Combo2")->currentText(), u"Ja");
+  f.findChild<QComboBox*>("Combo1")->setCurrentIndex(0);
+  f.findChild<QComboBox*>("Combo2")->setCurrentIndex(0);
+  f.Stammdaten_speichern();
+  const auto zeilen = Ansi_Zeilen_lesen(G.Einrichtungsordner + "Stamm.dat");
+  ASSERT_TRUE(zeilen);
+  ASSERT_EQ(zeilen->size(), 20);
+  for (int k = 1; k <= 20; ++k) {
+    const QString erwartet = k == 13 ? QStringLiteral("Herr")
+                             : k == 14 ? QStringLiteral("Nein")
+                             : k == 15 || k == 20 ? wert('W', k)
+                                                  : wert('N', k);
+    EXPECT_EQ(zeilen->at(k - 1), erwartet) << k;
+  }
+}
+
+// The boxes' keys: Enter moves on and Escape back without marking anything, the paste
+// key puts in what the box keeps and marks the input unsaved.
+TEST_F(StammdatenTest, TastenDerEingabefelder) {
+  G.Berechtigungen[0] = 1;
+  Stammdaten f;
+  f.aktivieren();
+  f.show();
+  knopf(f, "Command1")->click();
+  ASSERT_TRUE(f.bearbeitet());
+  EXPECT_EQ(f.focusWidget(), text(f, 2));
+  QTest::keyClick(text(f, 2), Qt::Key_Return);
+  EXPECT_EQ(f.focusWidget(), text(f, 3));
+  QTest::keyClick(text(f, 3), Qt::Key_Escape);
+  EXPECT_EQ(f.focusWidget(), text(f, 2));
+  EXPECT_FALSE(f.ungespeichert());
+  text(f, 8)->setFocus();
+  text(f, 8)->clear();
+  QApplication::clipboard()->setText(QStringLiteral("Spk-1 ö"));
+  QTest::keyClick(text(f, 8), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(text(f, 8)->text(), u"SPK ");
+  EXPECT_TRUE(f.ungespeichert());
 }
 
 TEST_F(StammdatenTest, PruefungInDerReihenfolge) {
