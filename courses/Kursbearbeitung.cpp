@@ -261,8 +261,8 @@ void Kursbearbeitung::aufbauen() {
 }
 
 void Kursbearbeitung::knoepfe_aufbauen() {
-  Command1[0] = knopf(this, name("Command1", 0), QStringLiteral("..."), QStringLiteral("Details zu dieser Kursgruppe"));
-  Command1[1] = knopf(this, name("Command1", 1), QStringLiteral("..."), QStringLiteral("Details zu diesem Dozenten"));
+  Command1[Kursdetails::Gruppe] = knopf(this, name("Command1", Kursdetails::Gruppe), QStringLiteral("..."), QStringLiteral("Details zu dieser Kursgruppe"));
+  Command1[Kursdetails::Dozent] = knopf(this, name("Command1", Kursdetails::Dozent), QStringLiteral("..."), QStringLiteral("Details zu diesem Dozenten"));
   Label5 = new QLabel(this);
   Label5->setObjectName(QStringLiteral("Label5"));
   Command18 = knopf(this, QStringLiteral("Command18"), QStringLiteral("x"));
@@ -327,10 +327,10 @@ void Kursbearbeitung::seiten_aufbauen() {
       raster->addWidget(beschriftung(this, z.beschriftung), p.zeile, p.spalte - 1);
     raster->addWidget(steuerelement(p.feld), p.zeile, p.spalte, 1, p.breite);
   }
-  kopf->addWidget(Command1[0], 0, 3);
+  kopf->addWidget(Command1[Kursdetails::Gruppe], 0, 3);
   kopf->addWidget(Label5, 2, 4, 1, 2);
   kopf->addWidget(Command18, 3, 2);
-  kopf->addWidget(Command1[1], 4, 3);
+  kopf->addWidget(Command1[Kursdetails::Dozent], 4, 3);
   kopf->addWidget(TabStrip1, 6, 0, 1, 4);
   seite[0]->addWidget(Label3[0], 2, 2);
   seite[0]->addWidget(Label3[1], 2, 4);
@@ -460,13 +460,13 @@ void Kursbearbeitung::Form_aktivieren(int modus, bool sollgestellt, bool abgerec
     return;
   modus_ = modus;
   Check2->setVisible(G.Mehrfachsollstellung_erlaubt);
-  Pop_Tln1[3]->setVisible(Einzelsollstellung_erlaubt());
+  Pop_Tln1[Teilnehmermenue::Sollstellen]->setVisible(Einzelsollstellung_erlaubt());
   const Kurslage l = lage(modus, sollgestellt, abgerechnet);
   for (const Kursfeldzeile& z : Kursfelder) steuerelement(z.feld)->setEnabled(Kurs_Freigabe(Kursfeld_Gruppe(z.feld), l));
   using G = Kursmodusgruppe;
   const std::pair<QWidget*, Kursmodusgruppe> knoepfe[] = {
-      {Command18, G::Kursdaten},        {Command20, G::Kursdaten},         {Command1[0], G::Gruppendetails},
-      {Command1[1], G::Dozentendetails}, {Command2, G::Abbrechen},          {Command3, G::Statistik},
+      {Command18, G::Kursdaten},        {Command20, G::Kursdaten},         {Command1[Kursdetails::Gruppe], G::Gruppendetails},
+      {Command1[Kursdetails::Dozent], G::Dozentendetails}, {Command2, G::Abbrechen},          {Command3, G::Statistik},
       {Command4, G::Teilnehmerknoepfe}, {Command5, G::Teilnehmerknoepfe}, {Command6, G::Aendern},
       {Command7, G::Speichern},         {Command8, G::Abrechnung},         {Command11, G::Ausgaben},
       {Command15, G::Ausgaben},         {Command16, G::Sollstellung},      {ListView1, G::Teilnehmerliste}};
@@ -580,7 +580,7 @@ void Kursbearbeitung::Combo1_Click() {
   if (Combo1->currentIndex() >= 0) {
     feld(F::Kuerzel)->setText(Kursgruppe_Kuerzel(Combo1->currentData().toLongLong()));
   } else {
-    Command1[0]->setEnabled(false);
+    Command1[Kursdetails::Gruppe]->setEnabled(false);
     feld(F::Kuerzel)->clear();
   }
 }
@@ -590,7 +590,7 @@ void Kursbearbeitung::Combo2_Click() {
     Honorare_laden(Combo2->currentData().toLongLong(), Honorare);
     Dozentenkosten_berechnen();
   } else {
-    Command1[1]->setEnabled(false);
+    Command1[Kursdetails::Dozent]->setEnabled(false);
   }
 }
 
@@ -789,7 +789,7 @@ void Kursbearbeitung::feld_verlassen(QWidget* w) {
   }
   const std::optional<Kursfeld> f = feld_von(w);
   if (!f) {
-    if (betragsfeld(w)) Text6[0]->setText(Betrag_formatieren(Text6[0]->text(), 2));
+    if (betragsfeld(w)) Text6[Korrekturfeld::Betrag]->setText(Betrag_formatieren(Text6[Korrekturfeld::Betrag]->text(), 2));
     return;
   }
   QLineEdit* t = feld(*f);
@@ -854,7 +854,7 @@ bool Kursbearbeitung::eventFilter(QObject* objekt, QEvent* ereignis) {
     // A message box or a popup taking the focus is no leaving of the field.
     if (grund == Qt::ActiveWindowFocusReason || grund == Qt::PopupFocusReason) break;
     // The correction amount is edited while the course is not.
-    if (im_verlassen_ || (!Bearbeitung_aktiv && feld != Text6[0])) break;
+    if (im_verlassen_ || (!Bearbeitung_aktiv && feld != Text6[Korrekturfeld::Betrag])) break;
     im_verlassen_ = true;
     Fehler_melden([&] { feld_verlassen(feld); });
     im_verlassen_ = false;
@@ -868,7 +868,7 @@ bool Kursbearbeitung::eventFilter(QObject* objekt, QEvent* ereignis) {
 // ---- Participants of the course, person selection, fee correction, waiting reason ----
 
 bool Kursbearbeitung::betragsfeld(const QObject* w) const {
-  if (w == Text6[0]) return true;
+  if (w == Text6[Korrekturfeld::Betrag]) return true;
   const std::optional<Kursfeld> f = feld_von(w);
   return f && Kursfeldzeile_von(*f).taste == T::Betrag;
 }
@@ -877,16 +877,16 @@ void Kursbearbeitung::teilnehmer_aufbauen() {
   bilder_ = listenbilder();
   // The panels lie over the form and hide what is under them.
   for (QGroupBox* r : {Frame1, Frame2, Frame4}) r->setAutoFillBackground(true);
-  auto text = [](QWidget* eltern, const QString& n, int laenge) {
-    auto* t = new QLineEdit(eltern);
-    t->setObjectName(n);
-    if (laenge > 0) t->setMaxLength(laenge);
-    return t;
-  };
+  auswahl_aufbauen();
+  korrektur_aufbauen();
+  wartegrund_aufbauen();
+  menues_aufbauen();
+  listen_verbinden();
+}
 
-  // Person selection.
+void Kursbearbeitung::auswahl_aufbauen() {
   auto* f1 = new QGridLayout(Frame1);
-  Text9 = text(Frame1, QStringLiteral("Text9"), 0);
+  Text9 = Textfeld_anlegen(Frame1, "Text9", 0);
   Command21 = knopf(Frame1, QStringLiteral("Command21"), QStringLiteral("Suchen"));
   // Enter searches at once; Escape goes back; a double quote is never typed.
   Tastenfilter_einrichten(
@@ -925,54 +925,57 @@ void Kursbearbeitung::teilnehmer_aufbauen() {
   Command19 = Befehlsknopf(Frame1, QStringLiteral("Command19"), QStringLiteral("&OK"), 3, name("Picture6", 2));
   Command10 = Befehlsknopf(Frame1, QStringLiteral("Command10"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture4"));
   f1->addLayout(Knopfleiste({Command19, Command10}), 4, 0, 1, 14);
+}
 
-  // Fee correction.
+void Kursbearbeitung::korrektur_aufbauen() {
   auto* f2 = new QGridLayout(Frame2);
   for (int i = 0; i < 4; ++i) {
-    Text5[i] = text(Frame2, name("Text5", i), 0);
+    Text5[i] = Textfeld_anlegen(Frame2, name("Text5", i).toUtf8().constData(), 0);
     Text5[i]->setReadOnly(true);
     Tastensteuerung_einrichten(Text5[i]);
   }
   f2->addWidget(beschriftung(Frame2, "Kursteilnehmer "), 0, 0);
-  f2->addWidget(Text5[0], 0, 1, 1, 2);
-  f2->addWidget(Text5[1], 1, 1, 1, 2);
-  f2->addWidget(Text5[2], 2, 1);
-  f2->addWidget(Text5[3], 2, 2);
-  Text6[0] = text(Frame2, name("Text6", 0), 7);
-  Text6[0]->setAlignment(Qt::AlignRight);
-  tasten_einrichten(Text6[0], T::Betrag);
-  Text6[1] = text(Frame2, name("Text6", 1), 40);
-  Text6[1]->setToolTip(QStringLiteral("Erläuterungen zur Beitragskorrektur"));
-  tasten_einrichten(Text6[1], T::Frei);
+  f2->addWidget(Text5[Korrekturperson::Name], 0, 1, 1, 2);
+  f2->addWidget(Text5[Korrekturperson::Strasse], 1, 1, 1, 2);
+  f2->addWidget(Text5[Korrekturperson::Plz], 2, 1);
+  f2->addWidget(Text5[Korrekturperson::Ort], 2, 2);
+  Text6[Korrekturfeld::Betrag] = Textfeld_anlegen(Frame2, name("Text6", Korrekturfeld::Betrag).toUtf8().constData(), 7);
+  Text6[Korrekturfeld::Betrag]->setAlignment(Qt::AlignRight);
+  tasten_einrichten(Text6[Korrekturfeld::Betrag], T::Betrag);
+  Text6[Korrekturfeld::Begruendung] = Textfeld_anlegen(Frame2, name("Text6", Korrekturfeld::Begruendung).toUtf8().constData(), 40);
+  Text6[Korrekturfeld::Begruendung]->setToolTip(QStringLiteral("Erläuterungen zur Beitragskorrektur"));
+  tasten_einrichten(Text6[Korrekturfeld::Begruendung], T::Frei);
   f2->addWidget(beschriftung(Frame2, "Beitragskorrektur "), 3, 0);
-  f2->addWidget(Text6[0], 3, 1);
+  f2->addWidget(Text6[Korrekturfeld::Betrag], 3, 1);
   f2->addWidget(beschriftung(Frame2, "Begründung "), 4, 0);
-  f2->addWidget(Text6[1], 4, 1, 1, 2);
+  f2->addWidget(Text6[Korrekturfeld::Begruendung], 4, 1, 1, 2);
   Label8 = new QLabel(QStringLiteral("Ein positver Betrag wird als eine Beitragserhöhung berücksichtigt"), Frame2);
   Label8->setObjectName(QStringLiteral("Label8"));
   f2->addWidget(Label8, 5, 0, 1, 3);
   Command14 = Befehlsknopf(Frame2, QStringLiteral("Command14"), QStringLiteral("&OK"), 3, name("Picture6", 0));
   Command13 = Befehlsknopf(Frame2, QStringLiteral("Command13"), QStringLiteral("&Abbrechen"), 1, name("Picture1", 1));
   f2->addLayout(Knopfleiste({Command14, Command13}), 6, 0, 1, 3);
+}
 
-  // Waiting reason.
+void Kursbearbeitung::wartegrund_aufbauen() {
   auto* f4 = new QGridLayout(Frame4);
   for (int i = 0; i < 3; ++i) {
-    Text7[i] = text(Frame4, name("Text7", i), 0);
+    Text7[i] = Textfeld_anlegen(Frame4, name("Text7", i).toUtf8().constData(), 0);
     Text7[i]->setReadOnly(true);
   }
-  Text7[0]->setMinimumHeight(3 * Text7[1]->sizeHint().height());
-  Text7[0]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Text7[Wartefeld::Erlaeuterung]->setMinimumHeight(3 * Text7[Wartefeld::Teilnehmer]->sizeHint().height());
+  Text7[Wartefeld::Erlaeuterung]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   f4->addWidget(beschriftung(Frame4, "Teilnehmer "), 0, 0);
-  f4->addWidget(Text7[1], 0, 1);
+  f4->addWidget(Text7[Wartefeld::Teilnehmer], 0, 1);
   f4->addWidget(beschriftung(Frame4, "Plz Ort "), 1, 0);
-  f4->addWidget(Text7[2], 1, 1);
+  f4->addWidget(Text7[Wartefeld::PlzOrt], 1, 1);
   f4->addWidget(beschriftung(Frame4, "Erläuterung "), 2, 0);
-  f4->addWidget(Text7[0], 2, 1);
+  f4->addWidget(Text7[Wartefeld::Erlaeuterung], 2, 1);
   Command17 = Befehlsknopf(Frame4, QStringLiteral("Command17"), QStringLiteral("OK"), 3, name("Picture6", 1));
   f4->addLayout(Knopfleiste({Command17}), 3, 0, 1, 2);
+}
 
-  // Popup menus.
+void Kursbearbeitung::menues_aufbauen() {
   PopUp_Teilnehmer1 = new QMenu(QStringLiteral("Teilnehmer"), this);
   PopUp_Teilnehmer1->setObjectName(QStringLiteral("PopUp_Teilnehmer1"));
   const char* eintraege[18] = {nullptr,
@@ -1004,10 +1007,12 @@ void Kursbearbeitung::teilnehmer_aufbauen() {
   }
   PopUp_Teilnehmer2 = new QMenu(this);
   PopUp_Teilnehmer2->setObjectName(QStringLiteral("PopUp_Teilnehmer2"));
-  Pop_Tln2[1] = PopUp_Teilnehmer2->addAction(QStringLiteral("Wartebegründung anzeigen"));
-  Pop_Tln2[1]->setObjectName(name("Pop_Tln2", 1));
-  connect(Pop_Tln2[1], &QAction::triggered, this, [this] { Fehler_melden([this] { Pop_Tln2_Click(1); }); });
+  Pop_Tln2[Wartemenue::Begruendung] = PopUp_Teilnehmer2->addAction(QStringLiteral("Wartebegründung anzeigen"));
+  Pop_Tln2[Wartemenue::Begruendung]->setObjectName(name("Pop_Tln2", Wartemenue::Begruendung));
+  connect(Pop_Tln2[Wartemenue::Begruendung], &QAction::triggered, this, [this] { Fehler_melden([this] { Pop_Tln2_Click(Wartemenue::Begruendung); }); });
+}
 
+void Kursbearbeitung::listen_verbinden() {
   ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { Fehler_melden([this] { ListView1_DblClick(); }); });
   connect(ListView1, &QTreeWidget::customContextMenuRequested, this,
@@ -1162,9 +1167,9 @@ void Kursbearbeitung::Pop_Tln2_Click(int) {
 void Kursbearbeitung::Wartebegruendung_anzeigen(int64_t art_id, int64_t tln_id) {
   for (QLineEdit* t : Text7) t->clear();
   const Wartebegruendung w = Wartebegruendung_lesen(art_id, tln_id);
-  Text7[1]->setText(w.teilnehmer);
-  Text7[2]->setText(w.plz_ort);
-  Text7[0]->setText(w.erlaeuterung);
+  Text7[Wartefeld::Teilnehmer]->setText(w.teilnehmer);
+  Text7[Wartefeld::PlzOrt]->setText(w.plz_ort);
+  Text7[Wartefeld::Erlaeuterung]->setText(w.erlaeuterung);
 }
 
 void Kursbearbeitung::Command17_Click() { Frame4->hide(); }
@@ -1196,11 +1201,11 @@ void Kursbearbeitung::Command5_Click() {
 void Kursbearbeitung::Command1_Click(int index) {
   G.Aufrufmodus_Kursart = 1;
   G.Kurs_ID = Aktuelle_Kurs_ID;
-  QComboBox* wahl = index == 0 ? Combo1 : Combo2;
+  QComboBox* wahl = index == Kursdetails::Gruppe ? Combo1 : Combo2;
   G.Datensatz_ID = wahl->currentIndex() >= 0 ? wahl->currentData().toLongLong() : 0;
-  if (index == 1) G.Aufrufmodus_Dozenten = 5;
+  if (index == Kursdetails::Dozent) G.Aufrufmodus_Dozenten = 5;
   Rueckkehr_aus_Dialog = true;
-  Fenster_zeigen(index == 0 ? Fensterart::Kursart : Fensterart::Dozenten, this, this);
+  Fenster_zeigen(index == Kursdetails::Gruppe ? Fensterart::Kursart : Fensterart::Dozenten, this, this);
 }
 
 void Kursbearbeitung::ListView1_DblClick() {
@@ -1218,7 +1223,7 @@ void Kursbearbeitung::ListView1_DblClick() {
 void Kursbearbeitung::Teilnehmermenue_vorbereiten(QTreeWidgetItem* eintrag) {
   const QString tag = Eintrag_Tag(eintrag);
   if (Tag_geloescht(tag)) return;
-  Pop_Tln1[3]->setEnabled(Tag_Wert(tag) < 0);
+  Pop_Tln1[Teilnehmermenue::Sollstellen]->setEnabled(Tag_Wert(tag) < 0);
 }
 
 void Kursbearbeitung::ListView1_Kontextmenue() {
@@ -1246,25 +1251,28 @@ void Kursbearbeitung::Pop_Tln1_Click(int index) {
   bool gefunden = false;
   ListView_Auswahl(ListView1, e, gefunden);
   if (!gefunden) return;
+  namespace M = Teilnehmermenue;
   switch (index) {
-  case 1: ListView1_DblClick(); return;
-  case 3: Teilnahme_sollstellen_aus_Liste(e); return;
-  case 5:
-  case 6:
-    if (kurs_nicht_bearbeitet()) Sollstellungsliste_ausgeben(index == 5 ? Ziel_Drucker : Ziel_Anzeige);
+  case M::Bearbeiten: ListView1_DblClick(); return;
+  case M::Sollstellen: Teilnahme_sollstellen_aus_Liste(e); return;
+  case M::SolllisteDrucken:
+  case M::SolllisteAnzeigen:
+    if (kurs_nicht_bearbeitet())
+      Sollstellungsliste_ausgeben(index == M::SolllisteDrucken ? Ziel_Drucker : Ziel_Anzeige);
     return;
-  case 7: Sollstellungsliste_ausgeben(Ziel_Export); return;
-  case 9:
-  case 10:
-  case 11:
-  case 12:
-  case 13:
-  case 14:
+  case M::SolllisteExport: Sollstellungsliste_ausgeben(Ziel_Export); return;
+  case M::ListeDrucken:
+  case M::ListeAnzeigen:
+  case M::ListeExport:
+  case M::KurzlisteDrucken:
+  case M::KurzlisteAnzeigen:
+  case M::KurzlisteExport:
     // Only the plain preview of the participant list runs while the course is edited elsewhere.
-    if (index != 10 && !kurs_nicht_bearbeitet()) return;
-    Kursliste_ausgeben(index <= 11 ? 1 : 2, Ziel_Drucker + (index - 9) % 3);
+    if (index != M::ListeAnzeigen && !kurs_nicht_bearbeitet()) return;
+    // Each list in the order printer, preview, export.
+    Kursliste_ausgeben(index <= M::ListeExport ? 1 : 2, Ziel_Drucker + (index - M::ListeDrucken) % 3);
     return;
-  case 15: {
+  case M::Anwesenheitsliste: {
     const int64_t id = Aktuelle_Kurs_ID;
     Stammblatt_mit_Rueckfrage(QStringLiteral("Möchten Sie eine Anwesenheitsliste auf ") + Druckername() +
                                   QStringLiteral(" drucken?"),
@@ -1274,8 +1282,8 @@ void Kursbearbeitung::Pop_Tln1_Click(int index) {
                               });
     return;
   }
-  case 17: Vorlagen_zeigen(0, std::abs(Tag_Wert(Eintrag_Tag(e)))); return;
-  case 2: break;
+  case M::Einzelschreiben: Vorlagen_zeigen(0, std::abs(Tag_Wert(Eintrag_Tag(e)))); return;
+  case M::Korrektur: break;
   default: return;
   }
   // The correction frame holds the course lock while it is open, so the course is
@@ -1289,7 +1297,7 @@ void Kursbearbeitung::Pop_Tln1_Click(int index) {
     throw;
   }
   rahmen_zeigen(Frame2, 8500, 3900);
-  if (Text6[0]->isEnabled()) Text6[0]->setFocus();
+  if (Text6[Korrekturfeld::Betrag]->isEnabled()) Text6[Korrekturfeld::Betrag]->setFocus();
   else Command13->setFocus();
 }
 
@@ -1357,25 +1365,25 @@ void Kursbearbeitung::Korrektur_anzeigen() {
   if (!gefunden) return;
   const Korrekturanzeige k = Korrektur_lesen(Aktuelle_Kurs_ID, std::abs(Tag_Wert(Eintrag_Tag(e))));
   Korrektur_Teilnahme_ID = k.tna_id;
-  Text6[0]->setText(k.betrag);
-  Text6[1]->setText(k.begruendung);
+  Text6[Korrekturfeld::Betrag]->setText(k.betrag);
+  Text6[Korrekturfeld::Begruendung]->setText(k.begruendung);
   const QString werte[4] = {k.name, k.strasse, k.plz, k.ort};
   for (int i = 0; i < 4; ++i) {
     Text5[i]->setText(werte[i]);
     Text5[i]->setEnabled(false);
   }
   const bool frei = Korrektur_bearbeitbar(G.Berechtigungen[0], k.sollgestellt, G.Mehrfachsollstellung_erlaubt);
-  for (QWidget* w : {static_cast<QWidget*>(Text6[0]), static_cast<QWidget*>(Text6[1]),
+  for (QWidget* w : {static_cast<QWidget*>(Text6[Korrekturfeld::Betrag]), static_cast<QWidget*>(Text6[Korrekturfeld::Begruendung]),
                      static_cast<QWidget*>(Command14)})
     w->setEnabled(frei);
 }
 
 void Kursbearbeitung::Korrektur_speichern() {
-  const QString text = Text6[0]->text().trimmed();
+  const QString text = Text6[Korrekturfeld::Betrag]->text().trimmed();
   const std::optional<int64_t> cent = text.isEmpty() ? std::optional<int64_t>(0) : Cent_aus_Eingabe(text);
-  if (!cent) throw Eingabefehler(Meldung_Betrag, Text6[0]);
+  if (!cent) throw Eingabefehler(Meldung_Betrag, Text6[Korrekturfeld::Betrag]);
   // Read again inside the save: removed or debited meanwhile is refused.
-  const Korrekturergebnis r = Korrektur_schreiben(Korrektur_Teilnahme_ID, *cent, Text6[1]->text(),
+  const Korrekturergebnis r = Korrektur_schreiben(Korrektur_Teilnahme_ID, *cent, Text6[Korrekturfeld::Begruendung]->text(),
                                                   G.Berechtigungen[0], G.Mehrfachsollstellung_erlaubt);
   if (r != Korrekturergebnis::Gespeichert) Meldung(Korrektur_Fehlertext(r), Kritisch);
 }

@@ -30,6 +30,42 @@ namespace velkaro {
 
 struct Bedingung;
 
+// Slots of the course form's control arrays, by what they hold.
+namespace Kursdetails {
+enum : int { Gruppe = 0, Dozent = 1 };  // Command1
+}
+namespace Korrekturperson {
+enum : int { Name = 0, Strasse = 1, Plz = 2, Ort = 3 };  // Text5
+}
+namespace Korrekturfeld {
+enum : int { Betrag = 0, Begruendung = 1 };  // Text6
+}
+namespace Wartefeld {
+enum : int { Erlaeuterung = 0, Teilnehmer = 1, PlzOrt = 2 };  // Text7
+}
+// The entries of the participant list's menu (Pop_Tln1); the gaps are separators.
+namespace Teilnehmermenue {
+enum : int {
+  Bearbeiten = 1,
+  Korrektur = 2,
+  Sollstellen = 3,
+  SolllisteDrucken = 5,
+  SolllisteAnzeigen = 6,
+  SolllisteExport = 7,
+  ListeDrucken = 9,
+  ListeAnzeigen = 10,
+  ListeExport = 11,
+  KurzlisteDrucken = 12,
+  KurzlisteAnzeigen = 13,
+  KurzlisteExport = 14,
+  Anwesenheitsliste = 15,
+  Einzelschreiben = 17,
+};
+}
+namespace Wartemenue {
+enum : int { Begruendung = 1 };  // Pop_Tln2
+}
+
 // The course form: shows one course, edits it under the course lock and creates new
 // courses. The opener sets Kurs_ID (0: a new course) and Aufrufmodus_Kurs (1: edit
 // at once) and shows it modally.
@@ -161,6 +197,11 @@ private:
   void Combo1_Click();
   void Combo2_Click();
   void teilnehmer_aufbauen();
+  void auswahl_aufbauen();     // the person selection
+  void korrektur_aufbauen();   // the fee correction
+  void wartegrund_aufbauen();  // the waiting reason
+  void menues_aufbauen();
+  void listen_verbinden();
   // Stores the course as the save button does; false after a shown refusal.
   bool speichern_gemeldet();
   void personen_zeigen(const Bedingung& bedingung);
