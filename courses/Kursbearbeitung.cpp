@@ -116,10 +116,6 @@ constexpr std::pair<Kursfeld, Kursfeld> Stufen[3] = {
 constexpr std::pair<Kursfeld, const char*> Veroeffentlichung[] = {{F::Ab, k::kur_veroeffentlichung_ab},
                                                                   {F::Bis, k::kur_veroeffentlichung_bis}};
 
-bool zeilenfeld(Kurstaste t) {
-  return t != T::Auswahl && t != T::Haken && t != T::Mehrfach && t != T::Bemerkung;
-}
-
 // The begin date spelled out, "Montag, 11. Jan. 2027".
 QString ausgeschrieben(const QString& datum) {
   const QDate d = Datum_aus_Text(datum);
@@ -220,9 +216,11 @@ QWidget* Kursbearbeitung::feld_anlegen(const Kursfeldzeile& z) {
 void Kursbearbeitung::tasten_einrichten(QWidget* w, Kurstaste art) {
   // Keys go through the one filter with the kind's rule; the form itself watches
   // only the focus coming and going.
-  const bool zeichen = art != T::Frei && art != T::Anzeige && art != T::Zahlanzeige && zeilenfeld(art);
+  // Free text, shown boxes, choices and check boxes leave their characters to the control.
+  const bool zeichen = art == T::Text || art == T::Datum || art == T::Ziffern || art == T::Zeit ||
+                       art == T::Betrag || art == T::Bemerkung;
   Tastenfilter filter{[art](const Feldzustand& f, int taste) { return Kurs_Taste(art, f, taste); },
-                      [this] { Daten_geaendert = true; }, {}, {}, zeichen || art == T::Bemerkung};
+                      [this] { Daten_geaendert = true; }, {}, {}, zeichen};
   if (art == T::Betrag) filter.einfuegetext = Betrag_einfuegetext;
   Tastenfilter_einrichten(w, std::move(filter));
   w->installEventFilter(this);
@@ -261,8 +259,10 @@ void Kursbearbeitung::aufbauen() {
 }
 
 void Kursbearbeitung::knoepfe_aufbauen() {
-  Command1[Kursdetails::Gruppe] = knopf(this, name("Command1", Kursdetails::Gruppe), QStringLiteral("..."), QStringLiteral("Details zu dieser Kursgruppe"));
-  Command1[Kursdetails::Dozent] = knopf(this, name("Command1", Kursdetails::Dozent), QStringLiteral("..."), QStringLiteral("Details zu diesem Dozenten"));
+  for (const int d : {Kursdetails::Gruppe, Kursdetails::Dozent})
+    Command1[d] = knopf(this, name("Command1", d), QStringLiteral("..."),
+                        d == Kursdetails::Gruppe ? QStringLiteral("Details zu dieser Kursgruppe")
+                                                 : QStringLiteral("Details zu diesem Dozenten"));
   Label5 = new QLabel(this);
   Label5->setObjectName(QStringLiteral("Label5"));
   Command18 = knopf(this, QStringLiteral("Command18"), QStringLiteral("x"));
@@ -273,7 +273,8 @@ void Kursbearbeitung::knoepfe_aufbauen() {
     Label3[i]->setObjectName(name("Label3", i));
     Label3[i]->hide();
   }
-  Command8 = knopf(this, QStringLiteral("Command8"), QString(), QStringLiteral("Dozentenabrechnung zu diesem Kurs durchführen"));
+  Command8 = knopf(this, QStringLiteral("Command8"), QString(),
+                   QStringLiteral("Dozentenabrechnung zu diesem Kurs durchführen"));
   Command16 = knopf(this, QStringLiteral("Command16"), QString(),
                     QStringLiteral("Sollstellung zu diesem Kurs durchführen Es erfolgt hier immer die Erstsollstellung, "
                                    "ggf. auch lediglich für neu hinzugekommene Teilnehmer."));
@@ -462,14 +463,25 @@ void Kursbearbeitung::Form_aktivieren(int modus, bool sollgestellt, bool abgerec
   Check2->setVisible(G.Mehrfachsollstellung_erlaubt);
   Pop_Tln1[Teilnehmermenue::Sollstellen]->setVisible(Einzelsollstellung_erlaubt());
   const Kurslage l = lage(modus, sollgestellt, abgerechnet);
-  for (const Kursfeldzeile& z : Kursfelder) steuerelement(z.feld)->setEnabled(Kurs_Freigabe(Kursfeld_Gruppe(z.feld), l));
+  for (const Kursfeldzeile& z : Kursfelder)
+    steuerelement(z.feld)->setEnabled(Kurs_Freigabe(Kursfeld_Gruppe(z.feld), l));
   using G = Kursmodusgruppe;
   const std::pair<QWidget*, Kursmodusgruppe> knoepfe[] = {
-      {Command18, G::Kursdaten},        {Command20, G::Kursdaten},         {Command1[Kursdetails::Gruppe], G::Gruppendetails},
-      {Command1[Kursdetails::Dozent], G::Dozentendetails}, {Command2, G::Abbrechen},          {Command3, G::Statistik},
-      {Command4, G::Teilnehmerknoepfe}, {Command5, G::Teilnehmerknoepfe}, {Command6, G::Aendern},
-      {Command7, G::Speichern},         {Command8, G::Abrechnung},         {Command11, G::Ausgaben},
-      {Command15, G::Ausgaben},         {Command16, G::Sollstellung},      {ListView1, G::Teilnehmerliste}};
+      {Command18, G::Kursdaten},
+      {Command20, G::Kursdaten},
+      {Command1[Kursdetails::Gruppe], G::Gruppendetails},
+      {Command1[Kursdetails::Dozent], G::Dozentendetails},
+      {Command2, G::Abbrechen},
+      {Command3, G::Statistik},
+      {Command4, G::Teilnehmerknoepfe},
+      {Command5, G::Teilnehmerknoepfe},
+      {Command6, G::Aendern},
+      {Command7, G::Speichern},
+      {Command8, G::Abrechnung},
+      {Command11, G::Ausgaben},
+      {Command15, G::Ausgaben},
+      {Command16, G::Sollstellung},
+      {ListView1, G::Teilnehmerliste}};
   for (const auto& [w, gruppe] : knoepfe) w->setEnabled(Kurs_Freigabe(gruppe, l));
   // A course that could not be read offers nothing to edit.
   if (!kurs_gefunden_) Command6->setEnabled(false);
@@ -571,9 +583,11 @@ void Kursbearbeitung::Registerfokus_setzen(int seite) {
 }
 
 void Kursbearbeitung::Dozentenkosten_berechnen() {
-  const int64_t kosten = Dozentenkosten(feld(F::Startzeit)->text(), feld(F::Endzeit)->text(), feld(F::Sitzungen)->text(), Honorare);
+  const int64_t kosten =
+      Dozentenkosten(feld(F::Startzeit)->text(), feld(F::Endzeit)->text(), feld(F::Sitzungen)->text(), Honorare);
   // Only a proposal: it never replaces a cost that is there.
-  if (Neuanlage && Eingabe_in_Cent(feld(F::Dozentenkosten)->text()) == int64_t{0}) feld(F::Dozentenkosten)->setText(Betrag_aus_Cent(kosten));
+  QLineEdit* honorar = feld(F::Dozentenkosten);
+  if (Neuanlage && Eingabe_in_Cent(honorar->text()) == int64_t{0}) honorar->setText(Betrag_aus_Cent(kosten));
 }
 
 void Kursbearbeitung::Combo1_Click() {
@@ -789,7 +803,7 @@ void Kursbearbeitung::feld_verlassen(QWidget* w) {
   }
   const std::optional<Kursfeld> f = feld_von(w);
   if (!f) {
-    if (betragsfeld(w)) Text6[Korrekturfeld::Betrag]->setText(Betrag_formatieren(Text6[Korrekturfeld::Betrag]->text(), 2));
+    if (auto* t = qobject_cast<QLineEdit*>(w); t && betragsfeld(w)) t->setText(Betrag_formatieren(t->text(), 2));
     return;
   }
   QLineEdit* t = feld(*f);
@@ -942,7 +956,8 @@ void Kursbearbeitung::korrektur_aufbauen() {
   Text6[Korrekturfeld::Betrag] = Textfeld_anlegen(Frame2, name("Text6", Korrekturfeld::Betrag).toUtf8().constData(), 7);
   Text6[Korrekturfeld::Betrag]->setAlignment(Qt::AlignRight);
   tasten_einrichten(Text6[Korrekturfeld::Betrag], T::Betrag);
-  Text6[Korrekturfeld::Begruendung] = Textfeld_anlegen(Frame2, name("Text6", Korrekturfeld::Begruendung).toUtf8().constData(), 40);
+  Text6[Korrekturfeld::Begruendung] =
+      Textfeld_anlegen(Frame2, name("Text6", Korrekturfeld::Begruendung).toUtf8().constData(), 40);
   Text6[Korrekturfeld::Begruendung]->setToolTip(QStringLiteral("Erläuterungen zur Beitragskorrektur"));
   tasten_einrichten(Text6[Korrekturfeld::Begruendung], T::Frei);
   f2->addWidget(beschriftung(Frame2, "Beitragskorrektur "), 3, 0);
@@ -1009,7 +1024,8 @@ void Kursbearbeitung::menues_aufbauen() {
   PopUp_Teilnehmer2->setObjectName(QStringLiteral("PopUp_Teilnehmer2"));
   Pop_Tln2[Wartemenue::Begruendung] = PopUp_Teilnehmer2->addAction(QStringLiteral("Wartebegründung anzeigen"));
   Pop_Tln2[Wartemenue::Begruendung]->setObjectName(name("Pop_Tln2", Wartemenue::Begruendung));
-  connect(Pop_Tln2[Wartemenue::Begruendung], &QAction::triggered, this, [this] { Fehler_melden([this] { Pop_Tln2_Click(Wartemenue::Begruendung); }); });
+  connect(Pop_Tln2[Wartemenue::Begruendung], &QAction::triggered, this,
+          [this] { Fehler_melden([this] { Pop_Tln2_Click(Wartemenue::Begruendung); }); });
 }
 
 void Kursbearbeitung::listen_verbinden() {
@@ -1373,8 +1389,8 @@ void Kursbearbeitung::Korrektur_anzeigen() {
     Text5[i]->setEnabled(false);
   }
   const bool frei = Korrektur_bearbeitbar(G.Berechtigungen[0], k.sollgestellt, G.Mehrfachsollstellung_erlaubt);
-  for (QWidget* w : {static_cast<QWidget*>(Text6[Korrekturfeld::Betrag]), static_cast<QWidget*>(Text6[Korrekturfeld::Begruendung]),
-                     static_cast<QWidget*>(Command14)})
+  for (QWidget* w : std::initializer_list<QWidget*>{Text6[Korrekturfeld::Betrag], Text6[Korrekturfeld::Begruendung],
+                                                    Command14})
     w->setEnabled(frei);
 }
 
@@ -1383,8 +1399,9 @@ void Kursbearbeitung::Korrektur_speichern() {
   const std::optional<int64_t> cent = text.isEmpty() ? std::optional<int64_t>(0) : Cent_aus_Eingabe(text);
   if (!cent) throw Eingabefehler(Meldung_Betrag, Text6[Korrekturfeld::Betrag]);
   // Read again inside the save: removed or debited meanwhile is refused.
-  const Korrekturergebnis r = Korrektur_schreiben(Korrektur_Teilnahme_ID, *cent, Text6[Korrekturfeld::Begruendung]->text(),
-                                                  G.Berechtigungen[0], G.Mehrfachsollstellung_erlaubt);
+  const QString begruendung = Text6[Korrekturfeld::Begruendung]->text();
+  const Korrekturergebnis r = Korrektur_schreiben(Korrektur_Teilnahme_ID, *cent, begruendung, G.Berechtigungen[0],
+                                                  G.Mehrfachsollstellung_erlaubt);
   if (r != Korrekturergebnis::Gespeichert) Meldung(Korrektur_Fehlertext(r), Kritisch);
 }
 

@@ -31,6 +31,10 @@ TEST_F(Feldtabelle, JedeZeileHatIhrSteuerelementIhreBeschriftungUndDieBreiteDesS
     EXPECT_EQ(w, f->steuerelement(z.feld));
     if (z.datenbankfeld) {
       EXPECT_TRUE(spalten.contains(QString::fromUtf8(z.datenbankfeld))) << z.datenbankfeld;
+      // A date keeps beside it the column that says whether it is set.
+      if (z.taste == Kurstaste::Datum) {
+        EXPECT_TRUE(spalten.contains(QString::fromUtf8(z.datenbankfeld) + QStringLiteral("_def"))) << z.datenbankfeld;
+      }
     }
     if (z.beschriftung) {
       const QString text = QString::fromUtf8(z.beschriftung);
