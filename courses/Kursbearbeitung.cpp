@@ -173,13 +173,13 @@ Kursbearbeitung::Kursbearbeitung(QWidget* eltern)
 // The course lock goes with the form (the lock set gives it back).
 Kursbearbeitung::~Kursbearbeitung() = default;
 
-QWidget* Kursbearbeitung::steuerelement(Kursfeld f) const { return felder_[static_cast<std::size_t>(f)]; }
+QWidget* Kursbearbeitung::feld(Kursfeld f) const { return felder_[static_cast<std::size_t>(f)]; }
 
-QLineEdit* Kursbearbeitung::feld(Kursfeld f) const { return qobject_cast<QLineEdit*>(steuerelement(f)); }
+QLineEdit* Kursbearbeitung::textfeld(Kursfeld f) const { return qobject_cast<QLineEdit*>(feld(f)); }
 
 std::optional<Kursfeld> Kursbearbeitung::feld_von(const QObject* w) const {
   for (const Kursfeldzeile& z : Kursfelder)
-    if (steuerelement(z.feld) == w) return z.feld;
+    if (feld(z.feld) == w) return z.feld;
   return std::nullopt;
 }
 
@@ -232,12 +232,12 @@ void Kursbearbeitung::aufbauen() {
     felder_[static_cast<std::size_t>(z.feld)] = w;
     tasten_einrichten(w, z.taste);
   }
-  Combo1 = qobject_cast<QComboBox*>(steuerelement(F::Gruppe));
-  Combo2 = qobject_cast<QComboBox*>(steuerelement(F::Dozent));
-  Combo3 = qobject_cast<QComboBox*>(steuerelement(F::Wochentag));
-  Check1 = qobject_cast<QCheckBox*>(steuerelement(F::Extern));
-  Check2 = qobject_cast<QCheckBox*>(steuerelement(F::Mehrfach));
-  Text8 = qobject_cast<QTextEdit*>(steuerelement(F::Bemerkung));
+  Combo1 = qobject_cast<QComboBox*>(feld(F::Gruppe));
+  Combo2 = qobject_cast<QComboBox*>(feld(F::Dozent));
+  Combo3 = qobject_cast<QComboBox*>(feld(F::Wochentag));
+  Check1 = qobject_cast<QCheckBox*>(feld(F::Extern));
+  Check2 = qobject_cast<QCheckBox*>(feld(F::Mehrfach));
+  Text8 = qobject_cast<QTextEdit*>(feld(F::Bemerkung));
   connect(Check1, &QCheckBox::clicked, this, [this] { Daten_geaendert = true; });
   Check2->setToolTip(QStringLiteral("Eine Mehrfachsollstellung ist nur über die Sollstellungsmaske möglich."));
   Text8->setAcceptRichText(false);
@@ -326,7 +326,7 @@ void Kursbearbeitung::seiten_aufbauen() {
     QGridLayout* raster = z.seite < 0 ? kopf : seite[static_cast<std::size_t>(z.seite)];
     if (z.beschriftung && z.taste != T::Haken && z.taste != T::Mehrfach)
       raster->addWidget(beschriftung(this, z.beschriftung), p.zeile, p.spalte - 1);
-    raster->addWidget(steuerelement(p.feld), p.zeile, p.spalte, 1, p.breite);
+    raster->addWidget(feld(p.feld), p.zeile, p.spalte, 1, p.breite);
   }
   kopf->addWidget(Command1[Kursdetails::Gruppe], 0, 3);
   kopf->addWidget(Label5, 2, 4, 1, 2);
@@ -353,8 +353,8 @@ void Kursbearbeitung::seiten_aufbauen() {
   QWidget* vorher = nullptr;
   for (const Kursfeldzeile& z : Kursfelder) {
     if (z.taste == T::Anzeige || z.taste == T::Zahlanzeige) continue;
-    if (vorher) setTabOrder(vorher, steuerelement(z.feld));
-    vorher = steuerelement(z.feld);
+    if (vorher) setTabOrder(vorher, feld(z.feld));
+    vorher = feld(z.feld);
   }
 }
 
@@ -365,15 +365,15 @@ void Kursbearbeitung::binden() {
   for (const bool auswahl : {false, true})
     for (const Kursfeldzeile& z : Kursfelder) {
       if (!z.datenbankfeld || (z.taste == T::Auswahl) != auswahl) continue;
-      QWidget* w = steuerelement(z.feld);
+      QWidget* w = feld(z.feld);
       switch (z.taste) {
       case T::Datum: {
         const QByteArray def = QByteArray(z.datenbankfeld) + "_def";
-        b.datum(feld(z.feld), z.datenbankfeld, def.constData());
+        b.datum(textfeld(z.feld), z.datenbankfeld, def.constData());
         break;
       }
-      case T::Ziffern: b.ganzzahl(feld(z.feld), z.datenbankfeld); break;
-      case T::Betrag: b.betrag(feld(z.feld), z.datenbankfeld); break;
+      case T::Ziffern: b.ganzzahl(textfeld(z.feld), z.datenbankfeld); break;
+      case T::Betrag: b.betrag(textfeld(z.feld), z.datenbankfeld); break;
       case T::Haken:
       case T::Mehrfach: b.janein(qobject_cast<QCheckBox*>(w), z.datenbankfeld); break;
       case T::Bemerkung: b.text(qobject_cast<QTextEdit*>(w), z.datenbankfeld); break;
@@ -381,7 +381,7 @@ void Kursbearbeitung::binden() {
         b.auswahl(qobject_cast<QComboBox*>(w), z.datenbankfeld, Datensatzbinder::Kombiart::Daten,
                   z.feld == F::Wochentag ? std::optional<int64_t>(0) : std::nullopt);
         break;
-      default: b.text(feld(z.feld), z.datenbankfeld); break;
+      default: b.text(textfeld(z.feld), z.datenbankfeld); break;
       }
     }
 }
@@ -424,15 +424,15 @@ void Kursbearbeitung::Kurs_anzeigen(int64_t kur_id) {
 
 void Kursbearbeitung::nicht_gebundene_zeigen() {
   const Datensatzbinder& b = binder_;
-  feld(F::Ab)->setText(datumstext(b.gelesen_text(k::kur_veroeffentlichung_ab)));
-  feld(F::Bis)->setText(datumstext(b.gelesen_text(k::kur_veroeffentlichung_bis)));
+  textfeld(F::Ab)->setText(datumstext(b.gelesen_text(k::kur_veroeffentlichung_ab)));
+  textfeld(F::Bis)->setText(datumstext(b.gelesen_text(k::kur_veroeffentlichung_bis)));
   for (int i = 0; i < 3; ++i)
     Label6[i]->setText(QString::number(b.gelesen_zahl(Kursfeldzeile_von(Stufen[i].first).datenbankfeld) +
                                        b.gelesen_zahl(Kursfeldzeile_von(Stufen[i].second).datenbankfeld)));
   Kurs_sollgestellt = b.gelesen_zahl(k::kur_sollstellung) != 0;
   Dozent_abgerechnet = b.gelesen_zahl(k::kur_dozent_abgerechnet) != 0;
   Aktuelle_Kursgruppe = b.gelesen_zahl(k::kur_kursart_id);
-  feld(F::Kuerzel)->setText(Combo1->currentIndex() >= 0 ? Kursgruppe_Kuerzel(Combo1->currentData().toLongLong())
+  textfeld(F::Kuerzel)->setText(Combo1->currentIndex() >= 0 ? Kursgruppe_Kuerzel(Combo1->currentData().toLongLong())
                                                 : QString());
   Label5->setText(ausgeschrieben(b.gelesen_text(k::kur_beginndatum)));
 }
@@ -441,8 +441,8 @@ void Kursbearbeitung::Felder_leeren() {
   binder_.neu();
   ListView1->clear();
   for (const Kursfeldzeile& z : Kursfelder) {
-    if (auto* c = qobject_cast<QCheckBox*>(steuerelement(z.feld))) c->setChecked(false);
-    QLineEdit* t = feld(z.feld);
+    if (auto* c = qobject_cast<QCheckBox*>(feld(z.feld))) c->setChecked(false);
+    QLineEdit* t = textfeld(z.feld);
     if (!t) continue;
     if (z.taste == T::Betrag) t->setText(Betrag_formatieren(QStringLiteral("0"), 2));
     else if (z.taste == T::Ziffern || z.taste == T::Zahlanzeige) t->setText(QStringLiteral("0"));
@@ -464,7 +464,7 @@ void Kursbearbeitung::Form_aktivieren(int modus, bool sollgestellt, bool abgerec
   Pop_Tln1[Teilnehmermenue::Sollstellen]->setVisible(Einzelsollstellung_erlaubt());
   const Kurslage l = lage(modus, sollgestellt, abgerechnet);
   for (const Kursfeldzeile& z : Kursfelder)
-    steuerelement(z.feld)->setEnabled(Kurs_Freigabe(Kursfeld_Gruppe(z.feld), l));
+    feld(z.feld)->setEnabled(Kurs_Freigabe(Kursfeld_Gruppe(z.feld), l));
   using G = Kursmodusgruppe;
   const std::pair<QWidget*, Kursmodusgruppe> knoepfe[] = {
       {Command18, G::Kursdaten},
@@ -507,21 +507,21 @@ void Kursbearbeitung::PlausiKontrolle(int& fehler) {
   Kurseingabe e;
   e.gruppe_gewaehlt = Combo1->currentIndex() >= 0;
   e.dozent_gewaehlt = Combo2->currentIndex() >= 0;
-  e.nummer = feld(F::Nummer)->text();
-  e.bezeichnung = feld(F::Bezeichnung)->text();
-  e.beginn = feld(F::Beginn)->text();
-  e.ende = feld(F::Ende)->text();
-  e.ab = feld(F::Ab)->text();
-  e.bis = feld(F::Bis)->text();
-  e.startzeit = feld(F::Startzeit)->text();
-  e.endzeit = feld(F::Endzeit)->text();
-  e.sitzungen = feld(F::Sitzungen)->text();
-  e.ort1 = feld(F::Ort1)->text();
+  e.nummer = textfeld(F::Nummer)->text();
+  e.bezeichnung = textfeld(F::Bezeichnung)->text();
+  e.beginn = textfeld(F::Beginn)->text();
+  e.ende = textfeld(F::Ende)->text();
+  e.ab = textfeld(F::Ab)->text();
+  e.bis = textfeld(F::Bis)->text();
+  e.startzeit = textfeld(F::Startzeit)->text();
+  e.endzeit = textfeld(F::Endzeit)->text();
+  e.sitzungen = textfeld(F::Sitzungen)->text();
+  e.ort1 = textfeld(F::Ort1)->text();
   e.extern_ = Check1->isChecked();
-  e.max_teilnehmer = feld(F::MaxTeilnehmer)->text();
-  e.gebuehr_extern = feld(F::GebuehrExtern)->text();
-  e.dozentenkosten = feld(F::Dozentenkosten)->text();
-  e.raumkosten = feld(F::Raumkosten)->text();
+  e.max_teilnehmer = textfeld(F::MaxTeilnehmer)->text();
+  e.gebuehr_extern = textfeld(F::GebuehrExtern)->text();
+  e.dozentenkosten = textfeld(F::Dozentenkosten)->text();
+  e.raumkosten = textfeld(F::Raumkosten)->text();
   e.kur_id = Aktuelle_Kurs_ID;
   const Kurspruefung p = Kurs_pruefen(e, Rueckfrage_bestaetigt);
   if (!p.abgelehnt()) return;
@@ -532,7 +532,7 @@ void Kursbearbeitung::PlausiKontrolle(int& fehler) {
 void Kursbearbeitung::fokus_auf(std::optional<Kursfeld> f, int seite) {
   if (seite >= 1) TabStrip1->setCurrentIndex(seite - 1);
   if (!f) return;
-  QWidget* w = steuerelement(*f);
+  QWidget* w = feld(*f);
   // The page that holds the box comes to the front first.
   const int seite_des_felds = Kursfeldzeile_von(*f).seite;
   if (seite_des_felds >= 0) TabStrip1->setCurrentIndex(seite_des_felds);
@@ -543,13 +543,13 @@ void Kursbearbeitung::Kurs_speichern() {
   Datensatzbinder::Feldwerte im_code;
   // Times and dates as their parsers read them, whether or not the box was left.
   for (const Kursfeld f : {F::Startzeit, F::Endzeit}) {
-    QLineEdit* box = feld(f);
+    QLineEdit* box = textfeld(f);
     QString t = box->text(), norm;
     if (!t.isEmpty() && !Zeit_pruefen(t, norm)) throw Eingabefehler(G.Meldung_Zeitfehler, box);
     im_code.emplace_back(QString::fromUtf8(Kursfeldzeile_von(f).datenbankfeld), Wert(norm));
   }
   for (const auto& [f, spalte] : Veroeffentlichung) {
-    QLineEdit* box = feld(f);
+    QLineEdit* box = textfeld(f);
     QString t = box->text(), norm;
     if (t.isEmpty()) {
       im_code.emplace_back(QString::fromUtf8(spalte), Wert(nullptr));
@@ -558,9 +558,9 @@ void Kursbearbeitung::Kurs_speichern() {
     if (!Datum_pruefen(t, norm)) throw Eingabefehler(G.Meldung_Datumsfehler, box);
     im_code.emplace_back(QString::fromUtf8(spalte), Wert(Datum_aus_Text(norm)));
   }
-  const QString nummer = feld(F::Nummer)->text();
+  const QString nummer = textfeld(F::Nummer)->text();
   const int64_t eigene = Aktuelle_Kurs_ID;
-  QLineEdit* nummernfeld = feld(F::Nummer);
+  QLineEdit* nummernfeld = textfeld(F::Nummer);
   // Checked again inside the transaction: another workstation may have stored the
   // number since the validation looked.
   Aktuelle_Kurs_ID = binder_.speichern(im_code, [&](Datenbank&) {
@@ -571,31 +571,31 @@ void Kursbearbeitung::Kurs_speichern() {
 void Kursbearbeitung::Registerfokus_setzen(int seite) {
   if (!Bearbeitung_aktiv) return;
   switch (seite) {
-  case 1: feld(F::Startzeit)->setFocus(); break;
+  case 1: textfeld(F::Startzeit)->setFocus(); break;
   case 2:
-    if (feld(F::GebuehrIntern)->isEnabled()) feld(F::GebuehrIntern)->setFocus();
-    else if (feld(F::Dozentenkosten)->isEnabled()) feld(F::Dozentenkosten)->setFocus();
-    else feld(F::Raumkosten)->setFocus();
+    if (textfeld(F::GebuehrIntern)->isEnabled()) textfeld(F::GebuehrIntern)->setFocus();
+    else if (textfeld(F::Dozentenkosten)->isEnabled()) textfeld(F::Dozentenkosten)->setFocus();
+    else textfeld(F::Raumkosten)->setFocus();
     break;
-  case 3: feld(F::MaxTeilnehmer)->setFocus(); break;
+  case 3: textfeld(F::MaxTeilnehmer)->setFocus(); break;
   default: break;
   }
 }
 
 void Kursbearbeitung::Dozentenkosten_berechnen() {
   const int64_t kosten =
-      Dozentenkosten(feld(F::Startzeit)->text(), feld(F::Endzeit)->text(), feld(F::Sitzungen)->text(), Honorare);
+      Dozentenkosten(textfeld(F::Startzeit)->text(), textfeld(F::Endzeit)->text(), textfeld(F::Sitzungen)->text(), Honorare);
   // Only a proposal: it never replaces a cost that is there.
-  QLineEdit* honorar = feld(F::Dozentenkosten);
+  QLineEdit* honorar = textfeld(F::Dozentenkosten);
   if (Neuanlage && Eingabe_in_Cent(honorar->text()) == int64_t{0}) honorar->setText(Betrag_aus_Cent(kosten));
 }
 
 void Kursbearbeitung::Combo1_Click() {
   if (Combo1->currentIndex() >= 0) {
-    feld(F::Kuerzel)->setText(Kursgruppe_Kuerzel(Combo1->currentData().toLongLong()));
+    textfeld(F::Kuerzel)->setText(Kursgruppe_Kuerzel(Combo1->currentData().toLongLong()));
   } else {
     Command1[Kursdetails::Gruppe]->setEnabled(false);
-    feld(F::Kuerzel)->clear();
+    textfeld(F::Kuerzel)->clear();
   }
 }
 
@@ -689,12 +689,12 @@ void Kursbearbeitung::Command18_Click() {
 }
 
 void Kursbearbeitung::Command20_Click() {
-  const QString ab = feld(F::Ab)->text(), bis = feld(F::Bis)->text();
+  const QString ab = textfeld(F::Ab)->text(), bis = textfeld(F::Bis)->text();
   if ((!ab.isEmpty() && ab != G.Veroeffentlichung_ab) || (!bis.isEmpty() && bis != G.Veroeffentlichung_bis)) {
     if (Meldung(Frage_Vorgabe, Frage + JaNein) != AntwortJa) return;
   }
-  feld(F::Ab)->setText(G.Veroeffentlichung_ab);
-  feld(F::Bis)->setText(G.Veroeffentlichung_bis);
+  textfeld(F::Ab)->setText(G.Veroeffentlichung_ab);
+  textfeld(F::Bis)->setText(G.Veroeffentlichung_bis);
 }
 
 void Kursbearbeitung::Command15_Click() {
@@ -743,13 +743,13 @@ void Kursbearbeitung::Command8_Click() {
   a.kur_id = Aktuelle_Kurs_ID;
   if (Combo2->currentIndex() >= 0) a.doz_id = Combo2->currentData().toLongLong();
   a.abgerechnet = Dozent_abgerechnet;
-  a.honorar = feld(F::Dozentenkosten)->text();
-  a.fahrtkosten = feld(F::Fahrtkosten)->text();
+  a.honorar = textfeld(F::Dozentenkosten)->text();
+  a.fahrtkosten = textfeld(F::Fahrtkosten)->text();
   bool honorar_fokus = false;
   const int ergebnis = Dozentenabrechnung_durchfuehren(a, honorar_fokus);
   if (honorar_fokus) {
     TabStrip1->setCurrentIndex(1);
-    if (feld(F::Dozentenkosten)->isEnabled()) feld(F::Dozentenkosten)->setFocus();
+    if (textfeld(F::Dozentenkosten)->isEnabled()) textfeld(F::Dozentenkosten)->setFocus();
   }
   if (ergebnis == Nicht_abgerechnet) return;
   if (ergebnis == Abgerechnet) {
@@ -806,7 +806,7 @@ void Kursbearbeitung::feld_verlassen(QWidget* w) {
     if (auto* t = qobject_cast<QLineEdit*>(w); t && betragsfeld(w)) t->setText(Betrag_formatieren(t->text(), 2));
     return;
   }
-  QLineEdit* t = feld(*f);
+  QLineEdit* t = textfeld(*f);
   switch (Kursfeldzeile_von(*f).taste) {
   case T::Datum: datum_verlassen(*f); return;
   case T::Zeit: {
@@ -834,13 +834,13 @@ void Kursbearbeitung::feld_verlassen(QWidget* w) {
   }
   if (Kursfeldzeile_von(*f).seite == 2 && t) {
     for (int i = 0; i < 3; ++i)
-      Label6[i]->setText(QString::number(zahlwert(feld(Stufen[i].second)->text()).ganzzahl() +
-                                         zahlwert(feld(Stufen[i].first)->text()).ganzzahl()));
+      Label6[i]->setText(QString::number(zahlwert(textfeld(Stufen[i].second)->text()).ganzzahl() +
+                                         zahlwert(textfeld(Stufen[i].first)->text()).ganzzahl()));
   }
 }
 
 void Kursbearbeitung::datum_verlassen(Kursfeld f) {
-  QLineEdit* t = feld(f);
+  QLineEdit* t = textfeld(f);
   QString text = t->text(), norm;
   if (!text.isEmpty() && !Datum_pruefen(text, norm)) {
     Meldung(G.Meldung_Datumsfehler, Kritisch);
@@ -1059,7 +1059,7 @@ void Kursbearbeitung::Teilnehmerliste_laden(int64_t kur_id) {
     e->setIcon(0, bilder_.value(bild - 1));
     e->setData(0, TagRolle, t.tag());
   }
-  feld(F::Belegt)->setText(QString::number(liste.size()));
+  textfeld(F::Belegt)->setText(QString::number(liste.size()));
 }
 
 void Kursbearbeitung::rahmen_zeigen(QGroupBox* rahmen, int breite, int hoehe) {
@@ -1140,8 +1140,8 @@ void Kursbearbeitung::Command19_Click() {
     }
   }
   const Aufnahme a = Teilnehmer_hinzufuegen(tln_id, Aktuelle_Kurs_ID, gespeicherte_kursnummer(),
-                                            zahlwert(feld(F::Belegt)->text()).ganzzahl(),
-                                            zahlwert(feld(F::MaxTeilnehmer)->text()).ganzzahl());
+                                            zahlwert(textfeld(F::Belegt)->text()).ganzzahl(),
+                                            zahlwert(textfeld(F::MaxTeilnehmer)->text()).ganzzahl());
   // Only who was really enrolled stops waiting.
   if (id < 0 && a == Aufnahme::Aufgenommen &&
       Meldung(QStringLiteral("Sie haben einen Teilnehmer mit Wartekennzeichen gewählt. Soll dieses "
@@ -1326,9 +1326,9 @@ void Kursbearbeitung::Teilnahme_sollstellen_aus_Liste(QTreeWidgetItem* eintrag) 
   const int64_t tna_id = Teilnahme_suchen(tln_id, Aktuelle_Kurs_ID);
   if (tna_id > 0) {
     // The fees as the form shows them, not as stored.
-    QString intern = feld(F::GebuehrIntern)->text(), extern_ = feld(F::GebuehrExtern)->text();
+    QString intern = textfeld(F::GebuehrIntern)->text(), extern_ = textfeld(F::GebuehrExtern)->text();
     Teilnahme_sollstellen_gesperrt(Aktuelle_Kurs_ID, tln_id, tna_id, Betrag_in_Cent(intern), Betrag_in_Cent(extern_),
-                                   feld(F::Nummer)->text(), feld(F::Bezeichnung)->text());
+                                   textfeld(F::Nummer)->text(), textfeld(F::Bezeichnung)->text());
   }
   // Also after a refusal: debited or removed meanwhile, the list shows it.
   Teilnehmerliste_laden(Aktuelle_Kurs_ID);
@@ -1339,7 +1339,7 @@ void Kursbearbeitung::Sollstellungsliste_ausgeben(int ziel) { Kursliste_ausgeben
 void Kursbearbeitung::Kursliste_ausgeben(int art, int ziel) {
   // art 0 the debit list, 1 the participant list, 2 its short form.
   const int64_t kur_id = Aktuelle_Kurs_ID;
-  const QString nummer = feld(F::Nummer)->text();
+  const QString nummer = textfeld(F::Nummer)->text();
   Listenauftrag a;
   a.eltern = this;
   a.druckfrage = [art] {

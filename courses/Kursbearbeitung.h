@@ -133,10 +133,10 @@ public:
   std::array<bool, 11> Rueckfrage_bestaetigt{};
   Honorarsaetze Honorare{};
 
-  // The control of a field of the course's table; feld() its line edit (null for a
+  // The control of a field of the course's table, and as a line edit (null for a
   // combo box, a check box or the remark).
-  QWidget* steuerelement(Kursfeld f) const;
-  QLineEdit* feld(Kursfeld f) const;
+  QWidget* feld(Kursfeld f) const;
+  QLineEdit* textfeld(Kursfeld f) const;
 
   // The choices, check boxes and the remark also by their own type.
   QComboBox* Combo1;  // Kursfeld::Gruppe

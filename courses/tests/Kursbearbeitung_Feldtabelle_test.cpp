@@ -28,7 +28,7 @@ TEST_F(Feldtabelle, JedeZeileHatIhrSteuerelementIhreBeschriftungUndDieBreiteDesS
     SCOPED_TRACE(z.steuerelement);
     QWidget* w = f->findChild<QWidget*>(QString::fromUtf8(z.steuerelement));
     ASSERT_TRUE(w);
-    EXPECT_EQ(w, f->steuerelement(z.feld));
+    EXPECT_EQ(w, f->feld(z.feld));
     if (z.datenbankfeld) {
       EXPECT_TRUE(spalten.contains(QString::fromUtf8(z.datenbankfeld))) << z.datenbankfeld;
       // A date keeps beside it the column that says whether it is set.
@@ -48,7 +48,7 @@ TEST_F(Feldtabelle, JedeZeileHatIhrSteuerelementIhreBeschriftungUndDieBreiteDesS
         EXPECT_TRUE(da) << qPrintable(text);
       }
     }
-    if (QLineEdit* t = f->feld(z.feld)) {
+    if (QLineEdit* t = f->textfeld(z.feld)) {
       const int schema = z.datenbankfeld ? Hauptdatenbank().feldgroesse(QStringLiteral("kurse"),
                                                                          QString::fromUtf8(z.datenbankfeld))
                                          : 0;

@@ -69,16 +69,16 @@ protected:
   static void gueltig_ausfuellen(Kursbearbeitung& f) {
     f.Combo1->setCurrentIndex(0);
     f.Combo2->setCurrentIndex(0);
-    f.feld(Kursfeld::Nummer)->setText(QStringLiteral("27-NEU-01"));
-    f.feld(Kursfeld::Bezeichnung)->setText(QStringLiteral("Neuer Kurs"));
-    f.feld(Kursfeld::Beginn)->setText(QStringLiteral("01.03.2027"));
-    f.feld(Kursfeld::Ende)->setText(QStringLiteral("31.03.2027"));
-    f.feld(Kursfeld::Startzeit)->setText(QStringLiteral("18:00"));
-    f.feld(Kursfeld::Endzeit)->setText(QStringLiteral("19:30"));
-    f.feld(Kursfeld::Sitzungen)->setText(QStringLiteral("5"));
-    f.feld(Kursfeld::MaxTeilnehmer)->setText(QStringLiteral("12"));
-    f.feld(Kursfeld::GebuehrExtern)->setText(QStringLiteral("95,00"));
-    f.feld(Kursfeld::Dozentenkosten)->setText(QStringLiteral("100,00"));
+    f.textfeld(Kursfeld::Nummer)->setText(QStringLiteral("27-NEU-01"));
+    f.textfeld(Kursfeld::Bezeichnung)->setText(QStringLiteral("Neuer Kurs"));
+    f.textfeld(Kursfeld::Beginn)->setText(QStringLiteral("01.03.2027"));
+    f.textfeld(Kursfeld::Ende)->setText(QStringLiteral("31.03.2027"));
+    f.textfeld(Kursfeld::Startzeit)->setText(QStringLiteral("18:00"));
+    f.textfeld(Kursfeld::Endzeit)->setText(QStringLiteral("19:30"));
+    f.textfeld(Kursfeld::Sitzungen)->setText(QStringLiteral("5"));
+    f.textfeld(Kursfeld::MaxTeilnehmer)->setText(QStringLiteral("12"));
+    f.textfeld(Kursfeld::GebuehrExtern)->setText(QStringLiteral("95,00"));
+    f.textfeld(Kursfeld::Dozentenkosten)->setText(QStringLiteral("100,00"));
   }
 
   Testinstallation inst{true};
