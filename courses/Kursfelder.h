@@ -30,8 +30,8 @@ enum class Kursfeld {
   Verpflegung,     // Text4(5)
   Sachmittel,      // Text4(6)
   Sonstige,        // Text4(7)
-  Mehrfach,        // Check2
-  Bemerkung,       // Text8
+  Mehrfach,     // Check2
+  Bemerkung,    // Text8
   Ab,              // Text1(6)
   Bis,             // Text1(7)
   MaxTeilnehmer,   // Text3(6)
@@ -49,16 +49,16 @@ enum class Kursfeld {
 enum class Kurstaste {
   Anzeige,      // read only: Enter and Escape move
   Zahlanzeige,  // a count, read only
-  Text,       // any character but the double quote
-  Frei,       // any character; Enter and Escape move
-  Datum,      // digits and "." ("," becomes ".")
-  Ziffern,    // digits only
-  Zeit,       // digits, ":", "/" and "." ("," becomes ".")
-  Betrag,     // digits, one decimal comma ("." becomes ","), a leading minus
-  Haken,      // check box: Escape means nothing there
-  Mehrfach,   // check box: Escape moves back
-  Bemerkung,  // the remark: Enter moves on, a line break takes Ctrl+Enter
-  Auswahl,    // combo box
+  Text,         // any character but the double quote
+  Frei,         // any character; Enter and Escape move
+  Datum,        // digits and "." ("," becomes ".")
+  Ziffern,      // digits only
+  Zeit,         // digits, ":", "/" and "." ("," becomes ".")
+  Betrag,       // digits, one decimal comma ("." becomes ","), a leading minus
+  Haken,        // check box: Escape means nothing there
+  Mehrfach,     // check box: Escape moves back
+  Bemerkung,    // the remark: Enter moves on, a line break takes Ctrl+Enter
+  Auswahl,      // combo box
 };
 
 using Kursfeldzeile = Formularfeld<Kursfeld, Kurstaste>;
