@@ -323,7 +323,7 @@ void Kursbearbeitung::seiten_aufbauen() {
   auto* kopf = new QGridLayout(this);
   for (const Platz& p : Plaetze) {
     const Kursfeldzeile& z = Kursfeldzeile_von(p.feld);
-    QGridLayout* raster = z.seite < 0 ? kopf : seite[static_cast<std::size_t>(z.seite)];
+    QGridLayout* raster = z.seite == Kursseite::Kopf ? kopf : seite[static_cast<std::size_t>(z.seite)];
     if (z.beschriftung && z.taste != T::Haken && z.taste != T::Mehrfach)
       raster->addWidget(beschriftung(this, z.beschriftung), p.zeile, p.spalte - 1);
     raster->addWidget(feld(p.feld), p.zeile, p.spalte, 1, p.breite);
@@ -333,15 +333,15 @@ void Kursbearbeitung::seiten_aufbauen() {
   kopf->addWidget(Command18, 3, 2);
   kopf->addWidget(Command1[Kursdetails::Dozent], 4, 3);
   kopf->addWidget(TabStrip1, 6, 0, 1, 4);
-  seite[0]->addWidget(Label3[0], 2, 2);
-  seite[0]->addWidget(Label3[1], 2, 4);
-  seite[1]->addWidget(Command8, 4, 3);
-  seite[1]->addWidget(Command16, 5, 3);
-  seite[2]->addWidget(beschriftung(this, "intern"), 0, 1);
-  seite[2]->addWidget(beschriftung(this, "extern"), 0, 2);
+  seite[Kursseite::Durchfuehrung]->addWidget(Label3[0], 2, 2);
+  seite[Kursseite::Durchfuehrung]->addWidget(Label3[1], 2, 4);
+  seite[Kursseite::Kosten]->addWidget(Command8, 4, 3);
+  seite[Kursseite::Kosten]->addWidget(Command16, 5, 3);
+  seite[Kursseite::Statistik]->addWidget(beschriftung(this, "intern"), 0, 1);
+  seite[Kursseite::Statistik]->addWidget(beschriftung(this, "extern"), 0, 2);
   for (int i = 0; i < 3; ++i) seite[2]->addWidget(Label6[i], i + 1, 3);
-  seite[2]->addWidget(Command3, 5, 3);
-  seite[3]->addWidget(Command20, 0, 0);
+  seite[Kursseite::Statistik]->addWidget(Command3, 5, 3);
+  seite[Kursseite::Bemerkung]->addWidget(Command20, 0, 0);
   auto* teilnehmer = new QVBoxLayout;
   teilnehmer->addWidget(ListView1);
   teilnehmer->addWidget(Command4);
@@ -535,7 +535,7 @@ void Kursbearbeitung::fokus_auf(std::optional<Kursfeld> f, int seite) {
   QWidget* w = feld(*f);
   // The page that holds the box comes to the front first.
   const int seite_des_felds = Kursfeldzeile_von(*f).seite;
-  if (seite_des_felds >= 0) TabStrip1->setCurrentIndex(seite_des_felds);
+  if (seite_des_felds != Kursseite::Kopf) TabStrip1->setCurrentIndex(seite_des_felds);
   w->setFocus();
 }
 
@@ -748,7 +748,7 @@ void Kursbearbeitung::Command8_Click() {
   bool honorar_fokus = false;
   const int ergebnis = Dozentenabrechnung_durchfuehren(a, honorar_fokus);
   if (honorar_fokus) {
-    TabStrip1->setCurrentIndex(1);
+    TabStrip1->setCurrentIndex(Kursseite::Kosten);
     if (textfeld(F::Dozentenkosten)->isEnabled()) textfeld(F::Dozentenkosten)->setFocus();
   }
   if (ergebnis == Nicht_abgerechnet) return;
@@ -832,7 +832,7 @@ void Kursbearbeitung::feld_verlassen(QWidget* w) {
     }
     return;
   }
-  if (Kursfeldzeile_von(*f).seite == 2 && t) {
+  if (Kursfeldzeile_von(*f).seite == Kursseite::Statistik && t) {
     for (int i = 0; i < 3; ++i)
       Label6[i]->setText(QString::number(zahlwert(textfeld(Stufen[i].second)->text()).ganzzahl() +
                                          zahlwert(textfeld(Stufen[i].first)->text()).ganzzahl()));
