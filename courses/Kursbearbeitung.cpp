@@ -1,12 +1,12 @@
 #include "courses/Kursbearbeitung.h"
 
 #include "billing/Dozentenabrechnung.h"
-#include "core/Sperrensatz.h"
 #include "billing/Sollstellung.h"
 #include "lists/ListenDrucken.h"
 #include "lists/Listenausgabe.h"
 #include "core/Fehlerfalle.h"
 #include "core/Codes.h"
+#include "core/Datenbank.h"
 #include "core/Datum.h"
 #include "core/Eingabesteuerung.h"
 #include "core/Felder.h"
@@ -31,14 +31,12 @@
 
 #include "templates/Empfaengerdatei.h"
 #include "templates/Vorlagen.h"
-#include <QApplication>
+#include <QAction>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -55,6 +53,8 @@
 namespace velkaro {
 namespace {
 namespace k = db::kurse;
+using F = Kursfeld;
+using T = Kurstaste;
 
 // The fee debit of one participant is offered from rights level 4 up.
 bool Einzelsollstellung_erlaubt() { return G.Berechtigungen[0] >= 1 && G.Berechtigungen[0] <= 4; }
@@ -90,11 +90,31 @@ const QString Meldung_Kurs_fehlt =
 
 QString name(const char* art, int i) { return QStringLiteral("%1(%2)").arg(QString::fromUtf8(art)).arg(i); }
 
-template <size_t N> int index_von(const std::array<QLineEdit*, N>& reihe, const QObject* o) {
-  for (size_t i = 0; i < N; ++i)
-    if (reihe[i] == o) return static_cast<int>(i);
-  return -1;
-}
+// Where a field sits in the grid of its page; its caption goes into the cell left of it.
+struct Platz {
+  Kursfeld feld;
+  int zeile, spalte, breite = 1;
+};
+constexpr Platz Plaetze[] = {
+    {F::Gruppe, 0, 1, 2},        {F::Kuerzel, 0, 5},        {F::Nummer, 1, 1},         {F::Bezeichnung, 1, 3, 3},
+    {F::Beginn, 2, 1},           {F::Ende, 2, 3},           {F::Wochentag, 3, 1},      {F::Dozent, 4, 1, 2},
+    {F::Traeger, 5, 1, 3},       {F::Startzeit, 0, 1},      {F::Endzeit, 0, 3},        {F::Sitzungen, 1, 1},
+    {F::Extern, 2, 3},           {F::Ort1, 3, 1, 4},        {F::Ort2, 4, 1, 4},        {F::GebuehrIntern, 0, 1},
+    {F::GebuehrExtern, 1, 1},    {F::Dozentenkosten, 2, 1}, {F::Fahrtkosten, 3, 1},    {F::Raumkosten, 0, 3},
+    {F::Verpflegung, 1, 3},      {F::Sachmittel, 2, 3},     {F::Sonstige, 3, 3},       {F::Mehrfach, 4, 0, 3},
+    {F::Bemerkung, 1, 0, 5},     {F::Ab, 0, 2},             {F::Bis, 0, 4},            {F::MaxTeilnehmer, 4, 1},
+    {F::BeginnIntern, 1, 1},     {F::BeginnExtern, 1, 2},   {F::MitteIntern, 2, 1},    {F::MitteExtern, 2, 2},
+    {F::EndeIntern, 3, 1},       {F::EndeExtern, 3, 2},     {F::Belegt, 5, 1},
+};
+static_assert(std::size(Plaetze) == std::size(Kursfelder));
+
+// The participant counts at the three stages, intern and extern.
+constexpr std::pair<Kursfeld, Kursfeld> Stufen[3] = {
+    {F::BeginnIntern, F::BeginnExtern}, {F::MitteIntern, F::MitteExtern}, {F::EndeIntern, F::EndeExtern}};
+
+// Stored by the form's own code, as dates, not as the box shows them.
+constexpr std::pair<Kursfeld, const char*> Veroeffentlichung[] = {{F::Ab, k::kur_veroeffentlichung_ab},
+                                                                  {F::Bis, k::kur_veroeffentlichung_bis}};
 
 // The begin date spelled out, "Montag, 11. Jan. 2027".
 QString ausgeschrieben(const QString& datum) {
@@ -107,6 +127,15 @@ QString datumstext(const QString& iso) {
   const QDate d = QDate::fromString(iso.left(10), Qt::ISODate);
   return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
+
+QPushButton* knopf(QWidget* eltern, const QString& n, const QString& beschriftung, const QString& tipp = {}) {
+  auto* b = new QPushButton(beschriftung, eltern);
+  b->setObjectName(n);
+  b->setAutoDefault(false);
+  if (!tipp.isEmpty()) b->setToolTip(tipp);
+  return b;
+}
+QLabel* beschriftung(QWidget* eltern, const char* t) { return new QLabel(QString::fromUtf8(t), eltern); }
 } // namespace
 
 Kursbearbeitung::Kursbearbeitung(QWidget* eltern)
@@ -139,183 +168,135 @@ Kursbearbeitung::Kursbearbeitung(QWidget* eltern)
   connect(Command18, &QPushButton::clicked, this, [this] { Command18_Click(); });
   connect(Command20, &QPushButton::clicked, this, [this] { Command20_Click(); });
   connect(TabStrip1, &QTabWidget::currentChanged, this, [this](int i) { Registerfokus_setzen(i + 1); });
-  for (auto* reihe : {&Text1, &Text3, &Text4})
-    for (QLineEdit* t : *reihe)
-      connect(t, &QLineEdit::textEdited, this, [this] { Daten_geaendert = true; });
-  for (QLineEdit* t : Text2) connect(t, &QLineEdit::textEdited, this, [this] { Daten_geaendert = true; });
 }
 
-// A lock must not outlive its form.
-Kursbearbeitung::~Kursbearbeitung() { sperre_freigeben(); }
+// The course lock goes with the form (the lock set gives it back).
+Kursbearbeitung::~Kursbearbeitung() = default;
+
+QWidget* Kursbearbeitung::feld(Kursfeld f) const { return felder_[static_cast<std::size_t>(f)]; }
+
+QLineEdit* Kursbearbeitung::textfeld(Kursfeld f) const { return qobject_cast<QLineEdit*>(feld(f)); }
+
+std::optional<Kursfeld> Kursbearbeitung::feld_von(const QObject* w) const {
+  for (const Kursfeldzeile& z : Kursfelder)
+    if (feld(z.feld) == w) return z.feld;
+  return std::nullopt;
+}
+
+QWidget* Kursbearbeitung::feld_anlegen(const Kursfeldzeile& z) {
+  switch (z.taste) {
+  case T::Auswahl: {
+    auto* c = new QComboBox(this);
+    c->setObjectName(QString::fromUtf8(z.steuerelement));
+    // A choice the user makes changes the course.
+    connect(c, &QComboBox::activated, this, [this] { Daten_geaendert = true; });
+    return c;
+  }
+  case T::Haken:
+  case T::Mehrfach: {
+    auto* c = new QCheckBox(QString::fromUtf8(z.beschriftung), this);
+    c->setObjectName(QString::fromUtf8(z.steuerelement));
+    return c;
+  }
+  case T::Bemerkung: {
+    auto* t = new QTextEdit(this);
+    t->setObjectName(QString::fromUtf8(z.steuerelement));
+    return t;
+  }
+  default: break;
+  }
+  QLineEdit* t = Textfeld_anlegen(this, z, Hauptdatenbank(), QString::fromUtf8(k::tabelle));
+  t->setReadOnly(z.taste == T::Anzeige || z.taste == T::Zahlanzeige);
+  const bool rechts = z.taste == T::Zeit || z.taste == T::Ziffern || z.taste == T::Betrag || z.taste == T::Zahlanzeige;
+  t->setAlignment(rechts ? Qt::AlignRight : Qt::AlignLeft);
+  connect(t, &QLineEdit::textEdited, this, [this] { Daten_geaendert = true; });
+  return t;
+}
+
+void Kursbearbeitung::tasten_einrichten(QWidget* w, Kurstaste art) {
+  // Keys go through the one filter with the kind's rule; the form itself watches
+  // only the focus coming and going.
+  // Free text, shown boxes, choices and check boxes leave their characters to the control.
+  const bool zeichen = art == T::Text || art == T::Datum || art == T::Ziffern || art == T::Zeit ||
+                       art == T::Betrag || art == T::Bemerkung;
+  Tastenfilter filter{[art](const Feldzustand& f, int taste) { return Kurs_Taste(art, f, taste); },
+                      [this] { Daten_geaendert = true; }, {}, {}, zeichen};
+  if (art == T::Betrag) filter.einfuegetext = Betrag_einfuegetext;
+  Tastenfilter_einrichten(w, std::move(filter));
+  w->installEventFilter(this);
+}
 
 void Kursbearbeitung::aufbauen() {
-  auto text = [this](const QString& n, int laenge) {
-    auto* t = new QLineEdit(this);
-    t->setObjectName(n);
-    if (laenge > 0) t->setMaxLength(laenge);
-    t->installEventFilter(this);
-    return t;
-  };
-  auto knopf = [this](const QString& n, const QString& beschriftung, const QString& tipp = {}) {
-    auto* b = new QPushButton(beschriftung, this);
-    b->setObjectName(n);
-    b->setAutoDefault(false);
-    if (!tipp.isEmpty()) b->setToolTip(tipp);
-    return b;
-  };
-  auto beschriftung = [this](const char* t) { return new QLabel(QString::fromUtf8(t), this); };
-
-  // Head area.
-  Combo1 = new QComboBox(this);
-  Combo1->setObjectName(QStringLiteral("Combo1"));
-  Combo2 = new QComboBox(this);
-  Combo2->setObjectName(QStringLiteral("Combo2"));
-  Combo3 = new QComboBox(this);
-  Combo3->setObjectName(QStringLiteral("Combo3"));
-  for (QComboBox* c : {Combo1, Combo2, Combo3}) {
-    Tastensteuerung_einrichten(c);
-    c->installEventFilter(this);
+  for (const Kursfeldzeile& z : Kursfelder) {
+    QWidget* w = feld_anlegen(z);
+    felder_[static_cast<std::size_t>(z.feld)] = w;
+    tasten_einrichten(w, z.taste);
   }
-  Command1[0] = knopf(name("Command1", 0), QStringLiteral("..."), QStringLiteral("Details zu dieser Kursgruppe"));
-  Command1[1] = knopf(name("Command1", 1), QStringLiteral("..."), QStringLiteral("Details zu diesem Dozenten"));
-  const int laengen1[8] = {0, 15, 10, 10, 30, 50, 10, 10};
-  for (int i = 0; i < 8; ++i) Text1[i] = text(name("Text1", i), laengen1[i]);
-  Text1[0]->setReadOnly(true);
-  for (int i : {1, 4, 5}) Eingabefeld_einrichten(Text1[i], QString());
-  // Dates: "," becomes ".", then digits and "." only.
-  for (int i : {2, 3, 6, 7}) Eingabefeld_einrichten(Text1[i], QStringLiteral("11"));
+  Combo1 = qobject_cast<QComboBox*>(feld(F::Gruppe));
+  Combo2 = qobject_cast<QComboBox*>(feld(F::Dozent));
+  Combo3 = qobject_cast<QComboBox*>(feld(F::Wochentag));
+  Check1 = qobject_cast<QCheckBox*>(feld(F::Extern));
+  Check2 = qobject_cast<QCheckBox*>(feld(F::Mehrfach));
+  Text8 = qobject_cast<QTextEdit*>(feld(F::Bemerkung));
+  connect(Check1, &QCheckBox::clicked, this, [this] { Daten_geaendert = true; });
+  Check2->setToolTip(QStringLiteral("Eine Mehrfachsollstellung ist nur über die Sollstellungsmaske möglich."));
+  Text8->setAcceptRichText(false);
+  Text8->setTabChangesFocus(true);
+  Text8->setToolTip(QStringLiteral("Zeilenschaltung mit Strg + Enter"));
+  // Enter moves on; a line break in the remark takes Ctrl.
+  auto* umbruch = new QAction(Text8);
+  umbruch->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+  umbruch->setShortcutContext(Qt::WidgetShortcut);
+  Text8->addAction(umbruch);
+  connect(umbruch, &QAction::triggered, this, [this] {
+    Text8->insertPlainText(QStringLiteral("\n"));
+    Daten_geaendert = true;
+  });
+
+  knoepfe_aufbauen();
+  seiten_aufbauen();
+  teilnehmer_aufbauen();
+}
+
+void Kursbearbeitung::knoepfe_aufbauen() {
+  for (const int d : {Kursdetails::Gruppe, Kursdetails::Dozent})
+    Command1[d] = knopf(this, name("Command1", d), QStringLiteral("..."),
+                        d == Kursdetails::Gruppe ? QStringLiteral("Details zu dieser Kursgruppe")
+                                                 : QStringLiteral("Details zu diesem Dozenten"));
   Label5 = new QLabel(this);
   Label5->setObjectName(QStringLiteral("Label5"));
-  Command18 = knopf(QStringLiteral("Command18"), QStringLiteral("x"));
-  Command20 = knopf(QStringLiteral("Command20"), QStringLiteral(">"), QStringLiteral("Standardvorgaben eintragen"));
-
-  // Page 1.
-  const int laengen2[5] = {5, 5, 2, 30, 30};
-  for (int i = 0; i < 5; ++i) Text2[i] = text(name("Text2", i), laengen2[i]);
-  for (int i : {0, 1}) Eingabefeld_einrichten(Text2[i], QString());  // own key rule below
-  Eingabefeld_einrichten(Text2[2], QStringLiteral("10"));             // digits only
-  for (int i : {3, 4}) Tastensteuerung_einrichten(Text2[i]);
-  Check1 = new QCheckBox(QStringLiteral("extern "), this);
-  Check1->setObjectName(QStringLiteral("Check1"));
-  Tastensteuerung_einrichten(Check1, Escape::Formular);  // Escape means nothing here
-  Check1->installEventFilter(this);
+  Command18 = knopf(this, QStringLiteral("Command18"), QStringLiteral("x"));
+  Command20 =
+      knopf(this, QStringLiteral("Command20"), QStringLiteral(">"), QStringLiteral("Standardvorgaben eintragen"));
   for (int i = 0; i < 2; ++i) {
     Label3[i] = new QLabel(i == 0 ? QStringLiteral(">") : QStringLiteral("<"), this);
     Label3[i]->setObjectName(name("Label3", i));
     Label3[i]->hide();
   }
-
-  // Page 2.
-  for (int i = 0; i < 8; ++i) {
-    Text4[i] = text(name("Text4", i), 7);
-    Text4[i]->setAlignment(Qt::AlignRight);
-    Text4[i]->setContextMenuPolicy(Qt::NoContextMenu);  // pasting only through the key rule
-    Text4[i]->setAcceptDrops(false);
-    Tastensteuerung_einrichten(Text4[i]);
-  }
-  Check2 = new QCheckBox(QStringLiteral("Mehrfach-Sollstellung zulassen"), this);
-  Check2->setObjectName(QStringLiteral("Check2"));
-  Check2->setToolTip(QStringLiteral("Eine Mehrfachsollstellung ist nur über die Sollstellungsmaske möglich."));
-  Tastensteuerung_einrichten(Check2);
-  Command8 = knopf(QStringLiteral("Command8"), QString(), QStringLiteral("Dozentenabrechnung zu diesem Kurs durchführen"));
-  Command16 = knopf(QStringLiteral("Command16"), QString(),
+  Command8 = knopf(this, QStringLiteral("Command8"), QString(),
+                   QStringLiteral("Dozentenabrechnung zu diesem Kurs durchführen"));
+  Command16 = knopf(this, QStringLiteral("Command16"), QString(),
                     QStringLiteral("Sollstellung zu diesem Kurs durchführen Es erfolgt hier immer die Erstsollstellung, "
                                    "ggf. auch lediglich für neu hinzugekommene Teilnehmer."));
-
-  // Page 3.
-  for (int i = 0; i < 8; ++i) {
-    Text3[i] = text(name("Text3", i), 3);
-    Text3[i]->setAlignment(Qt::AlignRight);
-    Eingabefeld_einrichten(Text3[i], QStringLiteral("10"));
-  }
-  Text3[7]->setReadOnly(true);
   for (int i = 0; i < 3; ++i) {
     Label6[i] = new QLabel(QStringLiteral("0"), this);
     Label6[i]->setObjectName(name("Label6", i));
   }
-  Command3 = knopf(QStringLiteral("Command3"), QString(), QStringLiteral("Statistik anzeigen"));
+  Command3 = knopf(this, QStringLiteral("Command3"), QString(), QStringLiteral("Statistik anzeigen"));
   Bildknopf_gestalten(Command8, Bild_Dozentenabrechnung);
   Bildknopf_gestalten(Command16, Bild_Sollstellung);
   Bildknopf_gestalten(Command3, Bild_Statistik);
-
-  // Page 4.
-  Text8 = new QTextEdit(this);
-  Text8->setObjectName(QStringLiteral("Text8"));
-  Text8->setAcceptRichText(false);
-  Text8->setTabChangesFocus(true);
-  Text8->setToolTip(QStringLiteral("Zeilenschaltung mit Strg + Enter"));
-  Tastensteuerung_einrichten(Text8);
-  Text8->installEventFilter(this);
-  for (QLineEdit* t : Text2) t->setAlignment(t == Text2[3] || t == Text2[4] ? Qt::AlignLeft : Qt::AlignRight);
-
-  TabStrip1 = new QTabWidget(this);
-  TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
-  const char* tabs[4] = {"Durchführung", "Kosten", "Statistik", "Bemerkung"};
-  std::array<QGridLayout*, 4> seite{};
-  for (int i = 0; i < 4; ++i) {
-    auto* rahmen = new QFrame;
-    rahmen->setObjectName(name("Frame3", i + 1));
-    seite[i] = new QGridLayout(rahmen);
-    TabStrip1->addTab(rahmen, QString::fromUtf8(tabs[i]));
-  }
-  auto* s1 = seite[0];
-  s1->addWidget(beschriftung("Uhrzeit "), 0, 0);
-  s1->addWidget(Text2[0], 0, 1);
-  s1->addWidget(beschriftung("bis"), 0, 2);
-  s1->addWidget(Text2[1], 0, 3);
-  s1->addWidget(beschriftung("Sitzungen "), 1, 0);
-  s1->addWidget(Text2[2], 1, 1);
-  s1->addWidget(Label3[0], 2, 2);
-  s1->addWidget(Check1, 2, 3);
-  s1->addWidget(Label3[1], 2, 4);
-  s1->addWidget(beschriftung("Ort "), 3, 0);
-  s1->addWidget(Text2[3], 3, 1, 1, 4);
-  s1->addWidget(Text2[4], 4, 1, 1, 4);
-  const char* kosten[8] = {"Gebühr Mitarbeiter ", "Gebühr Externe ", "Dozentenkosten ", "Dozent Fahrtk. ",
-                           "Raumkosten ", "Verpflegungsk. ", "Sachmittel ", "sonstige Kosten "};
-  for (int i = 0; i < 8; ++i) {
-    seite[1]->addWidget(beschriftung(kosten[i]), i % 4, (i / 4) * 2);
-    seite[1]->addWidget(Text4[i], i % 4, (i / 4) * 2 + 1);
-  }
-  seite[1]->addWidget(Check2, 4, 0, 1, 3);
-  seite[1]->addWidget(Command8, 4, 3);
-  seite[1]->addWidget(Command16, 5, 3);
-  const char* stufen[3] = {"Teilnehmer Kursbeginn ", "Teilnehmer Kursmitte ", "Teilnehmer Kursende "};
-  seite[2]->addWidget(beschriftung("intern"), 0, 1);
-  seite[2]->addWidget(beschriftung("extern"), 0, 2);
-  for (int i = 0; i < 3; ++i) {
-    seite[2]->addWidget(beschriftung(stufen[i]), i + 1, 0);
-    seite[2]->addWidget(Text3[2 * i], i + 1, 1);
-    seite[2]->addWidget(Text3[2 * i + 1], i + 1, 2);
-    seite[2]->addWidget(Label6[i], i + 1, 3);
-  }
-  seite[2]->addWidget(beschriftung("max. Teilnehmerzahl "), 4, 0);
-  seite[2]->addWidget(Text3[6], 4, 1);
-  seite[2]->addWidget(beschriftung("davon belegt "), 5, 0);
-  seite[2]->addWidget(Text3[7], 5, 1);
-  seite[2]->addWidget(Command3, 5, 3);
-  seite[3]->addWidget(Command20, 0, 0);
-  seite[3]->addWidget(beschriftung("Veröffentlichung auf Website "), 0, 1);
-  seite[3]->addWidget(Text1[6], 0, 2);
-  seite[3]->addWidget(beschriftung("bis"), 0, 3);
-  seite[3]->addWidget(Text1[7], 0, 4);
-  seite[3]->addWidget(Text8, 1, 0, 1, 5);
-
-  // Participants.
   ListView1 = new QTreeWidget(this);
   ListView1->setObjectName(QStringLiteral("ListView1"));
-  Command4 = knopf(QStringLiteral("Command4"), QStringLiteral("neuer Teilnehmer"));
-  Command5 = knopf(QStringLiteral("Command5"), QStringLiteral("Teilnehmer löschen"));
-
-  // Buttons.
+  Command4 = knopf(this, QStringLiteral("Command4"), QStringLiteral("neuer Teilnehmer"));
+  Command5 = knopf(this, QStringLiteral("Command5"), QStringLiteral("Teilnehmer löschen"));
   Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&Abbrechen"), 1, name("Picture1", 0));
-  Command6 = knopf(QStringLiteral("Command6"), QStringLiteral("Än&dern"));
+  Command6 = knopf(this, QStringLiteral("Command6"), QStringLiteral("Än&dern"));
   Command7 = Befehlsknopf(this, QStringLiteral("Command7"), QStringLiteral("&Speichern"), 5, QStringLiteral("Picture2"));
   Command11 = Befehlsknopf(this, QStringLiteral("Command11"), QStringLiteral("&Drucken"), 9, QStringLiteral("Picture5"));
   Command11->setToolTip(QStringLiteral("drucken der Kurs-Stammdaten"));
-  Command15 = knopf(QStringLiteral("Command15"), QStringLiteral("Word"),
+  Command15 = knopf(this, QStringLiteral("Command15"), QStringLiteral("Word"),
                     QStringLiteral("MSWord-Vorlagenverwaltung öffnen und Dokument erstellen"));
-
   // Panels of the enrolments and the fee correction, shown over the form.
   auto rahmen = [this](const char* n, const char* titel) {
     auto* r = new QGroupBox(QString::fromUtf8(titel), this);
@@ -326,79 +307,84 @@ void Kursbearbeitung::aufbauen() {
   Frame1 = rahmen("Frame1", "Teilnehmerauswahl");
   Frame2 = rahmen("Frame2", "Beitragskorrektur");
   Frame4 = rahmen("Frame4", "Wartebegründung");
+}
 
-  auto* r = new QGridLayout(this);
-  r->addWidget(beschriftung("Kursgruppe "), 0, 0);
-  r->addWidget(Combo1, 0, 1, 1, 2);
-  r->addWidget(Command1[0], 0, 3);
-  r->addWidget(beschriftung("Kürzel "), 0, 4);
-  r->addWidget(Text1[0], 0, 5);
-  r->addWidget(beschriftung("Kurs Nr "), 1, 0);
-  r->addWidget(Text1[1], 1, 1);
-  r->addWidget(beschriftung("Bezeichnung "), 1, 2);
-  r->addWidget(Text1[5], 1, 3, 1, 3);
-  r->addWidget(beschriftung("Kurszeitraum "), 2, 0);
-  r->addWidget(Text1[2], 2, 1);
-  r->addWidget(beschriftung("bis"), 2, 2);
-  r->addWidget(Text1[3], 2, 3);
-  r->addWidget(Label5, 2, 4, 1, 2);
-  r->addWidget(beschriftung("Veranstaltungstag "), 3, 0);
-  r->addWidget(Combo3, 3, 1);
-  r->addWidget(Command18, 3, 2);
-  r->addWidget(beschriftung("Dozent "), 4, 0);
-  r->addWidget(Combo2, 4, 1, 1, 2);
-  r->addWidget(Command1[1], 4, 3);
-  r->addWidget(beschriftung("Kursträger "), 5, 0);
-  r->addWidget(Text1[4], 5, 1, 1, 3);
-  r->addWidget(TabStrip1, 6, 0, 1, 4);
+void Kursbearbeitung::seiten_aufbauen() {
+  TabStrip1 = new QTabWidget(this);
+  TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+  const char* tabs[4] = {"Durchführung", "Kosten", "Statistik", "Bemerkung"};
+  std::array<QGridLayout*, 4> seite{};
+  for (int i = 0; i < 4; ++i) {
+    auto* rahmen = new QFrame;
+    rahmen->setObjectName(name("Frame3", i + 1));
+    seite[i] = new QGridLayout(rahmen);
+    TabStrip1->addTab(rahmen, QString::fromUtf8(tabs[i]));
+  }
+  auto* kopf = new QGridLayout(this);
+  for (const Platz& p : Plaetze) {
+    const Kursfeldzeile& z = Kursfeldzeile_von(p.feld);
+    QGridLayout* raster = z.seite == Kursseite::Kopf ? kopf : seite[static_cast<std::size_t>(z.seite)];
+    if (z.beschriftung && z.taste != T::Haken && z.taste != T::Mehrfach)
+      raster->addWidget(beschriftung(this, z.beschriftung), p.zeile, p.spalte - 1);
+    raster->addWidget(feld(p.feld), p.zeile, p.spalte, 1, p.breite);
+  }
+  kopf->addWidget(Command1[Kursdetails::Gruppe], 0, 3);
+  kopf->addWidget(Label5, 2, 4, 1, 2);
+  kopf->addWidget(Command18, 3, 2);
+  kopf->addWidget(Command1[Kursdetails::Dozent], 4, 3);
+  kopf->addWidget(TabStrip1, 6, 0, 1, 4);
+  seite[Kursseite::Durchfuehrung]->addWidget(Label3[0], 2, 2);
+  seite[Kursseite::Durchfuehrung]->addWidget(Label3[1], 2, 4);
+  seite[Kursseite::Kosten]->addWidget(Command8, 4, 3);
+  seite[Kursseite::Kosten]->addWidget(Command16, 5, 3);
+  seite[Kursseite::Statistik]->addWidget(beschriftung(this, "intern"), 0, 1);
+  seite[Kursseite::Statistik]->addWidget(beschriftung(this, "extern"), 0, 2);
+  for (int i = 0; i < 3; ++i) seite[2]->addWidget(Label6[i], i + 1, 3);
+  seite[Kursseite::Statistik]->addWidget(Command3, 5, 3);
+  seite[Kursseite::Bemerkung]->addWidget(Command20, 0, 0);
   auto* teilnehmer = new QVBoxLayout;
   teilnehmer->addWidget(ListView1);
   teilnehmer->addWidget(Command4);
   teilnehmer->addWidget(Command5);
-  r->addLayout(teilnehmer, 3, 4, 4, 2);
-  r->addLayout(Knopfleiste({Command11, Command15, Command6, Command7, Command2}), 7, 0, 1, 6);
+  kopf->addLayout(teilnehmer, 3, 4, 4, 2);
+  kopf->addLayout(Knopfleiste({Command11, Command15, Command6, Command7, Command2}), 7, 0, 1, 6);
 
-  // Tab order as the fields are filled in.
-  QWidget* reihenfolge[] = {Combo1,   Text1[1], Text1[5], Text1[2], Text1[3], Combo3,   Combo2,   Text1[4],
-                            Text2[0], Text2[1], Text2[2], Check1,   Text2[3], Text2[4], Text4[0], Text4[1],
-                            Text4[2], Text4[3], Text4[4], Text4[5], Text4[6], Text4[7], Check2,   Text8,
-                            Text1[6], Text1[7], Text3[6], Text3[0], Text3[1], Text3[2], Text3[3], Text3[4],
-                            Text3[5]};
-  for (size_t i = 1; i < std::size(reihenfolge); ++i) setTabOrder(reihenfolge[i - 1], reihenfolge[i]);
-  teilnehmer_aufbauen();
+  // Tab order as the fields are filled in: the table's order.
+  QWidget* vorher = nullptr;
+  for (const Kursfeldzeile& z : Kursfelder) {
+    if (z.taste == T::Anzeige || z.taste == T::Zahlanzeige) continue;
+    if (vorher) setTabOrder(vorher, feld(z.feld));
+    vorher = feld(z.feld);
+  }
 }
 
 void Kursbearbeitung::binden() {
   Datensatzbinder& b = binder_;
-  b.text(Text1[1], k::kur_nummer);
-  b.datum(Text1[2], k::kur_beginndatum, k::kur_beginndatum_def);
-  b.datum(Text1[3], k::kur_endedatum, k::kur_endedatum_def);
-  b.text(Text1[4], k::kur_traeger);
-  b.text(Text1[5], k::kur_bezeichnung);
-  b.text(Text2[0], k::kur_startuhrzeit);
-  b.text(Text2[1], k::kur_endeuhrzeit);
-  b.ganzzahl(Text2[2], k::kur_anzahl_sitzungen);
-  b.text(Text2[3], k::kur_ort1);
-  b.text(Text2[4], k::kur_ort2);
-  b.janein(Check1, k::kur_extern);
-  const char* koepfe[7] = {k::kur_teilnehmer_beginn_intern, k::kur_teilnehmer_beginn_extern,
-                           k::kur_teilnehmer_mitte_intern,  k::kur_teilnehmer_mitte_extern,
-                           k::kur_teilnehmer_ende_intern,   k::kur_teilnehmer_ende_extern,
-                           k::kur_max_teilnehmer};
-  for (int i = 0; i < 7; ++i) b.ganzzahl(Text3[i], koepfe[i]);
-  b.text(Text8, k::kur_bemerkung);
-  const char* betraege[8] = {k::kur_gebuehr_intern, k::kur_gebuehr_extern,     k::kur_gebuehr_dozent,
-                             k::kur_gebuehr_fahrt,  k::kur_gebuehr_raum,       k::kur_gebuehr_verpflegung,
-                             k::kur_gebuehr_sachmittel, k::kur_gebuehr_sonst};
-  for (int i = 0; i < 8; ++i) b.betrag(Text4[i], betraege[i]);
-  b.janein(Check2, k::Mehrfachsollstellung);
-  // Last: choosing the lecturer proposes a cost from the boxes above. Without a
-  // chosen group or lecturer the stored one stays; without weekday it is 0.
-  b.auswahl(Combo1, k::kur_kursart_id, Datensatzbinder::Kombiart::Daten, std::nullopt);
-  b.auswahl(Combo2, k::kur_dozent_id, Datensatzbinder::Kombiart::Daten, std::nullopt);
-  b.auswahl(Combo3, k::kur_wochentag, Datensatzbinder::Kombiart::Daten, 0);
+  // The choices last: choosing the lecturer proposes a cost from the boxes above.
+  // Without a chosen group or lecturer the stored one stays; without weekday it is 0.
+  for (const bool auswahl : {false, true})
+    for (const Kursfeldzeile& z : Kursfelder) {
+      if (!z.datenbankfeld || (z.taste == T::Auswahl) != auswahl) continue;
+      QWidget* w = feld(z.feld);
+      switch (z.taste) {
+      case T::Datum: {
+        const QByteArray def = QByteArray(z.datenbankfeld) + "_def";
+        b.datum(textfeld(z.feld), z.datenbankfeld, def.constData());
+        break;
+      }
+      case T::Ziffern: b.ganzzahl(textfeld(z.feld), z.datenbankfeld); break;
+      case T::Betrag: b.betrag(textfeld(z.feld), z.datenbankfeld); break;
+      case T::Haken:
+      case T::Mehrfach: b.janein(qobject_cast<QCheckBox*>(w), z.datenbankfeld); break;
+      case T::Bemerkung: b.text(qobject_cast<QTextEdit*>(w), z.datenbankfeld); break;
+      case T::Auswahl:
+        b.auswahl(qobject_cast<QComboBox*>(w), z.datenbankfeld, Datensatzbinder::Kombiart::Daten,
+                  z.feld == F::Wochentag ? std::optional<int64_t>(0) : std::nullopt);
+        break;
+      default: b.text(textfeld(z.feld), z.datenbankfeld); break;
+      }
+    }
 }
-
 bool Kursbearbeitung::aktivieren() {
   if (Rueckkehr_aus_Dialog) {
     Rueckkehr_aus_Dialog = false;
@@ -438,17 +424,15 @@ void Kursbearbeitung::Kurs_anzeigen(int64_t kur_id) {
 
 void Kursbearbeitung::nicht_gebundene_zeigen() {
   const Datensatzbinder& b = binder_;
-  Text1[6]->setText(datumstext(b.gelesen_text(k::kur_veroeffentlichung_ab)));
-  Text1[7]->setText(datumstext(b.gelesen_text(k::kur_veroeffentlichung_bis)));
-  const char* stufen[3][2] = {{k::kur_teilnehmer_beginn_intern, k::kur_teilnehmer_beginn_extern},
-                              {k::kur_teilnehmer_mitte_intern, k::kur_teilnehmer_mitte_extern},
-                              {k::kur_teilnehmer_ende_intern, k::kur_teilnehmer_ende_extern}};
+  textfeld(F::Ab)->setText(datumstext(b.gelesen_text(k::kur_veroeffentlichung_ab)));
+  textfeld(F::Bis)->setText(datumstext(b.gelesen_text(k::kur_veroeffentlichung_bis)));
   for (int i = 0; i < 3; ++i)
-    Label6[i]->setText(QString::number(b.gelesen_zahl(stufen[i][0]) + b.gelesen_zahl(stufen[i][1])));
+    Label6[i]->setText(QString::number(b.gelesen_zahl(Kursfeldzeile_von(Stufen[i].first).datenbankfeld) +
+                                       b.gelesen_zahl(Kursfeldzeile_von(Stufen[i].second).datenbankfeld)));
   Kurs_sollgestellt = b.gelesen_zahl(k::kur_sollstellung) != 0;
   Dozent_abgerechnet = b.gelesen_zahl(k::kur_dozent_abgerechnet) != 0;
   Aktuelle_Kursgruppe = b.gelesen_zahl(k::kur_kursart_id);
-  Text1[0]->setText(Combo1->currentIndex() >= 0 ? Kursgruppe_Kuerzel(Combo1->currentData().toLongLong())
+  textfeld(F::Kuerzel)->setText(Combo1->currentIndex() >= 0 ? Kursgruppe_Kuerzel(Combo1->currentData().toLongLong())
                                                 : QString());
   Label5->setText(ausgeschrieben(b.gelesen_text(k::kur_beginndatum)));
 }
@@ -456,16 +440,17 @@ void Kursbearbeitung::nicht_gebundene_zeigen() {
 void Kursbearbeitung::Felder_leeren() {
   binder_.neu();
   ListView1->clear();
-  for (QLineEdit* t : Text1) t->clear();
-  for (QLineEdit* t : Text2) t->clear();
-  Text2[2]->setText(QStringLiteral("0"));
-  for (QLineEdit* t : Text3) t->setText(QStringLiteral("0"));
-  for (QLineEdit* t : Text4) t->setText(Betrag_formatieren(QStringLiteral("0"), 2));
+  for (const Kursfeldzeile& z : Kursfelder) {
+    if (auto* c = qobject_cast<QCheckBox*>(feld(z.feld))) c->setChecked(false);
+    QLineEdit* t = textfeld(z.feld);
+    if (!t) continue;
+    if (z.taste == T::Betrag) t->setText(Betrag_formatieren(QStringLiteral("0"), 2));
+    else if (z.taste == T::Ziffern || z.taste == T::Zahlanzeige) t->setText(QStringLiteral("0"));
+    else t->clear();
+  }
   Combo1->setCurrentIndex(-1);
   Combo2->setCurrentIndex(-1);
   for (QLabel* l : Label6) l->setText(QStringLiteral("0"));
-  Check1->setChecked(false);
-  Check2->setChecked(false);
   Label5->clear();
   Kurs_sollgestellt = Dozent_abgerechnet = false;
 }
@@ -476,18 +461,30 @@ void Kursbearbeitung::Form_aktivieren(int modus, bool sollgestellt, bool abgerec
     return;
   modus_ = modus;
   Check2->setVisible(G.Mehrfachsollstellung_erlaubt);
-  Pop_Tln1[3]->setVisible(Einzelsollstellung_erlaubt());
+  Pop_Tln1[Teilnehmermenue::Sollstellen]->setVisible(Einzelsollstellung_erlaubt());
   const Kurslage l = lage(modus, sollgestellt, abgerechnet);
-  for (const Modusregel& regel : Kursmodustabelle()) {
-    for (const QString& n : regel.steuerelemente) {
-      QWidget* w = findChild<QWidget*>(n);
-      if (!w) continue;
-      bool an = Kurs_Freigabe(n, l);
-      // A course that could not be read offers nothing to edit.
-      if (w == Command6) an = an && kurs_gefunden_;
-      w->setEnabled(an);
-    }
-  }
+  for (const Kursfeldzeile& z : Kursfelder)
+    feld(z.feld)->setEnabled(Kurs_Freigabe(Kursfeld_Gruppe(z.feld), l));
+  using G = Kursmodusgruppe;
+  const std::pair<QWidget*, Kursmodusgruppe> knoepfe[] = {
+      {Command18, G::Kursdaten},
+      {Command20, G::Kursdaten},
+      {Command1[Kursdetails::Gruppe], G::Gruppendetails},
+      {Command1[Kursdetails::Dozent], G::Dozentendetails},
+      {Command2, G::Abbrechen},
+      {Command3, G::Statistik},
+      {Command4, G::Teilnehmerknoepfe},
+      {Command5, G::Teilnehmerknoepfe},
+      {Command6, G::Aendern},
+      {Command7, G::Speichern},
+      {Command8, G::Abrechnung},
+      {Command11, G::Ausgaben},
+      {Command15, G::Ausgaben},
+      {Command16, G::Sollstellung},
+      {ListView1, G::Teilnehmerliste}};
+  for (const auto& [w, gruppe] : knoepfe) w->setEnabled(Kurs_Freigabe(gruppe, l));
+  // A course that could not be read offers nothing to edit.
+  if (!kurs_gefunden_) Command6->setEnabled(false);
 }
 
 Kurslage Kursbearbeitung::lage(int modus, bool sollgestellt, bool abgerechnet) const {
@@ -502,29 +499,29 @@ Kurslage Kursbearbeitung::lage(int modus, bool sollgestellt, bool abgerechnet) c
   return l;
 }
 
-bool Kursbearbeitung::freigegeben(const QString& steuerelement) const {
-  return Kurs_Freigabe(steuerelement, lage(modus_, Kurs_sollgestellt, Dozent_abgerechnet));
+bool Kursbearbeitung::freigegeben(Kursmodusgruppe gruppe) const {
+  return Kurs_Freigabe(gruppe, lage(modus_, Kurs_sollgestellt, Dozent_abgerechnet));
 }
 
 void Kursbearbeitung::PlausiKontrolle(int& fehler) {
   Kurseingabe e;
   e.gruppe_gewaehlt = Combo1->currentIndex() >= 0;
   e.dozent_gewaehlt = Combo2->currentIndex() >= 0;
-  e.nummer = Text1[1]->text();
-  e.bezeichnung = Text1[5]->text();
-  e.beginn = Text1[2]->text();
-  e.ende = Text1[3]->text();
-  e.ab = Text1[6]->text();
-  e.bis = Text1[7]->text();
-  e.startzeit = Text2[0]->text();
-  e.endzeit = Text2[1]->text();
-  e.sitzungen = Text2[2]->text();
-  e.ort1 = Text2[3]->text();
+  e.nummer = textfeld(F::Nummer)->text();
+  e.bezeichnung = textfeld(F::Bezeichnung)->text();
+  e.beginn = textfeld(F::Beginn)->text();
+  e.ende = textfeld(F::Ende)->text();
+  e.ab = textfeld(F::Ab)->text();
+  e.bis = textfeld(F::Bis)->text();
+  e.startzeit = textfeld(F::Startzeit)->text();
+  e.endzeit = textfeld(F::Endzeit)->text();
+  e.sitzungen = textfeld(F::Sitzungen)->text();
+  e.ort1 = textfeld(F::Ort1)->text();
   e.extern_ = Check1->isChecked();
-  e.max_teilnehmer = Text3[6]->text();
-  e.gebuehr_extern = Text4[1]->text();
-  e.dozentenkosten = Text4[2]->text();
-  e.raumkosten = Text4[4]->text();
+  e.max_teilnehmer = textfeld(F::MaxTeilnehmer)->text();
+  e.gebuehr_extern = textfeld(F::GebuehrExtern)->text();
+  e.dozentenkosten = textfeld(F::Dozentenkosten)->text();
+  e.raumkosten = textfeld(F::Raumkosten)->text();
   e.kur_id = Aktuelle_Kurs_ID;
   const Kurspruefung p = Kurs_pruefen(e, Rueckfrage_bestaetigt);
   if (!p.abgelehnt()) return;
@@ -532,41 +529,38 @@ void Kursbearbeitung::PlausiKontrolle(int& fehler) {
   fokus_auf(p.fokus, p.seite);
 }
 
-void Kursbearbeitung::fokus_auf(const QString& n, int seite) {
+void Kursbearbeitung::fokus_auf(std::optional<Kursfeld> f, int seite) {
   if (seite >= 1) TabStrip1->setCurrentIndex(seite - 1);
-  if (n.isEmpty()) return;
-  if (QWidget* w = findChild<QWidget*>(n)) {
-    // The page that holds the box comes to the front first.
-    for (int i = 0; i < TabStrip1->count(); ++i)
-      if (TabStrip1->widget(i)->isAncestorOf(w)) TabStrip1->setCurrentIndex(i);
-    w->setFocus();
-  }
+  if (!f) return;
+  QWidget* w = feld(*f);
+  // The page that holds the box comes to the front first.
+  const int seite_des_felds = Kursfeldzeile_von(*f).seite;
+  if (seite_des_felds != Kursseite::Kopf) TabStrip1->setCurrentIndex(seite_des_felds);
+  w->setFocus();
 }
 
 void Kursbearbeitung::Kurs_speichern() {
   Datensatzbinder::Feldwerte im_code;
   // Times and dates as their parsers read them, whether or not the box was left.
-  const std::pair<QLineEdit*, const char*> zeiten[] = {{Text2[0], k::kur_startuhrzeit},
-                                                       {Text2[1], k::kur_endeuhrzeit}};
-  for (const auto& [box, feld] : zeiten) {
+  for (const Kursfeld f : {F::Startzeit, F::Endzeit}) {
+    QLineEdit* box = textfeld(f);
     QString t = box->text(), norm;
     if (!t.isEmpty() && !Zeit_pruefen(t, norm)) throw Eingabefehler(G.Meldung_Zeitfehler, box);
-    im_code.emplace_back(QString::fromUtf8(feld), Wert(norm));
+    im_code.emplace_back(QString::fromUtf8(Kursfeldzeile_von(f).datenbankfeld), Wert(norm));
   }
-  const std::pair<QLineEdit*, const char*> zeitraum[] = {{Text1[6], k::kur_veroeffentlichung_ab},
-                                                         {Text1[7], k::kur_veroeffentlichung_bis}};
-  for (const auto& [box, feld] : zeitraum) {
+  for (const auto& [f, spalte] : Veroeffentlichung) {
+    QLineEdit* box = textfeld(f);
     QString t = box->text(), norm;
     if (t.isEmpty()) {
-      im_code.emplace_back(QString::fromUtf8(feld), Wert(nullptr));
+      im_code.emplace_back(QString::fromUtf8(spalte), Wert(nullptr));
       continue;
     }
     if (!Datum_pruefen(t, norm)) throw Eingabefehler(G.Meldung_Datumsfehler, box);
-    im_code.emplace_back(QString::fromUtf8(feld), Wert(Datum_aus_Text(norm)));
+    im_code.emplace_back(QString::fromUtf8(spalte), Wert(Datum_aus_Text(norm)));
   }
-  const QString nummer = Text1[1]->text();
+  const QString nummer = textfeld(F::Nummer)->text();
   const int64_t eigene = Aktuelle_Kurs_ID;
-  QLineEdit* nummernfeld = Text1[1];
+  QLineEdit* nummernfeld = textfeld(F::Nummer);
   // Checked again inside the transaction: another workstation may have stored the
   // number since the validation looked.
   Aktuelle_Kurs_ID = binder_.speichern(im_code, [&](Datenbank&) {
@@ -577,29 +571,31 @@ void Kursbearbeitung::Kurs_speichern() {
 void Kursbearbeitung::Registerfokus_setzen(int seite) {
   if (!Bearbeitung_aktiv) return;
   switch (seite) {
-  case 1: Text2[0]->setFocus(); break;
+  case 1: textfeld(F::Startzeit)->setFocus(); break;
   case 2:
-    if (Text4[0]->isEnabled()) Text4[0]->setFocus();
-    else if (Text4[2]->isEnabled()) Text4[2]->setFocus();
-    else Text4[4]->setFocus();
+    if (textfeld(F::GebuehrIntern)->isEnabled()) textfeld(F::GebuehrIntern)->setFocus();
+    else if (textfeld(F::Dozentenkosten)->isEnabled()) textfeld(F::Dozentenkosten)->setFocus();
+    else textfeld(F::Raumkosten)->setFocus();
     break;
-  case 3: Text3[6]->setFocus(); break;
+  case 3: textfeld(F::MaxTeilnehmer)->setFocus(); break;
   default: break;
   }
 }
 
 void Kursbearbeitung::Dozentenkosten_berechnen() {
-  const int64_t kosten = Dozentenkosten(Text2[0]->text(), Text2[1]->text(), Text2[2]->text(), Honorare);
+  const int64_t kosten =
+      Dozentenkosten(textfeld(F::Startzeit)->text(), textfeld(F::Endzeit)->text(), textfeld(F::Sitzungen)->text(), Honorare);
   // Only a proposal: it never replaces a cost that is there.
-  if (Neuanlage && Eingabe_in_Cent(Text4[2]->text()) == int64_t{0}) Text4[2]->setText(Betrag_aus_Cent(kosten));
+  QLineEdit* honorar = textfeld(F::Dozentenkosten);
+  if (Neuanlage && Eingabe_in_Cent(honorar->text()) == int64_t{0}) honorar->setText(Betrag_aus_Cent(kosten));
 }
 
 void Kursbearbeitung::Combo1_Click() {
   if (Combo1->currentIndex() >= 0) {
-    Text1[0]->setText(Kursgruppe_Kuerzel(Combo1->currentData().toLongLong()));
+    textfeld(F::Kuerzel)->setText(Kursgruppe_Kuerzel(Combo1->currentData().toLongLong()));
   } else {
-    Command1[0]->setEnabled(false);
-    Text1[0]->clear();
+    Command1[Kursdetails::Gruppe]->setEnabled(false);
+    textfeld(F::Kuerzel)->clear();
   }
 }
 
@@ -608,21 +604,11 @@ void Kursbearbeitung::Combo2_Click() {
     Honorare_laden(Combo2->currentData().toLongLong(), Honorare);
     Dozentenkosten_berechnen();
   } else {
-    Command1[1]->setEnabled(false);
+    Command1[Kursdetails::Dozent]->setEnabled(false);
   }
 }
 
-bool Kursbearbeitung::kurssperre_nehmen() {
-  bool ok = false;
-  QString meldung;
-  Sperre_setzen(G.Benutzername, G.Benutzernummer, Aktuelle_Kurs_ID, Bereich::Kurse, ok, meldung, false);
-  if (!ok) {
-    Meldung(meldung, Kritisch);
-    return false;
-  }
-  sperre_gehalten_ = true;
-  return true;
-}
+bool Kursbearbeitung::kurssperre_nehmen() { return sperren_.nehmen(Aktuelle_Kurs_ID, Bereich::Kurse); }
 
 void Kursbearbeitung::Command6_Click() {
   if (!kurssperre_nehmen()) return;
@@ -703,16 +689,16 @@ void Kursbearbeitung::Command18_Click() {
 }
 
 void Kursbearbeitung::Command20_Click() {
-  const QString ab = Text1[6]->text(), bis = Text1[7]->text();
+  const QString ab = textfeld(F::Ab)->text(), bis = textfeld(F::Bis)->text();
   if ((!ab.isEmpty() && ab != G.Veroeffentlichung_ab) || (!bis.isEmpty() && bis != G.Veroeffentlichung_bis)) {
     if (Meldung(Frage_Vorgabe, Frage + JaNein) != AntwortJa) return;
   }
-  Text1[6]->setText(G.Veroeffentlichung_ab);
-  Text1[7]->setText(G.Veroeffentlichung_bis);
+  textfeld(F::Ab)->setText(G.Veroeffentlichung_ab);
+  textfeld(F::Bis)->setText(G.Veroeffentlichung_bis);
 }
 
 void Kursbearbeitung::Command15_Click() {
-  if (!freigegeben(QStringLiteral("Command15"))) return;
+  if (!freigegeben(Kursmodusgruppe::Ausgaben)) return;
   Vorlagen_zeigen(Vorlagenherkunft::Kurs, 0);
 }
 
@@ -723,7 +709,7 @@ void Kursbearbeitung::Vorlagen_zeigen(int herkunft, int64_t teilnehmer) {
 }
 
 void Kursbearbeitung::Command16_Click() {
-  if (!freigegeben(QStringLiteral("Command16"))) return;
+  if (!freigegeben(Kursmodusgruppe::Sollstellung)) return;
   bool gelaufen = false;
   try {
     gelaufen = Kurs_sollstellen_gesperrt(Aktuelle_Kurs_ID, Erstsollstellung);
@@ -742,7 +728,7 @@ void Kursbearbeitung::Command3_Click() {
 }
 
 void Kursbearbeitung::Command8_Click() {
-  if (!freigegeben(QStringLiteral("Command8"))) return;
+  if (!freigegeben(Kursmodusgruppe::Abrechnung)) return;
   if (Dozent_abgerechnet) {
     if (Meldung(QStringLiteral("Möchten Sie die Dozentenabrechnung erneut drucken?"), Frage + JaNein) == AntwortJa) {
       Sanduhr sanduhr;
@@ -757,13 +743,13 @@ void Kursbearbeitung::Command8_Click() {
   a.kur_id = Aktuelle_Kurs_ID;
   if (Combo2->currentIndex() >= 0) a.doz_id = Combo2->currentData().toLongLong();
   a.abgerechnet = Dozent_abgerechnet;
-  a.honorar = Text4[2]->text();
-  a.fahrtkosten = Text4[3]->text();
+  a.honorar = textfeld(F::Dozentenkosten)->text();
+  a.fahrtkosten = textfeld(F::Fahrtkosten)->text();
   bool honorar_fokus = false;
   const int ergebnis = Dozentenabrechnung_durchfuehren(a, honorar_fokus);
   if (honorar_fokus) {
-    TabStrip1->setCurrentIndex(1);
-    if (Text4[2]->isEnabled()) Text4[2]->setFocus();
+    TabStrip1->setCurrentIndex(Kursseite::Kosten);
+    if (textfeld(F::Dozentenkosten)->isEnabled()) textfeld(F::Dozentenkosten)->setFocus();
   }
   if (ergebnis == Nicht_abgerechnet) return;
   if (ergebnis == Abgerechnet) {
@@ -780,57 +766,23 @@ void Kursbearbeitung::Command8_Click() {
 }
 
 void Kursbearbeitung::Command11_Click() {
-  if (!freigegeben(QStringLiteral("Command11"))) return;
+  if (!freigegeben(Kursmodusgruppe::Ausgaben)) return;
   const int64_t id = Aktuelle_Kurs_ID;
   Stammblatt_mit_Rueckfrage(Stammblatt_Frage(), QStringLiteral("Stammdatenblatt wurde gedruckt."),
                             [id](int& status) { Kursstammblatt_drucken(id, status); });
 }
 
 void Kursbearbeitung::sperre_freigeben() {
-  if (!sperre_gehalten_) return;
-  sperre_gehalten_ = false;
   // Only the course lock: a lock of the window that opened this one stays. A lock
   // file that cannot be rewritten is reported; what was stored stays stored.
   try {
-    Sperre_aufheben(G.Benutzername, G.Benutzernummer, Bereich::Kurse, QString());
+    sperren_.freigeben();
   } catch (const Fehler& f) {
     Meldung(f.meldung(), Kritisch);
   }
 }
 
 void Kursbearbeitung::schliessen() { done(QDialog::Accepted); }
-
-bool Kursbearbeitung::taste(QWidget* feld, int zeichen) {
-  // true: the key is used up here.
-  const int zeit = index_von(Text2, feld);
-  if (zeit == 0 || zeit == 1) {
-    if (zeichen == u',') zeichen = u'.';
-    if (!((zeichen >= 47 && zeichen <= 58) || zeichen == u'.')) return true;
-    if (zeichen == u'.') {
-      static_cast<QLineEdit*>(feld)->insert(QStringLiteral("."));
-      return true;
-    }
-    return false;
-  }
-  if (betragsfeld(feld)) {
-    auto* t = static_cast<QLineEdit*>(feld);
-    if (zeichen == u'.') zeichen = u',';
-    const QString text = t->text();
-    if (zeichen == u',') {
-      if (text.contains(u',')) return true;
-      t->insert(QStringLiteral(","));
-      return true;
-    }
-    if (zeichen == u'-') return t->cursorPosition() != 0 || text.startsWith(u'-');
-    if (zeichen < u'0' || zeichen > u'9') return true;
-    // At most MaxLength - 3 characters before the comma.
-    const int p = text.contains(u',') ? static_cast<int>(text.indexOf(u',')) + 1 : static_cast<int>(text.size()) + 1;
-    const int start = t->hasSelectedText() ? t->selectionStart() : t->cursorPosition();
-    if (!t->hasSelectedText() && p >= t->maxLength() - 2 && start < p) return true;
-    return false;
-  }
-  return false;
-}
 
 void Kursbearbeitung::feld_betreten(QWidget* feld) {
   if (betragsfeld(feld)) {
@@ -844,117 +796,79 @@ void Kursbearbeitung::feld_betreten(QWidget* feld) {
   }
 }
 
-void Kursbearbeitung::feld_verlassen(QWidget* feld) {
-  if (feld == Check1) {
+void Kursbearbeitung::feld_verlassen(QWidget* w) {
+  if (w == Check1) {
     for (QLabel* l : Label3) l->hide();
     return;
   }
-  const int d = index_von(Text1, feld);
-  if (d == 2 || d == 3 || d == 6 || d == 7) {
-    QString t = Text1[d]->text(), norm;
-    if (!t.isEmpty() && !Datum_pruefen(t, norm)) {
-      Meldung(G.Meldung_Datumsfehler, Kritisch);
-      Text1[d]->setFocus();
-      Label5->clear();
-      return;
-    }
-    Text1[d]->setText(norm);
-    if (d == 2 && !norm.isEmpty()) {
-      Label5->setText(ausgeschrieben(norm));
-      if (Neuanlage) {
-        const int i = Combo3->findData(Datum_aus_Text(norm).dayOfWeek());
-        if (i >= 0) Combo3->setCurrentIndex(i);
-      }
-    }
+  const std::optional<Kursfeld> f = feld_von(w);
+  if (!f) {
+    if (auto* t = qobject_cast<QLineEdit*>(w); t && betragsfeld(w)) t->setText(Betrag_formatieren(t->text(), 2));
     return;
   }
-  const int z = index_von(Text2, feld);
-  if (z == 0 || z == 1) {
-    QString t = Text2[z]->text(), norm;
-    if (!t.isEmpty() && !Zeit_pruefen(t, norm)) {
+  QLineEdit* t = textfeld(*f);
+  switch (Kursfeldzeile_von(*f).taste) {
+  case T::Datum: datum_verlassen(*f); return;
+  case T::Zeit: {
+    QString text = t->text(), norm;
+    if (!text.isEmpty() && !Zeit_pruefen(text, norm)) {
       Meldung(G.Meldung_Zeitfehler, Kritisch);
-      Text2[z]->setFocus();
+      t->setFocus();
       return;
     }
-    Text2[z]->setText(norm);
+    t->setText(norm);
     Dozentenkosten_berechnen();
     return;
   }
-  if (z == 2) {
-    if (zahlwert(Text2[2]->text()) > 40) {
+  case T::Betrag: t->setText(Betrag_formatieren(t->text(), 2)); return;
+  default: break;
+  }
+  if (*f == F::Sitzungen) {
+    if (zahlwert(t->text()) > 40) {
       Meldung(Meldung_Sitzungen, Kritisch);
-      Text2[2]->setFocus();
+      t->setFocus();
     } else {
       Dozentenkosten_berechnen();
     }
     return;
   }
-  if (index_von(Text3, feld) >= 0) {
+  if (Kursfeldzeile_von(*f).seite == Kursseite::Statistik && t) {
     for (int i = 0; i < 3; ++i)
-      Label6[i]->setText(QString::number(zahlwert(Text3[2 * i + 1]->text()).ganzzahl() +
-                                         zahlwert(Text3[2 * i]->text()).ganzzahl()));
+      Label6[i]->setText(QString::number(zahlwert(textfeld(Stufen[i].second)->text()).ganzzahl() +
+                                         zahlwert(textfeld(Stufen[i].first)->text()).ganzzahl()));
+  }
+}
+
+void Kursbearbeitung::datum_verlassen(Kursfeld f) {
+  QLineEdit* t = textfeld(f);
+  QString text = t->text(), norm;
+  if (!text.isEmpty() && !Datum_pruefen(text, norm)) {
+    Meldung(G.Meldung_Datumsfehler, Kritisch);
+    t->setFocus();
+    Label5->clear();
     return;
   }
-  if (betragsfeld(feld)) {
-    auto* t = static_cast<QLineEdit*>(feld);
-    t->setText(Betrag_formatieren(t->text(), 2));
+  t->setText(norm);
+  if (f != F::Beginn || norm.isEmpty()) return;
+  Label5->setText(ausgeschrieben(norm));
+  if (Neuanlage) {
+    const int i = Combo3->findData(Datum_aus_Text(norm).dayOfWeek());
+    if (i >= 0) Combo3->setCurrentIndex(i);
   }
 }
 
 bool Kursbearbeitung::eventFilter(QObject* objekt, QEvent* ereignis) {
+  // Only the focus: keys go through the one key filter of each control.
   auto* feld = qobject_cast<QWidget*>(objekt);
   if (!feld) return QDialog::eventFilter(objekt, ereignis);
   switch (ereignis->type()) {
-  case QEvent::KeyPress: {
-    auto* k = static_cast<QKeyEvent*>(ereignis);
-    const QString t = k->text();
-    const bool zeichen = t.size() == 1 && t[0].isPrint();
-    if (feld == Check1 && k->key() == Qt::Key_Space) Daten_geaendert = true;
-    if (feld == Text8 && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
-        (k->modifiers() & Qt::ControlModifier)) {
-      // Enter moves on; a line break in the remark takes Ctrl.
-      Text8->insertPlainText(QStringLiteral("\n"));
-      Daten_geaendert = true;
-      return true;
-    }
-    if ((feld == Combo1 || feld == Combo2 || feld == Text8) && k->key() != Qt::Key_Tab &&
-        k->key() != Qt::Key_Backtab && k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter &&
-        k->key() != Qt::Key_Escape && (feld == Text8 || k->key() != Qt::Key_Backspace))
-      Daten_geaendert = true;
-    if (feld == Text9) {
-      // Enter searches at once; Escape goes back; a double quote is never typed.
-      if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-        Command21->setFocus();
-        Fehler_melden([this] { Command21_Click(); });
-        return true;
-      }
-      if (k->key() == Qt::Key_Escape) {
-        focusPreviousChild();
-        return true;
-      }
-      if (t == u"\"") return true;
-    }
-    if (betragsfeld(feld) && k->matches(QKeySequence::Paste)) {
-      // Pasted text takes the road of typed keys, character by character.
-      auto* box = static_cast<QLineEdit*>(feld);
-      QString text = QApplication::clipboard()->text();
-      // Beside a decimal comma the dots are thousands dots.
-      if (text.contains(u',')) text.remove(u'.');
-      for (QChar c : text)
-        if (c.isPrint() && !taste(box, c.unicode())) box->insert(QString(c));
-      Daten_geaendert = true;
-      return true;
-    }
-    if (zeichen && qobject_cast<QLineEdit*>(feld) && taste(feld, t[0].unicode())) return true;
-    break;
-  }
   case QEvent::FocusIn: feld_betreten(feld); break;
   case QEvent::FocusOut: {
     const Qt::FocusReason grund = static_cast<QFocusEvent*>(ereignis)->reason();
     // A message box or a popup taking the focus is no leaving of the field.
     if (grund == Qt::ActiveWindowFocusReason || grund == Qt::PopupFocusReason) break;
     // The correction amount is edited while the course is not.
-    if (im_verlassen_ || (!Bearbeitung_aktiv && feld != Text6[0])) break;
+    if (im_verlassen_ || (!Bearbeitung_aktiv && feld != Text6[Korrekturfeld::Betrag])) break;
     im_verlassen_ = true;
     Fehler_melden([&] { feld_verlassen(feld); });
     im_verlassen_ = false;
@@ -967,33 +881,39 @@ bool Kursbearbeitung::eventFilter(QObject* objekt, QEvent* ereignis) {
 
 // ---- Participants of the course, person selection, fee correction, waiting reason ----
 
-bool Kursbearbeitung::betragsfeld(const QObject* feld) const {
-  return index_von(Text4, feld) >= 0 || feld == Text6[0];
+bool Kursbearbeitung::betragsfeld(const QObject* w) const {
+  if (w == Text6[Korrekturfeld::Betrag]) return true;
+  const std::optional<Kursfeld> f = feld_von(w);
+  return f && Kursfeldzeile_von(*f).taste == T::Betrag;
 }
 
 void Kursbearbeitung::teilnehmer_aufbauen() {
   bilder_ = listenbilder();
   // The panels lie over the form and hide what is under them.
   for (QGroupBox* r : {Frame1, Frame2, Frame4}) r->setAutoFillBackground(true);
-  auto text = [](QWidget* eltern, const QString& n, int laenge) {
-    auto* t = new QLineEdit(eltern);
-    t->setObjectName(n);
-    if (laenge > 0) t->setMaxLength(laenge);
-    return t;
-  };
-  auto knopf = [](QWidget* eltern, const QString& n, const QString& beschriftung) {
-    auto* b = new QPushButton(beschriftung, eltern);
-    b->setObjectName(n);
-    b->setAutoDefault(false);
-    return b;
-  };
-  auto beschriftung = [](QWidget* eltern, const char* t) { return new QLabel(QString::fromUtf8(t), eltern); };
+  auswahl_aufbauen();
+  korrektur_aufbauen();
+  wartegrund_aufbauen();
+  menues_aufbauen();
+  listen_verbinden();
+}
 
-  // Person selection.
+void Kursbearbeitung::auswahl_aufbauen() {
   auto* f1 = new QGridLayout(Frame1);
-  Text9 = text(Frame1, QStringLiteral("Text9"), 0);
-  Text9->installEventFilter(this);
+  Text9 = Textfeld_anlegen(Frame1, "Text9", 0);
   Command21 = knopf(Frame1, QStringLiteral("Command21"), QStringLiteral("Suchen"));
+  // Enter searches at once; Escape goes back; a double quote is never typed.
+  Tastenfilter_einrichten(
+      Text9, {[](const Feldzustand& f, int taste) {
+                return taste == TasteEnter ? Tastenwirkung{Tastenwirkung::Springen} : Kurs_Taste(T::Text, f, taste);
+              },
+              {},
+              [this] {
+                Command21->setFocus();
+                Fehler_melden([this] { Command21_Click(); });
+              },
+              {}});
+  Text9->installEventFilter(this);
   f1->addWidget(Text9, 0, 0, 1, 10);
   f1->addWidget(Command21, 0, 10, 1, 4);
   for (int i = 0; i < 27; ++i) {
@@ -1019,58 +939,58 @@ void Kursbearbeitung::teilnehmer_aufbauen() {
   Command19 = Befehlsknopf(Frame1, QStringLiteral("Command19"), QStringLiteral("&OK"), 3, name("Picture6", 2));
   Command10 = Befehlsknopf(Frame1, QStringLiteral("Command10"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture4"));
   f1->addLayout(Knopfleiste({Command19, Command10}), 4, 0, 1, 14);
+}
 
-  // Fee correction.
+void Kursbearbeitung::korrektur_aufbauen() {
   auto* f2 = new QGridLayout(Frame2);
   for (int i = 0; i < 4; ++i) {
-    Text5[i] = text(Frame2, name("Text5", i), 0);
+    Text5[i] = Textfeld_anlegen(Frame2, name("Text5", i).toUtf8().constData(), 0);
     Text5[i]->setReadOnly(true);
     Tastensteuerung_einrichten(Text5[i]);
   }
   f2->addWidget(beschriftung(Frame2, "Kursteilnehmer "), 0, 0);
-  f2->addWidget(Text5[0], 0, 1, 1, 2);
-  f2->addWidget(Text5[1], 1, 1, 1, 2);
-  f2->addWidget(Text5[2], 2, 1);
-  f2->addWidget(Text5[3], 2, 2);
-  Text6[0] = text(Frame2, name("Text6", 0), 7);
-  Text6[0]->setAlignment(Qt::AlignRight);
-  Text6[0]->setContextMenuPolicy(Qt::NoContextMenu);  // pasting only through the key rule
-  Text6[0]->setAcceptDrops(false);
-  Text6[1] = text(Frame2, name("Text6", 1), 40);
-  Text6[1]->setToolTip(QStringLiteral("Erläuterungen zur Beitragskorrektur"));
-  for (QLineEdit* t : Text6) {
-    Tastensteuerung_einrichten(t);
-    t->installEventFilter(this);
-  }
+  f2->addWidget(Text5[Korrekturperson::Name], 0, 1, 1, 2);
+  f2->addWidget(Text5[Korrekturperson::Strasse], 1, 1, 1, 2);
+  f2->addWidget(Text5[Korrekturperson::Plz], 2, 1);
+  f2->addWidget(Text5[Korrekturperson::Ort], 2, 2);
+  Text6[Korrekturfeld::Betrag] = Textfeld_anlegen(Frame2, name("Text6", Korrekturfeld::Betrag).toUtf8().constData(), 7);
+  Text6[Korrekturfeld::Betrag]->setAlignment(Qt::AlignRight);
+  tasten_einrichten(Text6[Korrekturfeld::Betrag], T::Betrag);
+  Text6[Korrekturfeld::Begruendung] =
+      Textfeld_anlegen(Frame2, name("Text6", Korrekturfeld::Begruendung).toUtf8().constData(), 40);
+  Text6[Korrekturfeld::Begruendung]->setToolTip(QStringLiteral("Erläuterungen zur Beitragskorrektur"));
+  tasten_einrichten(Text6[Korrekturfeld::Begruendung], T::Frei);
   f2->addWidget(beschriftung(Frame2, "Beitragskorrektur "), 3, 0);
-  f2->addWidget(Text6[0], 3, 1);
+  f2->addWidget(Text6[Korrekturfeld::Betrag], 3, 1);
   f2->addWidget(beschriftung(Frame2, "Begründung "), 4, 0);
-  f2->addWidget(Text6[1], 4, 1, 1, 2);
+  f2->addWidget(Text6[Korrekturfeld::Begruendung], 4, 1, 1, 2);
   Label8 = new QLabel(QStringLiteral("Ein positver Betrag wird als eine Beitragserhöhung berücksichtigt"), Frame2);
   Label8->setObjectName(QStringLiteral("Label8"));
   f2->addWidget(Label8, 5, 0, 1, 3);
   Command14 = Befehlsknopf(Frame2, QStringLiteral("Command14"), QStringLiteral("&OK"), 3, name("Picture6", 0));
   Command13 = Befehlsknopf(Frame2, QStringLiteral("Command13"), QStringLiteral("&Abbrechen"), 1, name("Picture1", 1));
   f2->addLayout(Knopfleiste({Command14, Command13}), 6, 0, 1, 3);
+}
 
-  // Waiting reason.
+void Kursbearbeitung::wartegrund_aufbauen() {
   auto* f4 = new QGridLayout(Frame4);
   for (int i = 0; i < 3; ++i) {
-    Text7[i] = text(Frame4, name("Text7", i), 0);
+    Text7[i] = Textfeld_anlegen(Frame4, name("Text7", i).toUtf8().constData(), 0);
     Text7[i]->setReadOnly(true);
   }
-  Text7[0]->setMinimumHeight(3 * Text7[1]->sizeHint().height());
-  Text7[0]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Text7[Wartefeld::Erlaeuterung]->setMinimumHeight(3 * Text7[Wartefeld::Teilnehmer]->sizeHint().height());
+  Text7[Wartefeld::Erlaeuterung]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   f4->addWidget(beschriftung(Frame4, "Teilnehmer "), 0, 0);
-  f4->addWidget(Text7[1], 0, 1);
+  f4->addWidget(Text7[Wartefeld::Teilnehmer], 0, 1);
   f4->addWidget(beschriftung(Frame4, "Plz Ort "), 1, 0);
-  f4->addWidget(Text7[2], 1, 1);
+  f4->addWidget(Text7[Wartefeld::PlzOrt], 1, 1);
   f4->addWidget(beschriftung(Frame4, "Erläuterung "), 2, 0);
-  f4->addWidget(Text7[0], 2, 1);
+  f4->addWidget(Text7[Wartefeld::Erlaeuterung], 2, 1);
   Command17 = Befehlsknopf(Frame4, QStringLiteral("Command17"), QStringLiteral("OK"), 3, name("Picture6", 1));
   f4->addLayout(Knopfleiste({Command17}), 3, 0, 1, 2);
+}
 
-  // Popup menus.
+void Kursbearbeitung::menues_aufbauen() {
   PopUp_Teilnehmer1 = new QMenu(QStringLiteral("Teilnehmer"), this);
   PopUp_Teilnehmer1->setObjectName(QStringLiteral("PopUp_Teilnehmer1"));
   const char* eintraege[18] = {nullptr,
@@ -1102,10 +1022,13 @@ void Kursbearbeitung::teilnehmer_aufbauen() {
   }
   PopUp_Teilnehmer2 = new QMenu(this);
   PopUp_Teilnehmer2->setObjectName(QStringLiteral("PopUp_Teilnehmer2"));
-  Pop_Tln2[1] = PopUp_Teilnehmer2->addAction(QStringLiteral("Wartebegründung anzeigen"));
-  Pop_Tln2[1]->setObjectName(name("Pop_Tln2", 1));
-  connect(Pop_Tln2[1], &QAction::triggered, this, [this] { Fehler_melden([this] { Pop_Tln2_Click(1); }); });
+  Pop_Tln2[Wartemenue::Begruendung] = PopUp_Teilnehmer2->addAction(QStringLiteral("Wartebegründung anzeigen"));
+  Pop_Tln2[Wartemenue::Begruendung]->setObjectName(name("Pop_Tln2", Wartemenue::Begruendung));
+  connect(Pop_Tln2[Wartemenue::Begruendung], &QAction::triggered, this,
+          [this] { Fehler_melden([this] { Pop_Tln2_Click(Wartemenue::Begruendung); }); });
+}
 
+void Kursbearbeitung::listen_verbinden() {
   ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { Fehler_melden([this] { ListView1_DblClick(); }); });
   connect(ListView1, &QTreeWidget::customContextMenuRequested, this,
@@ -1136,7 +1059,7 @@ void Kursbearbeitung::Teilnehmerliste_laden(int64_t kur_id) {
     e->setIcon(0, bilder_.value(bild - 1));
     e->setData(0, TagRolle, t.tag());
   }
-  Text3[7]->setText(QString::number(liste.size()));
+  textfeld(F::Belegt)->setText(QString::number(liste.size()));
 }
 
 void Kursbearbeitung::rahmen_zeigen(QGroupBox* rahmen, int breite, int hoehe) {
@@ -1217,8 +1140,8 @@ void Kursbearbeitung::Command19_Click() {
     }
   }
   const Aufnahme a = Teilnehmer_hinzufuegen(tln_id, Aktuelle_Kurs_ID, gespeicherte_kursnummer(),
-                                            zahlwert(Text3[7]->text()).ganzzahl(),
-                                            zahlwert(Text3[6]->text()).ganzzahl());
+                                            zahlwert(textfeld(F::Belegt)->text()).ganzzahl(),
+                                            zahlwert(textfeld(F::MaxTeilnehmer)->text()).ganzzahl());
   // Only who was really enrolled stops waiting.
   if (id < 0 && a == Aufnahme::Aufgenommen &&
       Meldung(QStringLiteral("Sie haben einen Teilnehmer mit Wartekennzeichen gewählt. Soll dieses "
@@ -1260,9 +1183,9 @@ void Kursbearbeitung::Pop_Tln2_Click(int) {
 void Kursbearbeitung::Wartebegruendung_anzeigen(int64_t art_id, int64_t tln_id) {
   for (QLineEdit* t : Text7) t->clear();
   const Wartebegruendung w = Wartebegruendung_lesen(art_id, tln_id);
-  Text7[1]->setText(w.teilnehmer);
-  Text7[2]->setText(w.plz_ort);
-  Text7[0]->setText(w.erlaeuterung);
+  Text7[Wartefeld::Teilnehmer]->setText(w.teilnehmer);
+  Text7[Wartefeld::PlzOrt]->setText(w.plz_ort);
+  Text7[Wartefeld::Erlaeuterung]->setText(w.erlaeuterung);
 }
 
 void Kursbearbeitung::Command17_Click() { Frame4->hide(); }
@@ -1294,11 +1217,11 @@ void Kursbearbeitung::Command5_Click() {
 void Kursbearbeitung::Command1_Click(int index) {
   G.Aufrufmodus_Kursart = 1;
   G.Kurs_ID = Aktuelle_Kurs_ID;
-  QComboBox* wahl = index == 0 ? Combo1 : Combo2;
+  QComboBox* wahl = index == Kursdetails::Gruppe ? Combo1 : Combo2;
   G.Datensatz_ID = wahl->currentIndex() >= 0 ? wahl->currentData().toLongLong() : 0;
-  if (index == 1) G.Aufrufmodus_Dozenten = 5;
+  if (index == Kursdetails::Dozent) G.Aufrufmodus_Dozenten = 5;
   Rueckkehr_aus_Dialog = true;
-  Fenster_zeigen(index == 0 ? Fensterart::Kursart : Fensterart::Dozenten, this, this);
+  Fenster_zeigen(index == Kursdetails::Gruppe ? Fensterart::Kursart : Fensterart::Dozenten, this, this);
 }
 
 void Kursbearbeitung::ListView1_DblClick() {
@@ -1316,7 +1239,7 @@ void Kursbearbeitung::ListView1_DblClick() {
 void Kursbearbeitung::Teilnehmermenue_vorbereiten(QTreeWidgetItem* eintrag) {
   const QString tag = Eintrag_Tag(eintrag);
   if (Tag_geloescht(tag)) return;
-  Pop_Tln1[3]->setEnabled(Tag_Wert(tag) < 0);
+  Pop_Tln1[Teilnehmermenue::Sollstellen]->setEnabled(Tag_Wert(tag) < 0);
 }
 
 void Kursbearbeitung::ListView1_Kontextmenue() {
@@ -1344,25 +1267,28 @@ void Kursbearbeitung::Pop_Tln1_Click(int index) {
   bool gefunden = false;
   ListView_Auswahl(ListView1, e, gefunden);
   if (!gefunden) return;
+  namespace M = Teilnehmermenue;
   switch (index) {
-  case 1: ListView1_DblClick(); return;
-  case 3: Teilnahme_sollstellen_aus_Liste(e); return;
-  case 5:
-  case 6:
-    if (kurs_nicht_bearbeitet()) Sollstellungsliste_ausgeben(index == 5 ? Ziel_Drucker : Ziel_Anzeige);
+  case M::Bearbeiten: ListView1_DblClick(); return;
+  case M::Sollstellen: Teilnahme_sollstellen_aus_Liste(e); return;
+  case M::SolllisteDrucken:
+  case M::SolllisteAnzeigen:
+    if (kurs_nicht_bearbeitet())
+      Sollstellungsliste_ausgeben(index == M::SolllisteDrucken ? Ziel_Drucker : Ziel_Anzeige);
     return;
-  case 7: Sollstellungsliste_ausgeben(Ziel_Export); return;
-  case 9:
-  case 10:
-  case 11:
-  case 12:
-  case 13:
-  case 14:
+  case M::SolllisteExport: Sollstellungsliste_ausgeben(Ziel_Export); return;
+  case M::ListeDrucken:
+  case M::ListeAnzeigen:
+  case M::ListeExport:
+  case M::KurzlisteDrucken:
+  case M::KurzlisteAnzeigen:
+  case M::KurzlisteExport:
     // Only the plain preview of the participant list runs while the course is edited elsewhere.
-    if (index != 10 && !kurs_nicht_bearbeitet()) return;
-    Kursliste_ausgeben(index <= 11 ? 1 : 2, Ziel_Drucker + (index - 9) % 3);
+    if (index != M::ListeAnzeigen && !kurs_nicht_bearbeitet()) return;
+    // Each list in the order printer, preview, export.
+    Kursliste_ausgeben(index <= M::ListeExport ? 1 : 2, Ziel_Drucker + (index - M::ListeDrucken) % 3);
     return;
-  case 15: {
+  case M::Anwesenheitsliste: {
     const int64_t id = Aktuelle_Kurs_ID;
     Stammblatt_mit_Rueckfrage(QStringLiteral("Möchten Sie eine Anwesenheitsliste auf ") + Druckername() +
                                   QStringLiteral(" drucken?"),
@@ -1372,8 +1298,8 @@ void Kursbearbeitung::Pop_Tln1_Click(int index) {
                               });
     return;
   }
-  case 17: Vorlagen_zeigen(0, std::abs(Tag_Wert(Eintrag_Tag(e)))); return;
-  case 2: break;
+  case M::Einzelschreiben: Vorlagen_zeigen(0, std::abs(Tag_Wert(Eintrag_Tag(e)))); return;
+  case M::Korrektur: break;
   default: return;
   }
   // The correction frame holds the course lock while it is open, so the course is
@@ -1387,7 +1313,7 @@ void Kursbearbeitung::Pop_Tln1_Click(int index) {
     throw;
   }
   rahmen_zeigen(Frame2, 8500, 3900);
-  if (Text6[0]->isEnabled()) Text6[0]->setFocus();
+  if (Text6[Korrekturfeld::Betrag]->isEnabled()) Text6[Korrekturfeld::Betrag]->setFocus();
   else Command13->setFocus();
 }
 
@@ -1400,9 +1326,9 @@ void Kursbearbeitung::Teilnahme_sollstellen_aus_Liste(QTreeWidgetItem* eintrag) 
   const int64_t tna_id = Teilnahme_suchen(tln_id, Aktuelle_Kurs_ID);
   if (tna_id > 0) {
     // The fees as the form shows them, not as stored.
-    QString intern = Text4[0]->text(), extern_ = Text4[1]->text();
+    QString intern = textfeld(F::GebuehrIntern)->text(), extern_ = textfeld(F::GebuehrExtern)->text();
     Teilnahme_sollstellen_gesperrt(Aktuelle_Kurs_ID, tln_id, tna_id, Betrag_in_Cent(intern), Betrag_in_Cent(extern_),
-                                   Text1[1]->text(), Text1[5]->text());
+                                   textfeld(F::Nummer)->text(), textfeld(F::Bezeichnung)->text());
   }
   // Also after a refusal: debited or removed meanwhile, the list shows it.
   Teilnehmerliste_laden(Aktuelle_Kurs_ID);
@@ -1413,7 +1339,7 @@ void Kursbearbeitung::Sollstellungsliste_ausgeben(int ziel) { Kursliste_ausgeben
 void Kursbearbeitung::Kursliste_ausgeben(int art, int ziel) {
   // art 0 the debit list, 1 the participant list, 2 its short form.
   const int64_t kur_id = Aktuelle_Kurs_ID;
-  const QString nummer = Text1[1]->text();
+  const QString nummer = textfeld(F::Nummer)->text();
   Listenauftrag a;
   a.eltern = this;
   a.druckfrage = [art] {
@@ -1455,26 +1381,27 @@ void Kursbearbeitung::Korrektur_anzeigen() {
   if (!gefunden) return;
   const Korrekturanzeige k = Korrektur_lesen(Aktuelle_Kurs_ID, std::abs(Tag_Wert(Eintrag_Tag(e))));
   Korrektur_Teilnahme_ID = k.tna_id;
-  Text6[0]->setText(k.betrag);
-  Text6[1]->setText(k.begruendung);
+  Text6[Korrekturfeld::Betrag]->setText(k.betrag);
+  Text6[Korrekturfeld::Begruendung]->setText(k.begruendung);
   const QString werte[4] = {k.name, k.strasse, k.plz, k.ort};
   for (int i = 0; i < 4; ++i) {
     Text5[i]->setText(werte[i]);
     Text5[i]->setEnabled(false);
   }
   const bool frei = Korrektur_bearbeitbar(G.Berechtigungen[0], k.sollgestellt, G.Mehrfachsollstellung_erlaubt);
-  for (QWidget* w : {static_cast<QWidget*>(Text6[0]), static_cast<QWidget*>(Text6[1]),
-                     static_cast<QWidget*>(Command14)})
+  for (QWidget* w : std::initializer_list<QWidget*>{Text6[Korrekturfeld::Betrag], Text6[Korrekturfeld::Begruendung],
+                                                    Command14})
     w->setEnabled(frei);
 }
 
 void Kursbearbeitung::Korrektur_speichern() {
-  const QString text = Text6[0]->text().trimmed();
+  const QString text = Text6[Korrekturfeld::Betrag]->text().trimmed();
   const std::optional<int64_t> cent = text.isEmpty() ? std::optional<int64_t>(0) : Cent_aus_Eingabe(text);
-  if (!cent) throw Eingabefehler(Meldung_Betrag, Text6[0]);
+  if (!cent) throw Eingabefehler(Meldung_Betrag, Text6[Korrekturfeld::Betrag]);
   // Read again inside the save: removed or debited meanwhile is refused.
-  const Korrekturergebnis r = Korrektur_schreiben(Korrektur_Teilnahme_ID, *cent, Text6[1]->text(),
-                                                  G.Berechtigungen[0], G.Mehrfachsollstellung_erlaubt);
+  const QString begruendung = Text6[Korrekturfeld::Begruendung]->text();
+  const Korrekturergebnis r = Korrektur_schreiben(Korrektur_Teilnahme_ID, *cent, begruendung, G.Berechtigungen[0],
+                                                  G.Mehrfachsollstellung_erlaubt);
   if (r != Korrekturergebnis::Gespeichert) Meldung(Korrektur_Fehlertext(r), Kritisch);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 #include "core/Datensatzbinder.h"
 #include "core/Fenster.h"
+#include "core/Sperrensatz.h"
 #include "courses/Dozentenkosten.h"
+#include "courses/Kursfelder.h"
 #include "courses/Kursmodi.h"
 
 #include <QDialog>
@@ -9,6 +11,7 @@
 #include <QList>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -26,6 +29,42 @@ class QTreeWidget;
 namespace velkaro {
 
 struct Bedingung;
+
+// Slots of the course form's control arrays, by what they hold.
+namespace Kursdetails {
+enum : int { Gruppe = 0, Dozent = 1 };  // Command1
+}
+namespace Korrekturperson {
+enum : int { Name = 0, Strasse = 1, Plz = 2, Ort = 3 };  // Text5
+}
+namespace Korrekturfeld {
+enum : int { Betrag = 0, Begruendung = 1 };  // Text6
+}
+namespace Wartefeld {
+enum : int { Erlaeuterung = 0, Teilnehmer = 1, PlzOrt = 2 };  // Text7
+}
+// The entries of the participant list's menu (Pop_Tln1); the gaps are separators.
+namespace Teilnehmermenue {
+enum : int {
+  Bearbeiten = 1,
+  Korrektur = 2,
+  Sollstellen = 3,
+  SolllisteDrucken = 5,
+  SolllisteAnzeigen = 6,
+  SolllisteExport = 7,
+  ListeDrucken = 9,
+  ListeAnzeigen = 10,
+  ListeExport = 11,
+  KurzlisteDrucken = 12,
+  KurzlisteAnzeigen = 13,
+  KurzlisteExport = 14,
+  Anwesenheitsliste = 15,
+  Einzelschreiben = 17,
+};
+}
+namespace Wartemenue {
+enum : int { Begruendung = 1 };  // Pop_Tln2
+}
 
 // The course form: shows one course, edits it under the course lock and creates new
 // courses. The opener sets Kurs_ID (0: a new course) and Aufrufmodus_Kurs (1: edit
@@ -94,17 +133,19 @@ public:
   std::array<bool, 11> Rueckfrage_bestaetigt{};
   Honorarsaetze Honorare{};
 
-  QComboBox* Combo1;
-  QComboBox* Combo2;
-  QComboBox* Combo3;
+  // The control of a field of the course's table, and as a line edit (null for a
+  // combo box, a check box or the remark).
+  QWidget* feld(Kursfeld f) const;
+  QLineEdit* textfeld(Kursfeld f) const;
+
+  // The choices, check boxes and the remark also by their own type.
+  QComboBox* Combo1;  // Kursfeld::Gruppe
+  QComboBox* Combo2;  // Kursfeld::Dozent
+  QComboBox* Combo3;  // Kursfeld::Wochentag
+  QTextEdit* Text8;   // Kursfeld::Bemerkung
+  QCheckBox* Check1;  // Kursfeld::Extern
+  QCheckBox* Check2;  // Kursfeld::Mehrfach
   std::array<QPushButton*, 2> Command1{};
-  std::array<QLineEdit*, 8> Text1{};
-  std::array<QLineEdit*, 5> Text2{};
-  std::array<QLineEdit*, 8> Text3{};
-  std::array<QLineEdit*, 8> Text4{};
-  QTextEdit* Text8;
-  QCheckBox* Check1;
-  QCheckBox* Check2;
   QLabel* Label5;
   std::array<QLabel*, 2> Label3{};
   std::array<QLabel*, 3> Label6{};
@@ -137,19 +178,30 @@ private:
   // participant (teilnehmer); the lecturer chosen goes with it.
   void Vorlagen_zeigen(int herkunft, int64_t teilnehmer);
   void aufbauen();
+  QWidget* feld_anlegen(const Kursfeldzeile& z);
+  // The key rule of the kind through the one key filter; the form watches the focus.
+  void tasten_einrichten(QWidget* w, Kurstaste art);
+  void knoepfe_aufbauen();
+  void seiten_aufbauen();
+  std::optional<Kursfeld> feld_von(const QObject* w) const;
   void binden();
   void nicht_gebundene_zeigen();
   // Takes the course lock; a refusal is shown.
   bool kurssperre_nehmen();
   void sperre_freigeben();
   void schliessen();
-  void fokus_auf(const QString& name, int seite);
+  void fokus_auf(std::optional<Kursfeld> f, int seite);
   void feld_verlassen(QWidget* feld);
+  void datum_verlassen(Kursfeld f);
   void feld_betreten(QWidget* feld);
-  bool taste(QWidget* feld, int zeichen);
   void Combo1_Click();
   void Combo2_Click();
   void teilnehmer_aufbauen();
+  void auswahl_aufbauen();     // the person selection
+  void korrektur_aufbauen();   // the fee correction
+  void wartegrund_aufbauen();  // the waiting reason
+  void menues_aufbauen();
+  void listen_verbinden();
   // Stores the course as the save button does; false after a shown refusal.
   bool speichern_gemeldet();
   void personen_zeigen(const Bedingung& bedingung);
@@ -159,7 +211,7 @@ private:
   void modus_wiederherstellen();
   Kurslage lage(int modus, bool sollgestellt, bool abgerechnet) const;
   // Whether the control's action may run now, by the mode table, as its button shows.
-  bool freigegeben(const QString& steuerelement) const;
+  bool freigegeben(Kursmodusgruppe gruppe) const;
   // Tests the course lock without taking it; a refusal is shown.
   bool kurs_nicht_bearbeitet();
   void Teilnahme_sollstellen_aus_Liste(QTreeWidgetItem* eintrag);
@@ -170,7 +222,8 @@ private:
 
   Datensatzbinder binder_;
   bool kurs_gefunden_ = false;
-  bool sperre_gehalten_ = false;
+  Sperrensatz sperren_;
+  std::array<QWidget*, std::size(Kursfelder)> felder_{};
   bool im_verlassen_ = false;
   int modus_ = -1;  // the mode the form was last switched to
   QList<QIcon> bilder_;

@@ -1,14 +1,33 @@
 #include "courses/Kursmodi.h"
 
-#include <vector>
+#include "core/Modustabelle.h"
 
 namespace velkaro {
 namespace {
-QStringList reihe(const char* name, int von, int bis) {
-  QStringList l;
-  for (int i = von; i <= bis; ++i) l << QStringLiteral("%1(%2)").arg(QString::fromUtf8(name)).arg(i);
-  return l;
-}
+using F = Freigabe;
+
+constexpr std::size_t Gruppen = static_cast<std::size_t>(Kursmodusgruppe::Teilnehmerliste) + 1;
+
+// Rows: groups in the order of Kursmodusgruppe; columns: view, edit, new course, panel open.
+constexpr Modustabelle<Freigabe, 4, Gruppen> Tabelle = {
+    {Kursmodus::Ansicht, Kursmodus::Bearbeiten, Kursmodus::Neu, Kursmodus::Rahmen},
+    {{
+        /* Kursdaten */ {F::Aus, F::An, F::An, F::Aus},
+        /* Gebuehren */ {F::Aus, F::NichtSollgestellt, F::An, F::Aus},
+        /* Honorar */ {F::Aus, F::NichtAbgerechnet, F::An, F::Aus},
+        /* Kosten */ {F::Aus, F::An, F::An, F::Aus},
+        /* Gruppendetails */ {F::GruppeGewaehlt, F::Aus, F::Aus, F::Aus},
+        /* Dozentendetails */ {F::DozentGewaehlt, F::Aus, F::Aus, F::Aus},
+        /* Abbrechen */ {F::An, F::An, F::An, F::Aus},
+        /* Statistik */ {F::An, F::Aus, F::An, F::An},
+        /* Teilnehmerknoepfe */ {F::Aus, F::An, F::Aus, F::Aus},
+        /* Aendern */ {F::Ebene4, F::Aus, F::Aus, F::Aus},
+        /* Speichern */ {F::Aus, F::An, F::An, F::Aus},
+        /* Abrechnung */ {F::Ebene3, F::Aus, F::Aus, F::Aus},
+        /* Ausgaben */ {F::An, F::Aus, F::Aus, F::Aus},
+        /* Sollstellung */ {F::Ebene3MitTeilnehmern, F::Aus, F::Aus, F::Aus},
+        /* Teilnehmerliste */ {F::An, F::An, F::An, F::Aus},
+    }}};
 
 bool erfuellt(Freigabe f, const Kurslage& l) {
   switch (f) {
@@ -26,44 +45,23 @@ bool erfuellt(Freigabe f, const Kurslage& l) {
 }
 } // namespace
 
-const std::vector<Modusregel>& Kursmodustabelle() {
-  using F = Freigabe;
-  static const std::vector<Modusregel> tabelle = {
-      {reihe("Text1", 0, 7) + reihe("Text2", 0, 4) + reihe("Text3", 0, 7) +
-           QStringList{QStringLiteral("Text8"), QStringLiteral("Check1"), QStringLiteral("Check2"),
-                       QStringLiteral("Combo1"), QStringLiteral("Combo2"), QStringLiteral("Combo3"),
-                       QStringLiteral("Command18"), QStringLiteral("Command20")},
-       F::Aus, F::An, F::An, F::Aus},
-      {reihe("Text4", 0, 1), F::Aus, F::NichtSollgestellt, F::An, F::Aus},
-      {reihe("Text4", 2, 3), F::Aus, F::NichtAbgerechnet, F::An, F::Aus},
-      {reihe("Text4", 4, 7), F::Aus, F::An, F::An, F::Aus},
-      {{QStringLiteral("Command1(0)")}, F::GruppeGewaehlt, F::Aus, F::Aus, F::Aus},
-      {{QStringLiteral("Command1(1)")}, F::DozentGewaehlt, F::Aus, F::Aus, F::Aus},
-      {{QStringLiteral("Command2")}, F::An, F::An, F::An, F::Aus},
-      {{QStringLiteral("Command3")}, F::An, F::Aus, F::An, F::An},
-      {{QStringLiteral("Command4"), QStringLiteral("Command5")}, F::Aus, F::An, F::Aus, F::Aus},
-      {{QStringLiteral("Command6")}, F::Ebene4, F::Aus, F::Aus, F::Aus},
-      {{QStringLiteral("Command7")}, F::Aus, F::An, F::An, F::Aus},
-      {{QStringLiteral("Command8")}, F::Ebene3, F::Aus, F::Aus, F::Aus},
-      {{QStringLiteral("Command11"), QStringLiteral("Command15")}, F::An, F::Aus, F::Aus, F::Aus},
-      {{QStringLiteral("Command16")}, F::Ebene3MitTeilnehmern, F::Aus, F::Aus, F::Aus},
-      {{QStringLiteral("ListView1")}, F::An, F::An, F::An, F::Aus},
-  };
-  return tabelle;
+Kursmodusgruppe Kursfeld_Gruppe(Kursfeld feld) {
+  switch (feld) {
+  case Kursfeld::GebuehrIntern:
+  case Kursfeld::GebuehrExtern: return Kursmodusgruppe::Gebuehren;
+  case Kursfeld::Dozentenkosten:
+  case Kursfeld::Fahrtkosten: return Kursmodusgruppe::Honorar;
+  case Kursfeld::Raumkosten:
+  case Kursfeld::Verpflegung:
+  case Kursfeld::Sachmittel:
+  case Kursfeld::Sonstige: return Kursmodusgruppe::Kosten;
+  default: return Kursmodusgruppe::Kursdaten;
+  }
 }
 
-bool Kurs_Freigabe(const QString& steuerelement, const Kurslage& lage) {
-  for (const Modusregel& r : Kursmodustabelle()) {
-    if (!r.steuerelemente.contains(steuerelement)) continue;
-    switch (lage.modus) {
-    case Kursmodus::Ansicht: return erfuellt(r.ansicht, lage);
-    case Kursmodus::Bearbeiten: return erfuellt(r.bearbeiten, lage);
-    case Kursmodus::Neu: return erfuellt(r.neu, lage);
-    case Kursmodus::Rahmen: return erfuellt(r.rahmen, lage);
-    default: return false;
-    }
-  }
-  return false;
+bool Kurs_Freigabe(Kursmodusgruppe gruppe, const Kurslage& lage) {
+  return Tabelle.schaltung(static_cast<std::size_t>(gruppe), lage.modus, [&](Freigabe f) { return erfuellt(f, lage); })
+      .value_or(false);
 }
 
 } // namespace velkaro

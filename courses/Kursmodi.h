@@ -1,7 +1,5 @@
 #pragma once
-#include <QString>
-#include <QStringList>
-#include <vector>
+#include "courses/Kursfelder.h"
 
 namespace velkaro {
 
@@ -34,17 +32,29 @@ enum class Freigabe {
   Ebene3MitTeilnehmern,
 };
 
-// One row of the mode table: the controls (by object name) and their rule in the
-// modes view, edit, new course and panel open.
-struct Modusregel {
-  QStringList steuerelemente;
-  Freigabe ansicht, bearbeiten, neu, rahmen;
+// The groups of controls that the course form enables and disables together.
+enum class Kursmodusgruppe {
+  Kursdaten,          // every field of the course but the amounts, Command18, Command20
+  Gebuehren,          // Text4(0), Text4(1): the participants' fees
+  Honorar,            // Text4(2), Text4(3): the lecturer's fee and travel costs
+  Kosten,             // Text4(4) to Text4(7)
+  Gruppendetails,     // Command1(0)
+  Dozentendetails,    // Command1(1)
+  Abbrechen,          // Command2
+  Statistik,          // Command3
+  Teilnehmerknoepfe,  // Command4, Command5
+  Aendern,            // Command6
+  Speichern,          // Command7
+  Abrechnung,         // Command8
+  Ausgaben,           // Command11, Command15
+  Sollstellung,       // Command16
+  Teilnehmerliste,    // ListView1
 };
 
-const std::vector<Modusregel>& Kursmodustabelle();
+// The group a field of the course form belongs to.
+Kursmodusgruppe Kursfeld_Gruppe(Kursfeld feld);
 
-// Whether the control is enabled in that situation; false for a control the table
-// does not name and for a mode outside the four.
-bool Kurs_Freigabe(const QString& steuerelement, const Kurslage& lage);
+// Whether the group is enabled in that situation; false for a mode outside the four.
+bool Kurs_Freigabe(Kursmodusgruppe gruppe, const Kurslage& lage);
 
 } // namespace velkaro

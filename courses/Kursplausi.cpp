@@ -39,80 +39,82 @@ Zahlwert zeitziffern(QString text) {
 }
 bool betrag_null(const QString& text) { return Eingabe_in_Cent(text) == int64_t{0}; }
 
-Kurspruefung ablehnen(int regel, const QString& meldung, const char* fokus, int seite = 0) {
+using F = Kursfeld;
+
+Kurspruefung ablehnen(int regel, const QString& meldung, std::optional<Kursfeld> fokus, int seite = 0) {
   if (!meldung.isEmpty()) Meldung(meldung, Kritisch);
-  return {regel, QString::fromUtf8(fokus), seite};
+  return {regel, fokus, seite};
 }
 } // namespace
 
 Kurspruefung Kurs_pruefen(const Kurseingabe& e, std::array<bool, 11>& bestaetigt) {
   if (!e.gruppe_gewaehlt)
-    return ablehnen(1, QStringLiteral("Bitte definieren Sie zu diesem Kurs die Kursgruppe."), "Combo1");
+    return ablehnen(1, QStringLiteral("Bitte definieren Sie zu diesem Kurs die Kursgruppe."), F::Gruppe);
   if (!e.dozent_gewaehlt)
-    return ablehnen(2, QStringLiteral("Bitte legen Sie den Dozenten für diesen Kurs fest."), "Combo2");
+    return ablehnen(2, QStringLiteral("Bitte legen Sie den Dozenten für diesen Kurs fest."), F::Dozent);
   if (e.beginn.isEmpty())
-    return ablehnen(3, QStringLiteral("Zu dem Kurszeitraum fehlt das Anfangsdatum."), "Text1(2)");
-  if (e.ende.isEmpty()) return ablehnen(4, QStringLiteral("Zu dem Kurszeitraum fehlt das Enddatum."), "Text1(3)");
+    return ablehnen(3, QStringLiteral("Zu dem Kurszeitraum fehlt das Anfangsdatum."), F::Beginn);
+  if (e.ende.isEmpty()) return ablehnen(4, QStringLiteral("Zu dem Kurszeitraum fehlt das Enddatum."), F::Ende);
   if (e.bezeichnung.isEmpty())
-    return ablehnen(5, QStringLiteral("Die Kursbezeichnung muß unbedingt erfasst werden."), "Text1(5)");
-  if (!datum_gueltig(e.beginn)) return ablehnen(6, G.Meldung_Datumsfehler, "Text1(2)");
-  if (!datum_gueltig(e.ende)) return ablehnen(7, G.Meldung_Datumsfehler, "Text1(3)");
+    return ablehnen(5, QStringLiteral("Die Kursbezeichnung muß unbedingt erfasst werden."), F::Bezeichnung);
+  if (!datum_gueltig(e.beginn)) return ablehnen(6, G.Meldung_Datumsfehler, F::Beginn);
+  if (!datum_gueltig(e.ende)) return ablehnen(7, G.Meldung_Datumsfehler, F::Ende);
   const int32_t beginn = datumszahl(e.beginn), ende = datumszahl(e.ende);
   if (beginn > ende)
     return ablehnen(8, QStringLiteral("Das Enddatum des Kurses kann nicht vor dem Anfangsdatum liegen."),
-                    "Text1(3)");
+                    F::Ende);
   const Zahlwert sitzungen = zahlwert(e.sitzungen);
   if (beginn == ende && sitzungen > 1)
     return ablehnen(9,
                     QStringLiteral("Fallen der Kursbeginn und das Kursende auf einen Tag, kann es sich nur um "
                                    "eine Sitzung handeln."),
-                    "Text2(2)", 1);
+                    F::Sitzungen, 1);
   if (e.startzeit.isEmpty())
     return ablehnen(10, QStringLiteral("Bitte erfassen Sie die Anfangszeit der Durchführungstermine."),
-                    "Text2(0)", 1);
+                    F::Startzeit, 1);
   if (e.endzeit.isEmpty())
     return ablehnen(11, QStringLiteral("Bitte erfassen Sie die Endzeit der Durchführungstermine."),
-                    "Text2(1)", 1);
+                    F::Endzeit, 1);
   // A time typed without leaving its box has not been checked yet.
-  if (!zeit_gueltig(e.startzeit)) return ablehnen(101, G.Meldung_Zeitfehler, "Text2(0)", 1);
-  if (!zeit_gueltig(e.endzeit)) return ablehnen(102, G.Meldung_Zeitfehler, "Text2(1)", 1);
+  if (!zeit_gueltig(e.startzeit)) return ablehnen(101, G.Meldung_Zeitfehler, F::Startzeit, 1);
+  if (!zeit_gueltig(e.endzeit)) return ablehnen(102, G.Meldung_Zeitfehler, F::Endzeit, 1);
   if (zeitziffern(e.endzeit).mikro <= zeitziffern(e.startzeit).mikro)
     return ablehnen(12, QStringLiteral("Der Endzeit der Veranstaltung kann nicht vor dem Anfangszeitpunkt liegen."),
-                    "Text2(1)", 1);
+                    F::Endzeit, 1);
   // The publication dates are stored as dates, so they must be dates like the others.
-  if (!e.ab.isEmpty() && !datum_gueltig(e.ab)) return ablehnen(103, G.Meldung_Datumsfehler, "Text1(6)", 4);
-  if (!e.bis.isEmpty() && !datum_gueltig(e.bis)) return ablehnen(104, G.Meldung_Datumsfehler, "Text1(7)", 4);
+  if (!e.ab.isEmpty() && !datum_gueltig(e.ab)) return ablehnen(103, G.Meldung_Datumsfehler, F::Ab, 4);
+  if (!e.bis.isEmpty() && !datum_gueltig(e.bis)) return ablehnen(104, G.Meldung_Datumsfehler, F::Bis, 4);
   if (!e.ab.isEmpty() && !e.bis.isEmpty() && datumszahl(e.ab) > datumszahl(e.bis))
     return ablehnen(13, QStringLiteral("Der Endzeit der Veröffentlichung kann nicht vor dem Anfangszeitpunkt liegen."),
-                    "Text1(6)", 4);
+                    F::Ab, 4);
   if (e.ab.isEmpty() != e.bis.isEmpty())
     return ablehnen(14, QStringLiteral("Der Veröffentlichungszeitraum muss vollständig definiert werden."),
-                    "Text1(6)", 4);
+                    F::Ab, 4);
   if (sitzungen.mikro == 0)
-    return ablehnen(15, QStringLiteral("Bitte erfassen Sie die Anzahl der Sitzungen."), "Text2(2)", 1);
+    return ablehnen(15, QStringLiteral("Bitte erfassen Sie die Anzahl der Sitzungen."), F::Sitzungen, 1);
   if (sitzungen > 40)
-    return ablehnen(16, QStringLiteral("Ein Kurs kann maximal aus 40 Sitzungen bestehen."), "Text2(2)", 1);
+    return ablehnen(16, QStringLiteral("Ein Kurs kann maximal aus 40 Sitzungen bestehen."), F::Sitzungen, 1);
   const Zahlwert maximal = zahlwert(e.max_teilnehmer);
   if (maximal.mikro == 0)
     return ablehnen(17,
                     QStringLiteral("Bitte erfassen Sie die maximale Anzahl der für diesen Kurs zugelassenen "
                                    "Teilnehmer."),
-                    "Text3(6)", 3);
+                    F::MaxTeilnehmer, 3);
 
   struct Rueckfrage {
     int regel;
     bool gilt;
     const char* text;
-    const char* fokus;
+    Kursfeld fokus;
   };
   const Rueckfrage fragen[] = {
       {18, betrag_null(e.gebuehr_extern),
-       "Sie haben keine Gebühr für die externen Teilnehmer erfaßt. Ist das korrekt?", "Text4(1)"},
-      {19, betrag_null(e.dozentenkosten), "Sie haben keine Dozentenkosten erfaßt. Ist das korrekt?", "Text4(2)"},
+       "Sie haben keine Gebühr für die externen Teilnehmer erfaßt. Ist das korrekt?", F::GebuehrExtern},
+      {19, betrag_null(e.dozentenkosten), "Sie haben keine Dozentenkosten erfaßt. Ist das korrekt?", F::Dozentenkosten},
       {20, e.extern_ && betrag_null(e.raumkosten),
        "Es handelt sich um einen Kurs mit externem Durchführungsort, es wurden jedoch keine Raumkosten "
        "erfaßt. Ist das korrekt?",
-       "Text4(4)"},
+       F::Raumkosten},
   };
   for (const Rueckfrage& f : fragen) {
     bool& ja = bestaetigt[static_cast<size_t>(f.regel - 17)];
@@ -123,8 +125,8 @@ Kurspruefung Kurs_pruefen(const Kurseingabe& e, std::array<bool, 11>& bestaetigt
 
   if (e.extern_ && e.ort1.isEmpty())
     return ablehnen(21, QStringLiteral("Bei einer externen Veranstaltung muß der Durchführungsort erfaßt werden."),
-                    "Text2(3)", 1);
-  if (Kursnummer_vergeben(e.nummer, e.kur_id)) return ablehnen(22, Meldung_Kursnummer_doppelt, "");
+                    F::Ort1, 1);
+  if (Kursnummer_vergeben(e.nummer, e.kur_id)) return ablehnen(22, Meldung_Kursnummer_doppelt, std::nullopt);
   return {};
 }
 

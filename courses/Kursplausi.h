@@ -1,35 +1,38 @@
 #pragma once
+#include "courses/Kursfelder.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace velkaro {
 
 // What the validation of a course reads of the course form: the box texts as typed.
 struct Kurseingabe {
-  bool gruppe_gewaehlt = false;  // Combo1
-  bool dozent_gewaehlt = false;  // Combo2
-  QString nummer;                // Text1(1)
-  QString bezeichnung;           // Text1(5)
-  QString beginn, ende;          // Text1(2), Text1(3)
-  QString ab, bis;               // Text1(6), Text1(7): publication period
-  QString startzeit, endzeit;    // Text2(0), Text2(1)
-  QString sitzungen;             // Text2(2)
-  QString ort1;                  // Text2(3)
-  bool extern_ = false;          // Check1
-  QString max_teilnehmer;        // Text3(6)
-  QString gebuehr_extern;        // Text4(1)
-  QString dozentenkosten;        // Text4(2)
-  QString raumkosten;            // Text4(4)
+  bool gruppe_gewaehlt = false;
+  bool dozent_gewaehlt = false;
+  QString nummer;
+  QString bezeichnung;
+  QString beginn, ende;
+  QString ab, bis;  // publication period
+  QString startzeit, endzeit;
+  QString sitzungen;
+  QString ort1;
+  bool extern_ = false;
+  QString max_teilnehmer;
+  QString gebuehr_extern;
+  QString dozentenkosten;
+  QString raumkosten;
   int64_t kur_id = 0;            // the course itself is no duplicate
 };
 
-// The first rule that refused: its number, the control (object name) that gets the
-// focus and the tab page to select (0: none). regel 0: the course passes.
+// The first rule that refused: its number, the field that gets the focus (none: the
+// focus stays) and the tab page to select (0: none). regel 0: the course passes.
 struct Kurspruefung {
   int regel = 0;
-  QString fokus;
+  std::optional<Kursfeld> fokus;
   int seite = 0;
   bool abgelehnt() const { return regel != 0; }
 };

@@ -148,7 +148,7 @@ TEST_F(Kursausgaben, MenueSolltEineTeilnahmeMitDenGezeigtenGebuehrenEinmal) {
   auto f = oeffnen(3);
   // Changed at another workstation after the form read it: the form's fee counts.
   Hauptdatenbank().ausfuehren(QStringLiteral("update [kurse] set [kur_gebühr_intern] = 9900 where [kur_id] = 3;"));
-  ASSERT_EQ(f->Text4[0]->text(), u"60,00");
+  ASSERT_EQ(f->textfeld(Kursfeld::GebuehrIntern)->text(), u"60,00");
   waehlen(f->ListView1, QStringLiteral("Weiß, Sabine"));
   f->ListView1_Kontextmenue();
   f->PopUp_Teilnehmer1->hide();
@@ -292,14 +292,14 @@ TEST_F(Kursausgaben, SollstellungslisteGedrucktUndAngezeigt) {
   });
   G.Seitenzaehler = 7;  // left over from an earlier output
   G.Anzeige_Auswertung = 10;
-  f->Text4[5]->setText(QStringLiteral("1,23"));  // would be lost by a reload
+  f->textfeld(Kursfeld::Verpflegung)->setText(QStringLiteral("1,23"));  // would be lost by a reload
   f->Pop_Tln1[6]->trigger();
   EXPECT_EQ(gezeigt, QStringList{u"velkaro::Anzeige"_qs});
   EXPECT_EQ(gespeicherte_seiten, 1);
   EXPECT_EQ(G.Anzeige_Auswertung, 0);
   EXPECT_EQ(rekorder.texte().size(), 2);
   EXPECT_FALSE(f->Rueckkehr_aus_Dialog);
-  EXPECT_EQ(f->Text4[5]->text(), u"1,23");
+  EXPECT_EQ(f->textfeld(Kursfeld::Verpflegung)->text(), u"1,23");
 }
 
 TEST_F(Kursausgaben, FehlschlagWirdNichtAlsErledigtGemeldet) {

@@ -27,39 +27,39 @@ TEST_F(PlausiTest, JederFallHaeltAnSeinerRegel) {
       {1, [](auto& f) { f.Combo1->setCurrentIndex(-1); }, "Bitte definieren Sie zu diesem Kurs die Kursgruppe.",
        "Combo1", 0},
       {2, [](auto& f) { f.Combo2->setCurrentIndex(-1); }, "Bitte legen Sie den Dozenten", "Combo2", 0},
-      {3, [](auto& f) { setzen(f.Text1[2], ""); }, "Zu dem Kurszeitraum fehlt das Anfangsdatum.", "Text1(2)", 0},
-      {4, [](auto& f) { setzen(f.Text1[3], ""); }, "Zu dem Kurszeitraum fehlt das Enddatum.", "Text1(3)", 0},
-      {5, [](auto& f) { setzen(f.Text1[5], ""); }, "Die Kursbezeichnung muß unbedingt erfasst werden.", "Text1(5)", 0},
-      {6, [](auto& f) { setzen(f.Text1[2], "30.02.2027"); }, "Sie haben das Datum nicht korrekt", "Text1(2)", 0},
-      {7, [](auto& f) { setzen(f.Text1[3], "1.13.27"); }, "Sie haben das Datum nicht korrekt", "Text1(3)", 0},
+      {3, [](auto& f) { setzen(f.textfeld(Kursfeld::Beginn), ""); }, "Zu dem Kurszeitraum fehlt das Anfangsdatum.", "Text1(2)", 0},
+      {4, [](auto& f) { setzen(f.textfeld(Kursfeld::Ende), ""); }, "Zu dem Kurszeitraum fehlt das Enddatum.", "Text1(3)", 0},
+      {5, [](auto& f) { setzen(f.textfeld(Kursfeld::Bezeichnung), ""); }, "Die Kursbezeichnung muß unbedingt erfasst werden.", "Text1(5)", 0},
+      {6, [](auto& f) { setzen(f.textfeld(Kursfeld::Beginn), "30.02.2027"); }, "Sie haben das Datum nicht korrekt", "Text1(2)", 0},
+      {7, [](auto& f) { setzen(f.textfeld(Kursfeld::Ende), "1.13.27"); }, "Sie haben das Datum nicht korrekt", "Text1(3)", 0},
       // Typed, not yet left: 1.4.27 lies after 31.03.2027.
-      {8, [](auto& f) { setzen(f.Text1[2], "1.4.27"); }, "Das Enddatum des Kurses kann nicht vor", "Text1(3)", 0},
-      {9, [](auto& f) { setzen(f.Text1[3], "1.3.2027"); }, "Fallen der Kursbeginn und das Kursende auf einen Tag",
+      {8, [](auto& f) { setzen(f.textfeld(Kursfeld::Beginn), "1.4.27"); }, "Das Enddatum des Kurses kann nicht vor", "Text1(3)", 0},
+      {9, [](auto& f) { setzen(f.textfeld(Kursfeld::Ende), "1.3.2027"); }, "Fallen der Kursbeginn und das Kursende auf einen Tag",
        "Text2(2)", 1},
-      {10, [](auto& f) { setzen(f.Text2[0], ""); }, "Bitte erfassen Sie die Anfangszeit", "Text2(0)", 1},
-      {11, [](auto& f) { setzen(f.Text2[1], ""); }, "Bitte erfassen Sie die Endzeit", "Text2(1)", 1},
-      {101, [](auto& f) { setzen(f.Text2[0], "25:00"); }, "", "Text2(0)", 1},
-      {102, [](auto& f) { setzen(f.Text2[1], "19:75"); }, "", "Text2(1)", 1},
+      {10, [](auto& f) { setzen(f.textfeld(Kursfeld::Startzeit), ""); }, "Bitte erfassen Sie die Anfangszeit", "Text2(0)", 1},
+      {11, [](auto& f) { setzen(f.textfeld(Kursfeld::Endzeit), ""); }, "Bitte erfassen Sie die Endzeit", "Text2(1)", 1},
+      {101, [](auto& f) { setzen(f.textfeld(Kursfeld::Startzeit), "25:00"); }, "", "Text2(0)", 1},
+      {102, [](auto& f) { setzen(f.textfeld(Kursfeld::Endzeit), "19:75"); }, "", "Text2(1)", 1},
       // "18" is read as 18:00 and equals the start.
-      {12, [](auto& f) { setzen(f.Text2[1], "18"); }, "Der Endzeit der Veranstaltung kann nicht vor", "Text2(1)", 1},
-      {103, [](auto& f) { setzen(f.Text1[6], "31.02.2027"); setzen(f.Text1[7], "01.03.2027"); }, "", "Text1(6)", 4},
-      {104, [](auto& f) { setzen(f.Text1[6], "01.02.2027"); setzen(f.Text1[7], "32.01.2027"); }, "", "Text1(7)", 4},
-      {13, [](auto& f) { setzen(f.Text1[6], "2.3.27"); setzen(f.Text1[7], "01.03.2027"); },
+      {12, [](auto& f) { setzen(f.textfeld(Kursfeld::Endzeit), "18"); }, "Der Endzeit der Veranstaltung kann nicht vor", "Text2(1)", 1},
+      {103, [](auto& f) { setzen(f.textfeld(Kursfeld::Ab), "31.02.2027"); setzen(f.textfeld(Kursfeld::Bis), "01.03.2027"); }, "", "Text1(6)", 4},
+      {104, [](auto& f) { setzen(f.textfeld(Kursfeld::Ab), "01.02.2027"); setzen(f.textfeld(Kursfeld::Bis), "32.01.2027"); }, "", "Text1(7)", 4},
+      {13, [](auto& f) { setzen(f.textfeld(Kursfeld::Ab), "2.3.27"); setzen(f.textfeld(Kursfeld::Bis), "01.03.2027"); },
        "Der Endzeit der Veröffentlichung kann nicht vor", "Text1(6)", 4},
-      {14, [](auto& f) { setzen(f.Text1[7], "01.03.2027"); }, "Der Veröffentlichungszeitraum muss vollständig",
+      {14, [](auto& f) { setzen(f.textfeld(Kursfeld::Bis), "01.03.2027"); }, "Der Veröffentlichungszeitraum muss vollständig",
        "Text1(6)", 4},
-      {15, [](auto& f) { setzen(f.Text2[2], ""); }, "Bitte erfassen Sie die Anzahl der Sitzungen.", "Text2(2)", 1},
-      {16, [](auto& f) { setzen(f.Text2[2], "41"); }, "Ein Kurs kann maximal aus 40 Sitzungen bestehen.", "Text2(2)",
+      {15, [](auto& f) { setzen(f.textfeld(Kursfeld::Sitzungen), ""); }, "Bitte erfassen Sie die Anzahl der Sitzungen.", "Text2(2)", 1},
+      {16, [](auto& f) { setzen(f.textfeld(Kursfeld::Sitzungen), "41"); }, "Ein Kurs kann maximal aus 40 Sitzungen bestehen.", "Text2(2)",
        1},
-      {17, [](auto& f) { setzen(f.Text3[6], "0"); }, "Bitte erfassen Sie die maximale Anzahl", "Text3(6)", 3},
-      {18, [](auto& f) { setzen(f.Text4[1], "0"); }, nullptr, "Text4(1)", 2, AntwortNein},
-      {19, [](auto& f) { setzen(f.Text4[2], ""); }, nullptr, "Text4(2)", 2, AntwortNein},
-      {20, [](auto& f) { f.Check1->setChecked(true); setzen(f.Text2[3], "Halle"); }, nullptr, "Text4(4)", 2,
+      {17, [](auto& f) { setzen(f.textfeld(Kursfeld::MaxTeilnehmer), "0"); }, "Bitte erfassen Sie die maximale Anzahl", "Text3(6)", 3},
+      {18, [](auto& f) { setzen(f.textfeld(Kursfeld::GebuehrExtern), "0"); }, nullptr, "Text4(1)", 2, AntwortNein},
+      {19, [](auto& f) { setzen(f.textfeld(Kursfeld::Dozentenkosten), ""); }, nullptr, "Text4(2)", 2, AntwortNein},
+      {20, [](auto& f) { f.Check1->setChecked(true); setzen(f.textfeld(Kursfeld::Ort1), "Halle"); }, nullptr, "Text4(4)", 2,
        AntwortNein},
-      {21, [](auto& f) { f.Check1->setChecked(true); setzen(f.Text4[4], "10"); },
+      {21, [](auto& f) { f.Check1->setChecked(true); setzen(f.textfeld(Kursfeld::Raumkosten), "10"); },
        "Bei einer externen Veranstaltung muß der Durchführungsort erfaßt werden.", "Text2(3)", 1},
       // Another course's number in other letters: refused, the focus stays.
-      {22, [](auto& f) { setzen(f.Text1[1], "27-eng-01"); }, "Diese Kursnummer existiert bereits.", "", 0},
+      {22, [](auto& f) { setzen(f.textfeld(Kursfeld::Nummer), "27-eng-01"); }, "Diese Kursnummer existiert bereits.", "", 0},
   };
   for (const Fall& fall : faelle) {
     SCOPED_TRACE(fall.regel);
@@ -67,7 +67,7 @@ TEST_F(PlausiTest, JederFallHaeltAnSeinerRegel) {
     gueltig_ausfuellen(*f);
     fall.aendern(*f);
     f->TabStrip1->setCurrentIndex(2);
-    f->Text3[0]->setFocus();
+    f->textfeld(Kursfeld::BeginnIntern)->setFocus();
     const size_t vorher = rekorder.meldungen().size();
     if (fall.antwort) rekorder.antworten({fall.antwort});
     int fehler = 0;
@@ -99,20 +99,20 @@ TEST_F(PlausiTest, GueltigerKursOhneMeldungUndFragenBisZumNaechstenAendern) {
   EXPECT_TRUE(rekorder.meldungen().empty());
 
   // Zero costs: each question once, a Yes holds for the next validation.
-  f->Text4[1]->setText(QStringLiteral("0,00"));
-  f->Text4[2]->setText(QStringLiteral("0,00"));
+  f->textfeld(Kursfeld::GebuehrExtern)->setText(QStringLiteral("0,00"));
+  f->textfeld(Kursfeld::Dozentenkosten)->setText(QStringLiteral("0,00"));
   f->PlausiKontrolle(fehler);
   EXPECT_EQ(fehler, 0);
   ASSERT_EQ(rekorder.meldungen().size(), 2u);
   f->PlausiKontrolle(fehler);
   EXPECT_EQ(rekorder.meldungen().size(), 2u);
   // The course's own number is no duplicate; an empty one is none either.
-  f->Text1[1]->clear();
+  f->textfeld(Kursfeld::Nummer)->clear();
   f->PlausiKontrolle(fehler);
   EXPECT_EQ(fehler, 0);
 
   // "Ändern" of a stored course asks again.
-  f->Text1[1]->setText(QStringLiteral("27-NEU-01"));
+  f->textfeld(Kursfeld::Nummer)->setText(QStringLiteral("27-NEU-01"));
   f->Command7_Click();
   ASSERT_GT(f->Aktuelle_Kurs_ID, 3);
   EXPECT_EQ(gespeichert(f->Aktuelle_Kurs_ID, "kur_nummer"), u"27-NEU-01");

@@ -25,62 +25,64 @@ Kurslage lage(int modus, int ebene, bool soll = false, bool abger = false, bool 
 
 TEST(Kursmodustabelle, ModusMalRechte) {
   using namespace Kursmodus;
+  using G = Kursmodusgruppe;
+  const auto Feld = Kursfeld_Gruppe;
   struct Fall {
-    const char* element;
+    Kursmodusgruppe gruppe;
     Kurslage lage;
     bool an;
   };
   const Fall faelle[] = {
       // Viewing: the rights level decides edit, settlement and fee debit.
-      {"Command6", lage(Ansicht, 5), false},
-      {"Command8", lage(Ansicht, 5), false},
-      {"Command16", lage(Ansicht, 5, false, false, false, false, true), false},
-      {"Command6", lage(Ansicht, 4), true},
-      {"Command8", lage(Ansicht, 4), false},
-      {"Command16", lage(Ansicht, 4, false, false, false, false, true), false},
-      {"Command6", lage(Ansicht, 3), true},
-      {"Command8", lage(Ansicht, 3), true},
-      {"Command16", lage(Ansicht, 3, false, false, false, false, true), true},
-      {"Command16", lage(Ansicht, 3), false},  // no participants
-      {"Command6", lage(Ansicht, 0), false},   // no rights at all
-      {"Text1(1)", lage(Ansicht, 1), false},
-      {"Text4(0)", lage(Ansicht, 1), false},
-      {"Command7", lage(Ansicht, 1), false},
-      {"Command11", lage(Ansicht, 1), true},
-      {"Command1(0)", lage(Ansicht, 1, false, false, true), true},
-      {"Command1(0)", lage(Ansicht, 1), false},
-      {"Command1(1)", lage(Ansicht, 1, false, false, false, true), true},
+      {G::Aendern, lage(Ansicht, 5), false},
+      {G::Abrechnung, lage(Ansicht, 5), false},
+      {G::Sollstellung, lage(Ansicht, 5, false, false, false, false, true), false},
+      {G::Aendern, lage(Ansicht, 4), true},
+      {G::Abrechnung, lage(Ansicht, 4), false},
+      {G::Sollstellung, lage(Ansicht, 4, false, false, false, false, true), false},
+      {G::Aendern, lage(Ansicht, 3), true},
+      {G::Abrechnung, lage(Ansicht, 3), true},
+      {G::Sollstellung, lage(Ansicht, 3, false, false, false, false, true), true},
+      {G::Sollstellung, lage(Ansicht, 3), false},  // no participants
+      {G::Aendern, lage(Ansicht, 0), false},   // no rights at all
+      {Feld(Kursfeld::Nummer), lage(Ansicht, 1), false},
+      {Feld(Kursfeld::GebuehrIntern), lage(Ansicht, 1), false},
+      {G::Speichern, lage(Ansicht, 1), false},
+      {G::Ausgaben, lage(Ansicht, 1), true},
+      {G::Gruppendetails, lage(Ansicht, 1, false, false, true), true},
+      {G::Gruppendetails, lage(Ansicht, 1), false},
+      {G::Dozentendetails, lage(Ansicht, 1, false, false, false, true), true},
       // Editing: the debited fees and the settled lecturer costs stay shut.
-      {"Text4(0)", lage(Bearbeiten, 1, true), false},
-      {"Text4(1)", lage(Bearbeiten, 1, true), false},
-      {"Text4(2)", lage(Bearbeiten, 1, true), true},
-      {"Text4(2)", lage(Bearbeiten, 1, false, true), false},
-      {"Text4(3)", lage(Bearbeiten, 1, false, true), false},
-      {"Text4(0)", lage(Bearbeiten, 1, false, true), true},
-      {"Text4(5)", lage(Bearbeiten, 1, true, true), true},
-      {"Text1(1)", lage(Bearbeiten, 5), true},
-      {"Command6", lage(Bearbeiten, 1), false},
-      {"Command4", lage(Bearbeiten, 1), true},
-      {"Command3", lage(Bearbeiten, 1), false},
-      {"Command1(0)", lage(Bearbeiten, 1, false, false, true), false},
+      {Feld(Kursfeld::GebuehrIntern), lage(Bearbeiten, 1, true), false},
+      {Feld(Kursfeld::GebuehrExtern), lage(Bearbeiten, 1, true), false},
+      {Feld(Kursfeld::Dozentenkosten), lage(Bearbeiten, 1, true), true},
+      {Feld(Kursfeld::Dozentenkosten), lage(Bearbeiten, 1, false, true), false},
+      {Feld(Kursfeld::Fahrtkosten), lage(Bearbeiten, 1, false, true), false},
+      {Feld(Kursfeld::GebuehrIntern), lage(Bearbeiten, 1, false, true), true},
+      {Feld(Kursfeld::Verpflegung), lage(Bearbeiten, 1, true, true), true},
+      {Feld(Kursfeld::Nummer), lage(Bearbeiten, 5), true},
+      {G::Aendern, lage(Bearbeiten, 1), false},
+      {G::Teilnehmerknoepfe, lage(Bearbeiten, 1), true},
+      {G::Statistik, lage(Bearbeiten, 1), false},
+      {G::Gruppendetails, lage(Bearbeiten, 1, false, false, true), false},
       // A new course: every amount, no participants yet.
-      {"Text4(0)", lage(Neu, 5, true, true), true},
-      {"Text4(3)", lage(Neu, 5, true, true), true},
-      {"Command4", lage(Neu, 1), false},
-      {"Command7", lage(Neu, 1), true},
-      {"Command3", lage(Neu, 1), true},
+      {Feld(Kursfeld::GebuehrIntern), lage(Neu, 5, true, true), true},
+      {Feld(Kursfeld::Fahrtkosten), lage(Neu, 5, true, true), true},
+      {G::Teilnehmerknoepfe, lage(Neu, 1), false},
+      {G::Speichern, lage(Neu, 1), true},
+      {G::Statistik, lage(Neu, 1), true},
       // A panel over the form: only the statistics.
-      {"Command3", lage(Rahmen, 1), true},
-      {"Command2", lage(Rahmen, 1), false},
-      {"ListView1", lage(Rahmen, 1), false},
-      {"Combo1", lage(Rahmen, 1), false},
+      {G::Statistik, lage(Rahmen, 1), true},
+      {G::Abbrechen, lage(Rahmen, 1), false},
+      {G::Teilnehmerliste, lage(Rahmen, 1), false},
+      {Feld(Kursfeld::Gruppe), lage(Rahmen, 1), false},
       // Outside the table.
-      {"Command7", lage(3, 1), false},
-      {"Command99", lage(Ansicht, 1), false},
+      {G::Speichern, lage(3, 1), false},
+      {static_cast<Kursmodusgruppe>(99), lage(Ansicht, 1), false},
   };
   for (const Fall& f : faelle)
-    EXPECT_EQ(Kurs_Freigabe(QString::fromUtf8(f.element), f.lage), f.an)
-        << f.element << " Modus " << f.lage.modus << " Ebene " << f.lage.ebene;
+    EXPECT_EQ(Kurs_Freigabe(f.gruppe, f.lage), f.an)
+        << static_cast<int>(f.gruppe) << " Modus " << f.lage.modus << " Ebene " << f.lage.ebene;
 }
 
 TEST(Dozentenkosten, VorschlagAusSitzungslaengeUndSaetzen) {

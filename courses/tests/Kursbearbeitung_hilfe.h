@@ -69,16 +69,16 @@ protected:
   static void gueltig_ausfuellen(Kursbearbeitung& f) {
     f.Combo1->setCurrentIndex(0);
     f.Combo2->setCurrentIndex(0);
-    f.Text1[1]->setText(QStringLiteral("27-NEU-01"));
-    f.Text1[5]->setText(QStringLiteral("Neuer Kurs"));
-    f.Text1[2]->setText(QStringLiteral("01.03.2027"));
-    f.Text1[3]->setText(QStringLiteral("31.03.2027"));
-    f.Text2[0]->setText(QStringLiteral("18:00"));
-    f.Text2[1]->setText(QStringLiteral("19:30"));
-    f.Text2[2]->setText(QStringLiteral("5"));
-    f.Text3[6]->setText(QStringLiteral("12"));
-    f.Text4[1]->setText(QStringLiteral("95,00"));
-    f.Text4[2]->setText(QStringLiteral("100,00"));
+    f.textfeld(Kursfeld::Nummer)->setText(QStringLiteral("27-NEU-01"));
+    f.textfeld(Kursfeld::Bezeichnung)->setText(QStringLiteral("Neuer Kurs"));
+    f.textfeld(Kursfeld::Beginn)->setText(QStringLiteral("01.03.2027"));
+    f.textfeld(Kursfeld::Ende)->setText(QStringLiteral("31.03.2027"));
+    f.textfeld(Kursfeld::Startzeit)->setText(QStringLiteral("18:00"));
+    f.textfeld(Kursfeld::Endzeit)->setText(QStringLiteral("19:30"));
+    f.textfeld(Kursfeld::Sitzungen)->setText(QStringLiteral("5"));
+    f.textfeld(Kursfeld::MaxTeilnehmer)->setText(QStringLiteral("12"));
+    f.textfeld(Kursfeld::GebuehrExtern)->setText(QStringLiteral("95,00"));
+    f.textfeld(Kursfeld::Dozentenkosten)->setText(QStringLiteral("100,00"));
   }
 
   Testinstallation inst{true};

@@ -41,26 +41,26 @@ TEST_F(KursformTest, ZeigtEinenKursMitAllenFeldern) {
   EXPECT_EQ(G.Aufrufmodus_Kurs, 0);
   EXPECT_FALSE(f->Bearbeitung_aktiv);
   EXPECT_EQ(f->Aktuelle_Kurs_ID, 3);
-  EXPECT_EQ(f->Text1[1]->text(), u"27-YOG-01");
-  EXPECT_EQ(f->Text1[5]->text(), u"Hatha-Yoga am Morgen");
+  EXPECT_EQ(f->textfeld(Kursfeld::Nummer)->text(), u"27-YOG-01");
+  EXPECT_EQ(f->textfeld(Kursfeld::Bezeichnung)->text(), u"Hatha-Yoga am Morgen");
   EXPECT_EQ(f->Combo1->currentText(), u"Yoga");
-  EXPECT_EQ(f->Text1[0]->text(), u"YOG");
+  EXPECT_EQ(f->textfeld(Kursfeld::Kuerzel)->text(), u"YOG");
   EXPECT_EQ(f->Combo2->currentData().toLongLong(), 2);
   EXPECT_EQ(f->Combo3->currentText(), u"Dienstag");
-  EXPECT_EQ(f->Text4[0]->text(), u"60,00");
-  EXPECT_EQ(f->Text4[3]->text(), u"15,00");
-  EXPECT_EQ(f->Text4[4]->text(), u"0,05");
-  EXPECT_EQ(f->Text1[6]->text(), u"01.12.2026");
-  EXPECT_EQ(f->Text1[7]->text(), u"10.01.2027");
+  EXPECT_EQ(f->textfeld(Kursfeld::GebuehrIntern)->text(), u"60,00");
+  EXPECT_EQ(f->textfeld(Kursfeld::Fahrtkosten)->text(), u"15,00");
+  EXPECT_EQ(f->textfeld(Kursfeld::Raumkosten)->text(), u"0,05");
+  EXPECT_EQ(f->textfeld(Kursfeld::Ab)->text(), u"01.12.2026");
+  EXPECT_EQ(f->textfeld(Kursfeld::Bis)->text(), u"10.01.2027");
   EXPECT_EQ(f->Label6[0]->text(), u"7");
   EXPECT_EQ(f->Label6[1]->text(), u"2");
   EXPECT_EQ(f->Label5->text(), u"Dienstag, 12. Jan. 2027");
-  EXPECT_EQ(f->Text3[7]->text(), u"1");  // one enrolment
+  EXPECT_EQ(f->textfeld(Kursfeld::Belegt)->text(), u"1");  // one enrolment
   EXPECT_FALSE(f->Kurs_sollgestellt);
 
   // A course that is not there: nothing to edit, nothing of another course shown.
   auto leer = oeffnen(77);
-  EXPECT_TRUE(leer->Text1[1]->text().isEmpty());
+  EXPECT_TRUE(leer->textfeld(Kursfeld::Nummer)->text().isEmpty());
   EXPECT_FALSE(leer->Command6->isEnabled());
 }
 
@@ -75,8 +75,8 @@ TEST_F(KursformTest, SteuerelementeNachModusUndRechten) {
     EXPECT_EQ(f->Command6->isEnabled(), fall.aendern) << fall.ebene;
     EXPECT_TRUE(f->Command2->isEnabled());
     EXPECT_FALSE(f->Command7->isEnabled());
-    EXPECT_FALSE(f->Text1[1]->isEnabled());
-    EXPECT_FALSE(f->Text4[5]->isEnabled());
+    EXPECT_FALSE(f->textfeld(Kursfeld::Nummer)->isEnabled());
+    EXPECT_FALSE(f->textfeld(Kursfeld::Verpflegung)->isEnabled());
     // The master sheet and the statistic are there.
     EXPECT_TRUE(element(*f, "Command11")->isEnabled());
     EXPECT_TRUE(element(*f, "Command3")->isEnabled());
@@ -97,11 +97,11 @@ TEST_F(KursformTest, SteuerelementeNachModusUndRechten) {
   auto f = oeffnen(1, 1);
   ASSERT_TRUE(f->Bearbeitung_aktiv);
   EXPECT_TRUE(f->Kurs_sollgestellt);
-  EXPECT_FALSE(f->Text4[0]->isEnabled());
-  EXPECT_FALSE(f->Text4[1]->isEnabled());
-  EXPECT_TRUE(f->Text4[2]->isEnabled());
-  EXPECT_TRUE(f->Text4[7]->isEnabled());
-  EXPECT_TRUE(f->Text1[1]->isEnabled());
+  EXPECT_FALSE(f->textfeld(Kursfeld::GebuehrIntern)->isEnabled());
+  EXPECT_FALSE(f->textfeld(Kursfeld::GebuehrExtern)->isEnabled());
+  EXPECT_TRUE(f->textfeld(Kursfeld::Dozentenkosten)->isEnabled());
+  EXPECT_TRUE(f->textfeld(Kursfeld::Sonstige)->isEnabled());
+  EXPECT_TRUE(f->textfeld(Kursfeld::Nummer)->isEnabled());
   EXPECT_TRUE(f->Command7->isEnabled());
   EXPECT_FALSE(f->Command6->isEnabled());
   EXPECT_TRUE(f->Check2->isHidden());
@@ -113,12 +113,12 @@ TEST_F(KursformTest, SteuerelementeNachModusUndRechten) {
   auto neu = oeffnen(0, 1);
   EXPECT_EQ(G.Aufrufmodus_Kurs, 2);
   EXPECT_TRUE(neu->Neuanlage);
-  EXPECT_TRUE(neu->Text4[0]->isEnabled());
+  EXPECT_TRUE(neu->textfeld(Kursfeld::GebuehrIntern)->isEnabled());
   EXPECT_EQ(neu->Combo1->currentIndex(), -1);
   EXPECT_EQ(neu->Combo2->currentIndex(), -1);
-  EXPECT_EQ(neu->Text4[3]->text(), u"0,00");
-  EXPECT_EQ(neu->Text2[2]->text(), u"0");
-  EXPECT_EQ(neu->Text3[6]->text(), u"0");
+  EXPECT_EQ(neu->textfeld(Kursfeld::Fahrtkosten)->text(), u"0,00");
+  EXPECT_EQ(neu->textfeld(Kursfeld::Sitzungen)->text(), u"0");
+  EXPECT_EQ(neu->textfeld(Kursfeld::MaxTeilnehmer)->text(), u"0");
   EXPECT_FALSE(neu->Command6->isEnabled());
 }
 
@@ -134,7 +134,7 @@ TEST_F(KursformTest, ZweiArbeitsplaetzeSpeichernUndAbbrechenUnterDerKurssperre) 
   eins->Command6_Click();
   ASSERT_TRUE(eins->Bearbeitung_aktiv);
   ASSERT_EQ(kurssperren().size(), 1u);
-  eins->Text1[5]->setText(QStringLiteral("Spanisch für Fortgeschrittene"));
+  eins->textfeld(Kursfeld::Bezeichnung)->setText(QStringLiteral("Spanisch für Fortgeschrittene"));
   eins->Daten_geaendert = true;
 
   arbeitsplatz("PLATZ2", "ANDERER", 2);
@@ -146,7 +146,7 @@ TEST_F(KursformTest, ZweiArbeitsplaetzeSpeichernUndAbbrechenUnterDerKurssperre) 
       << rekorder.meldungen()[0].text.toStdString();
   EXPECT_TRUE(rekorder.meldungen()[0].text.contains(u"TESTER"));
   EXPECT_FALSE(zwei->Bearbeitung_aktiv);
-  EXPECT_FALSE(zwei->Text1[5]->isEnabled());
+  EXPECT_FALSE(zwei->textfeld(Kursfeld::Bezeichnung)->isEnabled());
   EXPECT_EQ(G.Aufrufmodus_Kurs, 0);
   zwei->Command6_Click();  // the same by the button
   EXPECT_EQ(rekorder.meldungen().size(), 2u);
@@ -156,7 +156,7 @@ TEST_F(KursformTest, ZweiArbeitsplaetzeSpeichernUndAbbrechenUnterDerKurssperre) 
   eins->Command7_Click();  // no zero costs: no question
   EXPECT_EQ(rekorder.meldungen().size(), 2u);
   EXPECT_FALSE(eins->Bearbeitung_aktiv);
-  EXPECT_FALSE(eins->Text1[5]->isEnabled());
+  EXPECT_FALSE(eins->textfeld(Kursfeld::Bezeichnung)->isEnabled());
   EXPECT_EQ(gespeichert(2, "kur_bezeichnung"), u"Spanisch für Fortgeschrittene");
   EXPECT_TRUE(kurssperren().empty());
   ASSERT_EQ(Sperren_lesen().size(), 1u);  // the opener's lock stays
@@ -165,8 +165,8 @@ TEST_F(KursformTest, ZweiArbeitsplaetzeSpeichernUndAbbrechenUnterDerKurssperre) 
   arbeitsplatz("PLATZ2", "ANDERER", 2);
   zwei->Command6_Click();
   ASSERT_TRUE(zwei->Bearbeitung_aktiv);
-  EXPECT_EQ(zwei->Text1[5]->text(), u"Spanisch für Fortgeschrittene");  // read afresh
-  QTest::keyClicks(zwei->Text1[5], QStringLiteral(" 2"));
+  EXPECT_EQ(zwei->textfeld(Kursfeld::Bezeichnung)->text(), u"Spanisch für Fortgeschrittene");  // read afresh
+  QTest::keyClicks(zwei->textfeld(Kursfeld::Bezeichnung), QStringLiteral(" 2"));
   EXPECT_TRUE(zwei->Daten_geaendert);
   rekorder.antworten({AntwortNein});
   zwei->Command2_Click();
@@ -176,7 +176,7 @@ TEST_F(KursformTest, ZweiArbeitsplaetzeSpeichernUndAbbrechenUnterDerKurssperre) 
   zwei->Command2_Click();
   EXPECT_FALSE(zwei->Bearbeitung_aktiv);
   EXPECT_TRUE(kurssperren().empty());
-  EXPECT_EQ(zwei->Text1[5]->text(), u"Spanisch für Fortgeschrittene");
+  EXPECT_EQ(zwei->textfeld(Kursfeld::Bezeichnung)->text(), u"Spanisch für Fortgeschrittene");
   EXPECT_EQ(gespeichert(2, "kur_bezeichnung"), u"Spanisch für Fortgeschrittene");
   EXPECT_EQ(rekorder.meldungen().back().text,
             u"Sie haben Daten erfasst, die noch nicht gespeichert sind. Möchten Sie trotzdem abbrechen?");
@@ -193,21 +193,21 @@ TEST_F(KursformTest, NummerUndTitelMitHochkommaUmlautenUndTab) {
   const QString titel = QStringLiteral("Kurs für O'Brien\tÜbungen \"Grundlagen\"");
   auto f = oeffnen(0);
   gueltig_ausfuellen(*f);
-  f->Text1[1]->setText(nummer);
-  f->Text1[5]->setText(titel);
+  f->textfeld(Kursfeld::Nummer)->setText(nummer);
+  f->textfeld(Kursfeld::Bezeichnung)->setText(titel);
   f->Command7_Click();
   ASSERT_FALSE(f->Bearbeitung_aktiv);
   const int64_t id = f->Aktuelle_Kurs_ID;
   EXPECT_EQ(gespeichert(id, "kur_nummer"), nummer);
   EXPECT_EQ(gespeichert(id, "kur_bezeichnung"), titel);
   auto wieder = oeffnen(id);
-  EXPECT_EQ(wieder->Text1[1]->text(), nummer);
-  EXPECT_EQ(wieder->Text1[5]->text(), titel);
+  EXPECT_EQ(wieder->textfeld(Kursfeld::Nummer)->text(), nummer);
+  EXPECT_EQ(wieder->textfeld(Kursfeld::Bezeichnung)->text(), titel);
 
   // The same number in other letters, umlauts included, is taken.
   auto zweiter = oeffnen(0);
   gueltig_ausfuellen(*zweiter);
-  zweiter->Text1[1]->setText(QStringLiteral("o'n\täöÜ-1"));
+  zweiter->textfeld(Kursfeld::Nummer)->setText(QStringLiteral("o'n\täöÜ-1"));
   zweiter->Command7_Click();
   EXPECT_TRUE(zweiter->Bearbeitung_aktiv);
   EXPECT_EQ(rekorder.meldungen().back().text,
@@ -217,14 +217,14 @@ TEST_F(KursformTest, NummerUndTitelMitHochkommaUmlautenUndTab) {
 TEST_F(KursformTest, GespeichertWirdWasGetipptIstOhneFeldverlassen) {
   auto f = oeffnen(0);
   gueltig_ausfuellen(*f);
-  f->Text4[0]->setText(QStringLiteral("12,5"));
-  f->Text4[6]->setText(QStringLiteral("-3"));
-  f->Text1[2]->setText(QStringLiteral("1.3.27"));
-  f->Text1[3]->setText(QStringLiteral("31,3,2027"));
-  f->Text2[0]->setText(QStringLiteral("18.00"));
-  f->Text2[1]->setText(QStringLiteral("19,3"));
-  f->Text1[6]->setText(QStringLiteral("1.2.27"));
-  f->Text1[7]->setText(QStringLiteral("28.02.2027"));
+  f->textfeld(Kursfeld::GebuehrIntern)->setText(QStringLiteral("12,5"));
+  f->textfeld(Kursfeld::Sachmittel)->setText(QStringLiteral("-3"));
+  f->textfeld(Kursfeld::Beginn)->setText(QStringLiteral("1.3.27"));
+  f->textfeld(Kursfeld::Ende)->setText(QStringLiteral("31,3,2027"));
+  f->textfeld(Kursfeld::Startzeit)->setText(QStringLiteral("18.00"));
+  f->textfeld(Kursfeld::Endzeit)->setText(QStringLiteral("19,3"));
+  f->textfeld(Kursfeld::Ab)->setText(QStringLiteral("1.2.27"));
+  f->textfeld(Kursfeld::Bis)->setText(QStringLiteral("28.02.2027"));
   f->Text8->setPlainText(QStringLiteral("Zeile 1\nZeile 2"));
   f->Check2->setChecked(true);
   f->Command7_Click();
@@ -242,13 +242,13 @@ TEST_F(KursformTest, GespeichertWirdWasGetipptIstOhneFeldverlassen) {
       {"kur_kursart_id", "3"},               {"kur_dozent_id", "1"},
   };
   for (const auto& [feld, wert] : erwartet) EXPECT_EQ(gespeichert(id, feld), QString::fromUtf8(wert)) << feld;
-  EXPECT_EQ(f->Text4[0]->text(), u"12,50");  // shown as stored
-  EXPECT_EQ(f->Text1[6]->text(), u"01.02.2027");
+  EXPECT_EQ(f->textfeld(Kursfeld::GebuehrIntern)->text(), u"12,50");  // shown as stored
+  EXPECT_EQ(f->textfeld(Kursfeld::Ab)->text(), u"01.02.2027");
 
   // Edited without a publication period: both fields Null again.
   f->Command6_Click();
-  f->Text1[6]->clear();
-  f->Text1[7]->clear();
+  f->textfeld(Kursfeld::Ab)->clear();
+  f->textfeld(Kursfeld::Bis)->clear();
   f->Command7_Click();
   EXPECT_EQ(gespeichert(id, "kur_veroeffentlichung_ab"), u"<Null>");
   EXPECT_EQ(gespeichert(id, "kur_veroeffentlichung_bis"), u"<Null>");
@@ -257,26 +257,26 @@ TEST_F(KursformTest, GespeichertWirdWasGetipptIstOhneFeldverlassen) {
 TEST_F(KursformTest, ZahlenfelderNehmenNurZiffern) {
   auto f = oeffnen(0);
   f->TabStrip1->setCurrentIndex(0);
-  f->Text2[2]->clear();
-  QTest::keyClicks(f->Text2[2], QStringLiteral("1/:a2"));
-  EXPECT_EQ(f->Text2[2]->text(), u"12");
+  f->textfeld(Kursfeld::Sitzungen)->clear();
+  QTest::keyClicks(f->textfeld(Kursfeld::Sitzungen), QStringLiteral("1/:a2"));
+  EXPECT_EQ(f->textfeld(Kursfeld::Sitzungen)->text(), u"12");
   f->TabStrip1->setCurrentIndex(2);
-  f->Text3[6]->clear();
-  QTest::keyClicks(f->Text3[6], QStringLiteral("2:5x0"));
-  EXPECT_EQ(f->Text3[6]->text(), u"250");
+  f->textfeld(Kursfeld::MaxTeilnehmer)->clear();
+  QTest::keyClicks(f->textfeld(Kursfeld::MaxTeilnehmer), QStringLiteral("2:5x0"));
+  EXPECT_EQ(f->textfeld(Kursfeld::MaxTeilnehmer)->text(), u"250");
   f->TabStrip1->setCurrentIndex(0);
-  f->Text2[0]->clear();
-  QTest::keyClicks(f->Text2[0], QStringLiteral("8,3a0"));
-  EXPECT_EQ(f->Text2[0]->text(), u"8.30");
+  f->textfeld(Kursfeld::Startzeit)->clear();
+  QTest::keyClicks(f->textfeld(Kursfeld::Startzeit), QStringLiteral("8,3a0"));
+  EXPECT_EQ(f->textfeld(Kursfeld::Startzeit)->text(), u"8.30");
   f->TabStrip1->setCurrentIndex(1);
-  f->Text4[0]->clear();
-  QTest::keyClicks(f->Text4[0], QStringLiteral("12345,5.6x"));
-  EXPECT_EQ(f->Text4[0]->text(), u"1234,56");
+  f->textfeld(Kursfeld::GebuehrIntern)->clear();
+  QTest::keyClicks(f->textfeld(Kursfeld::GebuehrIntern), QStringLiteral("12345,5.6x"));
+  EXPECT_EQ(f->textfeld(Kursfeld::GebuehrIntern)->text(), u"1234,56");
   EXPECT_TRUE(f->Daten_geaendert);
-  f->Text4[1]->clear();
+  f->textfeld(Kursfeld::GebuehrExtern)->clear();
   QApplication::clipboard()->setText(QStringLiteral("1.234,5x"));
-  QTest::keySequence(f->Text4[1], QKeySequence::Paste);
-  EXPECT_EQ(f->Text4[1]->text(), u"1234,5");
+  QTest::keySequence(f->textfeld(Kursfeld::GebuehrExtern), QKeySequence::Paste);
+  EXPECT_EQ(f->textfeld(Kursfeld::GebuehrExtern)->text(), u"1234,5");
 
   // The remark takes a line break with Ctrl+Enter; Enter alone moves on.
   f->TabStrip1->setCurrentIndex(3);
@@ -294,15 +294,15 @@ TEST_F(KursformTest, KonfliktUndDatenbankfehlerLassenDieEingabeStehen) {
   auto f = oeffnen(2);
   f->Command6_Click();
   ASSERT_TRUE(f->Bearbeitung_aktiv);
-  f->Text1[5]->setText(QStringLiteral("meine Änderung"));
+  f->textfeld(Kursfeld::Bezeichnung)->setText(QStringLiteral("meine Änderung"));
   // Another workstation changes the course after this one started editing.
   Hauptdatenbank().ausfuehren(QStringLiteral("update [kurse] set [kur_ort2] = 'Raum 9' where [kur_id] = 2;"));
   f->Command7_Click();
   EXPECT_EQ(rekorder.meldungen().back().stil, Kritisch);
   EXPECT_TRUE(rekorder.meldungen().back().text.contains(u"an einem anderen Arbeitsplatz geändert"));
   EXPECT_TRUE(f->Bearbeitung_aktiv);
-  EXPECT_TRUE(f->Text1[5]->isEnabled());
-  EXPECT_EQ(f->Text1[5]->text(), u"meine Änderung");
+  EXPECT_TRUE(f->textfeld(Kursfeld::Bezeichnung)->isEnabled());
+  EXPECT_EQ(f->textfeld(Kursfeld::Bezeichnung)->text(), u"meine Änderung");
   EXPECT_EQ(gespeichert(2, "kur_bezeichnung"), u"Spanisch Grundkurs");
   EXPECT_EQ(kurssperren().size(), 1u);  // the lock is still held
 
@@ -381,82 +381,82 @@ TEST_F(KursformTest, KursLoeschenNimmtTeilnahmenUndAnmeldemarkenMit) {
 TEST_F(KursformTest, DozentenkostenWerdenNurFuerEinenNeuenKursVorgeschlagen) {
   auto f = oeffnen(0);
   f->Combo2->setCurrentIndex(f->Combo2->findData(1));  // Brandt: 25,00 per 45 minutes
-  EXPECT_EQ(f->Text4[2]->text(), u"0,00");             // no times yet
-  f->Text2[0]->setText(QStringLiteral("08:00"));
-  f->Text2[1]->setText(QStringLiteral("08:45"));
-  f->Text2[2]->setText(QStringLiteral("10"));
+  EXPECT_EQ(f->textfeld(Kursfeld::Dozentenkosten)->text(), u"0,00");             // no times yet
+  f->textfeld(Kursfeld::Startzeit)->setText(QStringLiteral("08:00"));
+  f->textfeld(Kursfeld::Endzeit)->setText(QStringLiteral("08:45"));
+  f->textfeld(Kursfeld::Sitzungen)->setText(QStringLiteral("10"));
   f->Dozentenkosten_berechnen();
-  EXPECT_EQ(f->Text4[2]->text(), u"250,00");
-  f->Text2[2]->setText(QStringLiteral("2"));
+  EXPECT_EQ(f->textfeld(Kursfeld::Dozentenkosten)->text(), u"250,00");
+  f->textfeld(Kursfeld::Sitzungen)->setText(QStringLiteral("2"));
   f->Dozentenkosten_berechnen();
-  EXPECT_EQ(f->Text4[2]->text(), u"250,00");  // the first proposal stays
-  f->Text4[2]->clear();
+  EXPECT_EQ(f->textfeld(Kursfeld::Dozentenkosten)->text(), u"250,00");  // the first proposal stays
+  f->textfeld(Kursfeld::Dozentenkosten)->clear();
   f->Combo2->setCurrentIndex(f->Combo2->findData(2));  // a new lecturer: a new proposal
-  EXPECT_EQ(f->Text4[2]->text(), u"44,00");
+  EXPECT_EQ(f->textfeld(Kursfeld::Dozentenkosten)->text(), u"44,00");
 
   // Leaving the time box proposes as well.
-  f->Text4[2]->setText(QStringLiteral("0,00"));
+  f->textfeld(Kursfeld::Dozentenkosten)->setText(QStringLiteral("0,00"));
   f->TabStrip1->setCurrentIndex(0);
-  f->Text2[1]->setFocus();
-  f->Text2[1]->setText(QStringLiteral("9.00"));
-  f->Text2[2]->setFocus();
-  EXPECT_EQ(f->Text2[1]->text(), u"9:00");
-  EXPECT_EQ(f->Text4[2]->text(), u"60,00");
+  f->textfeld(Kursfeld::Endzeit)->setFocus();
+  f->textfeld(Kursfeld::Endzeit)->setText(QStringLiteral("9.00"));
+  f->textfeld(Kursfeld::Sitzungen)->setFocus();
+  EXPECT_EQ(f->textfeld(Kursfeld::Endzeit)->text(), u"9:00");
+  EXPECT_EQ(f->textfeld(Kursfeld::Dozentenkosten)->text(), u"60,00");
 
   // An existing course in edit mode keeps its cost whatever the lecturer.
   auto alt = oeffnen(3);
   alt->Command6_Click();
   alt->Combo2->setCurrentIndex(alt->Combo2->findData(1));
   alt->Dozentenkosten_berechnen();
-  EXPECT_EQ(alt->Text4[2]->text(), u"300,00");
+  EXPECT_EQ(alt->textfeld(Kursfeld::Dozentenkosten)->text(), u"300,00");
   alt->Command2_Click();
 }
 
 TEST_F(KursformTest, BetretenUndVerlassenDerFelder) {
   auto f = oeffnen(0);
-  f->Text1[2]->setFocus();
-  QTest::keyClicks(f->Text1[2], QStringLiteral("1,3,27"));
-  EXPECT_EQ(f->Text1[2]->text(), u"1.3.27");
-  f->Text1[3]->setFocus();
-  EXPECT_EQ(f->Text1[2]->text(), u"01.03.2027");
+  f->textfeld(Kursfeld::Beginn)->setFocus();
+  QTest::keyClicks(f->textfeld(Kursfeld::Beginn), QStringLiteral("1,3,27"));
+  EXPECT_EQ(f->textfeld(Kursfeld::Beginn)->text(), u"1.3.27");
+  f->textfeld(Kursfeld::Ende)->setFocus();
+  EXPECT_EQ(f->textfeld(Kursfeld::Beginn)->text(), u"01.03.2027");
   EXPECT_EQ(f->Label5->text(), u"Montag, 01. März 2027");
   EXPECT_EQ(f->Combo3->currentText(), u"Montag");  // a new course takes the weekday
   EXPECT_TRUE(rekorder.meldungen().empty());
 
   // A wrong date: the message, back into the box, the text as typed.
-  f->Text1[3]->setText(QStringLiteral("31.04.2027"));
-  f->Text1[4]->setFocus();
+  f->textfeld(Kursfeld::Ende)->setText(QStringLiteral("31.04.2027"));
+  f->textfeld(Kursfeld::Traeger)->setFocus();
   ASSERT_EQ(rekorder.meldungen().size(), 1u);
   EXPECT_EQ(rekorder.meldungen()[0].text, G.Meldung_Datumsfehler);
-  EXPECT_EQ(f->focusWidget(), f->Text1[3]);
-  EXPECT_EQ(f->Text1[3]->text(), u"31.04.2027");
+  EXPECT_EQ(f->focusWidget(), f->textfeld(Kursfeld::Ende));
+  EXPECT_EQ(f->textfeld(Kursfeld::Ende)->text(), u"31.04.2027");
   EXPECT_TRUE(f->Label5->text().isEmpty());
 
   // Amounts: entering shows the bare number, leaving two decimals.
-  f->Text1[3]->setText(QStringLiteral("31.03.2027"));
+  f->textfeld(Kursfeld::Ende)->setText(QStringLiteral("31.03.2027"));
   f->TabStrip1->setCurrentIndex(1);
-  f->Text4[5]->setText(QStringLiteral("1.234,50"));
-  f->Text4[5]->setFocus();
-  EXPECT_EQ(f->Text4[5]->text(), u"1234,5");
-  f->Text4[6]->setFocus();
-  EXPECT_EQ(f->Text4[5]->text(), u"1234,50");
+  f->textfeld(Kursfeld::Verpflegung)->setText(QStringLiteral("1.234,50"));
+  f->textfeld(Kursfeld::Verpflegung)->setFocus();
+  EXPECT_EQ(f->textfeld(Kursfeld::Verpflegung)->text(), u"1234,5");
+  f->textfeld(Kursfeld::Sachmittel)->setFocus();
+  EXPECT_EQ(f->textfeld(Kursfeld::Verpflegung)->text(), u"1234,50");
 
   // Head counts: the totals follow the boxes.
   f->TabStrip1->setCurrentIndex(2);
-  f->Text3[0]->setFocus();
-  f->Text3[0]->setText(QStringLiteral("3"));
-  f->Text3[1]->setFocus();
-  f->Text3[1]->setText(QStringLiteral("4"));
-  f->Text3[2]->setFocus();
+  f->textfeld(Kursfeld::BeginnIntern)->setFocus();
+  f->textfeld(Kursfeld::BeginnIntern)->setText(QStringLiteral("3"));
+  f->textfeld(Kursfeld::BeginnExtern)->setFocus();
+  f->textfeld(Kursfeld::BeginnExtern)->setText(QStringLiteral("4"));
+  f->textfeld(Kursfeld::MitteIntern)->setFocus();
   EXPECT_EQ(f->Label6[0]->text(), u"7");
 
   // Meetings above 40 are refused when the box is left.
   f->TabStrip1->setCurrentIndex(0);
-  f->Text2[2]->setFocus();
-  f->Text2[2]->setText(QStringLiteral("41"));
-  f->Text2[3]->setFocus();
+  f->textfeld(Kursfeld::Sitzungen)->setFocus();
+  f->textfeld(Kursfeld::Sitzungen)->setText(QStringLiteral("41"));
+  f->textfeld(Kursfeld::Ort1)->setFocus();
   EXPECT_EQ(rekorder.meldungen().back().text, u"Ein Kurs kann maximal aus 40 Sitzungen bstehen.");
-  EXPECT_EQ(f->focusWidget(), f->Text2[2]);
+  EXPECT_EQ(f->focusWidget(), f->textfeld(Kursfeld::Sitzungen));
 }
 
 TEST_F(KursformTest, DasFormularHinterlaesstKeineKurssperre) {
@@ -491,12 +491,12 @@ TEST_F(KursformTest, DetailknoepfeZeigenKursgruppeUndDozentNurZumAnsehen) {
       return int(QDialog::Rejected);
     });
     ASSERT_GE(wahl->currentIndex(), 0);
-    const QString titel = f->Text1[5]->text();
+    const QString titel = f->textfeld(Kursfeld::Bezeichnung)->text();
     QTest::mouseClick(f->Command1[fall.knopf], Qt::LeftButton);
     Fenster_registrieren(fall.art, {});
     EXPECT_EQ(gezeigt, 1) << fall.knopf;
     // Nothing is read back: the course is shown as before.
-    EXPECT_EQ(f->Text1[5]->text(), titel);
+    EXPECT_EQ(f->textfeld(Kursfeld::Bezeichnung)->text(), titel);
   }
   EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'|').toStdString();
 }

@@ -90,6 +90,6 @@ TEST_F(Kursstatistik, AusDemKursformular) {
   EXPECT_TRUE(gedruckt_fuer(3));
   // The form shows its course as before.
   EXPECT_EQ(f->Aktuelle_Kurs_ID, 3);
-  EXPECT_EQ(f->Text1[1]->text(), u"27-YOG-01");
+  EXPECT_EQ(f->textfeld(Kursfeld::Nummer)->text(), u"27-YOG-01");
   EXPECT_TRUE(rekorder.texte().filter(QStringLiteral("Fehler")).isEmpty()) << rekorder.texte().join(u'|').toStdString();
 }

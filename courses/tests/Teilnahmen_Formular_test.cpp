@@ -56,7 +56,7 @@ TEST_F(Teilnahmenformular, ListeZeigtTagsBilderUndAnzahl) {
   EXPECT_EQ(e->text(1), u"-10,00");
   EXPECT_EQ(Eintrag_Tag(e), u"3\t1");
   EXPECT_EQ(bild(e), 3);
-  EXPECT_EQ(f->Text3[7]->text(), u"1");
+  EXPECT_EQ(f->textfeld(Kursfeld::Belegt)->text(), u"1");
   // Marked deleted: no record to open, no menu.
   e->setSelected(true);
   f->ListView1_Kontextmenue();
@@ -116,7 +116,7 @@ TEST_F(Teilnahmenformular, AufnehmenMitWartekennzeichenUndAnmeldemarke) {
   waehlen(f->ListView2, QStringLiteral("Müller"));
   f->Command19->click();
   EXPECT_EQ(texte(f->ListView1), (QStringList{u"Müller, Anna"_qs, u"Schäfer, Jürgen"_qs}));
-  EXPECT_EQ(f->Text3[7]->text(), u"2");
+  EXPECT_EQ(f->textfeld(Kursfeld::Belegt)->text(), u"2");
   EXPECT_EQ(Anmeldung_Kennzeichen(anmeldung), 1);
   EXPECT_EQ(Anmeldung_Kennzeichen(spa_anmeldung), -1);
   // Again from the same selection: refused.
@@ -147,7 +147,7 @@ TEST_F(Teilnahmenformular, AufnehmenMitWartekennzeichenUndAnmeldemarke) {
 
 TEST_F(Teilnahmenformular, VollerKursNeinBehaeltDasWartekennzeichen) {
   auto f = auswahl_oeffnen();
-  f->Text3[6]->setText(QStringLiteral("1"));  // maximum 1, one enrolled
+  f->textfeld(Kursfeld::MaxTeilnehmer)->setText(QStringLiteral("1"));  // maximum 1, one enrolled
   rekorder.antworten({AntwortNein});
   waehlen(f->ListView2, QStringLiteral("Adler"));
   f->Command19->click();
@@ -200,13 +200,13 @@ TEST_F(Teilnahmenformular, EntfernenNurUngebuchtMitMeldungUndMarke) {
   EXPECT_EQ(Teilnahmen_zaehlen(2), 2);
   // The registration names the stored course number, whatever is typed meanwhile.
   const int64_t schaefer = Anmeldung_anlegen(QStringLiteral("27-SPA-01"), 2, true);
-  f->Text1[1]->setText(QStringLiteral("27-SPA-99"));
+  f->textfeld(Kursfeld::Nummer)->setText(QStringLiteral("27-SPA-99"));
   waehlen(f->ListView1, QStringLiteral("Schäfer, Jürgen"));
   f->Command5->click();
   EXPECT_EQ(rekorder.texte().last(), u"Der Teilnehmer wurde entfernt.");
   EXPECT_EQ(Anmeldung_Kennzeichen(schaefer), 0);
   EXPECT_EQ(texte(f->ListView1), QStringList{u"Müller, Anna"_qs});
-  EXPECT_EQ(f->Text3[7]->text(), u"1");
+  EXPECT_EQ(f->textfeld(Kursfeld::Belegt)->text(), u"1");
   // The registration of Weiß (3) stays marked; it is not Schäfer's.
   EXPECT_EQ(Anmeldung_Kennzeichen(spa_anmeldung), 1);
 }
@@ -300,13 +300,13 @@ TEST_F(Teilnahmenformular, DoppelklickOeffnetDenTeilnehmer) {
     return int(QDialog::Accepted);
   });
   auto f = oeffnen(2);
-  const QString vorher = f->Text1[5]->text();
+  const QString vorher = f->textfeld(Kursfeld::Bezeichnung)->text();
   waehlen(f->ListView1, QStringLiteral("Schäfer, Jürgen"));
   f->ListView1_DblClick();
   EXPECT_EQ(gezeigt, 2);
   EXPECT_EQ(modus, 5);
   EXPECT_FALSE(f->Rueckkehr_aus_Dialog);
-  EXPECT_EQ(f->Text1[5]->text(), vorher);
+  EXPECT_EQ(f->textfeld(Kursfeld::Bezeichnung)->text(), vorher);
   // Not while the course is edited.
   gezeigt = -1;
   f->Command6->click();
