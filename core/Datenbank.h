@@ -11,6 +11,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -26,6 +27,7 @@ public:
   Wert() = default;
   Wert(std::nullptr_t) {}
   Wert(int v) : v_(int64_t{v}) {}
+  // int64_t is one of these two (checked below), so Wert(int64_t) binds exactly.
   Wert(long v) : v_(int64_t{v}) {}
   Wert(long long v) : v_(int64_t{v}) {}
   Wert(bool v) : v_(int64_t{v ? 1 : 0}) {}
@@ -37,6 +39,7 @@ public:
 private:
   std::variant<std::monostate, int64_t, QString> v_;
 };
+static_assert(std::is_same_v<int64_t, long> || std::is_same_v<int64_t, long long>);
 
 class Datenbank;
 

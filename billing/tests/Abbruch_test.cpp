@@ -51,9 +51,9 @@ void Zustand_pruefen(int64_t kurs) {
                 "else -(? + a.[tna_korrekturbetrag]) end or "
                 "(select count(*) from [buchungen] b where b.[bch_teilnehmer_id] = t.[tln_id]) <> "
                 "case when a.[tna_sollstellung] = 0 then 0 when a.[tna_korrekturbetrag] <> 0 then 2 else 1 end;"),
-                {zahl(Gebuehr)}),
+                {Wert(Gebuehr)}),
             0);
-  EXPECT_EQ(Zahl(QStringLiteral("select count(*) from [buchungen] where [bch_kurs_id] <> ?;"), {zahl(kurs)}), 0);
+  EXPECT_EQ(Zahl(QStringLiteral("select count(*) from [buchungen] where [bch_kurs_id] <> ?;"), {Wert(kurs)}), 0);
 }
 
 TEST(Abbruch, HartAbgebrocheneLaeufeBuchenJedeTeilnahmeGanzOderGarNicht) {

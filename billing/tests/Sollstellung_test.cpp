@@ -23,7 +23,7 @@ protected:
   QString buchungen(int64_t tln) {
     QStringList b;
     Abfrage q(Hauptdatenbank(),
-              QStringLiteral("select * from [buchungen] where [bch_teilnehmer_id] = ? order by [bch_id];"), {zahl(tln)});
+              QStringLiteral("select * from [buchungen] where [bch_teilnehmer_id] = ? order by [bch_id];"), {Wert(tln)});
     while (q.naechste())
       b << QStringLiteral("%1/%2/%3/%4/%5")
                .arg(q.zahl("bch_betrag"))
@@ -51,15 +51,15 @@ TEST_F(Sollstellung, GebuehrUndKorrekturZweiBuchungen) {
   EXPECT_EQ(buchungen(tln), QStringLiteral("-4000/10/Kursgebühr K-12 - Englisch für Anfänger/26.12.2026/%1|"
                                            "-500/11/Korrektur K-12 - Material/26.12.2026/%1")
                                 .arg(kurs));
-  EXPECT_EQ(Zahl(QStringLiteral("select [tna_sollstellung_korrektur] from [teilnahmen] where [tna_id] = ?;"), {zahl(tna)}),
+  EXPECT_EQ(Zahl(QStringLiteral("select [tna_sollstellung_korrektur] from [teilnahmen] where [tna_id] = ?;"), {Wert(tna)}),
             500);
   EXPECT_EQ(Text(QStringLiteral("select [tna_sollstellung] || ' ' || [tna_sollstellung_am] || ' ' || "
                                 "[tna_sollstellung_durch] from [teilnahmen] where [tna_id] = ?;"),
-                 {zahl(tna)}),
+                 {Wert(tna)}),
             u"1 26.12.2026 TESTER");
   EXPECT_EQ(Text(QStringLiteral("select [kur_sollstellung] || ' ' || [kur_sollstellung_am] || ' ' || "
                                 "[kur_sollstellung_durch] from [kurse] where [kur_id] = ?;"),
-                 {zahl(kurs)}),
+                 {Wert(kurs)}),
             u"1 26.12.2026 TESTER");
   ASSERT_EQ(meldungen.meldungen().size(), 1u);
   EXPECT_EQ(meldungen.meldungen()[0].text,
@@ -86,7 +86,7 @@ TEST_F(Sollstellung, VorzeichenDerKorrekturUndGebuehrNull) {
     Teilnahme_anlegen(kurs, tln, f.korrektur);
     kurs_sollstellen(kurs);
     EXPECT_EQ(Saldo(tln), f.saldo) << n;
-    EXPECT_EQ(Zahl(QStringLiteral("select count(*) from [buchungen] where [bch_teilnehmer_id] = ?;"), {zahl(tln)}),
+    EXPECT_EQ(Zahl(QStringLiteral("select count(*) from [buchungen] where [bch_teilnehmer_id] = ?;"), {Wert(tln)}),
               f.buchungen)
         << n;
   }
@@ -97,7 +97,7 @@ TEST_F(Sollstellung, GeloeschteUndFehlendeTeilnehmer) {
   const int64_t kurs = Kurs_anlegen(QStringLiteral("K-3"), 1000, 1000);
   const int64_t weg = Teilnehmer_anlegen(QStringLiteral("Gelöscht"));
   Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [Tln_geloescht] = 1 where [tln_id] = ?;"),
-                              {zahl(weg)});
+                              {Wert(weg)});
   const int64_t da = Teilnehmer_anlegen(QStringLiteral("Da"));
   const int64_t tna_weg = Teilnahme_anlegen(kurs, weg);
   Teilnahme_anlegen(kurs, 9999);
@@ -105,13 +105,13 @@ TEST_F(Sollstellung, GeloeschteUndFehlendeTeilnehmer) {
   kurs_sollstellen(kurs);
   EXPECT_EQ(Saldo(weg), 0);
   EXPECT_EQ(Saldo(da), -1000);
-  EXPECT_EQ(Zahl(QStringLiteral("select [tna_sollstellung] from [teilnahmen] where [tna_id] = ?;"), {zahl(tna_weg)}), 0);
+  EXPECT_EQ(Zahl(QStringLiteral("select [tna_sollstellung] from [teilnahmen] where [tna_id] = ?;"), {Wert(tna_weg)}), 0);
   ASSERT_EQ(meldungen.meldungen().size(), 1u);
   EXPECT_EQ(meldungen.meldungen()[0].text,
             u"Die Teilnahmegebühren wurden den Teilnehmerkonten belastet.\n\nzu verarbeitende Teilnahmen: 3\n"
             u"davon erfolgreich: 1\ninsgesamt fehlerhaft: 1\n\nBitte führen Sie einen Integrtätstest zur Diagnose "
             u"durch.");
-  EXPECT_EQ(Zahl(QStringLiteral("select [kur_sollstellung] from [kurse] where [kur_id] = ?;"), {zahl(kurs)}), 1);
+  EXPECT_EQ(Zahl(QStringLiteral("select [kur_sollstellung] from [kurse] where [kur_id] = ?;"), {Wert(kurs)}), 1);
 }
 
 TEST_F(Sollstellung, ErstsollstellungOhneOffeneTeilnahme) {
@@ -142,7 +142,7 @@ TEST_F(Sollstellung, FolgesollstellungBuchtErneutOhneMarkenZuAendern) {
   EXPECT_EQ(Saldo(tln), -2300 - 2400);
   EXPECT_EQ(Text(QStringLiteral("select [tna_sollstellung_am] || ' ' || [tna_sollstellung_durch] || ' ' || "
                                 "[tna_sollstellung_korrektur] from [teilnahmen] where [tna_id] = ?;"),
-                 {zahl(tna)}),
+                 {Wert(tna)}),
             u"26.12.2026 TESTER 300");
   EXPECT_EQ(Text(QStringLiteral("select [kur_sollstellung_am] || ' ' || [kur_sollstellung_durch] from [kurse];")),
             u"02.01.2027 ANDERE");
@@ -231,7 +231,7 @@ TEST_F(Sollstellung, FehlerImZweitenStapelBehaeltAlleTeilnahmenDavor) {
       tln.push_back(Teilnehmer_anlegen(QStringLiteral("T%1").arg(i)));
       Teilnahme_anlegen(kurs, tln.back(), i % 2 ? 300 : 0, QStringLiteral("Buch"));
     }
-    Hauptdatenbank().ausfuehren(QStringLiteral("delete from [teilnehmer] where [tln_id] = ?;"), {zahl(tln[fehlt - 1])});
+    Hauptdatenbank().ausfuehren(QStringLiteral("delete from [teilnehmer] where [tln_id] = ?;"), {Wert(tln[fehlt - 1])});
     t.bestaetigen();
   }
   Hauptdatenbank().skript(QStringLiteral("create temp trigger [scheitert] before update of [tna_sollstellung] on "
@@ -258,7 +258,7 @@ TEST_F(Sollstellung, FehlerImZweitenStapelBehaeltAlleTeilnahmenDavor) {
     const int64_t erwartet = i < k ? -(1000 + (i % 2 ? 300 : 0)) : 0;
     EXPECT_EQ(Saldo(tln[i - 1]), erwartet) << i;
   }
-  EXPECT_EQ(Zahl(QStringLiteral("select count(*) from [buchungen] where [bch_teilnehmer_id] = ?;"), {zahl(tln[k - 1])}), 0);
+  EXPECT_EQ(Zahl(QStringLiteral("select count(*) from [buchungen] where [bch_teilnehmer_id] = ?;"), {Wert(tln[k - 1])}), 0);
   EXPECT_EQ(Abweichende_Salden(), 0);
   EXPECT_EQ(Zahl(QStringLiteral("select [kur_sollstellung] from [kurse];")), 1);
   // Without the fault the next run debits exactly the rest.
@@ -318,11 +318,11 @@ TEST_F(Sollstellung, OhneAutomatikOderBankdatenKeinMandat) {
     const int64_t tln = Teilnehmer_anlegen(QStringLiteral("Fall %1").arg(n));
     Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [tln_zahlungsart] = ?, [TLn_IBAN] = ?, "
                                                "[Tln_BIC] = 'BKAUATWWXXX' where [tln_id] = ?;"),
-                                {f.zahlungsart, QString::fromLatin1(f.iban), zahl(tln)});
+                                {f.zahlungsart, QString::fromLatin1(f.iban), Wert(tln)});
     Teilnahme_anlegen(kurs, tln);
     kurs_sollstellen(kurs);
     EXPECT_EQ(Text(QStringLiteral("select coalesce([TLn_SEPA_Mandat_Nr], '') from [teilnehmer] where [tln_id] = ?;"),
-                   {zahl(tln)}),
+                   {Wert(tln)}),
               u"")
         << n;
     EXPECT_EQ(Saldo(tln), -1000) << n;

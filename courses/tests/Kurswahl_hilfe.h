@@ -15,7 +15,7 @@ namespace velkaro::test {
 inline int64_t kursart(const QString& name, int klasse, int64_t zuordnung) {
   return Hauptdatenbank().einfuegen(
       QStringLiteral("insert into [kursart] ([art_bezeichnung], [art_klasse], [art_zuordnung]) values (?, ?, ?);"),
-      {name, klasse, zahl(zuordnung)});
+      {name, klasse, Wert(zuordnung)});
 }
 
 inline int64_t dozent(const Wert& name, const Wert& vorname) {
@@ -64,7 +64,7 @@ inline int64_t teilnahme(int64_t tln, int64_t kurs_id) {
   return Hauptdatenbank().einfuegen(
       QStringLiteral("insert into [teilnahmen] ([tna_teilnehmer_id], [tna_kurs_id], [tna_eingabedatum], "
                      "[tna_eingabedatum_def]) values (?, ?, '01.12.2026', 20261201);"),
-      {zahl(tln), zahl(kurs_id)});
+      {Wert(tln), Wert(kurs_id)});
 }
 
 inline int64_t anzahl(const QString& sql, std::initializer_list<Wert> werte = {}) {

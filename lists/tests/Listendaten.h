@@ -23,7 +23,7 @@ inline int64_t Kurs_anlegen(const QString& nummer, int64_t intern, int64_t exter
       QStringLiteral("insert into [kurse] ([kur_nummer], [kur_bezeichnung], [kur_gebühr_intern], "
                      "[kur_gebühr_extern], [kur_beginndatum], [kur_beginndatum_def], [kur_endedatum], "
                      "[kur_endedatum_def]) values (?, ?, ?, ?, '12.01.2026', 20260112, '30.03.2026', 20260330);"),
-      {nummer, bezeichnung, zahl(intern), zahl(extern_)});
+      {nummer, bezeichnung, Wert(intern), Wert(extern_)});
 }
 
 inline int64_t Teilnehmer_anlegen(const QString& name, bool intern = false, int64_t saldo = 0,
@@ -31,14 +31,14 @@ inline int64_t Teilnehmer_anlegen(const QString& name, bool intern = false, int6
   return Hauptdatenbank().einfuegen(
       QStringLiteral("insert into [teilnehmer] ([tln_name], [tln_vorname], [tln_intern_extern], [tln_saldo], "
                      "[tln_plz], [tln_ort], [tln_telefon]) values (?, 'Eva', ?, ?, '50667', ?, '0221 12345');"),
-      {name, intern ? 1 : 0, zahl(saldo), ort});
+      {name, intern ? 1 : 0, Wert(saldo), ort});
 }
 
 inline int64_t Teilnahme_anlegen(int64_t kurs, int64_t tln, int64_t korrektur = 0) {
   return Hauptdatenbank().einfuegen(
       QStringLiteral("insert into [teilnahmen] ([tna_kurs_id], [tna_teilnehmer_id], [tna_korrekturbetrag]) "
                      "values (?, ?, ?);"),
-      {zahl(kurs), zahl(tln), zahl(korrektur)});
+      {Wert(kurs), Wert(tln), Wert(korrektur)});
 }
 
 inline int64_t Buchung_anlegen(int64_t tln, int64_t betrag, const QString& text,
@@ -46,7 +46,7 @@ inline int64_t Buchung_anlegen(int64_t tln, int64_t betrag, const QString& text,
   return Hauptdatenbank().einfuegen(
       QStringLiteral("insert into [buchungen] ([bch_teilnehmer_id], [bch_betrag], [bch_text], [bch_datum], "
                      "[bch_bu_art]) values (?, ?, ?, ?, 2);"),
-      {zahl(tln), zahl(betrag), text, datum});
+      {Wert(tln), Wert(betrag), text, datum});
 }
 
 // The lines of an export file without their CR LF ({"<fehlt>"} when there is none).

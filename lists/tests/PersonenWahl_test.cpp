@@ -31,20 +31,20 @@ protected:
                                        "values ('Yoga', 'YOG', 0);"));
     kurs_e = Kurs_anlegen(QStringLiteral("E-1"), 100, 100);  // begins 12.01.2026
     kurs_y = Kurs_anlegen(QStringLiteral("Y-1"), 100, 100);
-    db.ausfuehren(QStringLiteral("update [kurse] set [kur_kursart_id] = ? where [kur_id] = ?;"), {zahl(englisch), zahl(kurs_e)});
+    db.ausfuehren(QStringLiteral("update [kurse] set [kur_kursart_id] = ? where [kur_id] = ?;"), {Wert(englisch), Wert(kurs_e)});
     db.ausfuehren(QStringLiteral("update [kurse] set [kur_kursart_id] = ?, [kur_beginndatum_def] = 20260601 "
                                  "where [kur_id] = ?;"),
-                  {zahl(yoga), zahl(kurs_y)});
+                  {Wert(yoga), Wert(kurs_y)});
     adler = Teilnehmer_anlegen(QStringLiteral("Adler"), false, 0, QStringLiteral("Bonn"));
     mueller1 = Teilnehmer_anlegen(QStringLiteral("Müller"));
     mueller2 = Teilnehmer_anlegen(QStringLiteral("Müller"));
     geloescht = Teilnehmer_anlegen(QStringLiteral("Müller"));
-    db.ausfuehren(QStringLiteral("update [teilnehmer] set [Tln_geloescht] = 1 where [tln_id] = ?;"), {zahl(geloescht)});
+    db.ausfuehren(QStringLiteral("update [teilnehmer] set [Tln_geloescht] = 1 where [tln_id] = ?;"), {Wert(geloescht)});
     db.ausfuehren(QStringLiteral("update [teilnehmer] set [tln_geburtsdatum_def] = 19800505 where [tln_id] = ?;"),
-                  {zahl(adler)});
+                  {Wert(adler)});
     // Adler: English (January) and yoga (June); Müller 1: yoga and two English courses.
     const int64_t kurs_e2 = Kurs_anlegen(QStringLiteral("E-2"), 100, 100);
-    db.ausfuehren(QStringLiteral("update [kurse] set [kur_kursart_id] = ? where [kur_id] = ?;"), {zahl(englisch), zahl(kurs_e2)});
+    db.ausfuehren(QStringLiteral("update [kurse] set [kur_kursart_id] = ? where [kur_id] = ?;"), {Wert(englisch), Wert(kurs_e2)});
     Teilnahme_anlegen(kurs_e, adler);
     Teilnahme_anlegen(kurs_y, adler);
     Teilnahme_anlegen(kurs_y, mueller1);
@@ -175,7 +175,7 @@ TEST_F(Personenwahl, KontoauszuegeFuerNamensvetternUndGeloeschte) {
   EXPECT_EQ(meldungen.texte().last(), u"Ausdruck wurde erstellt.");
 
   // A participant removed meanwhile: its message, no completion message.
-  Hauptdatenbank().ausfuehren(QStringLiteral("delete from [teilnehmer] where [tln_id] = ?;"), {zahl(adler)});
+  Hauptdatenbank().ausfuehren(QStringLiteral("delete from [teilnehmer] where [tln_id] = ?;"), {Wert(adler)});
   markieren(*d, {0, 1});
   EXPECT_FALSE(d->Drucken());
   EXPECT_EQ(meldungen.texte().last(),

@@ -23,16 +23,16 @@ protected:
     Hauptdatenbank().ausfuehren(
         QStringLiteral("update [kursart] set [art_zuordnung] = (select [art_id] from [kursart] where "
                        "[art_klasse] = 1) where [art_id] = ?;"),
-        {zahl(gruppe)});
+        {Wert(gruppe)});
     kurs = Kurs_anlegen(QStringLiteral("K-12/3.b"), 10000, 15000);
-    Hauptdatenbank().ausfuehren(QStringLiteral("update [kurse] set [kur_kursart_id] = ?;"), {zahl(gruppe)});
+    Hauptdatenbank().ausfuehren(QStringLiteral("update [kurse] set [kur_kursart_id] = ?;"), {Wert(gruppe)});
     const int64_t innen = Teilnehmer_anlegen(QStringLiteral("Adler"), true);
     const int64_t aussen = Teilnehmer_anlegen(QStringLiteral("Zöllner"), false);
     Teilnahme_anlegen(kurs, innen, -1500);
     tna_aussen = Teilnahme_anlegen(kurs, aussen, -1500);
     Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnahmen] set [tna_sollstellung] = 1, "
                                                "[tna_sollstellung_am] = '20.12.2026' where [tna_id] = ?;"),
-                                {zahl(tna_aussen)});
+                                {Wert(tna_aussen)});
   }
   static QStringList exportzeilen(const QString& pfad) { return Exportzeilen(pfad); }
 

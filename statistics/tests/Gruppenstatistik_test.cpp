@@ -71,7 +71,7 @@ protected:
     int i = 0;
     for (const Wert& id : ids)
       Hauptdatenbank().ausfuehren(QStringLiteral("update [kurse] set [kur_dozent_id] = ? where [kur_id] = ?;"),
-                                  {id, zahl(kurse[i++])});
+                                  {id, Wert(kurse[i++])});
   }
   QStringList drucken() {
     QFile::remove(pdf);
@@ -92,7 +92,7 @@ protected:
 } // namespace
 
 TEST_F(Gruppe, ZweiSeitenUeberDieKurseDerAuswahl) {
-  dozenten({zahl(lehmann), zahl(berg), zahl(lehmann)});
+  dozenten({Wert(lehmann), Wert(berg), Wert(lehmann)});
   const QStringList seiten = drucken();
   ASSERT_EQ(seiten.size(), 2);
   EXPECT_TRUE(meldungen.meldungen().empty());
@@ -130,10 +130,10 @@ TEST_F(Gruppe, DozentenZaehlenAlsWechselInNamensfolge) {
   const struct {
     std::initializer_list<Wert> ids;
     const char* anzahl;
-  } faelle[] = {{{zahl(5), zahl(7), zahl(5)}, "3"},
-                {{zahl(5), zahl(5), zahl(7)}, "2"},
-                {{Wert(), zahl(5), Wert()}, "1"},
-                {{zahl(0), zahl(5), zahl(0)}, "2"},
+  } faelle[] = {{{Wert(5), Wert(7), Wert(5)}, "3"},
+                {{Wert(5), Wert(5), Wert(7)}, "2"},
+                {{Wert(), Wert(5), Wert()}, "1"},
+                {{Wert(0), Wert(5), Wert(0)}, "2"},
                 {{Wert(), Wert(), Wert()}, "0"}};
   for (const auto& f : faelle) {
     dozenten(f.ids);
@@ -148,7 +148,7 @@ TEST_F(Gruppe, KopfZeigtDieAuswahl) {
   auswahl.beginn_von = 20270101;
   auswahl.ort = 2;
   auswahl.dozent = lehmann;
-  dozenten({zahl(lehmann), zahl(lehmann), zahl(lehmann)});
+  dozenten({Wert(lehmann), Wert(lehmann), Wert(lehmann)});
   const QStringList seiten = drucken();
   ASSERT_EQ(seiten.size(), 2);
   EXPECT_TRUE(Zeile(seiten[0], {"Beginndatum", "01.01.2027 - o.A."}));
@@ -194,7 +194,7 @@ TEST_F(Gruppe, NurFuerKursgruppen) {
   ASSERT_EQ(meldungen.meldungen().size(), 1u);
   EXPECT_TRUE(meldungen.meldungen()[0].text.startsWith(QStringLiteral("Die Gruppenstatistik kann nur")));
   // A group that was deleted still has its courses: "fehlende Angabe".
-  Hauptdatenbank().ausfuehren(QStringLiteral("delete from [kursart] where [art_id] = ?;"), {zahl(gruppe)});
+  Hauptdatenbank().ausfuehren(QStringLiteral("delete from [kursart] where [art_id] = ?;"), {Wert(gruppe)});
   auswahl.kursgruppe = gruppe;
   const QStringList seiten = drucken();
   ASSERT_EQ(seiten.size(), 2);

@@ -19,7 +19,7 @@ inline int64_t Kursgruppe_anlegen(const QString& gruppe = QStringLiteral("Englis
   if (klasse) *klasse = k;
   return db.einfuegen(QStringLiteral("insert into [kursart] ([art_bezeichnung], [art_klasse], [art_zuordnung]) "
                                      "values (?, 0, ?);"),
-                      {gruppe, zahl(k)});
+                      {gruppe, Wert(k)});
 }
 
 inline int64_t Dozent_anlegen(const QString& name, int64_t h45 = 2500, int64_t h60 = 3000, int64_t h90 = 4000,
@@ -28,7 +28,7 @@ inline int64_t Dozent_anlegen(const QString& name, int64_t h45 = 2500, int64_t h
       QStringLiteral("insert into [dozent] ([doz_name], [doz_vorname], [doz_plz], [doz_ort], [doz_honorar45], "
                      "[doz_honorar60], [doz_honorar90], [doz_sonst_auslagen]) values (?, 'Jan', '50667', 'Köln', "
                      "?, ?, ?, ?);"),
-      {name, zahl(h45), zahl(h60), zahl(h90), zahl(auslagen)});
+      {name, Wert(h45), Wert(h60), Wert(h90), Wert(auslagen)});
 }
 
 struct Kursangaben {
@@ -64,12 +64,12 @@ inline int64_t Kurs_anlegen(const Kursangaben& a) {
           "[kur_gebühr_fahrt], [kur_gebühr_raum], [kur_gebühr_verpflegung], [kur_gebühr_sachmittel], "
           "[kur_gebühr_sonst]) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Volkshochschule', 'Raum 12', ?, 20, "
           "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);"),
-      {a.nummer, a.bezeichnung, zahl(a.gruppe), a.dozent > 0 ? zahl(a.dozent) : Wert(), text(a.beginn),
-       zahl(Datumszahl(a.beginn)), text(a.ende), zahl(Datumszahl(a.ende)), text(a.von), text(a.bis),
-       zahl(a.sitzungen), zahl(a.wochentag), zahl(a.extern_), zahl(a.koepfe[0]), zahl(a.koepfe[1]),
-       zahl(a.koepfe[2]), zahl(a.koepfe[3]), zahl(a.koepfe[4]), zahl(a.koepfe[5]), zahl(a.intern_gebuehr),
-       zahl(a.extern_gebuehr), zahl(a.kosten[0]), zahl(a.kosten[1]), zahl(a.kosten[2]), zahl(a.kosten[3]),
-       zahl(a.kosten[4]), zahl(a.kosten[5])});
+      {a.nummer, a.bezeichnung, Wert(a.gruppe), a.dozent > 0 ? Wert(a.dozent) : Wert(), text(a.beginn),
+       Wert(Datumszahl(a.beginn)), text(a.ende), Wert(Datumszahl(a.ende)), text(a.von), text(a.bis),
+       Wert(a.sitzungen), Wert(a.wochentag), Wert(a.extern_), Wert(a.koepfe[0]), Wert(a.koepfe[1]),
+       Wert(a.koepfe[2]), Wert(a.koepfe[3]), Wert(a.koepfe[4]), Wert(a.koepfe[5]), Wert(a.intern_gebuehr),
+       Wert(a.extern_gebuehr), Wert(a.kosten[0]), Wert(a.kosten[1]), Wert(a.kosten[2]), Wert(a.kosten[3]),
+       Wert(a.kosten[4]), Wert(a.kosten[5])});
 }
 
 inline int64_t Teilnehmer_anlegen(const QString& name, bool intern, const QString& geburtsdatum) {
@@ -84,7 +84,7 @@ inline int64_t Teilnahme_anlegen(int64_t kurs, int64_t tln, int64_t korrektur = 
   return Hauptdatenbank().einfuegen(
       QStringLiteral("insert into [teilnahmen] ([tna_kurs_id], [tna_teilnehmer_id], [tna_korrekturbetrag]) "
                      "values (?, ?, ?);"),
-      {zahl(kurs), tln > 0 ? zahl(tln) : Wert(), zahl(korrektur)});
+      {Wert(kurs), tln > 0 ? Wert(tln) : Wert(), Wert(korrektur)});
 }
 
 // Eight enrolments of a course beginning 01.01.2027: three internal (1, 11 and 61
