@@ -58,12 +58,11 @@ void Zustand_pruefen(int64_t kurs) {
 
 TEST(Abbruch, HartAbgebrocheneLaeufeBuchenJedeTeilnahmeGanzOderGarNicht) {
   Testinstallation installation;
-  const int64_t kurs = Kurs_anlegen(QStringLiteral("K-2000"), Gebuehr, Gebuehr);
+  const int64_t kurs = Kurs_anlegen({{"kur_nummer", QStringLiteral("K-2000")}, {"kur_gebühr_intern", Gebuehr}, {"kur_gebühr_extern", Gebuehr}});
   {
     Transaktion t(Hauptdatenbank());
     for (int i = 0; i < Teilnahmen; ++i)
-      Teilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("T%1").arg(i, 4, 10, QChar(u'0'))),
-                        i % 3 == 0 ? Korrektur : 0, QStringLiteral("Material"));
+      Kursteilnahme_anlegen(kurs, Teilnehmer_anlegen({{"tln_name", QStringLiteral("T%1").arg(i, 4, 10, QChar(u'0'))}}), {{"tna_korrekturbetrag", i % 3 == 0 ? Korrektur : 0}, {"tna_begründung_korrektur", QStringLiteral("Material")}});
     t.bestaetigen();
   }
   auto* zufall = QRandomGenerator::global();

@@ -65,9 +65,9 @@ protected:
     Tagesquelle_setzen({});
     Druck_in_PDF_umleiten({});
   }
-  void offen(int64_t kurs) { Teilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("T"))); }
+  void offen(int64_t kurs) { Kursteilnahme_anlegen(kurs, Teilnehmer_anlegen({{"tln_name", QStringLiteral("T")}})); }
   void belastet(int64_t kurs) {
-    const int64_t tna = Teilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("B")));
+    const int64_t tna = Kursteilnahme_anlegen(kurs, Teilnehmer_anlegen({{"tln_name", QStringLiteral("B")}}));
     Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnahmen] set [tna_sollstellung] = 1 where [tna_id] = ?;"),
                                 {Wert(tna)});
   }

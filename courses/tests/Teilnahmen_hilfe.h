@@ -1,6 +1,7 @@
 #pragma once
 // Rows for the enrolment tests, written straight into a test installation's files.
 #include "core/Datenbank.h"
+#include "core/tests/support/Testdaten.h"
 
 #include <QString>
 #include <cstdint>
@@ -12,11 +13,12 @@ QT_END_NAMESPACE
 
 namespace velkaro::test {
 
+// A course without dates; the shared builder's other defaults do not apply here.
 inline int64_t Kurs_anlegen(const QString& nummer, int64_t gruppe = 0, int maximum = 20) {
-  return Hauptdatenbank().einfuegen(
-      QStringLiteral("insert into [kurse] ([kur_nummer], [kur_bezeichnung], [kur_kursart_id], "
-                     "[kur_max_teilnehmer]) values (?, ?, ?, ?);"),
-      {nummer, QStringLiteral("Kurs ") + nummer, gruppe, maximum});
+  return einfuegen("kurse", {{"kur_nummer", nummer},
+                             {"kur_bezeichnung", QStringLiteral("Kurs ") + nummer},
+                             {"kur_kursart_id", Wert(gruppe)},
+                             {"kur_max_teilnehmer", maximum}});
 }
 
 struct Person {

@@ -36,16 +36,7 @@ protected:
              {"kur_startuhrzeit", "18:00"},    {"kur_endeuhrzeit", "19:30"},      {"kur_ort1", "Turnhalle Süd"},
              {"kur_ort2", "Eingang B"},        {"kur_anzahl_sitzungen", 10},      {"kur_wochentag", 2},
              {"kur_max_teilnehmer", 15}};
-    for (auto& m : mehr) {
-      bool ersetzt = false;
-      for (auto& e : f)
-        if (QByteArrayView(e.first) == QByteArrayView(m.first)) {
-          e.second = m.second;
-          ersetzt = true;
-        }
-      if (!ersetzt) f.push_back(m);
-    }
-    return einfuegen("kurse", f);
+    return test::Kurs_anlegen(mit(f, mehr));
   }
   int64_t Teilnehmer(Wert name, Wert vorname, Wert intern) {
     return einfuegen("teilnehmer", {{"tln_name", name}, {"tln_vorname", vorname}, {"tln_intern_extern", intern}});
