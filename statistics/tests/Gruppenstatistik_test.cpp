@@ -36,7 +36,7 @@ protected:
     kurse[1] = kurs(QStringLiteral("B-Kurs"), 12);
     int n = 0;
     auto teilnehmer = [&](int64_t k, bool intern) {
-      Teilnahme_anlegen(k, Teilnehmer_anlegen(QStringLiteral("T%1").arg(++n), intern, QStringLiteral("01.05.1990")));
+      Kursteilnahme_anlegen(k, Teilnehmer_anlegen(QStringLiteral("T%1").arg(++n), intern, QStringLiteral("01.05.1990")));
     };
     teilnehmer(kurse[0], true);
     teilnehmer(kurse[0], true);
@@ -48,7 +48,7 @@ protected:
     alt.gruppe = gruppe;
     alt.beginn = QStringLiteral("01.02.2025");
     alt.ende = QStringLiteral("30.06.2025");
-    Teilnahme_anlegen(Kurs_anlegen(alt), Teilnehmer_anlegen(QStringLiteral("Alt"), true, QString()));
+    Kursteilnahme_anlegen(Kurs_anlegen(alt), Teilnehmer_anlegen(QStringLiteral("Alt"), true, QString()));
     Kursangaben fremd;
     fremd.gruppe = Kursgruppe_anlegen(QStringLiteral("Französisch"));
     Kurs_anlegen(fremd);
