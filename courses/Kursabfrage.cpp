@@ -5,6 +5,7 @@
 #include <QStringList>
 
 namespace velkaro {
+
 Bedingung Kursbedingung(const Filter_Struktur& s, const Filter_Termin& t) {
   Bedingung b;
   QStringList teile{QStringLiteral("k.[kur_kursart_id] is not null and k.[kur_kursart_id] <> -1")};
