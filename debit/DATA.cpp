@@ -315,7 +315,7 @@ void DATA::Protokoll_nachdrucken(const QString& name) {
     const Sepa_Lastschrift& l = e.lastschrift;
     Protokollzeile z{l.kennung.toLongLong(), {}, {}, false, false, l.name, l.iban, l.bic, l.cent, false};
     Abfrage q(Hauptdatenbank(), QStringLiteral("select [tln_vorname], [tln_name] from [teilnehmer] where [tln_id] = ?;"),
-              {Wert(static_cast<long long>(z.tln_id))});
+              {Wert(z.tln_id)});
     if (q.naechste()) {
       z.vorname_da = !q.istNull(0);
       z.name_da = !q.istNull(1);
