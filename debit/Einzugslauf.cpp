@@ -142,7 +142,6 @@ Bankdatei_Stand Bankdatei_abschliessen(const QString& ordner, const QString& nam
   return Bankdatei_Stand::Gekuerzt;
 }
 
-
 Einzugsergebnis Einzugslauf(const Einzugsauftrag& auftrag) {
   Einzugsergebnis e;
   e.lauftag = G.Tagesdatum;

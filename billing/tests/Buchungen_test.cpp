@@ -280,7 +280,8 @@ TEST_F(BuchungenTest, NachDemTeilnehmerformularWiederGesperrt) {
 
 TEST_F(BuchungenTest, BuchstabensucheUndGeloeschteTeilnehmer) {
   const int64_t weg = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Cäsar")}});
-  Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [Tln_geloescht] = 1 where [tln_id] = ?;"), {Wert(weg)});
+  Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [Tln_geloescht] = 1 where [tln_id] = ?;"),
+                              {Wert(weg)});
   Buchungen b;
   oeffnen(b);
   EXPECT_EQ(b.Combo2->count(), 2);

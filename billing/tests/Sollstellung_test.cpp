@@ -43,16 +43,19 @@ protected:
 };
 
 TEST_F(Sollstellung, GebuehrUndKorrekturZweiBuchungen) {
-  const int64_t kurs = Kurs_anlegen({{"kur_nummer", QStringLiteral("K-12")}, {"kur_gebühr_intern", 3000}, {"kur_gebühr_extern", 4000}});
+  const int64_t kurs = Kurs_anlegen(
+      {{"kur_nummer", QStringLiteral("K-12")}, {"kur_gebühr_intern", 3000}, {"kur_gebühr_extern", 4000}});
   const int64_t tln = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Weiß")}});
-  const int64_t tna = Kursteilnahme_anlegen(kurs, tln, {{"tna_korrekturbetrag", 500}, {"tna_begründung_korrektur", QStringLiteral("Material")}});
+  const int64_t tna = Kursteilnahme_anlegen(
+      kurs, tln, {{"tna_korrekturbetrag", 500}, {"tna_begründung_korrektur", QStringLiteral("Material")}});
   EXPECT_EQ(kurs_sollstellen(kurs), 0);
   EXPECT_EQ(Saldo(tln), -4500);
   EXPECT_EQ(buchungen(tln), QStringLiteral("-4000/10/Kursgebühr K-12 - Englisch für Anfänger/26.12.2026/%1|"
                                            "-500/11/Korrektur K-12 - Material/26.12.2026/%1")
                                 .arg(kurs));
-  EXPECT_EQ(Zahl(QStringLiteral("select [tna_sollstellung_korrektur] from [teilnahmen] where [tna_id] = ?;"), {Wert(tna)}),
-            500);
+  EXPECT_EQ(
+      Zahl(QStringLiteral("select [tna_sollstellung_korrektur] from [teilnahmen] where [tna_id] = ?;"), {Wert(tna)}),
+      500);
   EXPECT_EQ(Text(QStringLiteral("select [tna_sollstellung] || ' ' || [tna_sollstellung_am] || ' ' || "
                                 "[tna_sollstellung_durch] from [teilnahmen] where [tna_id] = ?;"),
                  {Wert(tna)}),
@@ -81,8 +84,11 @@ TEST_F(Sollstellung, VorzeichenDerKorrekturUndGebuehrNull) {
   };
   int n = 0;
   for (const Fall& f : faelle) {
-    const int64_t kurs = Kurs_anlegen({{"kur_nummer", QStringLiteral("K-%1").arg(++n)}, {"kur_gebühr_intern", f.intern_gebuehr}, {"kur_gebühr_extern", f.extern_gebuehr}});
-    const int64_t tln = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Fall %1").arg(n)}, {"tln_intern_extern", f.intern}});
+    const int64_t kurs = Kurs_anlegen({{"kur_nummer", QStringLiteral("K-%1").arg(++n)},
+                                       {"kur_gebühr_intern", f.intern_gebuehr},
+                                       {"kur_gebühr_extern", f.extern_gebuehr}});
+    const int64_t tln = Teilnehmer_anlegen(
+        {{"tln_name", QStringLiteral("Fall %1").arg(n)}, {"tln_intern_extern", f.intern}});
     Kursteilnahme_anlegen(kurs, tln, {{"tna_korrekturbetrag", f.korrektur}});
     kurs_sollstellen(kurs);
     EXPECT_EQ(Saldo(tln), f.saldo) << n;
@@ -94,7 +100,8 @@ TEST_F(Sollstellung, VorzeichenDerKorrekturUndGebuehrNull) {
 }
 
 TEST_F(Sollstellung, GeloeschteUndFehlendeTeilnehmer) {
-  const int64_t kurs = Kurs_anlegen({{"kur_nummer", QStringLiteral("K-3")}, {"kur_gebühr_intern", 1000}, {"kur_gebühr_extern", 1000}});
+  const int64_t kurs = Kurs_anlegen(
+      {{"kur_nummer", QStringLiteral("K-3")}, {"kur_gebühr_intern", 1000}, {"kur_gebühr_extern", 1000}});
   const int64_t weg = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Gelöscht")}});
   Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [Tln_geloescht] = 1 where [tln_id] = ?;"),
                               {Wert(weg)});
@@ -115,7 +122,8 @@ TEST_F(Sollstellung, GeloeschteUndFehlendeTeilnehmer) {
 }
 
 TEST_F(Sollstellung, ErstsollstellungOhneOffeneTeilnahme) {
-  const int64_t kurs = Kurs_anlegen({{"kur_nummer", QStringLiteral("K-4")}, {"kur_gebühr_intern", 1000}, {"kur_gebühr_extern", 1000}});
+  const int64_t kurs = Kurs_anlegen(
+      {{"kur_nummer", QStringLiteral("K-4")}, {"kur_gebühr_intern", 1000}, {"kur_gebühr_extern", 1000}});
   Kursteilnahme_anlegen(kurs, Teilnehmer_anlegen({{"tln_name", QStringLiteral("A")}}));
   kurs_sollstellen(kurs);
   Meldungsrekorder neu;
@@ -125,13 +133,18 @@ TEST_F(Sollstellung, ErstsollstellungOhneOffeneTeilnahme) {
             u"Zu diesem Kurs wurden bereits alle Teilnahmen sollgestellt. Aktion vorzeitig abgebrochen.");
   EXPECT_EQ(neu.meldungen()[0].stil, Kritisch);
   // A course of no enrolments, and one that does not exist.
-  EXPECT_EQ(kurs_sollstellen(Kurs_anlegen({{"kur_nummer", QStringLiteral("K-leer")}, {"kur_gebühr_intern", 1}, {"kur_gebühr_extern", 1}}), Folgesollstellung), 1);
+  EXPECT_EQ(
+      kurs_sollstellen(
+          Kurs_anlegen({{"kur_nummer", QStringLiteral("K-leer")}, {"kur_gebühr_intern", 1}, {"kur_gebühr_extern", 1}}),
+          Folgesollstellung),
+      1);
   EXPECT_EQ(kurs_sollstellen(424242), 0);
   EXPECT_EQ(neu.meldungen().size(), 2u);
 }
 
 TEST_F(Sollstellung, FolgesollstellungBuchtErneutOhneMarkenZuAendern) {
-  const int64_t kurs = Kurs_anlegen({{"kur_nummer", QStringLiteral("K-5")}, {"kur_gebühr_intern", 1000}, {"kur_gebühr_extern", 2000}});
+  const int64_t kurs = Kurs_anlegen(
+      {{"kur_nummer", QStringLiteral("K-5")}, {"kur_gebühr_intern", 1000}, {"kur_gebühr_extern", 2000}});
   const int64_t tln = Teilnehmer_anlegen({{"tln_name", QStringLiteral("A")}});
   const int64_t tna = Kursteilnahme_anlegen(kurs, tln, {{"tna_korrekturbetrag", 300}});
   kurs_sollstellen(kurs);
@@ -149,7 +162,8 @@ TEST_F(Sollstellung, FolgesollstellungBuchtErneutOhneMarkenZuAendern) {
 }
 
 TEST_F(Sollstellung, EinzelneTeilnahmeWirdNieZweimalBelastet) {
-  const int64_t kurs = Kurs_anlegen({{"kur_nummer", QStringLiteral("K-6")}, {"kur_gebühr_intern", 1000}, {"kur_gebühr_extern", 1000}});
+  const int64_t kurs = Kurs_anlegen(
+      {{"kur_nummer", QStringLiteral("K-6")}, {"kur_gebühr_intern", 1000}, {"kur_gebühr_extern", 1000}});
   const int64_t tln = Teilnehmer_anlegen({{"tln_name", QStringLiteral("A")}});
   const int64_t tna = Kursteilnahme_anlegen(kurs, tln, {{"tna_korrekturbetrag", 100}});
   Sollstellungszaehler z{0, 0, 0};
@@ -164,7 +178,10 @@ TEST_F(Sollstellung, EinzelneTeilnahmeWirdNieZweimalBelastet) {
 }
 
 TEST_F(Sollstellung, LangerKurstitelWirdAufDieFeldbreiteGekuerzt) {
-  const int64_t kurs = Kurs_anlegen({{"kur_nummer", QStringLiteral("K-LANG-NUMMER15")}, {"kur_gebühr_intern", 1000}, {"kur_gebühr_extern", 1000}, {"kur_bezeichnung", QString(50, u'ü')}});
+  const int64_t kurs = Kurs_anlegen({{"kur_nummer", QStringLiteral("K-LANG-NUMMER15")},
+                                     {"kur_gebühr_intern", 1000},
+                                     {"kur_gebühr_extern", 1000},
+                                     {"kur_bezeichnung", QString(50, u'ü')}});
   const int64_t tln = Teilnehmer_anlegen({{"tln_name", QStringLiteral("A")}});
   Kursteilnahme_anlegen(kurs, tln);
   kurs_sollstellen(kurs);
@@ -174,7 +191,8 @@ TEST_F(Sollstellung, LangerKurstitelWirdAufDieFeldbreiteGekuerzt) {
 }
 
 TEST_F(Sollstellung, FehlerHaeltDenLaufAnUndNimmtDieTeilnahmeZurueck) {
-  const int64_t kurs = Kurs_anlegen({{"kur_nummer", QStringLiteral("K-7")}, {"kur_gebühr_intern", 1000}, {"kur_gebühr_extern", 1000}});
+  const int64_t kurs = Kurs_anlegen(
+      {{"kur_nummer", QStringLiteral("K-7")}, {"kur_gebühr_intern", 1000}, {"kur_gebühr_extern", 1000}});
   std::vector<int64_t> tln;
   for (int i = 0; i < 5; ++i) {
     tln.push_back(Teilnehmer_anlegen({{"tln_name", QStringLiteral("T%1").arg(i)}}));
@@ -214,7 +232,8 @@ TEST_F(Sollstellung, FehlerHaeltDenLaufAnUndNimmtDieTeilnahmeZurueck) {
 TEST_F(Sollstellung, FehlerImZweitenStapelBehaeltAlleTeilnahmenDavor) {
   // The run writes in batches: the failure falls into the second one, after a
   // participant who is missing and before the batch is full.
-  const int64_t kurs = Kurs_anlegen({{"kur_nummer", QStringLiteral("K-9")}, {"kur_gebühr_intern", 1000}, {"kur_gebühr_extern", 1000}});
+  const int64_t kurs = Kurs_anlegen(
+      {{"kur_nummer", QStringLiteral("K-9")}, {"kur_gebühr_intern", 1000}, {"kur_gebühr_extern", 1000}});
   const Sollstellungsstapel vorher = Sollstellungsstapel_Grenzen();
   Sollstellungsstapel_Grenzen() = {100, 60000};
   struct Zurueck {
@@ -229,7 +248,9 @@ TEST_F(Sollstellung, FehlerImZweitenStapelBehaeltAlleTeilnahmenDavor) {
     Transaktion t(Hauptdatenbank());
     for (int i = 1; i <= k + 20; ++i) {
       tln.push_back(Teilnehmer_anlegen({{"tln_name", QStringLiteral("T%1").arg(i)}}));
-      Kursteilnahme_anlegen(kurs, tln.back(), {{"tna_korrekturbetrag", i % 2 ? 300 : 0}, {"tna_begründung_korrektur", QStringLiteral("Buch")}});
+      Kursteilnahme_anlegen(
+          kurs, tln.back(),
+          {{"tna_korrekturbetrag", i % 2 ? 300 : 0}, {"tna_begründung_korrektur", QStringLiteral("Buch")}});
     }
     Hauptdatenbank().ausfuehren(QStringLiteral("delete from [teilnehmer] where [tln_id] = ?;"), {Wert(tln[fehlt - 1])});
     t.bestaetigen();
@@ -258,7 +279,8 @@ TEST_F(Sollstellung, FehlerImZweitenStapelBehaeltAlleTeilnahmenDavor) {
     const int64_t erwartet = i < k ? -(1000 + (i % 2 ? 300 : 0)) : 0;
     EXPECT_EQ(Saldo(tln[i - 1]), erwartet) << i;
   }
-  EXPECT_EQ(Zahl(QStringLiteral("select count(*) from [buchungen] where [bch_teilnehmer_id] = ?;"), {Wert(tln[k - 1])}), 0);
+  EXPECT_EQ(Zahl(QStringLiteral("select count(*) from [buchungen] where [bch_teilnehmer_id] = ?;"), {Wert(tln[k - 1])}),
+            0);
   EXPECT_EQ(Abweichende_Salden(), 0);
   EXPECT_EQ(Zahl(QStringLiteral("select [kur_sollstellung] from [kurse];")), 1);
   // Without the fault the next run debits exactly the rest.
@@ -272,7 +294,8 @@ TEST_F(Sollstellung, FehlerImZweitenStapelBehaeltAlleTeilnahmenDavor) {
 
 TEST_F(Sollstellung, TagesdatumWirdZuBeginnErneuert) {
   G.Tagesdatum = QStringLiteral("25.12.2026");
-  const int64_t kurs = Kurs_anlegen({{"kur_nummer", QStringLiteral("K-8")}, {"kur_gebühr_intern", 1000}, {"kur_gebühr_extern", 1000}});
+  const int64_t kurs = Kurs_anlegen(
+      {{"kur_nummer", QStringLiteral("K-8")}, {"kur_gebühr_intern", 1000}, {"kur_gebühr_extern", 1000}});
   Kursteilnahme_anlegen(kurs, Teilnehmer_anlegen({{"tln_name", QStringLiteral("A")}}));
   kurs_sollstellen(kurs);
   EXPECT_EQ(Text(QStringLiteral("select [bch_datum] from [buchungen];")), u"26.12.2026");
@@ -282,8 +305,10 @@ TEST_F(Sollstellung, TagesdatumWirdZuBeginnErneuert) {
 TEST_F(Sollstellung, EinzelmandatDerSepaAutomatik) {
   G.SEPA_aktiv = true;
   G.Stammdatenwerte[14] = QStringLiteral("ja");
-  const int64_t kurs = Kurs_anlegen({{"kur_nummer", QStringLiteral("K-9/A")}, {"kur_gebühr_intern", 1000}, {"kur_gebühr_extern", 1000}});
-  const int64_t kurs2 = Kurs_anlegen({{"kur_nummer", QStringLiteral("K-10")}, {"kur_gebühr_intern", 1000}, {"kur_gebühr_extern", 1000}});
+  const int64_t kurs = Kurs_anlegen(
+      {{"kur_nummer", QStringLiteral("K-9/A")}, {"kur_gebühr_intern", 1000}, {"kur_gebühr_extern", 1000}});
+  const int64_t kurs2 = Kurs_anlegen(
+      {{"kur_nummer", QStringLiteral("K-10")}, {"kur_gebühr_intern", 1000}, {"kur_gebühr_extern", 1000}});
   const int64_t tln = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Überweiser")}});
   Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [tln_zahlungsart] = 2, "
                                              "[TLn_IBAN] = 'AT61 1904 3002 3457 3201', [Tln_BIC] = 'BKAUATWWXXX';"));
@@ -314,7 +339,8 @@ TEST_F(Sollstellung, OhneAutomatikOderBankdatenKeinMandat) {
   int n = 0;
   for (const Fall& f : faelle) {
     G.Stammdatenwerte[14] = QString::fromLatin1(f.automatik);
-    const int64_t kurs = Kurs_anlegen({{"kur_nummer", QStringLiteral("M-%1").arg(++n)}, {"kur_gebühr_intern", 1000}, {"kur_gebühr_extern", 1000}});
+    const int64_t kurs = Kurs_anlegen(
+        {{"kur_nummer", QStringLiteral("M-%1").arg(++n)}, {"kur_gebühr_intern", 1000}, {"kur_gebühr_extern", 1000}});
     const int64_t tln = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Fall %1").arg(n)}});
     Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [tln_zahlungsart] = ?, [TLn_IBAN] = ?, "
                                                "[Tln_BIC] = 'BKAUATWWXXX' where [tln_id] = ?;"),
@@ -330,7 +356,8 @@ TEST_F(Sollstellung, OhneAutomatikOderBankdatenKeinMandat) {
 }
 
 TEST_F(Sollstellung, EinzelneTeilnahmeUnterIhrenSperren) {
-  const int64_t kurs = Kurs_anlegen({{"kur_nummer", QStringLiteral("K-11")}, {"kur_gebühr_intern", 1000}, {"kur_gebühr_extern", 1500}});
+  const int64_t kurs = Kurs_anlegen(
+      {{"kur_nummer", QStringLiteral("K-11")}, {"kur_gebühr_intern", 1000}, {"kur_gebühr_extern", 1500}});
   const int64_t tln = Teilnehmer_anlegen({{"tln_name", QStringLiteral("A")}});
   const int64_t tna = Kursteilnahme_anlegen(kurs, tln, {{"tna_korrekturbetrag", 100}});
   // Another workstation edits the participant: nothing is debited, no lock stays.

@@ -109,7 +109,7 @@ struct Ablehnung {
   const char* grund;
 };
 
-Schuldnerdaten mit(void (*aendern)(Schuldnerdaten&)) {
+Schuldnerdaten schuldner_mit(void (*aendern)(Schuldnerdaten&)) {
   Schuldnerdaten s;
   s.name = QStringLiteral("Zorn");
   aendern(s);
@@ -141,11 +141,11 @@ TEST_P(EinzugslaufAblehnung, MeldungUndGekennzeichneteDateiOhnePosten) {
 INSTANTIATE_TEST_SUITE_P(
     Gruende, EinzugslaufAblehnung,
     ::testing::Values(
-        Ablehnung{"Name", mit([](Schuldnerdaten& s) { s.inhaber = QString(""); }),
+        Ablehnung{"Name", schuldner_mit([](Schuldnerdaten& s) { s.inhaber = QString(""); }),
                   "kein gültiger Name des Zahlungspflichtigen - "},
-        Ablehnung{"Mandat", mit([](Schuldnerdaten& s) { s.mandat = QStringLiteral("M#17"); }),
+        Ablehnung{"Mandat", schuldner_mit([](Schuldnerdaten& s) { s.mandat = QStringLiteral("M#17"); }),
                   "falsche MandantsID - M#17"},
-        Ablehnung{"Mandatsdatum", mit([](Schuldnerdaten& s) { s.mandat_datum = QDate(2027, 1, 4); }),
+        Ablehnung{"Mandatsdatum", schuldner_mit([](Schuldnerdaten& s) { s.mandat_datum = QDate(2027, 1, 4); }),
                   "sonstiger Fehler"}),
     [](const ::testing::TestParamInfo<Ablehnung>& i) { return std::string(i.param.fall); });
 

@@ -30,7 +30,8 @@ protected:
     k1 = kurs("K-1", englisch, 20260112, 20260330, 0, dozent, 12);
     k2 = kurs("K-2", spanisch, 20270110, 20270320, 1, 0, 2);
     k10 = kurs("K-10", 0, 20251001, 20260115, 0, 0, 0);
-    for (int i = 0; i < 2; ++i) Kursteilnahme_anlegen(k2, Teilnehmer_anlegen({{"tln_name", QStringLiteral("T%1").arg(i)}}));
+    for (int i = 0; i < 2; ++i)
+      Kursteilnahme_anlegen(k2, Teilnehmer_anlegen({{"tln_name", QStringLiteral("T%1").arg(i)}}));
     Kursteilnahme_anlegen(k1, Teilnehmer_anlegen({{"tln_name", QStringLiteral("Einer")}}));
   }
   int64_t art(const char* name, int64_t klasse) {

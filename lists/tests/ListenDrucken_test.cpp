@@ -22,8 +22,10 @@ protected:
   void SetUp() override {
     Listentest::SetUp();
     Datenbank& db = Hauptdatenbank();
-    adler = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Adler")}, {"tln_intern_extern", true}, {"tln_saldo", -1000}});
-    obrien = Teilnehmer_anlegen({{"tln_name", QStringLiteral("O'Brien")}, {"tln_saldo", -250}, {"tln_ort", QStringLiteral("Bonn")}});
+    adler = Teilnehmer_anlegen(
+        {{"tln_name", QStringLiteral("Adler")}, {"tln_intern_extern", true}, {"tln_saldo", -1000}});
+    obrien = Teilnehmer_anlegen(
+        {{"tln_name", QStringLiteral("O'Brien")}, {"tln_saldo", -250}, {"tln_ort", QStringLiteral("Bonn")}});
     mueller = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Müller")}, {"tln_saldo", -5}});
     zoellner = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Zöllner")}, {"tln_saldo", 4000}});
     prozent = Teilnehmer_anlegen({{"tln_name", QStringLiteral("50%Rabatt")}});
@@ -40,8 +42,12 @@ protected:
     gruppe = db.einfuegen(QStringLiteral("insert into [kursart] ([art_bezeichnung], [art_kürzel], [art_klasse], "
                                          "[art_zuordnung]) values ('Englisch', 'ENG', 0, ?);"),
                           {Wert(klasse)});
-    kurs = Kurs_anlegen({{"kur_nummer", QStringLiteral("K-1")}, {"kur_gebühr_intern", 12000}, {"kur_gebühr_extern", 15000}});
-    spaet = Kurs_anlegen({{"kur_nummer", QStringLiteral("K-2")}, {"kur_gebühr_intern", 8000}, {"kur_gebühr_extern", 9000}, {"kur_bezeichnung", QStringLiteral("Spanisch")}});
+    kurs = Kurs_anlegen(
+        {{"kur_nummer", QStringLiteral("K-1")}, {"kur_gebühr_intern", 12000}, {"kur_gebühr_extern", 15000}});
+    spaet = Kurs_anlegen({{"kur_nummer", QStringLiteral("K-2")},
+                          {"kur_gebühr_intern", 8000},
+                          {"kur_gebühr_extern", 9000},
+                          {"kur_bezeichnung", QStringLiteral("Spanisch")}});
     db.ausfuehren(QStringLiteral("update [kurse] set [kur_kursart_id] = ?;"), {Wert(gruppe)});
     db.ausfuehren(QStringLiteral("update [kurse] set [kur_beginndatum] = '10.01.2027', [kur_beginndatum_def] = "
                                  "20270110 where [kur_id] = ?;"),
@@ -211,8 +217,8 @@ TEST_F(Listen, RueckstandslisteEndetMitDerSumme) {
 
 TEST_F(Listen, OffeneSollstellungen) {
   // Without correction the cell stays empty.
-  Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnahmen] set [tna_korrekturbetrag] = null where [tna_id] = ?;"),
-                              {Wert(tna_obrien)});
+  Hauptdatenbank().ausfuehren(
+      QStringLiteral("update [teilnahmen] set [tna_korrekturbetrag] = null where [tna_id] = ?;"), {Wert(tna_obrien)});
   Listenwahl w;
   w.art = 12;
   const QString pfad = datei("offen.dat");

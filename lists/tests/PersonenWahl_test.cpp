@@ -29,9 +29,13 @@ protected:
                                            "values ('Englisch', 'ENG', 0);"));
     yoga = db.einfuegen(QStringLiteral("insert into [kursart] ([art_bezeichnung], [art_kürzel], [art_klasse]) "
                                        "values ('Yoga', 'YOG', 0);"));
-    kurs_e = Kurs_anlegen({{"kur_nummer", QStringLiteral("E-1")}, {"kur_gebühr_intern", 100}, {"kur_gebühr_extern", 100}});  // begins 12.01.2026
-    kurs_y = Kurs_anlegen({{"kur_nummer", QStringLiteral("Y-1")}, {"kur_gebühr_intern", 100}, {"kur_gebühr_extern", 100}});
-    db.ausfuehren(QStringLiteral("update [kurse] set [kur_kursart_id] = ? where [kur_id] = ?;"), {Wert(englisch), Wert(kurs_e)});
+    kurs_e = Kurs_anlegen({{"kur_nummer", QStringLiteral("E-1")},
+                           {"kur_gebühr_intern", 100},
+                           {"kur_gebühr_extern", 100}});  // begins 12.01.2026
+    kurs_y = Kurs_anlegen(
+        {{"kur_nummer", QStringLiteral("Y-1")}, {"kur_gebühr_intern", 100}, {"kur_gebühr_extern", 100}});
+    db.ausfuehren(QStringLiteral("update [kurse] set [kur_kursart_id] = ? where [kur_id] = ?;"),
+                  {Wert(englisch), Wert(kurs_e)});
     db.ausfuehren(QStringLiteral("update [kurse] set [kur_kursart_id] = ?, [kur_beginndatum_def] = 20260601 "
                                  "where [kur_id] = ?;"),
                   {Wert(yoga), Wert(kurs_y)});
@@ -43,8 +47,10 @@ protected:
     db.ausfuehren(QStringLiteral("update [teilnehmer] set [tln_geburtsdatum_def] = 19800505 where [tln_id] = ?;"),
                   {Wert(adler)});
     // Adler: English (January) and yoga (June); Müller 1: yoga and two English courses.
-    const int64_t kurs_e2 = Kurs_anlegen({{"kur_nummer", QStringLiteral("E-2")}, {"kur_gebühr_intern", 100}, {"kur_gebühr_extern", 100}});
-    db.ausfuehren(QStringLiteral("update [kurse] set [kur_kursart_id] = ? where [kur_id] = ?;"), {Wert(englisch), Wert(kurs_e2)});
+    const int64_t kurs_e2 = Kurs_anlegen(
+        {{"kur_nummer", QStringLiteral("E-2")}, {"kur_gebühr_intern", 100}, {"kur_gebühr_extern", 100}});
+    db.ausfuehren(QStringLiteral("update [kurse] set [kur_kursart_id] = ? where [kur_id] = ?;"),
+                  {Wert(englisch), Wert(kurs_e2)});
     Kursteilnahme_anlegen(kurs_e, adler);
     Kursteilnahme_anlegen(kurs_y, adler);
     Kursteilnahme_anlegen(kurs_y, mueller1);

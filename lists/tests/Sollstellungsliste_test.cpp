@@ -24,7 +24,8 @@ protected:
         QStringLiteral("update [kursart] set [art_zuordnung] = (select [art_id] from [kursart] where "
                        "[art_klasse] = 1) where [art_id] = ?;"),
         {Wert(gruppe)});
-    kurs = Kurs_anlegen({{"kur_nummer", QStringLiteral("K-12/3.b")}, {"kur_gebühr_intern", 10000}, {"kur_gebühr_extern", 15000}});
+    kurs = Kurs_anlegen(
+        {{"kur_nummer", QStringLiteral("K-12/3.b")}, {"kur_gebühr_intern", 10000}, {"kur_gebühr_extern", 15000}});
     Hauptdatenbank().ausfuehren(QStringLiteral("update [kurse] set [kur_kursart_id] = ?;"), {Wert(gruppe)});
     const int64_t innen = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Adler")}, {"tln_intern_extern", true}});
     const int64_t aussen = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Zöllner")}});
@@ -75,7 +76,8 @@ TEST_F(Sollstellungsliste, ExportInDerReihenfolgeDerKoepfe) {
 }
 
 TEST_F(Sollstellungsliste, KursOhneTeilnahmen) {
-  const int64_t leer = Kurs_anlegen({{"kur_nummer", QStringLiteral("LEER")}, {"kur_gebühr_intern", 100}, {"kur_gebühr_extern", 100}});
+  const int64_t leer = Kurs_anlegen(
+      {{"kur_nummer", QStringLiteral("LEER")}, {"kur_gebühr_intern", 100}, {"kur_gebühr_extern", 100}});
   ASSERT_EQ(Sollstellungsliste_Kurs(Ziel_Drucker, leer, {}), Listenergebnis::Ausgegeben);
   const QStringList seiten = PDF_Seiten(pdf);
   ASSERT_EQ(seiten.size(), 1);
@@ -96,7 +98,8 @@ TEST_F(Sollstellungsliste, KursOhneTeilnahmen) {
 TEST_F(Sollstellungsliste, SeitenumbruchMitKoepfenAufJederSeite) {
   {
     Transaktion t(Hauptdatenbank());
-    for (int i = 0; i < 60; ++i) Kursteilnahme_anlegen(kurs, Teilnehmer_anlegen({{"tln_name", QStringLiteral("N%1").arg(i, 2, 10, QChar(u'0'))}}));
+    for (int i = 0; i < 60; ++i)
+      Kursteilnahme_anlegen(kurs, Teilnehmer_anlegen({{"tln_name", QStringLiteral("N%1").arg(i, 2, 10, QChar(u'0'))}}));
     t.bestaetigen();
   }
   ASSERT_EQ(Sollstellungsliste_Kurs(Ziel_Drucker, kurs, {}), Listenergebnis::Ausgegeben);

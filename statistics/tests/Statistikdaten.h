@@ -99,10 +99,13 @@ inline int64_t Teilnehmer_anlegen(const QString& name, bool intern, const QStrin
 // birth date, born after the begin year; correction 2,50), one whose participant row
 // is missing (correction -1,20) and one without participant id.
 inline void Musterteilnahmen_anlegen(int64_t kurs) {
-  Kursteilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("A"), true, QStringLiteral("31.12.2026")), {{"tna_korrekturbetrag", -1000}});
-  Kursteilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("B"), true, QStringLiteral("15.06.2016")), {{"tna_korrekturbetrag", 500}});
+  Kursteilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("A"), true, QStringLiteral("31.12.2026")),
+                        {{"tna_korrekturbetrag", -1000}});
+  Kursteilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("B"), true, QStringLiteral("15.06.2016")),
+                        {{"tna_korrekturbetrag", 500}});
   Kursteilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("C"), true, QStringLiteral("01.01.1966")));
-  Kursteilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("D"), false, QStringLiteral("10.10.2017")), {{"tna_korrekturbetrag", 250}});
+  Kursteilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("D"), false, QStringLiteral("10.10.2017")),
+                        {{"tna_korrekturbetrag", 250}});
   Kursteilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("E"), false, QString()));
   Kursteilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("F"), false, QStringLiteral("02.02.2028")));
   Kursteilnahme_anlegen(kurs, 99999, {{"tna_korrekturbetrag", -120}});

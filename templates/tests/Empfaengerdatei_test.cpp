@@ -84,7 +84,9 @@ TEST_F(EmpfaengerdateiTest, NichtGeschriebeneDateiSetztDenFehlerUndHaeltDieBrief
   EXPECT_EQ(meldungen.meldungen().front().stil, 16);
 
   // The letters of the participant form stop on it instead of writing to nobody.
-  Teilnehmer_anlegen({{"tln_name", QStringLiteral("Berger")}, {"tln_vorname", QStringLiteral("Paul")}, {"tln_anrede", QStringLiteral("Herr")}});
+  Teilnehmer_anlegen({{"tln_name", QStringLiteral("Berger")},
+                      {"tln_vorname", QStringLiteral("Paul")},
+                      {"tln_anrede", QStringLiteral("Herr")}});
   G.Empfaenger_vorgegeben = 1;
   G.Aufrufmodus_Vorlagen = 10;
   G.Vorlagenuebergabe.fill(0);
@@ -116,12 +118,27 @@ TEST_F(EmpfaengerdateiTest, NichtLoeschbareDateiWirdGemeldet) {
 }
 
 TEST_F(EmpfaengerdateiTest, UebergabenDerFormulare) {
-  const int64_t anna = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Adler")}, {"tln_vorname", QStringLiteral("Anna")}, {"tln_anrede", QStringLiteral("Frau")}, {"tln_intern_extern", true}});
-  const int64_t bernd = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Zorn")}, {"tln_vorname", QStringLiteral("Bernd")}, {"tln_anrede", QStringLiteral("Herr")}});
-  const int64_t weg = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Weg")}, {"tln_vorname", QStringLiteral("Willi")}, {"tln_anrede", QStringLiteral("Herr")}});
+  const int64_t anna = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Adler")},
+                                           {"tln_vorname", QStringLiteral("Anna")},
+                                           {"tln_anrede", QStringLiteral("Frau")},
+                                           {"tln_intern_extern", true}});
+  const int64_t bernd = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Zorn")},
+                                            {"tln_vorname", QStringLiteral("Bernd")},
+                                            {"tln_anrede", QStringLiteral("Herr")}});
+  const int64_t weg = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Weg")},
+                                          {"tln_vorname", QStringLiteral("Willi")},
+                                          {"tln_anrede", QStringLiteral("Herr")}});
   Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [Tln_geloescht] = 1 where [tln_id] = ?;"), {weg});
-  const int64_t doz = Dozent_anlegen({{"doz_name", QStringLiteral("Lehmann")}, {"doz_vorname", QStringLiteral("Lena")}, {"doz_anrede", QStringLiteral("Frau")}});
-  const int64_t kurs = Kurs_anlegen({{"kur_nummer", QStringLiteral("27E01")}, {"kur_bezeichnung", QStringLiteral("Englisch & Konversation")}, {"kur_dozent_id", doz}, {"kur_gebühr_intern", 5000}, {"kur_gebühr_extern", 7500}, {"kur_beginndatum", "11.01.2027"}, {"kur_endedatum", nullptr}});
+  const int64_t doz = Dozent_anlegen({{"doz_name", QStringLiteral("Lehmann")},
+                                      {"doz_vorname", QStringLiteral("Lena")},
+                                      {"doz_anrede", QStringLiteral("Frau")}});
+  const int64_t kurs = Kurs_anlegen({{"kur_nummer", QStringLiteral("27E01")},
+                                     {"kur_bezeichnung", QStringLiteral("Englisch & Konversation")},
+                                     {"kur_dozent_id", doz},
+                                     {"kur_gebühr_intern", 5000},
+                                     {"kur_gebühr_extern", 7500},
+                                     {"kur_beginndatum", "11.01.2027"},
+                                     {"kur_endedatum", nullptr}});
   for (int64_t t : {bernd, anna, weg}) Kursteilnahme_anlegen(kurs, t);
   G.Empfaenger_vorgegeben = 1;
 
@@ -156,7 +173,9 @@ TEST_F(EmpfaengerdateiTest, UebergabenDerFormulare) {
     EXPECT_EQ(*e.front().werte.finden(QStringLiteral("stm_name1")), u"Testschule");
   }
   // Two lecturers marked in the person selection, one of them removed since.
-  const int64_t otto = Dozent_anlegen({{"doz_name", QStringLiteral("Olm")}, {"doz_vorname", QStringLiteral("Otto")}, {"doz_anrede", QStringLiteral("Herr")}});
+  const int64_t otto = Dozent_anlegen({{"doz_name", QStringLiteral("Olm")},
+                                       {"doz_vorname", QStringLiteral("Otto")},
+                                       {"doz_anrede", QStringLiteral("Herr")}});
   G.Aufrufmodus_Vorlagen = 20;
   G.Vorlagenuebergabe.fill(0);
   G.Vorlagenuebergabe[0] = Vorlagenherkunft::Personenauswahl_Dozenten;

@@ -49,7 +49,8 @@ int64_t Kurs_anlegen(const Felder& felder) {
                   {"kur_beginndatum", "12.01.2026"},
                   {"kur_endedatum", "30.03.2026"}},
                  felder);
-  for (const auto& [datum, def] : {std::pair{"kur_beginndatum", "kur_beginndatum_def"}, {"kur_endedatum", "kur_endedatum_def"}}) {
+  for (const auto& [datum, def] :
+       {std::pair{"kur_beginndatum", "kur_beginndatum_def"}, {"kur_endedatum", "kur_endedatum_def"}}) {
     const auto* text = std::get_if<QString>(&feld(f, datum)->wert());
     if (!feld(f, def) && text) f.push_back({def, Wert(Datum_in_Zahl(*text))});
   }
@@ -68,15 +69,16 @@ int64_t Teilnehmer_anlegen(const Felder& felder) {
 }
 
 int64_t Dozent_anlegen(const Felder& felder) {
-  return einfuegen("dozent", mit({{"doz_name", "Schmidt"}, {"doz_vorname", "Jan"}, {"doz_plz", "50667"}, {"doz_ort", "Köln"}},
-                                 felder));
+  return einfuegen(
+      "dozent",
+      mit({{"doz_name", "Schmidt"}, {"doz_vorname", "Jan"}, {"doz_plz", "50667"}, {"doz_ort", "Köln"}}, felder));
 }
 
 int64_t Kursteilnahme_anlegen(int64_t kurs, int64_t tln, const Felder& felder) {
-  return einfuegen("teilnahmen", mit({{"tna_kurs_id", Wert(kurs)},
-                                      {"tna_teilnehmer_id", tln > 0 ? Wert(tln) : Wert()},
-                                      {"tna_korrekturbetrag", 0}},
-                                     felder));
+  return einfuegen(
+      "teilnahmen",
+      mit({{"tna_kurs_id", Wert(kurs)}, {"tna_teilnehmer_id", tln > 0 ? Wert(tln) : Wert()}, {"tna_korrekturbetrag", 0}},
+          felder));
 }
 
 } // namespace velkaro::test
