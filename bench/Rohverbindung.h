@@ -19,7 +19,7 @@ public:
   Rohverbindung(const QString& pfad, const QString& passwort) {
     if (sqlite3_open_v2(QFile::encodeName(pfad).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
       fehler();
-    if (Kollation_anmelden(db_) != SQLITE_OK) fehler();
+    if (Kollation_einrichten(db_) != SQLITE_OK) fehler();
     if (!passwort.isEmpty()) {
       const QByteArray pw = passwort.toUtf8();
       sqlite3_key(db_, pw.constData(), static_cast<int>(pw.size()));

@@ -39,8 +39,6 @@ namespace tl = db::teilnehmer;
 
 namespace {
 
-Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
-
 // Kept while the program runs, across closing and opening the window.
 int64_t aktueller_Teilnehmer = 0;
 
@@ -331,7 +329,7 @@ void Buchungen::Buchstabe(int index) {
 }
 
 bool Buchungen::Teilnehmer_laden(int64_t id, bool anzeigen, bool sperrtest) {
-  Abfrage q(Hauptdatenbank(), QStringLiteral("select * from [Teilnehmer] where [tln_id] = ?;"), {zahl(id)});
+  Abfrage q(Hauptdatenbank(), QStringLiteral("select * from [Teilnehmer] where [tln_id] = ?;"), {Wert(id)});
   if (!q.naechste()) {
     Meldung(Nicht_gefunden(id), Kritisch);
     return false;

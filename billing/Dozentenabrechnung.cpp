@@ -16,8 +16,6 @@ namespace dz = db::dozent;
 
 namespace {
 
-Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
-
 const QString Kein_Dozent = QStringLiteral("Diesem Kurs ist kein Dozent zugeordnet. Aktion abgebrochen.");
 const QString Schon_abgerechnet =
     QStringLiteral("Die Dozentenabrechnung wurde bereits durchgeführt. Aktion abgebrochen.");
@@ -48,7 +46,7 @@ int abrechnen(const Abrechnungsangaben& a, bool& honorar_fokus) {
   const int64_t doz_id = *a.doz_id;
   int64_t gebuehr = 0, fahrt = 0;
   {
-    Abfrage q(db, QStringLiteral("select * from [kurse] where [kur_id] = ?;"), {zahl(a.kur_id)});
+    Abfrage q(db, QStringLiteral("select * from [kurse] where [kur_id] = ?;"), {Wert(a.kur_id)});
     if (!q.naechste()) {
       Meldung(QStringLiteral("Ein Kurs mit ID %1 existiert nicht. Eine Abrechnung ist nicht möglich.").arg(a.kur_id),
               Kritisch);
@@ -73,7 +71,7 @@ int abrechnen(const Abrechnungsangaben& a, bool& honorar_fokus) {
   Transaktion t(db);
   int64_t honorar_summe = 0, fahrt_summe = 0;
   {
-    Abfrage q(db, QStringLiteral("select * from [dozent] where [doz_id] = ?;"), {zahl(doz_id)});
+    Abfrage q(db, QStringLiteral("select * from [dozent] where [doz_id] = ?;"), {Wert(doz_id)});
     if (!q.naechste()) {
       Meldung(QStringLiteral("Ein Dozent mit ID %1 existiert nicht. Eine Abrechnung ist nicht möglich.").arg(doz_id),
               Kritisch);
@@ -90,12 +88,12 @@ int abrechnen(const Abrechnungsangaben& a, bool& honorar_fokus) {
   }
   db.ausfuehren(QStringLiteral("update [dozent] set [doz_gesamt_honorar] = ?, [doz_gesamt_fahrtkosten] = ? "
                                "where [doz_id] = ?;"),
-                {zahl(honorar_summe), zahl(fahrt_summe), zahl(doz_id)});
+                {Wert(honorar_summe), Wert(fahrt_summe), Wert(doz_id)});
   const int64_t markiert =
       db.ausfuehren(QStringLiteral("update [kurse] set [kur_dozent_abgerechnet] = 1, [kur_dozent_abgerechnet_am] = ?, "
                                    "[kur_dozent_abgerechnet_durch] = ? where [kur_id] = ? and "
                                    "[kur_dozent_abgerechnet] = 0;"),
-                    {G.Tagesdatum, G.Benutzername, zahl(a.kur_id)});
+                    {G.Tagesdatum, G.Benutzername, Wert(a.kur_id)});
   if (markiert != 1) {
     Meldung(Schon_abgerechnet, Kritisch);
     return Bereits_abgerechnet;

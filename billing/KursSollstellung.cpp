@@ -38,21 +38,15 @@
 namespace velkaro {
 namespace ku = db::kurse;
 
-namespace {
-
-Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
-
-} // namespace
-
 Bedingung Sollstellung_Kurse_SQL(const Sollstellungskriterien& k, bool folge) {
   Bedingung b;
-  if (k.klasse > 0 && k.gruppe > 0) Bedingung_anhaengen(b, QStringLiteral("[kur_kursart_id] = ? "), 1, {zahl(k.gruppe)});
+  if (k.klasse > 0 && k.gruppe > 0) Bedingung_anhaengen(b, QStringLiteral("[kur_kursart_id] = ? "), 1, {Wert(k.gruppe)});
   if (k.jahr > 0) {
     const int64_t von = int64_t{k.jahr} * 10000 + 101, bis = int64_t{k.jahr} * 10000 + 1231;
     Bedingung_anhaengen(b,
                         QStringLiteral("(([kur_beginndatum_def] >= ? and [kur_beginndatum_def] <= ?) or "
                                        "([kur_endedatum_def] >= ? and [kur_endedatum_def] <= ?)) "),
-                        1, {zahl(von), zahl(bis), zahl(von), zahl(bis)});
+                        1, {Wert(von), Wert(bis), Wert(von), Wert(bis)});
   } else {
     const std::pair<const char*, int32_t> grenzen[] = {{"[kur_beginndatum_def] >= ? ", k.beginn_von},
                                                        {"[kur_beginndatum_def] <= ? ", k.beginn_bis},
@@ -63,7 +57,7 @@ Bedingung Sollstellung_Kurse_SQL(const Sollstellungskriterien& k, bool folge) {
   }
   if (k.ort == 1) Bedingung_anhaengen(b, QStringLiteral("[kur_extern] <> 0 "), 1);
   if (k.ort == 2) Bedingung_anhaengen(b, QStringLiteral("[kur_extern] = 0 "), 1);
-  if (k.doz_id > 0) Bedingung_anhaengen(b, QStringLiteral("[kur_dozent_id] = ? "), 1, {zahl(k.doz_id)});
+  if (k.doz_id > 0) Bedingung_anhaengen(b, QStringLiteral("[kur_dozent_id] = ? "), 1, {Wert(k.doz_id)});
   if (folge) Bedingung_anhaengen(b, QStringLiteral("[Mehrfachsollstellung] <> 0 "), 1);
   return b;
 }

@@ -32,8 +32,6 @@ namespace ku = db::kurse;
 
 namespace {
 
-Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
-
 bool SEPA_Automatik() { return G.SEPA_aktiv && G.Stammdatenwerte[Stammzeile::SEPA_Automatik].toUpper() == u"JA"; }
 
 struct Teilnahme {
@@ -95,7 +93,7 @@ Ergebnis Teilnahme_belasten(const Laufdaten& lauf, int64_t tna_id, int64_t gebue
     Abfrage q(db,
               QStringLiteral("select [tna_teilnehmer_id], [tna_kurs_id], [tna_korrekturbetrag], "
                              "[tna_begründung_korrektur], [tna_sollstellung] from [teilnahmen] where [tna_id] = ?;"),
-              {zahl(tna_id)});
+              {Wert(tna_id)});
     if (!q.naechste()) return Ergebnis::Nichts;
     tna.teilnehmer_id = q.zahl(tn::tna_teilnehmer_id);
     tna.kurs_id = q.zahl(tn::tna_kurs_id);
@@ -111,7 +109,7 @@ Ergebnis Teilnahme_belasten(const Laufdaten& lauf, int64_t tna_id, int64_t gebue
     Abfrage q(db,
               QStringLiteral("select [Tln_geloescht], [tln_intern_extern], [tln_zahlungsart], [TLn_IBAN], [Tln_BIC] "
                              "from [teilnehmer] where [tln_id] = ?;"),
-              {zahl(tna.teilnehmer_id)});
+              {Wert(tna.teilnehmer_id)});
     if (!q.naechste()) return Ergebnis::TeilnehmerFehlt;
     tln.geloescht = q.ja(tl::Tln_geloescht);
     tln.intern = q.ja(tl::tln_intern_extern);
@@ -131,7 +129,7 @@ Ergebnis Teilnahme_belasten(const Laufdaten& lauf, int64_t tna_id, int64_t gebue
                                  "[Tln_SEPA_ErstFolgeLS] = ? where [tln_id] = ?;"),
                   {Wert(int(Zahlungsart::Lastschrift)), Wert(Datum_aus_Text(G.Tagesdatum)), referenz,
                    Wert(int(Mandatsart::Einzelmandat)), Wert(int(Lastschriftfolge::Erstlastschrift)),
-                   zahl(tna.teilnehmer_id)});
+                   Wert(tna.teilnehmer_id)});
   }
 
   const auto passend = [&lauf](const QString& text) { return lauf.textbreite > 0 ? text.left(lauf.textbreite) : text; };
@@ -152,7 +150,7 @@ Ergebnis Teilnahme_belasten(const Laufdaten& lauf, int64_t tna_id, int64_t gebue
   if (art == Erstsollstellung)
     db.ausfuehren(QStringLiteral("update [teilnahmen] set [tna_sollstellung_korrektur] = ?, [tna_sollstellung] = 1, "
                                  "[tna_sollstellung_am] = ?, [tna_sollstellung_durch] = ? where [tna_id] = ?;"),
-                  {zahl(tna.korrektur), G.Tagesdatum, G.Benutzername, zahl(tna_id)});
+                  {Wert(tna.korrektur), G.Tagesdatum, G.Benutzername, Wert(tna_id)});
   return Ergebnis::Belastet;
 }
 
@@ -180,7 +178,7 @@ QString Zaehlerzeilen(const Sollstellungszaehler& z) {
 void Kurs_markieren(Datenbank& db, int64_t kur_id) {
   db.ausfuehren(QStringLiteral("update [kurse] set [kur_sollstellung] = 1, [kur_sollstellung_am] = ?, "
                                "[kur_sollstellung_durch] = ? where [kur_id] = ?;"),
-                {G.Tagesdatum, G.Benutzername, zahl(kur_id)});
+                {G.Tagesdatum, G.Benutzername, Wert(kur_id)});
 }
 
 } // namespace
@@ -196,7 +194,7 @@ void Kurs_sollstellen(int64_t kur_id, int& nichts_ausgewaehlt, int art) {
     Abfrage q(db,
               QStringLiteral("select [kur_gebühr_intern], [kur_gebühr_extern], [kur_nummer], [kur_bezeichnung] "
                              "from [kurse] where [kur_id] = ?;"),
-              {zahl(kur_id)});
+              {Wert(kur_id)});
     if (!q.naechste()) return;
     intern = q.zahl(ku::kur_gebuehr_intern);
     extern_ = q.zahl(ku::kur_gebuehr_extern);
@@ -209,7 +207,7 @@ void Kurs_sollstellen(int64_t kur_id, int& nichts_ausgewaehlt, int art) {
               art == Erstsollstellung
                   ? QStringLiteral("select [tna_id] from [teilnahmen] where [tna_kurs_id] = ? and [tna_sollstellung] = 0;")
                   : QStringLiteral("select [tna_id] from [teilnahmen] where [tna_kurs_id] = ?;"),
-              {zahl(kur_id)});
+              {Wert(kur_id)});
     while (q.naechste()) teilnahmen.push_back(q.zahl(tn::tna_id));
   }
   // The bank directory is loaded (and a missing one told) before any write begins.

@@ -12,8 +12,6 @@ std::function<QString()>& tagesquelle() {
   return quelle;
 }
 
-Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
-
 } // namespace
 
 int64_t Buchung_schreiben(Datenbank& db, const Buchungssatz& b) {
@@ -28,7 +26,7 @@ int64_t Buchung_im_Rahmen_schreiben(Datenbank& db, const Buchungssatz& b) {
   const int64_t geaendert = db.ausfuehren(
       QStringLiteral("update [teilnehmer] set [tln_saldo] = coalesce([tln_saldo], 0) + ? "
                      "where [tln_id] = ?;"),
-      {zahl(b.betrag), zahl(b.teilnehmer_id)});
+      {Wert(b.betrag), Wert(b.teilnehmer_id)});
   if (geaendert != 1)
     throw Buchungsfehler(QStringLiteral("Der Saldo des Teilnehmers mit der ID %1 konnte nicht geändert "
                                         "werden. Die Buchung wurde nicht gespeichert.")
@@ -36,8 +34,8 @@ int64_t Buchung_im_Rahmen_schreiben(Datenbank& db, const Buchungssatz& b) {
   return db.einfuegen(
       QStringLiteral("insert into [buchungen] ([bch_teilnehmer_id], [bch_datum], [bch_datum_def], "
                      "[bch_betrag], [bch_bu_art], [bch_text], [bch_kurs_id]) values (?, ?, ?, ?, ?, ?, ?);"),
-      {zahl(b.teilnehmer_id), b.datum, Wert(Datum_in_Zahl(b.datum)), zahl(b.betrag), Wert(b.art), b.text,
-       b.kurs_id ? zahl(*b.kurs_id) : Wert()});
+      {Wert(b.teilnehmer_id), b.datum, Wert(Datum_in_Zahl(b.datum)), Wert(b.betrag), Wert(b.art), b.text,
+       b.kurs_id ? Wert(*b.kurs_id) : Wert()});
 }
 
 void Tagesdatum_auffrischen() { G.Tagesdatum = tagesquelle() ? tagesquelle()() : heute_als_Text(); }

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Fehler.h"
+#include "core/Kollation.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -10,6 +11,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -25,6 +27,7 @@ public:
   Wert() = default;
   Wert(std::nullptr_t) {}
   Wert(int v) : v_(int64_t{v}) {}
+  // int64_t is one of these two (checked below), so Wert(int64_t) binds exactly.
   Wert(long v) : v_(int64_t{v}) {}
   Wert(long long v) : v_(int64_t{v}) {}
   Wert(bool v) : v_(int64_t{v ? 1 : 0}) {}
@@ -36,6 +39,7 @@ public:
 private:
   std::variant<std::monostate, int64_t, QString> v_;
 };
+static_assert(std::is_same_v<int64_t, long> || std::is_same_v<int64_t, long long>);
 
 class Datenbank;
 
@@ -266,28 +270,5 @@ inline constexpr int Seitengroesse_alt = 1024;
 inline constexpr const char* Seitengroesse_Schluessel = "Seitengroesse";
 void Seitengroesse_vorgeben(int bytes);
 int Seitengroesse_vorgabe();
-
-// The collation that the schema declares on its text fields. Texts compare by their
-// key first (below), then by their case-folded NFC form; LIKE ignores case the same
-// way. Only the program's connections know it.
-inline constexpr const char* Kollation = "VELKARO";
-// Gives a connection the collation and the LIKE of the program's connections; the
-// engine's result code.
-int Kollation_anmelden(sqlite3* roh);
-
-// Escapes a user's text for use inside a LIKE pattern written with ESCAPE '\'.
-QString Like_Text(const QString& text);
-
-// Comparison key of the collation: the NFC form case folded, letters with marks as
-// their base letter and ß as "ss", so case is ignored, umlauts included, and ä sorts
-// beside a.
-QString Vergleichsschluessel(const QString& text);
-// Compares two texts exactly as the collation does (below 0, 0, above 0), so that a
-// row changed in a kept list finds the place a query would give it.
-int Kollation_vergleichen(const QString& a, const QString& b);
-
-// The least text under the collation that sorts after every text beginning with the
-// prefix (so that a prefix search is a range on an index); empty when there is none.
-QString Praefix_Obergrenze(const QString& praefix);
 
 } // namespace velkaro

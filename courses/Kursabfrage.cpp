@@ -5,9 +5,6 @@
 #include <QStringList>
 
 namespace velkaro {
-namespace {
-Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
-} // namespace
 
 Bedingung Kursbedingung(const Filter_Struktur& s, const Filter_Termin& t) {
   Bedingung b;
@@ -16,24 +13,24 @@ Bedingung Kursbedingung(const Filter_Struktur& s, const Filter_Termin& t) {
     teile << text;
     b.werte.insert(b.werte.end(), werte);
   };
-  if (s[0] > 0 && s[1] > 0) teil(QStringLiteral("k.[kur_kursart_id] = ?"), {zahl(s[1])});
-  else if (s[0] > 0) teil(QStringLiteral("(g.[art_id] is null or g.[art_zuordnung] = ?)"), {zahl(s[0])});
+  if (s[0] > 0 && s[1] > 0) teil(QStringLiteral("k.[kur_kursart_id] = ?"), {Wert(s[1])});
+  else if (s[0] > 0) teil(QStringLiteral("(g.[art_id] is null or g.[art_zuordnung] = ?)"), {Wert(s[0])});
 
   if (t[1] > 0) {
     // The bounds are the year's digits followed by 0101 and 1231, as typed.
     const int64_t von = t[1] * 10000 + 101, bis = t[1] * 10000 + 1231;
     teil(QStringLiteral("((k.[kur_beginndatum_def] >= ? and k.[kur_beginndatum_def] <= ?) or "
                         "(k.[kur_endedatum_def] >= ? and k.[kur_endedatum_def] <= ?))"),
-         {zahl(von), zahl(bis), zahl(von), zahl(bis)});
+         {Wert(von), Wert(bis), Wert(von), Wert(bis)});
   } else {
-    if (t[3] > 0) teil(QStringLiteral("k.[kur_beginndatum_def] >= ?"), {zahl(t[3])});
-    if (t[4] > 0) teil(QStringLiteral("k.[kur_beginndatum_def] <= ?"), {zahl(t[4])});
-    if (t[5] > 0) teil(QStringLiteral("k.[kur_endedatum_def] >= ?"), {zahl(t[5])});
-    if (t[6] > 0) teil(QStringLiteral("k.[kur_endedatum_def] <= ?"), {zahl(t[6])});
+    if (t[3] > 0) teil(QStringLiteral("k.[kur_beginndatum_def] >= ?"), {Wert(t[3])});
+    if (t[4] > 0) teil(QStringLiteral("k.[kur_beginndatum_def] <= ?"), {Wert(t[4])});
+    if (t[5] > 0) teil(QStringLiteral("k.[kur_endedatum_def] >= ?"), {Wert(t[5])});
+    if (t[6] > 0) teil(QStringLiteral("k.[kur_endedatum_def] <= ?"), {Wert(t[6])});
   }
   if (t[2] == 1) teil(QStringLiteral("k.[kur_extern] <> 0"), {});
   else if (t[2] == 2) teil(QStringLiteral("k.[kur_extern] = 0"), {});
-  if (s[4] > 0) teil(QStringLiteral("k.[kur_dozent_id] = ?"), {zahl(s[4])});
+  if (s[4] > 0) teil(QStringLiteral("k.[kur_dozent_id] = ?"), {Wert(s[4])});
   b.klausel = teile.join(QStringLiteral(" and "));
   return b;
 }

@@ -8,9 +8,6 @@
 #include <QFileInfo>
 
 namespace velkaro {
-namespace {
-Wert id_wert(int64_t id) { return Wert(static_cast<long long>(id)); }
-} // namespace
 
 void Anmeldungsmarken_zuruecksetzen(const QString& kursnummer, const std::vector<int64_t>& tln_ids) {
   const QString pfad = G.Einrichtungsordner + QStringLiteral("Anmeldungen.mdb");
@@ -25,7 +22,7 @@ void Anmeldungsmarken_zuruecksetzen(const QString& kursnummer, const std::vector
   for (int64_t tln : tln_ids)
     db.ausfuehren(QStringLiteral("update [Anmeldungen] set [Uebernahme_in_Kurs] = 0 "
                                  "where [Kursnummer] = ? and [Teilnehmer_ID] = ?;"),
-                  {Wert(kursnummer), id_wert(tln)});
+                  {Wert(kursnummer), Wert(tln)});
   t.bestaetigen();
 }
 
@@ -36,21 +33,21 @@ void Kurs_loeschen(int64_t kur_id) {
   Transaktion tx(db);
   QString nummer;
   {
-    Abfrage q(db, QStringLiteral("select [kur_nummer] from [kurse] where [kur_id] = ?;"), {id_wert(kur_id)});
+    Abfrage q(db, QStringLiteral("select [kur_nummer] from [kurse] where [kur_id] = ?;"), {Wert(kur_id)});
     if (!q.naechste()) return;
     nummer = q.text(k::kur_nummer);
   }
   std::vector<int64_t> teilnehmer;
   {
     Abfrage q(db, QStringLiteral("select [tna_teilnehmer_id] from [teilnahmen] where [tna_kurs_id] = ?;"),
-              {id_wert(kur_id)});
+              {Wert(kur_id)});
     while (q.naechste()) teilnehmer.push_back(q.zahl(t::tna_teilnehmer_id));
   }
   // The registrations live in a file of their own; their marks are cleared before the
   // course goes, so a failure there leaves the course and its enrolments standing.
   Anmeldungsmarken_zuruecksetzen(nummer.trimmed(), teilnehmer);
-  db.ausfuehren(QStringLiteral("delete from [teilnahmen] where [tna_kurs_id] = ?;"), {id_wert(kur_id)});
-  db.ausfuehren(QStringLiteral("delete from [kurse] where [kur_id] = ?;"), {id_wert(kur_id)});
+  db.ausfuehren(QStringLiteral("delete from [teilnahmen] where [tna_kurs_id] = ?;"), {Wert(kur_id)});
+  db.ausfuehren(QStringLiteral("delete from [kurse] where [kur_id] = ?;"), {Wert(kur_id)});
   tx.bestaetigen();
 }
 
@@ -66,13 +63,13 @@ void Kursgruppen_laden(QComboBox* box, int64_t art_id) {
 
 QString Kursgruppe_Kuerzel(int64_t art_id) {
   Abfrage q(Hauptdatenbank(), QStringLiteral("select [art_kürzel] from [kursart] where [art_id] = ?;"),
-            {id_wert(art_id)});
+            {Wert(art_id)});
   return q.naechste() ? q.text(db::kursart::art_kuerzel) : QString();
 }
 
 int64_t Teilnahmen_zaehlen(int64_t kur_id) {
   Abfrage q(Hauptdatenbank(), QStringLiteral("select count(*) from [teilnahmen] where [tna_kurs_id] = ?;"),
-            {id_wert(kur_id)});
+            {Wert(kur_id)});
   return q.naechste() ? q.zahl(0) : 0;
 }
 

@@ -7,7 +7,6 @@
 
 namespace velkaro {
 namespace {
-Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
 
 const char* const Rumpf[] = {
     "kur_kursart_id",     "kur_nummer",   "kur_bezeichnung",   "kur_dozent_id",
@@ -39,18 +38,18 @@ int64_t Kurs_duplizieren(int64_t kur_id, int art, const QString& tagesdatum) {
   Datenbank& db = Hauptdatenbank();
   Transaktion t(db);
   {
-    Abfrage da(db, QStringLiteral("select [kur_id] from [kurse] where [kur_id] = ?;"), {zahl(kur_id)});
+    Abfrage da(db, QStringLiteral("select [kur_id] from [kurse] where [kur_id] = ?;"), {Wert(kur_id)});
     if (!da.naechste()) return 0;
   }
   const QString f = felder(art);
   const int64_t neu = db.einfuegen(
-      QStringLiteral("insert into [kurse] (%1) select %1 from [kurse] where [kur_id] = ?;").arg(f), {zahl(kur_id)});
+      QStringLiteral("insert into [kurse] (%1) select %1 from [kurse] where [kur_id] = ?;").arg(f), {Wert(kur_id)});
   if (art == Komplett)
     db.ausfuehren(QStringLiteral("insert into [teilnahmen] ([tna_teilnehmer_id], [tna_kurs_id], [tna_eingabedatum], "
                                  "[tna_eingabedatum_def]) select [tna_teilnehmer_id], ?, ?, ? from [teilnahmen] "
                                  "where [tna_kurs_id] = ? and not exists (select 1 from [teilnehmer] where "
                                  "[tln_id] = [tna_teilnehmer_id] and [Tln_geloescht] <> 0) order by [tna_id];"),
-                  {zahl(neu), tagesdatum, zahl(Datum_in_Zahl(tagesdatum)), zahl(kur_id)});
+                  {Wert(neu), tagesdatum, Wert(Datum_in_Zahl(tagesdatum)), Wert(kur_id)});
   t.bestaetigen();
   return neu;
 }
@@ -60,7 +59,7 @@ Duplikatverbleib Duplikat_verwerfen(int64_t kopie_id, const QString& nummer_der_
   Datenbank& db = Hauptdatenbank();
   Transaktion t(db);
   {
-    Abfrage k(db, QStringLiteral("select [kur_nummer] from [kurse] where [kur_id] = ?;"), {zahl(kopie_id)});
+    Abfrage k(db, QStringLiteral("select [kur_nummer] from [kurse] where [kur_id] = ?;"), {Wert(kopie_id)});
     if (!k.naechste() || k.text("kur_nummer") != nummer_der_quelle) return Duplikatverbleib::Eigenstaendig;
     // A settled lecturer fee or a debited fee would lose the course it belongs to.
     Abfrage b(db, QStringLiteral("select ([kur_sollstellung] <> 0 or [Mehrfachsollstellung] <> 0 "
@@ -69,11 +68,11 @@ Duplikatverbleib Duplikat_verwerfen(int64_t kopie_id, const QString& nummer_der_
                                  "and [tna_sollstellung] <> 0) "
                                  "or exists (select 1 from [buchungen] where [bch_kurs_id] = [kur_id])) "
                                  "as [belegt] from [kurse] where [kur_id] = ?;"),
-              {zahl(kopie_id)});
+              {Wert(kopie_id)});
     if (b.naechste() && b.zahl("belegt") != 0) return Duplikatverbleib::Behalten;
   }
-  db.ausfuehren(QStringLiteral("delete from [teilnahmen] where [tna_kurs_id] = ?;"), {zahl(kopie_id)});
-  db.ausfuehren(QStringLiteral("delete from [kurse] where [kur_id] = ?;"), {zahl(kopie_id)});
+  db.ausfuehren(QStringLiteral("delete from [teilnahmen] where [tna_kurs_id] = ?;"), {Wert(kopie_id)});
+  db.ausfuehren(QStringLiteral("delete from [kurse] where [kur_id] = ?;"), {Wert(kopie_id)});
   t.bestaetigen();
   return Duplikatverbleib::Verworfen;
 }

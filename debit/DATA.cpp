@@ -1,6 +1,5 @@
 #include "debit/DATA.h"
 
-#include "core/AussenProgramme.h"
 #include "core/Buchung.h"
 #include "core/Codes.h"
 #include "core/Datenbank.h"
@@ -14,15 +13,12 @@
 #include "core/Meldungen.h"
 #include "core/Sperren.h"
 #include "core/Texte.h"
-#include "core/Textdatei.h"
 #include "core/Wartung.h"
 #include "debit/Bankdateien.h"
 #include "debit/DATA_Kopie.h"
-#include "debit/Bankdaten.h"
 #include "debit/Einzugslauf.h"
 #include "debit/Einzugprotokoll.h"
 #include "debit/Sepadatei.h"
-#include "debit/Sev_Sepa.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,7 +30,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QStyle>
 #include <QTimer>
 
@@ -45,27 +40,12 @@ namespace tl = db::teilnehmer;
 
 namespace {
 
-const QString Standardzweck = QStringLiteral("KURSTEILNAHMEGEBUEHR");
+const QString Standardzweck = QString::fromLatin1(Einzug_Standardzweck);
 
 std::function<void(int)>& pause() {
   static std::function<void(int)> p;
   return p;
 }
-std::function<void(const QString&)>& druckbeobachter() {
-  static std::function<void(const QString&)> b;
-  return b;
-}
-void druck_beendet(const QString& dokument) {
-  if (druckbeobachter()) druckbeobachter()(dokument);
-}
-std::function<void(Einzugsschritt)>& eingriff() {
-  static std::function<void(Einzugsschritt)> e;
-  return e;
-}
-void schritt(Einzugsschritt s) {
-  if (eingriff()) eingriff()(s);
-}
-QString kompakt(const QString& t) { return QString(t).remove(u' '); }
 
 // The purpose prefix takes the characters of the bank files only; entering selects it.
 class Zweckfilter : public QObject {
@@ -85,40 +65,9 @@ public:
   }
 };
 
-// The kind of the next debit: a recurring mandate's first or follow-up debit; every
-// other mandate is used up by this one debit.
-Sepa_Folge folge_aus(const Abfrage& q) {
-  if (q.zahl(tl::Tln_SEPA_Mandatsart) != Mandatsart::Dauermandat) return Sepa_Folge::Einmal;
-  return q.zahl(tl::Tln_SEPA_ErstFolgeLS) >= Lastschriftfolge::Folgelastschrift ? Sepa_Folge::Folge
-                                                                                 : Sepa_Folge::Erst;
-}
-
-// One debtor as the run read it.
-struct Satz {
-  Einzugsposten posten;
-  Sepa_Lastschrift lastschrift;
-  Protokollzeile zeile;
-  // The values as stored, for the reasons of a refusal.
-  QString kontoinhaber, iban, bic, mandat;
-};
-
-QString ablehnungsgrund(int r, const Satz& s) {
-  switch (r) {
-  case Sepa_IBAN_falsch: return QStringLiteral("falsche IBAN - ") + s.iban;
-  case Sepa_BIC_falsch: return QStringLiteral("falsche BIC - ") + s.bic;
-  case Sepa_Name_fehlt: return QStringLiteral("kein gültiger Name des Zahlungspflichtigen - ") + s.kontoinhaber;
-  case Sepa_Betrag_fehlt: return QStringLiteral("kein Betrag");
-  case Sepa_Zweck_fehlt: return QStringLiteral("kein Verwendungszweck");
-  case Sepa_Mandat_falsch: return QStringLiteral("falsche MandantsID - ") + s.mandat;
-  default: return QStringLiteral("sonstiger Fehler");
-  }
-}
-
 } // namespace
 
 void Einzugspause_setzen(std::function<void(int)> p) { pause() = std::move(p); }
-void Einzugsdruck_beobachten(std::function<void(const QString&)> b) { druckbeobachter() = std::move(b); }
-void Einzug_Eingriff_setzen(std::function<void(Einzugsschritt)> e) { eingriff() = std::move(e); }
 
 DATA::DATA(QWidget* eltern) : QDialog(eltern) {
   setObjectName(QStringLiteral("DATA"));
@@ -335,7 +284,7 @@ bool DATA::Bankdatei_freigeben() {
             Ausrufezeichen);
     Protokoll_nachdrucken(neu);
     Begleitzettel_drucken(anzahl, summe, neu);
-    druck_beendet(QStringLiteral("Begleitzettel"));
+    Einzugsdruck_beendet(QStringLiteral("Begleitzettel"));
     return true;
   case Bankdatei_Stand::Verworfen:
     Meldung(QStringLiteral("Keine Lastschrift der Bankdatei wurde verbucht. Sie wurde umbenannt in %1 und wird nicht "
@@ -366,7 +315,7 @@ void DATA::Protokoll_nachdrucken(const QString& name) {
     const Sepa_Lastschrift& l = e.lastschrift;
     Protokollzeile z{l.kennung.toLongLong(), {}, {}, false, false, l.name, l.iban, l.bic, l.cent, false};
     Abfrage q(Hauptdatenbank(), QStringLiteral("select [tln_vorname], [tln_name] from [teilnehmer] where [tln_id] = ?;"),
-              {Wert(static_cast<long long>(z.tln_id))});
+              {Wert(z.tln_id)});
     if (q.naechste()) {
       z.vorname_da = !q.istNull(0);
       z.name_da = !q.istNull(1);
@@ -378,7 +327,7 @@ void DATA::Protokoll_nachdrucken(const QString& name) {
   Einzugprotokoll protokoll;
   for (const Protokollzeile& z : zeilen) protokoll.Zeile(z);
   protokoll.abschliessen(datei->summe(), name, false);
-  druck_beendet(QStringLiteral("Einzugprotokoll"));
+  Einzugsdruck_beendet(QStringLiteral("Einzugprotokoll"));
 }
 
 void DATA::reject() {}  // the dialog closes only through Abbrechen
@@ -517,229 +466,21 @@ void DATA::Command2_Click() {
 }
 
 void DATA::Bankdatei_erstellen(int& anzahl, QString& dateiname, int& fehler, QString& zweck) {
-  fehler = 0;
-  posten_.clear();
-  bankdatei_.clear();
-  lauf_.clear();
-  lauftag_ = G.Tagesdatum;
-  if (!Zahlungslauf_pruefen(1) || !Zahlungslauf_pruefen(2)) {
-    fehler = 1;
-    return;
-  }
   if (zweck.isEmpty()) zweck = Standardzweck;
-  Sanduhr sanduhr;
-  // One reading of the clock names the file and dates it; a second run within the same
-  // second takes the next free one, so that no file ever replaces another.
-  QDateTime jetzt(Datum_aus_Text(G.Tagesdatum), QTime::currentTime());
-  const QStringList vorhanden = QDir(G.Bankdateiordner).entryList(QDir::Files);
-  const auto belegt = [&](const QString& name) {
-    return std::any_of(vorhanden.begin(), vorhanden.end(),
-                       [&](const QString& f) { return Bankdatei_Stamm(f).compare(name, Qt::CaseInsensitive) == 0; });
-  };
-  while (belegt(Bankdatei_Name(jetzt.date(), jetzt.time()))) jetzt = jetzt.addSecs(1);
-  dateiname = Bankdatei_Name(jetzt.date(), jetzt.time());
-  anzahl = 0;
-
-  Einzugprotokoll protokoll;
-  status(QStringLiteral("Das Einzugprotokoll wird erstellt."), 1);
-
-  const std::array<QDate, 2> faellig = {Datum_aus_Text(Text3[0]->text()), Datum_aus_Text(Text3[1]->text())};
-  const auto& s = G.Stammdatenwerte;
-  const QString kennung = QStringLiteral("VELKARO-E%1-%2-%3")
-                              .arg(G.Einrichtung_Nr, 3, 10, QChar(u'0'))
-                              .arg(jetzt.toString(QStringLiteral("yyyyMMddHHmmss")))
-                              .arg(QRandomGenerator::global()->bounded(0x10000), 4, 16, QChar(u'0'))
-                              .toUpper();
-  Sepa_Lastschriftdatei datei({s[1], s[17], s[18], s[19]}, kennung, jetzt);
-
-  Abfrage q(Hauptdatenbank(),
-            QStringLiteral("select * from [teilnehmer] where [tln_saldo] < 0 and [tln_zahlungsart] = 1 "
-                           "order by [Tln_SEPA_ErstFolgeLS], [tln_name];"));
-  // The groups of the file in their order (first, follow-up, single debits), each by
-  // surname as the query gives them; the rows are read once, front to back.
-  std::array<std::vector<Satz>, 3> saetze;
-  while (q.naechste()) {
-    if (q.istNull(tl::tln_kontoinhaber) || q.istNull(tl::Tln_BIC) || q.istNull(tl::TLn_IBAN) ||
-        q.istNull(tl::TLn_SEPA_Mandat_Nr) || q.istNull(tl::TLn_SEPA_Mandat_Datum))
-      continue;
-    Satz satz;
-    const Sepa_Folge folge = folge_aus(q);
-    const int64_t id = q.zahl(tl::tln_id), cent = -q.zahl(tl::tln_saldo);
-    satz.posten = {id, cent, folge, kompakt(q.text(tl::TLn_IBAN)), kompakt(q.text(tl::TLn_SEPA_Mandat_Nr)),
-                   q.text(tl::tln_name), q.text(tl::tln_vorname)};
-    QString text = QString::number(id) + u'-' + zweck + QStringLiteral(" fuer ");
-    if (!q.istNull(tl::tln_vorname)) text += q.text(tl::tln_vorname);
-    if (!q.istNull(tl::tln_name)) text += u' ' + q.text(tl::tln_name);
-    satz.lastschrift = {QString::number(id), cent, q.text(tl::tln_kontoinhaber), q.text(tl::TLn_IBAN),
-                        q.text(tl::Tln_BIC), text, q.text(tl::TLn_SEPA_Mandat_Nr), q.datum(tl::TLn_SEPA_Mandat_Datum)};
-    satz.zeile = {id, q.text(tl::tln_vorname), q.text(tl::tln_name), !q.istNull(tl::tln_vorname),
-                  !q.istNull(tl::tln_name), q.text(tl::tln_kontoinhaber), q.text(tl::TLn_IBAN), q.text(tl::Tln_BIC),
-                  cent, false};
-    // The reasons of a refusal name the values as stored.
-    satz.kontoinhaber = q.text(tl::tln_kontoinhaber);
-    satz.iban = q.text(tl::TLn_IBAN);
-    satz.bic = q.text(tl::Tln_BIC);
-    satz.mandat = q.text(tl::TLn_SEPA_Mandat_Nr);
-    saetze[int(folge)].push_back(std::move(satz));
-  }
-
-  int64_t summe = 0;
-  for (int g = 0; g < 3; ++g) {
-    bool begonnen = false;
-    for (Satz& satz : saetze[g]) {
-      ++anzahl;
-      if (!begonnen) {
-        const Sepa_Folge folge = Sepa_Folge(g);
-        const int r = datei.Gruppe_beginnen(folge, faellig[folge == Sepa_Folge::Folge ? 1 : 0]);
-        if (r != Sepa_OK) {
-          fehler = 1;
-          Meldung(QStringLiteral("Fehler bei der SEPA-Re-Initialisierung! (%1)").arg(r), Kritisch);
-          if (protokoll.begonnen()) Druck_beenden();
-          return;
-        }
-        begonnen = true;
-      }
-      const int r = datei.Lastschrift_hinzufuegen(satz.lastschrift);
-      if (r == Sepa_OK) {
-        summe += satz.posten.cent;
-        posten_.push_back(satz.posten);
-      } else {
-        fehler = 1;
-        satz.zeile.abgelehnt = true;
-        const QString grund = ablehnungsgrund(r, satz);
-        Meldung(QStringLiteral("Bei der SEPA-Dateierstellung ist ein Fehler aufgetreten: \n\n") + grund +
-                    QStringLiteral("\n\nZahlungspflichtiger\t") + satz.kontoinhaber + QStringLiteral("\nMandat\t\t") +
-                    satz.mandat,
-                Kritisch);
-      }
-      protokoll.Zeile(satz.zeile);
-    }
-  }
-  if (anzahl == 0) return;
-
-  // The file: a faulty one is written under its marked name, a complete one under the
-  // name of a file still to be posted; neither is offered. Only the posting gives it
-  // its bank name.
-  QDir().mkpath(G.Bankdateiordner);
-  bankdatei_ = fehler ? Bankdatei_fehlerhaft(dateiname) : Bankdatei_zur_Verbuchung(dateiname);
-  lauf_ = datei.nachricht();
-  QString grund;
-  if (!datei.schreiben(G.Bankdateiordner + bankdatei_, grund)) {
-    fehler = 1;
-    protokoll.abschliessen(summe, dateiname, true);
-    druck_beendet(QStringLiteral("Einzugprotokoll"));
-    Meldung(QStringLiteral("Fehler beim Abschluss der SEPA-Datei! (%1)").arg(grund), Kritisch);
-    bankdatei_.clear();
-    return;
-  }
-  QStringList nicht_gedruckt;
-  schritt(Einzugsschritt::Datei);
-  if (!protokoll.abschliessen(summe, fehler ? bankdatei_ : dateiname, fehler != 0))
-    nicht_gedruckt << QStringLiteral("das Einzugprotokoll");
-  druck_beendet(QStringLiteral("Einzugprotokoll"));
-  schritt(Einzugsschritt::Protokoll);
-
-  const QString ansicht = Bankdatei_Ansicht(dateiname);
-  QFile html(G.Bankdateiordner + ansicht);
-  const QByteArray inhalt = datei.html();
-  const bool ansicht_da = html.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                          Rechte_wie_Ordner(html.fileName()) && html.write(inhalt) == inhalt.size();
-  html.close();
-  if (ansicht_da && fehler == 0) {
-    bool oeffnen_mit = false;
-    Datei_oeffnen_oder_drucken(ansicht, G.Bankdateiordner, false, oeffnen_mit);
-  }
-
-  if (fehler == 0) {
-    status(QStringLiteral("Diskettenbegleitzettel werden erstellt"), 1);
-    // What the file holds, recounted from it.
-    if (!Begleitzettel_drucken(datei.anzahl(), datei.summe(), dateiname))
-      nicht_gedruckt << QStringLiteral("der Diskettenbegleitzettel");
-    druck_beendet(QStringLiteral("Begleitzettel"));
-    schritt(Einzugsschritt::Begleitzettel);
-  } else {
-    Meldung(QStringLiteral("Die Bankdatei wurde als fehlerhaft gekennzeichnet (%1) und wird nicht zur Übertragung "
-                           "angeboten.")
-                .arg(bankdatei_),
-            Ausrufezeichen);
-  }
-  // Before the posting is offered: the protocol is the only list of who was debited.
-  if (!nicht_gedruckt.isEmpty())
-    Meldung(QStringLiteral("Achtung: ") + nicht_gedruckt.join(QStringLiteral(" und ")) +
-                (nicht_gedruckt.size() > 1 ? QStringLiteral(" wurden") : QStringLiteral(" wurde")) +
-                QStringLiteral(" nicht gedruckt (siehe die Druckermeldung). Die Bankdatei ") + dateiname +
-                QStringLiteral(" ist erstellt; das Einzugprotokoll ist die einzige Liste der eingezogenen "
-                               "Beträge."),
-            Ausrufezeichen);
-  status(QStringLiteral("Die Bankdatei wurde erstellt."), 1);
+  Einzugsergebnis e = Einzugslauf({{Datum_aus_Text(Text3[0]->text()), Datum_aus_Text(Text3[1]->text())},
+                                   zweck,
+                                   [this](const QString& text, int sekunden) { status(text, sekunden); }});
+  anzahl = e.anzahl;
+  dateiname = e.dateiname;
+  fehler = e.fehler ? 1 : 0;
+  posten_ = std::move(e.posten);
+  bankdatei_ = e.bankdatei;
+  lauf_ = e.lauf;
+  lauftag_ = e.lauftag;
 }
 
 bool DATA::DATA_verbuchen() {
-  if (!Geld_bewegen_erlaubt(G.Berechtigungen[0])) {
-    Meldung(Geldbewegung_verweigert(), Kritisch);
-    return false;
-  }
-  if (!Datenbank_unbeschaedigt()) return false;
-  status(QStringLiteral("Die Daten werden verbucht."), 2);
-  // Booked on the day of the file, which the run took when it started.
-  const QString heute = lauftag_.isEmpty() ? G.Tagesdatum : lauftag_;
-  QStringList abweichend;
-  const bool ok = Fehler_melden([&] {
-    Datenbank& db = Hauptdatenbank();
-    Transaktion t(db);
-    for (const Einzugsposten& p : posten_) {
-      Abfrage q(db, QStringLiteral("select * from [teilnehmer] where [tln_id] = ?;"), {Wert(static_cast<long long>(p.tln_id))});
-      const bool da = q.naechste();
-      // A file read back knows the account holder only; the row knows the names.
-      const QString vorname = da && p.vorname.isEmpty() ? q.text(tl::tln_vorname) : p.vorname;
-      const QString name = da && p.vorname.isEmpty() ? q.text(tl::tln_name) : p.name;
-      const QString wer = QString::number(p.tln_id).rightJustified(5, u'0') + QStringLiteral(" - ") + vorname + u' ' + name;
-      if (!da) {
-        abweichend << wer + QStringLiteral(" (gelöscht)");
-        continue;
-      }
-      // Booked only as it went into the file: same debt, same account, same mandate.
-      if (q.zahl(tl::tln_saldo) != -p.cent || q.zahl(tl::tln_zahlungsart) != Zahlungsart::Lastschrift ||
-          Bankangabe_kompakt(q.text(tl::TLn_IBAN)) != Bankangabe_kompakt(p.iban) || kompakt(q.text(tl::TLn_SEPA_Mandat_Nr)) != p.mandat ||
-          folge_aus(q) != p.folge || q.istNull(tl::TLn_SEPA_Mandat_Datum)) {
-        abweichend << wer + QStringLiteral(" (geändert)");
-        continue;
-      }
-      const bool einzel = p.folge == Sepa_Folge::Einmal;
-      db.ausfuehren(QStringLiteral("update [teilnehmer] set [tln_zahlungsart] = ?, [Tln_SEPA_ErstFolgeLS] = ?, "
-                                   "[TLn_SEPA_letzte_Mandat_Nr] = [TLn_SEPA_Mandat_Nr], "
-                                   "[TLn_SEPA_letzte_Mandat_Datum] = [TLn_SEPA_Mandat_Datum] where [tln_id] = ?;"),
-                    {Wert(einzel ? int(Zahlungsart::Ueberweisung) : int(Zahlungsart::Lastschrift)),
-                     einzel ? (q.istNull(tl::Tln_SEPA_ErstFolgeLS) ? Wert() : Wert(q.zahl(tl::Tln_SEPA_ErstFolgeLS)))
-                            : Wert(int(Lastschriftfolge::Folgelastschrift)),
-                     Wert(static_cast<long long>(p.tln_id))});
-      Buchungssatz b;
-      b.teilnehmer_id = p.tln_id;
-      b.datum = heute;
-      b.betrag = p.cent;
-      b.art = Buchungsart_Code(1);
-      b.text = QStringLiteral("Lastschrift IBAN:") + kompakt(q.text(tl::TLn_IBAN));
-      // The payment names its run: the file is offered only when its run is booked.
-      db.ausfuehren(QStringLiteral("update [buchungen] set [bch_lastschriftlauf] = ? where [bch_id] = ?;"),
-                    {lauf_, Wert(static_cast<long long>(Buchung_im_Rahmen_schreiben(db, b)))});
-    }
-    t.bestaetigen();
-  });
-  if (ok) schritt(Einzugsschritt::Verbucht);
-  if (!ok) {
-    Meldung(QStringLiteral("Die Lastschriften konnten nicht verbucht werden; es wurde nichts verbucht."), Kritisch);
-    status(QStringLiteral("Die Daten wurden nicht verbucht."), 1);
-    return false;
-  }
-  if (!abweichend.isEmpty())
-    Meldung(QStringLiteral("Diese Teilnehmer wurden seit der Erstellung der Bankdatei geändert oder gelöscht und "
-                           "daher nicht verbucht:\n\n") +
-                abweichend.join(u'\n') +
-                QStringLiteral("\n\nIhre Lastschriften werden aus der Bankdatei genommen; ein nächster Lauf zieht "
-                               "sie ein."),
-            Ausrufezeichen);
-  status(QStringLiteral("Die Bankdaten wurden verbucht."), 1);
-  return true;
+  return Einzug_verbuchen(posten_, lauf_, lauftag_, [this](const QString& text, int sekunden) { status(text, sekunden); });
 }
 
 } // namespace velkaro

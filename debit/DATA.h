@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Fenster.h"
+#include "debit/Einzugslauf.h"
 #include "debit/Faelligkeiten.h"
 #include "debit/Sepadatei.h"
 
@@ -16,21 +17,6 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace velkaro {
-
-// A debit as it went into the bank file: what the posting books, and what it checks
-// the participant against before it does.
-struct Einzugsposten {
-  int64_t tln_id = 0;
-  int64_t cent = 0;
-  Sepa_Folge folge = Sepa_Folge::Erst;
-  QString iban;    // without blanks
-  QString mandat;  // without blanks
-  QString name, vorname;
-};
-
-// The steps of a run after which tests end it hard.
-enum class Einzugsschritt { Datei, Protokoll, Begleitzettel, Verbucht };
-void Einzug_Eingriff_setzen(std::function<void(Einzugsschritt)> eingriff);
 
 // "Gebühreneinzug": the direct-debit run. It holds the area lock of the run, proposes
 // the due dates, writes the bank file with its protocol and transmittal note, and
@@ -100,8 +86,5 @@ private:
 
 // The pause after each progress text (seconds); tests put their own in.
 void Einzugspause_setzen(std::function<void(int)> pause);
-// Called when a print document of the run has been ended (the protocol, then the
-// note), so that tests can keep each document.
-void Einzugsdruck_beobachten(std::function<void(const QString& dokument)> beobachter);
 
 } // namespace velkaro

@@ -1,7 +1,13 @@
 #pragma once
+#include "debit/Sepadatei.h"
+
+#include <QDate>
 #include <QString>
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <set>
+#include <vector>
 
 namespace velkaro {
 
@@ -28,5 +34,62 @@ enum class Bankdatei_Stand {
 // it holds then; fehler: the reason of a failure.
 Bankdatei_Stand Bankdatei_abschliessen(const QString& ordner, const QString& name, QString& bankname, int& anzahl,
                                        int64_t& summe, QString& fehler);
+
+// The direct-debit run without its window: the dialog hands over what was entered
+// and shows the progress; tests call it directly.
+
+// A debit as it went into the bank file: what the posting books, and what it checks
+// the participant against before it does.
+struct Einzugsposten {
+  int64_t tln_id = 0;
+  int64_t cent = 0;
+  Sepa_Folge folge = Sepa_Folge::Erst;
+  QString iban;    // without blanks
+  QString mandat;  // without blanks
+  QString name, vorname;
+};
+
+// The purpose prefix when none was entered.
+inline constexpr const char* Einzug_Standardzweck = "KURSTEILNAHMEGEBUEHR";
+
+// A progress text and how long it stands (seconds).
+using Einzugsstatus = std::function<void(const QString& text, int sekunden)>;
+
+struct Einzugsauftrag {
+  std::array<QDate, 2> faellig;  // due dates of first debits, then of follow-up ones
+  QString zweck;                 // purpose prefix; empty: Einzug_Standardzweck
+  Einzugsstatus status;          // may be empty
+};
+
+struct Einzugsergebnis {
+  int anzahl = 0;                     // debtors handled, refused ones included
+  bool fehler = false;                // anything failed or a debtor was refused
+  QString dateiname;                  // the file's name as the run formed it (its bank name)
+  QString bankdatei;                  // the name it carries in the folder; empty when none was written
+  QString lauf;                       // the file's message id
+  QString lauftag;                    // the day of the run: file, note and posting share it
+  std::vector<Einzugsposten> posten;  // the debits that went into the file
+};
+
+// The run: the pre-run checks, the bank file, the protocol and, for a file free of
+// faults, the transmittal note. Refusals and failures are shown as messages. The file
+// is written under a name that is never offered: only its posting gives it its bank name.
+Einzugsergebnis Einzugslauf(const Einzugsauftrag& auftrag);
+
+// Books exactly the given debits of a run's file in one transaction, each payment
+// marked with the run's message id, on the run's day. False (after the message) when
+// nothing could be booked. Participants changed since the file was written are
+// reported and left out.
+bool Einzug_verbuchen(const std::vector<Einzugsposten>& posten, const QString& lauf, const QString& lauftag,
+                      const Einzugsstatus& status = {});
+
+// The steps of a run after which tests end it hard.
+enum class Einzugsschritt { Datei, Protokoll, Begleitzettel, Verbucht };
+void Einzug_Eingriff_setzen(std::function<void(Einzugsschritt)> eingriff);
+void Einzugsschritt_erreicht(Einzugsschritt schritt);
+// Called when a print document of the run has been ended (the protocol, then the
+// note), so that tests can keep each document.
+void Einzugsdruck_beobachten(std::function<void(const QString& dokument)> beobachter);
+void Einzugsdruck_beendet(const QString& dokument);
 
 } // namespace velkaro

@@ -133,7 +133,7 @@ Sepa_Lastschriftdatei::Sepa_Lastschriftdatei(const Sepa_Glaeubiger& g, const QSt
                   Bankangabe_kompakt(g.glaeubiger_id)},
       nachricht_(Sepa_Text(nachricht, 32)), erstellt_(erstellt) {}
 
-int Sepa_Lastschriftdatei::Gruppe_beginnen(Sepa_Folge folge, const QDate& faellig) {
+Sepa_Ergebnis Sepa_Lastschriftdatei::Gruppe_beginnen(Sepa_Folge folge, const QDate& faellig) {
   const Sepa_Glaeubiger& g = glaeubiger_;
   if (g.name.isEmpty() || !IBAN_Form_gueltig(g.iban) || (!g.bic.isEmpty() && !BIC_Form_gueltig(g.bic)) ||
       Glaeubiger_ID_pruefen(g.glaeubiger_id) != 1 || !faellig.isValid())
@@ -143,7 +143,7 @@ int Sepa_Lastschriftdatei::Gruppe_beginnen(Sepa_Folge folge, const QDate& faelli
   return Sepa_OK;
 }
 
-int Sepa_Lastschriftdatei::Lastschrift_hinzufuegen(const Sepa_Lastschrift& l) {
+Sepa_Ergebnis Sepa_Lastschriftdatei::Lastschrift_hinzufuegen(const Sepa_Lastschrift& l) {
   if (gruppen_.empty()) return Sepa_Glaeubiger_falsch;
   Sepa_Lastschrift p;
   p.iban = Bankangabe_kompakt(l.iban);

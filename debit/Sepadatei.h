@@ -20,7 +20,7 @@ namespace velkaro {
 enum class Sepa_Folge { Erst, Folge, Einmal };
 const char* Sepa_Folge_Code(Sepa_Folge folge);  // FRST, RCUR, OOFF
 
-// Refusals of a debit; the run tells these codes apart.
+// Refusals of a debit; the run names each in its message, by a switch without default.
 enum Sepa_Ergebnis : int {
   Sepa_OK = 0,
   Sepa_IBAN_falsch = 301,
@@ -80,9 +80,9 @@ public:
 
   // Starts a group of debits; a group of the same kind and due date continues.
   // Sepa_Glaeubiger_falsch when the creditor's data cannot go into a file.
-  int Gruppe_beginnen(Sepa_Folge folge, const QDate& faellig);
+  Sepa_Ergebnis Gruppe_beginnen(Sepa_Folge folge, const QDate& faellig);
   // Adds a debit to the current group; 0 or the refusal code (nothing is added then).
-  int Lastschrift_hinzufuegen(const Sepa_Lastschrift& lastschrift);
+  Sepa_Ergebnis Lastschrift_hinzufuegen(const Sepa_Lastschrift& lastschrift);
 
   int anzahl() const;
   int64_t summe() const;

@@ -14,10 +14,6 @@ namespace ku = db::kurse;
 namespace dz = db::dozent;
 namespace ka = db::kursart;
 
-namespace {
-Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
-} // namespace
-
 Kurslistenabfrage Kurslisten_SQL_bilden(const Kurslistenwahl& w) {
   Kurslistenabfrage a;
   QString q;  // the qualifier of the fields of kurse
@@ -38,12 +34,12 @@ Kurslistenabfrage Kurslisten_SQL_bilden(const Kurslistenwahl& w) {
   std::vector<Wert>& werte = a.kurse.werte;
   if (w.gruppe > 0) {
     bedingungen << q + QStringLiteral("[kur_kursart_id] = ? ");
-    werte.push_back(zahl(w.gruppe));
+    werte.push_back(Wert(w.gruppe));
   } else if (w.klasse > 0) {
     // The group's id is bound by the list routine, group after group.
     bedingungen << q + QStringLiteral("[kur_kursart_id] = ? ");
     a.gruppen.sql = QStringLiteral("select * from [kursart] where [art_zuordnung] = ?;");
-    a.gruppen.werte = {zahl(w.klasse)};
+    a.gruppen.werte = {Wert(w.klasse)};
     a.klassenlauf = true;
   }
   if (w.jahr != 0) {
@@ -75,7 +71,7 @@ Kurslistenabfrage Kurslisten_SQL_bilden(const Kurslistenwahl& w) {
   }
   if (w.dozent > 0) {
     bedingungen << q + QStringLiteral("[kur_dozent_id] = ? ");
-    werte.push_back(zahl(w.dozent));
+    werte.push_back(Wert(w.dozent));
   }
   {
     QStringList teile;
@@ -122,13 +118,13 @@ Selektionsnamen Selektionsnamen_lesen(const Kurslistenwahl& w) {
   Datenbank& db = Hauptdatenbank();
   auto art_name = [&](int64_t id) {
     if (id <= 0) return QString();
-    Abfrage q(db, QStringLiteral("select * from [kursart] where [art_id] = ?;"), {zahl(id)});
+    Abfrage q(db, QStringLiteral("select * from [kursart] where [art_id] = ?;"), {Wert(id)});
     return q.naechste() ? q.text(ka::art_bezeichnung) : QString();
   };
   n.klasse = art_name(w.klasse);
   n.gruppe = art_name(w.gruppe);
   if (w.dozent > 0) {
-    Abfrage q(db, QStringLiteral("select * from [dozent] where [doz_id] = ?;"), {zahl(w.dozent)});
+    Abfrage q(db, QStringLiteral("select * from [dozent] where [doz_id] = ?;"), {Wert(w.dozent)});
     if (q.naechste()) n.dozent = Name_mit_Vorname(q, dz::doz_name, dz::doz_vorname);
   }
   return n;
@@ -208,7 +204,7 @@ void Kurszellen(const Abfrage& q, Zeilendaten& w, int nummer, bool mit_wochentag
   QString dozent;
   if (q.zahl(ku::kur_dozent_id) > 0) {
     Abfrage d(Hauptdatenbank(), QStringLiteral("select * from [dozent] where [doz_id] = ?;"),
-              {zahl(q.zahl(ku::kur_dozent_id))});
+              {Wert(q.zahl(ku::kur_dozent_id))});
     if (d.naechste()) dozent = Name_mit_Vorname(d, dz::doz_name, dz::doz_vorname);
   }
   if (mit_wochentag) {
@@ -255,7 +251,7 @@ Listenergebnis Kurslauf(int ziel, Listenrahmen& r, const Kurslistenabfrage& a, c
           Abfrage gruppen(db, a.gruppen.sql, a.gruppen.werte);
           gruppen.alle_lesen();
           while (l.ok() && !l.voll() && gruppen.naechste()) {
-            std::vector<Wert> werte{zahl(gruppen.zahl(ka::art_id))};
+            std::vector<Wert> werte{Wert(gruppen.zahl(ka::art_id))};
             werte.insert(werte.end(), a.kurse.werte.begin(), a.kurse.werte.end());
             lauf(werte);
           }
@@ -303,7 +299,7 @@ Listenergebnis Liste_freie_Plaetze(int ziel, const Kurslistenabfrage& a, const K
   return Kurslauf(ziel, r, a, wahl, pfad, [](const Abfrage& q, Zeilendaten& w, Listenlauf& l) {
     const int64_t maximal = q.zahl(ku::kur_max_teilnehmer);
     Abfrage n(Hauptdatenbank(), QStringLiteral("select count(*) from [teilnahmen] where [tna_kurs_id] = ?;"),
-              {zahl(q.zahl(ku::kur_id))});
+              {Wert(q.zahl(ku::kur_id))});
     const int64_t angemeldet = n.naechste() ? n.zahl(0) : 0;
     // A full course is left out.
     if (angemeldet >= maximal) return false;

@@ -20,8 +20,6 @@ namespace bu = db::buchungen;
 
 namespace {
 
-Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
-
 QString Text(const Abfrage& q, const char* feld) { return q.text(feld); }
 
 // ---- The participant list ----
@@ -187,7 +185,7 @@ Listenergebnis Liste_offene_Sollstellungen(int ziel, const Listenabfrage& a, con
       if (!q.istNull(tn::tna_korrekturbetrag)) w(5, 2) = Betrag_formatieren(Dezimal(korrektur), 2);
       bool intern = false;
       {
-        Abfrage p(db, QStringLiteral("select * from [teilnehmer] where [tln_id] = ?;"), {zahl(tln)});
+        Abfrage p(db, QStringLiteral("select * from [teilnehmer] where [tln_id] = ?;"), {Wert(tln)});
         if (p.naechste()) {
           w(1, 3) = Name_mit_Vorname(p, tl::tln_name, tl::tln_vorname);
           w(2, 1) = Text(p, tl::tln_strasse);
@@ -201,7 +199,7 @@ Listenergebnis Liste_offene_Sollstellungen(int ziel, const Listenabfrage& a, con
       w(4, 3) = Herkunft_Text(intern);
       int64_t gebuehr = 0;
       {
-        Abfrage k(db, QStringLiteral("select * from [kurse] where [kur_id] = ?;"), {zahl(kurs)});
+        Abfrage k(db, QStringLiteral("select * from [kurse] where [kur_id] = ?;"), {Wert(kurs)});
         if (k.naechste()) {
           w(3, 1) = Text(k, ku::kur_nummer);
           w(3, 2) = Text(k, ku::kur_bezeichnung);
@@ -297,7 +295,7 @@ Listenrahmen Rahmen_Kurstabelle(int kopfcode, const char* betrag1, const char* b
 // Columns 1 to 5 of a course row; the group's name is looked up per course.
 void Kurszellen(Datenbank& db, const Abfrage& q, Zeilendaten& w) {
   if (!q.istNull(ku::kur_kursart_id)) {
-    Abfrage g(db, QStringLiteral("select * from [kursart] where [art_id] = ?;"), {zahl(q.zahl(ku::kur_kursart_id))});
+    Abfrage g(db, QStringLiteral("select * from [kursart] where [art_id] = ?;"), {Wert(q.zahl(ku::kur_kursart_id))});
     if (g.naechste()) w(1, 1) = Text(g, ka::art_bezeichnung);
   }
   w(2, 1) = Text(q, ku::kur_nummer);
@@ -323,7 +321,7 @@ void Betragszellen(const Abfrage& q, Zeilendaten& w, const char* feld1, const ch
 // The record check of these lists: the head values id and name, or the message.
 bool Person_pruefen(Listenlauf& l, const QString& sql, int64_t id, const char* name, const char* vorname,
                     const QString& fehlermeldung, bool* intern = nullptr) {
-  Abfrage q(Hauptdatenbank(), sql, {zahl(id)});
+  Abfrage q(Hauptdatenbank(), sql, {Wert(id)});
   if (!q.naechste()) {
     Meldung(fehlermeldung, Kritisch);
     return false;
@@ -350,7 +348,7 @@ Listenergebnis Liste_gehaltene_Kurse(int64_t doz_id) {
         Abfrage q(db,
                   QStringLiteral("select * from [kurse] where [kur_dozent_id] = ? "
                                  "order by [kur_beginndatum_def], [kur_bezeichnung];"),
-                  {zahl(doz_id)});
+                  {Wert(doz_id)});
         l.zeilen(q, [&](const Abfrage& q, Zeilendaten& w) {
           Kurszellen(db, q, w);
           Betragszellen(q, w, ku::kur_gebuehr_dozent, ku::kur_gebuehr_fahrt);
@@ -389,7 +387,7 @@ Listenergebnis Liste_Kursarten(int ziel, const Listenabfrage& gruppen, const QSt
     while (l.ok() && !l.voll() && klassen.naechste()) {
       gefunden = true;
       std::vector<Wert> werte = gruppen.werte;
-      werte.push_back(zahl(klassen.zahl(ka::art_id)));
+      werte.push_back(Wert(klassen.zahl(ka::art_id)));
       const QString klasse = Text(klassen, ka::art_bezeichnung);
       Abfrage q(db, gruppen.sql, werte);
       l.zeilen(q, [&](const Abfrage& q, Zeilendaten& w) {
@@ -427,7 +425,7 @@ struct Kursdaten {
 
 // Reads the course into the head values (0 to 6) and its fees; false after the message.
 bool Kurs_pruefen(Listenlauf& l, int64_t kur_id, Kursdaten& k) {
-  Abfrage q(Hauptdatenbank(), QStringLiteral("select * from [kurse] where [kur_id] = ?;"), {zahl(kur_id)});
+  Abfrage q(Hauptdatenbank(), QStringLiteral("select * from [kurse] where [kur_id] = ?;"), {Wert(kur_id)});
   if (!q.naechste()) {
     Meldung(QStringLiteral("Beim Ausgeben der Teilnehmerliste trat ein Fehler auf. Aktion abgebrochen."), Kritisch);
     return false;
@@ -496,7 +494,7 @@ Listenergebnis Kursteilnehmerliste(int ziel, int64_t kur_id, const QString& pfad
                                  "[teilnahmen].[tna_teilnehmer_id] = [teilnehmer].[tln_id] where "
                                  "[teilnahmen].[tna_kurs_id] = ? order by [teilnehmer].[tln_name], "
                                  "[teilnehmer].[tln_vorname];"),
-                  {zahl(kur_id)});
+                  {Wert(kur_id)});
         return l.zeilen(q, [&](const Abfrage& q, Zeilendaten& w) {
           auto t = [&](const char* feld) { return q.text(feld).trimmed(); };
           QString name = t(tl::tln_name);
@@ -578,7 +576,7 @@ Listenergebnis Kontoauszug_ausgeben(int ziel, int64_t tln_id, const QString& pfa
   return Liste_ausgeben(
       ziel, r, pfad,
       [&](Listenlauf& l) {
-        Abfrage q(db, QStringLiteral("select * from [teilnehmer] where [tln_id] = ?;"), {zahl(tln_id)});
+        Abfrage q(db, QStringLiteral("select * from [teilnehmer] where [tln_id] = ?;"), {Wert(tln_id)});
         if (!q.naechste()) {
           Meldung(QStringLiteral("Beim Ausgeben des Kontoauszuges trat ein Fehler auf. Teilnehmer nicht vorhanden."),
                   Kritisch);
@@ -595,7 +593,7 @@ Listenergebnis Kontoauszug_ausgeben(int ziel, int64_t tln_id, const QString& pfa
         {
           Abfrage summe(db, QStringLiteral("select coalesce(sum([bch_betrag]), 0) from [buchungen] "
                                            "where [bch_teilnehmer_id] = ?;"),
-                        {zahl(tln_id)});
+                        {Wert(tln_id)});
           if (summe.naechste()) saldo -= summe.zahl(0);
         }
         Zeilendaten w;
@@ -603,7 +601,7 @@ Listenergebnis Kontoauszug_ausgeben(int ziel, int64_t tln_id, const QString& pfa
         w(3, 1) = QStringLiteral("Saldovortrag");
         w(5, 1) = Dezimal(saldo);
         ohne_Betrag(l, w);
-        Abfrage q(db, sql, {zahl(tln_id)});
+        Abfrage q(db, sql, {Wert(tln_id)});
         l.zeilen(q, [&](const Abfrage& q, Zeilendaten& w) {
           w(1, 1) = QString::number(l.nummer);
           w(2, 1) = q.text(bu::bch_datum);
@@ -659,7 +657,7 @@ Listenergebnis Liste_Kursteilnahmen(int64_t tln_id) {
                                  "( [teilnahmen].[tna_kurs_id] = [kurse].[kur_id] ) where "
                                  "[teilnahmen].[tna_teilnehmer_id] = ? order by [kurse].[kur_beginndatum_def] desc, "
                                  "[kurse].[kur_bezeichnung];"),
-                  {zahl(tln_id)});
+                  {Wert(tln_id)});
         l.zeilen(q, [&](const Abfrage& q, Zeilendaten& w) {
           Kurszellen(db, q, w);
           Betragszellen(q, w, intern ? ku::kur_gebuehr_intern : ku::kur_gebuehr_extern, tn::tna_korrekturbetrag);
@@ -708,7 +706,7 @@ Listenergebnis Sollstellungsliste_Kurs(int ziel, int64_t kur_id, const QString& 
       ziel, r, pfad,
       [&](Listenlauf& l) {
         // A course that does not exist gives nothing, without a word.
-        Abfrage q(db, QStringLiteral("select * from [kurse] where [kur_id] = ?;"), {zahl(kur_id)});
+        Abfrage q(db, QStringLiteral("select * from [kurse] where [kur_id] = ?;"), {Wert(kur_id)});
         if (!q.naechste()) return false;
         l.kt[0] = QString::number(kur_id);
         std::array<QString, 3> art;
@@ -728,7 +726,7 @@ Listenergebnis Sollstellungsliste_Kurs(int ziel, int64_t kur_id, const QString& 
                                  "[teilnahmen].* from [teilnahmen] inner join [teilnehmer] on "
                                  "[teilnahmen].[tna_teilnehmer_id] = [teilnehmer].[tln_id] where [tna_kurs_id] = ? "
                                  "order by [tln_name], [tln_vorname];"),
-                  {zahl(kur_id)});
+                  {Wert(kur_id)});
         return l.zeilen(q, [&](const Abfrage& q, Zeilendaten& w) {
           w(1, 1) = QString::number(l.nummer);
           w(1, 2) = QString::number(q.zahl(tn::tna_teilnehmer_id));

@@ -8,8 +8,6 @@ namespace velkaro {
 
 namespace {
 
-Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
-
 // The condition of one row over the participant joined with enrolments, courses and
 // their groups.
 void Kriterium_anhaengen(QStringList& teile, std::vector<Wert>& werte, const Personenkriterium& k) {
@@ -20,7 +18,7 @@ void Kriterium_anhaengen(QStringList& teile, std::vector<Wert>& werte, const Per
     break;
   case 20:
     teile << QStringLiteral("[teilnehmer].[tln_id] = ? ");
-    werte.push_back(zahl(k.text.trimmed().toLongLong()));
+    werte.push_back(Wert(k.text.trimmed().toLongLong()));
     break;
   case 30:
     teile << QStringLiteral("( [kurse].[kur_beginndatum_def] >= ? and [kurse].[kur_beginndatum_def] <= ? ) ");
@@ -28,7 +26,7 @@ void Kriterium_anhaengen(QStringList& teile, std::vector<Wert>& werte, const Per
     break;
   case 40:
     teile << QStringLiteral("[kursart].[art_id] = ? ");
-    werte.push_back(zahl(k.gruppe));
+    werte.push_back(Wert(k.gruppe));
     break;
   case 50:
     teile << QStringLiteral("[teilnehmer].[tln_ort] like ? escape '\\' ");

@@ -12,7 +12,6 @@ namespace tl = db::teilnehmer;
 namespace ka = db::kursart;
 
 namespace {
-Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
 const char* const Wartefelder[] = {tl::tln_warte1, tl::tln_warte2, tl::tln_warte3};
 } // namespace
 
@@ -37,11 +36,11 @@ Wartelistenabfrage Warteliste_SQL_bilden(const Wartelistenwahl& w) {
   std::vector<Wert>& werte = a.liste.werte;
   if (w.gruppe > 0 && w.klasse > 0) {
     bedingungen << QStringLiteral("( %1[tln_warte1] = ? or %1[tln_warte2] = ? or %1[tln_warte3] = ? ) ").arg(t);
-    werte.insert(werte.end(), {zahl(w.gruppe), zahl(w.gruppe), zahl(w.gruppe)});
+    werte.insert(werte.end(), {Wert(w.gruppe), Wert(w.gruppe), Wert(w.gruppe)});
   } else if (w.gruppe == 0 && w.klasse > 0) {
     bedingungen << QStringLiteral("( %1[tln_warte1] = ? or %1[tln_warte2] = ? or %1[tln_warte3] = ? ) ").arg(t);
     a.gruppen.sql = QStringLiteral("select * from [kursart] where [art_zuordnung] = ?;");
-    a.gruppen.werte = {zahl(w.klasse)};
+    a.gruppen.werte = {Wert(w.klasse)};
     a.klassenlauf = true;
   } else {
     bedingungen << QStringLiteral("( %1[tln_warte1] > 0 or %1[tln_warte2] > 0 or %1[tln_warte3] > 0 ) ").arg(t);
@@ -90,7 +89,7 @@ Listenergebnis Warteliste_ausgeben(int ziel, const Wartelistenabfrage& a, const 
   Datenbank& db = Hauptdatenbank();
   auto art_name = [&](int64_t id) {
     if (id <= 0) return QString();
-    Abfrage q(db, QStringLiteral("select * from [kursart] where [art_id] = ?;"), {zahl(id)});
+    Abfrage q(db, QStringLiteral("select * from [kursart] where [art_id] = ?;"), {Wert(id)});
     return q.naechste() ? q.text(ka::art_bezeichnung) : QString();
   };
   return Liste_ausgeben(
@@ -144,7 +143,7 @@ Listenergebnis Warteliste_ausgeben(int ziel, const Wartelistenabfrage& a, const 
           gruppen.alle_lesen();
           while (l.ok() && !l.voll() && gruppen.naechste()) {
             const int64_t g = gruppen.zahl(ka::art_id);
-            std::vector<Wert> werte{zahl(g), zahl(g), zahl(g)};
+            std::vector<Wert> werte{Wert(g), Wert(g), Wert(g)};
             werte.insert(werte.end(), a.liste.werte.begin(), a.liste.werte.end());
             lauf(werte, g);
           }

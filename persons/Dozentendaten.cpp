@@ -12,10 +12,6 @@ namespace velkaro {
 namespace dz = db::dozent;
 namespace ku = db::kurse;
 
-namespace {
-Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
-} // namespace
-
 std::optional<int64_t> Honorar_in_Cent(const QString& text) {
   const QString t = text.trimmed();
   if (t.isEmpty()) return 0;
@@ -37,13 +33,13 @@ bool Dozent_loeschen(int64_t doz_id, int& grund) {
   Transaktion t(db);
   {
     Abfrage kurse(db, QStringLiteral("select count(*) as [anzahl] from [kurse] where [kur_dozent_id] = ?;"),
-                  {zahl(doz_id)});
+                  {Wert(doz_id)});
     if (kurse.naechste() && kurse.zahl("anzahl") > 0) {
       grund = 1;
       return false;
     }
   }
-  if (db.ausfuehren(QStringLiteral("delete from [dozent] where [doz_id] = ?;"), {zahl(doz_id)}) == 0) {
+  if (db.ausfuehren(QStringLiteral("delete from [dozent] where [doz_id] = ?;"), {Wert(doz_id)}) == 0) {
     grund = 0;
     return false;
   }
@@ -57,7 +53,7 @@ std::vector<Gehaltener_Kurs> Gehaltene_Kurse(int64_t doz_id) {
             QStringLiteral("select k.*, a.[art_bezeichnung] as [gruppe] "
                            "from [kurse] k left join [kursart] a on a.[art_id] = k.[kur_kursart_id] "
                            "where k.[kur_dozent_id] = ? order by k.[kur_beginndatum_def], k.[kur_id];"),
-            {zahl(doz_id)});
+            {Wert(doz_id)});
   auto datum = [&q](const char* feld) {
     return q.istNull(feld) ? QStringLiteral("o.A.") : q.text(feld);
   };

@@ -24,13 +24,11 @@ namespace ta = db::teilnahmen;
 // The engine's alignments, short for the many column tables below.
 constexpr int Links = Textausrichtung::Links, Rechts = Textausrichtung::Rechts;
 
-Wert schluessel(int64_t id) { return Wert(static_cast<long long>(id)); }
-
 std::optional<Satz> Satz_lesen(const char* tabelle, const char* feld, int64_t id) {
   return Erster_Satz(Abfrage(Hauptdatenbank(),
                              QStringLiteral("select * from [%1] where [%2] = ?;")
                                  .arg(QString::fromUtf8(tabelle), QString::fromUtf8(feld)),
-                             {schluessel(id)}));
+                             {Wert(id)}));
 }
 
 // The record a sheet is about; nullopt, after the message naming the sheet, when it
@@ -214,7 +212,7 @@ std::vector<Gruppenzeile> Zugeordnete_Gruppen(const QString& kursarten) {
   for (const Satz& k : klassen) {
     const std::vector<Satz> gruppen = Alle_Saetze(
         Abfrage(db, QStringLiteral("select * from [kursart] where [art_zuordnung] = ? order by [art_bezeichnung];"),
-                {schluessel(k.zahl(ka::art_id))}));
+                {Wert(k.zahl(ka::art_id))}));
     for (const Satz& g : gruppen)
       if (Gruppe_zugeordnet(kursarten, g.zahl(ka::art_id)))
         zeilen.push_back({k.text(ka::art_bezeichnung), g.text(ka::art_bezeichnung), g.text(ka::art_kuerzel)});
@@ -342,7 +340,7 @@ void Teilnahmen_zaehlen(int64_t kur_id, Kursblatt& d) {
             QStringLiteral("select [teilnahmen].[tna_korrekturbetrag], [teilnehmer].[tln_id], "
                            "[teilnehmer].[tln_intern_extern] from [teilnahmen] left join [teilnehmer] on "
                            "[teilnehmer].[tln_id] = [teilnahmen].[tna_teilnehmer_id] where [teilnahmen].[tna_kurs_id] = ?;"),
-            {schluessel(kur_id)});
+            {Wert(kur_id)});
   while (q.naechste()) {
     d.korrektursumme += q.zahl(ta::tna_korrekturbetrag);
     const int zeile = q.istNull(tn::tln_id) ? 3 : q.ja(tn::tln_intern_extern) ? 1 : 2;
@@ -754,7 +752,7 @@ void Anwesenheitsliste_drucken(int64_t kur_id, int& status) {
                            "from [teilnahmen] inner join [teilnehmer] on "
                            "[teilnahmen].[tna_teilnehmer_id] = [teilnehmer].[tln_id] where [teilnahmen].[tna_kurs_id] = ? "
                            "order by [teilnehmer].[tln_name], [teilnehmer].[tln_vorname];"),
-            {schluessel(kur_id)}));
+            {Wert(kur_id)}));
         ausrichtung = d.sitzungen <= 20 ? Hochformat : Querformat;
         b.Drucker(ausrichtung, 5);
         const int L = b.l[3], R = b.l[1];

@@ -26,8 +26,6 @@ const QString Meldung_keine_Gruppe =
                    "Kursgruppe aus.");
 const QString Meldung_keine_Kurse = QStringLiteral("Zu diesem Kriterium existieren keine Datensätze.");
 
-Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
-
 // A date range of the head: "von - bis", an open bound as "o.A.".
 QString Zeitraum(int32_t von, int32_t bis) {
   return (von > 0 ? Zahl_in_Datum(von) : QStringLiteral("o.A.")) + QStringLiteral(" - ") +
@@ -41,7 +39,7 @@ const QString Meldung_keine_Klasse =
 bool ist_Klasse(int64_t art_id) {
   if (art_id <= 0) return false;
   Abfrage q(Hauptdatenbank(), QStringLiteral("select [art_klasse] from [kursart] where [art_id] = ?;"),
-            {zahl(art_id)});
+            {Wert(art_id)});
   return q.naechste() && q.zahl(db::kursart::art_klasse) != 0;
 }
 
@@ -53,10 +51,10 @@ QString Statistik_Kursabfrage(const Gruppenauswahl& a, std::vector<Wert>& werte)
   werte.clear();
   if (a.kursgruppe > 0) {
     teile << QStringLiteral("[kur_kursart_id] = ?");
-    werte.push_back(zahl(a.kursgruppe));
+    werte.push_back(Wert(a.kursgruppe));
   } else if (a.kursklasse > 0) {
     teile << QStringLiteral("[kur_kursart_id] in (select [art_id] from [kursart] where [art_zuordnung] = ?)");
-    werte.push_back(zahl(a.kursklasse));
+    werte.push_back(Wert(a.kursklasse));
   } else {
     teile << QStringLiteral("1 = 1");
   }
@@ -68,16 +66,16 @@ QString Statistik_Kursabfrage(const Gruppenauswahl& a, std::vector<Wert>& werte)
     const int64_t von = int64_t{a.jahr} * 10000 + 101, bis = int64_t{a.jahr} * 10000 + 1231;
     teil(QStringLiteral("(([kur_beginndatum_def] >= ? and [kur_beginndatum_def] <= ?) or "
                         "([kur_endedatum_def] >= ? and [kur_endedatum_def] <= ?))"),
-         {zahl(von), zahl(bis), zahl(von), zahl(bis)});
+         {Wert(von), Wert(bis), Wert(von), Wert(bis)});
   } else {
-    if (a.beginn_von > 0) teil(QStringLiteral("[kur_beginndatum_def] >= ?"), {zahl(a.beginn_von)});
-    if (a.beginn_bis > 0) teil(QStringLiteral("[kur_beginndatum_def] <= ?"), {zahl(a.beginn_bis)});
-    if (a.ende_von > 0) teil(QStringLiteral("[kur_endedatum_def] >= ?"), {zahl(a.ende_von)});
-    if (a.ende_bis > 0) teil(QStringLiteral("[kur_endedatum_def] <= ?"), {zahl(a.ende_bis)});
+    if (a.beginn_von > 0) teil(QStringLiteral("[kur_beginndatum_def] >= ?"), {Wert(a.beginn_von)});
+    if (a.beginn_bis > 0) teil(QStringLiteral("[kur_beginndatum_def] <= ?"), {Wert(a.beginn_bis)});
+    if (a.ende_von > 0) teil(QStringLiteral("[kur_endedatum_def] >= ?"), {Wert(a.ende_von)});
+    if (a.ende_bis > 0) teil(QStringLiteral("[kur_endedatum_def] <= ?"), {Wert(a.ende_bis)});
   }
   if (a.ort == 1) teil(QStringLiteral("[kur_extern] <> 0"), {});
   else if (a.ort == 2) teil(QStringLiteral("[kur_extern] = 0"), {});
-  if (a.dozent > 0) teil(QStringLiteral("[kur_dozent_id] = ?"), {zahl(a.dozent)});
+  if (a.dozent > 0) teil(QStringLiteral("[kur_dozent_id] = ?"), {Wert(a.dozent)});
   return QStringLiteral("select * from [kurse] where ") + teile.join(QStringLiteral(" and ")) +
          QStringLiteral(" order by [kur_bezeichnung], [kur_id];");
 }
@@ -99,7 +97,7 @@ void Auswahltexte(Datenbank& db, const Gruppenauswahl& a, Kurstexte& t) {
   if (a.ort == 1) t[9] = QStringLiteral("extern");
   else if (a.ort == 2) t[9] = QStringLiteral("intern");
   if (a.dozent <= 0) return;
-  Abfrage d(db, QStringLiteral("select * from [dozent] where [doz_id] = ?;"), {zahl(a.dozent)});
+  Abfrage d(db, QStringLiteral("select * from [dozent] where [doz_id] = ?;"), {Wert(a.dozent)});
   if (!d.naechste()) return;
   if (!d.istNull(dz::doz_name)) t[10] = d.text(dz::doz_name);
   if (!d.istNull(dz::doz_vorname)) t[10] += QStringLiteral(", ") + d.text(dz::doz_vorname);
@@ -112,7 +110,7 @@ void Auswahltexte(Datenbank& db, const Gruppenauswahl& a, Kurstexte& t) {
 bool Gruppenstatistik_moeglich(int64_t art_id) {
   if (art_id <= 0) return false;
   Abfrage q(Hauptdatenbank(), QStringLiteral("select [art_zuordnung] from [kursart] where [art_id] = ?;"),
-            {zahl(art_id)});
+            {Wert(art_id)});
   // A group that no longer exists still has its courses; only a class is refused.
   return !q.naechste() || q.zahl(db::kursart::art_zuordnung) > 0;
 }

@@ -46,24 +46,26 @@ int64_t Belastete() {
 void Zustand_pruefen(int64_t kurs) {
   EXPECT_EQ(Abweichende_Salden(), 0);
   EXPECT_EQ(Zahl(QStringLiteral(
-                "select count(*) from [teilnahmen] a join [teilnehmer] t on t.[tln_id] = a.[tna_teilnehmer_id] "
-                "where t.[tln_saldo] <> case when a.[tna_sollstellung] = 0 then 0 "
-                "else -(? + a.[tna_korrekturbetrag]) end or "
-                "(select count(*) from [buchungen] b where b.[bch_teilnehmer_id] = t.[tln_id]) <> "
-                "case when a.[tna_sollstellung] = 0 then 0 when a.[tna_korrekturbetrag] <> 0 then 2 else 1 end;"),
-                {zahl(Gebuehr)}),
+                     "select count(*) from [teilnahmen] a join [teilnehmer] t on t.[tln_id] = a.[tna_teilnehmer_id] "
+                     "where t.[tln_saldo] <> case when a.[tna_sollstellung] = 0 then 0 "
+                     "else -(? + a.[tna_korrekturbetrag]) end or "
+                     "(select count(*) from [buchungen] b where b.[bch_teilnehmer_id] = t.[tln_id]) <> "
+                     "case when a.[tna_sollstellung] = 0 then 0 when a.[tna_korrekturbetrag] <> 0 then 2 else 1 end;"),
+                 {Wert(Gebuehr)}),
             0);
-  EXPECT_EQ(Zahl(QStringLiteral("select count(*) from [buchungen] where [bch_kurs_id] <> ?;"), {zahl(kurs)}), 0);
+  EXPECT_EQ(Zahl(QStringLiteral("select count(*) from [buchungen] where [bch_kurs_id] <> ?;"), {Wert(kurs)}), 0);
 }
 
 TEST(Abbruch, HartAbgebrocheneLaeufeBuchenJedeTeilnahmeGanzOderGarNicht) {
   Testinstallation installation;
-  const int64_t kurs = Kurs_anlegen(QStringLiteral("K-2000"), Gebuehr, Gebuehr);
+  const int64_t kurs = Kurs_anlegen(
+      {{"kur_nummer", QStringLiteral("K-2000")}, {"kur_gebühr_intern", Gebuehr}, {"kur_gebühr_extern", Gebuehr}});
   {
     Transaktion t(Hauptdatenbank());
     for (int i = 0; i < Teilnahmen; ++i)
-      Teilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("T%1").arg(i, 4, 10, QChar(u'0'))),
-                        i % 3 == 0 ? Korrektur : 0, QStringLiteral("Material"));
+      Kursteilnahme_anlegen(kurs, Teilnehmer_anlegen({{"tln_name", QStringLiteral("T%1").arg(i, 4, 10, QChar(u'0'))}}),
+                            {{"tna_korrekturbetrag", i % 3 == 0 ? Korrektur : 0},
+                             {"tna_begründung_korrektur", QStringLiteral("Material")}});
     t.bestaetigen();
   }
   auto* zufall = QRandomGenerator::global();

@@ -69,8 +69,8 @@ class BuchungenTest : public ::testing::Test {
 protected:
   void SetUp() override {
     Testanwendung();
-    tln = Teilnehmer_anlegen(QStringLiteral("Adler"), false, 1000);
-    zweiter = Teilnehmer_anlegen(QStringLiteral("Berger"), false, 0);
+    tln = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Adler")}, {"tln_saldo", 1000}});
+    zweiter = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Berger")}});
   }
   void TearDown() override { Fenster_registrieren(Fensterart::Teilnehmer, {}); }
   void oeffnen(Buchungen& b) {
@@ -279,8 +279,9 @@ TEST_F(BuchungenTest, NachDemTeilnehmerformularWiederGesperrt) {
 }
 
 TEST_F(BuchungenTest, BuchstabensucheUndGeloeschteTeilnehmer) {
-  const int64_t weg = Teilnehmer_anlegen(QStringLiteral("Cäsar"));
-  Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [Tln_geloescht] = 1 where [tln_id] = ?;"), {zahl(weg)});
+  const int64_t weg = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Cäsar")}});
+  Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [Tln_geloescht] = 1 where [tln_id] = ?;"),
+                              {Wert(weg)});
   Buchungen b;
   oeffnen(b);
   EXPECT_EQ(b.Combo2->count(), 2);

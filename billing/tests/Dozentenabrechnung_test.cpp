@@ -18,8 +18,6 @@ QT_END_NAMESPACE
 
 namespace {
 
-Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
-
 class Dozentenabrechnung : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -28,7 +26,7 @@ protected:
     kurs = Hauptdatenbank().einfuegen(QStringLiteral("insert into [kurse] ([kur_nummer], [kur_dozent_id], "
                                                      "[kur_gebühr_dozent], [kur_gebühr_fahrt]) "
                                                      "values ('K-1', ?, 15000, 1240);"),
-                                      {zahl(doz)});
+                                      {Wert(doz)});
     angaben.kur_id = kurs;
     angaben.doz_id = doz;
     angaben.honorar = QStringLiteral("150,00");
@@ -38,14 +36,14 @@ protected:
     Abfrage q(Hauptdatenbank(),
               QStringLiteral("select coalesce([doz_gesamt_honorar], 'null') || '/' || "
                              "coalesce([doz_gesamt_fahrtkosten], 'null') from [dozent] where [doz_id] = ?;"),
-              {zahl(doz)});
+              {Wert(doz)});
     return q.naechste() ? q.text(0) : QString();
   }
   QString kursmarke() {
     Abfrage q(Hauptdatenbank(),
               QStringLiteral("select [kur_dozent_abgerechnet] || ' ' || coalesce([kur_dozent_abgerechnet_am], '') || "
                              "' ' || coalesce([kur_dozent_abgerechnet_durch], '') from [kurse] where [kur_id] = ?;"),
-              {zahl(kurs)});
+              {Wert(kurs)});
     return q.naechste() ? q.text(0) : QString();
   }
   int abrechnen() {

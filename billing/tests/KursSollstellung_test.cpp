@@ -34,7 +34,7 @@ int64_t Kurs(const QString& nummer, const Wert& beginn, int32_t beginn_def, int3
       QStringLiteral("insert into [kurse] ([kur_nummer], [kur_bezeichnung], [kur_beginndatum], [kur_beginndatum_def], "
                      "[kur_endedatum_def], [kur_kursart_id], [kur_extern], [Mehrfachsollstellung], "
                      "[kur_gebühr_extern]) values (?, ?, ?, ?, ?, ?, ?, ?, 2000);"),
-      {nummer, QStringLiteral("Titel ") + nummer, beginn, Wert(beginn_def), Wert(ende_def), zahl(gruppe),
+      {nummer, QStringLiteral("Titel ") + nummer, beginn, Wert(beginn_def), Wert(ende_def), Wert(gruppe),
        extern_ ? 1 : 0, mehrfach ? 1 : 0});
 }
 
@@ -56,20 +56,20 @@ protected:
     sport = db.einfuegen(QStringLiteral("insert into [kursart] ([art_bezeichnung], [art_klasse]) values ('Sport', 1);"));
     englisch = db.einfuegen(QStringLiteral("insert into [kursart] ([art_bezeichnung], [art_kürzel], [art_klasse], "
                                            "[art_zuordnung]) values ('Englisch', 'ENG', 0, ?);"),
-                            {zahl(sprachen)});
+                            {Wert(sprachen)});
     yoga = db.einfuegen(QStringLiteral("insert into [kursart] ([art_bezeichnung], [art_kürzel], [art_klasse], "
                                        "[art_zuordnung]) values ('Yoga', 'YOG', 0, ?);"),
-                        {zahl(sport)});
+                        {Wert(sport)});
   }
   void TearDown() override {
     Tagesquelle_setzen({});
     Druck_in_PDF_umleiten({});
   }
-  void offen(int64_t kurs) { Teilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("T"))); }
+  void offen(int64_t kurs) { Kursteilnahme_anlegen(kurs, Teilnehmer_anlegen({{"tln_name", QStringLiteral("T")}})); }
   void belastet(int64_t kurs) {
-    const int64_t tna = Teilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("B")));
+    const int64_t tna = Kursteilnahme_anlegen(kurs, Teilnehmer_anlegen({{"tln_name", QStringLiteral("B")}}));
     Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnahmen] set [tna_sollstellung] = 1 where [tna_id] = ?;"),
-                                {zahl(tna)});
+                                {Wert(tna)});
   }
   QStringList eigene_sperren() {
     QStringList s;
@@ -129,7 +129,7 @@ TEST_F(KursSollstellungTest, AbfrageNachZeitOrtDozentUndArt) {
   const int64_t doz = Hauptdatenbank().einfuegen(QStringLiteral("insert into [dozent] ([doz_name], [doz_vorname]) "
                                                                 "values ('Lehrer', null);"));
   Hauptdatenbank().ausfuehren(QStringLiteral("update [kurse] set [kur_dozent_id] = ? where [kur_id] = ?;"),
-                              {zahl(doz), zahl(b)});
+                              {Wert(doz), Wert(b)});
   Sollstellungskriterien dozent;
   dozent.doz_id = doz;
   const auto mit_dozent = Sollstellung_Kurse_lesen(dozent, false);

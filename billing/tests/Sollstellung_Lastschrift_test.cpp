@@ -38,12 +38,12 @@ TEST_F(SollstellungLastschrift, MandateAusKursnummernGehenAlleInDieBankdatei) {
     s.mandat_datum.reset();
     const int64_t tln = Schuldner_anlegen(s);
     Hauptdatenbank().ausfuehren(
-        QStringLiteral("insert into [teilnahmen] ([tna_kurs_id], [tna_teilnehmer_id]) values (?, ?);"), {zahl(kurs), zahl(tln)});
+        QStringLiteral("insert into [teilnahmen] ([tna_kurs_id], [tna_teilnehmer_id]) values (?, ?);"), {Wert(kurs), Wert(tln)});
     int nichts = -1;
     Kurs_sollstellen(kurs, nichts, Erstsollstellung);
-    EXPECT_EQ(Text(QStringLiteral("select [TLn_SEPA_Mandat_Nr] from [teilnehmer] where [tln_id] = ?;"), {zahl(tln)}),
+    EXPECT_EQ(Text(QStringLiteral("select [TLn_SEPA_Mandat_Nr] from [teilnehmer] where [tln_id] = ?;"), {Wert(tln)}),
               QStringLiteral("%1.%2").arg(tln, 5, 10, QChar(u'0')).arg(QString::fromUtf8(f.referenz)));
-    EXPECT_EQ(Zahl(QStringLiteral("select [tln_zahlungsart] from [teilnehmer] where [tln_id] = ?;"), {zahl(tln)}),
+    EXPECT_EQ(Zahl(QStringLiteral("select [tln_zahlungsart] from [teilnehmer] where [tln_id] = ?;"), {Wert(tln)}),
               int(Zahlungsart::Lastschrift));
     schuldner.insert(QString::number(tln));
   }

@@ -23,7 +23,7 @@ protected:
   QString buchungen(int64_t tln) {
     QStringList b;
     Abfrage q(Hauptdatenbank(),
-              QStringLiteral("select * from [buchungen] where [bch_teilnehmer_id] = ? order by [bch_id];"), {zahl(tln)});
+              QStringLiteral("select * from [buchungen] where [bch_teilnehmer_id] = ? order by [bch_id];"), {Wert(tln)});
     while (q.naechste())
       b << QStringLiteral("%1/%2/%3/%4/%5")
                .arg(q.zahl("bch_betrag"))
@@ -43,23 +43,26 @@ protected:
 };
 
 TEST_F(Sollstellung, GebuehrUndKorrekturZweiBuchungen) {
-  const int64_t kurs = Kurs_anlegen(QStringLiteral("K-12"), 3000, 4000);
-  const int64_t tln = Teilnehmer_anlegen(QStringLiteral("Weiß"));
-  const int64_t tna = Teilnahme_anlegen(kurs, tln, 500, QStringLiteral("Material"));
+  const int64_t kurs = Kurs_anlegen(
+      {{"kur_nummer", QStringLiteral("K-12")}, {"kur_gebühr_intern", 3000}, {"kur_gebühr_extern", 4000}});
+  const int64_t tln = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Weiß")}});
+  const int64_t tna = Kursteilnahme_anlegen(
+      kurs, tln, {{"tna_korrekturbetrag", 500}, {"tna_begründung_korrektur", QStringLiteral("Material")}});
   EXPECT_EQ(kurs_sollstellen(kurs), 0);
   EXPECT_EQ(Saldo(tln), -4500);
   EXPECT_EQ(buchungen(tln), QStringLiteral("-4000/10/Kursgebühr K-12 - Englisch für Anfänger/26.12.2026/%1|"
                                            "-500/11/Korrektur K-12 - Material/26.12.2026/%1")
                                 .arg(kurs));
-  EXPECT_EQ(Zahl(QStringLiteral("select [tna_sollstellung_korrektur] from [teilnahmen] where [tna_id] = ?;"), {zahl(tna)}),
-            500);
+  EXPECT_EQ(
+      Zahl(QStringLiteral("select [tna_sollstellung_korrektur] from [teilnahmen] where [tna_id] = ?;"), {Wert(tna)}),
+      500);
   EXPECT_EQ(Text(QStringLiteral("select [tna_sollstellung] || ' ' || [tna_sollstellung_am] || ' ' || "
                                 "[tna_sollstellung_durch] from [teilnahmen] where [tna_id] = ?;"),
-                 {zahl(tna)}),
+                 {Wert(tna)}),
             u"1 26.12.2026 TESTER");
   EXPECT_EQ(Text(QStringLiteral("select [kur_sollstellung] || ' ' || [kur_sollstellung_am] || ' ' || "
                                 "[kur_sollstellung_durch] from [kurse] where [kur_id] = ?;"),
-                 {zahl(kurs)}),
+                 {Wert(kurs)}),
             u"1 26.12.2026 TESTER");
   ASSERT_EQ(meldungen.meldungen().size(), 1u);
   EXPECT_EQ(meldungen.meldungen()[0].text,
@@ -81,12 +84,15 @@ TEST_F(Sollstellung, VorzeichenDerKorrekturUndGebuehrNull) {
   };
   int n = 0;
   for (const Fall& f : faelle) {
-    const int64_t kurs = Kurs_anlegen(QStringLiteral("K-%1").arg(++n), f.intern_gebuehr, f.extern_gebuehr);
-    const int64_t tln = Teilnehmer_anlegen(QStringLiteral("Fall %1").arg(n), f.intern);
-    Teilnahme_anlegen(kurs, tln, f.korrektur);
+    const int64_t kurs = Kurs_anlegen({{"kur_nummer", QStringLiteral("K-%1").arg(++n)},
+                                       {"kur_gebühr_intern", f.intern_gebuehr},
+                                       {"kur_gebühr_extern", f.extern_gebuehr}});
+    const int64_t tln = Teilnehmer_anlegen(
+        {{"tln_name", QStringLiteral("Fall %1").arg(n)}, {"tln_intern_extern", f.intern}});
+    Kursteilnahme_anlegen(kurs, tln, {{"tna_korrekturbetrag", f.korrektur}});
     kurs_sollstellen(kurs);
     EXPECT_EQ(Saldo(tln), f.saldo) << n;
-    EXPECT_EQ(Zahl(QStringLiteral("select count(*) from [buchungen] where [bch_teilnehmer_id] = ?;"), {zahl(tln)}),
+    EXPECT_EQ(Zahl(QStringLiteral("select count(*) from [buchungen] where [bch_teilnehmer_id] = ?;"), {Wert(tln)}),
               f.buchungen)
         << n;
   }
@@ -94,29 +100,31 @@ TEST_F(Sollstellung, VorzeichenDerKorrekturUndGebuehrNull) {
 }
 
 TEST_F(Sollstellung, GeloeschteUndFehlendeTeilnehmer) {
-  const int64_t kurs = Kurs_anlegen(QStringLiteral("K-3"), 1000, 1000);
-  const int64_t weg = Teilnehmer_anlegen(QStringLiteral("Gelöscht"));
+  const int64_t kurs = Kurs_anlegen(
+      {{"kur_nummer", QStringLiteral("K-3")}, {"kur_gebühr_intern", 1000}, {"kur_gebühr_extern", 1000}});
+  const int64_t weg = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Gelöscht")}});
   Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [Tln_geloescht] = 1 where [tln_id] = ?;"),
-                              {zahl(weg)});
-  const int64_t da = Teilnehmer_anlegen(QStringLiteral("Da"));
-  const int64_t tna_weg = Teilnahme_anlegen(kurs, weg);
-  Teilnahme_anlegen(kurs, 9999);
-  Teilnahme_anlegen(kurs, da);
+                              {Wert(weg)});
+  const int64_t da = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Da")}});
+  const int64_t tna_weg = Kursteilnahme_anlegen(kurs, weg);
+  Kursteilnahme_anlegen(kurs, 9999);
+  Kursteilnahme_anlegen(kurs, da);
   kurs_sollstellen(kurs);
   EXPECT_EQ(Saldo(weg), 0);
   EXPECT_EQ(Saldo(da), -1000);
-  EXPECT_EQ(Zahl(QStringLiteral("select [tna_sollstellung] from [teilnahmen] where [tna_id] = ?;"), {zahl(tna_weg)}), 0);
+  EXPECT_EQ(Zahl(QStringLiteral("select [tna_sollstellung] from [teilnahmen] where [tna_id] = ?;"), {Wert(tna_weg)}), 0);
   ASSERT_EQ(meldungen.meldungen().size(), 1u);
   EXPECT_EQ(meldungen.meldungen()[0].text,
             u"Die Teilnahmegebühren wurden den Teilnehmerkonten belastet.\n\nzu verarbeitende Teilnahmen: 3\n"
             u"davon erfolgreich: 1\ninsgesamt fehlerhaft: 1\n\nBitte führen Sie einen Integrtätstest zur Diagnose "
             u"durch.");
-  EXPECT_EQ(Zahl(QStringLiteral("select [kur_sollstellung] from [kurse] where [kur_id] = ?;"), {zahl(kurs)}), 1);
+  EXPECT_EQ(Zahl(QStringLiteral("select [kur_sollstellung] from [kurse] where [kur_id] = ?;"), {Wert(kurs)}), 1);
 }
 
 TEST_F(Sollstellung, ErstsollstellungOhneOffeneTeilnahme) {
-  const int64_t kurs = Kurs_anlegen(QStringLiteral("K-4"), 1000, 1000);
-  Teilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("A")));
+  const int64_t kurs = Kurs_anlegen(
+      {{"kur_nummer", QStringLiteral("K-4")}, {"kur_gebühr_intern", 1000}, {"kur_gebühr_extern", 1000}});
+  Kursteilnahme_anlegen(kurs, Teilnehmer_anlegen({{"tln_name", QStringLiteral("A")}}));
   kurs_sollstellen(kurs);
   Meldungsrekorder neu;
   EXPECT_EQ(kurs_sollstellen(kurs), 1);
@@ -125,15 +133,20 @@ TEST_F(Sollstellung, ErstsollstellungOhneOffeneTeilnahme) {
             u"Zu diesem Kurs wurden bereits alle Teilnahmen sollgestellt. Aktion vorzeitig abgebrochen.");
   EXPECT_EQ(neu.meldungen()[0].stil, Kritisch);
   // A course of no enrolments, and one that does not exist.
-  EXPECT_EQ(kurs_sollstellen(Kurs_anlegen(QStringLiteral("K-leer"), 1, 1), Folgesollstellung), 1);
+  EXPECT_EQ(
+      kurs_sollstellen(
+          Kurs_anlegen({{"kur_nummer", QStringLiteral("K-leer")}, {"kur_gebühr_intern", 1}, {"kur_gebühr_extern", 1}}),
+          Folgesollstellung),
+      1);
   EXPECT_EQ(kurs_sollstellen(424242), 0);
   EXPECT_EQ(neu.meldungen().size(), 2u);
 }
 
 TEST_F(Sollstellung, FolgesollstellungBuchtErneutOhneMarkenZuAendern) {
-  const int64_t kurs = Kurs_anlegen(QStringLiteral("K-5"), 1000, 2000);
-  const int64_t tln = Teilnehmer_anlegen(QStringLiteral("A"));
-  const int64_t tna = Teilnahme_anlegen(kurs, tln, 300);
+  const int64_t kurs = Kurs_anlegen(
+      {{"kur_nummer", QStringLiteral("K-5")}, {"kur_gebühr_intern", 1000}, {"kur_gebühr_extern", 2000}});
+  const int64_t tln = Teilnehmer_anlegen({{"tln_name", QStringLiteral("A")}});
+  const int64_t tna = Kursteilnahme_anlegen(kurs, tln, {{"tna_korrekturbetrag", 300}});
   kurs_sollstellen(kurs);
   Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnahmen] set [tna_korrekturbetrag] = 400;"));
   Tagesquelle_setzen([] { return QStringLiteral("02.01.2027"); });
@@ -142,16 +155,17 @@ TEST_F(Sollstellung, FolgesollstellungBuchtErneutOhneMarkenZuAendern) {
   EXPECT_EQ(Saldo(tln), -2300 - 2400);
   EXPECT_EQ(Text(QStringLiteral("select [tna_sollstellung_am] || ' ' || [tna_sollstellung_durch] || ' ' || "
                                 "[tna_sollstellung_korrektur] from [teilnahmen] where [tna_id] = ?;"),
-                 {zahl(tna)}),
+                 {Wert(tna)}),
             u"26.12.2026 TESTER 300");
   EXPECT_EQ(Text(QStringLiteral("select [kur_sollstellung_am] || ' ' || [kur_sollstellung_durch] from [kurse];")),
             u"02.01.2027 ANDERE");
 }
 
 TEST_F(Sollstellung, EinzelneTeilnahmeWirdNieZweimalBelastet) {
-  const int64_t kurs = Kurs_anlegen(QStringLiteral("K-6"), 1000, 1000);
-  const int64_t tln = Teilnehmer_anlegen(QStringLiteral("A"));
-  const int64_t tna = Teilnahme_anlegen(kurs, tln, 100);
+  const int64_t kurs = Kurs_anlegen(
+      {{"kur_nummer", QStringLiteral("K-6")}, {"kur_gebühr_intern", 1000}, {"kur_gebühr_extern", 1000}});
+  const int64_t tln = Teilnehmer_anlegen({{"tln_name", QStringLiteral("A")}});
+  const int64_t tna = Kursteilnahme_anlegen(kurs, tln, {{"tna_korrekturbetrag", 100}});
   Sollstellungszaehler z{0, 0, 0};
   Teilnahme_sollstellen(tna, 1000, 1000, QStringLiteral("K-6"), QStringLiteral("T"), z, 0, Erstsollstellung);
   // The course form showed the enrolment as open; another workstation debited it meanwhile.
@@ -164,9 +178,12 @@ TEST_F(Sollstellung, EinzelneTeilnahmeWirdNieZweimalBelastet) {
 }
 
 TEST_F(Sollstellung, LangerKurstitelWirdAufDieFeldbreiteGekuerzt) {
-  const int64_t kurs = Kurs_anlegen(QStringLiteral("K-LANG-NUMMER15"), 1000, 1000, QString(50, u'ü'));
-  const int64_t tln = Teilnehmer_anlegen(QStringLiteral("A"));
-  Teilnahme_anlegen(kurs, tln);
+  const int64_t kurs = Kurs_anlegen({{"kur_nummer", QStringLiteral("K-LANG-NUMMER15")},
+                                     {"kur_gebühr_intern", 1000},
+                                     {"kur_gebühr_extern", 1000},
+                                     {"kur_bezeichnung", QString(50, u'ü')}});
+  const int64_t tln = Teilnehmer_anlegen({{"tln_name", QStringLiteral("A")}});
+  Kursteilnahme_anlegen(kurs, tln);
   kurs_sollstellen(kurs);
   const QString text = Text(QStringLiteral("select [bch_text] from [buchungen];"));
   EXPECT_EQ(text.size(), 50);
@@ -174,11 +191,12 @@ TEST_F(Sollstellung, LangerKurstitelWirdAufDieFeldbreiteGekuerzt) {
 }
 
 TEST_F(Sollstellung, FehlerHaeltDenLaufAnUndNimmtDieTeilnahmeZurueck) {
-  const int64_t kurs = Kurs_anlegen(QStringLiteral("K-7"), 1000, 1000);
+  const int64_t kurs = Kurs_anlegen(
+      {{"kur_nummer", QStringLiteral("K-7")}, {"kur_gebühr_intern", 1000}, {"kur_gebühr_extern", 1000}});
   std::vector<int64_t> tln;
   for (int i = 0; i < 5; ++i) {
-    tln.push_back(Teilnehmer_anlegen(QStringLiteral("T%1").arg(i)));
-    Teilnahme_anlegen(kurs, tln.back(), 200);
+    tln.push_back(Teilnehmer_anlegen({{"tln_name", QStringLiteral("T%1").arg(i)}}));
+    Kursteilnahme_anlegen(kurs, tln.back(), {{"tna_korrekturbetrag", 200}});
   }
   // The correction booking of the third fails, after its balance and fee booking.
   Hauptdatenbank().skript(QStringLiteral("create temp trigger [scheitert] before insert on [buchungen] "
@@ -214,7 +232,8 @@ TEST_F(Sollstellung, FehlerHaeltDenLaufAnUndNimmtDieTeilnahmeZurueck) {
 TEST_F(Sollstellung, FehlerImZweitenStapelBehaeltAlleTeilnahmenDavor) {
   // The run writes in batches: the failure falls into the second one, after a
   // participant who is missing and before the batch is full.
-  const int64_t kurs = Kurs_anlegen(QStringLiteral("K-9"), 1000, 1000);
+  const int64_t kurs = Kurs_anlegen(
+      {{"kur_nummer", QStringLiteral("K-9")}, {"kur_gebühr_intern", 1000}, {"kur_gebühr_extern", 1000}});
   const Sollstellungsstapel vorher = Sollstellungsstapel_Grenzen();
   Sollstellungsstapel_Grenzen() = {100, 60000};
   struct Zurueck {
@@ -228,10 +247,12 @@ TEST_F(Sollstellung, FehlerImZweitenStapelBehaeltAlleTeilnahmenDavor) {
   {
     Transaktion t(Hauptdatenbank());
     for (int i = 1; i <= k + 20; ++i) {
-      tln.push_back(Teilnehmer_anlegen(QStringLiteral("T%1").arg(i)));
-      Teilnahme_anlegen(kurs, tln.back(), i % 2 ? 300 : 0, QStringLiteral("Buch"));
+      tln.push_back(Teilnehmer_anlegen({{"tln_name", QStringLiteral("T%1").arg(i)}}));
+      Kursteilnahme_anlegen(
+          kurs, tln.back(),
+          {{"tna_korrekturbetrag", i % 2 ? 300 : 0}, {"tna_begründung_korrektur", QStringLiteral("Buch")}});
     }
-    Hauptdatenbank().ausfuehren(QStringLiteral("delete from [teilnehmer] where [tln_id] = ?;"), {zahl(tln[fehlt - 1])});
+    Hauptdatenbank().ausfuehren(QStringLiteral("delete from [teilnehmer] where [tln_id] = ?;"), {Wert(tln[fehlt - 1])});
     t.bestaetigen();
   }
   Hauptdatenbank().skript(QStringLiteral("create temp trigger [scheitert] before update of [tna_sollstellung] on "
@@ -258,7 +279,8 @@ TEST_F(Sollstellung, FehlerImZweitenStapelBehaeltAlleTeilnahmenDavor) {
     const int64_t erwartet = i < k ? -(1000 + (i % 2 ? 300 : 0)) : 0;
     EXPECT_EQ(Saldo(tln[i - 1]), erwartet) << i;
   }
-  EXPECT_EQ(Zahl(QStringLiteral("select count(*) from [buchungen] where [bch_teilnehmer_id] = ?;"), {zahl(tln[k - 1])}), 0);
+  EXPECT_EQ(Zahl(QStringLiteral("select count(*) from [buchungen] where [bch_teilnehmer_id] = ?;"), {Wert(tln[k - 1])}),
+            0);
   EXPECT_EQ(Abweichende_Salden(), 0);
   EXPECT_EQ(Zahl(QStringLiteral("select [kur_sollstellung] from [kurse];")), 1);
   // Without the fault the next run debits exactly the rest.
@@ -272,8 +294,9 @@ TEST_F(Sollstellung, FehlerImZweitenStapelBehaeltAlleTeilnahmenDavor) {
 
 TEST_F(Sollstellung, TagesdatumWirdZuBeginnErneuert) {
   G.Tagesdatum = QStringLiteral("25.12.2026");
-  const int64_t kurs = Kurs_anlegen(QStringLiteral("K-8"), 1000, 1000);
-  Teilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("A")));
+  const int64_t kurs = Kurs_anlegen(
+      {{"kur_nummer", QStringLiteral("K-8")}, {"kur_gebühr_intern", 1000}, {"kur_gebühr_extern", 1000}});
+  Kursteilnahme_anlegen(kurs, Teilnehmer_anlegen({{"tln_name", QStringLiteral("A")}}));
   kurs_sollstellen(kurs);
   EXPECT_EQ(Text(QStringLiteral("select [bch_datum] from [buchungen];")), u"26.12.2026");
   EXPECT_EQ(Zahl(QStringLiteral("select [bch_datum_def] from [buchungen];")), 20261226);
@@ -282,13 +305,15 @@ TEST_F(Sollstellung, TagesdatumWirdZuBeginnErneuert) {
 TEST_F(Sollstellung, EinzelmandatDerSepaAutomatik) {
   G.SEPA_aktiv = true;
   G.Stammdatenwerte[Stammzeile::SEPA_Automatik] = QStringLiteral("ja");
-  const int64_t kurs = Kurs_anlegen(QStringLiteral("K-9/A"), 1000, 1000);
-  const int64_t kurs2 = Kurs_anlegen(QStringLiteral("K-10"), 1000, 1000);
-  const int64_t tln = Teilnehmer_anlegen(QStringLiteral("Überweiser"));
+  const int64_t kurs = Kurs_anlegen(
+      {{"kur_nummer", QStringLiteral("K-9/A")}, {"kur_gebühr_intern", 1000}, {"kur_gebühr_extern", 1000}});
+  const int64_t kurs2 = Kurs_anlegen(
+      {{"kur_nummer", QStringLiteral("K-10")}, {"kur_gebühr_intern", 1000}, {"kur_gebühr_extern", 1000}});
+  const int64_t tln = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Überweiser")}});
   Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [tln_zahlungsart] = 2, "
                                              "[TLn_IBAN] = 'AT61 1904 3002 3457 3201', [Tln_BIC] = 'BKAUATWWXXX';"));
-  Teilnahme_anlegen(kurs, tln);
-  Teilnahme_anlegen(kurs2, tln);
+  Kursteilnahme_anlegen(kurs, tln);
+  Kursteilnahme_anlegen(kurs2, tln);
   kurs_sollstellen(kurs);
   const QString mandat = QStringLiteral("select [tln_zahlungsart] || ' ' || [TLn_SEPA_Mandat_Nr] || ' ' || "
                                         "[TLn_SEPA_Mandat_Datum] || ' ' || [Tln_SEPA_Mandatsart] || ' ' || "
@@ -314,15 +339,16 @@ TEST_F(Sollstellung, OhneAutomatikOderBankdatenKeinMandat) {
   int n = 0;
   for (const Fall& f : faelle) {
     G.Stammdatenwerte[Stammzeile::SEPA_Automatik] = QString::fromLatin1(f.automatik);
-    const int64_t kurs = Kurs_anlegen(QStringLiteral("M-%1").arg(++n), 1000, 1000);
-    const int64_t tln = Teilnehmer_anlegen(QStringLiteral("Fall %1").arg(n));
+    const int64_t kurs = Kurs_anlegen(
+        {{"kur_nummer", QStringLiteral("M-%1").arg(++n)}, {"kur_gebühr_intern", 1000}, {"kur_gebühr_extern", 1000}});
+    const int64_t tln = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Fall %1").arg(n)}});
     Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [tln_zahlungsart] = ?, [TLn_IBAN] = ?, "
                                                "[Tln_BIC] = 'BKAUATWWXXX' where [tln_id] = ?;"),
-                                {f.zahlungsart, QString::fromLatin1(f.iban), zahl(tln)});
-    Teilnahme_anlegen(kurs, tln);
+                                {f.zahlungsart, QString::fromLatin1(f.iban), Wert(tln)});
+    Kursteilnahme_anlegen(kurs, tln);
     kurs_sollstellen(kurs);
     EXPECT_EQ(Text(QStringLiteral("select coalesce([TLn_SEPA_Mandat_Nr], '') from [teilnehmer] where [tln_id] = ?;"),
-                   {zahl(tln)}),
+                   {Wert(tln)}),
               u"")
         << n;
     EXPECT_EQ(Saldo(tln), -1000) << n;
@@ -330,9 +356,10 @@ TEST_F(Sollstellung, OhneAutomatikOderBankdatenKeinMandat) {
 }
 
 TEST_F(Sollstellung, EinzelneTeilnahmeUnterIhrenSperren) {
-  const int64_t kurs = Kurs_anlegen(QStringLiteral("K-11"), 1000, 1500);
-  const int64_t tln = Teilnehmer_anlegen(QStringLiteral("A"));
-  const int64_t tna = Teilnahme_anlegen(kurs, tln, 100);
+  const int64_t kurs = Kurs_anlegen(
+      {{"kur_nummer", QStringLiteral("K-11")}, {"kur_gebühr_intern", 1000}, {"kur_gebühr_extern", 1500}});
+  const int64_t tln = Teilnehmer_anlegen({{"tln_name", QStringLiteral("A")}});
+  const int64_t tna = Kursteilnahme_anlegen(kurs, tln, {{"tna_korrekturbetrag", 100}});
   // Another workstation edits the participant: nothing is debited, no lock stays.
   G.Arbeitsplatz = QStringLiteral("PLATZ2");
   bool ok = false;

@@ -23,7 +23,7 @@ const QStringList Nie = {"kur_veroeffentlichung_ab", "kur_veroeffentlichung_bis"
                          "kur_dozent_abgerechnet", "kur_dozent_abgerechnet_am", "kur_dozent_abgerechnet_durch"};
 
 QString feld(int64_t kur_id, const QString& name) {
-  Abfrage q(Hauptdatenbank(), QStringLiteral("select [%1] from [kurse] where [kur_id] = ?;").arg(name), {zahl(kur_id)});
+  Abfrage q(Hauptdatenbank(), QStringLiteral("select [%1] from [kurse] where [kur_id] = ?;").arg(name), {Wert(kur_id)});
   if (!q.naechste()) return QStringLiteral("<keine Zeile>");
   return q.istNull(0) ? QStringLiteral("<Null>") : q.text(0);
 }
@@ -31,7 +31,7 @@ QString feld(int64_t kur_id, const QString& name) {
 // Enrolments of a course as "participant|date|date number|by|correction|debited", in id order.
 QStringList teilnahmen(int64_t kur_id) {
   Abfrage q(Hauptdatenbank(),
-            QStringLiteral("select * from [teilnahmen] where [tna_kurs_id] = ? order by [tna_id];"), {zahl(kur_id)});
+            QStringLiteral("select * from [teilnahmen] where [tna_kurs_id] = ? order by [tna_id];"), {Wert(kur_id)});
   QStringList z;
   while (q.naechste())
     z << QStringList{QString::number(q.zahl("tna_teilnehmer_id")), q.text("tna_eingabedatum"),
@@ -48,8 +48,8 @@ protected:
     gruppe = kursart(QStringLiteral("Englisch"), 0, kursart(QStringLiteral("Sprachen"), 1, 0));
     const int64_t doz = dozent(QStringLiteral("Brandt"), QStringLiteral("Helga"));
     // Every field differs from the table's default, so a copied field shows.
-    quelle = kurs({{"kur_kursart_id", zahl(gruppe)}, {"kur_nummer", "27-ENG-01"}, {"kur_bezeichnung", "Englisch"},
-                   {"kur_dozent_id", zahl(doz)}, {"kur_beginndatum_def", 20270111}, {"kur_beginndatum", "11.01.2027"},
+    quelle = kurs({{"kur_kursart_id", Wert(gruppe)}, {"kur_nummer", "27-ENG-01"}, {"kur_bezeichnung", "Englisch"},
+                   {"kur_dozent_id", Wert(doz)}, {"kur_beginndatum_def", 20270111}, {"kur_beginndatum", "11.01.2027"},
                    {"kur_endedatum_def", 20270329}, {"kur_endedatum", "29.03.2027"}, {"kur_wochentag", 1},
                    {"kur_ort1", "VHS"}, {"kur_ort2", "Raum 1"}, {"kur_startuhrzeit", "18:00"},
                    {"kur_endeuhrzeit", "19:30"}, {"kur_anzahl_sitzungen", 12}, {"kur_extern", 1},
@@ -69,7 +69,7 @@ protected:
     Hauptdatenbank().ausfuehren(
         QStringLiteral("update [teilnahmen] set [tna_sollstellung] = 1, [tna_korrekturbetrag] = -1000, "
                        "[tna_eingabe_durch] = 'ADMIN' where [tna_kurs_id] = ?;"),
-        {zahl(quelle)});
+        {Wert(quelle)});
     leer = Hauptdatenbank().einfuegen(QStringLiteral("insert into [kurse] default values;"));
   }
   int64_t kurse() { return anzahl(QStringLiteral("select count(*) from [kurse];")); }
@@ -125,7 +125,7 @@ TEST_F(Kursduplikat, eineKopieMitDerNummerDerQuelleWirdVerworfenEineUmbenannteBl
 
   const int64_t umbenannt = Kurs_duplizieren(quelle, Komplett, QStringLiteral("26.12.2026"));
   Hauptdatenbank().ausfuehren(QStringLiteral("update [kurse] set [kur_nummer] = '27-ENG-02' where [kur_id] = ?;"),
-                              {zahl(umbenannt)});
+                              {Wert(umbenannt)});
   EXPECT_EQ(Duplikat_verwerfen(umbenannt, QStringLiteral("27-ENG-01")), Duplikatverbleib::Eigenstaendig);
   EXPECT_EQ(teilnahmen(umbenannt).size(), 3);
 
@@ -138,7 +138,7 @@ TEST_F(Kursduplikat, eineKopieMitDerNummerDerQuelleWirdVerworfenEineUmbenannteBl
       "insert into [buchungen] ([bch_kurs_id], [bch_betrag]) values (?1, -100);"};
   for (const char* beleg : belege) {
     const int64_t kopie = Kurs_duplizieren(quelle, Komplett, QStringLiteral("26.12.2026"));
-    Hauptdatenbank().ausfuehren(QString::fromUtf8(beleg), {zahl(kopie)});
+    Hauptdatenbank().ausfuehren(QString::fromUtf8(beleg), {Wert(kopie)});
     EXPECT_EQ(Duplikat_verwerfen(kopie, QStringLiteral("27-ENG-01")), Duplikatverbleib::Behalten) << beleg;
     EXPECT_EQ(feld(kopie, "kur_nummer"), QStringLiteral("27-ENG-01")) << beleg;
     EXPECT_EQ(teilnahmen(kopie).size(), 3) << beleg;
@@ -152,7 +152,7 @@ TEST_F(Kursduplikat, teilnehmerMitLoeschkennzeichenWerdenNichtMitkopiert) {
   Abfrage q(Hauptdatenbank(), QStringLiteral("select [tna_teilnehmer_id] from [teilnahmen] join [teilnehmer] on "
                                              "[tln_id] = [tna_teilnehmer_id] where [tna_kurs_id] = ? and "
                                              "[tln_name] <> 'Schäfer' order by [tna_id];"),
-            {zahl(quelle)});
+            {Wert(quelle)});
   while (q.naechste()) erwartet << QString::number(q.zahl(0));
   QStringList kopiert;
   for (const QString& z : teilnahmen(neu)) kopiert << z.section(u'|', 0, 0);

@@ -2,6 +2,7 @@
 // What the overview's tests share: a small course programme written row by row.
 #include "core/Datenbank.h"
 #include "core/tests/support/Abfragehilfen.h"
+#include "core/tests/support/Testdaten.h"
 #include "core/Global.h"
 #include "core/tests/support/Testinstallation.h"
 
@@ -15,7 +16,7 @@ namespace velkaro::test {
 inline int64_t kursart(const QString& name, int klasse, int64_t zuordnung) {
   return Hauptdatenbank().einfuegen(
       QStringLiteral("insert into [kursart] ([art_bezeichnung], [art_klasse], [art_zuordnung]) values (?, ?, ?);"),
-      {name, klasse, zahl(zuordnung)});
+      {name, klasse, Wert(zuordnung)});
 }
 
 inline int64_t dozent(const Wert& name, const Wert& vorname) {
@@ -25,15 +26,11 @@ inline int64_t dozent(const Wert& name, const Wert& vorname) {
 
 // A course from field values; fields not given keep the table's defaults.
 inline int64_t kurs(const std::map<QString, Wert>& felder) {
-  QStringList namen, fragen;
-  std::vector<Wert> werte;
-  for (const auto& [n, w] : felder) {
-    namen << u'[' + n + u']';
-    fragen << QStringLiteral("?");
-    werte.push_back(w);
-  }
-  return Hauptdatenbank().einfuegen(
-      QStringLiteral("insert into [kurse] (%1) values (%2);").arg(namen.join(u','), fragen.join(u',')), werte);
+  std::vector<QByteArray> namen;
+  Felder f;
+  for (const auto& [n, w] : felder) namen.push_back(n.toUtf8());
+  for (const auto& [n, w] : felder) f.push_back({namen[f.size()].constData(), w});
+  return einfuegen("kurse", f);
 }
 
 // A course with number, name, group, lecturer and its two dates (yyyymmdd, 0 none).
@@ -64,7 +61,7 @@ inline int64_t teilnahme(int64_t tln, int64_t kurs_id) {
   return Hauptdatenbank().einfuegen(
       QStringLiteral("insert into [teilnahmen] ([tna_teilnehmer_id], [tna_kurs_id], [tna_eingabedatum], "
                      "[tna_eingabedatum_def]) values (?, ?, '01.12.2026', 20261201);"),
-      {zahl(tln), zahl(kurs_id)});
+      {Wert(tln), Wert(kurs_id)});
 }
 
 inline int64_t anzahl(const QString& sql, std::initializer_list<Wert> werte = {}) {

@@ -43,10 +43,10 @@ protected:
     yoga = kursart(QStringLiteral("Yoga"), 0, gesundheit);
     brandt = dozent(QStringLiteral("Brandt"), QStringLiteral("Helga"));
     oezdemir = dozent(QStringLiteral("Özdemir"), QStringLiteral("Kemal"));
-    k1 = kurs("26-ENG-01", "Englisch A", zahl(englisch), zahl(brandt), 20260112, 20260330);
-    k2 = kurs("26-YOG-01", "Yoga", zahl(yoga), zahl(oezdemir), 20260901, 20261130, 1);
-    k3 = kurs("27-ENG-01", "Englisch B", zahl(englisch), zahl(brandt), 20270111, 20270329);
-    k4 = kurs("25-ENG-09", "Englisch alt", zahl(englisch), zahl(brandt), 20250101, 20250601);
+    k1 = kurs("26-ENG-01", "Englisch A", Wert(englisch), Wert(brandt), 20260112, 20260330);
+    k2 = kurs("26-YOG-01", "Yoga", Wert(yoga), Wert(oezdemir), 20260901, 20261130, 1);
+    k3 = kurs("27-ENG-01", "Englisch B", Wert(englisch), Wert(brandt), 20270111, 20270329);
+    k4 = kurs("25-ENG-09", "Englisch alt", Wert(englisch), Wert(brandt), 20250101, 20250601);
   }
   void TearDown() override { Modalanzeiger_setzen({}); }
 
@@ -221,7 +221,7 @@ TEST_F(KurswahlTest, loeschenFragtPrueftSperreUndTeilnahmenUndMeldetDasErgebnis)
       {"schon gelöscht", k1, AntwortJa,
        [this] {
          Sperre_aufheben(QStringLiteral("ANDERER"), 2, 0, {});
-         Hauptdatenbank().ausfuehren(QStringLiteral("delete from [kurse] where [kur_id] = ?;"), {zahl(k1)});
+         Hauptdatenbank().ausfuehren(QStringLiteral("delete from [kurse] where [kur_id] = ?;"), {Wert(k1)});
        },
        QStringLiteral("Beim Löschen trat ein Fehler auf."), false},
       {"gelöscht", k3, AntwortJa, [] {}, QStringLiteral("Der Kurs wurde gelöscht."), false},
@@ -246,7 +246,7 @@ TEST_F(KurswahlTest, loeschenFragtPrueftSperreUndTeilnahmenUndMeldetDasErgebnis)
       EXPECT_TRUE(rekorder.meldungen()[vorher + 1].text.contains(fall.meldung))
           << fall.name << ": " << rekorder.meldungen()[vorher + 1].text.toStdString();
     }
-    EXPECT_EQ(anzahl(QStringLiteral("select count(*) from [kurse] where [kur_id] = ?;"), {zahl(fall.kurs)}) == 1,
+    EXPECT_EQ(anzahl(QStringLiteral("select count(*) from [kurse] where [kur_id] = ?;"), {Wert(fall.kurs)}) == 1,
               fall.bleibt && QString::fromUtf8(fall.name) != u"schon gelöscht")
         << fall.name;
   }
@@ -278,7 +278,7 @@ TEST_F(KurswahlTest, einVerworfenesDuplikatHinterlaesstKeinenKursMitDerNummerDer
     EXPECT_NE(kopie, k1);
     EXPECT_EQ(form.Aktuelle_Kurs_ID, kopie);
     EXPECT_TRUE(form.Bearbeitung_aktiv);
-    EXPECT_EQ(anzahl(QStringLiteral("select count(*) from [teilnahmen] where [tna_kurs_id] = ?;"), {zahl(kopie)}), 2);
+    EXPECT_EQ(anzahl(QStringLiteral("select count(*) from [teilnahmen] where [tna_kurs_id] = ?;"), {Wert(kopie)}), 2);
     return int(QDialog::Rejected);  // closed without saving a number of its own
   });
   f->Command10->click();
@@ -286,7 +286,7 @@ TEST_F(KurswahlTest, einVerworfenesDuplikatHinterlaesstKeinenKursMitDerNummerDer
   f->Command8->click();
   EXPECT_GT(kopie, 0);
   EXPECT_EQ(kurse_mit_nummer(QStringLiteral("26-ENG-01")), 1);
-  EXPECT_EQ(anzahl(QStringLiteral("select count(*) from [teilnahmen] where [tna_kurs_id] = ?;"), {zahl(kopie)}), 0);
+  EXPECT_EQ(anzahl(QStringLiteral("select count(*) from [teilnahmen] where [tna_kurs_id] = ?;"), {Wert(kopie)}), 0);
   EXPECT_EQ(f->Ausgewaehlter_Kurs(), k1);
   EXPECT_TRUE(f->Frame1->isHidden());
 
@@ -294,7 +294,7 @@ TEST_F(KurswahlTest, einVerworfenesDuplikatHinterlaesstKeinenKursMitDerNummerDer
   Modalanzeiger_setzen([&](QDialog&) {
     kopie = G.Kurs_ID;
     Hauptdatenbank().ausfuehren(QStringLiteral("update [kurse] set [kur_nummer] = '26-ENG-02' where [kur_id] = ?;"),
-                                {zahl(kopie)});
+                                {Wert(kopie)});
     return int(QDialog::Accepted);
   });
   f->Command10->click();
@@ -307,7 +307,7 @@ TEST_F(KurswahlTest, einVerworfenesDuplikatHinterlaesstKeinenKursMitDerNummerDer
   Modalanzeiger_setzen([&](QDialog&) {
     kopie = G.Kurs_ID;
     Hauptdatenbank().ausfuehren(QStringLiteral("update [kurse] set [kur_dozent_abgerechnet] = 1 where [kur_id] = ?;"),
-                                {zahl(kopie)});
+                                {Wert(kopie)});
     return int(QDialog::Rejected);
   });
   f->Command10->click();
@@ -337,7 +337,7 @@ TEST_F(KurswahlTest, einVerschwundenerKursOderKeineAuswahlGibtDieMeldungUndKeine
 
   G.Kurs_ID = k1;
   f->Command7->click();
-  Hauptdatenbank().ausfuehren(QStringLiteral("delete from [kurse] where [kur_id] = ?;"), {zahl(k1)});
+  Hauptdatenbank().ausfuehren(QStringLiteral("delete from [kurse] where [kur_id] = ?;"), {Wert(k1)});
   f->Command10->click();
   f->Command8->click();
   EXPECT_EQ(rekorder.texte(), QStringList({meldung, meldung}));
@@ -414,8 +414,8 @@ TEST_F(KurswahlTest, datumsfelderNehmenZiffernUndPunkteUndPruefenBeimVerlassen) 
 }
 
 TEST_F(KurswahlTest, spaltenkopfSortiertNachTextOderBeimBeginnNachDatum) {
-  kurs("00-ZZZ", "Zuletzt", zahl(yoga), Wert(), 20260305, 20260310);
-  kurs("26-ZAN-01", "Zeichnen", zahl(yoga), zahl(dozent(QStringLiteral("Zander"), QStringLiteral("Udo"))), 20260401,
+  kurs("00-ZZZ", "Zuletzt", Wert(yoga), Wert(), 20260305, 20260310);
+  kurs("26-ZAN-01", "Zeichnen", Wert(yoga), Wert(dozent(QStringLiteral("Zander"), QStringLiteral("Udo"))), 20260401,
        20260501);
   auto f = oeffnen();
   EXPECT_EQ(nummern(*f), QStringList({"00-ZZZ", "26-ENG-01", "26-YOG-01", "26-ZAN-01"}));
@@ -438,7 +438,7 @@ TEST_F(KurswahlTest, spaltenkopfSortiertNachTextOderBeimBeginnNachDatum) {
 }
 
 TEST_F(KurswahlTest, derWebsiteExportBehaeltDozentUndOrtUndSchreibtDieListeInIhrerFolge) {
-  kurs("26-ENG-02", "Zeichnen am Abend", zahl(englisch), zahl(brandt), 20260701, 20261220);
+  kurs("26-ENG-02", "Zeichnen am Abend", Wert(englisch), Wert(brandt), 20260701, 20261220);
   auto f = oeffnen();
   Combo_auswaehlen(f->Combo1[1], 3, {}, 0, brandt);
   f->Combo2->setCurrentIndex(2);  // intern
@@ -508,7 +508,7 @@ TEST_F(KurswahlTest, TeilnehmerlisteDesGewaehltenKursesAlsDatei) {
       QStringLiteral("insert into [teilnehmer] ([tln_name], [tln_vorname]) values ('Kurz', 'Karl');"));
   Hauptdatenbank().ausfuehren(
       QStringLiteral("insert into [teilnahmen] ([tna_kurs_id], [tna_teilnehmer_id]) values (?, ?);"),
-      {zahl(k1), zahl(tln)});
+      {Wert(k1), Wert(tln)});
   auto f = oeffnen(k1);
   ASSERT_EQ(f->Ausgewaehlter_Kurs(), k1);
   f->Pop_Kurse1[6]->trigger();

@@ -1,6 +1,7 @@
 #pragma once
 // Rows for the enrolment tests, written straight into a test installation's files.
 #include "core/Datenbank.h"
+#include "core/tests/support/Testdaten.h"
 
 #include <QString>
 #include <cstdint>
@@ -12,11 +13,12 @@ QT_END_NAMESPACE
 
 namespace velkaro::test {
 
+// A course without dates; the shared builder's other defaults do not apply here.
 inline int64_t Kurs_anlegen(const QString& nummer, int64_t gruppe = 0, int maximum = 20) {
-  return Hauptdatenbank().einfuegen(
-      QStringLiteral("insert into [kurse] ([kur_nummer], [kur_bezeichnung], [kur_kursart_id], "
-                     "[kur_max_teilnehmer]) values (?, ?, ?, ?);"),
-      {nummer, QStringLiteral("Kurs ") + nummer, gruppe, maximum});
+  return einfuegen("kurse", {{"kur_nummer", nummer},
+                             {"kur_bezeichnung", QStringLiteral("Kurs ") + nummer},
+                             {"kur_kursart_id", Wert(gruppe)},
+                             {"kur_max_teilnehmer", maximum}});
 }
 
 struct Person {
@@ -29,13 +31,18 @@ struct Person {
 };
 
 inline int64_t Person_anlegen(const Person& p) {
-  return Hauptdatenbank().einfuegen(
-      QStringLiteral("insert into [teilnehmer] ([tln_name], [tln_vorname], [tln_strasse], "
-                     "[tln_plz], [tln_ort], [Tln_geloescht], [tln_warte1], [tln_warte2], "
-                     "[tln_warte3], [tln_warte1_text], [tln_warte2_text], [tln_warte3_text]) "
-                     "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);"),
-      {p.name, p.vorname, p.strasse, p.plz, p.ort, p.geloescht, p.warte1, p.warte2, p.warte3,
-       p.text1, p.text2, p.text3});
+  return einfuegen("teilnehmer", {{"tln_name", p.name},
+                                  {"tln_vorname", p.vorname},
+                                  {"tln_strasse", p.strasse},
+                                  {"tln_plz", p.plz},
+                                  {"tln_ort", p.ort},
+                                  {"Tln_geloescht", p.geloescht},
+                                  {"tln_warte1", Wert(p.warte1)},
+                                  {"tln_warte2", Wert(p.warte2)},
+                                  {"tln_warte3", Wert(p.warte3)},
+                                  {"tln_warte1_text", p.text1},
+                                  {"tln_warte2_text", p.text2},
+                                  {"tln_warte3_text", p.text3}});
 }
 
 inline int64_t Anmeldung_anlegen(const QString& kursnummer, const Wert& tln_id,

@@ -26,7 +26,7 @@ protected:
   }
   // The course of the example line.
   int64_t beispiel() {
-    const int64_t id = kurs({{"kur_kursart_id", zahl(englisch)}, {"kur_nummer", "E-101"},
+    const int64_t id = kurs({{"kur_kursart_id", Wert(englisch)}, {"kur_nummer", "E-101"},
                              {"kur_bezeichnung", "Englisch für Anfänger"}, {"kur_dozent_id", 12},
                              {"kur_beginndatum", "01.02.2024"}, {"kur_beginndatum_def", 20240201},
                              {"kur_endedatum", "30.06.2024"}, {"kur_endedatum_def", 20240630},
@@ -56,7 +56,7 @@ TEST_F(Webexport, dieBeispielzeileStehtByteFuerByteInWindows1252MitCrLf) {
 }
 
 TEST_F(Webexport, zeichenAusserhalbDerCodeseiteWerdenWieInDerBankdateiUmschrieben) {
-  const int64_t cz = kurs({{"kur_kursart_id", zahl(englisch)}, {"kur_nummer", "CZ-1"},
+  const int64_t cz = kurs({{"kur_kursart_id", Wert(englisch)}, {"kur_nummer", "CZ-1"},
                           {"kur_bezeichnung", "Čeština mit Dvořák"}, {"kur_endedatum", "31.07.2026"},
                           {"kur_endedatum_def", 20260731}, {"kur_ort1", "Raum ß"}});
   EXPECT_EQ(Webexport_schreiben(pfad, {cz}), 1);
@@ -69,7 +69,7 @@ TEST_F(Webexport, zeichenAusserhalbDerCodeseiteWerdenWieInDerBankdateiUmschriebe
 TEST_F(Webexport, semikolonsWerdenKommasUndFehlendeWerteLeereFelder) {
   const int64_t klasse = kursart(QStringLiteral("Kunst;Kultur"), 1, 0);
   const int64_t gruppe = kursart(QStringLiteral("Malen;Zeichnen"), 0, klasse);
-  const int64_t k1 = kurs({{"kur_kursart_id", zahl(gruppe)}, {"kur_nummer", "K;1"}, {"kur_bezeichnung", "Aquarell; Öl"},
+  const int64_t k1 = kurs({{"kur_kursart_id", Wert(gruppe)}, {"kur_nummer", "K;1"}, {"kur_bezeichnung", "Aquarell; Öl"},
         {"kur_beginndatum", "01.07.2026"}, {"kur_endedatum", "31.07.2026"}, {"kur_endedatum_def", 20260731},
         {"kur_ort1", "Atelier;1"}, {"kur_ort2", "Hof;2"}, {"kur_startuhrzeit", "9:00"}, {"kur_gebühr_intern", 4550},
         {"kur_gebühr_extern", 5000}, {"kur_wochentag", 0}, {"kur_dozent_id", Wert()}});
@@ -87,11 +87,11 @@ TEST_F(Webexport, semikolonsWerdenKommasUndFehlendeWerteLeereFelder) {
 
 TEST_F(Webexport, dieZeilenFolgenDerListeUndEinGeloeschterKursFehlt) {
   const int64_t doz = dozent(QStringLiteral("Brandt"), QStringLiteral("Helga"));
-  const int64_t a = kurs("A-7", "zuerst angelegt", zahl(englisch), zahl(doz), 20260101, 20260526);
-  const int64_t b = kurs("B-5", "danach", zahl(englisch), zahl(doz), 20260101, 20260726, 1);
+  const int64_t a = kurs("A-7", "zuerst angelegt", Wert(englisch), Wert(doz), 20260101, 20260526);
+  const int64_t b = kurs("B-5", "danach", Wert(englisch), Wert(doz), 20260101, 20260726, 1);
   const int64_t c = kurs("C-0", "ohne Gruppe", -1, Wert(), 20270201, 20270301);
-  const int64_t weg = kurs("D-0", "inzwischen gelöscht", zahl(englisch), Wert(), 20270201, 20270301);
-  Hauptdatenbank().ausfuehren(QStringLiteral("delete from [kurse] where [kur_id] = ?;"), {zahl(weg)});
+  const int64_t weg = kurs("D-0", "inzwischen gelöscht", Wert(englisch), Wert(), 20270201, 20270301);
+  Hauptdatenbank().ausfuehren(QStringLiteral("delete from [kurse] where [kur_id] = ?;"), {Wert(weg)});
   EXPECT_EQ(Webexport_schreiben(pfad, {c, weg, b, a}), 3);
   const QList<QByteArray> zeilen = lesen(pfad).split('\n');
   ASSERT_EQ(zeilen.size(), 5);  // header, three courses, the empty rest after the last line end

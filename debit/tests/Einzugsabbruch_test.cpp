@@ -148,7 +148,7 @@ TEST_F(Einzugsabbruch, SeitherGeaenderterSchuldnerBleibtAusDerDatei) {
   Meldungsantworter_setzen([&](const QString& text, int stil, const QString&) {
     if (text.contains(QString::fromUtf8(Buchungsfrage)))
       Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [tln_saldo] = -400 where [tln_id] = ?;"),
-                                  {zahl(geaendert)});
+                                  {Wert(geaendert)});
     return (stil & 7) == JaNein ? int(AntwortJa) : int(AntwortOK);
   });
   DATA d;

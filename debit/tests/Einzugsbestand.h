@@ -53,13 +53,13 @@ inline int64_t Schuldner_anlegen(const Schuldnerdaten& s) {
       QStringLiteral("insert into [teilnehmer] ([tln_name], [tln_vorname], [tln_saldo], [tln_zahlungsart], "
                      "[Tln_SEPA_Mandatsart], [Tln_SEPA_ErstFolgeLS], [tln_kontoinhaber], [TLn_IBAN], [Tln_BIC], "
                      "[TLn_SEPA_Mandat_Nr], [TLn_SEPA_Mandat_Datum]) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);"),
-      {s.name, s.vorname, zahl(s.saldo), s.zahlungsart, optional_zahl(s.mandatsart), optional_zahl(s.folge),
+      {s.name, s.vorname, Wert(s.saldo), s.zahlungsart, optional_zahl(s.mandatsart), optional_zahl(s.folge),
        optional_text(s.inhaber), optional_text(s.iban), optional_text(s.bic), optional_text(s.mandat),
        s.mandat_datum ? Wert(*s.mandat_datum) : Wert()});
 }
 
 inline int64_t Saldo(int64_t tln) {
-  return Zahl(QStringLiteral("select [tln_saldo] from [teilnehmer] where [tln_id] = ?;"), {zahl(tln)});
+  return Zahl(QStringLiteral("select [tln_saldo] from [teilnehmer] where [tln_id] = ?;"), {Wert(tln)});
 }
 inline int64_t Buchungen() { return Zahl(QStringLiteral("select count(*) from [buchungen];")); }
 

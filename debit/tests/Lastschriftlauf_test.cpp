@@ -215,18 +215,18 @@ TEST_F(Lastschriftlauf, DreiGruppenSchemagueltigMitProtokollBegleitzettelUndVerb
     EXPECT_EQ(Saldo(id), 0);
     EXPECT_EQ(Zahl(QStringLiteral("select sum([bch_betrag]) from [buchungen] where [bch_teilnehmer_id] = ? and "
                                   "[bch_bu_art] = 1 and [bch_datum] = '26.12.2026' and [bch_datum_def] = 20261226;"),
-                   {zahl(id)}),
+                   {Wert(id)}),
               betrag);
   }
-  EXPECT_EQ(Text(QStringLiteral("select [bch_text] from [buchungen] where [bch_teilnehmer_id] = ?;"), {zahl(erst_)}),
+  EXPECT_EQ(Text(QStringLiteral("select [bch_text] from [buchungen] where [bch_teilnehmer_id] = ?;"), {Wert(erst_)}),
             QStringLiteral("Lastschrift IBAN:DE89370400440532013000"));
-  EXPECT_EQ(Zahl(QStringLiteral("select [Tln_SEPA_ErstFolgeLS] from [teilnehmer] where [tln_id] = ?;"), {zahl(erst_)}), 2);
-  EXPECT_EQ(Zahl(QStringLiteral("select [tln_zahlungsart] from [teilnehmer] where [tln_id] = ?;"), {zahl(erst_)}), 1);
-  EXPECT_EQ(Zahl(QStringLiteral("select [tln_zahlungsart] from [teilnehmer] where [tln_id] = ?;"), {zahl(einmal_)}), 2);
-  EXPECT_EQ(Text(QStringLiteral("select [TLn_SEPA_letzte_Mandat_Nr] from [teilnehmer] where [tln_id] = ?;"), {zahl(einmal_)}),
+  EXPECT_EQ(Zahl(QStringLiteral("select [Tln_SEPA_ErstFolgeLS] from [teilnehmer] where [tln_id] = ?;"), {Wert(erst_)}), 2);
+  EXPECT_EQ(Zahl(QStringLiteral("select [tln_zahlungsart] from [teilnehmer] where [tln_id] = ?;"), {Wert(erst_)}), 1);
+  EXPECT_EQ(Zahl(QStringLiteral("select [tln_zahlungsart] from [teilnehmer] where [tln_id] = ?;"), {Wert(einmal_)}), 2);
+  EXPECT_EQ(Text(QStringLiteral("select [TLn_SEPA_letzte_Mandat_Nr] from [teilnehmer] where [tln_id] = ?;"), {Wert(einmal_)}),
             QStringLiteral("00007.K-1"));
   EXPECT_EQ(Text(QStringLiteral("select [TLn_SEPA_letzte_Mandat_Datum] from [teilnehmer] where [tln_id] = ?;"),
-                 {zahl(einmal_)}),
+                 {Wert(einmal_)}),
             QStringLiteral("2025-03-01"));
   EXPECT_EQ(Saldo(bar_), -1000);
   EXPECT_EQ(Saldo(ohne_), -1000);
@@ -290,8 +290,8 @@ TEST_F(Lastschriftlauf, FehlerInDerVerbuchungLaesstNichtsGebucht) {
   EXPECT_TRUE(fenster_.isEmpty());
   EXPECT_EQ(Buchungen(), 0);
   EXPECT_EQ(Saldo(erst_), -12345);
-  EXPECT_EQ(Zahl(QStringLiteral("select [Tln_SEPA_ErstFolgeLS] from [teilnehmer] where [tln_id] = ?;"), {zahl(erst_)}), 1);
-  EXPECT_EQ(Zahl(QStringLiteral("select [tln_zahlungsart] from [teilnehmer] where [tln_id] = ?;"), {zahl(einmal_)}), 1);
+  EXPECT_EQ(Zahl(QStringLiteral("select [Tln_SEPA_ErstFolgeLS] from [teilnehmer] where [tln_id] = ?;"), {Wert(erst_)}), 1);
+  EXPECT_EQ(Zahl(QStringLiteral("select [tln_zahlungsart] from [teilnehmer] where [tln_id] = ?;"), {Wert(einmal_)}), 1);
   // The file of a run that is not posted is not offered for the bank.
   EXPECT_TRUE(d.Bankdatei().endsWith(QStringLiteral(".nicht_verbucht")));
   for (const QString& f : Bankdateien()) EXPECT_FALSE(Bankdatei_anbietbar(f)) << f.toStdString();
@@ -320,8 +320,8 @@ TEST_F(Lastschriftlauf, SeitherGeaenderteUndGeloeschteTeilnehmerWerdenGemeldetNi
       // Between the file and the posting another booking changed one balance, and one
       // participant was deleted.
       Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [tln_saldo] = -1 where [tln_id] = ?;"),
-                                  {zahl(folge_)});
-      Hauptdatenbank().ausfuehren(QStringLiteral("delete from [teilnehmer] where [tln_id] = ?;"), {zahl(einmal_)});
+                                  {Wert(folge_)});
+      Hauptdatenbank().ausfuehren(QStringLiteral("delete from [teilnehmer] where [tln_id] = ?;"), {Wert(einmal_)});
     }
     return (stil & 7) == JaNein ? int(AntwortJa) : int(AntwortOK);
   });
@@ -512,7 +512,7 @@ TEST_F(Lastschriftlauf, TagesdatumBeimOeffnenUndBeimStartNeu) {
   EXPECT_TRUE(f.readAll().contains("<CreDtTm>2026-12-28T"));
   EXPECT_TRUE(Druck("Begleitzettel").contains(QStringLiteral("Musterstadt, den 28.12.2026")));
   EXPECT_EQ(Text(QStringLiteral("select [bch_datum] || ' ' || [bch_datum_def] from [buchungen] where [bch_teilnehmer_id] = ?;"),
-                 {zahl(id)}),
+                 {Wert(id)}),
             QStringLiteral("28.12.2026 20261228"));
 }
 

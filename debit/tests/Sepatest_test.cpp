@@ -35,7 +35,7 @@ int64_t Teilnehmer_mit_Konto(std::optional<int64_t> id, const QString& name, int
   return Hauptdatenbank().einfuegen(
       QStringLiteral("insert into [teilnehmer] ([tln_id], [tln_name], [tln_vorname], [tln_zahlungsart], "
                      "[tln_bankleitzahl], [Tln_Kontonummer], [TLn_IBAN], [Tln_BIC]) values (?, ?, 'Eva', ?, ?, ?, ?, ?);"),
-      {id ? zahl(*id) : Wert(), name, zahlungsart, QString::fromLatin1(blz), QString::fromLatin1(konto),
+      {id ? Wert(*id) : Wert(), name, zahlungsart, QString::fromLatin1(blz), QString::fromLatin1(konto),
        optional_text(iban), optional_text(bic)});
 }
 
@@ -110,7 +110,7 @@ TEST_F(Sepatest, FehlerHinweiseUndGeschlosseneZeilen) {
                                              "Konvertierung erneut."));
   EXPECT_TRUE(d.Command3->isEnabled());
   // The test changes nothing.
-  EXPECT_EQ(Text(QStringLiteral("select [TLn_IBAN] from [teilnehmer] where [tln_id] = ?;"), {zahl(lastschrift)}), QString());
+  EXPECT_EQ(Text(QStringLiteral("select [TLn_IBAN] from [teilnehmer] where [tln_id] = ?;"), {Wert(lastschrift)}), QString());
   EXPECT_EQ(Buchungen(), 0);
 
   // The printout: title, headers and rows, the long id in full.

@@ -289,7 +289,7 @@ TEST_P(Qualifikationen, StueckeWerdenAlsGanzzahlGeprueft) {
   Testanwendung();
   Testinstallation inst;
   const int64_t klasse = Kursart(QStringLiteral("K"), QString(), 1, 0);
-  const int64_t g = Kursart(QStringLiteral("G"), QStringLiteral("G"), 0, wert(klasse));
+  const int64_t g = Kursart(QStringLiteral("G"), QStringLiteral("G"), 0, Wert(klasse));
   ASSERT_EQ(g, 2);
   Dozent(QStringLiteral("D"), nullptr, QString::fromUtf8(GetParam().liste));
   Testbericht b;
@@ -321,8 +321,8 @@ TEST(Wartekennzeichen, EinSchlechterWertIstEinFehlerKeinAbbruch) {
   Testanwendung();
   Testinstallation inst;
   const int64_t klasse = Kursart(QStringLiteral("K"), QString(), 1, 0);
-  const int64_t g = Kursart(QStringLiteral("G"), QStringLiteral("G"), 0, wert(klasse));
-  Teilnehmer(QStringLiteral("Text"), nullptr, wert(g), QStringLiteral("abc"), QStringLiteral("2.5"));
+  const int64_t g = Kursart(QStringLiteral("G"), QStringLiteral("G"), 0, Wert(klasse));
+  Teilnehmer(QStringLiteral("Text"), nullptr, Wert(g), QStringLiteral("abc"), QStringLiteral("2.5"));
   Testbericht b;
   int status = -1, position = -1;
   Fehlerzaehler z;

@@ -16,8 +16,6 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace velkaro::test {
 
-inline Wert wert(int64_t v) { return Wert(static_cast<long long>(v)); }
-
 inline int64_t Kursart(const QString& name, const QString& kuerzel, const Wert& klasse, const Wert& zuordnung) {
   return Hauptdatenbank().einfuegen(QStringLiteral("insert into [kursart] ([art_bezeichnung], [art_kürzel], "
                                                    "[art_klasse], [art_zuordnung]) values (?, ?, ?, ?);"),
@@ -77,13 +75,13 @@ struct Saubere_Daten {
   int64_t klasse, gruppe, dozent, teilnehmer, kurs;
   Saubere_Daten() {
     klasse = Kursart(QStringLiteral("Sprachen"), QString(), 1, 0);
-    gruppe = Kursart(QStringLiteral("Englisch"), QStringLiteral("ENG"), 0, wert(klasse));
+    gruppe = Kursart(QStringLiteral("Englisch"), QStringLiteral("ENG"), 0, Wert(klasse));
     dozent = Dozent(QStringLiteral("Lehrer"), QStringLiteral("Lars"), QString::number(gruppe) + u'/');
-    teilnehmer = Teilnehmer(QStringLiteral("Muster"), QStringLiteral("Max"), wert(gruppe));
-    kurs = Kurs(QStringLiteral("K-1"), QStringLiteral("Englisch A1"), wert(dozent), wert(gruppe));
-    Teilnahme(wert(kurs), wert(teilnehmer));
-    Buchung(wert(teilnehmer), wert(kurs), 10);
-    Buchung(wert(teilnehmer), nullptr, 2);
+    teilnehmer = Teilnehmer(QStringLiteral("Muster"), QStringLiteral("Max"), Wert(gruppe));
+    kurs = Kurs(QStringLiteral("K-1"), QStringLiteral("Englisch A1"), Wert(dozent), Wert(gruppe));
+    Teilnahme(Wert(kurs), Wert(teilnehmer));
+    Buchung(Wert(teilnehmer), Wert(kurs), 10);
+    Buchung(Wert(teilnehmer), nullptr, 2);
     Vorlage(QStringLiteral("Brief"), QStringLiteral("Brief.docx"), 10);
     Datei_anlegen(G.Vorlagenordner + QStringLiteral("Brief.docx"));
   }
@@ -102,7 +100,7 @@ struct Fehlerdaten : Saubere_Daten {
     gruppe_ohne_klasse = Kursart(QStringLiteral("Ohne Klasse"), QStringLiteral("OK1"), 0, nullptr);
     gruppe_verwaist = Kursart(QStringLiteral("Verwaist"), QStringLiteral("VW1"), 0, 9999);
     leere_klasse = Kursart(QStringLiteral("Leer"), QString(), 1, 0);
-    Kursart(QStringLiteral("Untergruppe"), QStringLiteral("UG1"), 0, wert(gruppe));
+    Kursart(QStringLiteral("Untergruppe"), QStringLiteral("UG1"), 0, Wert(gruppe));
     Kursart(QStringLiteral("Sonderart"), QStringLiteral("SA1"), 5, 0);
     // Test I: a missing group and a piece that is no number (both uncritical); a Null
     // and an empty list give nothing.
@@ -116,26 +114,26 @@ struct Fehlerdaten : Saubere_Daten {
     geloeschter = Teilnehmer(QStringLiteral("Weg"), QStringLiteral("Willi"), 0, 0, 0, 1);
     // Test III: lecturer missing, lecturer 0, group is a class, both references
     // broken, group missing.
-    kurs_ohne_dozent = Kurs(QStringLiteral("K-2"), QStringLiteral("Ohne Dozent"), nullptr, wert(gruppe));
-    kurs_dozent0 = Kurs(QStringLiteral("K-3"), nullptr, 0, wert(gruppe));
-    kurs_klasse = Kurs(nullptr, QStringLiteral("Nur Titel"), wert(dozent), wert(klasse));
+    kurs_ohne_dozent = Kurs(QStringLiteral("K-2"), QStringLiteral("Ohne Dozent"), nullptr, Wert(gruppe));
+    kurs_dozent0 = Kurs(QStringLiteral("K-3"), nullptr, 0, Wert(gruppe));
+    kurs_klasse = Kurs(nullptr, QStringLiteral("Nur Titel"), Wert(dozent), Wert(klasse));
     kurs_beides = Kurs(QStringLiteral("K-5"), QStringLiteral("Beides"), 5555, 6666);
-    kurs_ohne_gruppe = Kurs(QStringLiteral("K-6"), QStringLiteral("Ohne Gruppe"), wert(dozent), nullptr);
+    kurs_ohne_gruppe = Kurs(QStringLiteral("K-6"), QStringLiteral("Ohne Gruppe"), Wert(dozent), nullptr);
     // Test V: course missing, participant missing, both missing (deleted), course
     // Null; a softly deleted participant still counts.
-    tna_ohne_kurs = Teilnahme(7777, wert(teilnehmer));
-    tna_ohne_tln = Teilnahme(wert(kurs), 8888);
+    tna_ohne_kurs = Teilnahme(7777, Wert(teilnehmer));
+    tna_ohne_tln = Teilnahme(Wert(kurs), 8888);
     tna_ohne_beide = Teilnahme(7778, 8889);
-    tna_kurs_null = Teilnahme(nullptr, wert(tln_zwei));
-    Teilnahme(wert(kurs), wert(geloeschter));
+    tna_kurs_null = Teilnahme(nullptr, Wert(tln_zwei));
+    Teilnahme(Wert(kurs), Wert(geloeschter));
     // Test VI: participant missing, debit without course, debit missing both, a
     // booking without date and text; no faults: type Null, a deleted participant.
     bch_ohne_tln = Buchung(9999, nullptr, 2);
-    bch_soll_ohne_kurs = Buchung(wert(teilnehmer), nullptr, 10);
+    bch_soll_ohne_kurs = Buchung(Wert(teilnehmer), nullptr, 10);
     bch_beides = Buchung(9998, 9997, 11, QStringLiteral("03.04.2026"), QStringLiteral("Gebühr"));
     bch_leer = Buchung(9996, nullptr, 2, nullptr, nullptr);
-    Buchung(wert(teilnehmer), nullptr, nullptr);
-    Buchung(wert(geloeschter), wert(kurs), 10);
+    Buchung(Wert(teilnehmer), nullptr, nullptr);
+    Buchung(Wert(geloeschter), Wert(kurs), 10);
     // Test VII: missing file, empty name, a hidden file, a wildcard, a file in a
     // sub-folder, an unknown category; a name in other letter case is found.
     Vorlage(QStringLiteral("Fehlt"), QStringLiteral("fehlt.docx"), 10);

@@ -21,7 +21,7 @@ namespace {
 
 bool Vorhanden(int64_t tna_id) {
   Abfrage q(Hauptdatenbank(), QStringLiteral("select count(*) from [teilnahmen] where [tna_id] = ?;"),
-            {wert(tna_id)});
+            {Wert(tna_id)});
   q.naechste();
   return q.zahl(0) == 1;
 }
@@ -40,7 +40,7 @@ protected:
     Testanwendung();
     kurs = Kurs(QStringLiteral("K-1"), QStringLiteral("Kurs"), nullptr, nullptr);
     tln = Teilnehmer(QStringLiteral("Muster"), QStringLiteral("Max"));
-    gueltig = Teilnahme(wert(kurs), wert(tln));
+    gueltig = Teilnahme(Wert(kurs), Wert(tln));
     o1 = Teilnahme(7001, 8001);
     o2 = Teilnahme(7002, 8002);
     o3 = Teilnahme(7003, 8003);
@@ -64,7 +64,7 @@ TEST_F(Loeschen, EineZweiteArbeitsstationAendertWaehrendDerFrageNichtsGueltigesW
       auto& db = Hauptdatenbank();
       db.ausfuehren(QStringLiteral("insert into [teilnehmer] ([tln_id], [tln_name]) values (8001, 'Spät');"));
       db.ausfuehren(QStringLiteral("update [teilnahmen] set [tna_kurs_id] = ? where [tna_id] = ?;"),
-                    {wert(kurs), wert(o2)});
+                    {Wert(kurs), Wert(o2)});
       db.ausfuehren(QStringLiteral("insert into [teilnahmen] ([tna_kurs_id], [tna_teilnehmer_id]) values (7009, 8009);"));
       return 0;
     });

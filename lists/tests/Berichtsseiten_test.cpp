@@ -38,7 +38,6 @@ namespace {
 using test::PDF_Woerter;
 using test::PunkteProMm;
 using test::Wort;
-using test::zahl;
 
 struct Bericht {
   const char* name;
@@ -85,28 +84,28 @@ protected:
     db.ausfuehren(QStringLiteral("insert into [teilnahmen] ([tna_kurs_id], [tna_teilnehmer_id], [tna_korrekturbetrag]) "
                                  "select ?, [tln_id], 0 from [teilnehmer] where [tln_id] not in "
                                  "(select [tna_teilnehmer_id] from [teilnahmen] where [tna_kurs_id] = ?);"),
-                  {zahl(kurs), zahl(kurs)});
+                  {Wert(kurs), Wert(kurs)});
     db.ausfuehren(QStringLiteral("insert into [teilnahmen] ([tna_kurs_id], [tna_teilnehmer_id], [tna_korrekturbetrag]) "
                                  "select [kur_id], ?, 0 from [kurse] where [kur_id] not in "
                                  "(select [tna_kurs_id] from [teilnahmen] where [tna_teilnehmer_id] = ?);"),
-                  {zahl(tln), zahl(tln)});
-    db.ausfuehren(QStringLiteral("update [kurse] set [kur_dozent_id] = ?;"), {zahl(dozent)});
+                  {Wert(tln), Wert(tln)});
+    db.ausfuehren(QStringLiteral("update [kurse] set [kur_dozent_id] = ?;"), {Wert(dozent)});
     db.ausfuehren(QStringLiteral("update [teilnehmer] set [tln_warte1] = ?, [tln_warte2] = ?;"),
-                  {zahl(gruppe), zahl(andere)});
+                  {Wert(gruppe), Wert(andere)});
     // Values as wide as their fields allow, beside the master sheet's right-hand captions.
     db.ausfuehren(QStringLiteral("update [kursart] set [art_bezeichnung] = 'WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW' "
                                  "where [art_id] in (?, ?);"),
-                  {zahl(gruppe), zahl(andere)});
+                  {Wert(gruppe), Wert(andere)});
     db.ausfuehren(QStringLiteral("update [teilnehmer] set [tln_warte1_text] = ?, [tln_warte2_text] = ?, "
                                  "[tln_warte3_text] = ? where [tln_id] = ?;"),
-                  {QString(50, u'W'), QString(50, u'W'), QString(50, u'W'), zahl(tln)});
+                  {QString(50, u'W'), QString(50, u'W'), QString(50, u'W'), Wert(tln)});
     db.ausfuehren(QStringLiteral("update [teilnehmer] set [tln_saldo] = case when [tln_id] % 2 = 0 then -1234 "
                                  "else 2345 end where [tln_id] <> ?;"),
-                  {zahl(tln)});
+                  {Wert(tln)});
     for (int i = 0; i < 60; ++i)
       db.einfuegen(QStringLiteral("insert into [kursart] ([art_bezeichnung], [art_zuordnung], [art_kürzel]) "
                                   "values (?, ?, ?);"),
-                   {QStringLiteral("Zusatzgruppe %1 langer Name").arg(i), zahl(klasse), QStringLiteral("Z%1").arg(i)});
+                   {QStringLiteral("Zusatzgruppe %1 langer Name").arg(i), Wert(klasse), QStringLiteral("Z%1").arg(i)});
     for (int i = 0; i < 40; ++i)
       db.einfuegen(QStringLiteral("insert into [dozent] ([doz_name], [doz_vorname], [doz_strasse], [doz_plz], "
                                   "[doz_ort], [doz_telefon], [doz_email]) values (?, 'Vorname', 'Lange Strasse 1', "

@@ -30,14 +30,15 @@ protected:
     k1 = kurs("K-1", englisch, 20260112, 20260330, 0, dozent, 12);
     k2 = kurs("K-2", spanisch, 20270110, 20270320, 1, 0, 2);
     k10 = kurs("K-10", 0, 20251001, 20260115, 0, 0, 0);
-    for (int i = 0; i < 2; ++i) Teilnahme_anlegen(k2, Teilnehmer_anlegen(QStringLiteral("T%1").arg(i)));
-    Teilnahme_anlegen(k1, Teilnehmer_anlegen(QStringLiteral("Einer")));
+    for (int i = 0; i < 2; ++i)
+      Kursteilnahme_anlegen(k2, Teilnehmer_anlegen({{"tln_name", QStringLiteral("T%1").arg(i)}}));
+    Kursteilnahme_anlegen(k1, Teilnehmer_anlegen({{"tln_name", QStringLiteral("Einer")}}));
   }
   int64_t art(const char* name, int64_t klasse) {
     return Hauptdatenbank().einfuegen(
         QStringLiteral("insert into [kursart] ([art_bezeichnung], [art_kürzel], [art_klasse], [art_zuordnung]) "
                        "values (?, ?, ?, ?);"),
-        {QString::fromUtf8(name), QString::fromUtf8(name).left(3).toUpper(), klasse == 0 ? 1 : 0, zahl(klasse)});
+        {QString::fromUtf8(name), QString::fromUtf8(name).left(3).toUpper(), klasse == 0 ? 1 : 0, Wert(klasse)});
   }
   int64_t kurs(const char* nummer, int64_t gruppe, int32_t beginn, int32_t ende, int extern_, int64_t doz, int maximal) {
     auto datum = [](int32_t d) {
@@ -49,8 +50,8 @@ protected:
                        "[kur_max_teilnehmer], [kur_gebühr_intern], [kur_gebühr_extern], [kur_wochentag]) "
                        "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 12050, null, 2);"),
         {QString::fromLatin1(nummer), QStringLiteral("Kurs ") + QString::fromLatin1(nummer),
-         gruppe ? zahl(gruppe) : Wert(), datum(beginn), Wert(beginn), datum(ende), Wert(ende), extern_,
-         doz ? zahl(doz) : Wert(), maximal});
+         gruppe ? Wert(gruppe) : Wert(), datum(beginn), Wert(beginn), datum(ende), Wert(ende), extern_,
+         doz ? Wert(doz) : Wert(), maximal});
   }
   std::vector<int64_t> ids(const Kurslistenwahl& w) {
     const Kurslistenabfrage a = Kurslisten_SQL_bilden(w);
@@ -64,7 +65,7 @@ protected:
     } else {
       Abfrage g(Hauptdatenbank(), a.gruppen.sql, a.gruppen.werte);
       while (g.naechste()) {
-        std::vector<Wert> werte{zahl(g.zahl("art_id"))};
+        std::vector<Wert> werte{Wert(g.zahl("art_id"))};
         werte.insert(werte.end(), a.kurse.werte.begin(), a.kurse.werte.end());
         lauf(werte);
       }
@@ -146,7 +147,7 @@ TEST_F(Kurslisten, KurslisteMitSelektionsblock) {
 
 TEST_F(Kurslisten, FreiePlaetzeLassenVolleKurseAus) {
   Hauptdatenbank().ausfuehren(QStringLiteral("update [kurse] set [kur_max_teilnehmer] = 3 where [kur_id] = ?;"),
-                              {zahl(k10)});
+                              {Wert(k10)});
   Kurslistenwahl w;
   w.art = 2;
   w.sortierung1 = 2;

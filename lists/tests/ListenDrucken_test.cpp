@@ -22,36 +22,42 @@ protected:
   void SetUp() override {
     Listentest::SetUp();
     Datenbank& db = Hauptdatenbank();
-    adler = Teilnehmer_anlegen(QStringLiteral("Adler"), true, -1000);
-    obrien = Teilnehmer_anlegen(QStringLiteral("O'Brien"), false, -250, QStringLiteral("Bonn"));
-    mueller = Teilnehmer_anlegen(QStringLiteral("Müller"), false, -5);
-    zoellner = Teilnehmer_anlegen(QStringLiteral("Zöllner"), false, 4000);
-    prozent = Teilnehmer_anlegen(QStringLiteral("50%Rabatt"));
-    fuenfhundert = Teilnehmer_anlegen(QStringLiteral("500er"));
-    unterstrich = Teilnehmer_anlegen(QStringLiteral("A_B"));
-    axb = Teilnehmer_anlegen(QStringLiteral("AxB"));
+    adler = Teilnehmer_anlegen(
+        {{"tln_name", QStringLiteral("Adler")}, {"tln_intern_extern", true}, {"tln_saldo", -1000}});
+    obrien = Teilnehmer_anlegen(
+        {{"tln_name", QStringLiteral("O'Brien")}, {"tln_saldo", -250}, {"tln_ort", QStringLiteral("Bonn")}});
+    mueller = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Müller")}, {"tln_saldo", -5}});
+    zoellner = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Zöllner")}, {"tln_saldo", 4000}});
+    prozent = Teilnehmer_anlegen({{"tln_name", QStringLiteral("50%Rabatt")}});
+    fuenfhundert = Teilnehmer_anlegen({{"tln_name", QStringLiteral("500er")}});
+    unterstrich = Teilnehmer_anlegen({{"tln_name", QStringLiteral("A_B")}});
+    axb = Teilnehmer_anlegen({{"tln_name", QStringLiteral("AxB")}});
     db.ausfuehren(QStringLiteral("update [teilnehmer] set [tln_zahlungsart] = 2 where [tln_id] in (?, ?);"),
-                  {zahl(obrien), zahl(zoellner)});
+                  {Wert(obrien), Wert(zoellner)});
     db.ausfuehren(QStringLiteral("update [teilnehmer] set [tln_geburtsdatum] = '01.01.1980', "
                                  "[tln_geburtsdatum_def] = 19800101 where [tln_id] = ?;"),
-                  {zahl(adler)});
+                  {Wert(adler)});
     klasse = db.einfuegen(QStringLiteral("insert into [kursart] ([art_bezeichnung], [art_klasse], [art_zuordnung]) "
                                          "values ('Sprachen', 1, 0);"));
     gruppe = db.einfuegen(QStringLiteral("insert into [kursart] ([art_bezeichnung], [art_kürzel], [art_klasse], "
                                          "[art_zuordnung]) values ('Englisch', 'ENG', 0, ?);"),
-                          {zahl(klasse)});
-    kurs = Kurs_anlegen(QStringLiteral("K-1"), 12000, 15000);
-    spaet = Kurs_anlegen(QStringLiteral("K-2"), 8000, 9000, QStringLiteral("Spanisch"));
-    db.ausfuehren(QStringLiteral("update [kurse] set [kur_kursart_id] = ?;"), {zahl(gruppe)});
+                          {Wert(klasse)});
+    kurs = Kurs_anlegen(
+        {{"kur_nummer", QStringLiteral("K-1")}, {"kur_gebühr_intern", 12000}, {"kur_gebühr_extern", 15000}});
+    spaet = Kurs_anlegen({{"kur_nummer", QStringLiteral("K-2")},
+                          {"kur_gebühr_intern", 8000},
+                          {"kur_gebühr_extern", 9000},
+                          {"kur_bezeichnung", QStringLiteral("Spanisch")}});
+    db.ausfuehren(QStringLiteral("update [kurse] set [kur_kursart_id] = ?;"), {Wert(gruppe)});
     db.ausfuehren(QStringLiteral("update [kurse] set [kur_beginndatum] = '10.01.2027', [kur_beginndatum_def] = "
                                  "20270110 where [kur_id] = ?;"),
-                  {zahl(spaet)});
-    tna_adler = Teilnahme_anlegen(kurs, adler, -500);
-    tna_obrien = Teilnahme_anlegen(kurs, obrien);
-    tna_spaet = Teilnahme_anlegen(spaet, mueller);
-    const int64_t debitiert = Teilnahme_anlegen(kurs, zoellner);
+                  {Wert(spaet)});
+    tna_adler = Kursteilnahme_anlegen(kurs, adler, {{"tna_korrekturbetrag", -500}});
+    tna_obrien = Kursteilnahme_anlegen(kurs, obrien);
+    tna_spaet = Kursteilnahme_anlegen(spaet, mueller);
+    const int64_t debitiert = Kursteilnahme_anlegen(kurs, zoellner);
     db.ausfuehren(QStringLiteral("update [teilnahmen] set [tna_sollstellung] = 1 where [tna_id] = ?;"),
-                  {zahl(debitiert)});
+                  {Wert(debitiert)});
     dozent = db.einfuegen(QStringLiteral("insert into [dozent] ([doz_name], [doz_vorname], [doz_ausbildung]) "
                                          "values ('Lehmann', 'Jan', 'Lehrer');"));
     db.einfuegen(QStringLiteral("insert into [dozent] ([doz_name], [doz_ausbildung]) values ('Berg', 'Ingenieur');"));
@@ -211,8 +217,8 @@ TEST_F(Listen, RueckstandslisteEndetMitDerSumme) {
 
 TEST_F(Listen, OffeneSollstellungen) {
   // Without correction the cell stays empty.
-  Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnahmen] set [tna_korrekturbetrag] = null where [tna_id] = ?;"),
-                              {zahl(tna_obrien)});
+  Hauptdatenbank().ausfuehren(
+      QStringLiteral("update [teilnahmen] set [tna_korrekturbetrag] = null where [tna_id] = ?;"), {Wert(tna_obrien)});
   Listenwahl w;
   w.art = 12;
   const QString pfad = datei("offen.dat");
@@ -251,9 +257,9 @@ TEST_F(Listen, DozentenlisteUndGehalteneKurse) {
   EXPECT_TRUE(z[3].contains(u"\tLehmann, Jan\t"));
 
   Hauptdatenbank().ausfuehren(QStringLiteral("update [kurse] set [kur_dozent_id] = ?, [kur_gebühr_dozent] = 4500;"),
-                              {zahl(dozent)});
+                              {Wert(dozent)});
   Hauptdatenbank().ausfuehren(QStringLiteral("update [kurse] set [kur_gebühr_fahrt] = 1250 where [kur_id] = ?;"),
-                              {zahl(spaet)});
+                              {Wert(spaet)});
   ASSERT_EQ(Liste_gehaltene_Kurse(dozent), Listenergebnis::Ausgegeben);
   const QString s = PDF_Seiten(pdf).join(u'\f');
   EXPECT_TRUE(s.contains(u"Liste der gehaltenen Kurse"));
@@ -275,10 +281,10 @@ TEST_F(Listen, KursstrukturGruppeJeZeile) {
   for (const char* g : {"Töpfern", "Aquarell", "Druck"})
     db.einfuegen(QStringLiteral("insert into [kursart] ([art_bezeichnung], [art_klasse], [art_zuordnung]) "
                                 "values (?, 0, ?);"),
-                 {QString::fromUtf8(g), zahl(kunst)});
+                 {QString::fromUtf8(g), Wert(kunst)});
   db.einfuegen(QStringLiteral("insert into [kursart] ([art_bezeichnung], [art_kürzel], [art_klasse], [art_zuordnung]) "
                               "values ('Französisch', 'FRA', 0, ?);"),
-               {zahl(klasse)});
+               {Wert(klasse)});
   Listenwahl w;
   w.art = 3;
   w.sortierung2 = 5;
@@ -326,7 +332,7 @@ TEST_F(Listen, TeilnehmerEinesKurses) {
 }
 
 TEST_F(Listen, KontoauszugMitVortragLaufendemSaldoUndSchluss) {
-  const int64_t tln = Teilnehmer_anlegen(QStringLiteral("Konto"), false, -500);
+  const int64_t tln = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Konto")}, {"tln_saldo", -500}});
   Buchung_anlegen(tln, 5000, QStringLiteral("Zahlung"));
   Buchung_anlegen(tln, -3000, QStringLiteral("Sollstellung A"));
   Buchung_anlegen(tln, -2500, QStringLiteral("Sollstellung B"));
@@ -340,7 +346,7 @@ TEST_F(Listen, KontoauszugMitVortragLaufendemSaldoUndSchluss) {
                             "\t26.12.2026\taktueller Kontosaldo\t\t-5,00"}));
   // A stored balance that differs from the bookings shows as the opening balance.
   Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [tln_saldo] = 100 where [tln_id] = ?;"),
-                              {zahl(tln)});
+                              {Wert(tln)});
   ASSERT_EQ(Kontoauszug_ausgeben(Ziel_Drucker, tln, {}), Listenergebnis::Ausgegeben);
   const QString s = PDF_Seiten(pdf).join(u'\f');
   EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("0 +Saldovortrag +6,00"))));
@@ -356,7 +362,7 @@ TEST_F(Listen, KontoauszugMitVortragLaufendemSaldoUndSchluss) {
 // Whatever the number of bookings, the closing part (rule, current balance, double
 // rule) stays above the footer: when it does not fit it starts a page with its heads.
 TEST_F(Listen, KontoauszugSchlussteilBleibtUeberDemFuss) {
-  const int64_t tln = Teilnehmer_anlegen(QStringLiteral("Konto"), false, 0);
+  const int64_t tln = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Konto")}});
   bool umgebrochen = false;
   for (int n = 1; n <= 60; ++n) {
     Buchung_anlegen(tln, 100, QStringLiteral("Zahlung %1").arg(n));
@@ -378,7 +384,7 @@ TEST_F(Listen, KontoauszugSchlussteilBleibtUeberDemFuss) {
 }
 
 TEST_F(Listen, KursteilnahmenEinesTeilnehmers) {
-  Teilnahme_anlegen(spaet, adler, 1000);
+  Kursteilnahme_anlegen(spaet, adler, {{"tna_korrekturbetrag", 1000}});
   ASSERT_EQ(Liste_Kursteilnahmen(adler), Listenergebnis::Ausgegeben);
   const QString s = PDF_Seiten(pdf).join(u'\f');
   EXPECT_TRUE(s.contains(u"Kursteilnahmen"));

@@ -4,6 +4,7 @@
 #include "core/Datenbank.h"
 #include "core/Global.h"
 #include "core/tests/support/Abfragehilfen.h"
+#include "core/tests/support/Testdaten.h"
 #include "core/tests/support/Testinstallation.h"
 #include "output/Ausgabe.h"
 #include "output/tests/Berichtshilfe.h"
@@ -17,36 +18,12 @@
 
 namespace velkaro::test {
 
-inline int64_t Kurs_anlegen(const QString& nummer, int64_t intern, int64_t extern_,
-                            const QString& bezeichnung = QStringLiteral("Englisch für Anfänger")) {
-  return Hauptdatenbank().einfuegen(
-      QStringLiteral("insert into [kurse] ([kur_nummer], [kur_bezeichnung], [kur_gebühr_intern], "
-                     "[kur_gebühr_extern], [kur_beginndatum], [kur_beginndatum_def], [kur_endedatum], "
-                     "[kur_endedatum_def]) values (?, ?, ?, ?, '12.01.2026', 20260112, '30.03.2026', 20260330);"),
-      {nummer, bezeichnung, zahl(intern), zahl(extern_)});
-}
-
-inline int64_t Teilnehmer_anlegen(const QString& name, bool intern = false, int64_t saldo = 0,
-                                  const QString& ort = QStringLiteral("Köln")) {
-  return Hauptdatenbank().einfuegen(
-      QStringLiteral("insert into [teilnehmer] ([tln_name], [tln_vorname], [tln_intern_extern], [tln_saldo], "
-                     "[tln_plz], [tln_ort], [tln_telefon]) values (?, 'Eva', ?, ?, '50667', ?, '0221 12345');"),
-      {name, intern ? 1 : 0, zahl(saldo), ort});
-}
-
-inline int64_t Teilnahme_anlegen(int64_t kurs, int64_t tln, int64_t korrektur = 0) {
-  return Hauptdatenbank().einfuegen(
-      QStringLiteral("insert into [teilnahmen] ([tna_kurs_id], [tna_teilnehmer_id], [tna_korrekturbetrag]) "
-                     "values (?, ?, ?);"),
-      {zahl(kurs), zahl(tln), zahl(korrektur)});
-}
-
 inline int64_t Buchung_anlegen(int64_t tln, int64_t betrag, const QString& text,
                                const QString& datum = QStringLiteral("01.02.2026")) {
   return Hauptdatenbank().einfuegen(
       QStringLiteral("insert into [buchungen] ([bch_teilnehmer_id], [bch_betrag], [bch_text], [bch_datum], "
                      "[bch_bu_art]) values (?, ?, ?, ?, 2);"),
-      {zahl(tln), zahl(betrag), text, datum});
+      {Wert(tln), Wert(betrag), text, datum});
 }
 
 // The lines of an export file without their CR LF ({"<fehlt>"} when there is none).

@@ -30,28 +30,34 @@ protected:
                                            "values ('Englisch', 'ENG', 0);"));
     yoga = db.einfuegen(QStringLiteral("insert into [kursart] ([art_bezeichnung], [art_kürzel], [art_klasse]) "
                                        "values ('Yoga', 'YOG', 0);"));
-    kurs_e = Kurs_anlegen(QStringLiteral("E-1"), 100, 100);  // begins 12.01.2026
-    kurs_y = Kurs_anlegen(QStringLiteral("Y-1"), 100, 100);
-    db.ausfuehren(QStringLiteral("update [kurse] set [kur_kursart_id] = ? where [kur_id] = ?;"), {zahl(englisch), zahl(kurs_e)});
+    kurs_e = Kurs_anlegen({{"kur_nummer", QStringLiteral("E-1")},
+                           {"kur_gebühr_intern", 100},
+                           {"kur_gebühr_extern", 100}});  // begins 12.01.2026
+    kurs_y = Kurs_anlegen(
+        {{"kur_nummer", QStringLiteral("Y-1")}, {"kur_gebühr_intern", 100}, {"kur_gebühr_extern", 100}});
+    db.ausfuehren(QStringLiteral("update [kurse] set [kur_kursart_id] = ? where [kur_id] = ?;"),
+                  {Wert(englisch), Wert(kurs_e)});
     db.ausfuehren(QStringLiteral("update [kurse] set [kur_kursart_id] = ?, [kur_beginndatum_def] = 20260601 "
                                  "where [kur_id] = ?;"),
-                  {zahl(yoga), zahl(kurs_y)});
-    adler = Teilnehmer_anlegen(QStringLiteral("Adler"), false, 0, QStringLiteral("Bonn"));
-    mueller1 = Teilnehmer_anlegen(QStringLiteral("Müller"));
-    mueller2 = Teilnehmer_anlegen(QStringLiteral("Müller"));
-    geloescht = Teilnehmer_anlegen(QStringLiteral("Müller"));
-    db.ausfuehren(QStringLiteral("update [teilnehmer] set [Tln_geloescht] = 1 where [tln_id] = ?;"), {zahl(geloescht)});
+                  {Wert(yoga), Wert(kurs_y)});
+    adler = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Adler")}, {"tln_ort", QStringLiteral("Bonn")}});
+    mueller1 = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Müller")}});
+    mueller2 = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Müller")}});
+    geloescht = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Müller")}});
+    db.ausfuehren(QStringLiteral("update [teilnehmer] set [Tln_geloescht] = 1 where [tln_id] = ?;"), {Wert(geloescht)});
     db.ausfuehren(QStringLiteral("update [teilnehmer] set [tln_geburtsdatum_def] = 19800505 where [tln_id] = ?;"),
-                  {zahl(adler)});
+                  {Wert(adler)});
     // Adler: English (January) and yoga (June); Müller 1: yoga and two English courses.
-    const int64_t kurs_e2 = Kurs_anlegen(QStringLiteral("E-2"), 100, 100);
-    db.ausfuehren(QStringLiteral("update [kurse] set [kur_kursart_id] = ? where [kur_id] = ?;"), {zahl(englisch), zahl(kurs_e2)});
-    Teilnahme_anlegen(kurs_e, adler);
-    Teilnahme_anlegen(kurs_y, adler);
-    Teilnahme_anlegen(kurs_y, mueller1);
-    Teilnahme_anlegen(kurs_e, mueller1);
-    Teilnahme_anlegen(kurs_e2, mueller1);
-    Teilnahme_anlegen(kurs_e, geloescht);
+    const int64_t kurs_e2 = Kurs_anlegen(
+        {{"kur_nummer", QStringLiteral("E-2")}, {"kur_gebühr_intern", 100}, {"kur_gebühr_extern", 100}});
+    db.ausfuehren(QStringLiteral("update [kurse] set [kur_kursart_id] = ? where [kur_id] = ?;"),
+                  {Wert(englisch), Wert(kurs_e2)});
+    Kursteilnahme_anlegen(kurs_e, adler);
+    Kursteilnahme_anlegen(kurs_y, adler);
+    Kursteilnahme_anlegen(kurs_y, mueller1);
+    Kursteilnahme_anlegen(kurs_e, mueller1);
+    Kursteilnahme_anlegen(kurs_e2, mueller1);
+    Kursteilnahme_anlegen(kurs_e, geloescht);
     db.einfuegen(QStringLiteral("insert into [dozent] ([doz_name], [doz_vorname]) values ('Maier', 'Max');"));
     db.einfuegen(QStringLiteral("insert into [dozent] ([doz_name], [doz_vorname]) values ('Berg', 'Bea');"));
   }
@@ -176,7 +182,7 @@ TEST_F(Personenwahl, KontoauszuegeFuerNamensvetternUndGeloeschte) {
   EXPECT_EQ(meldungen.texte().last(), u"Ausdruck wurde erstellt.");
 
   // A participant removed meanwhile: its message, no completion message.
-  Hauptdatenbank().ausfuehren(QStringLiteral("delete from [teilnehmer] where [tln_id] = ?;"), {zahl(adler)});
+  Hauptdatenbank().ausfuehren(QStringLiteral("delete from [teilnehmer] where [tln_id] = ?;"), {Wert(adler)});
   markieren(*d, {0, 1});
   EXPECT_FALSE(d->Drucken());
   EXPECT_EQ(meldungen.texte().last(),

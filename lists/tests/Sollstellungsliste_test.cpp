@@ -23,16 +23,17 @@ protected:
     Hauptdatenbank().ausfuehren(
         QStringLiteral("update [kursart] set [art_zuordnung] = (select [art_id] from [kursart] where "
                        "[art_klasse] = 1) where [art_id] = ?;"),
-        {zahl(gruppe)});
-    kurs = Kurs_anlegen(QStringLiteral("K-12/3.b"), 10000, 15000);
-    Hauptdatenbank().ausfuehren(QStringLiteral("update [kurse] set [kur_kursart_id] = ?;"), {zahl(gruppe)});
-    const int64_t innen = Teilnehmer_anlegen(QStringLiteral("Adler"), true);
-    const int64_t aussen = Teilnehmer_anlegen(QStringLiteral("Zöllner"), false);
-    Teilnahme_anlegen(kurs, innen, -1500);
-    tna_aussen = Teilnahme_anlegen(kurs, aussen, -1500);
+        {Wert(gruppe)});
+    kurs = Kurs_anlegen(
+        {{"kur_nummer", QStringLiteral("K-12/3.b")}, {"kur_gebühr_intern", 10000}, {"kur_gebühr_extern", 15000}});
+    Hauptdatenbank().ausfuehren(QStringLiteral("update [kurse] set [kur_kursart_id] = ?;"), {Wert(gruppe)});
+    const int64_t innen = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Adler")}, {"tln_intern_extern", true}});
+    const int64_t aussen = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Zöllner")}});
+    Kursteilnahme_anlegen(kurs, innen, {{"tna_korrekturbetrag", -1500}});
+    tna_aussen = Kursteilnahme_anlegen(kurs, aussen, {{"tna_korrekturbetrag", -1500}});
     Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnahmen] set [tna_sollstellung] = 1, "
                                                "[tna_sollstellung_am] = '20.12.2026' where [tna_id] = ?;"),
-                                {zahl(tna_aussen)});
+                                {Wert(tna_aussen)});
   }
   static QStringList exportzeilen(const QString& pfad) { return Exportzeilen(pfad); }
 
@@ -75,7 +76,8 @@ TEST_F(Sollstellungsliste, ExportInDerReihenfolgeDerKoepfe) {
 }
 
 TEST_F(Sollstellungsliste, KursOhneTeilnahmen) {
-  const int64_t leer = Kurs_anlegen(QStringLiteral("LEER"), 100, 100);
+  const int64_t leer = Kurs_anlegen(
+      {{"kur_nummer", QStringLiteral("LEER")}, {"kur_gebühr_intern", 100}, {"kur_gebühr_extern", 100}});
   ASSERT_EQ(Sollstellungsliste_Kurs(Ziel_Drucker, leer, {}), Listenergebnis::Ausgegeben);
   const QStringList seiten = PDF_Seiten(pdf);
   ASSERT_EQ(seiten.size(), 1);
@@ -96,7 +98,8 @@ TEST_F(Sollstellungsliste, KursOhneTeilnahmen) {
 TEST_F(Sollstellungsliste, SeitenumbruchMitKoepfenAufJederSeite) {
   {
     Transaktion t(Hauptdatenbank());
-    for (int i = 0; i < 60; ++i) Teilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("N%1").arg(i, 2, 10, QChar(u'0'))));
+    for (int i = 0; i < 60; ++i)
+      Kursteilnahme_anlegen(kurs, Teilnehmer_anlegen({{"tln_name", QStringLiteral("N%1").arg(i, 2, 10, QChar(u'0'))}}));
     t.bestaetigen();
   }
   ASSERT_EQ(Sollstellungsliste_Kurs(Ziel_Drucker, kurs, {}), Listenergebnis::Ausgegeben);

@@ -31,13 +31,13 @@ protected:
   int64_t art(const char* name, int64_t klasse) {
     return Hauptdatenbank().einfuegen(
         QStringLiteral("insert into [kursart] ([art_bezeichnung], [art_klasse], [art_zuordnung]) values (?, ?, ?);"),
-        {QString::fromUtf8(name), klasse == 0 ? 1 : 0, zahl(klasse)});
+        {QString::fromUtf8(name), klasse == 0 ? 1 : 0, Wert(klasse)});
   }
   int64_t wartend(const char* name, int64_t w1, int64_t w2, int64_t w3) {
-    const int64_t id = Teilnehmer_anlegen(QString::fromUtf8(name));
+    const int64_t id = Teilnehmer_anlegen({{"tln_name", QString::fromUtf8(name)}});
     Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [tln_warte1] = ?, [tln_warte2] = ?, "
                                                "[tln_warte3] = ? where [tln_id] = ?;"),
-                                {zahl(w1), zahl(w2), zahl(w3), zahl(id)});
+                                {Wert(w1), Wert(w2), Wert(w3), Wert(id)});
     return id;
   }
   // The rows of the export: "number id class/group".

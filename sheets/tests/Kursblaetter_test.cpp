@@ -8,8 +8,6 @@ using namespace velkaro::test;
 
 namespace {
 
-Wert id(int64_t v) { return Wert(static_cast<long long>(v)); }
-
 class Kursblaetter : public Stammblatttest {
 protected:
   void SetUp() override {
@@ -31,27 +29,18 @@ protected:
                                   {"doz_kontoinhaber", "G. Weiß"}});
   }
   int64_t Kurs_anlegen(Felder mehr = {}) {
-    Felder f{{"kur_kursart_id", id(gruppe)},   {"kur_dozent_id", id(dozent)},     {"kur_bezeichnung", "Rücken fit"},
+    Felder f{{"kur_kursart_id", Wert(gruppe)},   {"kur_dozent_id", Wert(dozent)},     {"kur_bezeichnung", "Rücken fit"},
              {"kur_nummer", "27-RS-01"},       {"kur_beginndatum", "12.01.2027"}, {"kur_endedatum", "30.03.2027"},
              {"kur_startuhrzeit", "18:00"},    {"kur_endeuhrzeit", "19:30"},      {"kur_ort1", "Turnhalle Süd"},
              {"kur_ort2", "Eingang B"},        {"kur_anzahl_sitzungen", 10},      {"kur_wochentag", 2},
              {"kur_max_teilnehmer", 15}};
-    for (auto& m : mehr) {
-      bool ersetzt = false;
-      for (auto& e : f)
-        if (QByteArrayView(e.first) == QByteArrayView(m.first)) {
-          e.second = m.second;
-          ersetzt = true;
-        }
-      if (!ersetzt) f.push_back(m);
-    }
-    return einfuegen("kurse", f);
+    return test::Kurs_anlegen(mit(f, mehr));
   }
   int64_t Teilnehmer(Wert name, Wert vorname, Wert intern) {
     return einfuegen("teilnehmer", {{"tln_name", name}, {"tln_vorname", vorname}, {"tln_intern_extern", intern}});
   }
   void einschreiben(int64_t tln, int64_t kurs, int64_t korrektur = 0) {
-    einfuegen("teilnahmen", {{"tna_teilnehmer_id", id(tln)}, {"tna_kurs_id", id(kurs)}, {"tna_korrekturbetrag", id(korrektur)}});
+    einfuegen("teilnahmen", {{"tna_teilnehmer_id", Wert(tln)}, {"tna_kurs_id", Wert(kurs)}, {"tna_korrekturbetrag", Wert(korrektur)}});
   }
 
   int64_t klasse = 0, gruppe = 0, dozent = 0;

@@ -9,15 +9,13 @@ namespace {
 
 class Personenblaetter : public Stammblatttest {};
 
-int64_t Teilnehmer_anlegen(const Felder& felder) { return einfuegen("teilnehmer", felder); }
-
 } // namespace
 
 TEST_F(Personenblaetter, TeilnehmerMitAllenAngaben) {
   const int64_t sprachen = Kursart_anlegen(QStringLiteral("Sprachen"), QStringLiteral("SP"));
   const int64_t franz = Kursart_anlegen(QStringLiteral("Französisch"), QStringLiteral("FR"), sprachen);
   const int64_t ohne_kurz = Kursart_anlegen(QStringLiteral("Töpfern"), QString(), sprachen);
-  const int64_t id = Teilnehmer_anlegen({{"tln_anrede", "Herr"},
+  const int64_t id = einfuegen("teilnehmer", {{"tln_anrede", "Herr"},
                                          {"tln_name", "Müller"},
                                          {"tln_vorname", "Jürgen"},
                                          {"tln_strasse", "Hauptstraße 5"},
@@ -68,7 +66,7 @@ TEST_F(Personenblaetter, TeilnehmerMitAllenAngaben) {
 }
 
 TEST_F(Personenblaetter, TeilnehmerOhneAngabenZeigtNurBeschriftungen) {
-  const int64_t id = Teilnehmer_anlegen({{"tln_vorname", "Anna"}, {"tln_zahlungsart", nullptr}});
+  const int64_t id = einfuegen("teilnehmer", {{"tln_vorname", "Anna"}, {"tln_zahlungsart", nullptr}});
   int status = 0;
   Teilnehmerstammblatt_drucken(id, status);
   EXPECT_EQ(status, 0);
@@ -92,7 +90,7 @@ TEST_F(Personenblaetter, ZahlungsartOhneMandatUndEinzelmandat) {
   };
   for (const Fall& f : faelle) {
     QFile::remove(pdf);
-    const int64_t id = Teilnehmer_anlegen(
+    const int64_t id = einfuegen("teilnehmer", 
         {{"tln_name", "Weiß"}, {"tln_zahlungsart", f.zahlungsart}, {"Tln_SEPA_Mandatsart", f.mandatsart}});
     int status = 0;
     Teilnehmerstammblatt_drucken(id, status);
@@ -107,7 +105,7 @@ TEST_F(Personenblaetter, LangeErlaeuterungWirdAufDieSpalteGekuerzt) {
   // from the value column to the right edge that the remark has.
   const QString erlaeuterung = QStringLiteral("Wartet auf einen Platz im Abendkurs am Mittwoch E1");
   const QString bemerkung = QStringLiteral("Bringt eigene Matte mit, kommt meist etwas spät E2");
-  const int64_t id = Teilnehmer_anlegen({{"tln_warte1_text", erlaeuterung}, {"tln_bemerkung1", bemerkung}});
+  const int64_t id = einfuegen("teilnehmer", {{"tln_warte1_text", erlaeuterung}, {"tln_bemerkung1", bemerkung}});
   int status = 0;
   Teilnehmerstammblatt_drucken(id, status);
   const QString text = alles();
@@ -129,12 +127,6 @@ TEST_F(Personenblaetter, FehlenderTeilnehmerMeldetUndDrucktNichts) {
 
 // ---- Lecturer ----
 
-namespace {
-
-int64_t Dozent_anlegen(const Felder& felder) { return einfuegen("dozent", felder); }
-
-} // namespace
-
 TEST_F(Personenblaetter, DozentMitHonorarenUndKurszuordnung) {
   const int64_t sprachen = Kursart_anlegen(QStringLiteral("Sprachen"), QStringLiteral("SP"));
   const int64_t bewegung = Kursart_anlegen(QStringLiteral("Bewegung"), QStringLiteral("BW"));
@@ -150,7 +142,7 @@ TEST_F(Personenblaetter, DozentMitHonorarenUndKurszuordnung) {
                                 .arg(englisch)
                                 .arg(sprachen)
                                 .arg(waise);
-  const int64_t id = Dozent_anlegen({{"doz_anrede", "Frau"},
+  const int64_t id = einfuegen("dozent", {{"doz_anrede", "Frau"},
                                      {"doz_name", "Özdemir"},
                                      {"doz_vorname", "Ayşe"},
                                      {"doz_ort", "Düren"},
@@ -194,7 +186,7 @@ TEST_F(Personenblaetter, DozentOhneZuordnung) {
   Kursart_anlegen(QStringLiteral("Sprachen"), QStringLiteral("SP"));
   for (const Wert& kursarten : {Wert(nullptr), Wert(QString())}) {
     QFile::remove(pdf);
-    const int64_t id = Dozent_anlegen({{"doz_name", "Berg"}, {"doz_kursarten", kursarten}});
+    const int64_t id = einfuegen("dozent", {{"doz_name", "Berg"}, {"doz_kursarten", kursarten}});
     int status = 0;
     Dozentenstammblatt_drucken(id, status);
     EXPECT_EQ(status, 0);
@@ -209,7 +201,7 @@ TEST_F(Personenblaetter, VieleGruppenLaufenUeberWeitereSeiten) {
   QStringList ids;
   for (int i = 1; i <= 60; ++i)
     ids << QString::number(Kursart_anlegen(QStringLiteral("Gruppe %1").arg(i, 2, 10, QChar(u'0')), QString(), klasse));
-  const int64_t id = Dozent_anlegen({{"doz_name", "Klang"}, {"doz_kursarten", ids.join(u'/')}});
+  const int64_t id = einfuegen("dozent", {{"doz_name", "Klang"}, {"doz_kursarten", ids.join(u'/')}});
   int status = 0;
   Dozentenstammblatt_drucken(id, status);
   const QStringList s = seiten();

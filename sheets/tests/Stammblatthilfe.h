@@ -3,6 +3,7 @@
 // written field by field, and the printed pages read back.
 #include "core/Datenbank.h"
 #include "core/Global.h"
+#include "core/tests/support/Testdaten.h"
 #include "core/tests/support/Testinstallation.h"
 #include "output/Ausgabe.h"
 #include "output/tests/Berichtshilfe.h"
@@ -16,22 +17,6 @@
 #include <vector>
 
 namespace velkaro::test {
-
-using Felder = std::vector<std::pair<const char*, Wert>>;
-
-// Inserts one row; the new key.
-inline int64_t einfuegen(const char* tabelle, const Felder& felder) {
-  QStringList namen, fragen;
-  std::vector<Wert> werte;
-  for (const auto& [name, wert] : felder) {
-    namen << u'[' + QString::fromUtf8(name) + u']';
-    fragen << QStringLiteral("?");
-    werte.push_back(wert);
-  }
-  return Hauptdatenbank().einfuegen(QStringLiteral("insert into [%1] (%2) values (%3);")
-                                        .arg(QString::fromUtf8(tabelle), namen.join(u", "), fragen.join(u", ")),
-                                    werte);
-}
 
 inline int64_t Kursart_anlegen(const QString& name, const QString& kuerzel, int64_t klasse = 0) {
   Felder f{{"art_bezeichnung", name}, {"art_klasse", klasse == 0 ? 1 : 0}, {"art_zuordnung", Wert(static_cast<long long>(klasse))}};

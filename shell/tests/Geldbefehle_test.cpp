@@ -77,9 +77,10 @@ TEST(Geldbefehle, MenuepunktSymbolUndFensterJeEbene) {
 TEST(Geldbefehle, HandlerVerweigernOhneBerechtigung) {
   Testanwendung();
   Testinstallation inst;
-  const int64_t kurs = Kurs_anlegen(QStringLiteral("K-1"), 5000, 6000);
-  const int64_t tln = Teilnehmer_anlegen(QStringLiteral("Adler"), false, -1000);
-  const int64_t tna = Teilnahme_anlegen(kurs, tln);
+  const int64_t kurs = Kurs_anlegen(
+      {{"kur_nummer", QStringLiteral("K-1")}, {"kur_gebühr_intern", 5000}, {"kur_gebühr_extern", 6000}});
+  const int64_t tln = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Adler")}, {"tln_saldo", -1000}});
+  const int64_t tna = Kursteilnahme_anlegen(kurs, tln);
   for (int ebene : {4, 5}) {
     SCOPED_TRACE(ebene);
     G.Berechtigungen[0] = ebene;

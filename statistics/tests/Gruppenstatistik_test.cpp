@@ -36,7 +36,7 @@ protected:
     kurse[1] = kurs(QStringLiteral("B-Kurs"), 12);
     int n = 0;
     auto teilnehmer = [&](int64_t k, bool intern) {
-      Teilnahme_anlegen(k, Teilnehmer_anlegen(QStringLiteral("T%1").arg(++n), intern, QStringLiteral("01.05.1990")));
+      Kursteilnahme_anlegen(k, Teilnehmer_anlegen(QStringLiteral("T%1").arg(++n), intern, QStringLiteral("01.05.1990")));
     };
     teilnehmer(kurse[0], true);
     teilnehmer(kurse[0], true);
@@ -48,7 +48,7 @@ protected:
     alt.gruppe = gruppe;
     alt.beginn = QStringLiteral("01.02.2025");
     alt.ende = QStringLiteral("30.06.2025");
-    Teilnahme_anlegen(Kurs_anlegen(alt), Teilnehmer_anlegen(QStringLiteral("Alt"), true, QString()));
+    Kursteilnahme_anlegen(Kurs_anlegen(alt), Teilnehmer_anlegen(QStringLiteral("Alt"), true, QString()));
     Kursangaben fremd;
     fremd.gruppe = Kursgruppe_anlegen(QStringLiteral("Französisch"));
     Kurs_anlegen(fremd);
@@ -71,7 +71,7 @@ protected:
     int i = 0;
     for (const Wert& id : ids)
       Hauptdatenbank().ausfuehren(QStringLiteral("update [kurse] set [kur_dozent_id] = ? where [kur_id] = ?;"),
-                                  {id, zahl(kurse[i++])});
+                                  {id, Wert(kurse[i++])});
   }
   QStringList drucken() {
     QFile::remove(pdf);
@@ -92,7 +92,7 @@ protected:
 } // namespace
 
 TEST_F(Gruppe, ZweiSeitenUeberDieKurseDerAuswahl) {
-  dozenten({zahl(lehmann), zahl(berg), zahl(lehmann)});
+  dozenten({Wert(lehmann), Wert(berg), Wert(lehmann)});
   const QStringList seiten = drucken();
   ASSERT_EQ(seiten.size(), 2);
   EXPECT_TRUE(meldungen.meldungen().empty());
@@ -130,10 +130,10 @@ TEST_F(Gruppe, DozentenZaehlenAlsWechselInNamensfolge) {
   const struct {
     std::initializer_list<Wert> ids;
     const char* anzahl;
-  } faelle[] = {{{zahl(5), zahl(7), zahl(5)}, "3"},
-                {{zahl(5), zahl(5), zahl(7)}, "2"},
-                {{Wert(), zahl(5), Wert()}, "1"},
-                {{zahl(0), zahl(5), zahl(0)}, "2"},
+  } faelle[] = {{{Wert(5), Wert(7), Wert(5)}, "3"},
+                {{Wert(5), Wert(5), Wert(7)}, "2"},
+                {{Wert(), Wert(5), Wert()}, "1"},
+                {{Wert(0), Wert(5), Wert(0)}, "2"},
                 {{Wert(), Wert(), Wert()}, "0"}};
   for (const auto& f : faelle) {
     dozenten(f.ids);
@@ -148,7 +148,7 @@ TEST_F(Gruppe, KopfZeigtDieAuswahl) {
   auswahl.beginn_von = 20270101;
   auswahl.ort = 2;
   auswahl.dozent = lehmann;
-  dozenten({zahl(lehmann), zahl(lehmann), zahl(lehmann)});
+  dozenten({Wert(lehmann), Wert(lehmann), Wert(lehmann)});
   const QStringList seiten = drucken();
   ASSERT_EQ(seiten.size(), 2);
   EXPECT_TRUE(Zeile(seiten[0], {"Beginndatum", "01.01.2027 - o.A."}));
@@ -194,7 +194,7 @@ TEST_F(Gruppe, NurFuerKursgruppen) {
   ASSERT_EQ(meldungen.meldungen().size(), 1u);
   EXPECT_TRUE(meldungen.meldungen()[0].text.startsWith(QStringLiteral("Die Gruppenstatistik kann nur")));
   // A group that was deleted still has its courses: "fehlende Angabe".
-  Hauptdatenbank().ausfuehren(QStringLiteral("delete from [kursart] where [art_id] = ?;"), {zahl(gruppe)});
+  Hauptdatenbank().ausfuehren(QStringLiteral("delete from [kursart] where [art_id] = ?;"), {Wert(gruppe)});
   auswahl.kursgruppe = gruppe;
   const QStringList seiten = drucken();
   ASSERT_EQ(seiten.size(), 2);

@@ -23,7 +23,7 @@ struct Gelesen {
 // Kursdaten_lesen on the stored row of the course, on top of what `g` already holds.
 void lesen(int64_t kur_id, int textmodus, Gelesen& g) {
   Datenbank& db = Hauptdatenbank();
-  Abfrage q(db, QStringLiteral("select * from [kurse] where [kur_id] = ?;"), {zahl(kur_id)});
+  Abfrage q(db, QStringLiteral("select * from [kurse] where [kur_id] = ?;"), {Wert(kur_id)});
   ASSERT_TRUE(q.naechste());
   Kursdaten_lesen(db, q, textmodus, g.t, g.w, g.klasse, g.start, g.sitzungen);
 }
@@ -157,7 +157,7 @@ TEST_F(Kursfiguren, Sitzungsdauerklassen) {
 TEST_F(Kursfiguren, LeereSitzungsanzahlGibtNull) {
   const int64_t k = Kurs_anlegen(Kursangaben{});
   Hauptdatenbank().ausfuehren(QStringLiteral("update [kurse] set [kur_anzahl_sitzungen] = null where [kur_id] = ?;"),
-                              {zahl(k)});
+                              {Wert(k)});
   Gelesen g;
   g.t[11] = QStringLiteral("alt");
   lesen(k, 1, g);
@@ -189,7 +189,7 @@ TEST_F(Kursfiguren, ZweimalGezaehltVerdoppelt) {
 TEST_F(Kursfiguren, OhneBeginndatumIstJedesAlterUnbekannt) {
   Hauptdatenbank().ausfuehren(
       QStringLiteral("update [kurse] set [kur_beginndatum] = null, [kur_beginndatum_def] = 0 where [kur_id] = ?;"),
-      {zahl(kurs)});
+      {Wert(kurs)});
   Gelesen g;
   zaehlen(g);
   EXPECT_FALSE(g.start.isValid());

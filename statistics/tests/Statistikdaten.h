@@ -3,6 +3,7 @@
 // tests, written straight into the test installation's database.
 #include "core/Datenbank.h"
 #include "core/tests/support/Abfragehilfen.h"
+#include "core/tests/support/Testdaten.h"
 
 #include <QString>
 #include <cstdint>
@@ -19,16 +20,17 @@ inline int64_t Kursgruppe_anlegen(const QString& gruppe = QStringLiteral("Englis
   if (klasse) *klasse = k;
   return db.einfuegen(QStringLiteral("insert into [kursart] ([art_bezeichnung], [art_klasse], [art_zuordnung]) "
                                      "values (?, 0, ?);"),
-                      {gruppe, zahl(k)});
+                      {gruppe, Wert(k)});
 }
 
+// A lecturer with the honoraria the statistics count with.
 inline int64_t Dozent_anlegen(const QString& name, int64_t h45 = 2500, int64_t h60 = 3000, int64_t h90 = 4000,
                               int64_t auslagen = 1500) {
-  return Hauptdatenbank().einfuegen(
-      QStringLiteral("insert into [dozent] ([doz_name], [doz_vorname], [doz_plz], [doz_ort], [doz_honorar45], "
-                     "[doz_honorar60], [doz_honorar90], [doz_sonst_auslagen]) values (?, 'Jan', '50667', 'Köln', "
-                     "?, ?, ?, ?);"),
-      {name, zahl(h45), zahl(h60), zahl(h90), zahl(auslagen)});
+  return Dozent_anlegen({{"doz_name", name},
+                         {"doz_honorar45", Wert(h45)},
+                         {"doz_honorar60", Wert(h60)},
+                         {"doz_honorar90", Wert(h90)},
+                         {"doz_sonst_auslagen", Wert(auslagen)}});
 }
 
 struct Kursangaben {
@@ -53,38 +55,43 @@ inline int32_t Datumszahl(const QString& d) {
 
 inline int64_t Kurs_anlegen(const Kursangaben& a) {
   auto text = [](const QString& t) { return t.isEmpty() ? Wert() : Wert(t); };
-  return Hauptdatenbank().einfuegen(
-      QStringLiteral(
-          "insert into [kurse] ([kur_nummer], [kur_bezeichnung], [kur_kursart_id], [kur_dozent_id], "
-          "[kur_beginndatum], [kur_beginndatum_def], [kur_endedatum], [kur_endedatum_def], [kur_startuhrzeit], "
-          "[kur_endeuhrzeit], [kur_anzahl_sitzungen], [kur_wochentag], [kur_ort1], [kur_ort2], [kur_extern], "
-          "[kur_max_teilnehmer], [kur_teilnehmer_beginn_intern], [kur_teilnehmer_beginn_extern], "
-          "[kur_teilnehmer_mitte_intern], [kur_teilnehmer_mitte_extern], [kur_teilnehmer_ende_intern], "
-          "[kur_teilnehmer_ende_extern], [kur_gebühr_intern], [kur_gebühr_extern], [kur_gebühr_dozent], "
-          "[kur_gebühr_fahrt], [kur_gebühr_raum], [kur_gebühr_verpflegung], [kur_gebühr_sachmittel], "
-          "[kur_gebühr_sonst]) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Volkshochschule', 'Raum 12', ?, 20, "
-          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);"),
-      {a.nummer, a.bezeichnung, zahl(a.gruppe), a.dozent > 0 ? zahl(a.dozent) : Wert(), text(a.beginn),
-       zahl(Datumszahl(a.beginn)), text(a.ende), zahl(Datumszahl(a.ende)), text(a.von), text(a.bis),
-       zahl(a.sitzungen), zahl(a.wochentag), zahl(a.extern_), zahl(a.koepfe[0]), zahl(a.koepfe[1]),
-       zahl(a.koepfe[2]), zahl(a.koepfe[3]), zahl(a.koepfe[4]), zahl(a.koepfe[5]), zahl(a.intern_gebuehr),
-       zahl(a.extern_gebuehr), zahl(a.kosten[0]), zahl(a.kosten[1]), zahl(a.kosten[2]), zahl(a.kosten[3]),
-       zahl(a.kosten[4]), zahl(a.kosten[5])});
+  return Kurs_anlegen({{"kur_nummer", a.nummer},
+                       {"kur_bezeichnung", a.bezeichnung},
+                       {"kur_kursart_id", Wert(a.gruppe)},
+                       {"kur_dozent_id", a.dozent > 0 ? Wert(a.dozent) : Wert()},
+                       {"kur_beginndatum", text(a.beginn)},
+                       {"kur_beginndatum_def", Wert(Datumszahl(a.beginn))},
+                       {"kur_endedatum", text(a.ende)},
+                       {"kur_endedatum_def", Wert(Datumszahl(a.ende))},
+                       {"kur_startuhrzeit", text(a.von)},
+                       {"kur_endeuhrzeit", text(a.bis)},
+                       {"kur_anzahl_sitzungen", a.sitzungen},
+                       {"kur_wochentag", a.wochentag},
+                       {"kur_ort1", "Volkshochschule"},
+                       {"kur_ort2", "Raum 12"},
+                       {"kur_extern", a.extern_},
+                       {"kur_max_teilnehmer", 20},
+                       {"kur_teilnehmer_beginn_intern", a.koepfe[0]},
+                       {"kur_teilnehmer_beginn_extern", a.koepfe[1]},
+                       {"kur_teilnehmer_mitte_intern", a.koepfe[2]},
+                       {"kur_teilnehmer_mitte_extern", a.koepfe[3]},
+                       {"kur_teilnehmer_ende_intern", a.koepfe[4]},
+                       {"kur_teilnehmer_ende_extern", a.koepfe[5]},
+                       {"kur_gebühr_intern", Wert(a.intern_gebuehr)},
+                       {"kur_gebühr_extern", Wert(a.extern_gebuehr)},
+                       {"kur_gebühr_dozent", Wert(a.kosten[0])},
+                       {"kur_gebühr_fahrt", Wert(a.kosten[1])},
+                       {"kur_gebühr_raum", Wert(a.kosten[2])},
+                       {"kur_gebühr_verpflegung", Wert(a.kosten[3])},
+                       {"kur_gebühr_sachmittel", Wert(a.kosten[4])},
+                       {"kur_gebühr_sonst", Wert(a.kosten[5])}});
 }
 
+// A participant born on the date given (none when empty).
 inline int64_t Teilnehmer_anlegen(const QString& name, bool intern, const QString& geburtsdatum) {
-  return Hauptdatenbank().einfuegen(
-      QStringLiteral("insert into [teilnehmer] ([tln_name], [tln_vorname], [tln_intern_extern], "
-                     "[tln_geburtsdatum]) values (?, 'Eva', ?, ?);"),
-      {name, intern ? 1 : 0, geburtsdatum.isEmpty() ? Wert() : Wert(geburtsdatum)});
-}
-
-// An enrolment; tln 0 leaves the participant id Null.
-inline int64_t Teilnahme_anlegen(int64_t kurs, int64_t tln, int64_t korrektur = 0) {
-  return Hauptdatenbank().einfuegen(
-      QStringLiteral("insert into [teilnahmen] ([tna_kurs_id], [tna_teilnehmer_id], [tna_korrekturbetrag]) "
-                     "values (?, ?, ?);"),
-      {zahl(kurs), tln > 0 ? zahl(tln) : Wert(), zahl(korrektur)});
+  return Teilnehmer_anlegen({{"tln_name", name},
+                             {"tln_intern_extern", intern},
+                             {"tln_geburtsdatum", geburtsdatum.isEmpty() ? Wert() : Wert(geburtsdatum)}});
 }
 
 // Eight enrolments of a course beginning 01.01.2027: three internal (1, 11 and 61
@@ -92,14 +99,17 @@ inline int64_t Teilnahme_anlegen(int64_t kurs, int64_t tln, int64_t korrektur = 
 // birth date, born after the begin year; correction 2,50), one whose participant row
 // is missing (correction -1,20) and one without participant id.
 inline void Musterteilnahmen_anlegen(int64_t kurs) {
-  Teilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("A"), true, QStringLiteral("31.12.2026")), -1000);
-  Teilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("B"), true, QStringLiteral("15.06.2016")), 500);
-  Teilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("C"), true, QStringLiteral("01.01.1966")), 0);
-  Teilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("D"), false, QStringLiteral("10.10.2017")), 250);
-  Teilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("E"), false, QString()), 0);
-  Teilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("F"), false, QStringLiteral("02.02.2028")), 0);
-  Teilnahme_anlegen(kurs, 99999, -120);
-  Teilnahme_anlegen(kurs, 0, 0);
+  Kursteilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("A"), true, QStringLiteral("31.12.2026")),
+                        {{"tna_korrekturbetrag", -1000}});
+  Kursteilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("B"), true, QStringLiteral("15.06.2016")),
+                        {{"tna_korrekturbetrag", 500}});
+  Kursteilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("C"), true, QStringLiteral("01.01.1966")));
+  Kursteilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("D"), false, QStringLiteral("10.10.2017")),
+                        {{"tna_korrekturbetrag", 250}});
+  Kursteilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("E"), false, QString()));
+  Kursteilnahme_anlegen(kurs, Teilnehmer_anlegen(QStringLiteral("F"), false, QStringLiteral("02.02.2028")));
+  Kursteilnahme_anlegen(kurs, 99999, {{"tna_korrekturbetrag", -120}});
+  Kursteilnahme_anlegen(kurs, 0);
 }
 
 } // namespace velkaro::test

@@ -85,7 +85,9 @@ TEST_F(EmpfaengerdateiTest, NichtGeschriebeneDateiSetztDenFehlerUndHaeltDieBrief
   EXPECT_EQ(meldungen.meldungen().front().stil, 16);
 
   // The letters of the participant form stop on it instead of writing to nobody.
-  Teilnehmer_anlegen(QStringLiteral("Berger"), QStringLiteral("Paul"), QStringLiteral("Herr"));
+  Teilnehmer_anlegen({{"tln_name", QStringLiteral("Berger")},
+                      {"tln_vorname", QStringLiteral("Paul")},
+                      {"tln_anrede", QStringLiteral("Herr")}});
   G.Empfaenger_vorgegeben = 1;
   G.Aufrufmodus_Vorlagen = Personenart::Teilnehmer;
   G.Vorlagenuebergabe.fill(0);
@@ -117,13 +119,28 @@ TEST_F(EmpfaengerdateiTest, NichtLoeschbareDateiWirdGemeldet) {
 }
 
 TEST_F(EmpfaengerdateiTest, UebergabenDerFormulare) {
-  const int64_t anna = Teilnehmer_anlegen(QStringLiteral("Adler"), QStringLiteral("Anna"), QStringLiteral("Frau"), {}, true);
-  const int64_t bernd = Teilnehmer_anlegen(QStringLiteral("Zorn"), QStringLiteral("Bernd"), QStringLiteral("Herr"));
-  const int64_t weg = Teilnehmer_anlegen(QStringLiteral("Weg"), QStringLiteral("Willi"), QStringLiteral("Herr"));
+  const int64_t anna = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Adler")},
+                                           {"tln_vorname", QStringLiteral("Anna")},
+                                           {"tln_anrede", QStringLiteral("Frau")},
+                                           {"tln_intern_extern", true}});
+  const int64_t bernd = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Zorn")},
+                                            {"tln_vorname", QStringLiteral("Bernd")},
+                                            {"tln_anrede", QStringLiteral("Herr")}});
+  const int64_t weg = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Weg")},
+                                          {"tln_vorname", QStringLiteral("Willi")},
+                                          {"tln_anrede", QStringLiteral("Herr")}});
   Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [Tln_geloescht] = 1 where [tln_id] = ?;"), {weg});
-  const int64_t doz = Dozent_anlegen(QStringLiteral("Lehmann"), QStringLiteral("Lena"), QStringLiteral("Frau"));
-  const int64_t kurs = Kurs_anlegen(QStringLiteral("27E01"), QStringLiteral("Englisch & Konversation"), doz, 5000, 7500);
-  for (int64_t t : {bernd, anna, weg}) Teilnahme_anlegen(t, kurs);
+  const int64_t doz = Dozent_anlegen({{"doz_name", QStringLiteral("Lehmann")},
+                                      {"doz_vorname", QStringLiteral("Lena")},
+                                      {"doz_anrede", QStringLiteral("Frau")}});
+  const int64_t kurs = Kurs_anlegen({{"kur_nummer", QStringLiteral("27E01")},
+                                     {"kur_bezeichnung", QStringLiteral("Englisch & Konversation")},
+                                     {"kur_dozent_id", doz},
+                                     {"kur_gebühr_intern", 5000},
+                                     {"kur_gebühr_extern", 7500},
+                                     {"kur_beginndatum", "11.01.2027"},
+                                     {"kur_endedatum", nullptr}});
+  for (int64_t t : {bernd, anna, weg}) Kursteilnahme_anlegen(kurs, t);
   G.Empfaenger_vorgegeben = 1;
 
   struct Fall {
@@ -157,7 +174,9 @@ TEST_F(EmpfaengerdateiTest, UebergabenDerFormulare) {
     EXPECT_EQ(*e.front().werte.finden(QStringLiteral("stm_name1")), u"Testschule");
   }
   // Two lecturers marked in the person selection, one of them removed since.
-  const int64_t otto = Dozent_anlegen(QStringLiteral("Olm"), QStringLiteral("Otto"), QStringLiteral("Herr"));
+  const int64_t otto = Dozent_anlegen({{"doz_name", QStringLiteral("Olm")},
+                                       {"doz_vorname", QStringLiteral("Otto")},
+                                       {"doz_anrede", QStringLiteral("Herr")}});
   G.Aufrufmodus_Vorlagen = Personenart::Dozenten;
   G.Vorlagenuebergabe.fill(0);
   G.Vorlagenuebergabe[0] = Vorlagenherkunft::Personenauswahl_Dozenten;

@@ -47,9 +47,16 @@ protected:
     vorlage.dateiname = QStringLiteral("Einladung.docx");
     vorlage.kategorie = vorlage.empfaenger = 10;
     Docx_anlegen(QDir(G.Vorlagenordner).filePath(vorlage.dateiname), Vorlagentext);
-    ids = {Teilnehmer_anlegen(QStringLiteral("Müller & Söhne"), QStringLiteral("Anna"), QStringLiteral("Frau")),
-           Teilnehmer_anlegen(QStringLiteral("<Klein>"), QStringLiteral("Bernd"), QStringLiteral("herrn"), {}, false, -12345),
-           Teilnehmer_anlegen(QStringLiteral("O'Neil \"Jr\""), QStringLiteral("Carla"), {})};
+    ids = {Teilnehmer_anlegen({{"tln_name", QStringLiteral("Müller & Söhne")},
+                               {"tln_vorname", QStringLiteral("Anna")},
+                               {"tln_anrede", QStringLiteral("Frau")}}),
+           Teilnehmer_anlegen({{"tln_name", QStringLiteral("<Klein>")},
+                               {"tln_vorname", QStringLiteral("Bernd")},
+                               {"tln_anrede", QStringLiteral("herrn")},
+                               {"tln_saldo", -12345}}),
+           Teilnehmer_anlegen({{"tln_name", QStringLiteral("O'Neil \"Jr\"")},
+                               {"tln_vorname", QStringLiteral("Carla")},
+                               {"tln_anrede", QString()}})};
     // As the person selection hands them over.
     G.Empfaenger_vorgegeben = 1;
     G.Aufrufmodus_Vorlagen = Personenart::Teilnehmer;

@@ -145,11 +145,22 @@ TEST_F(Serienmail, TextvorlageJeEmpfaengerMitBerichtDerNichtErreichten) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write("\xab" "tln_briefanrede\xbb,\r\nIhr Saldo: \xabtln_saldo\xbb EUR.\r\n\xabstm_name1\xbb\r\n");  // Windows code page
   f.close();
-  const std::vector<int64_t> ids{
-      Teilnehmer_anlegen(QStringLiteral("Müller & Söhne"), QStringLiteral("Anna"), QStringLiteral("Frau"), QStringLiteral("anna@example.org")),
-      Teilnehmer_anlegen(QStringLiteral("Ohne"), QStringLiteral("Otto"), QStringLiteral("Herr")),
-      Teilnehmer_anlegen(QStringLiteral("<Klein>"), QStringLiteral("Bernd"), QStringLiteral("Herr"), QStringLiteral("bernd@example.org"), false, -500),
-      Teilnehmer_anlegen(QStringLiteral("Fort"), QStringLiteral("Fritz"), QStringLiteral("Herr"), QStringLiteral("niemand@example.org"))};
+  const std::vector<int64_t> ids{Teilnehmer_anlegen({{"tln_name", QStringLiteral("Müller & Söhne")},
+                                                     {"tln_vorname", QStringLiteral("Anna")},
+                                                     {"tln_anrede", QStringLiteral("Frau")},
+                                                     {"tln_email", QStringLiteral("anna@example.org")}}),
+                                 Teilnehmer_anlegen({{"tln_name", QStringLiteral("Ohne")},
+                                                     {"tln_vorname", QStringLiteral("Otto")},
+                                                     {"tln_anrede", QStringLiteral("Herr")}}),
+                                 Teilnehmer_anlegen({{"tln_name", QStringLiteral("<Klein>")},
+                                                     {"tln_vorname", QStringLiteral("Bernd")},
+                                                     {"tln_anrede", QStringLiteral("Herr")},
+                                                     {"tln_email", QStringLiteral("bernd@example.org")},
+                                                     {"tln_saldo", -500}}),
+                                 Teilnehmer_anlegen({{"tln_name", QStringLiteral("Fort")},
+                                                     {"tln_vorname", QStringLiteral("Fritz")},
+                                                     {"tln_anrede", QStringLiteral("Herr")},
+                                                     {"tln_email", QStringLiteral("niemand@example.org")}})};
   personenauswahl(ids);
   int fehlend = 0;
   const auto empfaenger = Empfaenger_bestimmen(10, 10, fehlend);
@@ -174,8 +185,13 @@ TEST_F(Serienmail, DocxVorlageAusDemFormular) {
   Hauptdatenbank().ausfuehren(
       QStringLiteral("insert into [vorlagen] ([vorl_bezeichnung], [vorl_dateiname], [vorl_kategorie], [vorl_empfänger]) "
                      "values ('Einladung', 'Einladung.docx', 10, 10);"));
-  personenauswahl({Teilnehmer_anlegen(QStringLiteral("Adler"), QStringLiteral("Anna"), QStringLiteral("Frau"), QStringLiteral("anna@example.org")),
-                   Teilnehmer_anlegen(QStringLiteral("Ohne"), QStringLiteral("Otto"), QStringLiteral("Herr"))});
+  personenauswahl({Teilnehmer_anlegen({{"tln_name", QStringLiteral("Adler")},
+                                       {"tln_vorname", QStringLiteral("Anna")},
+                                       {"tln_anrede", QStringLiteral("Frau")},
+                                       {"tln_email", QStringLiteral("anna@example.org")}}),
+                   Teilnehmer_anlegen({{"tln_name", QStringLiteral("Ohne")},
+                                       {"tln_vorname", QStringLiteral("Otto")},
+                                       {"tln_anrede", QStringLiteral("Herr")}})});
   Vorlagen form;
   ASSERT_TRUE(form.aktivieren());
   EXPECT_FALSE(form.Combo1->isEnabled());

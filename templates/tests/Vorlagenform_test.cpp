@@ -41,8 +41,12 @@ protected:
                             "insert into [vorlagen] ([vorl_bezeichnung], [vorl_dateiname], [vorl_kategorie], [vorl_empfänger]) "
                             "values ('Dozentenbrief', 'Brief.docx', 20, 20);"})
       Hauptdatenbank().ausfuehren(QString::fromUtf8(sql));
-    anna = Teilnehmer_anlegen(QStringLiteral("Adler"), QStringLiteral("Anna"), QStringLiteral("Frau"));
-    bernd = Teilnehmer_anlegen(QStringLiteral("Zorn"), QStringLiteral("Bernd"), QStringLiteral("Herr"));
+    anna = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Adler")},
+                               {"tln_vorname", QStringLiteral("Anna")},
+                               {"tln_anrede", QStringLiteral("Frau")}});
+    bernd = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Zorn")},
+                                {"tln_vorname", QStringLiteral("Bernd")},
+                                {"tln_anrede", QStringLiteral("Herr")}});
   }
   // As the person selection hands over its marked participants.
   std::unique_ptr<Vorlagen> aus_personenauswahl(std::vector<int64_t> ids) {

@@ -90,33 +90,4 @@ QString Pdf_Text(const QString& pfad) {
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-int64_t Teilnehmer_anlegen(const QString& name, const QString& vorname, const QString& anrede, const QString& email,
-                           bool intern, int64_t saldo) {
-  return Hauptdatenbank().einfuegen(
-      QStringLiteral("insert into [teilnehmer] ([tln_name], [tln_vorname], [tln_anrede], [tln_email], "
-                     "[tln_intern_extern], [tln_saldo], [tln_strasse], [tln_plz], [tln_ort]) values (?, ?, ?, ?, ?, ?, ?, ?, ?);"),
-      {name, vorname, anrede, email, intern, static_cast<long long>(saldo), QStringLiteral("Hauptstraße 1"),
-       QStringLiteral("12345"), QStringLiteral("Musterstadt")});
-}
-
-int64_t Dozent_anlegen(const QString& name, const QString& vorname, const QString& anrede, const QString& email) {
-  return Hauptdatenbank().einfuegen(
-      QStringLiteral("insert into [dozent] ([doz_name], [doz_vorname], [doz_anrede], [doz_email]) values (?, ?, ?, ?);"),
-      {name, vorname, anrede, email});
-}
-
-int64_t Kurs_anlegen(const QString& nummer, const QString& titel, int64_t dozent, int64_t gebuehr_intern,
-                     int64_t gebuehr_extern) {
-  return Hauptdatenbank().einfuegen(
-      QStringLiteral("insert into [kurse] ([kur_nummer], [kur_bezeichnung], [kur_dozent_id], [kur_gebühr_intern], "
-                     "[kur_gebühr_extern], [kur_beginndatum], [kur_beginndatum_def]) values (?, ?, ?, ?, ?, ?, ?);"),
-      {nummer, titel, static_cast<long long>(dozent), static_cast<long long>(gebuehr_intern),
-       static_cast<long long>(gebuehr_extern), QStringLiteral("11.01.2027"), 20270111});
-}
-
-void Teilnahme_anlegen(int64_t teilnehmer, int64_t kurs) {
-  Hauptdatenbank().ausfuehren(QStringLiteral("insert into [teilnahmen] ([tna_teilnehmer_id], [tna_kurs_id]) values (?, ?);"),
-                              {static_cast<long long>(teilnehmer), static_cast<long long>(kurs)});
-}
-
 } // namespace velkaro::test

@@ -1,6 +1,7 @@
 #pragma once
 // What the template tests share: .docx packages made by the test, Debian's
-// python3-docx to read letters back, and persons and a course to write to.
+// python3-docx to read letters back; persons and courses come from the shared builders.
+#include "core/tests/support/Testdaten.h"
 #include "core/tests/support/Testinstallation.h"
 
 #include <QString>
@@ -29,13 +30,5 @@ bool Python_docx_vorhanden();
 
 // Text of a PDF file through pdftotext.
 QString Pdf_Text(const QString& pfad);
-
-// Rows written straight into the facility's database.
-int64_t Teilnehmer_anlegen(const QString& name, const QString& vorname, const QString& anrede,
-                           const QString& email = {}, bool intern = false, int64_t saldo = 0);
-int64_t Dozent_anlegen(const QString& name, const QString& vorname, const QString& anrede, const QString& email = {});
-int64_t Kurs_anlegen(const QString& nummer, const QString& titel, int64_t dozent, int64_t gebuehr_intern,
-                     int64_t gebuehr_extern);
-void Teilnahme_anlegen(int64_t teilnehmer, int64_t kurs);
 
 } // namespace velkaro::test

@@ -13,8 +13,6 @@ QT_END_NAMESPACE
 
 namespace velkaro::test {
 
-inline Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
-
 // The first column of the first row; -1 (or "<keine Zeile>") without a row.
 inline int64_t Zahl(const QString& sql, std::initializer_list<Wert> werte = {}) {
   Abfrage q(Hauptdatenbank(), sql, werte);

@@ -1,0 +1,152 @@
+// The direct-debit run and its posting as plain functions, with no window open.
+#include "core/Meldungen.h"
+#include "debit/Bankdateien.h"
+#include "debit/Einzugslauf.h"
+#include "debit/tests/Einzugsbestand.h"
+
+#include <QApplication>
+#include <QProcess>
+
+using namespace velkaro;
+using namespace velkaro::test;
+
+namespace {
+
+// A value of the bank file as xmllint reads it (the file's elements carry the
+// namespace of pain.008, hence local-name()).
+QString Xpfad(const QString& datei, const QString& pfad) {
+  QString ausdruck = QStringLiteral("string(");
+  for (const QString& teil : pfad.split(u'/'))
+    ausdruck += QStringLiteral("/*[local-name()='%1']").arg(teil);
+  ausdruck += u')';
+  QProcess p;
+  p.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), ausdruck, datei});
+  p.waitForFinished(60000);
+  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+bool enthaelt(const Meldungsrekorder& r, const QString& teil) {
+  for (const QString& t : r.texte())
+    if (t.contains(teil)) return true;
+  return false;
+}
+
+class EinzugslaufOhneFenster : public Einzugsbestand {
+protected:
+  Einzugsauftrag Auftrag() {
+    return {{QDate(2026, 12, 29), QDate(2026, 12, 30)}, QStringLiteral("KURS"),
+            [this](const QString& text, int) { status_ << text; }};
+  }
+  QStringList status_;
+};
+
+TEST_F(EinzugslaufOhneFenster, DateiProtokollUndVerbuchung) {
+  Schuldnerdaten erst;
+  erst.saldo = -12345;
+  const int64_t a = Schuldner_anlegen(erst);
+  Schuldnerdaten einmal;
+  einmal.name = QStringLiteral("Adam");
+  einmal.mandatsart = 1;
+  einmal.saldo = -2550;
+  const int64_t b = Schuldner_anlegen(einmal);
+  Meldungsrekorder r;
+
+  const Einzugsergebnis e = Einzugslauf(Auftrag());
+  EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+  EXPECT_EQ(r.texte(), QStringList{});
+  EXPECT_FALSE(e.fehler);
+  EXPECT_EQ(e.anzahl, 2);
+  EXPECT_EQ(e.lauftag, QStringLiteral("26.12.2026"));
+  ASSERT_EQ(e.posten.size(), 2u);
+  EXPECT_EQ(e.posten[0].tln_id, a);
+  EXPECT_EQ(e.posten[1].tln_id, b);
+  EXPECT_EQ(status_.first(), QStringLiteral("Das Einzugprotokoll wird erstellt."));
+  EXPECT_EQ(status_.last(), QStringLiteral("Die Bankdatei wurde erstellt."));
+  EXPECT_EQ(gedruckt_, (QStringList{QStringLiteral("Einzugprotokoll"), QStringLiteral("Begleitzettel")}));
+
+  // Written under the name of a file still to be posted, which is never offered.
+  EXPECT_EQ(e.bankdatei, Bankdatei_zur_Verbuchung(e.dateiname));
+  const QString pfad = G.Bankdateiordner + e.bankdatei;
+  Schemagueltig(pfad);
+  const QString kopf = QStringLiteral("Document/CstmrDrctDbtInitn/GrpHdr/");
+  EXPECT_EQ(Xpfad(pfad, kopf + QStringLiteral("MsgId")), e.lauf);
+  EXPECT_EQ(Xpfad(pfad, kopf + QStringLiteral("NbOfTxs")), QStringLiteral("2"));
+  EXPECT_EQ(Xpfad(pfad, kopf + QStringLiteral("CtrlSum")), QStringLiteral("148.95"));
+  EXPECT_EQ(Xpfad(pfad, QStringLiteral("Document/CstmrDrctDbtInitn/PmtInf/PmtTpInf/SeqTp")), QStringLiteral("FRST"));
+  EXPECT_TRUE(Xpfad(pfad, QStringLiteral("Document/CstmrDrctDbtInitn/PmtInf/DrctDbtTxInf/RmtInf/Ustrd"))
+                  .startsWith(QString::number(a) + QStringLiteral("-KURS fuer Eva Meier")));
+  EXPECT_FALSE(Bankdatei_verbucht(pfad));
+  EXPECT_EQ(Buchungen(), 0);
+  EXPECT_EQ(Saldo(a), -12345);
+
+  ASSERT_TRUE(Einzug_verbuchen(e.posten, e.lauf, e.lauftag));
+  EXPECT_EQ(Saldo(a), 0);
+  EXPECT_EQ(Saldo(b), 0);
+  EXPECT_EQ(Zahl(QStringLiteral("select count(*) from [buchungen] where [bch_lastschriftlauf] = ? and [bch_bu_art] = 1 "
+                                "and [bch_datum] = '26.12.2026';"),
+                 {e.lauf}),
+            2);
+  EXPECT_EQ(Buchungen(), 2);
+  EXPECT_TRUE(Bankdatei_verbucht(pfad));
+
+  // Posted, it takes its bank name.
+  QString bankname, fehler;
+  int anzahl = 0;
+  int64_t summe = 0;
+  EXPECT_EQ(Bankdatei_abschliessen(G.Bankdateiordner, e.bankdatei, bankname, anzahl, summe, fehler),
+            Bankdatei_Stand::Angeboten);
+  EXPECT_EQ(bankname, e.dateiname);
+  EXPECT_EQ(anzahl, 2);
+  EXPECT_EQ(summe, 14895);
+  EXPECT_TRUE(QFile::exists(G.Bankdateiordner + e.dateiname));
+  EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+}
+
+// Every refusal of the writer that a debtor can meet after the pre-run checks, with its text.
+struct Ablehnung {
+  const char* fall;
+  Schuldnerdaten schuldner;
+  const char* grund;
+};
+
+Schuldnerdaten schuldner_mit(void (*aendern)(Schuldnerdaten&)) {
+  Schuldnerdaten s;
+  s.name = QStringLiteral("Zorn");
+  aendern(s);
+  return s;
+}
+
+class EinzugslaufAblehnung : public EinzugslaufOhneFenster, public ::testing::WithParamInterface<Ablehnung> {};
+
+TEST_P(EinzugslaufAblehnung, MeldungUndGekennzeichneteDateiOhnePosten) {
+  Schuldner_anlegen(Schuldnerdaten{});  // accepted
+  Schuldner_anlegen(GetParam().schuldner);
+  Meldungsrekorder r;
+  const Einzugsergebnis e = Einzugslauf(Auftrag());
+  EXPECT_TRUE(e.fehler);
+  EXPECT_EQ(e.anzahl, 2);
+  EXPECT_EQ(e.posten.size(), 1u);
+  EXPECT_TRUE(enthaelt(r, QStringLiteral("Bei der SEPA-Dateierstellung ist ein Fehler aufgetreten: \n\n") +
+                              QString::fromUtf8(GetParam().grund) + QStringLiteral("\n\nZahlungspflichtiger\t")))
+      << r.texte().join(u'\n').toStdString();
+  // The faulty file holds the accepted debit and carries its mark; no note is printed.
+  EXPECT_EQ(e.bankdatei, Bankdatei_fehlerhaft(e.dateiname));
+  Schemagueltig(G.Bankdateiordner + e.bankdatei);
+  EXPECT_EQ(Xpfad(G.Bankdateiordner + e.bankdatei, QStringLiteral("Document/CstmrDrctDbtInitn/GrpHdr/NbOfTxs")),
+            QStringLiteral("1"));
+  EXPECT_EQ(gedruckt_, QStringList{QStringLiteral("Einzugprotokoll")});
+  EXPECT_EQ(Buchungen(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gruende, EinzugslaufAblehnung,
+    ::testing::Values(
+        Ablehnung{"Name", schuldner_mit([](Schuldnerdaten& s) { s.inhaber = QString(""); }),
+                  "kein gültiger Name des Zahlungspflichtigen - "},
+        Ablehnung{"Mandat", schuldner_mit([](Schuldnerdaten& s) { s.mandat = QStringLiteral("M#17"); }),
+                  "falsche MandantsID - M#17"},
+        Ablehnung{"Mandatsdatum", schuldner_mit([](Schuldnerdaten& s) { s.mandat_datum = QDate(2027, 1, 4); }),
+                  "sonstiger Fehler"}),
+    [](const ::testing::TestParamInfo<Ablehnung>& i) { return std::string(i.param.fall); });
+
+} // namespace
