@@ -11,7 +11,7 @@
 #include "core/Formhilfen.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
-#include "core/Sperren.h"
+#include "core/Sperrensatz.h"
 #include "core/Texte.h"
 #include "lists/ListenDrucken.h"
 #include "lists/Listenausgabe.h"
@@ -193,7 +193,7 @@ Teilnehmer::Teilnehmer(QWidget* eltern)
 Teilnehmer::~Teilnehmer() {
   // However the window goes, the participant's lock goes with it.
   try {
-    sperre_freigeben();
+    sperren_.freigeben();
   } catch (const Fehler&) {
   }
 }
@@ -878,19 +878,12 @@ void Teilnehmer::Command4_Click() {
   // The rights are checked here too: a double click or a take-over reaches this without the button.
   if (!gezeigt_ || Bearbeitungsmodus || !darf_bearbeiten()) return;
   bool ok = false;
-  QString meldung;
-  if (!Fehler_melden([&] { Sperre_setzen(G.Benutzername, G.Benutzernummer, Teilnehmer_ID, BereichTeilnehmer, ok, meldung, false); }))
-    return;
-  if (!ok) {
-    Meldung(meldung, Kritisch);
-    return;
-  }
-  sperre_ = true;
+  if (!Fehler_melden([&] { ok = sperren_.nehmen(Teilnehmer_ID, BereichTeilnehmer); }) || !ok) return;
   bool da = false;
   Fehler_melden([&] { da = binder_.bearbeiten(); });
   if (!da) {
     // The row went while it was shown: nothing to edit.
-    Fehler_melden([this] { sperre_freigeben(); });
+    Fehler_melden([this] { sperren_.freigeben(); });
     leer_zeigen();
     Meldung(Nicht_gefunden(Teilnehmer_ID), Kritisch);
     Form_aktivieren(G.Aufrufmodus_Teilnehmer, Teilnehmeranzahl);
@@ -925,7 +918,7 @@ void Teilnehmer::Command1_Click() {
   bool darf = false;
   Abbruch_bestaetigen(darf, Daten_geaendert);
   if (!darf) return;
-  Fehler_melden([this] { sperre_freigeben(); });
+  Fehler_melden([this] { sperren_.freigeben(); });
   uebernahme_offen_ = false;
   binder_.verwerfen();
   if (!Bearbeitungsmodus) {
@@ -953,13 +946,6 @@ void Teilnehmer::schliessen() {
   QDialog::reject();
 }
 
-void Teilnehmer::sperre_freigeben() {
-  if (!sperre_) return;
-  // Only the participant lock this form took; the opener's locks stay.
-  Sperre_aufheben(G.Benutzername, G.Benutzernummer, BereichTeilnehmer, QString());
-  sperre_ = false;
-}
-
 void Teilnehmer::closeEvent(QCloseEvent* e) {
   if (!Schliessen_bestaetigt) {
     bool darf = false;
@@ -969,7 +955,7 @@ void Teilnehmer::closeEvent(QCloseEvent* e) {
       return;
     }
   }
-  Fehler_melden([this] { sperre_freigeben(); });
+  Fehler_melden([this] { sperren_.freigeben(); });
   e->accept();
 }
 
@@ -979,7 +965,7 @@ void Teilnehmer::reject() {
     Abbruch_bestaetigen(darf, Daten_geaendert);
     if (!darf) return;
   }
-  Fehler_melden([this] { sperre_freigeben(); });
+  Fehler_melden([this] { sperren_.freigeben(); });
   QDialog::reject();
 }
 
@@ -1088,7 +1074,7 @@ void Teilnehmer::Command5_Click() {
   uebernahme_offen_ = false;
   if (G.Aufrufmodus_Teilnehmer == -1) G.Aufrufmodus_Teilnehmer = 0;
   Bearbeitungsmodus = Neuer_Datensatz = Daten_geaendert = false;
-  Fehler_melden([this] { sperre_freigeben(); });
+  Fehler_melden([this] { sperren_.freigeben(); });
   Fehler_melden([this] {
     liste_->bedingung_setzen(Filtermodus != 0 ? &Filterbedingung : nullptr);
     liste_zeile_erneuern(Teilnehmer_ID);
@@ -1163,7 +1149,7 @@ void Teilnehmer::Command6_Click() {
     Meldung(text, stil);
     return;
   }
-  Fehler_melden([this] { sperre_freigeben(); });
+  Fehler_melden([this] { sperren_.freigeben(); });
   Meldung(text, stil);
   binder_.verwerfen();
   Bearbeitungsmodus = Daten_geaendert = false;

@@ -2,6 +2,7 @@
 #include "core/Datensatzbinder.h"
 #include "core/Fenster.h"
 #include "core/Listenfueller.h"
+#include "core/Sperrensatz.h"
 #include "persons/Bankeingabe.h"
 #include "persons/Teilnehmerfelder.h"
 #include "persons/Teilnehmersatz.h"
@@ -110,7 +111,6 @@ private:
   void konto_zeigen(int64_t id);
   void leer_zeigen();
   void markieren() { if (Bearbeitungsmodus) Daten_geaendert = true; }
-  void sperre_freigeben();
   void schliessen();
   void uebernahme_neu();
   void uebernahme_abgleich();
@@ -124,6 +124,8 @@ private:
   void liste_sortieren(int spalte);
 
   Datensatzbinder binder_;
+  // Only the participant lock this form took; the opener's locks stay.
+  Sperrensatz sperren_;
 
   QPushButton* CmdBuchstaben[26] = {};
   QTreeWidget* ListView1 = nullptr;
@@ -165,7 +167,6 @@ private:
   int Filtermodus = 0;
   Bedingung Filterbedingung;
   bool gezeigt_ = false;        // a participant's row is shown
-  bool sperre_ = false;         // this form holds the participant's lock
   bool im_verlassen_ = false;   // an exit check is running
   // A registration taken over waits for its save: "1" a new row, "2" this participant.
   bool uebernahme_offen_ = false;
