@@ -98,8 +98,8 @@ Tastenregel teilnehmerregel(T art, bool springt, bool escape_zurueck) {
   };
 }
 
-// Filtered boxes keep their context menu off, as before; the others only give
-// Enter, Escape and Backspace to the rule.
+// Filtered boxes have no context menu; the other controls give only Enter, Escape
+// and Backspace to the rule.
 void tasten(QWidget* w, T art, std::function<void()> springen = {}, bool escape_zurueck = true) {
   if (gefiltert(art) && art != T::Anrede) w->setContextMenuPolicy(Qt::NoContextMenu);
   const bool springt = static_cast<bool>(springen);
