@@ -60,6 +60,16 @@ constexpr int BereichTeilnehmer = Bereich::Teilnehmer;
 using F = Teilnehmerfeld;
 using T = Teilnehmertaste;
 
+// The tab pages in the order of Teilnehmerseite: the tab's caption and its frame's name.
+struct Seite {
+  const char* titel;
+  const char* rahmen;
+};
+constexpr Seite Seiten[] = {{"Abrechnung", "Abrechnung"},   {"Kommunikation", "Kommunikation"},
+                            {"Kontoauszug", "Konto"},       {"Kursteilnahmen", "Kursteilnahmen"},
+                            {"Sonstiges", "Sonstiges"},     {"Warteliste", "Warteliste"}};
+static_assert(std::size(Seiten) == Teilnehmerseite::Warteliste + 1);
+
 bool zeichen_ok(T art, QChar& c) {
   const bool ziffer = c >= u'0' && c <= u'9';
   switch (art) {
@@ -236,15 +246,13 @@ void Teilnehmer::aufbauen() {
 
   TabStrip1 = new QTabWidget(this);
   TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
-  const char* titel[6] = {"Abrechnung", "Kommunikation", "Kontoauszug", "Kursteilnahmen", "Sonstiges", "Warteliste"};
-  const char* rahmen[6] = {"Abrechnung", "Kommunikation", "Konto", "Kursteilnahmen", "Sonstiges", "Warteliste"};
-  QGridLayout* seiten[6];
-  for (int i = 0; i < 6; ++i) {
+  QGridLayout* seiten[std::size(Seiten)];
+  for (std::size_t i = 0; i < std::size(Seiten); ++i) {
     auto* f = new QFrame(TabStrip1);
     f->setObjectName(QStringLiteral("Frame3(%1)").arg(i + 1));
-    f->setAccessibleName(QString::fromUtf8(rahmen[i]));
+    f->setAccessibleName(QString::fromUtf8(Seiten[i].rahmen));
     seiten[i] = new QGridLayout(f);
-    TabStrip1->addTab(f, QString::fromUtf8(titel[i]));
+    TabStrip1->addTab(f, QString::fromUtf8(Seiten[i].titel));
   }
   // Every tab in sight: the form widens rather than hide one behind the scroll arrows.
   TabStrip1->setMinimumWidth(TabStrip1->tabBar()->sizeHint().width() + 4);
