@@ -3,7 +3,7 @@
 
 namespace velkaro {
 
-// The bank fields of a person form, in the order of the form's Text4 boxes.
+// The bank entries of a person form.
 struct Bankfelder {
   QString bank, blz, konto, inhaber, bic, iban;
 };

@@ -4,13 +4,14 @@
 #include "core/Codes.h"
 #include "core/Datum.h"
 #include "core/Eingabesteuerung.h"
+#include "core/Feldtabelle.h"
 #include "core/Fehlerfalle.h"
 #include "core/Felder.h"
 #include "core/Fensterregister.h"
 #include "core/Formhilfen.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
-#include "core/Sperren.h"
+#include "core/Sperrensatz.h"
 #include "core/Texte.h"
 #include "lists/ListenDrucken.h"
 #include "lists/Listenausgabe.h"
@@ -43,6 +44,8 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <type_traits>
+#include <variant>
 
 namespace velkaro {
 namespace {
@@ -54,53 +57,105 @@ constexpr int Listenbreite = 4200;
 constexpr int Kontobreite = 7000;
 constexpr int BereichTeilnehmer = Bereich::Teilnehmer;
 
-// Which typed characters a box takes. Only what the user types or pastes is
-// filtered: a stored value is shown as it is.
-enum class Tastenart { Ziffern, Telefon, Datum, Bankname, Kontoinhaber };
+using F = Teilnehmerfeld;
+using T = Teilnehmertaste;
 
-bool zeichen_ok(Tastenart art, QChar& c) {
+// The tab pages in the order of Teilnehmerseite: the tab's caption and its frame's name.
+struct Seite {
+  const char* titel;
+  const char* rahmen;
+};
+constexpr Seite Seiten[] = {{"Abrechnung", "Abrechnung"},   {"Kommunikation", "Kommunikation"},
+                            {"Kontoauszug", "Konto"},       {"Kursteilnahmen", "Kursteilnahmen"},
+                            {"Sonstiges", "Sonstiges"},     {"Warteliste", "Warteliste"}};
+static_assert(std::size(Seiten) == Teilnehmerseite::Warteliste + 1);
+
+bool zeichen_ok(T art, QChar& c) {
   const bool ziffer = c >= u'0' && c <= u'9';
   switch (art) {
-  case Tastenart::Ziffern: return ziffer;
-  case Tastenart::Telefon: return ziffer || c == u'-' || c == u'/';
-  case Tastenart::Datum:
+  case T::Ziffern: return ziffer;
+  case T::Telefon: return ziffer || c == u'-' || c == u'/';
+  case T::Datum:
     if (c == u'.') c = u',';
     return ziffer || c == u',';
-  case Tastenart::Bankname: return Zeichen_erlaubt(c.unicode());
-  case Tastenart::Kontoinhaber: return Inhaberzeichen_erlaubt(c.unicode());
+  case T::Bankname: return Zeichen_erlaubt(c.unicode());
+  case T::Kontoinhaber: return Inhaberzeichen_erlaubt(c.unicode());
+  default: return true;
   }
-  return false;
 }
 
-// The key rules of each kind of box; the context menu stays off, as before.
-void teilnehmertasten(Tastenart art, QLineEdit* feld) {
-  feld->setContextMenuPolicy(Qt::NoContextMenu);
-  Tastenfilter_einrichten(feld, {[art](const Feldzustand& f, int taste) -> Tastenwirkung {
-                                   // Enter, Escape and Backspace keep their use in the form.
-                                   if (taste == TasteEnter || taste == TasteEscape || taste == TasteRueck) return {};
-                                   if (f.schreibgeschuetzt) return {Tastenwirkung::Schlucken};
-                                   QChar c(taste);
-                                   if (!zeichen_ok(art, c)) return {Tastenwirkung::Schlucken};
-                                   return {Tastenwirkung::Durchlassen, c.unicode()};
-                                 },
-                                 {}, {}, {}});
+// Kinds whose typed and pasted characters the rule filters.
+bool gefiltert(T art) {
+  return art == T::Ziffern || art == T::Telefon || art == T::Datum || art == T::Bankname ||
+         art == T::Kontoinhaber || art == T::Anrede;
 }
 
-QLineEdit* textfeld(QWidget* eltern, const QString& name, int laenge) {
-  auto* t = new QLineEdit(eltern);
-  t->setObjectName(name);
-  t->setMaxLength(laenge);
-  return t;
+// The one key rule of the form: Enter moves on (or runs the box's own step when it
+// has one), Escape moves back; the salutation is chosen from its list only and
+// ignores Escape, and the id box leaves Escape to the form.
+Tastenregel teilnehmerregel(T art, bool springt, bool escape_zurueck) {
+  return [=](const Feldzustand& f, int taste) -> Tastenwirkung {
+    if (taste == TasteEnter) return {springt ? Tastenwirkung::Springen : Tastenwirkung::Weiter};
+    if (taste == TasteEscape) {
+      if (art == T::Anrede) return {Tastenwirkung::Schlucken};
+      return {escape_zurueck ? Tastenwirkung::Zurueck : Tastenwirkung::Durchlassen};
+    }
+    if (taste == TasteRueck) return {};
+    if (art == T::Anrede || f.schreibgeschuetzt) return {Tastenwirkung::Schlucken};
+    QChar c(taste);
+    if (!zeichen_ok(art, c)) return {Tastenwirkung::Schlucken};
+    return {Tastenwirkung::Durchlassen, c.unicode()};
+  };
 }
 
-QComboBox* auswahlfeld(QWidget* eltern, const QString& name, bool editierbar = false) {
-  auto* c = new QComboBox(eltern);
-  c->setObjectName(name);
-  c->setEditable(editierbar);
-  return c;
+// Filtered boxes have no context menu; the other controls give only Enter, Escape
+// and Backspace to the rule.
+void tasten(QWidget* w, T art, std::function<void()> springen = {}, bool escape_zurueck = true) {
+  if (gefiltert(art) && art != T::Anrede) w->setContextMenuPolicy(Qt::NoContextMenu);
+  const bool springt = static_cast<bool>(springen);
+  Tastenfilter_einrichten(w, {teilnehmerregel(art, springt, escape_zurueck), {}, std::move(springen), {},
+                              gefiltert(art)});
 }
 
-int auswahlcode(const QComboBox* c) { return c->currentIndex() < 0 ? 0 : c->currentData().toInt(); }
+// The longest entry a column takes; without a database the row's own length.
+int laenge(const Teilnehmerfeldzeile& z) {
+  try {
+    return Feldlaenge(Hauptdatenbank(), QString::fromUtf8(tf::tabelle), z.datenbankfeld, z.laenge);
+  } catch (const Fehler&) {
+    return z.laenge;
+  }
+}
+
+// The grid row of a field on its page.
+int feld_zeile(Teilnehmerfeld f) { return Teilnehmerfelder[Teilnehmerfeldindex(f)].platz.zeile; }
+
+// An entry into its member and back, by the kind of control: a box or an editable
+// choice by its text, a fixed choice of texts by the entry's text, a choice of codes
+// by the entry's item data (0 when none is chosen), a check box by its state.
+void lesen(const QWidget* w, QString& wert) {
+  if (auto* t = qobject_cast<const QLineEdit*>(w)) wert = t->text();
+  else if (auto* c = qobject_cast<const QComboBox*>(w)) wert = c->currentText();
+}
+template <typename Zahl>
+  requires std::is_integral_v<Zahl>
+void lesen(const QWidget* w, Zahl& wert) {
+  if (auto* k = qobject_cast<const QCheckBox*>(w)) wert = k->isChecked();
+  else if (auto* c = qobject_cast<const QComboBox*>(w))
+    wert = static_cast<Zahl>(c->currentIndex() < 0 ? 0 : c->currentData().toLongLong());
+}
+void zeigen(QWidget* w, const QString& wert) {
+  if (auto* t = qobject_cast<QLineEdit*>(w)) return t->setText(wert);
+  auto* c = qobject_cast<QComboBox*>(w);
+  if (!c) return;
+  if (c->isEditable()) c->setEditText(wert);
+  else c->setCurrentIndex(wert.isEmpty() ? -1 : c->findText(wert, Qt::MatchFixedString));
+}
+template <typename Zahl>
+  requires std::is_integral_v<Zahl>
+void zeigen(QWidget* w, Zahl wert) {
+  if (auto* k = qobject_cast<QCheckBox*>(w)) k->setChecked(wert);
+  else if (auto* c = qobject_cast<QComboBox*>(w)) Combo_auswaehlen(c, 3, {}, 0, wert);
+}
 
 // Selects the entry of the code; a code without entry selects the first one.
 void code_oder_erster(QComboBox* c, int64_t code) {
@@ -139,23 +194,95 @@ Teilnehmer::Teilnehmer(QWidget* eltern)
   Spalten_definieren();
   Fehler_melden([this] { Kursarten_laden(); });
   Text7->clear();
-  Combo6->addItem(QStringLiteral("Erstlastschrift"), int{Lastschriftfolge::Erstlastschrift});
-  Combo6->addItem(QStringLiteral("Folgelastschrift"), int{Lastschriftfolge::Folgelastschrift});
-  Combo7->addItem(QStringLiteral("Einzelmandat"), int{Mandatsart::Einzelmandat});
-  Combo7->addItem(QStringLiteral("Dauermandat"), int{Mandatsart::Dauermandat});
+  auswahl(F::Folge)->addItem(QStringLiteral("Erstlastschrift"), int{Lastschriftfolge::Erstlastschrift});
+  auswahl(F::Folge)->addItem(QStringLiteral("Folgelastschrift"), int{Lastschriftfolge::Folgelastschrift});
+  auswahl(F::Mandatsart)->addItem(QStringLiteral("Einzelmandat"), int{Mandatsart::Einzelmandat});
+  auswahl(F::Mandatsart)->addItem(QStringLiteral("Dauermandat"), int{Mandatsart::Dauermandat});
 }
 
 Teilnehmer::~Teilnehmer() {
   // However the window goes, the participant's lock goes with it.
   try {
-    sperre_freigeben();
+    sperren_.freigeben();
   } catch (const Fehler&) {
   }
 }
 
+QLineEdit* Teilnehmer::textfeld(Teilnehmerfeld f) const { return qobject_cast<QLineEdit*>(feld(f)); }
+QComboBox* Teilnehmer::auswahl(Teilnehmerfeld f) const { return qobject_cast<QComboBox*>(feld(f)); }
+
+Teilnehmerfeld Teilnehmer::feld_von(const QObject* steuerelement) const {
+  for (std::size_t i = 0; i < felder_.size(); ++i)
+    if (felder_[i] == steuerelement) return Teilnehmerfelder[i].feld;
+  return F::Keins;
+}
+
+Bankfelder Teilnehmer::bankfelder() const {
+  return {textfeld(F::Bank)->text(), textfeld(F::BLZ)->text(), textfeld(F::Konto)->text(),
+          textfeld(F::Inhaber)->text(), textfeld(F::BIC)->text(), textfeld(F::IBAN)->text()};
+}
+
 void Teilnehmer::aufbauen() {
   auto* raster = new QGridLayout(this);
+  raster->addLayout(suchleiste(), 0, 0, 2, 1);
 
+  // Right: id, salutation, name and address, then the tab pages.
+  auto* kopf = new QGridLayout;
+  Text6 = Textfeld_anlegen(this, "Text6", 8);
+  kopf->addWidget(new QLabel(QStringLiteral("Datensatz ID "), this), 0, 0);
+  kopf->addWidget(Text6, 0, 1, 1, 3);
+  felder_anlegen(true);
+  Command17 = new QPushButton(QStringLiteral("x"), this);
+  Command17->setObjectName(QStringLiteral("Command17"));
+  Command17->setToolTip(QStringLiteral("Löschen der eingestellten Anrede"));
+  Command17->setFixedWidth(Pixel(375));
+  kopf->addWidget(Command17, 1, 2, 1, 2);
+  for (int i = 0; i < 2; ++i) {
+    Label5[i] = new QLabel(i == 0 ? QStringLiteral(">") : QStringLiteral("<"), this);
+    Label5[i]->setObjectName(QStringLiteral("Label5(%1)").arg(i));
+    Label5[i]->hide();
+  }
+  raster->addLayout(kopf, 0, 1);
+
+  TabStrip1 = new QTabWidget(this);
+  TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+  QGridLayout* seiten[std::size(Seiten)];
+  for (std::size_t i = 0; i < std::size(Seiten); ++i) {
+    auto* f = new QFrame(TabStrip1);
+    f->setObjectName(QStringLiteral("Frame3(%1)").arg(i + 1));
+    f->setAccessibleName(QString::fromUtf8(Seiten[i].rahmen));
+    seiten[i] = new QGridLayout(f);
+    TabStrip1->addTab(f, QString::fromUtf8(Seiten[i].titel));
+  }
+  // Every tab in sight: the form widens rather than hide one behind the scroll arrows.
+  TabStrip1->setMinimumWidth(TabStrip1->tabBar()->sizeHint().width() + 4);
+  felder_anlegen(false);
+  felder_setzen(kopf, seiten);
+  abrechnung_ergaenzen(seiten[Teilnehmerseite::Abrechnung]);
+  listen_anlegen(seiten[Teilnehmerseite::Kontoauszug], seiten[Teilnehmerseite::Kursteilnahmen]);
+
+  Command9 = new QPushButton(QStringLiteral("EMail"), this);
+  Command9->setObjectName(QStringLiteral("Command9"));
+  Command9->setToolTip(QStringLiteral("EMail an den Teilnehmer/die Teilnehmerin versenden"));
+  seiten[Teilnehmerseite::Kommunikation]->addWidget(Command9, feld_zeile(F::Email), 2);
+  for (std::size_t i = 0; i < Command14.size(); ++i) {
+    Command14[i] = new QPushButton(QStringLiteral("x"), this);
+    Command14[i]->setObjectName(QStringLiteral("Command14(%1)").arg(i));
+    seiten[Teilnehmerseite::Warteliste]->addWidget(Command14[i], feld_zeile(Warteplaetze[i].gruppe), 1);
+    textfeld(Warteplaetze[i].text)->setToolTip(QStringLiteral("Begründung/Erläuterung zum Wartekennzeichen"));
+  }
+  // The buttons beside a field follow it in the tab order.
+  QWidget::setTabOrder(feld(F::Anrede), Command17);
+  QWidget::setTabOrder(feld(F::Briefanrede), Command9);
+  for (std::size_t i = 0; i < Command14.size(); ++i) QWidget::setTabOrder(feld(Warteplaetze[i].gruppe), Command14[i]);
+  raster->addWidget(TabStrip1, 1, 1);
+  raster->addLayout(knoepfe_anlegen(), 2, 0, 1, 2);
+  raster->setColumnStretch(1, 1);
+  verbinden();
+  tasten_einrichten();
+}
+
+QGridLayout* Teilnehmer::suchleiste() {
   // Left: letters, the participant list, the search line.
   auto* links = new QGridLayout;
   links->setHorizontalSpacing(1);
@@ -176,123 +303,77 @@ void Teilnehmer::aufbauen() {
   links->addWidget(ListView3, 2, 0, 1, 13);
   Label8 = new QLabel(QStringLiteral("Suchen:"), this);
   Label8->setObjectName(QStringLiteral("Label8"));
-  Text7 = textfeld(this, QStringLiteral("Text7"), 10);
+  Text7 = Textfeld_anlegen(this, "Text7", 10);
   Command2 = new QPushButton(QStringLiteral("Suche"), this);
   Command2->setObjectName(QStringLiteral("Command2"));
   Command2->setToolTip(QStringLiteral("Volltextsuche in Name, Vorname und Anzeige der Ergebnisse zu Beginn der Liste"));
   links->addWidget(Label8, 3, 0, 1, 3);
   links->addWidget(Text7, 3, 3, 1, 7);
   links->addWidget(Command2, 3, 10, 1, 3);
-  raster->addLayout(links, 0, 0, 2, 1);
+  return links;
+}
 
-  // Right: id, salutation, name and address, then the tab pages.
-  auto* kopf = new QGridLayout;
-  int z = 0;
-  auto zeile = [&](const QString& titel, QWidget* a, QWidget* b = nullptr, QWidget* c = nullptr) {
-    kopf->addWidget(new QLabel(titel, this), z, 0);
-    kopf->addWidget(a, z, 1, 1, b ? 1 : 3);
-    if (b) kopf->addWidget(b, z, 2, 1, c ? 1 : 2);
-    if (c) kopf->addWidget(c, z, 3);
-    ++z;
-  };
-  Text6 = textfeld(this, QStringLiteral("Text6"), 8);
-  teilnehmertasten(Tastenart::Ziffern, Text6);
-  zeile(QStringLiteral("Datensatz ID "), Text6);
-  Combo2 = auswahlfeld(this, QStringLiteral("Combo2"));
-  Command17 = new QPushButton(QStringLiteral("x"), this);
-  Command17->setObjectName(QStringLiteral("Command17"));
-  Command17->setToolTip(QStringLiteral("Löschen der eingestellten Anrede"));
-  Command17->setFixedWidth(Pixel(375));
-  zeile(QStringLiteral("Anrede "), Combo2, Command17);
-  const int laengen1[6] = {50, 20, 30, 5, 40, 10};
-  for (int i = 0; i < 6; ++i) Text1[i] = textfeld(this, QStringLiteral("Text1(%1)").arg(i), laengen1[i]);
-  zeile(QStringLiteral("Nachname "), Text1[0]);
-  zeile(QStringLiteral("Vorname "), Text1[1]);
-  zeile(QStringLiteral("Straße "), Text1[2]);
-  zeile(QStringLiteral("PLZ / Ort "), Text1[3], Text1[4]);
-  Check1 = new QCheckBox(QStringLiteral("interner Mitarbeiter "), this);
-  Check1->setObjectName(QStringLiteral("Check1"));
-  zeile(QStringLiteral("Geburtsdatum "), Text1[5], Check1);
-  for (int i = 0; i < 2; ++i) {
-    Label5[i] = new QLabel(i == 0 ? QStringLiteral(">") : QStringLiteral("<"), this);
-    Label5[i]->setObjectName(QStringLiteral("Label5(%1)").arg(i));
-    Label5[i]->hide();
+void Teilnehmer::felder_anlegen(bool kopf) {
+  // Created in the table's order, which is the tab order.
+  for (std::size_t i = 0; i < Teilnehmerfeldanzahl; ++i) {
+    const Teilnehmerfeldzeile& z = Teilnehmerfelder[i];
+    if ((z.seite == Teilnehmerseite::Kopf) != kopf) continue;
+    const QString name = QString::fromUtf8(z.steuerelement);
+    QWidget* w = nullptr;
+    switch (z.taste) {
+    case T::Schalter: w = new QCheckBox(QString::fromUtf8(z.beschriftung), this); break;
+    case T::Anrede:
+    case T::Auswahl:
+    case T::Eingabeauswahl: {
+      auto* c = new QComboBox(this);
+      if (z.taste == T::Eingabeauswahl) {
+        c->setEditable(true);
+        c->lineEdit()->setMaxLength(laenge(z));
+      }
+      w = c;
+      break;
+    }
+    default: w = Textfeld_anlegen(this, z.steuerelement, laenge(z));
+    }
+    w->setObjectName(name);
+    felder_[i] = w;
   }
-  raster->addLayout(kopf, 0, 1);
+}
 
-  TabStrip1 = new QTabWidget(this);
-  TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
-  const char* titel[6] = {"Abrechnung", "Kommunikation", "Kontoauszug", "Kursteilnahmen", "Sonstiges", "Warteliste"};
-  const char* rahmen[6] = {"Abrechnung", "Kommunikation", "Konto", "Kursteilnahmen", "Sonstiges", "Warteliste"};
-  QGridLayout* seite[6];
-  for (int i = 0; i < 6; ++i) {
-    auto* f = new QFrame(TabStrip1);
-    f->setObjectName(QStringLiteral("Frame3(%1)").arg(i + 1));
-    f->setAccessibleName(QString::fromUtf8(rahmen[i]));
-    seite[i] = new QGridLayout(f);
-    TabStrip1->addTab(f, QString::fromUtf8(titel[i]));
+void Teilnehmer::felder_setzen(QGridLayout* kopf, QGridLayout* const* seiten) {
+  for (std::size_t i = 0; i < Teilnehmerfeldanzahl; ++i) {
+    const Teilnehmerfeldzeile& z = Teilnehmerfelder[i];
+    QGridLayout* raster = z.seite == Teilnehmerseite::Kopf ? kopf : seiten[z.seite];
+    const Feldplatz& p = z.platz;
+    if (z.beschriftung && z.taste != T::Schalter) {
+      auto* l = new QLabel(QString::fromUtf8(z.beschriftung), this);
+      l->setBuddy(felder_[i]);
+      raster->addWidget(l, p.zeile, p.spalte - 1);
+    }
+    if (p.breite > 0) raster->addWidget(felder_[i], p.zeile, p.spalte, 1, p.breite);
   }
-  // Every tab in sight: the form widens rather than hide one behind the scroll arrows.
-  TabStrip1->setMinimumWidth(TabStrip1->tabBar()->sizeHint().width() + 4);
-  auto feldzeile = [&](QGridLayout* r, int zz, const QString& t, QWidget* a, int spalte = 0) {
-    r->addWidget(new QLabel(t, this), zz, spalte);
-    r->addWidget(a, zz, spalte + 1);
-  };
+}
 
-  // "Abrechnung"
-  Combo3 = auswahlfeld(this, QStringLiteral("Combo3"));
-  const int laengen4[8] = {50, 8, 10, 50, 11, 34, Mandatsrest_Laenge, 10};
-  for (int i = 0; i < 8; ++i) Text4[i] = textfeld(this, QStringLiteral("Text4(%1)").arg(i), laengen4[i]);
+void Teilnehmer::abrechnung_ergaenzen(QGridLayout* a) {
   Command18 = new QPushButton(QStringLiteral("->"), this);
   Command18->setObjectName(QStringLiteral("Command18"));
   Command18->setToolTip(QStringLiteral("IBAN und BIC aus Kto-Nr. und BLZ berechnen."));
+  Command18->setFixedWidth(Pixel(450));
+  QWidget::setTabOrder(feld(F::Mandatsdatum), Command18);
+  a->addWidget(Command18, feld_zeile(F::BLZ), 4);
+  // The mandate reference: the stem the program gives, ".", the rest the user types.
   Label2 = new QLabel(this);
   Label2->setObjectName(QStringLiteral("Label2"));
-  Combo6 = auswahlfeld(this, QStringLiteral("Combo6"));
-  Combo7 = auswahlfeld(this, QStringLiteral("Combo7"));
-  QGridLayout* a = seite[0];
-  auto breit = [&](int zz, const QString& t, QWidget* w) {
-    a->addWidget(new QLabel(t, this), zz, 0);
-    a->addWidget(w, zz, 1, 1, 4);
-  };
-  feldzeile(a, 0, QStringLiteral("Zahlungsweise "), Combo3);
-  breit(1, QStringLiteral("Bank "), Text4[0]);
-  breit(2, QStringLiteral("Kontoinhaber "), Text4[3]);
-  feldzeile(a, 3, QStringLiteral("Konto-Nr "), Text4[2]);
-  feldzeile(a, 3, QStringLiteral("BLZ "), Text4[1], 2);
-  a->addWidget(Command18, 3, 4);
-  breit(4, QStringLiteral("IBAN "), Text4[5]);
-  feldzeile(a, 5, QStringLiteral("BIC "), Text4[4]);
-  feldzeile(a, 5, QStringLiteral("Mandats-Datum "), Text4[7], 2);
-  a->addWidget(new QLabel(QStringLiteral("Mand.-Nr "), this), 6, 0);
   auto* nummer = new QHBoxLayout;
   nummer->addWidget(Label2);
   nummer->addWidget(new QLabel(QStringLiteral("."), this));
-  nummer->addWidget(Text4[6]);
-  a->addLayout(nummer, 6, 1);
-  feldzeile(a, 6, QStringLiteral("Mand-Art "), Combo7, 2);
-  feldzeile(a, 7, QStringLiteral("Nächste LS ist "), Combo6);
+  nummer->addWidget(feld(F::Mandatsrest));
+  a->addLayout(nummer, feld_zeile(F::Mandatsrest), 1);
   a->setColumnStretch(1, 1);
   a->setColumnStretch(3, 1);
-  Command18->setFixedWidth(Pixel(450));
+}
 
-  // "Kommunikation"
-  const int laengen2[5] = {20, 20, 20, 50, 20};
-  for (int i = 0; i < 5; ++i) Text2[i] = textfeld(this, QStringLiteral("Text2(%1)").arg(i), laengen2[i]);
-  Combo5 = auswahlfeld(this, QStringLiteral("Combo5"), true);
-  Combo5->lineEdit()->setMaxLength(30);
-  feldzeile(seite[1], 0, QStringLiteral("Telefon (privat) "), Text2[0]);
-  feldzeile(seite[1], 1, QStringLiteral("Telefon (gesch.) "), Text2[4]);
-  feldzeile(seite[1], 2, QStringLiteral("Mobil "), Text2[1]);
-  feldzeile(seite[1], 3, QStringLiteral("Telefax "), Text2[2]);
-  feldzeile(seite[1], 4, QStringLiteral("EMail "), Text2[3]);
-  Command9 = new QPushButton(QStringLiteral("EMail"), this);
-  Command9->setObjectName(QStringLiteral("Command9"));
-  Command9->setToolTip(QStringLiteral("EMail an den Teilnehmer/die Teilnehmerin versenden"));
-  seite[1]->addWidget(Command9, 4, 2);
-  feldzeile(seite[1], 5, QStringLiteral("Briefanrede "), Combo5);
-
-  // "Kontoauszug"
+void Teilnehmer::listen_anlegen(QGridLayout* konto, QGridLayout* teilnahmen) {
   ListView1 = new QTreeWidget(this);
   ListView1->setObjectName(QStringLiteral("ListView1"));
   Label4 = new QLabel(this);
@@ -300,41 +381,21 @@ void Teilnehmer::aufbauen() {
   Command3 = new QPushButton(QStringLiteral("&Drucken"), this);
   Command3->setObjectName(QStringLiteral("Command3"));
   Command3->setToolTip(QStringLiteral("Ausdruck des Kontoauszuges"));
-  seite[2]->addWidget(ListView1, 0, 0, 1, 3);
-  feldzeile(seite[2], 1, QStringLiteral("Gebührensaldo "), Label4);
-  seite[2]->addWidget(Command3, 1, 2);
+  konto->addWidget(ListView1, 0, 0, 1, 3);
+  konto->addWidget(new QLabel(QStringLiteral("Gebührensaldo "), this), 1, 0);
+  konto->addWidget(Label4, 1, 1);
+  konto->addWidget(Command3, 1, 2);
 
-  // "Kursteilnahmen"
   ListView2 = new QTreeWidget(this);
   ListView2->setObjectName(QStringLiteral("ListView2"));
   Command8 = new QPushButton(QStringLiteral("&Drucken"), this);
   Command8->setObjectName(QStringLiteral("Command8"));
   Command8->setToolTip(QStringLiteral("Drucken einer Liste der bisherigen Kursteilnahmen"));
-  seite[3]->addWidget(ListView2, 0, 0);
-  seite[3]->addWidget(Command8, 1, 0);
+  teilnahmen->addWidget(ListView2, 0, 0);
+  teilnahmen->addWidget(Command8, 1, 0);
+}
 
-  // "Sonstiges"
-  const int laengen5[4] = {30, 20, 50, 50};
-  for (int i = 0; i < 4; ++i) Text5[i] = textfeld(this, QStringLiteral("Text5(%1)").arg(i), laengen5[i]);
-  feldzeile(seite[4], 0, QStringLiteral("Krankenkasse "), Text5[0]);
-  feldzeile(seite[4], 1, QStringLiteral("KK-Nummer "), Text5[1]);
-  feldzeile(seite[4], 2, QStringLiteral("Bemerkung "), Text5[2]);
-  seite[4]->addWidget(Text5[3], 3, 1);
-
-  // "Warteliste"
-  for (int i = 0; i < 3; ++i) {
-    Combo4[i] = auswahlfeld(this, QStringLiteral("Combo4(%1)").arg(i));
-    Command14[i] = new QPushButton(QStringLiteral("x"), this);
-    Command14[i]->setObjectName(QStringLiteral("Command14(%1)").arg(i));
-    Text3[i] = textfeld(this, QStringLiteral("Text3(%1)").arg(i), 50);
-    Text3[i]->setToolTip(QStringLiteral("Begründung/Erläuterung zum Wartekennzeichen"));
-    seite[5]->addWidget(Combo4[i], i * 2, 0);
-    seite[5]->addWidget(Command14[i], i * 2, 1);
-    seite[5]->addWidget(Text3[i], i * 2 + 1, 0, 1, 2);
-  }
-  raster->addWidget(TabStrip1, 1, 1);
-
-  // Buttons
+QHBoxLayout* Teilnehmer::knoepfe_anlegen() {
   Command7 = new QPushButton(QStringLiteral("&Neu"), this);
   Command7->setObjectName(QStringLiteral("Command7"));
   Command4 = new QPushButton(QStringLiteral("Än&dern"), this);
@@ -353,13 +414,13 @@ void Teilnehmer::aufbauen() {
   Command15->setToolTip(QStringLiteral("MSWord-Vorlagenverwaltung öffnen und Dokument erstellen"));
   auto* knoepfe = Knopfleiste({Command7, Command4, Command5, Command6, Command1});
   for (QPushButton* b : {Command15, Command13, Command10}) knoepfe->insertWidget(0, b);
-  raster->addLayout(knoepfe, 2, 0, 1, 2);
-  raster->setColumnStretch(1, 1);
+  return knoepfe;
+}
 
-  // Wiring: buttons and lists.
+void Teilnehmer::verbinden() {
   connect(Command1, &QPushButton::clicked, this, &Teilnehmer::Command1_Click);
   connect(Command4, &QPushButton::clicked, this, &Teilnehmer::Command4_Click);
-  connect(Command9, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Mail_an_Person(Text2[3]->text()); }); });
+  connect(Command9, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Mail_an_Person(textfeld(F::Email)->text()); }); });
   connect(Command10, &QPushButton::clicked, this, &Teilnehmer::Command10_Click);
   connect(Command13, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command13_Click(); }); });
   connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command3_Click(); }); });
@@ -385,57 +446,51 @@ void Teilnehmer::aufbauen() {
   connect(ListView3->header(), &QHeaderView::sectionClicked, this, &Teilnehmer::ListView3_ColumnClick);
   connect(ListView2, &QTreeWidget::itemDoubleClicked, this, [this] { Fehler_melden([this] { ListView2_DblClick(); }); });
   connect(Text7, &QLineEdit::textChanged, this, &Teilnehmer::Text7_Change);
+}
 
-  // Input: Enter moves on, Escape back; what the user changes marks the data.
-  for (QLineEdit* t : {Text1[0], Text1[1], Text1[2], Text1[3], Text1[4], Text1[5], Text2[0], Text2[1],
-                       Text2[2], Text2[3], Text2[4], Text3[0], Text3[1], Text3[2], Text4[0], Text4[1],
-                       Text4[2], Text4[3], Text4[4], Text4[5], Text4[6], Text4[7], Text5[0], Text5[1],
-                       Text5[2], Text5[3], Text7}) {
-    Tastensteuerung_einrichten(t);
-    t->installEventFilter(this);
-    if (t != Text7) connect(t, &QLineEdit::textEdited, this, [this] { Fehler_melden([this] { markieren(); }); });
+void Teilnehmer::tasten_einrichten() {
+  // Enter in a search box runs its search at once.
+  tasten(Text6, T::Ziffern, [this] { Text6_Enter(); }, false);
+  tasten(Text7, T::Text, [this] {
+    Command2->setFocus();
+    Command2_Click();
+  });
+  for (QLineEdit* t : {Text6, Text7}) t->installEventFilter(this);
+  // What the user changes in a field marks the data.
+  const auto markiert = [this] { Fehler_melden([this] { markieren(); }); };
+  for (std::size_t i = 0; i < Teilnehmerfeldanzahl; ++i) {
+    QWidget* w = felder_[i];
+    tasten(w, Teilnehmerfelder[i].taste);
+    if (auto* c = qobject_cast<QComboBox*>(w)) {
+      connect(c, &QComboBox::activated, this, markiert);
+      if (QLineEdit* zeile = c->lineEdit()) w = zeile;
+    } else if (auto* k = qobject_cast<QCheckBox*>(w)) {
+      connect(k, &QCheckBox::clicked, this, markiert);
+    }
+    if (auto* t = qobject_cast<QLineEdit*>(w)) connect(t, &QLineEdit::textEdited, this, markiert);
+    // Focus events: a box selects its text when entered and is checked when left.
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QCheckBox*>(w)) w->installEventFilter(this);
   }
-  Text6->installEventFilter(this);
-  teilnehmertasten(Tastenart::Ziffern, Text1[3]);
-  teilnehmertasten(Tastenart::Datum, Text1[5]);
-  for (int i : {0, 1, 2, 4}) teilnehmertasten(Tastenart::Telefon, Text2[i]);
-  teilnehmertasten(Tastenart::Bankname, Text4[0]);
-  teilnehmertasten(Tastenart::Kontoinhaber, Text4[3]);
-  for (int i : {1, 2}) teilnehmertasten(Tastenart::Ziffern, Text4[i]);
-  Tastensteuerung_einrichten(Combo5->lineEdit());
-  Combo5->lineEdit()->installEventFilter(this);
-  connect(Combo5->lineEdit(), &QLineEdit::textEdited, this, [this] { Fehler_melden([this] { markieren(); }); });
-  Tastensteuerung_einrichten(Combo2, Escape::Formular);
-  for (QWidget* w : {static_cast<QWidget*>(Combo3), static_cast<QWidget*>(Combo5),
-                     static_cast<QWidget*>(Combo6), static_cast<QWidget*>(Combo7),
-                     static_cast<QWidget*>(Check1), static_cast<QWidget*>(Combo4[0]),
-                     static_cast<QWidget*>(Combo4[1]), static_cast<QWidget*>(Combo4[2])})
-    Tastensteuerung_einrichten(w);
-  Combo2->installEventFilter(this);
-  Check1->installEventFilter(this);
-  // Every choice the user makes is a change of the data.
-  for (QComboBox* c : {Combo2, Combo3, Combo5, Combo6, Combo7, Combo4[0], Combo4[1], Combo4[2]})
-    connect(c, &QComboBox::activated, this, [this] { Fehler_melden([this] { markieren(); }); });
-  connect(Check1, &QCheckBox::clicked, this, [this] { Fehler_melden([this] { markieren(); }); });
 }
 
 void Teilnehmer::binden() {
-  const char* namen1[5] = {tf::tln_name, tf::tln_vorname, tf::tln_strasse, tf::tln_plz, tf::tln_ort};
-  for (int i = 0; i < 5; ++i) binder_.text(Text1[i], namen1[i]);
-  binder_.datum(Text1[5], tf::tln_geburtsdatum, tf::tln_geburtsdatum_def);
-  binder_.janein(Check1, tf::tln_intern_extern);
-  const char* namen2[5] = {tf::tln_telefon, tf::tln_mobil, tf::tln_telefax, tf::tln_email, tf::tln_telefon_gesch};
-  for (int i = 0; i < 5; ++i) binder_.text(Text2[i], namen2[i]);
-  const char* namen3[3] = {tf::tln_warte1_text, tf::tln_warte2_text, tf::tln_warte3_text};
-  for (int i = 0; i < 3; ++i) binder_.text(Text3[i], namen3[i]);
-  const char* namen4[6] = {tf::tln_bank, tf::tln_bankleitzahl, tf::Tln_Kontonummer, tf::tln_kontoinhaber,
-                           tf::Tln_BIC, tf::TLn_IBAN};
-  for (int i = 0; i < 6; ++i) binder_.text(Text4[i], namen4[i]);
-  const char* namen5[4] = {tf::tln_krankenkasse, tf::tln_krankenkasse_nr, tf::tln_bemerkung1, tf::tln_bemerkung2};
-  for (int i = 0; i < 4; ++i) binder_.text(Text5[i], namen5[i]);
-  binder_.auswahl(Combo3, tf::tln_zahlungsart, Datensatzbinder::Kombiart::Daten, 0);
-  const char* warte[3] = {tf::tln_warte1, tf::tln_warte2, tf::tln_warte3};
-  for (int i = 0; i < 3; ++i) binder_.auswahl(Combo4[i], warte[i], Datensatzbinder::Kombiart::Daten, 0);
+  using B = Teilnehmerbindung;
+  for (std::size_t i = 0; i < Teilnehmerfeldanzahl; ++i) {
+    const Teilnehmerfeldzeile& z = Teilnehmerfelder[i];
+    QWidget* w = felder_[i];
+    switch (z.bindung) {
+    case B::Text: binder_.text(qobject_cast<QLineEdit*>(w), z.datenbankfeld); break;
+    case B::Datum:
+      binder_.datum(qobject_cast<QLineEdit*>(w), z.datenbankfeld,
+                    (QByteArray(z.datenbankfeld) + "_def").constData());
+      break;
+    case B::JaNein: binder_.janein(qobject_cast<QCheckBox*>(w), z.datenbankfeld); break;
+    case B::Auswahl:
+      binder_.auswahl(qobject_cast<QComboBox*>(w), z.datenbankfeld, Datensatzbinder::Kombiart::Daten, 0);
+      break;
+    case B::ImCode: break;
+    }
+  }
 }
 
 // ---- Opening and activation ----
@@ -486,18 +541,20 @@ void Teilnehmer::Spalten_definieren() {
 }
 
 void Teilnehmer::Felder_initialisieren() {
-  Combo2->clear();
-  Combo2->addItems({QStringLiteral("Frau"), QStringLiteral("Herr")});
-  Combo2->setCurrentIndex(-1);
+  QComboBox* anrede = auswahl(F::Anrede);
+  anrede->clear();
+  anrede->addItems({QStringLiteral("Frau"), QStringLiteral("Herr")});
+  anrede->setCurrentIndex(-1);
   const QString& auf = G.Platzhalterklammern[1];
   const QString& zu = G.Platzhalterklammern[2];
-  Combo5->clear();
-  Combo5->addItems({QStringLiteral("Liebe/r ") + auf + QStringLiteral("Vorname") + zu + u' ' + auf +
+  QComboBox* briefanrede = auswahl(F::Briefanrede);
+  briefanrede->clear();
+  briefanrede->addItems({QStringLiteral("Liebe/r ") + auf + QStringLiteral("Vorname") + zu + u' ' + auf +
                         QStringLiteral("Nachname") + zu,
                     QStringLiteral("Liebe/r ") + auf + QStringLiteral("Vorname") + zu,
                     QStringLiteral("Sehr geehrte Damen und Herren")});
-  Combo5->setCurrentIndex(-1);
-  Combo5->setEditText({});
+  briefanrede->setCurrentIndex(-1);
+  briefanrede->setEditText({});
   farbe(Label4, QColor(0, 255, 0));
   Label4->setText(Betrag_aus_Cent(0));
   for (QTreeWidget* l : {ListView1, ListView2}) {
@@ -506,8 +563,8 @@ void Teilnehmer::Felder_initialisieren() {
   }
   Command3->setEnabled(false);
   Command8->setEnabled(false);
-  Zahlungsart_in_Combo(Combo3, 0);
-  for (QComboBox* c : Combo4) c->setCurrentIndex(-1);
+  Zahlungsart_in_Combo(auswahl(F::Zahlungsart), 0);
+  for (const Warteplatz& p : Warteplaetze) auswahl(p.gruppe)->setCurrentIndex(-1);
 }
 
 void Teilnehmer::Command13_Click() {
@@ -557,7 +614,8 @@ void Teilnehmer::Command10_Click() {
 
 void Teilnehmer::Kursarten_laden() {
   const std::vector<Kursgruppe> gruppen = Kursgruppen_lesen(Hauptdatenbank());
-  for (QComboBox* c : Combo4) {
+  for (const Warteplatz& p : Warteplaetze) {
+    QComboBox* c = auswahl(p.gruppe);
     c->clear();
     for (const Kursgruppe& g : gruppen) c->addItem(g.text, QVariant::fromValue<qlonglong>(g.id));
     c->setCurrentIndex(-1);
@@ -582,20 +640,21 @@ void Teilnehmer::Teilnehmer_anzeigen(int64_t id) {
 }
 
 void Teilnehmer::codefelder_zeigen() {
-  Combo2->setCurrentIndex(-1);
+  QComboBox* anrede = auswahl(F::Anrede);
+  anrede->setCurrentIndex(-1);
   if (!binder_.gelesen_null(tf::tln_anrede))
-    Combo2->setCurrentIndex(Combo2->findText(binder_.gelesen_text(tf::tln_anrede), Qt::MatchFixedString));
-  code_oder_erster(Combo6, binder_.gelesen_zahl(tf::Tln_SEPA_ErstFolgeLS));
-  code_oder_erster(Combo7, binder_.gelesen_zahl(tf::Tln_SEPA_Mandatsart));
-  Combo5->setCurrentIndex(-1);
-  Combo5->setEditText(binder_.gelesen_text(tf::tln_briefanrede));
+    anrede->setCurrentIndex(anrede->findText(binder_.gelesen_text(tf::tln_anrede), Qt::MatchFixedString));
+  code_oder_erster(auswahl(F::Folge), binder_.gelesen_zahl(tf::Tln_SEPA_ErstFolgeLS));
+  code_oder_erster(auswahl(F::Mandatsart), binder_.gelesen_zahl(tf::Tln_SEPA_Mandatsart));
+  auswahl(F::Briefanrede)->setCurrentIndex(-1);
+  auswahl(F::Briefanrede)->setEditText(binder_.gelesen_text(tf::tln_briefanrede));
   const int64_t saldo = binder_.gelesen_zahl(tf::tln_saldo);
   Label4->setText(Betrag_aus_Cent(saldo));
   farbe(Label4, saldo < 0 ? QColor(255, 0, 0) : QColor(0, 192, 0));
   const QDate mandat = QDate::fromString(binder_.gelesen_text(tf::TLn_SEPA_Mandat_Datum).left(10), Qt::ISODate);
-  Text4[7]->setText(mandat.isValid() ? mandat.toString(u"dd.MM.yyyy") : QString());
-  Text4[6]->setText(Mandatsrest(binder_.gelesen_text(tf::TLn_SEPA_Mandat_Nr)));
-  Text4[6]->setMaxLength(Mandatsrest_Hoechstlaenge(binder_.id()));
+  textfeld(F::Mandatsdatum)->setText(mandat.isValid() ? mandat.toString(u"dd.MM.yyyy") : QString());
+  textfeld(F::Mandatsrest)->setText(Mandatsrest(binder_.gelesen_text(tf::TLn_SEPA_Mandat_Nr)));
+  textfeld(F::Mandatsrest)->setMaxLength(Mandatsrest_Hoechstlaenge(binder_.id()));
   Label2->setText(Mandatsnummer_Stamm(binder_.id()));
   letzte_mandat_nr_ = binder_.gelesen_text(tf::TLn_SEPA_letzte_Mandat_Nr);
 }
@@ -629,7 +688,7 @@ void Teilnehmer::leer_zeigen() {
   binder_.verwerfen();
   gezeigt_ = false;
   Felder_initialisieren();
-  for (QLineEdit* t : {Text4[6], Text4[7]}) t->clear();
+  for (F f : {F::Mandatsrest, F::Mandatsdatum}) textfeld(f)->clear();
   Label2->clear();
   Text6->clear();
   ListView1->setProperty("Tag", QStringLiteral("0"));
@@ -789,12 +848,9 @@ void Teilnehmer::Form_aktivieren(int modus, int anzahl) {
   for (QPushButton* b : CmdBuchstaben) suche << b;
   if (const auto an = Teilnehmer_Schaltung(Teilnehmergruppe::Suche, lage))
     for (QWidget* w : suche) w->setEnabled(*an);
-  QList<QWidget*> eingaben{Combo2, Combo3, Combo5, Combo6, Combo7, Check1, Command18};
-  for (int i = 0; i < 3; ++i) eingaben << Combo4[i] << Command14[i] << Text3[i];
-  for (QLineEdit* t : Text1) eingaben << t;
-  for (QLineEdit* t : Text2) eingaben << t;
-  for (QLineEdit* t : Text4) eingaben << t;
-  for (QLineEdit* t : Text5) eingaben << t;
+  QList<QWidget*> eingaben{Command17, Command18};
+  for (QWidget* w : felder_) eingaben << w;
+  for (QPushButton* b : Command14) eingaben << b;
   if (const auto an = Teilnehmer_Schaltung(Teilnehmergruppe::Eingaben, lage))
     for (QWidget* w : eingaben) w->setEnabled(*an);
   schalten(Teilnehmergruppe::Abbrechen, {Command1});
@@ -830,19 +886,12 @@ void Teilnehmer::Command4_Click() {
   // The rights are checked here too: a double click or a take-over reaches this without the button.
   if (!gezeigt_ || Bearbeitungsmodus || !darf_bearbeiten()) return;
   bool ok = false;
-  QString meldung;
-  if (!Fehler_melden([&] { Sperre_setzen(G.Benutzername, G.Benutzernummer, Teilnehmer_ID, BereichTeilnehmer, ok, meldung, false); }))
-    return;
-  if (!ok) {
-    Meldung(meldung, Kritisch);
-    return;
-  }
-  sperre_ = true;
+  if (!Fehler_melden([&] { ok = sperren_.nehmen(Teilnehmer_ID, BereichTeilnehmer); }) || !ok) return;
   bool da = false;
   Fehler_melden([&] { da = binder_.bearbeiten(); });
   if (!da) {
     // The row went while it was shown: nothing to edit.
-    Fehler_melden([this] { sperre_freigeben(); });
+    Fehler_melden([this] { sperren_.freigeben(); });
     leer_zeigen();
     Meldung(Nicht_gefunden(Teilnehmer_ID), Kritisch);
     Form_aktivieren(G.Aufrufmodus_Teilnehmer, Teilnehmeranzahl);
@@ -852,7 +901,7 @@ void Teilnehmer::Command4_Click() {
   Bearbeitungsmodus = true;
   Daten_geaendert = false;
   Form_aktivieren(Teilnehmermodus::Bearbeiten, Teilnehmeranzahl);
-  Combo2->setFocus();
+  feld(F::Anrede)->setFocus();
 }
 
 void Teilnehmer::Command7_Click() {
@@ -863,15 +912,12 @@ void Teilnehmer::Command7_Click() {
   uebernahme_offen_ = false;
   Form_aktivieren(Teilnehmermodus::Neu, Teilnehmeranzahl);
   Felder_initialisieren();
-  Combo2->setFocus();
+  feld(F::Anrede)->setFocus();
   binder_.neu();
-  Text4[6]->clear();
-  Text4[7]->clear();
+  for (F f : {F::Mandatsrest, F::Mandatsdatum}) textfeld(f)->clear();
   Label2->clear();
   Text6->clear();
-  Combo3->setCurrentIndex(-1);
-  Combo6->setCurrentIndex(-1);
-  Combo7->setCurrentIndex(-1);
+  for (F f : {F::Zahlungsart, F::Folge, F::Mandatsart}) auswahl(f)->setCurrentIndex(-1);
   letzte_mandat_nr_.clear();
 }
 
@@ -880,7 +926,7 @@ void Teilnehmer::Command1_Click() {
   bool darf = false;
   Abbruch_bestaetigen(darf, Daten_geaendert);
   if (!darf) return;
-  Fehler_melden([this] { sperre_freigeben(); });
+  Fehler_melden([this] { sperren_.freigeben(); });
   uebernahme_offen_ = false;
   binder_.verwerfen();
   if (!Bearbeitungsmodus) {
@@ -908,13 +954,6 @@ void Teilnehmer::schliessen() {
   QDialog::reject();
 }
 
-void Teilnehmer::sperre_freigeben() {
-  if (!sperre_) return;
-  // Only the participant lock this form took; the opener's locks stay.
-  Sperre_aufheben(G.Benutzername, G.Benutzernummer, BereichTeilnehmer, QString());
-  sperre_ = false;
-}
-
 void Teilnehmer::closeEvent(QCloseEvent* e) {
   if (!Schliessen_bestaetigt) {
     bool darf = false;
@@ -924,7 +963,7 @@ void Teilnehmer::closeEvent(QCloseEvent* e) {
       return;
     }
   }
-  Fehler_melden([this] { sperre_freigeben(); });
+  Fehler_melden([this] { sperren_.freigeben(); });
   e->accept();
 }
 
@@ -934,7 +973,7 @@ void Teilnehmer::reject() {
     Abbruch_bestaetigen(darf, Daten_geaendert);
     if (!darf) return;
   }
-  Fehler_melden([this] { sperre_freigeben(); });
+  Fehler_melden([this] { sperren_.freigeben(); });
   QDialog::reject();
 }
 
@@ -943,77 +982,31 @@ void Teilnehmer::reject() {
 Teilnehmerwerte Teilnehmer::eingaben() const {
   Teilnehmerwerte w;
   w.id = Neuer_Datensatz ? 0 : Teilnehmer_ID;
-  w.anrede = Combo2->currentIndex() < 0 ? QString() : Combo2->currentText();
-  w.briefanrede = Combo5->currentText();
-  QString* t1[6] = {&w.name, &w.vorname, &w.strasse, &w.plz, &w.ort, &w.geburtsdatum};
-  for (int i = 0; i < 6; ++i) *t1[i] = Text1[i]->text();
-  w.intern = Check1->isChecked();
-  w.zahlungsart = auswahlcode(Combo3);
-  QString* t4[8] = {&w.bank, &w.blz, &w.konto, &w.inhaber, &w.bic, &w.iban, &w.mandat_rest, &w.mandat_datum};
-  for (int i = 0; i < 8; ++i) *t4[i] = Text4[i]->text();
-  w.folge = auswahlcode(Combo6);
-  w.mandatsart = auswahlcode(Combo7);
+  for (std::size_t i = 0; i < Teilnehmerfeldanzahl; ++i)
+    std::visit([&](auto glied) { lesen(felder_[i], w.*glied); }, Teilnehmerfelder[i].wert);
   w.letzte_mandat_nr = letzte_mandat_nr_;
-  QString* t2[5] = {&w.telefon, &w.mobil, &w.telefax, &w.email, &w.telefon_gesch};
-  for (int i = 0; i < 5; ++i) *t2[i] = Text2[i]->text();
-  QString* t5[4] = {&w.krankenkasse, &w.kk_nr, &w.bemerkung1, &w.bemerkung2};
-  for (int i = 0; i < 4; ++i) *t5[i] = Text5[i]->text();
-  for (int i = 0; i < 3; ++i) {
-    w.warte[i] = Combo4[i]->currentIndex() < 0 ? 0 : Combo4[i]->currentData().toLongLong();
-    w.warte_text[i] = Text3[i]->text();
-  }
   return w;
 }
 
 void Teilnehmer::eingaben_zeigen(const Teilnehmerwerte& w) {
-  Combo2->setCurrentIndex(w.anrede.isEmpty() ? -1 : Combo2->findText(w.anrede, Qt::MatchFixedString));
-  Combo5->setEditText(w.briefanrede);
-  const QString* t1[6] = {&w.name, &w.vorname, &w.strasse, &w.plz, &w.ort, &w.geburtsdatum};
-  for (int i = 0; i < 6; ++i) Text1[i]->setText(*t1[i]);
-  Check1->setChecked(w.intern);
-  Combo_auswaehlen(Combo3, 3, {}, 0, w.zahlungsart);
-  const QString* t4[8] = {&w.bank, &w.blz, &w.konto, &w.inhaber, &w.bic, &w.iban, &w.mandat_rest, &w.mandat_datum};
-  for (int i = 0; i < 8; ++i) Text4[i]->setText(*t4[i]);
-  Combo_auswaehlen(Combo6, 3, {}, 0, w.folge);
-  Combo_auswaehlen(Combo7, 3, {}, 0, w.mandatsart);
-  const QString* t2[5] = {&w.telefon, &w.mobil, &w.telefax, &w.email, &w.telefon_gesch};
-  for (int i = 0; i < 5; ++i) Text2[i]->setText(*t2[i]);
-  const QString* t5[4] = {&w.krankenkasse, &w.kk_nr, &w.bemerkung1, &w.bemerkung2};
-  for (int i = 0; i < 4; ++i) Text5[i]->setText(*t5[i]);
-  for (int i = 0; i < 3; ++i) {
-    Combo_auswaehlen(Combo4[i], 3, {}, 0, w.warte[i]);
-    Text3[i]->setText(w.warte_text[i]);
-  }
+  for (std::size_t i = 0; i < Teilnehmerfeldanzahl; ++i)
+    std::visit([&](auto glied) { zeigen(felder_[i], w.*glied); }, Teilnehmerfelder[i].wert);
 }
 
 bool Teilnehmer::eventFilter(QObject* o, QEvent* e) {
-  auto* feld = qobject_cast<QLineEdit*>(o);
-  if (e->type() == QEvent::FocusIn && feld) {
+  auto* box = qobject_cast<QLineEdit*>(o);
+  if (e->type() == QEvent::FocusIn && box) {
     // Entering a box selects its whole text.
-    QTimer::singleShot(0, feld, [feld] { feld->selectAll(); });
-  } else if (e->type() == QEvent::FocusOut && feld) {
+    QTimer::singleShot(0, box, [box] { box->selectAll(); });
+  } else if (e->type() == QEvent::FocusOut && box) {
     // A message box or a menu taking the focus for a moment is no leaving of the box.
     const Qt::FocusReason grund = static_cast<QFocusEvent*>(e)->reason();
-    if (grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason) feld_verlassen(feld);
-  } else if ((o == Text6 || o == Text7) && e->type() == QEvent::KeyPress) {
-    auto* k = static_cast<QKeyEvent*>(e);
-    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-      // Enter in the search box runs the search at once.
-      if (o == Text6) Text6_Enter();
-      else {
-        Command2->setFocus();
-        Command2_Click();
-      }
-      return true;
-    }
-  } else if (o == Combo2 && e->type() == QEvent::KeyPress) {
-    // The salutation is chosen from its list only; Escape does nothing there.
-    auto* k = static_cast<QKeyEvent*>(e);
-    if (k->key() == Qt::Key_Escape || (!k->text().isEmpty() && k->text().at(0).isPrint())) return true;
-  } else if (o == Check1 && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {
+    if (grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason) feld_verlassen(box);
+  } else if (o == feld(F::Intern) && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {
     const bool an = e->type() == QEvent::FocusIn;
-    Label5[0]->move(Check1->x() - Pixel(200), Check1->y());
-    Label5[1]->move(Check1->x() + Check1->width() + Pixel(300), Check1->y());
+    const QWidget* intern = feld(F::Intern);
+    Label5[0]->move(intern->x() - Pixel(200), intern->y());
+    Label5[1]->move(intern->x() + intern->width() + Pixel(300), intern->y());
     for (QLabel* l : Label5) l->setVisible(an);
   }
   return QDialog::eventFilter(o, e);
@@ -1021,15 +1014,16 @@ bool Teilnehmer::eventFilter(QObject* o, QEvent* e) {
 
 void Teilnehmer::feld_verlassen(QLineEdit* feld) {
   if (im_verlassen_ || !Bearbeitungsmodus || !feld->isEnabled()) return;
-  if (feld != Text1[5] && feld != Text4[5] && feld != Text4[7]) return;
+  const Teilnehmerfeld f = feld_von(feld);
+  if (f != F::Geburtsdatum && f != F::IBAN && f != F::Mandatsdatum) return;
   im_verlassen_ = true;
   bool ok = true;
-  if (feld == Text4[5]) {
-    Bankfelder b{Text4[0]->text(), Text4[1]->text(), Text4[2]->text(), Text4[3]->text(), Text4[4]->text(), Text4[5]->text()};
+  if (f == F::IBAN) {
+    Bankfelder b = bankfelder();
     ok = Fehler_melden([&] { ok = IBAN_verlassen(b); }) && ok;
-    if (b.bic != Text4[4]->text() || b.bank != Text4[0]->text()) {
-      Text4[4]->setText(b.bic);
-      Text4[0]->setText(b.bank);
+    if (b.bic != textfeld(F::BIC)->text() || b.bank != textfeld(F::Bank)->text()) {
+      textfeld(F::BIC)->setText(b.bic);
+      textfeld(F::Bank)->setText(b.bank);
       markieren();
     }
   } else {
@@ -1042,27 +1036,27 @@ void Teilnehmer::feld_verlassen(QLineEdit* feld) {
 }
 
 void Teilnehmer::Command17_Click() {
-  if (Combo2->currentIndex() < 0) return;
+  if (auswahl(F::Anrede)->currentIndex() < 0) return;
   if (Meldung(QStringLiteral("Möchten Sie die eingestellte Anrede löschen?"), Frage | JaNein) != AntwortJa) return;
-  Combo2->setCurrentIndex(-1);
+  auswahl(F::Anrede)->setCurrentIndex(-1);
   markieren();
 }
 
 void Teilnehmer::Command14_Click(int index) {
   // The reason goes with its slot, so no reason is saved without a course group.
-  Combo4[index]->setCurrentIndex(-1);
-  Text3[index]->clear();
+  auswahl(Warteplaetze[index].gruppe)->setCurrentIndex(-1);
+  textfeld(Warteplaetze[index].text)->clear();
   markieren();
 }
 
 void Teilnehmer::Command18_Click() {
-  Bankfelder b{Text4[0]->text(), Text4[1]->text(), Text4[2]->text(), Text4[3]->text(), Text4[4]->text(), Text4[5]->text()};
+  Bankfelder b = bankfelder();
   bool geaendert = false;
   Fehler_melden([&] { geaendert = IBAN_BIC_berechnen_lassen(b); });
   if (!geaendert) return;
-  Text4[0]->setText(b.bank);
-  Text4[4]->setText(b.bic);
-  Text4[5]->setText(b.iban);
+  textfeld(F::Bank)->setText(b.bank);
+  textfeld(F::BIC)->setText(b.bic);
+  textfeld(F::IBAN)->setText(b.iban);
   markieren();
 }
 
@@ -1073,8 +1067,9 @@ void Teilnehmer::Command5_Click() {
   Teilnehmerpruefung p;
   if (!Fehler_melden([&] { p = Teilnehmer_pruefen(eingaben(), G.Tagesdatum); })) return;
   if (!p.ok) {
-    if (p.abrechnung) TabStrip1->setCurrentIndex(0);
-    if (auto* w = findChild<QWidget*>(Teilnehmerfeld_Name(p.feld))) w->setFocus();
+    if (p.feld == F::Keins) return;
+    if (p.abrechnung) TabStrip1->setCurrentIndex(Teilnehmerseite::Abrechnung);
+    feld(p.feld)->setFocus();
     return;
   }
   if (!speichern_ausfuehren()) return;
@@ -1087,7 +1082,7 @@ void Teilnehmer::Command5_Click() {
   uebernahme_offen_ = false;
   if (G.Aufrufmodus_Teilnehmer == -1) G.Aufrufmodus_Teilnehmer = 0;
   Bearbeitungsmodus = Neuer_Datensatz = Daten_geaendert = false;
-  Fehler_melden([this] { sperre_freigeben(); });
+  Fehler_melden([this] { sperren_.freigeben(); });
   Fehler_melden([this] {
     liste_->bedingung_setzen(Filtermodus != 0 ? &Filterbedingung : nullptr);
     liste_zeile_erneuern(Teilnehmer_ID);
@@ -1100,8 +1095,8 @@ bool Teilnehmer::speichern_ausfuehren() {
   QString mandatsdatum = w.mandat_datum.trimmed(), fertig;
   if (!mandatsdatum.isEmpty() && !Datum_pruefen(mandatsdatum, fertig)) {
     Meldung(G.Meldung_Datumsfehler, Kritisch);
-    TabStrip1->setCurrentIndex(0);
-    Text4[7]->setFocus();
+    TabStrip1->setCurrentIndex(Teilnehmerseite::Abrechnung);
+    feld(F::Mandatsdatum)->setFocus();
     return false;
   }
   const QString tabelle = QString::fromUtf8(tf::tabelle);
@@ -1134,8 +1129,8 @@ bool Teilnehmer::speichern_ausfuehren() {
       } catch (const Schluesselwechsel&) {
         continue;  // another workstation added a participant meanwhile
       }
-      Text4[0]->setText(bank);
-      Text4[5]->setText(iban);
+      textfeld(F::Bank)->setText(bank);
+      textfeld(F::IBAN)->setText(iban);
       return true;
     }
     Meldung(QStringLiteral("Der Teilnehmer konnte nicht gespeichert werden. Bitte versuchen Sie es noch einmal."),
@@ -1162,7 +1157,7 @@ void Teilnehmer::Command6_Click() {
     Meldung(text, stil);
     return;
   }
-  Fehler_melden([this] { sperre_freigeben(); });
+  Fehler_melden([this] { sperren_.freigeben(); });
   Meldung(text, stil);
   binder_.verwerfen();
   Bearbeitungsmodus = Daten_geaendert = false;

@@ -2,6 +2,9 @@
 #include "core/Datensatzbinder.h"
 #include "core/Fenster.h"
 #include "core/Listenfueller.h"
+#include "core/Sperrensatz.h"
+#include "persons/Bankeingabe.h"
+#include "persons/Teilnehmerfelder.h"
 #include "persons/Teilnehmersatz.h"
 
 #include <QDialog>
@@ -11,6 +14,8 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -85,13 +90,27 @@ protected:
   void reject() override;
 
 private:
+  // The control of a field, as a box or a choice.
+  QWidget* feld(Teilnehmerfeld f) const { return felder_[Teilnehmerfeldindex(f)]; }
+  QLineEdit* textfeld(Teilnehmerfeld f) const;
+  QComboBox* auswahl(Teilnehmerfeld f) const;
+  Teilnehmerfeld feld_von(const QObject* steuerelement) const;
+
   void aufbauen();
+  QGridLayout* suchleiste();
+  void felder_anlegen(bool kopf);
+  void felder_setzen(QGridLayout* kopf, QGridLayout* const* seiten);
+  void abrechnung_ergaenzen(QGridLayout* seite);
+  void listen_anlegen(QGridLayout* konto, QGridLayout* teilnahmen);
+  QHBoxLayout* knoepfe_anlegen();
+  void verbinden();
+  void tasten_einrichten();
   void binden();
+  Bankfelder bankfelder() const;
   void codefelder_zeigen();
   void konto_zeigen(int64_t id);
   void leer_zeigen();
   void markieren() { if (Bearbeitungsmodus) Daten_geaendert = true; }
-  void sperre_freigeben();
   void schliessen();
   void uebernahme_neu();
   void uebernahme_abgleich();
@@ -105,6 +124,8 @@ private:
   void liste_sortieren(int spalte);
 
   Datensatzbinder binder_;
+  // Only the participant lock this form took; the opener's locks stay.
+  Sperrensatz sperren_;
 
   QPushButton* CmdBuchstaben[26] = {};
   QTreeWidget* ListView1 = nullptr;
@@ -115,19 +136,9 @@ private:
   QLineEdit* Text7 = nullptr;
   QPushButton* Command2 = nullptr;
   QLineEdit* Text6 = nullptr;
-  QComboBox* Combo2 = nullptr;
-  QComboBox* Combo3 = nullptr;
-  QComboBox* Combo5 = nullptr;
-  QComboBox* Combo6 = nullptr;
-  QComboBox* Combo7 = nullptr;
-  std::array<QComboBox*, 3> Combo4{};
+  // The controls of the field table, row by row.
+  std::array<QWidget*, Teilnehmerfeldanzahl> felder_{};
   std::array<QPushButton*, 3> Command14{};
-  QLineEdit* Text1[6] = {};
-  QLineEdit* Text2[5] = {};
-  std::array<QLineEdit*, 3> Text3{};
-  QLineEdit* Text4[8] = {};
-  QLineEdit* Text5[4] = {};
-  QCheckBox* Check1 = nullptr;
   QLabel* Label2 = nullptr;
   QLabel* Label4 = nullptr;
   QLabel* Label5[2] = {};
@@ -156,7 +167,6 @@ private:
   int Filtermodus = 0;
   Bedingung Filterbedingung;
   bool gezeigt_ = false;        // a participant's row is shown
-  bool sperre_ = false;         // this form holds the participant's lock
   bool im_verlassen_ = false;   // an exit check is running
   // A registration taken over waits for its save: "1" a new row, "2" this participant.
   bool uebernahme_offen_ = false;

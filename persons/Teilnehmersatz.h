@@ -26,8 +26,9 @@ struct Teilnehmerwerte {
   QString letzte_mandat_nr;  // the previous mandate, written by the direct debit
   QString telefon, telefon_gesch, mobil, telefax, email;
   QString krankenkasse, kk_nr, bemerkung1, bemerkung2;
-  std::array<int64_t, 3> warte{};
-  std::array<QString, 3> warte_text;
+  // The waiting slots: course group and the reason that goes with it.
+  int64_t warte1 = 0, warte2 = 0, warte3 = 0;
+  QString warte1_text, warte2_text, warte3_text;
   int64_t saldo = 0;
 };
 

@@ -28,11 +28,13 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 using namespace velkaro;
 using namespace Qt::Literals::StringLiterals;
+using F = Teilnehmerfeld;
 
 namespace {
 
@@ -66,6 +68,10 @@ public:
   }
   static QLineEdit* text(Teilnehmer& t, const char* name) { return feld<QLineEdit>(t, QString::fromUtf8(name)); }
   static bool an(Teilnehmer& t, const char* name) { return feld(t, QString::fromUtf8(name))->isEnabled(); }
+  // The controls of the field table, by their field.
+  static QLineEdit* text(Teilnehmer& t, Teilnehmerfeld f) { return feld<QLineEdit>(t, Teilnehmerfeld_Name(f)); }
+  static QComboBox* auswahl(Teilnehmer& t, Teilnehmerfeld f) { return feld<QComboBox>(t, Teilnehmerfeld_Name(f)); }
+  static bool an(Teilnehmer& t, Teilnehmerfeld f) { return feld(t, Teilnehmerfeld_Name(f))->isEnabled(); }
   // The participant list: a view over the form's own model.
   static QTreeView* liste(Teilnehmer& t) { return feld<QTreeView>(t, QStringLiteral("ListView3")); }
   static int zeilen(Teilnehmer& t) { return liste(t)->model()->rowCount(); }
@@ -112,13 +118,13 @@ public:
   }
   // Fills the entries that pass the checks with cash payment.
   static void gueltig_ausfuellen(Teilnehmer& t) {
-    feld<QComboBox>(t, QStringLiteral("Combo2"))->setCurrentIndex(0);
-    text(t, "Text1(0)")->setText(QStringLiteral("Neu"));
-    text(t, "Text1(1)")->setText(QStringLiteral("Nina"));
-    text(t, "Text1(2)")->setText(QStringLiteral("Gasse 2"));
-    text(t, "Text1(3)")->setText(QStringLiteral("10115"));
-    text(t, "Text1(4)")->setText(QStringLiteral("Berlin"));
-    Combo_auswaehlen(feld<QComboBox>(t, QStringLiteral("Combo3")), 3, {}, 0, Zahlungsart::Barzahlung);
+    auswahl(t, F::Anrede)->setCurrentIndex(0);
+    text(t, F::Nachname)->setText(QStringLiteral("Neu"));
+    text(t, F::Vorname)->setText(QStringLiteral("Nina"));
+    text(t, F::Strasse)->setText(QStringLiteral("Gasse 2"));
+    text(t, F::PLZ)->setText(QStringLiteral("10115"));
+    text(t, F::Ort)->setText(QStringLiteral("Berlin"));
+    Combo_auswaehlen(auswahl(t, F::Zahlungsart), 3, {}, 0, Zahlungsart::Barzahlung);
   }
 
   test::Testinstallation inst;
@@ -147,13 +153,13 @@ TEST_F(TeilnehmerForm, AnzeigeMitSaldoBuchungenUndTeilnahmen) {
   EXPECT_EQ(namen(t), (QStringList{QStringLiteral("Meier"), QStringLiteral("Zander")}));
   EXPECT_EQ(zelle(t, 0, 0), u"00042");
   EXPECT_EQ(t.teilnehmer_id(), 42);
-  EXPECT_EQ(text(t, "Text1(0)")->text(), u"Meier");
+  EXPECT_EQ(text(t, F::Nachname)->text(), u"Meier");
   EXPECT_EQ(text(t, "Text6")->text(), u"42");
-  EXPECT_EQ(feld<QComboBox>(t, QStringLiteral("Combo2"))->currentText(), u"Frau");
+  EXPECT_EQ(auswahl(t, F::Anrede)->currentText(), u"Frau");
   EXPECT_EQ(feld<QLabel>(t, QStringLiteral("Label2"))->text(), u"00042");
-  EXPECT_EQ(text(t, "Text4(6)")->text(), u"7");
-  EXPECT_EQ(feld<QComboBox>(t, QStringLiteral("Combo6"))->currentText(), u"Folgelastschrift");
-  EXPECT_EQ(feld<QComboBox>(t, QStringLiteral("Combo7"))->currentText(), u"Dauermandat");
+  EXPECT_EQ(text(t, F::Mandatsrest)->text(), u"7");
+  EXPECT_EQ(auswahl(t, F::Folge)->currentText(), u"Folgelastschrift");
+  EXPECT_EQ(auswahl(t, F::Mandatsart)->currentText(), u"Dauermandat");
   auto* saldo = feld<QLabel>(t, QStringLiteral("Label4"));
   EXPECT_EQ(saldo->text(), u"-0,01");
   EXPECT_EQ(saldo->palette().color(QPalette::WindowText), QColor(255, 0, 0));
@@ -180,12 +186,12 @@ TEST_F(TeilnehmerForm, AnzeigeMitSaldoBuchungenUndTeilnahmen) {
   EXPECT_FALSE(buchungen->isEnabled());
   EXPECT_EQ(buchungen->property("Tag").toString(), u"0");
   EXPECT_FALSE(an(t, "Command3"));
-  EXPECT_EQ(feld<QComboBox>(t, QStringLiteral("Combo2"))->currentIndex(), -1);
-  EXPECT_EQ(feld<QComboBox>(t, QStringLiteral("Combo5"))->currentText(), u"Lieber Bob");
-  EXPECT_EQ(feld<QComboBox>(t, QStringLiteral("Combo6"))->currentText(), u"Erstlastschrift");
-  EXPECT_EQ(feld<QComboBox>(t, QStringLiteral("Combo7"))->currentText(), u"Einzelmandat");
-  EXPECT_EQ(text(t, "Text4(6)")->text(), u"1");
-  EXPECT_EQ(feld<QComboBox>(t, QStringLiteral("Combo3"))->currentData().toInt(), 3);
+  EXPECT_EQ(auswahl(t, F::Anrede)->currentIndex(), -1);
+  EXPECT_EQ(auswahl(t, F::Briefanrede)->currentText(), u"Lieber Bob");
+  EXPECT_EQ(auswahl(t, F::Folge)->currentText(), u"Erstlastschrift");
+  EXPECT_EQ(auswahl(t, F::Mandatsart)->currentText(), u"Einzelmandat");
+  EXPECT_EQ(text(t, F::Mandatsrest)->text(), u"1");
+  EXPECT_EQ(auswahl(t, F::Zahlungsart)->currentData().toInt(), 3);
   EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'|').toStdString();
 }
 
@@ -210,14 +216,14 @@ TEST_P(Rechte, ModusMalRechteImFormular) {
   EXPECT_EQ(an(t, "ListView3"), f.suche);
   EXPECT_EQ(an(t, "CmdBuchstaben(12)"), f.suche);
   EXPECT_EQ(an(t, "Text6"), f.id);
-  EXPECT_FALSE(an(t, "Text1(0)"));
+  EXPECT_FALSE(an(t, F::Nachname));
   EXPECT_FALSE(an(t, "Command5"));
   EXPECT_TRUE(an(t, "Command1"));
   if (!f.aendern) return;
   t.Command4_Click();
   ASSERT_TRUE(t.bearbeitet());
-  EXPECT_TRUE(an(t, "Text1(0)"));
-  EXPECT_TRUE(an(t, "Combo3"));
+  EXPECT_TRUE(an(t, F::Nachname));
+  EXPECT_TRUE(an(t, F::Zahlungsart));
   EXPECT_TRUE(an(t, "Command5"));
   EXPECT_TRUE(an(t, "Command17"));
   EXPECT_FALSE(an(t, "ListView3"));
@@ -241,7 +247,7 @@ TEST_F(TeilnehmerForm, IdNichtGefundenLaesstDasFormularLeer) {
   Teilnehmer t;
   oeffnen(t);
   EXPECT_FALSE(t.gezeigt());
-  EXPECT_TRUE(text(t, "Text1(0)")->text().isEmpty());
+  EXPECT_TRUE(text(t, F::Nachname)->text().isEmpty());
   EXPECT_FALSE(an(t, "Command4"));
   EXPECT_EQ(rekorder.texte(),
             QStringList{u"Der Teilnehmer mit der ID 50 kann nicht gefunden werden. Bitte korrigieren Sie Ihre Eingabe."_s});
@@ -262,22 +268,22 @@ TEST_F(TeilnehmerForm, SprungPerIdUndNichtGefunden) {
   EXPECT_EQ(id->text(), u"7");
   QTest::keyClick(id, Qt::Key_Return);
   EXPECT_EQ(t.teilnehmer_id(), 7);
-  EXPECT_EQ(text(t, "Text1(0)")->text(), u"Zander");
+  EXPECT_EQ(text(t, F::Nachname)->text(), u"Zander");
   id->setText(QStringLiteral("50"));
   QTest::keyClick(id, Qt::Key_Return);
   EXPECT_EQ(rekorder.texte(),
             QStringList{u"Der Teilnehmer mit der ID 50 kann nicht gefunden werden. Bitte korrigieren Sie Ihre Eingabe."_s});
   EXPECT_EQ(t.teilnehmer_id(), 7);
-  EXPECT_EQ(text(t, "Text1(0)")->text(), u"Zander");
+  EXPECT_EQ(text(t, F::Nachname)->text(), u"Zander");
   // The participant still shown is the one edited, and cancelling shows it as stored.
   t.Command4_Click();
   ASSERT_TRUE(t.bearbeitet());
-  text(t, "Text4(6)")->setText(QStringLiteral("99"));
-  feld<QComboBox>(t, QStringLiteral("Combo2"))->setCurrentIndex(1);
+  text(t, F::Mandatsrest)->setText(QStringLiteral("99"));
+  auswahl(t, F::Anrede)->setCurrentIndex(1);
   t.Command1_Click();
   EXPECT_FALSE(t.bearbeitet());
-  EXPECT_EQ(text(t, "Text4(6)")->text(), u"1");
-  EXPECT_EQ(feld<QComboBox>(t, QStringLiteral("Combo2"))->currentIndex(), -1);
+  EXPECT_EQ(text(t, F::Mandatsrest)->text(), u"1");
+  EXPECT_EQ(auswahl(t, F::Anrede)->currentIndex(), -1);
   EXPECT_EQ(text(t, "Text6")->text(), u"7");
 }
 
@@ -313,11 +319,11 @@ TEST_F(TeilnehmerForm, ApostrophInBuchstabenUndVolltextsuche) {
 TEST_F(TeilnehmerForm, SpeichernMitMandatsnummerUndBereinigtenBankfeldern) {
   auto form = bearbeiten(42);
   Teilnehmer& t = *form;
-  text(t, "Text4(6)")->setText(QStringLiteral("3"));
-  Combo_auswaehlen(feld<QComboBox>(t, QStringLiteral("Combo3")), 3, {}, 0, Zahlungsart::Ueberweisung);
-  text(t, "Text4(0)")->setText(QStringLiteral("  Sparkasse Lörrach  "));
-  text(t, "Text4(5)")->setText(QStringLiteral("DE89 3704 0044 0532 0130 00"));
-  feld<QComboBox>(t, QStringLiteral("Combo5"))->setEditText(QString(40, u'x'));
+  text(t, F::Mandatsrest)->setText(QStringLiteral("3"));
+  Combo_auswaehlen(auswahl(t, F::Zahlungsart), 3, {}, 0, Zahlungsart::Ueberweisung);
+  text(t, F::Bank)->setText(QStringLiteral("  Sparkasse Lörrach  "));
+  text(t, F::IBAN)->setText(QStringLiteral("DE89 3704 0044 0532 0130 00"));
+  auswahl(t, F::Briefanrede)->setEditText(QString(40, u'x'));
   t.Command5_Click();
   EXPECT_FALSE(t.bearbeitet()) << rekorder.texte().join(u'|').toStdString();
   EXPECT_EQ(wert(42, "TLn_SEPA_Mandat_Nr"), u"00042.3");
@@ -326,7 +332,7 @@ TEST_F(TeilnehmerForm, SpeichernMitMandatsnummerUndBereinigtenBankfeldern) {
   EXPECT_EQ(wert(42, "tln_briefanrede"), QString(30, u'x'));
   EXPECT_EQ(wert(42, "tln_zahlungsart"), u"2");
   EXPECT_EQ(wert(42, "tln_saldo"), u"-1");
-  EXPECT_EQ(text(t, "Text4(0)")->text(), u"Sparkasse Loerrach");
+  EXPECT_EQ(text(t, F::Bank)->text(), u"Sparkasse Loerrach");
   EXPECT_TRUE(Sperren_lesen().empty());
 }
 
@@ -334,7 +340,7 @@ TEST_F(TeilnehmerForm, AnredeLoeschenFragtWarteplatzLoeschenLeertAuchDieBegruend
   Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [tln_warte2_text] = 'seit Mai' where [tln_id] = 42;"));
   auto form = bearbeiten(42);
   Teilnehmer& t = *form;
-  auto* anrede = feld<QComboBox>(t, QStringLiteral("Combo2"));
+  auto* anrede = auswahl(t, F::Anrede);
   ASSERT_EQ(anrede->currentText(), u"Frau");
   rekorder.antworten({AntwortNein});
   feld<QPushButton>(t, QStringLiteral("Command17"))->click();
@@ -346,9 +352,9 @@ TEST_F(TeilnehmerForm, AnredeLoeschenFragtWarteplatzLoeschenLeertAuchDieBegruend
   EXPECT_TRUE(t.ungespeichert());
   EXPECT_EQ(rekorder.texte(), QStringList(2, QStringLiteral("Möchten Sie die eingestellte Anrede löschen?")));
 
-  ASSERT_EQ(text(t, "Text3(1)")->text(), u"seit Mai");
+  ASSERT_EQ(text(t, F::Warte2Text)->text(), u"seit Mai");
   feld<QPushButton>(t, QStringLiteral("Command14(1)"))->click();
-  EXPECT_TRUE(text(t, "Text3(1)")->text().isEmpty());
+  EXPECT_TRUE(text(t, F::Warte2Text)->text().isEmpty());
   anrede->setCurrentIndex(0);
   t.Command5_Click();
   EXPECT_FALSE(t.bearbeitet()) << rekorder.texte().join(u'|').toStdString();
@@ -368,9 +374,8 @@ TEST_F(TeilnehmerForm, BeschriftungenUndHinweiseDerAusgabeknoepfe) {
     EXPECT_EQ(b->text(), QString::fromUtf8(k.text)) << k.name;
     EXPECT_EQ(b->toolTip(), QString::fromUtf8(k.hinweis)) << k.name;
   }
-  for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(text(t, (u"Text3(%1)"_s.arg(i)).toUtf8().constData())->toolTip(),
-              u"Begründung/Erläuterung zum Wartekennzeichen") << i;
+  for (const Warteplatz& p : Warteplaetze)
+    EXPECT_EQ(text(t, p.text)->toolTip(), u"Begründung/Erläuterung zum Wartekennzeichen") << Teilnehmerfeld_Name(p.text).toStdString();
 }
 
 TEST_F(TeilnehmerForm, NeuerTeilnehmerTraegtSeineEigeneIdInDerMandatsnummer) {
@@ -382,8 +387,8 @@ TEST_F(TeilnehmerForm, NeuerTeilnehmerTraegtSeineEigeneIdInDerMandatsnummer) {
   oeffnen(t);
   ASSERT_TRUE(t.neuer_Datensatz());
   gueltig_ausfuellen(t);
-  text(t, "Text4(6)")->setText(QStringLiteral("1"));
-  text(t, "Text1(5)")->setText(QStringLiteral("010290"));  // not completed by leaving the box
+  text(t, F::Mandatsrest)->setText(QStringLiteral("1"));
+  text(t, F::Geburtsdatum)->setText(QStringLiteral("010290"));  // not completed by leaving the box
   t.Command5_Click();
   ASSERT_FALSE(t.bearbeitet()) << rekorder.texte().join(u'|').toStdString();
   EXPECT_EQ(t.teilnehmer_id(), 100000);
@@ -404,7 +409,7 @@ namespace {
 struct Fokusfall {
   const char* name;
   std::function<void(TeilnehmerForm&, Teilnehmer&)> eingeben;
-  const char* fokus;
+  Teilnehmerfeld fokus;
   int seite;  // the tab page shown afterwards
 };
 class Pruefung_im_Formular : public TeilnehmerForm, public ::testing::WithParamInterface<Fokusfall> {};
@@ -418,7 +423,7 @@ TEST_P(Pruefung_im_Formular, FokusUndSeiteDesFehlers) {
   f.eingeben(*this, t);
   t.Command5_Click();
   EXPECT_TRUE(t.bearbeitet());
-  QWidget* fokus = feld(t, QString::fromUtf8(f.fokus));
+  QWidget* fokus = feld(t, Teilnehmerfeld_Name(f.fokus));
   EXPECT_EQ(t.focusWidget(), fokus) << f.name;
   EXPECT_EQ(feld<QTabWidget>(t, QStringLiteral("TabStrip1"))->currentIndex(), f.seite);
   EXPECT_EQ(wert(42, "tln_plz"), u"50667");
@@ -428,19 +433,19 @@ TEST_P(Pruefung_im_Formular, FokusUndSeiteDesFehlers) {
 INSTANTIATE_TEST_SUITE_P(
     Tabelle, Pruefung_im_Formular,
     ::testing::Values(
-        Fokusfall{"PLZ", [](auto&, Teilnehmer& t) { TeilnehmerForm::text(t, "Text1(3)")->setText(QStringLiteral("5066")); },
-                  "Text1(3)", 4},
+        Fokusfall{"PLZ", [](auto&, Teilnehmer& t) { TeilnehmerForm::text(t, F::PLZ)->setText(QStringLiteral("5066")); },
+                  F::PLZ, Teilnehmerseite::Sonstiges},
         Fokusfall{"Andere_Konten",
                   [](auto&, Teilnehmer& t) {
-                    Combo_auswaehlen(t.findChild<QComboBox*>(QStringLiteral("Combo3")), 3, {}, 0, 1);
-                    TeilnehmerForm::text(t, "Text4(0)")->setText(QStringLiteral("Commerzbank"));
-                    TeilnehmerForm::text(t, "Text4(3)")->setText(QStringLiteral("Anna Meier"));
-                    TeilnehmerForm::text(t, "Text4(1)")->setText(QStringLiteral("37040044"));
-                    TeilnehmerForm::text(t, "Text4(2)")->setText(QStringLiteral("532013001"));
-                    TeilnehmerForm::text(t, "Text4(5)")->setText(QStringLiteral("DE89370400440532013000"));
-                    TeilnehmerForm::text(t, "Text4(4)")->setText(QStringLiteral("COBADEFFXXX"));
+                    Combo_auswaehlen(TeilnehmerForm::auswahl(t, F::Zahlungsart), 3, {}, 0, 1);
+                    TeilnehmerForm::text(t, F::Bank)->setText(QStringLiteral("Commerzbank"));
+                    TeilnehmerForm::text(t, F::Inhaber)->setText(QStringLiteral("Anna Meier"));
+                    TeilnehmerForm::text(t, F::BLZ)->setText(QStringLiteral("37040044"));
+                    TeilnehmerForm::text(t, F::Konto)->setText(QStringLiteral("532013001"));
+                    TeilnehmerForm::text(t, F::IBAN)->setText(QStringLiteral("DE89370400440532013000"));
+                    TeilnehmerForm::text(t, F::BIC)->setText(QStringLiteral("COBADEFFXXX"));
                   },
-                  "Text4(5)", 0}),
+                  F::IBAN, Teilnehmerseite::Abrechnung}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TeilnehmerForm, JedeAuswahlMarkiertUndAbbrechenFragt) {
@@ -448,25 +453,25 @@ TEST_F(TeilnehmerForm, JedeAuswahlMarkiertUndAbbrechenFragt) {
   G.Datensatz_ID = 42;
   Teilnehmer t;
   oeffnen(t);
-  for (const char* name : {"Combo3", "Combo4(1)", "Combo6", "Combo7"}) {
+  for (F name : {F::Zahlungsart, F::Warte2, F::Folge, F::Mandatsart}) {
     t.Command4_Click();
     ASSERT_TRUE(t.bearbeitet());
     EXPECT_FALSE(t.ungespeichert());
-    auto* box = feld<QComboBox>(t, QString::fromUtf8(name));
+    auto* box = auswahl(t, name);
     if (box->count() == 0) box->addItem(QStringLiteral("GE - Gesundheit"), 3);
     emit box->activated(0);
-    EXPECT_TRUE(t.ungespeichert()) << name;
+    EXPECT_TRUE(t.ungespeichert()) << Teilnehmerfeld_Name(name).toStdString();
     rekorder.antworten({AntwortNein});
     t.Command1_Click();
-    EXPECT_TRUE(t.bearbeitet()) << name;
+    EXPECT_TRUE(t.bearbeitet()) << Teilnehmerfeld_Name(name).toStdString();
     rekorder.antworten({AntwortJa});
     t.Command1_Click();
-    EXPECT_FALSE(t.bearbeitet()) << name;
+    EXPECT_FALSE(t.bearbeitet()) << Teilnehmerfeld_Name(name).toStdString();
   }
   EXPECT_EQ(rekorder.texte().count(Frage_Abbruch), 8);
   // Typing marks as well, Backspace included.
   t.Command4_Click();
-  auto* name = text(t, "Text2(0)");
+  auto* name = text(t, F::Telefon);
   name->setText(QStringLiteral("0221"));
   name->setFocus();
   name->end(false);
@@ -557,7 +562,7 @@ TEST_P(NurLesen, Ebene5BlaettertUndSchreibtNichts) {
   EXPECT_FALSE(t.neuer_Datensatz());
   EXPECT_EQ(stand(), vorher);
   EXPECT_TRUE(Sperren_lesen().empty());
-  EXPECT_FALSE(an(t, "Text1(0)"));
+  EXPECT_FALSE(an(t, F::Nachname));
   EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'|').toStdString();
 }
 
@@ -569,7 +574,7 @@ INSTANTIATE_TEST_SUITE_P(
                    auto* l = NurLesen::liste(t);
                    l->setCurrentIndex(l->model()->index(0, 0));
                    t.ListView3_DblClick();
-                   NurLesen::text(t, "Text1(0)")->setText(QStringLiteral("Anders"));
+                   NurLesen::text(t, F::Nachname)->setText(QStringLiteral("Anders"));
                    t.Command5_Click();
                  }},
         Lesefall{"Aendern", false, [](Teilnehmer& t) { t.Command4_Click(); t.Command6_Click(); }},
@@ -624,14 +629,14 @@ TEST_F(TeilnehmerForm, UebernahmeNeuerTeilnehmer) {
   oeffnen(t);
   ASSERT_TRUE(t.neuer_Datensatz());
   EXPECT_TRUE(G.Anmeldungsuebergabe[0].isEmpty());
-  EXPECT_EQ(feld<QComboBox>(t, QStringLiteral("Combo2"))->currentText(), u"Herr");
-  EXPECT_EQ(feld<QComboBox>(t, QStringLiteral("Combo5"))->currentText(), u"Sehr geehrter Herr");
-  EXPECT_EQ(text(t, "Text1(4)")->text(), u"München");
-  EXPECT_EQ(text(t, "Text5(2)")->text(), u"Teilnehmer: Kim Kraus");
-  EXPECT_EQ(text(t, "Text4(5)")->text(), u"DE89370400440532013000");
-  EXPECT_EQ(text(t, "Text4(6)")->text(), u"1");
-  EXPECT_EQ(feld<QComboBox>(t, QStringLiteral("Combo3"))->currentData().toInt(), 1);
-  EXPECT_EQ(feld<QComboBox>(t, QStringLiteral("Combo7"))->currentData().toInt(), 2);
+  EXPECT_EQ(auswahl(t, F::Anrede)->currentText(), u"Herr");
+  EXPECT_EQ(auswahl(t, F::Briefanrede)->currentText(), u"Sehr geehrter Herr");
+  EXPECT_EQ(text(t, F::Ort)->text(), u"München");
+  EXPECT_EQ(text(t, F::Bemerkung1)->text(), u"Teilnehmer: Kim Kraus");
+  EXPECT_EQ(text(t, F::IBAN)->text(), u"DE89370400440532013000");
+  EXPECT_EQ(text(t, F::Mandatsrest)->text(), u"1");
+  EXPECT_EQ(auswahl(t, F::Zahlungsart)->currentData().toInt(), 1);
+  EXPECT_EQ(auswahl(t, F::Mandatsart)->currentData().toInt(), 2);
   // The taken-over data are unsaved data: cancelling asks.
   EXPECT_TRUE(t.ungespeichert());
   rekorder.antworten({AntwortNein});
@@ -670,7 +675,7 @@ TEST_F(TeilnehmerForm, UebernahmeAktualisiertEinAbweichendesFeld) {
   EXPECT_EQ(rekorder.texte(), QStringList{u"Soll die Ort auf 'Kerpen' aktualisiert werden?"_s});
   ASSERT_TRUE(t.bearbeitet());
   EXPECT_TRUE(t.ungespeichert());
-  EXPECT_EQ(text(t, "Text1(4)")->text(), u"Kerpen");
+  EXPECT_EQ(text(t, F::Ort)->text(), u"Kerpen");
   EXPECT_TRUE(G.Anmeldungsuebergabe[0].isEmpty());
   EXPECT_EQ(Sperren_lesen().size(), 1u);
   t.Command5_Click();
@@ -702,65 +707,65 @@ TEST_F(TeilnehmerForm, UebernahmeAbgebrochenMeldetNichts) {
   EXPECT_FALSE(t.bearbeitet());
   EXPECT_EQ(wert(42, "tln_ort"), u"Köln");
   EXPECT_EQ(G.Anmeldung_uebernommen, 0);
-  EXPECT_EQ(text(t, "Text1(4)")->text(), u"Köln");
+  EXPECT_EQ(text(t, F::Ort)->text(), u"Köln");
 }
 
 TEST_F(TeilnehmerForm, BankdatenImFormular) {
   auto form = bearbeiten(42);
   Teilnehmer& t = *form;
   // "->" computes from bank code and account and names the bank.
-  text(t, "Text4(1)")->setText(QStringLiteral("37040044"));
-  text(t, "Text4(2)")->setText(QStringLiteral("532013000"));
+  text(t, F::BLZ)->setText(QStringLiteral("37040044"));
+  text(t, F::Konto)->setText(QStringLiteral("532013000"));
   rekorder.antworten({AntwortJa});
   t.Command18_Click();
-  EXPECT_EQ(text(t, "Text4(5)")->text(), u"DE89370400440532013000");
-  EXPECT_EQ(text(t, "Text4(4)")->text(), u"COBADEFFXXX");
-  EXPECT_EQ(text(t, "Text4(0)")->text(), u"Commerzbank");
+  EXPECT_EQ(text(t, F::IBAN)->text(), u"DE89370400440532013000");
+  EXPECT_EQ(text(t, F::BIC)->text(), u"COBADEFFXXX");
+  EXPECT_EQ(text(t, F::Bank)->text(), u"Commerzbank");
   EXPECT_TRUE(t.ungespeichert());
 
   // Leaving the IBAN box corrects a BIC of another bank.
-  text(t, "Text4(4)")->setText(QStringLiteral("BYLADEM1001"));
-  text(t, "Text4(0)")->setText(QStringLiteral("Irgendeine"));
+  text(t, F::BIC)->setText(QStringLiteral("BYLADEM1001"));
+  text(t, F::Bank)->setText(QStringLiteral("Irgendeine"));
   rekorder.antworten({AntwortJa});
   t.Command1_Click();  // Yes to the question: the edit ends unsaved
   EXPECT_FALSE(t.bearbeitet());
   t.Command4_Click();
-  text(t, "Text4(5)")->setText(QStringLiteral("DE89370400440532013000"));
-  text(t, "Text4(4)")->setText(QStringLiteral("BYLADEM1001"));
+  text(t, F::IBAN)->setText(QStringLiteral("DE89370400440532013000"));
+  text(t, F::BIC)->setText(QStringLiteral("BYLADEM1001"));
   EXPECT_FALSE(t.ungespeichert());
   QFocusEvent raus(QEvent::FocusOut);
-  QApplication::sendEvent(text(t, "Text4(5)"), &raus);
-  EXPECT_EQ(text(t, "Text4(4)")->text(), u"COBADEFFXXX");
-  EXPECT_EQ(text(t, "Text4(0)")->text(), u"Commerzbank");
+  QApplication::sendEvent(text(t, F::IBAN), &raus);
+  EXPECT_EQ(text(t, F::BIC)->text(), u"COBADEFFXXX");
+  EXPECT_EQ(text(t, F::Bank)->text(), u"Commerzbank");
   EXPECT_EQ(rekorder.texte().last(), u"BIC wurde angepasst: COBADEFFXXX");
   EXPECT_TRUE(t.ungespeichert());
 
   // Leaving the mandate date completes it.
-  text(t, "Text4(7)")->setText(QStringLiteral("011226"));
+  text(t, F::Mandatsdatum)->setText(QStringLiteral("011226"));
   QFocusEvent meldungsfenster(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-  QApplication::sendEvent(text(t, "Text4(7)"), &meldungsfenster);
-  EXPECT_EQ(text(t, "Text4(7)")->text(), u"011226");
-  QApplication::sendEvent(text(t, "Text4(7)"), &raus);
-  EXPECT_EQ(text(t, "Text4(7)")->text(), u"01.12.2026");
+  QApplication::sendEvent(text(t, F::Mandatsdatum), &meldungsfenster);
+  EXPECT_EQ(text(t, F::Mandatsdatum)->text(), u"011226");
+  QApplication::sendEvent(text(t, F::Mandatsdatum), &raus);
+  EXPECT_EQ(text(t, F::Mandatsdatum)->text(), u"01.12.2026");
 
   // Typed keys: digits only in bank code and postcode, a date takes "," for ".".
-  for (const char* name : {"Text4(1)", "Text1(3)", "Text1(5)"}) text(t, name)->clear();
-  QTest::keyClicks(text(t, "Text4(1)"), "37a04");
-  EXPECT_EQ(text(t, "Text4(1)")->text(), u"3704");
-  QTest::keyClicks(text(t, "Text1(3)"), "5x06");
-  EXPECT_EQ(text(t, "Text1(3)")->text(), u"506");
-  text(t, "Text4(3)")->clear();
-  tippen(text(t, "Text4(3)"), QStringLiteral("Jörg ~ßO'Neill & Co."));
-  EXPECT_EQ(text(t, "Text4(3)")->text(), u"Jörg ßONeill & Co.");
+  for (F f : {F::BLZ, F::PLZ, F::Geburtsdatum}) text(t, f)->clear();
+  QTest::keyClicks(text(t, F::BLZ), "37a04");
+  EXPECT_EQ(text(t, F::BLZ)->text(), u"3704");
+  QTest::keyClicks(text(t, F::PLZ), "5x06");
+  EXPECT_EQ(text(t, F::PLZ)->text(), u"506");
+  text(t, F::Inhaber)->clear();
+  tippen(text(t, F::Inhaber), QStringLiteral("Jörg ~ßO'Neill & Co."));
+  EXPECT_EQ(text(t, F::Inhaber)->text(), u"Jörg ßONeill & Co.");
   // Pasted as well: the letters of a name stay.
-  text(t, "Text4(3)")->clear();
+  text(t, F::Inhaber)->clear();
   QApplication::clipboard()->setText(QStringLiteral("Weiß Großmann, Zoë Dvořák"));
-  QTest::keySequence(text(t, "Text4(3)"), QKeySequence::Paste);
-  EXPECT_EQ(text(t, "Text4(3)")->text(), u"Weiß Großmann, Zoë Dvořák");
-  QTest::keyClicks(text(t, "Text1(5)"), "1.2.90x");
-  EXPECT_EQ(text(t, "Text1(5)")->text(), u"1,2,90");
-  QApplication::sendEvent(text(t, "Text1(5)"), &raus);
-  EXPECT_EQ(text(t, "Text1(5)")->text(), u"01.02.1990");
+  QTest::keySequence(text(t, F::Inhaber), QKeySequence::Paste);
+  EXPECT_EQ(text(t, F::Inhaber)->text(), u"Weiß Großmann, Zoë Dvořák");
+  QTest::keyClicks(text(t, F::Geburtsdatum), "1.2.90x");
+  EXPECT_EQ(text(t, F::Geburtsdatum)->text(), u"1,2,90");
+  QApplication::sendEvent(text(t, F::Geburtsdatum), &raus);
+  EXPECT_EQ(text(t, F::Geburtsdatum)->text(), u"01.02.1990");
 }
 
 TEST_F(TeilnehmerForm, KursformularUeberDasFensterregister) {
@@ -782,9 +787,9 @@ TEST_F(TeilnehmerForm, KursformularUeberDasFensterregister) {
     auto* teilnahmen = feld<QTreeWidget>(t, QStringLiteral("ListView2"));
     ASSERT_EQ(teilnahmen->topLevelItemCount(), 1);
     teilnahmen->setCurrentItem(teilnahmen->topLevelItem(0));
-    text(t, "Text1(0)")->setText(QStringLiteral("unverändert"));
+    text(t, F::Nachname)->setText(QStringLiteral("unverändert"));
     t.ListView2_DblClick();
-    EXPECT_EQ(text(t, "Text1(0)")->text(), u"unverändert");
+    EXPECT_EQ(text(t, F::Nachname)->text(), u"unverändert");
   }
   Fenster_registrieren(Fensterart::Kursbearbeitung, {});
   EXPECT_EQ(aufrufe, 1);
@@ -815,11 +820,11 @@ TEST_F(TeilnehmerForm, GespeicherteWerteErscheinenUngefiltert) {
                      "[tln_bank] = 'Sparkasse Spree-Neiße (alt)', [tln_plz] = 'D-506' where [tln_id] = 42;"));
   auto form = bearbeiten(42);
   Teilnehmer& t = *form;
-  EXPECT_EQ(text(t, "Text2(0)")->text(), u"0221 (12) 34");
-  EXPECT_EQ(text(t, "Text1(5)")->text(), u"01.02.1990");
-  EXPECT_EQ(text(t, "Text4(0)")->text(), u"Sparkasse Spree-Neiße (alt)");
-  EXPECT_EQ(text(t, "Text1(3)")->text(), u"D-506");
-  auto* telefon = text(t, "Text2(0)");
+  EXPECT_EQ(text(t, F::Telefon)->text(), u"0221 (12) 34");
+  EXPECT_EQ(text(t, F::Geburtsdatum)->text(), u"01.02.1990");
+  EXPECT_EQ(text(t, F::Bank)->text(), u"Sparkasse Spree-Neiße (alt)");
+  EXPECT_EQ(text(t, F::PLZ)->text(), u"D-506");
+  auto* telefon = text(t, F::Telefon);
   telefon->end(false);
   QTest::keyClicks(telefon, "x5-");
   EXPECT_EQ(telefon->text(), u"0221 (12) 345-");
@@ -829,12 +834,12 @@ TEST_F(TeilnehmerForm, GespeicherteWerteErscheinenUngefiltert) {
 TEST_F(TeilnehmerForm, AenderungAnDemAnderenArbeitsplatzWirdNichtUeberschrieben) {
   auto form = bearbeiten(42);
   Teilnehmer& t = *form;
-  text(t, "Text1(4)")->setText(QStringLiteral("Hürth"));
+  text(t, F::Ort)->setText(QStringLiteral("Hürth"));
   // Meanwhile a booking at another workstation changes the balance.
   Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [tln_saldo] = -500 where [tln_id] = 42;"));
   t.Command5_Click();
   EXPECT_TRUE(t.bearbeitet());
-  EXPECT_EQ(text(t, "Text1(4)")->text(), u"Hürth");
+  EXPECT_EQ(text(t, F::Ort)->text(), u"Hürth");
   ASSERT_EQ(rekorder.meldungen().size(), 1u);
   EXPECT_TRUE(rekorder.meldungen()[0].text.startsWith(u"Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz"));
   EXPECT_EQ(rekorder.meldungen()[0].stil, Kritisch);
@@ -866,7 +871,7 @@ TEST_F(TeilnehmerForm, NeuImPflegemodusAbbrechenBleibtOffen) {
   const auto geschlossen = beobachten(t);
   oeffnen(t);
   t.Command7_Click();
-  EXPECT_TRUE(text(t, "Text1(0)")->text().isEmpty());
+  EXPECT_TRUE(text(t, F::Nachname)->text().isEmpty());
   EXPECT_FALSE(an(t, "Command4"));
   t.Command1_Click();
   EXPECT_FALSE(*geschlossen);
@@ -888,7 +893,7 @@ TEST_F(TeilnehmerForm, KursartenZeigtDieStrukturNurZumAnsehenUndLaedtDieGruppenN
   G.Datensatz_ID = 42;
   Teilnehmer t;
   oeffnen(t);
-  auto* slot = feld<QComboBox>(t, QStringLiteral("Combo4(0)"));
+  auto* slot = auswahl(t, F::Warte1);
   ASSERT_TRUE(slot->currentText().endsWith(u"Englisch")) << slot->currentText().toStdString();
   ASSERT_TRUE(an(t, "Command10"));
   int gezeigt = 0;
@@ -906,7 +911,7 @@ TEST_F(TeilnehmerForm, KursartenZeigtDieStrukturNurZumAnsehenUndLaedtDieGruppenN
   EXPECT_EQ(gezeigt, 1);
   EXPECT_GE(slot->findText(QStringLiteral("Französisch"), Qt::MatchEndsWith), 0);
   EXPECT_TRUE(slot->currentText().endsWith(u"Englisch")) << slot->currentText().toStdString();
-  EXPECT_EQ(text(t, "Text1(0)")->text(), u"Meier");
+  EXPECT_EQ(text(t, F::Nachname)->text(), u"Meier");
   EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'|').toStdString();
 }
 
@@ -918,12 +923,12 @@ TEST_F(TeilnehmerForm, MailAnDenTeilnehmerUeberDasMailprogramm) {
   Teilnehmer t;
   oeffnen(t);
   auto* mail = feld<QPushButton>(t, QStringLiteral("Command9"));
-  text(t, "Text2(3)")->setText(QStringLiteral("  "));
+  text(t, F::Email)->setText(QStringLiteral("  "));
   mail->click();
   EXPECT_EQ(rekorder.texte(),
             QStringList{QStringLiteral("Eine EMail kann nicht versendet werden, da keine EMail-Adresse erfaßt ist.")});
   EXPECT_TRUE(aussen.auftraege().empty());
-  text(t, "Text2(3)")->setText(QStringLiteral(" anna.meier@beispiel.de "));
+  text(t, F::Email)->setText(QStringLiteral(" anna.meier@beispiel.de "));
   mail->click();
   ASSERT_EQ(aussen.auftraege().size(), 1u);
   EXPECT_EQ(aussen.auftraege()[0].art, Aussenauftrag::Art::Mailprogramm);
@@ -989,14 +994,14 @@ TEST_F(TeilnehmerForm, GrosserBestandNurFensterweiseNachschlagenUndSpeichern) {
   id->setText(QStringLiteral("2990"));
   QTest::keyClick(id, Qt::Key_Return);
   EXPECT_EQ(t.teilnehmer_id(), 2990);
-  EXPECT_EQ(text(t, "Text1(0)")->text(), u"Bestand1990");
+  EXPECT_EQ(text(t, F::Nachname)->text(), u"Bestand1990");
   EXPECT_EQ(gewaehlt(t, 0), u"02990");
   EXPECT_LT(zeilen(t), 500);
   // A save changes that one row; the rest of the list stays as it was.
   QStringList vorher;
   for (int i = 0; i < zeilen(t); ++i) vorher << zelle(t, i, 0) + u' ' + zelle(t, i, 1);
   t.Command4_Click();
-  text(t, "Text1(0)")->setText(QStringLiteral("Bestand1990a"));
+  text(t, F::Nachname)->setText(QStringLiteral("Bestand1990a"));
   t.Command5_Click();
   ASSERT_FALSE(t.bearbeitet()) << rekorder.texte().join(u'|').toStdString();
   EXPECT_EQ(wert(2990, "tln_name"), u"Bestand1990a");
@@ -1005,4 +1010,70 @@ TEST_F(TeilnehmerForm, GrosserBestandNurFensterweiseNachschlagenUndSpeichern) {
   vorher.replace(vorher.indexOf(u"02990 Bestand1990"_s), u"02990 Bestand1990a"_s);
   EXPECT_EQ(nachher, vorher);
   EXPECT_EQ(gewaehlt(t, 0), u"02990");
+}
+
+TEST_F(TeilnehmerForm, JedeZeileDerFeldtabelleIstIhrSteuerelement) {
+  Teilnehmer t;
+  auto* seiten = feld<QTabWidget>(t, QStringLiteral("TabStrip1"));
+  Datenbank& db = Hauptdatenbank();
+  QStringList spalten;
+  for (Abfrage q(db, QStringLiteral("PRAGMA table_info([teilnehmer]);")); q.naechste();) spalten << q.text(1);
+  QStringList namen;
+  for (const Teilnehmerfeldzeile& z : Teilnehmerfelder) {
+    const QString name = QString::fromUtf8(z.steuerelement);
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_FALSE(namen.contains(name));
+    namen << name;
+    QWidget* w = feld(t, name);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(seiten->isAncestorOf(w), z.seite != Teilnehmerseite::Kopf);
+    if (z.seite != Teilnehmerseite::Kopf) {
+      EXPECT_TRUE(seiten->widget(z.seite)->isAncestorOf(w));
+    }
+    if (auto* k = qobject_cast<QCheckBox*>(w)) {
+      EXPECT_EQ(k->text(), QString::fromUtf8(z.beschriftung));
+    } else if (z.beschriftung) {
+      // The caption stands beside its control.
+      const auto labels = t.findChildren<QLabel*>();
+      EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](QLabel* l) {
+        return l->buddy() == w && l->text() == QString::fromUtf8(z.beschriftung);
+      }));
+    }
+    if (z.datenbankfeld) {
+      EXPECT_TRUE(spalten.contains(QString::fromUtf8(z.datenbankfeld)));
+      if (z.bindung == Teilnehmerbindung::Datum) {
+        EXPECT_TRUE(spalten.contains(QString::fromUtf8(z.datenbankfeld) + QStringLiteral("_def")));
+      }
+    }
+    // A box takes as many characters as its column holds.
+    QLineEdit* box = qobject_cast<QLineEdit*>(w);
+    if (auto* c = qobject_cast<QComboBox*>(w)) box = c->lineEdit();
+    if (!box) continue;
+    const int groesse = z.datenbankfeld ? db.feldgroesse(u"teilnehmer"_s, QString::fromUtf8(z.datenbankfeld)) : 0;
+    EXPECT_EQ(box->maxLength(), groesse > 0 ? groesse : z.laenge);
+  }
+  // Every field has its row.
+  for (int f = static_cast<int>(F::Anrede); f <= static_cast<int>(F::Warte3Text); ++f)
+    EXPECT_EQ(std::count_if(std::begin(Teilnehmerfelder), std::end(Teilnehmerfelder),
+                            [f](const auto& z) { return static_cast<int>(z.feld) == f; }),
+              1)
+        << f;
+}
+
+TEST_F(TeilnehmerForm, EnterFolgtDerFeldtabelle) {
+  // The fields follow each other in the table's order, a button beside a field right after it.
+  Teilnehmer t;
+  QStringList erwartet;
+  for (const Teilnehmerfeldzeile& z : Teilnehmerfelder) {
+    erwartet << QString::fromUtf8(z.steuerelement);
+    if (z.feld == F::Anrede) erwartet << u"Command17"_s;
+    if (z.feld == F::Mandatsdatum) erwartet << u"Command18"_s;
+    if (z.feld == F::Briefanrede) erwartet << u"Command9"_s;
+    for (int i = 0; i < 3; ++i)
+      if (z.feld == Warteplaetze[i].gruppe) erwartet << u"Command14(%1)"_s.arg(i);
+  }
+  QStringList kette;
+  for (QWidget* w = t.nextInFocusChain(); w != &t; w = w->nextInFocusChain())
+    if (erwartet.contains(w->objectName())) kette << w->objectName();
+  EXPECT_EQ(kette, erwartet);
 }

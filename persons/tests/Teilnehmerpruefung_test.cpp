@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <functional>
 #include <optional>
 
@@ -131,8 +133,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Pruefreihenfolge_Felder, NamenDerSteuerelemente) {
-  EXPECT_EQ(Teilnehmerfeld_Name(F::IBAN), u"Text4(5)");
-  EXPECT_EQ(Teilnehmerfeld_Name(F::BLZ), u"Text4(1)");
-  EXPECT_EQ(Teilnehmerfeld_Name(F::Folge), u"Combo6");
-  EXPECT_EQ(Teilnehmerfeld_Name(F::Anrede), u"Combo2");
+  // The names the window pictures and the tests know the controls by.
+  const std::pair<F, const char*> namen[] = {
+      {F::Keins, ""},           {F::Anrede, "Combo2"},        {F::Nachname, "Text1(0)"},
+      {F::Vorname, "Text1(1)"}, {F::Strasse, "Text1(2)"},     {F::PLZ, "Text1(3)"},
+      {F::Ort, "Text1(4)"},     {F::Geburtsdatum, "Text1(5)"}, {F::Intern, "Check1"},
+      {F::Zahlungsart, "Combo3"}, {F::Bank, "Text4(0)"},      {F::BLZ, "Text4(1)"},
+      {F::Konto, "Text4(2)"},   {F::Inhaber, "Text4(3)"},     {F::BIC, "Text4(4)"},
+      {F::IBAN, "Text4(5)"},    {F::Mandatsrest, "Text4(6)"}, {F::Mandatsdatum, "Text4(7)"},
+      {F::Folge, "Combo6"},     {F::Mandatsart, "Combo7"},    {F::Telefon, "Text2(0)"},
+      {F::Mobil, "Text2(1)"},   {F::Telefax, "Text2(2)"},     {F::Email, "Text2(3)"},
+      {F::TelefonGesch, "Text2(4)"}, {F::Briefanrede, "Combo5"}, {F::Krankenkasse, "Text5(0)"},
+      {F::KKNummer, "Text5(1)"}, {F::Bemerkung1, "Text5(2)"}, {F::Bemerkung2, "Text5(3)"},
+      {F::Warte1, "Combo4(0)"}, {F::Warte1Text, "Text3(0)"},  {F::Warte2, "Combo4(1)"},
+      {F::Warte2Text, "Text3(1)"}, {F::Warte3, "Combo4(2)"},  {F::Warte3Text, "Text3(2)"}};
+  for (const auto& [feld, name] : namen) EXPECT_EQ(Teilnehmerfeld_Name(feld), QString::fromUtf8(name)) << name;
 }
