@@ -143,12 +143,12 @@ std::vector<Dozentenlistenmodell::Zeile> Dozentenlistenmodell::holen(const Zeile
     } else if (anker && anker->name_null) {
       teile << (nach ? QStringLiteral("([doz_name] is not null or [doz_id] > ?)")
                      : QStringLiteral("[doz_name] is null and [doz_id] < ?"));
-      werte.push_back(zahl(anker->id));
+      werte.push_back(Wert(anker->id));
     } else if (anker) {
       teile << (nach ? QStringLiteral("[doz_name] >= ? and ([doz_name] > ? or ([doz_name] = ? and [doz_id] > ?))")
                      : QStringLiteral("[doz_name] <= ? and ([doz_name] < ? or ([doz_name] = ? and [doz_id] < ?))"));
       werte.insert(werte.end(), 3, Wert(anker->name));
-      werte.push_back(zahl(anker->id));
+      werte.push_back(Wert(anker->id));
     }
     QString sql = Listenauswahl;
     if (!teile.isEmpty()) sql += QStringLiteral(" where ") + teile.join(QStringLiteral(" and "));
@@ -164,7 +164,7 @@ std::vector<Dozentenlistenmodell::Zeile> Dozentenlistenmodell::holen(const Zeile
 
 std::optional<Dozentenlistenmodell::Zeile> Dozentenlistenmodell::lesen(int64_t id) const {
   QString sql = Listenauswahl + QStringLiteral(" where [doz_id] = ?");
-  std::vector<Wert> werte{zahl(id)};
+  std::vector<Wert> werte{Wert(id)};
   if (bedingung_) {
     sql += QStringLiteral(" and (%1)").arg(ohne_where(bedingung_->klausel));
     werte.insert(werte.end(), bedingung_->werte.begin(), bedingung_->werte.end());
