@@ -2,7 +2,9 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
+#include <optional>
 
 class QLineEdit;
 class QWidget;
@@ -10,6 +12,26 @@ class QWidget;
 namespace velkaro {
 
 class Datenbank;
+class Datensatzbinder;
+
+// How the binder holds a field's column.
+enum class Feldbindung {
+  Text,
+  Datum,     // a date text with its date number in a companion column
+  JaNein,
+  Betrag,    // cents in the column, an amount in the box
+  Ganzzahl,
+  Auswahl,   // a code as the entry's item data
+  Anzeige,   // shown by the form, never written by it
+  ImCode,    // written by the save itself
+};
+
+// Where a control stands in its page's grid; the caption goes into the cell left of it.
+struct Feldplatz {
+  int zeile = 0;
+  int spalte = 1;
+  int breite = 1;  // columns spanned; 0: the form places the control itself
+};
 
 // One row of a record form's field table: all the form knows of one field, in one
 // place, so that the layout, the binder, the key set-up, the value conversions and
@@ -34,6 +56,12 @@ constexpr const auto* Feldzeile(const Tabelle& tabelle, Feld feld) {
     if (z.feld == feld) return &z;
   return static_cast<decltype(&*std::begin(tabelle))>(nullptr);
 }
+
+// Binds a control to its column the way the row says. A date's number column is
+// datumszahl, or "<column>_def" when none is given; a choice stores ohne_auswahl while
+// no entry is chosen. Anzeige and ImCode bind nothing.
+void Feld_binden(Datensatzbinder& binder, QWidget* feld, Feldbindung bindung, const char* spalte,
+                 const char* datumszahl = nullptr, std::optional<int64_t> ohne_auswahl = 0);
 
 // Maximum length of a box for a column: the schema's declared size, else ersatz.
 int Feldlaenge(Datenbank& db, const QString& tabelle, const char* datenbankfeld, int ersatz);

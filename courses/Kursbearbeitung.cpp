@@ -90,23 +90,6 @@ const QString Meldung_Kurs_fehlt =
 
 QString name(const char* art, int i) { return QStringLiteral("%1(%2)").arg(QString::fromUtf8(art)).arg(i); }
 
-// Where a field sits in the grid of its page; its caption goes into the cell left of it.
-struct Platz {
-  Kursfeld feld;
-  int zeile, spalte, breite = 1;
-};
-constexpr Platz Plaetze[] = {
-    {F::Gruppe, 0, 1, 2},        {F::Kuerzel, 0, 5},        {F::Nummer, 1, 1},         {F::Bezeichnung, 1, 3, 3},
-    {F::Beginn, 2, 1},           {F::Ende, 2, 3},           {F::Wochentag, 3, 1},      {F::Dozent, 4, 1, 2},
-    {F::Traeger, 5, 1, 3},       {F::Startzeit, 0, 1},      {F::Endzeit, 0, 3},        {F::Sitzungen, 1, 1},
-    {F::Extern, 2, 3},           {F::Ort1, 3, 1, 4},        {F::Ort2, 4, 1, 4},        {F::GebuehrIntern, 0, 1},
-    {F::GebuehrExtern, 1, 1},    {F::Dozentenkosten, 2, 1}, {F::Fahrtkosten, 3, 1},    {F::Raumkosten, 0, 3},
-    {F::Verpflegung, 1, 3},      {F::Sachmittel, 2, 3},     {F::Sonstige, 3, 3},       {F::Mehrfach, 4, 0, 3},
-    {F::Bemerkung, 1, 0, 5},     {F::Ab, 0, 2},             {F::Bis, 0, 4},            {F::MaxTeilnehmer, 4, 1},
-    {F::BeginnIntern, 1, 1},     {F::BeginnExtern, 1, 2},   {F::MitteIntern, 2, 1},    {F::MitteExtern, 2, 2},
-    {F::EndeIntern, 3, 1},       {F::EndeExtern, 3, 2},     {F::Belegt, 5, 1},
-};
-static_assert(std::size(Plaetze) == std::size(Kursfelder));
 
 // The participant counts at the three stages, intern and extern.
 constexpr std::pair<Kursfeld, Kursfeld> Stufen[3] = {
@@ -321,12 +304,12 @@ void Kursbearbeitung::seiten_aufbauen() {
     TabStrip1->addTab(rahmen, QString::fromUtf8(tabs[i]));
   }
   auto* kopf = new QGridLayout(this);
-  for (const Platz& p : Plaetze) {
-    const Kursfeldzeile& z = Kursfeldzeile_von(p.feld);
+  for (const Kursfeldzeile& z : Kursfelder) {
+    const Feldplatz& p = z.platz;
     QGridLayout* raster = z.seite == Kursseite::Kopf ? kopf : seite[static_cast<std::size_t>(z.seite)];
     if (z.beschriftung && z.taste != T::Haken && z.taste != T::Mehrfach)
       raster->addWidget(beschriftung(this, z.beschriftung), p.zeile, p.spalte - 1);
-    raster->addWidget(feld(p.feld), p.zeile, p.spalte, 1, p.breite);
+    raster->addWidget(feld(z.feld), p.zeile, p.spalte, 1, p.breite);
   }
   kopf->addWidget(Command1[Kursdetails::Gruppe], 0, 3);
   kopf->addWidget(Label5, 2, 4, 1, 2);
@@ -365,24 +348,8 @@ void Kursbearbeitung::binden() {
   for (const bool auswahl : {false, true})
     for (const Kursfeldzeile& z : Kursfelder) {
       if (!z.datenbankfeld || (z.taste == T::Auswahl) != auswahl) continue;
-      QWidget* w = feld(z.feld);
-      switch (z.taste) {
-      case T::Datum: {
-        const QByteArray def = QByteArray(z.datenbankfeld) + "_def";
-        b.datum(textfeld(z.feld), z.datenbankfeld, def.constData());
-        break;
-      }
-      case T::Ziffern: b.ganzzahl(textfeld(z.feld), z.datenbankfeld); break;
-      case T::Betrag: b.betrag(textfeld(z.feld), z.datenbankfeld); break;
-      case T::Haken:
-      case T::Mehrfach: b.janein(qobject_cast<QCheckBox*>(w), z.datenbankfeld); break;
-      case T::Bemerkung: b.text(qobject_cast<QTextEdit*>(w), z.datenbankfeld); break;
-      case T::Auswahl:
-        b.auswahl(qobject_cast<QComboBox*>(w), z.datenbankfeld, Datensatzbinder::Kombiart::Daten,
+      Feld_binden(b, feld(z.feld), Kursbindung(z.taste), z.datenbankfeld, nullptr,
                   z.feld == F::Wochentag ? std::optional<int64_t>(0) : std::nullopt);
-        break;
-      default: b.text(textfeld(z.feld), z.datenbankfeld); break;
-      }
     }
 }
 bool Kursbearbeitung::aktivieren() {

@@ -61,7 +61,25 @@ enum class Kurstaste {
   Auswahl,      // combo box
 };
 
-using Kursfeldzeile = Formularfeld<Kursfeld, Kurstaste>;
+// A row of the course table: the common columns, then the control's place in its page.
+struct Kursfeldzeile : Formularfeld<Kursfeld, Kurstaste> {
+  Feldplatz platz;
+};
+
+// How the binder holds a field follows from its kind of keys.
+constexpr Feldbindung Kursbindung(Kurstaste t) {
+  switch (t) {
+  case Kurstaste::Datum: return Feldbindung::Datum;
+  case Kurstaste::Ziffern: return Feldbindung::Ganzzahl;
+  case Kurstaste::Betrag: return Feldbindung::Betrag;
+  case Kurstaste::Haken:
+  case Kurstaste::Mehrfach: return Feldbindung::JaNein;
+  case Kurstaste::Auswahl: return Feldbindung::Auswahl;
+  case Kurstaste::Anzeige:
+  case Kurstaste::Zahlanzeige: return Feldbindung::Anzeige;
+  default: return Feldbindung::Text;
+  }
+}
 
 // The tab pages of the course form, in their order; Kopf: above the pages.
 namespace Kursseite {
@@ -77,42 +95,41 @@ namespace S = Kursseite;
 // The field table of the course form. Publication dates are stored in the form's own
 // code (as dates), the occupied places are counted.
 inline constexpr Kursfeldzeile tabelle[] = {
-    {F::Gruppe, "Combo1", "Kursgruppe ", k::kur_kursart_id, T::Auswahl, S::Kopf},
-    {F::Nummer, "Text1(1)", "Kurs Nr ", k::kur_nummer, T::Text, S::Kopf, 15},
-    {F::Bezeichnung, "Text1(5)", "Bezeichnung ", k::kur_bezeichnung, T::Text, S::Kopf, 50},
-    {F::Beginn, "Text1(2)", "Kurszeitraum ", k::kur_beginndatum, T::Datum, S::Kopf, 10},
-    {F::Ende, "Text1(3)", "bis", k::kur_endedatum, T::Datum, S::Kopf, 10},
-    {F::Wochentag, "Combo3", "Veranstaltungstag ", k::kur_wochentag, T::Auswahl, S::Kopf},
-    {F::Dozent, "Combo2", "Dozent ", k::kur_dozent_id, T::Auswahl, S::Kopf},
-    {F::Traeger, "Text1(4)", "Kursträger ", k::kur_traeger, T::Text, S::Kopf, 30},
-    {F::Startzeit, "Text2(0)", "Uhrzeit ", k::kur_startuhrzeit, T::Zeit, S::Durchfuehrung, 5},
-    {F::Endzeit, "Text2(1)", "bis", k::kur_endeuhrzeit, T::Zeit, S::Durchfuehrung, 5},
-    {F::Sitzungen, "Text2(2)", "Sitzungen ", k::kur_anzahl_sitzungen, T::Ziffern, S::Durchfuehrung, 2},
-    {F::Extern, "Check1", "extern ", k::kur_extern, T::Haken, S::Durchfuehrung},
-    {F::Ort1, "Text2(3)", "Ort ", k::kur_ort1, T::Frei, S::Durchfuehrung, 30},
-    {F::Ort2, "Text2(4)", nullptr, k::kur_ort2, T::Frei, S::Durchfuehrung, 30},
-    {F::GebuehrIntern, "Text4(0)", "Gebühr Mitarbeiter ", k::kur_gebuehr_intern, T::Betrag, S::Kosten, 7},
-    {F::GebuehrExtern, "Text4(1)", "Gebühr Externe ", k::kur_gebuehr_extern, T::Betrag, S::Kosten, 7},
-    {F::Dozentenkosten, "Text4(2)", "Dozentenkosten ", k::kur_gebuehr_dozent, T::Betrag, S::Kosten, 7},
-    {F::Fahrtkosten, "Text4(3)", "Dozent Fahrtk. ", k::kur_gebuehr_fahrt, T::Betrag, S::Kosten, 7},
-    {F::Raumkosten, "Text4(4)", "Raumkosten ", k::kur_gebuehr_raum, T::Betrag, S::Kosten, 7},
-    {F::Verpflegung, "Text4(5)", "Verpflegungsk. ", k::kur_gebuehr_verpflegung, T::Betrag, S::Kosten, 7},
-    {F::Sachmittel, "Text4(6)", "Sachmittel ", k::kur_gebuehr_sachmittel, T::Betrag, S::Kosten, 7},
-    {F::Sonstige, "Text4(7)", "sonstige Kosten ", k::kur_gebuehr_sonst, T::Betrag, S::Kosten, 7},
-    {F::Mehrfach, "Check2", "Mehrfach-Sollstellung zulassen", k::Mehrfachsollstellung, T::Mehrfach, S::Kosten},
-    {F::Bemerkung, "Text8", nullptr, k::kur_bemerkung, T::Bemerkung, S::Bemerkung},
-    {F::Ab, "Text1(6)", "Veröffentlichung auf Website ", nullptr, T::Datum, S::Bemerkung, 10},
-    {F::Bis, "Text1(7)", "bis", nullptr, T::Datum, S::Bemerkung, 10},
-    {F::MaxTeilnehmer, "Text3(6)", "max. Teilnehmerzahl ", k::kur_max_teilnehmer, T::Ziffern, S::Statistik, 3},
-    {F::BeginnIntern, "Text3(0)", "Teilnehmer Kursbeginn ", k::kur_teilnehmer_beginn_intern, T::Ziffern, S::Statistik,
-     3},
-    {F::BeginnExtern, "Text3(1)", nullptr, k::kur_teilnehmer_beginn_extern, T::Ziffern, S::Statistik, 3},
-    {F::MitteIntern, "Text3(2)", "Teilnehmer Kursmitte ", k::kur_teilnehmer_mitte_intern, T::Ziffern, S::Statistik, 3},
-    {F::MitteExtern, "Text3(3)", nullptr, k::kur_teilnehmer_mitte_extern, T::Ziffern, S::Statistik, 3},
-    {F::EndeIntern, "Text3(4)", "Teilnehmer Kursende ", k::kur_teilnehmer_ende_intern, T::Ziffern, S::Statistik, 3},
-    {F::EndeExtern, "Text3(5)", nullptr, k::kur_teilnehmer_ende_extern, T::Ziffern, S::Statistik, 3},
-    {F::Kuerzel, "Text1(0)", "Kürzel ", nullptr, T::Anzeige, S::Kopf},
-    {F::Belegt, "Text3(7)", "davon belegt ", nullptr, T::Zahlanzeige, S::Statistik, 3},
+    {F::Gruppe, "Combo1", "Kursgruppe ", k::kur_kursart_id, T::Auswahl, S::Kopf, 0, {0, 1, 2}},
+    {F::Nummer, "Text1(1)", "Kurs Nr ", k::kur_nummer, T::Text, S::Kopf, 15, {1, 1, 1}},
+    {F::Bezeichnung, "Text1(5)", "Bezeichnung ", k::kur_bezeichnung, T::Text, S::Kopf, 50, {1, 3, 3}},
+    {F::Beginn, "Text1(2)", "Kurszeitraum ", k::kur_beginndatum, T::Datum, S::Kopf, 10, {2, 1, 1}},
+    {F::Ende, "Text1(3)", "bis", k::kur_endedatum, T::Datum, S::Kopf, 10, {2, 3, 1}},
+    {F::Wochentag, "Combo3", "Veranstaltungstag ", k::kur_wochentag, T::Auswahl, S::Kopf, 0, {3, 1, 1}},
+    {F::Dozent, "Combo2", "Dozent ", k::kur_dozent_id, T::Auswahl, S::Kopf, 0, {4, 1, 2}},
+    {F::Traeger, "Text1(4)", "Kursträger ", k::kur_traeger, T::Text, S::Kopf, 30, {5, 1, 3}},
+    {F::Startzeit, "Text2(0)", "Uhrzeit ", k::kur_startuhrzeit, T::Zeit, S::Durchfuehrung, 5, {0, 1, 1}},
+    {F::Endzeit, "Text2(1)", "bis", k::kur_endeuhrzeit, T::Zeit, S::Durchfuehrung, 5, {0, 3, 1}},
+    {F::Sitzungen, "Text2(2)", "Sitzungen ", k::kur_anzahl_sitzungen, T::Ziffern, S::Durchfuehrung, 2, {1, 1, 1}},
+    {F::Extern, "Check1", "extern ", k::kur_extern, T::Haken, S::Durchfuehrung, 0, {2, 3, 1}},
+    {F::Ort1, "Text2(3)", "Ort ", k::kur_ort1, T::Frei, S::Durchfuehrung, 30, {3, 1, 4}},
+    {F::Ort2, "Text2(4)", nullptr, k::kur_ort2, T::Frei, S::Durchfuehrung, 30, {4, 1, 4}},
+    {F::GebuehrIntern, "Text4(0)", "Gebühr Mitarbeiter ", k::kur_gebuehr_intern, T::Betrag, S::Kosten, 7, {0, 1, 1}},
+    {F::GebuehrExtern, "Text4(1)", "Gebühr Externe ", k::kur_gebuehr_extern, T::Betrag, S::Kosten, 7, {1, 1, 1}},
+    {F::Dozentenkosten, "Text4(2)", "Dozentenkosten ", k::kur_gebuehr_dozent, T::Betrag, S::Kosten, 7, {2, 1, 1}},
+    {F::Fahrtkosten, "Text4(3)", "Dozent Fahrtk. ", k::kur_gebuehr_fahrt, T::Betrag, S::Kosten, 7, {3, 1, 1}},
+    {F::Raumkosten, "Text4(4)", "Raumkosten ", k::kur_gebuehr_raum, T::Betrag, S::Kosten, 7, {0, 3, 1}},
+    {F::Verpflegung, "Text4(5)", "Verpflegungsk. ", k::kur_gebuehr_verpflegung, T::Betrag, S::Kosten, 7, {1, 3, 1}},
+    {F::Sachmittel, "Text4(6)", "Sachmittel ", k::kur_gebuehr_sachmittel, T::Betrag, S::Kosten, 7, {2, 3, 1}},
+    {F::Sonstige, "Text4(7)", "sonstige Kosten ", k::kur_gebuehr_sonst, T::Betrag, S::Kosten, 7, {3, 3, 1}},
+    {F::Mehrfach, "Check2", "Mehrfach-Sollstellung zulassen", k::Mehrfachsollstellung, T::Mehrfach, S::Kosten, 0, {4, 0, 3}},
+    {F::Bemerkung, "Text8", nullptr, k::kur_bemerkung, T::Bemerkung, S::Bemerkung, 0, {1, 0, 5}},
+    {F::Ab, "Text1(6)", "Veröffentlichung auf Website ", nullptr, T::Datum, S::Bemerkung, 10, {0, 2, 1}},
+    {F::Bis, "Text1(7)", "bis", nullptr, T::Datum, S::Bemerkung, 10, {0, 4, 1}},
+    {F::MaxTeilnehmer, "Text3(6)", "max. Teilnehmerzahl ", k::kur_max_teilnehmer, T::Ziffern, S::Statistik, 3, {4, 1, 1}},
+    {F::BeginnIntern, "Text3(0)", "Teilnehmer Kursbeginn ", k::kur_teilnehmer_beginn_intern, T::Ziffern, S::Statistik, 3, {1, 1, 1}},
+    {F::BeginnExtern, "Text3(1)", nullptr, k::kur_teilnehmer_beginn_extern, T::Ziffern, S::Statistik, 3, {1, 2, 1}},
+    {F::MitteIntern, "Text3(2)", "Teilnehmer Kursmitte ", k::kur_teilnehmer_mitte_intern, T::Ziffern, S::Statistik, 3, {2, 1, 1}},
+    {F::MitteExtern, "Text3(3)", nullptr, k::kur_teilnehmer_mitte_extern, T::Ziffern, S::Statistik, 3, {2, 2, 1}},
+    {F::EndeIntern, "Text3(4)", "Teilnehmer Kursende ", k::kur_teilnehmer_ende_intern, T::Ziffern, S::Statistik, 3, {3, 1, 1}},
+    {F::EndeExtern, "Text3(5)", nullptr, k::kur_teilnehmer_ende_extern, T::Ziffern, S::Statistik, 3, {3, 2, 1}},
+    {F::Kuerzel, "Text1(0)", "Kürzel ", nullptr, T::Anzeige, S::Kopf, 0, {0, 5, 1}},
+    {F::Belegt, "Text3(7)", "davon belegt ", nullptr, T::Zahlanzeige, S::Statistik, 3, {5, 1, 1}},
 };
 } // namespace kursfelder_detail
 inline constexpr const auto& Kursfelder = kursfelder_detail::tabelle;

@@ -203,7 +203,7 @@ void Dozenten::felder_anlegen(int seite, QGridLayout* raster) {
     const Dozentenfeldzeile& z = Dozentenfelder[i];
     if (z.seite != seite) continue;
     QWidget* w = felder_[i] = steuerelement_anlegen(eltern, z);
-    const Dozentenplatz& p = z.platz;
+    const Feldplatz& p = z.platz;
     if (z.beschriftung && z.taste != A::Haken)
       raster->addWidget(beschriftung(eltern, QString::fromUtf8(z.beschriftung)), p.zeile, p.spalte - 1);
     if (p.breite > 0) raster->addWidget(w, p.zeile, p.spalte, 1, p.breite);
@@ -363,15 +363,7 @@ void Dozenten::verbinden() {
 void Dozenten::binden() {
   for (std::size_t i = 0; i < Dozentenfeldanzahl; ++i) {
     const Dozentenfeldzeile& z = Dozentenfelder[i];
-    auto* t = static_cast<QLineEdit*>(felder_[i]);
-    switch (z.bindung) {
-    case Dozentenbindung::Text: satz_.text(t, z.datenbankfeld); break;
-    case Dozentenbindung::Datum: satz_.datum(t, z.datenbankfeld, z.nebenfeld); break;
-    case Dozentenbindung::Betrag: satz_.betrag(t, z.datenbankfeld); break;
-    case Dozentenbindung::JaNein: satz_.janein(haken(), z.datenbankfeld); break;
-    case Dozentenbindung::Anzeige:
-    case Dozentenbindung::ImCode: break;
-    }
+    Feld_binden(satz_, felder_[i], z.bindung, z.datenbankfeld, z.nebenfeld);
   }
 }
 
@@ -573,7 +565,7 @@ void Dozenten::Dozent_anzeigen(int64_t id) {
   if (!satz_.gelesen_null(dz::doz_anrede)) auswahl(F::Anrede)->setCurrentIndex(auswahl(F::Anrede)->findText(satz_.gelesen_text(dz::doz_anrede)));
   auswahl(F::Briefanrede)->setEditText(satz_.gelesen_text(dz::doz_briefanrede));
   for (std::size_t i = 0; i < Dozentenfeldanzahl; ++i)
-    if (Dozentenfelder[i].bindung == Dozentenbindung::Anzeige)
+    if (Dozentenfelder[i].bindung == Feldbindung::Anzeige)
       static_cast<QLineEdit*>(felder_[i])->setText(Betrag_aus_Cent(satz_.gelesen_zahl(Dozentenfelder[i].datenbankfeld)));
   Kursarten_Text = satz_.gelesen_text(dz::doz_kursarten);
   Kursarten_einlesen(TreeView1, TreeView2, Kursarten_zerlegen(Kursarten_Text), false, bilder_);

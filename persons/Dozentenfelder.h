@@ -49,25 +49,12 @@ enum : int { Kopf = -1, Honorare, Bankverbindung, Kursgruppen, Kurse, Sonstiges 
 }
 
 // How the record binder holds the column.
-enum class Dozentenbindung {
-  Text,
-  Datum,    // a date text with its date number in the companion column
-  JaNein,
-  Betrag,   // cents in the column, an amount in the box
-  Anzeige,  // cents shown, never written here (the course form's settlement adds them)
-  ImCode,   // written by the save itself
-};
 
 // Where the control stands in its grid; the caption goes left of it, the unit right.
-struct Dozentenplatz {
-  int zeile = 0;
-  int spalte = 1;
-  int breite = 1;  // columns spanned; 0: the form places the control itself
-};
 
 struct Dozentenfeldzeile : Formularfeld<Dozentenfeld, Dozentenfeldart> {
-  Dozentenbindung bindung;
-  Dozentenplatz platz;
+  Feldbindung bindung;
+  Feldplatz platz;
   const char* einheit = nullptr;     // text right of the box ("pro 45 Min")
   const char* nebenfeld = nullptr;   // the date number's column of a date
 };
@@ -75,7 +62,7 @@ struct Dozentenfeldzeile : Formularfeld<Dozentenfeld, Dozentenfeldart> {
 namespace dozentenfelder {
 using F = Dozentenfeld;
 using A = Dozentenfeldart;
-using B = Dozentenbindung;
+using B = Feldbindung;
 namespace dz = db::dozent;
 namespace S = Dozentenseite;
 

@@ -474,22 +474,9 @@ void Teilnehmer::tasten_einrichten() {
 }
 
 void Teilnehmer::binden() {
-  using B = Teilnehmerbindung;
   for (std::size_t i = 0; i < Teilnehmerfeldanzahl; ++i) {
     const Teilnehmerfeldzeile& z = Teilnehmerfelder[i];
-    QWidget* w = felder_[i];
-    switch (z.bindung) {
-    case B::Text: binder_.text(qobject_cast<QLineEdit*>(w), z.datenbankfeld); break;
-    case B::Datum:
-      binder_.datum(qobject_cast<QLineEdit*>(w), z.datenbankfeld,
-                    (QByteArray(z.datenbankfeld) + "_def").constData());
-      break;
-    case B::JaNein: binder_.janein(qobject_cast<QCheckBox*>(w), z.datenbankfeld); break;
-    case B::Auswahl:
-      binder_.auswahl(qobject_cast<QComboBox*>(w), z.datenbankfeld, Datensatzbinder::Kombiart::Daten, 0);
-      break;
-    case B::ImCode: break;
-    }
+    Feld_binden(binder_, felder_[i], z.bindung, z.datenbankfeld);
   }
 }
 

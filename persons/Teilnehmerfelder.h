@@ -72,27 +72,14 @@ enum : int { Kopf = -1, Abrechnung, Kommunikation, Kontoauszug, Kursteilnahmen, 
 }
 
 // How the record binder holds the column.
-enum class Teilnehmerbindung {
-  Text,
-  Datum,   // a date text with its date number in the column "<name>_def"
-  JaNein,
-  Auswahl, // a code as the entry's item data, 0 when none is chosen
-  ImCode,  // written by the save itself, from the entry's member
-};
 
 // The member of Teilnehmerwerte that holds the entry.
 using Teilnehmerwert = std::variant<QString Teilnehmerwerte::*, int Teilnehmerwerte::*,
                                     int64_t Teilnehmerwerte::*, bool Teilnehmerwerte::*>;
 
-// Where the control stands in its page's grid; the caption goes left of it.
-struct Feldplatz {
-  int zeile = 0;
-  int spalte = 1;
-  int breite = 1;  // columns spanned; 0: the form places the control itself
-};
 
 struct Teilnehmerfeldzeile : Formularfeld<Teilnehmerfeld, Teilnehmertaste> {
-  Teilnehmerbindung bindung;
+  Feldbindung bindung;
   Teilnehmerwert wert;
   Feldplatz platz;
 };
@@ -100,7 +87,7 @@ struct Teilnehmerfeldzeile : Formularfeld<Teilnehmerfeld, Teilnehmertaste> {
 namespace teilnehmerfelder {
 using F = Teilnehmerfeld;
 using T = Teilnehmertaste;
-using B = Teilnehmerbindung;
+using B = Feldbindung;
 using W = Teilnehmerwerte;
 namespace tf = db::teilnehmer;
 namespace S = Teilnehmerseite;

@@ -930,7 +930,7 @@ TEST_F(DozentenTest, FeldtabelleStimmtMitFormularUndSchema) {
       EXPECT_EQ(t->maxLength(), groesse > 0 ? groesse : z.laenge) << z.steuerelement;
       EXPECT_GT(t->maxLength(), 0) << z.steuerelement;
       // A text column's width is the schema's alone.
-      if (z.bindung == Dozentenbindung::Text) {
+      if (z.bindung == Feldbindung::Text) {
         EXPECT_GT(groesse, 0) << z.steuerelement;
       }
     }

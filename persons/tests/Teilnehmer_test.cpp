@@ -1041,7 +1041,7 @@ TEST_F(TeilnehmerForm, JedeZeileDerFeldtabelleIstIhrSteuerelement) {
     }
     if (z.datenbankfeld) {
       EXPECT_TRUE(spalten.contains(QString::fromUtf8(z.datenbankfeld)));
-      if (z.bindung == Teilnehmerbindung::Datum) {
+      if (z.bindung == Feldbindung::Datum) {
         EXPECT_TRUE(spalten.contains(QString::fromUtf8(z.datenbankfeld) + QStringLiteral("_def")));
       }
     }
