@@ -214,6 +214,11 @@ void Abbruch_bestaetigen(bool& darf_abbrechen, bool ungespeichert) {
               Frage + JaNein) == AntwortJa;
 }
 
+bool Schliessen_bestaetigen(bool& bestaetigt, bool ungespeichert) {
+  if (!bestaetigt) Abbruch_bestaetigen(bestaetigt, ungespeichert);
+  return bestaetigt;
+}
+
 } // namespace velkaro
 
 namespace velkaro {

@@ -102,6 +102,9 @@ void Rahmen_zentrieren(QWidget* form, QWidget* rahmen, int breite, int hoehe);
 // Asks before unsaved input is thrown away; darf_abbrechen is true without unsaved
 // input or on Yes.
 void Abbruch_bestaetigen(bool& darf_abbrechen, bool ungespeichert);
+// Whether a form may close: the close was confirmed already, or Abbruch_bestaetigen
+// allows it; then the close counts as confirmed.
+bool Schliessen_bestaetigen(bool& bestaetigt, bool ungespeichert);
 
 // Colours as the settings keep them: red in the low byte, then green, then blue.
 int Farbanteil_Rot(uint32_t farbe);

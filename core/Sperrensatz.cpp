@@ -4,6 +4,9 @@
 #include "core/Global.h"
 #include "core/Meldungen.h"
 #include "core/Sperren.h"
+#include "core/Texte.h"
+
+#include <algorithm>
 
 namespace velkaro {
 
@@ -15,12 +18,27 @@ Sperrensatz::~Sperrensatz() {
   }
 }
 
-void Sperrensatz::freigeben() {
-  // Released from the back, so a failure leaves only what is still held.
-  while (!bereiche_.empty()) {
-    Sperre_aufheben(G.Benutzername, G.Benutzernummer, bereiche_.back(), {});
-    bereiche_.pop_back();
+void Sperrensatz::abgeben(bool alle_bereiche) {
+  while (!gehalten_.empty()) {
+    const Gehalten& g = gehalten_.back();
+    Sperre_aufheben(g.inhaber, g.benutzernummer, alle_bereiche ? 0 : g.bereich, g.arbeitsplatz);
+    gehalten_.pop_back();
   }
+}
+
+void Sperrensatz::freigeben() { abgeben(false); }
+
+void Sperrensatz::alle_freigeben() {
+  if (gehalten_.empty()) {
+    Sperre_aufheben(G.Benutzername, G.Benutzernummer, 0, {});
+    return;
+  }
+  abgeben(true);
+}
+
+bool Sperrensatz::haelt(int bereich) const {
+  return std::any_of(gehalten_.begin(), gehalten_.end(),
+                     [bereich](const Gehalten& g) { return g.bereich == bereich; });
 }
 
 bool Sperrensatz::nehmen(int64_t satz, int bereich) {
@@ -31,7 +49,8 @@ bool Sperrensatz::nehmen(int64_t satz, int bereich) {
     Meldung(meldung, Kritisch);
     return false;
   }
-  bereiche_.push_back(bereich);
+  // The workstation the lock line was written with.
+  gehalten_.push_back({bereich, G.Benutzername, G.Benutzernummer, Rechnername()});
   return true;
 }
 

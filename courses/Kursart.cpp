@@ -11,7 +11,6 @@
 #include "core/Listenfueller.h"
 #include "core/Meldungen.h"
 #include "core/Modustabelle.h"
-#include "core/Sperren.h"
 #include "core/Texte.h"
 #include "core/Zahlwert.h"
 #include "core/Zeichenfilter.h"
@@ -316,14 +315,6 @@ QLineEdit* Kursart::textfeld(Kursartfeld f) const { return static_cast<QLineEdit
 QRadioButton* Kursart::option(Kursartfeld f) const { return static_cast<QRadioButton*>(feld(f)); }
 QComboBox* Kursart::zuordnung() const { return static_cast<QComboBox*>(feld(Kursartfeld::Zuordnung)); }
 
-Kursart::~Kursart() {
-  try {
-    sperre_freigeben();
-  } catch (...) {
-    // The next start or exit of the program on this workstation clears the lock.
-  }
-}
-
 void Kursart::laden() {
   Aktuelle_Art_ID = G.Datensatz_ID;
   Bearbeitung_aktiv = Neuanlage = Schliessen_bestaetigt = Daten_geaendert = false;
@@ -339,20 +330,12 @@ bool Kursart::aktivieren() {
     return false;
   }
   if (G.Aufrufmodus_Kursart == 0) {
+    // A refusal or a file error is shown; the structure is then only viewed.
     bool ok = false;
-    QString meldung;
-    try {
-      Sperre_setzen(G.Benutzername, G.Benutzernummer, 0, Bereich::Kursstruktur, ok, meldung, false);
-    } catch (const Fehler& f) {
-      meldung = f.meldung();
-    }
+    Fehler_melden([&] { ok = sperren_.nehmen(0, Bereich::Kursstruktur); });
     if (ok) {
-      sperre_ = true;
-      sperre_inhaber_ = G.Benutzername;
-      sperre_platz_ = Rechnername();
       Form_aktivieren(M::Blaettern, M::Offen);
     } else {
-      Meldung(meldung, Kritisch);
       G.Aufrufmodus_Kursart = 1;
       Form_aktivieren(M::Ansicht, M::Offen);
     }
@@ -536,26 +519,14 @@ void Kursart::abbrechen() {
 }
 
 void Kursart::reject() {
-  if (!Schliessen_bestaetigt) {
-    bool darf = false;
-    Abbruch_bestaetigen(darf, Daten_geaendert);
-    if (!darf) return;
-  }
-  Schliessen_bestaetigt = true;
-  QDialog::reject();
+  if (Schliessen_bestaetigen(Schliessen_bestaetigt, Daten_geaendert)) QDialog::reject();
 }
 
 void Kursart::done(int ergebnis) {
-  // Every way out gives the structure back to the other workstations.
-  Fehler_melden([this] { sperre_freigeben(); });
+  // Every way out gives the structure back to the other workstations; only the
+  // structure: a course form that opened this editor keeps its own lock.
+  Fehler_melden([this] { sperren_.freigeben(); });
   QDialog::done(ergebnis);
-}
-
-void Kursart::sperre_freigeben() {
-  if (!sperre_) return;
-  // Only the structure: a course form that opened this editor keeps its own lock.
-  Sperre_aufheben(sperre_inhaber_, G.Benutzernummer, Bereich::Kursstruktur, sperre_platz_);
-  sperre_ = false;
 }
 
 } // namespace velkaro

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Feldtabelle.h"
 #include "core/Fenster.h"
+#include "core/Sperrensatz.h"
 
 #include <QDialog>
 #include <QIcon>
@@ -81,7 +82,6 @@ class Kursart : public QDialog, public Aktivierbar {
   Q_OBJECT
 public:
   explicit Kursart(QWidget* eltern = nullptr);
-  ~Kursart() override;
   bool aktivieren() override;
 
   // A mode of Kursartmodus; art (of Kursartmodus too) is the kind edited.
@@ -95,7 +95,7 @@ public:
   bool daten_geaendert() const { return Daten_geaendert; }
   int64_t aktuelle_art_id() const { return Aktuelle_Art_ID; }
   // Whether this editor holds the lock of the course structure.
-  bool sperre_gehalten() const { return sperre_; }
+  bool sperre_gehalten() const { return !sperren_.leer(); }
 
 protected:
   void reject() override;
@@ -117,7 +117,6 @@ private:
   QLineEdit* textfeld(Kursartfeld f) const;
   QRadioButton* option(Kursartfeld f) const;
   QComboBox* zuordnung() const;
-  void sperre_freigeben();
 
   QTreeWidget* TreeView1;
   QLabel* Label1;
@@ -139,10 +138,8 @@ private:
   // The entry being edited as Ändern found it: what Löschen acts on.
   bool eintrag_klasse_ = false;
   QString eintrag_text_;
-  // The lock as it was taken: the holder and the workstation it was taken at.
-  bool sperre_ = false;
-  QString sperre_inhaber_;
-  QString sperre_platz_;
+  // The structure's lock, given back under the holder and workstation it was taken for.
+  Sperrensatz sperren_;
 };
 
 } // namespace velkaro

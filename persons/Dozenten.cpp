@@ -739,13 +739,7 @@ void Dozenten::abbrechen() {
 }
 
 void Dozenten::reject() {
-  if (!Schliessen_bestaetigt) {
-    bool darf = false;
-    Abbruch_bestaetigen(darf, Daten_geaendert);
-    if (!darf) return;
-  }
-  Schliessen_bestaetigt = true;
-  QDialog::reject();
+  if (Schliessen_bestaetigen(Schliessen_bestaetigt, Daten_geaendert)) QDialog::reject();
 }
 
 void Dozenten::done(int ergebnis) {

@@ -7,13 +7,12 @@
 #include "core/Global.h"
 #include "core/Meldungen.h"
 #include "core/Modustabelle.h"
-#include "core/Sperren.h"
 #include "core/Stammdaten.h"
 #include "debit/Sev_Sepa.h"
 #include "shell/Menuestatus.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -266,20 +265,12 @@ template <class F> bool gelungen(F&& schritt, const QString& zusatz = {}) {
 }
 
 const QString Nicht_gespeichert = QStringLiteral("Die Stammdaten wurden nicht gespeichert.");
-
-void Sperre_freigeben() { Sperre_aufheben(G.Benutzername, G.Benutzernummer, 0, QString()); }
 } // namespace
 
 void Stammdaten::aendern() {
   if (!darf_aendern()) return;
   bool ok = false;
-  QString meldung;
-  if (!gelungen([&] { Sperre_setzen(G.Benutzername, G.Benutzernummer, 0, Bereich::Stammdaten, ok, meldung, false); }))
-    return;
-  if (!ok) {
-    Meldung(meldung, Kritisch);
-    return;
-  }
+  if (!gelungen([&] { ok = sperren_.nehmen(0, Bereich::Stammdaten); }) || !ok) return;
   bearbeitung_ = true;
   Form_aktivieren(Bearbeitung);
   feld(F::Strasse)->setFocus();
@@ -304,7 +295,7 @@ void Stammdaten::ok() {
   if (!gelungen([this] { Stammdaten_speichern(); }, Nicht_gespeichert)) return;
   // Saved: the form closes even when the lock cannot be released now (the message
   // says so); the next sign-on or exit here releases it.
-  gelungen(Sperre_freigeben);
+  gelungen([this] { sperren_.alle_freigeben(); });
   ungespeichert_ = false;
   schliessen_ = true;
   accept();
@@ -315,7 +306,8 @@ void Stammdaten::abbrechen() {
   bool darf = false;
   Abbruch_bestaetigen(darf, ungespeichert_);
   if (!darf) return;
-  const bool freigegeben = gelungen(Sperre_freigeben);
+  // All of the user's locks here go, not only the master data's.
+  const bool freigegeben = gelungen([this] { sperren_.alle_freigeben(); });
   if (bearbeitung_) {
     // The lock this form holds stays, and so does the edit mode, until it is released.
     if (!freigegeben) return;
@@ -348,27 +340,9 @@ bool Stammdaten::eventFilter(QObject* objekt, QEvent* ereignis) {
   return QDialog::eventFilter(objekt, ereignis);
 }
 
-void Stammdaten::closeEvent(QCloseEvent* e) {
-  if (!schliessen_) {
-    bool darf = false;
-    Abbruch_bestaetigen(darf, ungespeichert_);
-    if (!darf) {
-      e->ignore();
-      return;
-    }
-  }
-  QDialog::closeEvent(e);
-}
-
 void Stammdaten::reject() {
-  // Escape reaching the window closes like the close box: only after the question.
-  if (!schliessen_) {
-    bool darf = false;
-    Abbruch_bestaetigen(darf, ungespeichert_);
-    if (!darf) return;
-  }
-  schliessen_ = true;
-  QDialog::reject();
+  // The close box and Escape both end here: only after the question.
+  if (Schliessen_bestaetigen(schliessen_, ungespeichert_)) QDialog::reject();
 }
 
 } // namespace velkaro

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Feldtabelle.h"
 #include "core/Fenster.h"
+#include "core/Sperrensatz.h"
 #include "core/Zeichenfilter.h"
 
 #include <QDialog>
@@ -68,7 +69,6 @@ public:
 
 protected:
   bool eventFilter(QObject* objekt, QEvent* ereignis) override;
-  void closeEvent(QCloseEvent* e) override;
   void reject() override;
 
 private:
@@ -94,6 +94,8 @@ private:
   bool ungespeichert_ = false;
   bool bearbeitung_ = false;
   bool schliessen_ = false;
+  // The master data's lock while editing.
+  Sperrensatz sperren_;
 };
 
 } // namespace velkaro

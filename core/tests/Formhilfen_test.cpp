@@ -156,6 +156,23 @@ TEST_F(Formhilfen, AbbruchNurNachFrage) {
   EXPECT_EQ(rekorder.meldungen()[0].stil, Frage + JaNein);
 }
 
+TEST_F(Formhilfen, SchliessenFragtNurEinmal) {
+  test::Meldungsrekorder rekorder;
+  rekorder.antworten({AntwortNein, AntwortJa});
+  bool bestaetigt = false;
+  EXPECT_FALSE(Schliessen_bestaetigen(bestaetigt, true));
+  EXPECT_FALSE(bestaetigt);
+  EXPECT_TRUE(Schliessen_bestaetigen(bestaetigt, true));
+  EXPECT_TRUE(bestaetigt);
+  // Once confirmed, unsaved input asks no more.
+  EXPECT_TRUE(Schliessen_bestaetigen(bestaetigt, true));
+  EXPECT_EQ(rekorder.meldungen().size(), 2u);
+  bool ohne = false;
+  EXPECT_TRUE(Schliessen_bestaetigen(ohne, false));
+  EXPECT_TRUE(ohne);
+  EXPECT_EQ(rekorder.meldungen().size(), 2u);
+}
+
 TEST_F(Formhilfen, EingabenUndAuswahlGehenUeberDieNaht) {
   test::Meldungsrekorder rekorder;
   rekorder.eingaben({QStringLiteral("Meier"), std::nullopt, QString(), QStringLiteral("/tmp/ablage")});

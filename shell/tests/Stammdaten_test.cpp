@@ -38,6 +38,14 @@ protected:
   }
   QLineEdit* text(Stammdaten& f, int i) { return f.findChild<QLineEdit*>(QStringLiteral("Text1(%1)").arg(i)); }
   QPushButton* knopf(Stammdaten& f, const char* n) { return f.findChild<QPushButton*>(n); }
+  // Shown, in edit mode, with an "x" typed into the street.
+  void mit_eingabe(Stammdaten& f) {
+    f.aktivieren();
+    f.show();
+    knopf(f, "Command1")->click();
+    text(f, 2)->setFocus();
+    QTest::keyClicks(text(f, 2), "x");
+  }
 
   test::Testinstallation inst;
   test::Meldungsrekorder rekorder;
@@ -249,11 +257,7 @@ TEST_F(StammdatenTest, AendernUnterSperreUndSpeichern) {
 TEST_F(StammdatenTest, AbbrechenMitUngespeichertenDaten) {
   G.Berechtigungen[0] = 1;
   Stammdaten f;
-  f.aktivieren();
-  f.show();
-  knopf(f, "Command1")->click();
-  text(f, 2)->setFocus();
-  QTest::keyClicks(text(f, 2), "x");
+  mit_eingabe(f);
   rekorder.antworten({AntwortNein});
   knopf(f, "cmdCancel")->click();
   ASSERT_EQ(rekorder.meldungen().size(), 1u);
@@ -363,5 +367,64 @@ TEST_F(StammdatenTest, SchreibfehlerWerdenGemeldetUndNichtsGehtVerloren) {
   knopf(f, "cmdOK")->click();
   EXPECT_FALSE(f.isVisible());
   EXPECT_EQ(G.Stammdatenwerte[3], u"Neue Straße 1");
+  EXPECT_TRUE(Sperren_lesen().empty());
+}
+
+namespace {
+QStringList sperren() {
+  QStringList s;
+  for (const Sperreintrag& e : Sperren_lesen())
+    s << QStringLiteral("%1@%2#%3").arg(e.benutzer, e.arbeitsplatz).arg(e.bereich);
+  return s;
+}
+void sperre_setzen(const char* benutzer, const char* platz, int bereich, int64_t satz) {
+  const QString wer = G.Benutzername, wo = G.Arbeitsplatz;
+  G.Benutzername = QString::fromLatin1(benutzer);
+  G.Arbeitsplatz = QString::fromLatin1(platz);
+  bool ok = false;
+  QString meldung;
+  Sperre_setzen(G.Benutzername, G.Benutzernummer, satz, bereich, ok, meldung, false);
+  G.Benutzername = wer;
+  G.Arbeitsplatz = wo;
+  ASSERT_TRUE(ok) << meldung.toStdString();
+}
+} // namespace
+
+// OK and Abbrechen give back every lock of the user at this workstation, not only the
+// master data's; the locks of others and of other workstations stay.
+TEST_F(StammdatenTest, OkUndAbbrechenGebenAlleEigenenSperrenHierFrei) {
+  G.Berechtigungen[0] = 1;
+  for (const char* k : {"cmdOK", "cmdCancel"}) {
+    Sperren_alle_loeschen();
+    sperre_setzen("TESTER", "PLATZ1", 3, 4);
+    sperre_setzen("TESTER", "PLATZ2", 2, 8);
+    sperre_setzen("ANDERE", "PLATZ1", 1, 9);
+    Stammdaten f;
+    f.aktivieren();
+    f.show();
+    knopf(f, "Command1")->click();
+    ASSERT_TRUE(f.bearbeitet()) << k;
+    ASSERT_EQ(sperren().size(), 4) << k;
+    knopf(f, k)->click();
+    EXPECT_EQ(sperren(), (QStringList{"TESTER@PLATZ2#2", "ANDERE@PLATZ1#1"})) << k;
+  }
+  EXPECT_TRUE(rekorder.meldungen().empty());
+}
+
+// The close box asks once about unsaved input; the form's lock goes with the form.
+TEST_F(StammdatenTest, SchliessfeldFragtEinmal) {
+  G.Berechtigungen[0] = 1;
+  {
+    Stammdaten f;
+    mit_eingabe(f);
+    rekorder.antworten({AntwortNein, AntwortJa});
+    f.close();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(rekorder.meldungen().size(), 1u);
+    f.close();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(rekorder.meldungen().size(), 2u);
+    EXPECT_EQ(G.Stammdatenwerte[3], u"Schulstraße 5");  // nothing saved
+  }
   EXPECT_TRUE(Sperren_lesen().empty());
 }
