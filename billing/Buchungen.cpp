@@ -249,30 +249,22 @@ Buchungen::Buchungen(QWidget* eltern) : QDialog(eltern) {
   connect(Command1, &QPushButton::clicked, this, [this] { Fehler_melden([this] { schliessen(); }); });
 }
 
-Buchungen::~Buchungen() {
-  try {
-    sperre_freigeben();
-  } catch (const Fehler&) {
-    // The next start or exit of the program on this workstation clears the lock.
-  }
-}
+Buchungen::~Buchungen() = default;
 
 bool Buchungen::aktivieren() {
   if (!Geld_bewegen_erlaubt(G.Berechtigungen[0])) {
     Meldung(Geldbewegung_verweigert(), Kritisch);
     return false;
   }
+  // Taken at every activation: the participant form may have given up this user's locks.
   bool ok = false;
-  QString meldung;
   try {
-    Sperre_setzen(G.Benutzername, G.Benutzernummer, 0, Bereich::Buchungen, ok, meldung, false);
+    ok = sperren_.nehmen(0, Bereich::Buchungen);
   } catch (const Fehler& f) {
-    meldung = f.meldung();
+    Meldung(f.meldung(), Kritisch);
   }
-  sperre_ = ok;
   if (!ok) {
     Eingaben_sperren();
-    Meldung(meldung, Kritisch);
     return true;
   }
   if (rueckkehr_) {
@@ -477,14 +469,8 @@ void Buchungen::Teilnehmer_oeffnen() {
   Fenster_zeigen(Fensterart::Teilnehmer, this, this);
 }
 
-void Buchungen::sperre_freigeben() {
-  if (!sperre_) return;
-  Sperre_aufheben(G.Benutzername, G.Benutzernummer, Bereich::Buchungen, {});
-  sperre_ = false;
-}
-
 void Buchungen::schliessen() {
-  Fehler_melden([this] { sperre_freigeben(); });
+  Fehler_melden([this] { sperren_.freigeben(); });
   QDialog::reject();
 }
 

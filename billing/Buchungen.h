@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Sperrensatz.h"
 #include "core/Fenster.h"
 
 #include <QDialog>
@@ -72,10 +73,9 @@ private:
   void Betrag_betreten();
   void Buchstabe(int index);
   void schliessen();
-  void sperre_freigeben();
 
   bool rueckkehr_ = false;
-  bool sperre_ = false;
+  Sperrensatz sperren_;
   std::optional<int64_t> angezeigt_;
 };
 

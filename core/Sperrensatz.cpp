@@ -49,8 +49,14 @@ bool Sperrensatz::nehmen(int64_t satz, int bereich) {
     Meldung(meldung, Kritisch);
     return false;
   }
-  // The workstation the lock line was written with.
-  gehalten_.push_back({bereich, G.Benutzername, G.Benutzernummer, Rechnername()});
+  // The workstation the lock line was written with; an area taken again (a form
+  // activated anew) is held once.
+  Gehalten g{bereich, G.Benutzername, G.Benutzernummer, Rechnername()};
+  for (Gehalten& h : gehalten_)
+    if (h.bereich == g.bereich && h.inhaber == g.inhaber && h.benutzernummer == g.benutzernummer &&
+        h.arbeitsplatz == g.arbeitsplatz)
+      return true;
+  gehalten_.push_back(std::move(g));
   return true;
 }
 

@@ -121,20 +121,7 @@ QString Vorlagendatei(const Vorlage& vorlage) {
 
 bool Ist_Worddokument(const QString& dateiname) { return dateiname.endsWith(QStringLiteral(".docx"), Qt::CaseInsensitive); }
 
-Vorlagensperre::Vorlagensperre(int64_t vorlage) {
-  QString meldung;
-  Sperre_setzen(G.Benutzername, G.Benutzernummer, vorlage, Bereich::Vorlagen, erhalten_, meldung, false);
-  if (!erhalten_) Meldung(meldung, Kritisch);
-}
-
-Vorlagensperre::~Vorlagensperre() {
-  if (!erhalten_) return;
-  try {
-    Sperre_aufheben(G.Benutzername, G.Benutzernummer, Bereich::Vorlagen, QString());
-  } catch (const Fehler&) {
-    // A lock line left behind is removed at the next sign-on; a destructor must not throw.
-  }
-}
+Vorlagensperre::Vorlagensperre(int64_t vorlage) : erhalten_(sperren_.nehmen(vorlage, Bereich::Vorlagen)) {}
 
 int64_t Vorlage_hinzufuegen(const QString& quelle, const QString& bezeichnung, const QString& beschreibung,
                             int kategorie, int empfaenger) {

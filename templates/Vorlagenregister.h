@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Sperrensatz.h"
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -36,12 +37,10 @@ bool Ist_Worddokument(const QString& dateiname);
 class Vorlagensperre {
 public:
   explicit Vorlagensperre(int64_t vorlage);
-  ~Vorlagensperre();
   bool erhalten() const { return erhalten_; }
-  Vorlagensperre(const Vorlagensperre&) = delete;
-  Vorlagensperre& operator=(const Vorlagensperre&) = delete;
 
 private:
+  Sperrensatz sperren_;
   bool erhalten_ = false;
 };
 

@@ -87,3 +87,23 @@ TEST_F(SperrensatzTest, AlleFreigebenNimmtDemInhaberJedenBereichHier) {
 }
 
 } // namespace
+
+// A form that takes its lock again at every activation holds it once, and a refusal
+// leaves nothing recorded.
+TEST_F(SperrensatzTest, WiederGenommenWirdEinmalGehalten) {
+  Sperren_alle_loeschen();
+  anmelden("TESTER", 1, "PLATZ1");
+  {
+    Sperrensatz satz;
+    ASSERT_TRUE(satz.nehmen(0, Bereich::Buchungen));
+    ASSERT_TRUE(satz.nehmen(0, Bereich::Buchungen));
+    anmelden("ANDERER", 2, "PLATZ2");
+    EXPECT_FALSE(satz.nehmen(0, Bereich::Buchungen));
+    EXPECT_EQ(rekorder.meldungen().size(), 1u);
+    anmelden("TESTER", 1, "PLATZ1");
+    satz.freigeben();
+    EXPECT_TRUE(satz.leer());
+    EXPECT_TRUE(sperren().isEmpty());
+  }
+  EXPECT_EQ(rekorder.meldungen().size(), 1u);
+}
