@@ -161,10 +161,10 @@ void DruckListen::aufbauen() {
 
   Frame2 = Optionsrahmen(this, QStringLiteral("Combo4"), Combo4, Option1, Command6, QStringLiteral("Picture3"));
 
-  Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&Drucken"), 9, QStringLiteral("Picture2"));
-  Command3 = Befehlsknopf(this, QStringLiteral("Command3"), QStringLiteral("An&zeigen"), 11, QStringLiteral("Picture4"));
-  Command5 = Befehlsknopf(this, QStringLiteral("Command5"), QStringLiteral("&Export"), 5, QStringLiteral("Picture5"));
-  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1"));
+  Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&Drucken"), Bild_Drucken, QStringLiteral("Picture2"));
+  Command3 = Befehlsknopf(this, QStringLiteral("Command3"), QStringLiteral("An&zeigen"), Bild_Anzeigen, QStringLiteral("Picture4"));
+  Command5 = Befehlsknopf(this, QStringLiteral("Command5"), QStringLiteral("&Export"), Bild_Speichern, QStringLiteral("Picture5"));
+  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen, QStringLiteral("Picture1"));
 
   auto* aussen = new QVBoxLayout(this);
   aussen->addWidget(rahmen);

@@ -105,10 +105,10 @@ Stammdaten::Stammdaten(QWidget* eltern) : QDialog(eltern) {
   Command2 = new QPushButton(QStringLiteral("i"), this);
   Command2->setObjectName(QStringLiteral("Command2"));
   Command2->setToolTip(QStringLiteral("Info zur Sepa-Automatik"));
-  cmdApply = Befehlsknopf(this, QStringLiteral("cmdApply"), QStringLiteral("&Speichern"), 5, QStringLiteral("Picture3"));
-  cmdOK = Befehlsknopf(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"), 3, QStringLiteral("Picture2"));
+  cmdApply = Befehlsknopf(this, QStringLiteral("cmdApply"), QStringLiteral("&Speichern"), Bild_Speichern, QStringLiteral("Picture3"));
+  cmdOK = Befehlsknopf(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"), Bild_OK, QStringLiteral("Picture2"));
   cmdCancel =
-      Befehlsknopf(this, QStringLiteral("cmdCancel"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1"));
+      Befehlsknopf(this, QStringLiteral("cmdCancel"), QStringLiteral("&Abbrechen"), Bild_Abbrechen, QStringLiteral("Picture1"));
 
   auto* r = new QGridLayout(this);
   felder_anordnen(r);
