@@ -1,11 +1,21 @@
 #pragma once
+#include "core/Global.h"
+
 #include <optional>
 
 namespace velkaro {
 
 // Form modes of the lecturer form.
 namespace Dozentenmodus {
-enum : int { Pflege = 0, Bearbeiten = 1, Neu = 2, Fremdformular = 5, Personenwahl = 10, Zuordnung = 11 };
+// Pflege, Fremdformular and Personenwahl are the open modes the form is given.
+enum : int {
+  Pflege = Personenaufruf::Pflege,
+  Bearbeiten = 1,
+  Neu = 2,
+  Fremdformular = Personenaufruf::Fremdformular,
+  Personenwahl = Personenaufruf::Personenwahl,
+  Zuordnung = 11,
+};
 }
 
 // The groups of controls that the lecturer form enables and disables together.

@@ -1,11 +1,20 @@
 #pragma once
+#include "core/Global.h"
+
 #include <optional>
 
 namespace velkaro {
 
 // Form modes of the participant form.
 namespace Teilnehmermodus {
-enum : int { Pflege = 0, Bearbeiten = 1, Neu = 2, Fremdformular = 5, Personenwahl = 10 };
+// Pflege, Fremdformular and Personenwahl are the open modes the form is given.
+enum : int {
+  Pflege = Personenaufruf::Pflege,
+  Bearbeiten = 1,
+  Neu = 2,
+  Fremdformular = Personenaufruf::Fremdformular,
+  Personenwahl = Personenaufruf::Personenwahl,
+};
 }
 
 // The groups of controls that the participant form enables and disables together.
