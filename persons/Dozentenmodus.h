@@ -1,5 +1,5 @@
 #pragma once
-#include "core/Global.h"
+#include "persons/Personenmodus.h"
 
 #include <optional>
 
@@ -7,15 +7,8 @@ namespace velkaro {
 
 // Form modes of the lecturer form.
 namespace Dozentenmodus {
-// Pflege, Fremdformular and Personenwahl are the open modes the form is given.
-enum : int {
-  Pflege = Personenaufruf::Pflege,
-  Bearbeiten = 1,
-  Neu = 2,
-  Fremdformular = Personenaufruf::Fremdformular,
-  Personenwahl = Personenaufruf::Personenwahl,
-  Zuordnung = 11,
-};
+using namespace Personenmodus;
+enum : int { Zuordnung = 11 };
 }
 
 // The groups of controls that the lecturer form enables and disables together.

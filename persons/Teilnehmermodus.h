@@ -1,5 +1,5 @@
 #pragma once
-#include "core/Global.h"
+#include "persons/Personenmodus.h"
 
 #include <optional>
 
@@ -7,14 +7,7 @@ namespace velkaro {
 
 // Form modes of the participant form.
 namespace Teilnehmermodus {
-// Pflege, Fremdformular and Personenwahl are the open modes the form is given.
-enum : int {
-  Pflege = Personenaufruf::Pflege,
-  Bearbeiten = 1,
-  Neu = 2,
-  Fremdformular = Personenaufruf::Fremdformular,
-  Personenwahl = Personenaufruf::Personenwahl,
-};
+using namespace Personenmodus;
 }
 
 // The groups of controls that the participant form enables and disables together.
