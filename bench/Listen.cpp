@@ -42,7 +42,7 @@ struct Bestand : bench::Teilnehmerbestand {
     G.Einrichtungsnamen[0][1] = QStringLiteral("Volkshochschule Musterstadt");
     G.Einrichtungsnamen[0][2].clear();
     Listenwahl w;
-    w.art = 1;
+    w.art = Listenart::Teilnehmer;
     w.sortierung1 = 1;
     abfrage = Listen_SQL_bilden(w);
   }
@@ -130,7 +130,9 @@ void Roh_drucken(const std::vector<Person>& personen, const QString& pdf) {
   bench::Druckblatt d(pdf);
   bench::Blatt& b = d.b;
   const int R = d.R, H = d.H, L = 10;
-  const Spalten s{{L + 1, L + 80, L + 160, R - 1}, {78, 78, R - 1 - L - 160 - 50, 0}, {0, 0, 0, 1}};
+  const Spalten s{{L + 1, L + 80, L + 160, R - 1},
+                  {78, 78, R - 1 - L - 160 - 50, 0},
+                  {Textausrichtung::Links, Textausrichtung::Links, Textausrichtung::Links, Textausrichtung::Rechts}};
   const int lh = int(std::nearbyint(b.zeilenhoehe(9)));
   int seite = 0, y = 0;
   const auto koepfe = [&] {
@@ -139,7 +141,7 @@ void Roh_drucken(const std::vector<Person>& personen, const QString& pdf) {
     y += 1;
     for (int c = 0; c < 4; ++c)
       for (int z = 0; z < 3; ++z)
-        b.text(QString::fromUtf8(Titel[c][z]), s.x[c], y + 4 * z, 9, 1, s.ausrichtung[c], s.breite[c]);
+        b.text(QString::fromUtf8(Titel[c][z]), s.x[c], y + 4 * z, 9, Textstil::Fett, s.ausrichtung[c], s.breite[c]);
     y += 14;
   };
   koepfe();
@@ -151,7 +153,7 @@ void Roh_drucken(const std::vector<Person>& personen, const QString& pdf) {
     }
     const auto zellen = Zellen(p, ++nummer);
     for (int c = 0; c < 4; ++c)
-      for (int z = 0; z < 3; ++z) b.text(zellen[size_t(c)][size_t(z)], s.x[c], y + z * lh, 9, 0, s.ausrichtung[c], s.breite[c]);
+      for (int z = 0; z < 3; ++z) b.text(zellen[size_t(c)][size_t(z)], s.x[c], y + z * lh, 9, Textstil::Normal, s.ausrichtung[c], s.breite[c]);
     y += 3 * lh + 1;
     b.linie(L, y, R, y, d.stift);
     y += 1;
@@ -182,7 +184,9 @@ int Zeilen_je_Vorschauseite() {
 std::vector<std::unique_ptr<QPicture>> Roh_vorschau(const std::vector<Person>& personen) {
   std::vector<std::unique_ptr<QPicture>> seiten;
   const int L = VorschauL, R = bench::VorschauR, H = bench::VorschauH;
-  const Spalten s{{L + 1, L + 60, L + 120, R - 1}, {58, 58, R - 1 - L - 120 - 40, 0}, {0, 0, 0, 1}};
+  const Spalten s{{L + 1, L + 60, L + 120, R - 1},
+                  {58, 58, R - 1 - L - 120 - 40, 0},
+                  {Textausrichtung::Links, Textausrichtung::Links, Textausrichtung::Links, Textausrichtung::Rechts}};
   bench::Blatt b;
   int y = 0, band = -1, lh = 0;
   const auto beginnen = [&] {
@@ -197,7 +201,7 @@ std::vector<std::unique_ptr<QPicture>> Roh_vorschau(const std::vector<Person>& p
     y += 1;
     for (int c = 0; c < 4; ++c)
       for (int z = 0; z < 3; ++z)
-        b.text(QString::fromUtf8(Titel[c][z]), s.x[c], y + 3 * z, 7, 1, s.ausrichtung[c], s.breite[c]);
+        b.text(QString::fromUtf8(Titel[c][z]), s.x[c], y + 3 * z, 7, Textstil::Fett, s.ausrichtung[c], s.breite[c]);
     y += 11;
     band = -1;
   };
@@ -212,7 +216,7 @@ std::vector<std::unique_ptr<QPicture>> Roh_vorschau(const std::vector<Person>& p
     if (band == 1) b.fuellen(L, y, R - L, 3 * lh, QColor(230, 230, 230));
     const auto zellen = Zellen(p, ++nummer);
     for (int c = 0; c < 4; ++c)
-      for (int z = 0; z < 3; ++z) b.text(zellen[size_t(c)][size_t(z)], s.x[c], y + z * lh, 7, 0, s.ausrichtung[c], s.breite[c]);
+      for (int z = 0; z < 3; ++z) b.text(zellen[size_t(c)][size_t(z)], s.x[c], y + z * lh, 7, Textstil::Normal, s.ausrichtung[c], s.breite[c]);
     y += 3 * lh + 1;
     band = -band;
   }

@@ -87,8 +87,12 @@ QPushButton* Befehlsknopf(QWidget* form, const QString& name, const QString& tex
 // The buttons of a form in one row at its right edge.
 QHBoxLayout* Knopfleiste(std::initializer_list<QWidget*> knoepfe);
 
-// Selects an entry: modus 2 by position, 3 by item data (Qt::UserRole), otherwise by
-// text without regard to case; nothing selected when nothing matches.
+// How Combo_auswaehlen finds its entry: by text without regard to case (also any
+// other value), by position, or by item data (Qt::UserRole).
+namespace Combowahl {
+enum : int { Text = 1, Position = 2, Daten = 3 };
+}
+// Selects an entry as modus says; nothing selected when nothing matches.
 void Combo_auswaehlen(QComboBox* box, int modus, const QString& text, int index,
                       int64_t nummer);
 

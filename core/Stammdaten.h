@@ -8,9 +8,10 @@ class QRadioButton;
 
 namespace velkaro {
 
-// The lines of stamm.dat; element k of a Stammdatenfeld is line k.
+// The lines of stamm.dat; element k of a Stammdatenfeld is line k. Named, so that
+// the master-data form numbers its fields by them.
 namespace Stammzeile {
-enum : int {
+enum Zeile : int {
   Name1 = 1,
   Name2 = 2,
   Strasse = 3,

@@ -250,11 +250,11 @@ Kursart::Kursart(QWidget* eltern) : QDialog(eltern) {
   Command4 = new QPushButton(QStringLiteral("Än&dern"), this);
   Command4->setObjectName(QStringLiteral("Command4"));
   for (QPushButton* k : {Command2, Command4}) k->setAutoDefault(false);
-  Command5 = Befehlsknopf(this, QStringLiteral("Command5"), QStringLiteral("&Löschen"), 8, QStringLiteral("Picture5"));
+  Command5 = Befehlsknopf(this, QStringLiteral("Command5"), QStringLiteral("&Löschen"), Bild_Loeschen_grau, QStringLiteral("Picture5"));
   Command6 =
-      Befehlsknopf(this, QStringLiteral("Command6"), QStringLiteral("&Speichern"), 6, QStringLiteral("Picture6"));
+      Befehlsknopf(this, QStringLiteral("Command6"), QStringLiteral("&Speichern"), Bild_Speichern_grau, QStringLiteral("Picture6"));
   Command1 =
-      Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1"));
+      Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen, QStringLiteral("Picture1"));
 
   raster->setRowStretch(5, 1);
   raster->setColumnStretch(0, 1);
@@ -329,14 +329,14 @@ bool Kursart::aktivieren() {
     Meldung(f.meldung(), Kritisch);
     return false;
   }
-  if (G.Aufrufmodus_Kursart == 0) {
+  if (G.Aufrufmodus_Kursart == Kursartaufruf::Bearbeiten) {
     // A refusal or a file error is shown; the structure is then only viewed.
     bool ok = false;
     Fehler_melden([&] { ok = sperren_.nehmen(0, Bereich::Kursstruktur); });
     if (ok) {
       Form_aktivieren(M::Blaettern, M::Offen);
     } else {
-      G.Aufrufmodus_Kursart = 1;
+      G.Aufrufmodus_Kursart = Kursartaufruf::Ansicht;
       Form_aktivieren(M::Ansicht, M::Offen);
     }
   } else {
@@ -431,7 +431,7 @@ void Kursart::baum_klick() {
   QTreeWidgetItem* knoten = nullptr;
   bool gefunden = false;
   TreeView_Auswahl(TreeView1, knoten, gefunden, 2);
-  if (G.Aufrufmodus_Kursart != 0) Form_aktivieren(M::Ansicht, M::Offen);
+  if (G.Aufrufmodus_Kursart != Kursartaufruf::Bearbeiten) Form_aktivieren(M::Ansicht, M::Offen);
   else Form_aktivieren(gefunden ? M::Gewaehlt : M::Blaettern, M::Offen);
 }
 

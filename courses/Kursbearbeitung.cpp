@@ -273,10 +273,10 @@ void Kursbearbeitung::knoepfe_aufbauen() {
   ListView1->setObjectName(QStringLiteral("ListView1"));
   Command4 = knopf(this, QStringLiteral("Command4"), QStringLiteral("neuer Teilnehmer"));
   Command5 = knopf(this, QStringLiteral("Command5"), QStringLiteral("Teilnehmer löschen"));
-  Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&Abbrechen"), 1, name("Picture1", 0));
+  Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&Abbrechen"), Bild_Abbrechen, name("Picture1", 0));
   Command6 = knopf(this, QStringLiteral("Command6"), QStringLiteral("Än&dern"));
-  Command7 = Befehlsknopf(this, QStringLiteral("Command7"), QStringLiteral("&Speichern"), 5, QStringLiteral("Picture2"));
-  Command11 = Befehlsknopf(this, QStringLiteral("Command11"), QStringLiteral("&Drucken"), 9, QStringLiteral("Picture5"));
+  Command7 = Befehlsknopf(this, QStringLiteral("Command7"), QStringLiteral("&Speichern"), Bild_Speichern, QStringLiteral("Picture2"));
+  Command11 = Befehlsknopf(this, QStringLiteral("Command11"), QStringLiteral("&Drucken"), Bild_Drucken, QStringLiteral("Picture5"));
   Command11->setToolTip(QStringLiteral("drucken der Kurs-Stammdaten"));
   Command15 = knopf(this, QStringLiteral("Command15"), QStringLiteral("Word"),
                     QStringLiteral("MSWord-Vorlagenverwaltung öffnen und Dokument erstellen"));
@@ -362,11 +362,11 @@ bool Kursbearbeitung::aktivieren() {
       Aktuelle_Kurs_ID = G.Kurs_ID;
       Kurs_anzeigen(Aktuelle_Kurs_ID);
       Form_aktivieren(Kursmodus::Ansicht, Kurs_sollgestellt, Dozent_abgerechnet);
-      if (G.Aufrufmodus_Kurs == 1 && kurs_gefunden_) Command6_Click();
-      G.Aufrufmodus_Kurs = 0;
+      if (G.Aufrufmodus_Kurs == Kursaufruf::Bearbeiten && kurs_gefunden_) Command6_Click();
+      G.Aufrufmodus_Kurs = Kursaufruf::Normal;
       Kurs_ungespeichert = false;
     } else {
-      G.Aufrufmodus_Kurs = Kursmodus::Neu;
+      G.Aufrufmodus_Kurs = Kursaufruf::Neu;
       Felder_leeren();
       // The database gives the key when the course is first stored.
       Aktuelle_Kurs_ID = 0;
@@ -619,7 +619,7 @@ void Kursbearbeitung::Command7_Click() {
   if (fehler != 0) return;
   if (!speichern_gemeldet()) return;
   sperre_freigeben();
-  G.Aufrufmodus_Kurs = 0;
+  G.Aufrufmodus_Kurs = Kursaufruf::Normal;
   Bearbeitung_aktiv = Neuanlage = Daten_geaendert = Kurs_ungespeichert = false;
   Kurs_anzeigen(Aktuelle_Kurs_ID);
   Form_aktivieren(Kursmodus::Ansicht, Kurs_sollgestellt, Dozent_abgerechnet);
@@ -672,7 +672,7 @@ void Kursbearbeitung::Command15_Click() {
 void Kursbearbeitung::Vorlagen_zeigen(int herkunft, int64_t teilnehmer) {
   const int64_t dozent = Combo2->currentIndex() >= 0 ? Combo2->currentData().toLongLong() : 0;
   Rueckkehr_aus_Dialog = true;
-  Vorlagen_mit_Empfaengern_zeigen(this, this, 30, {herkunft, teilnehmer, dozent, Aktuelle_Kurs_ID});
+  Vorlagen_mit_Empfaengern_zeigen(this, this, Personenart::Kurse, {herkunft, teilnehmer, dozent, Aktuelle_Kurs_ID});
 }
 
 void Kursbearbeitung::Command16_Click() {
@@ -903,8 +903,8 @@ void Kursbearbeitung::auswahl_aufbauen() {
                            9000);
   for (int spalte : {3, 4}) ListView2->headerItem()->setTextAlignment(spalte, Qt::AlignRight);
   f1->addWidget(ListView2, 3, 0, 1, 14);
-  Command19 = Befehlsknopf(Frame1, QStringLiteral("Command19"), QStringLiteral("&OK"), 3, name("Picture6", 2));
-  Command10 = Befehlsknopf(Frame1, QStringLiteral("Command10"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture4"));
+  Command19 = Befehlsknopf(Frame1, QStringLiteral("Command19"), QStringLiteral("&OK"), Bild_OK, name("Picture6", 2));
+  Command10 = Befehlsknopf(Frame1, QStringLiteral("Command10"), QStringLiteral("&Abbrechen"), Bild_Abbrechen, QStringLiteral("Picture4"));
   f1->addLayout(Knopfleiste({Command19, Command10}), 4, 0, 1, 14);
 }
 
@@ -934,8 +934,8 @@ void Kursbearbeitung::korrektur_aufbauen() {
   Label8 = new QLabel(QStringLiteral("Ein positver Betrag wird als eine Beitragserhöhung berücksichtigt"), Frame2);
   Label8->setObjectName(QStringLiteral("Label8"));
   f2->addWidget(Label8, 5, 0, 1, 3);
-  Command14 = Befehlsknopf(Frame2, QStringLiteral("Command14"), QStringLiteral("&OK"), 3, name("Picture6", 0));
-  Command13 = Befehlsknopf(Frame2, QStringLiteral("Command13"), QStringLiteral("&Abbrechen"), 1, name("Picture1", 1));
+  Command14 = Befehlsknopf(Frame2, QStringLiteral("Command14"), QStringLiteral("&OK"), Bild_OK, name("Picture6", 0));
+  Command13 = Befehlsknopf(Frame2, QStringLiteral("Command13"), QStringLiteral("&Abbrechen"), Bild_Abbrechen, name("Picture1", 1));
   f2->addLayout(Knopfleiste({Command14, Command13}), 6, 0, 1, 3);
 }
 
@@ -953,7 +953,7 @@ void Kursbearbeitung::wartegrund_aufbauen() {
   f4->addWidget(Text7[Wartefeld::PlzOrt], 1, 1);
   f4->addWidget(beschriftung(Frame4, "Erläuterung "), 2, 0);
   f4->addWidget(Text7[Wartefeld::Erlaeuterung], 2, 1);
-  Command17 = Befehlsknopf(Frame4, QStringLiteral("Command17"), QStringLiteral("OK"), 3, name("Picture6", 1));
+  Command17 = Befehlsknopf(Frame4, QStringLiteral("Command17"), QStringLiteral("OK"), Bild_OK, name("Picture6", 1));
   f4->addLayout(Knopfleiste({Command17}), 3, 0, 1, 2);
 }
 
@@ -1182,11 +1182,11 @@ void Kursbearbeitung::Command5_Click() {
 }
 
 void Kursbearbeitung::Command1_Click(int index) {
-  G.Aufrufmodus_Kursart = 1;
+  G.Aufrufmodus_Kursart = Kursartaufruf::Ansicht;
   G.Kurs_ID = Aktuelle_Kurs_ID;
   QComboBox* wahl = index == Kursdetails::Gruppe ? Combo1 : Combo2;
   G.Datensatz_ID = wahl->currentIndex() >= 0 ? wahl->currentData().toLongLong() : 0;
-  if (index == Kursdetails::Dozent) G.Aufrufmodus_Dozenten = 5;
+  if (index == Kursdetails::Dozent) G.Aufrufmodus_Dozenten = Personenaufruf::Fremdformular;
   Rueckkehr_aus_Dialog = true;
   Fenster_zeigen(index == Kursdetails::Gruppe ? Fensterart::Kursart : Fensterart::Dozenten, this, this);
 }
@@ -1198,7 +1198,7 @@ void Kursbearbeitung::ListView1_DblClick() {
   ListView_Auswahl(ListView1, e, gefunden);
   if (!gefunden || Tag_geloescht(Eintrag_Tag(e))) return;
   G.Datensatz_ID = std::abs(Tag_Wert(Eintrag_Tag(e)));
-  G.Aufrufmodus_Teilnehmer = 5;
+  G.Aufrufmodus_Teilnehmer = Personenaufruf::Fremdformular;
   Rueckkehr_aus_Dialog = true;
   Fenster_zeigen(Fensterart::Teilnehmer, this, this);
 }

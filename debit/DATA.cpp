@@ -112,7 +112,7 @@ DATA::DATA(QWidget* eltern) : QDialog(eltern) {
   Command2->setObjectName(QStringLiteral("Command2"));
   Command3 = new QPushButton(QStringLiteral("Über&tragung auf Datenträger"), this);
   Command3->setObjectName(QStringLiteral("Command3"));
-  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1"));
+  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen, QStringLiteral("Picture1"));
 
   auto* raster = new QGridLayout(this);
   raster->addWidget(Label1, 0, 0, 1, 5);

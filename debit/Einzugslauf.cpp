@@ -175,7 +175,8 @@ Einzugsergebnis Einzugslauf(const Einzugsauftrag& auftrag) {
                               .arg(jetzt.toString(QStringLiteral("yyyyMMddHHmmss")))
                               .arg(QRandomGenerator::global()->bounded(0x10000), 4, 16, QChar(u'0'))
                               .toUpper();
-  Sepa_Lastschriftdatei datei({s[1], s[17], s[18], s[19]}, kennung, jetzt);
+  Sepa_Lastschriftdatei datei(
+      {s[Stammzeile::Name1], s[Stammzeile::IBAN], s[Stammzeile::BIC], s[Stammzeile::Glaeubiger_ID]}, kennung, jetzt);
 
   Abfrage q(Hauptdatenbank(),
             QStringLiteral("select * from [teilnehmer] where [tln_saldo] < 0 and [tln_zahlungsart] = 1 "

@@ -55,14 +55,14 @@ public:
   std::optional<int> iban(const QString& iban, const QString& bic, const IBANTexte& texte) const {
     switch (IBAN_BIC_pruefen(iban, bic)) {
     case Bank_IBAN_ungueltig:
-      return fehler(QStringLiteral("Ungültige IBAN-Nr"), Kritisch, -2);
+      return fehler(QStringLiteral("Ungültige IBAN-Nr"), Kritisch, Bankpruefergebnis::BLZ);
     case Bank_BIC_unbekannt:
       return fehler(QStringLiteral("Die BIC konte nicht im BLZ-Verzeichnis gefunden werden."),
-                    Kritisch, -2);
+                    Kritisch, Bankpruefergebnis::BLZ);
     case Bank_Kontonummer_falsch:
-      return fehler(QString::fromUtf8(texte.kontonummer), Kritisch, -3);
+      return fehler(QString::fromUtf8(texte.kontonummer), Kritisch, Bankpruefergebnis::Kontonummer);
     case Bank_unbekannt:
-      return fehler(QString::fromUtf8(texte.bank), Kritisch, -2);
+      return fehler(QString::fromUtf8(texte.bank), Kritisch, Bankpruefergebnis::BLZ);
     case Bank_Verzeichnis_fehlt:
       return ungeprueftUebernehmen(QStringLiteral(
           "Die Prüfdatenbanken konnte nicht gefunden werden. Sollen die Daten ungeprüft "
@@ -80,7 +80,7 @@ private:
   // Asked whether messages are shown or not: the user decides on unchecked data.
   static std::optional<int> ungeprueftUebernehmen(const QString& frage) {
     if (Meldung(frage, Frage | JaNein) == AntwortJa) return std::nullopt;
-    return -2;
+    return Bankpruefergebnis::BLZ;
   }
 
   bool meldungen_;
@@ -114,17 +114,17 @@ int Bankdaten_pruefen(const QString& Bankname, const QString& BLZ, const QString
         return p.fehler(QStringLiteral("Sowohl IBAN und BIC wie auch KtoNr. und BLZ sind gültig, "
                                        "kennzeichnen jedoch unterschiedliche Konten. Bitte "
                                        "gleichen Sie die Daten ab."),
-                        Kritisch, -4);
+                        Kritisch, Bankpruefergebnis::IBAN);
       break;
     case Bank_BLZ_Format:
-      return p.fehler(QStringLiteral("Format der Bankleitzahl ist fehlerhaft."), Kritisch, -2);
+      return p.fehler(QStringLiteral("Format der Bankleitzahl ist fehlerhaft."), Kritisch, Bankpruefergebnis::BLZ);
     case Bank_unbekannt:
-      return p.fehler(QStringLiteral("Die erfasste Bankleitzahl existiert nicht"), Kritisch, -2);
+      return p.fehler(QStringLiteral("Die erfasste Bankleitzahl existiert nicht"), Kritisch, Bankpruefergebnis::BLZ);
     case Bank_Kontonummer_fehlerhaft:
     case Bank_Kontonummer_zu_lang:
-      return p.fehler(QStringLiteral("Die Kontonummer ist fehlerhaft."), Kritisch, -3);
+      return p.fehler(QStringLiteral("Die Kontonummer ist fehlerhaft."), Kritisch, Bankpruefergebnis::Kontonummer);
     case Bank_Kontonummer_falsch:
-      return p.fehler(QStringLiteral("Die Kontonummer ist falsch."), Kritisch, -3);
+      return p.fehler(QStringLiteral("Die Kontonummer ist falsch."), Kritisch, Bankpruefergebnis::Kontonummer);
     default:
       break;
     }
@@ -137,27 +137,27 @@ int Bankdaten_pruefen(const QString& Bankname, const QString& BLZ, const QString
     return *r;
 
   if (Kontoinhaber.isEmpty())
-    return p.fehler(QStringLiteral("Bitte erfassen Sie den Kontoinhaber."), Kritisch, -6);
+    return p.fehler(QStringLiteral("Bitte erfassen Sie den Kontoinhaber."), Kritisch, Bankpruefergebnis::Kontoinhaber);
   if (Kontoinhaber.size() > MaxNamenslaenge)
     return p.fehler(QStringLiteral("Der Name des Kontoinhabers hat maximal 50 Zeichen. Ändern "
                                    "Sie Ihre Eingabe!"),
-                    Ausrufezeichen, -6);
+                    Ausrufezeichen, Bankpruefergebnis::Kontoinhaber);
   // A holder is a name and keeps its letters (ß, accents); the bank file transliterates them.
   if (!nurErlaubteZeichen(Kontoinhaber, true))
     return p.fehler(QStringLiteral("Der Name des Kontoinhabers enthält unzulässige Zeichen. "
                                    "Ändern Sie Ihre Eingabe!"),
-                    Ausrufezeichen, -6);
+                    Ausrufezeichen, Bankpruefergebnis::Kontoinhaber);
 
   if (Bankname.isEmpty())
-    return p.fehler(QStringLiteral("Bitte erfassen Sie den Namen der Bank."), Kritisch, -1);
+    return p.fehler(QStringLiteral("Bitte erfassen Sie den Namen der Bank."), Kritisch, Bankpruefergebnis::Bankname);
   if (Bankname.size() > MaxNamenslaenge)
     return p.fehler(QStringLiteral("Der Bankname hat maximal 50 Zeichen. Ändern Sie Ihre Eingabe!"),
-                    Ausrufezeichen, -1);
+                    Ausrufezeichen, Bankpruefergebnis::Bankname);
   if (!nurErlaubteZeichen(Bankname))
     return p.fehler(QStringLiteral("Der Bankname enthält unzulässige Zeichen. Ändern Sie Ihre "
                                    "Eingabe!"),
-                    Ausrufezeichen, -1);
-  return 0;
+                    Ausrufezeichen, Bankpruefergebnis::Bankname);
+  return Bankpruefergebnis::Gueltig;
 }
 
 bool Zahlungslauf_pruefen(int modus) {

@@ -7,9 +7,17 @@ namespace velkaro {
 // agreement with bank code and account number when either is given, the account
 // holder and last the bank name. Stops at the first fault, shows it when
 // Meldungen is set (the questions about unchecked data are always asked) and
-// returns 0, or the negated number of the field to correct: -1 bank name,
-// -2 bank code (also IBAN and BIC refused), -3 account number, -4 IBAN,
-// -6 account holder.
+// returns a Bankpruefergebnis: the field to correct, or Gueltig.
+namespace Bankpruefergebnis {
+enum : int {
+  Gueltig = 0,
+  Bankname = -1,
+  BLZ = -2,  // also IBAN or BIC refused
+  Kontonummer = -3,
+  IBAN = -4,  // IBAN and BIC name another account than bank code and account number
+  Kontoinhaber = -6,
+};
+}
 int Bankdaten_pruefen(const QString& Bankname, const QString& BLZ, const QString& Kontonummer,
                       bool Meldungen, const QString& IBAN, const QString& BIC,
                       const QString& Kontoinhaber);

@@ -71,12 +71,12 @@ struct Listenkonfiguration {
   std::array<Einstellung, 4> kriterien;
 };
 constexpr Listenkonfiguration Konfiguration[] = {
-    {1, {{{1, 1, 0, true}, {1, 1, 0, true}, {100, 1, 0, true}, {100, 3, 0, true}}}},
-    {2, {{{1, 2, 0, true}, {1, 2, 0, true}, {100, 2, 0, true}, {100, 2, 0, true}}}},
-    {3, {{{3, 1, 1, false}, {3, 2, 0, true}, {110, 0, 0, false}, {110, 0, 0, false}}}},
-    {10, {{{1, 1, 0, true}, {1, 1, 0, true}, {100, 1, 0, true}, {100, 1, 0, true}}}},
-    {11, {{{1, 1, 0, true}, {1, 1, 0, true}, {100, 1, 0, true}, {100, 1, 0, true}}}},
-    {12, {{{4, 1, 0, false}, {4, 2, 0, false}, {105, 0, 0, true}, {110, 0, 0, false}}}},
+    {Listenart::Teilnehmer, {{{1, 1, 0, true}, {1, 1, 0, true}, {100, 1, 0, true}, {100, 3, 0, true}}}},
+    {Listenart::Dozenten, {{{1, 2, 0, true}, {1, 2, 0, true}, {100, 2, 0, true}, {100, 2, 0, true}}}},
+    {Listenart::Kursstruktur, {{{3, 1, 1, false}, {3, 2, 0, true}, {110, 0, 0, false}, {110, 0, 0, false}}}},
+    {Listenart::Rueckstaende, {{{1, 1, 0, true}, {1, 1, 0, true}, {100, 1, 0, true}, {100, 1, 0, true}}}},
+    {Listenart::Ueberzahlungen, {{{1, 1, 0, true}, {1, 1, 0, true}, {100, 1, 0, true}, {100, 1, 0, true}}}},
+    {Listenart::Offene_Sollstellungen, {{{4, 1, 0, false}, {4, 2, 0, false}, {105, 0, 0, true}, {110, 0, 0, false}}}},
 };
 
 const Listenkonfiguration* Konfiguration_von(int art) {
@@ -94,12 +94,15 @@ void Kriterien_freigeben(const DruckListen& d, const Listenkonfiguration& k) {
   for (size_t i = 0; i < boxen.size(); ++i) boxen[i]->setEnabled(k.kriterien[i].an);
 }
 
-const char* const Listenarten[][2] = {{"1", "Liste aller Teilnehmer"},
-                                      {"2", "Liste aller Dozenten"},
-                                      {"3", "Liste aller Kursklassen und Gruppen"},
-                                      {"10", "Rückstandsliste der Teilnehmer"},
-                                      {"11", "Überzahlungsliste der Teilnehmer"},
-                                      {"12", "Liste der offenen Sollstellungen"}};
+const struct {
+  int art;
+  const char* text;
+} Listenarten[] = {{Listenart::Teilnehmer, "Liste aller Teilnehmer"},
+                   {Listenart::Dozenten, "Liste aller Dozenten"},
+                   {Listenart::Kursstruktur, "Liste aller Kursklassen und Gruppen"},
+                   {Listenart::Rueckstaende, "Rückstandsliste der Teilnehmer"},
+                   {Listenart::Ueberzahlungen, "Überzahlungsliste der Teilnehmer"},
+                   {Listenart::Offene_Sollstellungen, "Liste der offenen Sollstellungen"}};
 
 } // namespace
 
@@ -161,10 +164,10 @@ void DruckListen::aufbauen() {
 
   Frame2 = Optionsrahmen(this, QStringLiteral("Combo4"), Combo4, Option1, Command6, QStringLiteral("Picture3"));
 
-  Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&Drucken"), 9, QStringLiteral("Picture2"));
-  Command3 = Befehlsknopf(this, QStringLiteral("Command3"), QStringLiteral("An&zeigen"), 11, QStringLiteral("Picture4"));
-  Command5 = Befehlsknopf(this, QStringLiteral("Command5"), QStringLiteral("&Export"), 5, QStringLiteral("Picture5"));
-  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1"));
+  Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&Drucken"), Bild_Drucken, QStringLiteral("Picture2"));
+  Command3 = Befehlsknopf(this, QStringLiteral("Command3"), QStringLiteral("An&zeigen"), Bild_Anzeigen, QStringLiteral("Picture4"));
+  Command5 = Befehlsknopf(this, QStringLiteral("Command5"), QStringLiteral("&Export"), Bild_Speichern, QStringLiteral("Picture5"));
+  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen, QStringLiteral("Picture1"));
 
   auto* aussen = new QVBoxLayout(this);
   aussen->addWidget(rahmen);
@@ -203,7 +206,7 @@ int DruckListen::Listenart() const { return Combo1[0]->currentIndex() >= 0 ? Com
 
 void DruckListen::Auswahlfelder_fuellen(int listenart) {
   Combo1[0]->clear();
-  for (const auto& a : Listenarten) Combo1[0]->addItem(QString::fromUtf8(a[1]), QString::fromLatin1(a[0]).toInt());
+  for (const auto& a : Listenarten) Combo1[0]->addItem(QString::fromUtf8(a.text), a.art);
   Combo1[0]->setCurrentIndex(Combo1[0]->findData(listenart));
   Kriterien_einstellen(listenart);
   Druckerwahl_einrichten(Combo3);

@@ -49,13 +49,10 @@ enum : int { Normal = 0, Fett = 1, Kursiv = 2, Unterstrichen = 4 };
 // (1) right edge, (2) bottom edge, (3) left margin, (4) top margin, in mm; [0] unused.
 using Seitenlayout = std::array<int, 5>;
 
-// Table description: first index the column (0 = the table settings), second the slot.
-// Row 0: 0 columns, 1 printed lines per record (1..4), 2 table left, 3 table width,
-//        4 printer font size, 5 preview font size, 6 caption lines (<= 0: as printed lines).
-// Column c: 0 printer x, 1 preview x, 2 alignment (0 left, 1 right, 2 centred),
-//           3 printer max width, 4 preview max width (0 = none), 4 + l decimals of printed
-//           line l (l = 1..3), 8 the line printed bold (0 none) and also the decimals of a
-//           fourth printed line.
+// Table description: first index the column, second the slot: row 0 holds the table
+// settings (Tabellenslot), rows 1..11 the columns (Spaltenslot). Printed lines per
+// record are 1..4; caption lines <= 0 mean as many as printed lines; a max width of 0
+// means none.
 namespace Tabellenslot {
 enum : int {
   Spaltenzahl = 0,
@@ -104,9 +101,8 @@ using Spaltentitel = Tabellentexte;
 using Zeilenwerte = Tabellentexte;
 using Zeilendaten = Tabellentexte;
 
-// Column groups over a caption band: row 0 slot 0 count, 1 caption line of the groups,
-// 4/5 font size printer/preview, 6 separators (-1 on); row k: 0/1 caption x printer/preview,
-// 2 alignment, 3/4 separator x printer/preview.
+// Column groups over a caption band: row 0 holds the band (Gruppenkopfslot; separators
+// on at -1), row k group k (Gruppenslot).
 namespace Gruppenkopfslot {
 enum : int { Anzahl = 0, Titelzeile = 1, Groesse_Drucker = 4, Groesse_Anzeige = 5, Trennstriche = 6 };
 }
@@ -124,8 +120,8 @@ struct Gruppentexte {
   const QString& operator[](int k) const { return t.at(k); }
 };
 
-// Head-field layout: (field, 0) printer x, (field, 1) preview x, (field, 2) alignment.
-// Reports may use the other rows and columns for their own body layout.
+// Head-field layout: (field, Kopfslot). Reports may use the other rows and columns
+// for their own body layout.
 namespace Kopfslot {
 enum : int { X_Drucker = 0, X_Anzeige = 1, Ausrichtung = 2 };
 }

@@ -288,8 +288,8 @@ void Dozenten::zuordnungsdialog_anlegen() {
   Command10[Weg] = knopf(Frame2, QStringLiteral("Command10(1)"), QStringLiteral("<"));
   dialog->addWidget(Command10[Hinzu], 2, 1, Qt::AlignBottom);
   dialog->addWidget(Command10[Weg], 3, 1, Qt::AlignTop);
-  Command9 = Befehlsknopf(Frame2, QStringLiteral("Command9"), QStringLiteral("&OK"), 3, QStringLiteral("Picture5"));
-  Command8 = Befehlsknopf(Frame2, QStringLiteral("Command8"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture4"));
+  Command9 = Befehlsknopf(Frame2, QStringLiteral("Command9"), QStringLiteral("&OK"), Bild_OK, QStringLiteral("Picture5"));
+  Command8 = Befehlsknopf(Frame2, QStringLiteral("Command8"), QStringLiteral("&Abbrechen"), Bild_Abbrechen, QStringLiteral("Picture4"));
   dialog->addLayout(Knopfleiste({Command9, Command8}), 4, 0, 1, 3);
   Frame2->hide();
 }
@@ -298,9 +298,9 @@ void Dozenten::knoepfe_anlegen(QGridLayout* raster) {
   // Record buttons and outputs.
   Command4 = knopf(this, QStringLiteral("Command4"), QStringLiteral("Än&dern"));
   Command7 = knopf(this, QStringLiteral("Command7"), QStringLiteral("&Neu"));
-  Command5 = Befehlsknopf(this, QStringLiteral("Command5"), QStringLiteral("&Speichern"), 5, QStringLiteral("Picture2"));
-  Command6 = Befehlsknopf(this, QStringLiteral("Command6"), QStringLiteral("&Löschen"), 7, QStringLiteral("Picture3"));
-  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1"));
+  Command5 = Befehlsknopf(this, QStringLiteral("Command5"), QStringLiteral("&Speichern"), Bild_Speichern, QStringLiteral("Picture2"));
+  Command6 = Befehlsknopf(this, QStringLiteral("Command6"), QStringLiteral("&Löschen"), Bild_Loeschen, QStringLiteral("Picture3"));
+  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen, QStringLiteral("Picture1"));
   Command13 = knopf(this, QStringLiteral("Command13"), QStringLiteral("EMail"), QStringLiteral("EMail an den Dozenten versenden"));
   Command14 = knopf(this, QStringLiteral("Command14"), QStringLiteral("Stammblatt"), QStringLiteral("Stammdatenblatt drucken"));
   Command16 = knopf(this, QStringLiteral("Command16"), QStringLiteral("Vorlagen"),
@@ -399,13 +399,13 @@ bool Dozenten::aktivieren() {
     bool gefunden = false;
     liste_fuellen(Filtermodus, Dozent_ID, Filterbedingung, gefunden);
     Form_aktivieren(G.Aufrufmodus_Dozenten, Dozentenanzahl);
-    if (Dozentenanzahl == 0 || G.Aufrufmodus_Dozenten == -1) {
+    if (Dozentenanzahl == 0 || G.Aufrufmodus_Dozenten == Personenaufruf::Neu) {
       if (darf_bearbeiten()) {
-        G.Aufrufmodus_Dozenten = -1;
+        G.Aufrufmodus_Dozenten = Personenaufruf::Neu;
         neu();
       } else {
         // A user who may not create lecturers browses what there is.
-        G.Aufrufmodus_Dozenten = 0;
+        G.Aufrufmodus_Dozenten = Personenaufruf::Pflege;
         Form_aktivieren(Dozentenmodus::Pflege, Dozentenanzahl);
       }
     }
@@ -676,7 +676,7 @@ void Dozenten::speichern() {
     return;
   }
   Kursarten_Text = text;
-  if (G.Aufrufmodus_Dozenten == -1) G.Aufrufmodus_Dozenten = 0;
+  if (G.Aufrufmodus_Dozenten == Personenaufruf::Neu) G.Aufrufmodus_Dozenten = Personenaufruf::Pflege;
   Bearbeitungsmodus = Neuer_Datensatz = Daten_geaendert = false;
   sperre_freigeben();
   // A new lecturer is shown as saved.
@@ -723,8 +723,8 @@ void Dozenten::abbrechen() {
   Form_aktivieren(G.Aufrufmodus_Dozenten, Dozentenanzahl);
   if (!neu_begonnen) {
     Dozent_anzeigen(Dozent_ID);
-  } else if (G.Aufrufmodus_Dozenten != -1) {
-    G.Aufrufmodus_Dozenten = 0;
+  } else if (G.Aufrufmodus_Dozenten != Personenaufruf::Neu) {
+    G.Aufrufmodus_Dozenten = Personenaufruf::Pflege;
     if (liste_->mehr_davor()) {
       bool gefunden = false;
       liste_fuellen(Filtermodus, 0, Filterbedingung, gefunden);
@@ -874,18 +874,18 @@ void Dozenten::mail() { Mail_an_Person(textfeld(F::Email)->text()); }
 void Dozenten::vorlagen() {
   // The list is reloaded on return.
   Aktivierung_uebergehen = false;
-  Vorlagen_mit_Empfaengern_zeigen(this, this, 20, {0, 0, Dozent_ID, 0});
+  Vorlagen_mit_Empfaengern_zeigen(this, this, Personenart::Dozenten, {0, 0, Dozent_ID, 0});
 }
 
 void Dozenten::kurs_oeffnen() {
   // Opened from the course form, the course form is not opened a second time.
-  if (G.Aufrufmodus_Dozenten == 5 || Bearbeitungsmodus) return;
+  if (G.Aufrufmodus_Dozenten == Personenaufruf::Fremdformular || Bearbeitungsmodus) return;
   QTreeWidgetItem* eintrag = nullptr;
   bool gefunden = false;
   ListView_Auswahl(ListView1, eintrag, gefunden);
   if (!gefunden) return;
   G.Kurs_ID = zahlwert(Eintrag_Tag(eintrag)).ganzzahl();
-  G.Aufrufmodus_Kurs = 10;
+  G.Aufrufmodus_Kurs = Kursaufruf::Fremdformular;
   Aktivierung_uebergehen = true;
   Fenster_zeigen(Fensterart::Kursbearbeitung, this, this);
 }

@@ -1,11 +1,14 @@
 #pragma once
+#include "persons/Personenmodus.h"
+
 #include <optional>
 
 namespace velkaro {
 
 // Form modes of the lecturer form.
 namespace Dozentenmodus {
-enum : int { Pflege = 0, Bearbeiten = 1, Neu = 2, Fremdformular = 5, Personenwahl = 10, Zuordnung = 11 };
+using namespace Personenmodus;
+enum : int { Zuordnung = 11 };
 }
 
 // The groups of controls that the lecturer form enables and disables together.

@@ -56,11 +56,11 @@ Dozentenfehler Dozent_pruefen(const Dozenteneingabe& e) {
       return fehler(QStringLiteral("Der Kontoinhaber der Bankverbindung des Dozenten muss erfasst werden."), F::Inhaber);
     switch (Bankdaten_pruefen(e.text(F::Bank), e.text(F::BLZ), e.text(F::Konto), true, e.text(F::IBAN), e.text(F::BIC),
                               e.text(F::Inhaber))) {
-    case -1: return bei(F::Bank);
-    case -2: return bei(F::BLZ);
-    case -3: return bei(F::Konto);
-    case -4: return bei(F::BIC);
-    case -6: return bei(F::Inhaber);
+    case Bankpruefergebnis::Bankname: return bei(F::Bank);
+    case Bankpruefergebnis::BLZ: return bei(F::BLZ);
+    case Bankpruefergebnis::Kontonummer: return bei(F::Konto);
+    case Bankpruefergebnis::IBAN: return bei(F::BIC);
+    case Bankpruefergebnis::Kontoinhaber: return bei(F::Inhaber);
     default: break;
     }
   }

@@ -154,7 +154,7 @@ template <typename Zahl>
   requires std::is_integral_v<Zahl>
 void zeigen(QWidget* w, Zahl wert) {
   if (auto* k = qobject_cast<QCheckBox*>(w)) k->setChecked(wert);
-  else if (auto* c = qobject_cast<QComboBox*>(w)) Combo_auswaehlen(c, 3, {}, 0, wert);
+  else if (auto* c = qobject_cast<QComboBox*>(w)) Combo_auswaehlen(c, Combowahl::Daten, {}, 0, wert);
 }
 
 // Selects the entry of the code; a code without entry selects the first one.
@@ -400,9 +400,9 @@ QHBoxLayout* Teilnehmer::knoepfe_anlegen() {
   Command7->setObjectName(QStringLiteral("Command7"));
   Command4 = new QPushButton(QStringLiteral("Än&dern"), this);
   Command4->setObjectName(QStringLiteral("Command4"));
-  Command5 = Befehlsknopf(this, QStringLiteral("Command5"), QStringLiteral("&Speichern"), 5, QStringLiteral("Picture2"));
-  Command6 = Befehlsknopf(this, QStringLiteral("Command6"), QStringLiteral("&Löschen"), 7, QStringLiteral("Picture3"));
-  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1"));
+  Command5 = Befehlsknopf(this, QStringLiteral("Command5"), QStringLiteral("&Speichern"), Bild_Speichern, QStringLiteral("Picture2"));
+  Command6 = Befehlsknopf(this, QStringLiteral("Command6"), QStringLiteral("&Löschen"), Bild_Loeschen, QStringLiteral("Picture3"));
+  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen, QStringLiteral("Picture1"));
   Command10 = new QPushButton(QStringLiteral("Kursarten"), this);
   Command10->setObjectName(QStringLiteral("Command10"));
   Command10->setToolTip(QStringLiteral("Zur Definition der Kursarten wechseln"));
@@ -499,16 +499,16 @@ bool Teilnehmer::aktivieren() {
     Meldung(Nicht_gefunden(gesucht), Kritisch);
   }
   Form_aktivieren(G.Aufrufmodus_Teilnehmer, Teilnehmeranzahl);
-  if ((Teilnehmeranzahl == 0 || G.Aufrufmodus_Teilnehmer == -1) && !darf_bearbeiten()) {
+  if ((Teilnehmeranzahl == 0 || G.Aufrufmodus_Teilnehmer == Personenaufruf::Neu) && !darf_bearbeiten()) {
     // A user who may not create participants browses what there is.
-    G.Aufrufmodus_Teilnehmer = 0;
+    G.Aufrufmodus_Teilnehmer = Personenaufruf::Pflege;
     G.Anmeldungsuebergabe = {};
     Form_aktivieren(Teilnehmermodus::Pflege, Teilnehmeranzahl);
-  } else if (Teilnehmeranzahl == 0 || G.Aufrufmodus_Teilnehmer == -1) {
-    G.Aufrufmodus_Teilnehmer = -1;
+  } else if (Teilnehmeranzahl == 0 || G.Aufrufmodus_Teilnehmer == Personenaufruf::Neu) {
+    G.Aufrufmodus_Teilnehmer = Personenaufruf::Neu;
     Command7_Click();
-    if (G.Anmeldungsuebergabe[0] == u"1") uebernahme_neu();
-  } else if (G.Anmeldungsuebergabe[0] == u"2") {
+    if (G.Anmeldungsuebergabe[Uebergabeslot::Art] == u"1") uebernahme_neu();
+  } else if (G.Anmeldungsuebergabe[Uebergabeslot::Art] == u"2") {
     uebernahme_abgleich();
   }
   return true;
@@ -591,7 +591,7 @@ void Teilnehmer::Command8_Click() {
 
 void Teilnehmer::Command10_Click() {
   // The structure is only looked at from here, without its lock.
-  G.Aufrufmodus_Kursart = 5;
+  G.Aufrufmodus_Kursart = Kursartaufruf::Teilnehmeransicht;
   Aktivierung_uebergehen = true;
   Fenster_zeigen(Fensterart::Kursart, this, this);
   Fehler_melden([this] { Kursarten_laden(); });
@@ -812,7 +812,7 @@ void Teilnehmer::ListView2_DblClick() {
   if (!gefunden) return;
   Aktivierung_uebergehen = true;
   G.Kurs_ID = Eintrag_Tag(e).toLongLong();
-  G.Aufrufmodus_Kurs = 10;
+  G.Aufrufmodus_Kurs = Kursaufruf::Fremdformular;
   Fenster_zeigen(Fensterart::Kursbearbeitung, this, this);
 }
 
@@ -862,7 +862,7 @@ void Teilnehmer::Command15_Click() {
   }
   // The form stays as it was, unsaved input included.
   Aktivierung_uebergehen = true;
-  Vorlagen_mit_Empfaengern_zeigen(this, this, 10, {0, Teilnehmer_ID, 0, 0});
+  Vorlagen_mit_Empfaengern_zeigen(this, this, Personenart::Teilnehmer, {0, Teilnehmer_ID, 0, 0});
 }
 
 // ---- Editing ----
@@ -926,10 +926,10 @@ void Teilnehmer::Command1_Click() {
     Form_aktivieren(G.Aufrufmodus_Teilnehmer, Teilnehmeranzahl);
     // The participant that was edited is shown again, also when no list row is selected.
     Teilnehmer_anzeigen(Teilnehmer_ID);
-  } else if (G.Aufrufmodus_Teilnehmer == -1) {
+  } else if (G.Aufrufmodus_Teilnehmer == Personenaufruf::Neu) {
     schliessen();
   } else {
-    G.Aufrufmodus_Teilnehmer = 0;
+    G.Aufrufmodus_Teilnehmer = Personenaufruf::Pflege;
     leer_zeigen();
     Form_aktivieren(G.Aufrufmodus_Teilnehmer, Teilnehmeranzahl);
   }
@@ -1067,7 +1067,7 @@ void Teilnehmer::Command5_Click() {
     G.Anmeldung_Teilnehmer_ID = Teilnehmer_ID;
   }
   uebernahme_offen_ = false;
-  if (G.Aufrufmodus_Teilnehmer == -1) G.Aufrufmodus_Teilnehmer = 0;
+  if (G.Aufrufmodus_Teilnehmer == Personenaufruf::Neu) G.Aufrufmodus_Teilnehmer = Personenaufruf::Pflege;
   Bearbeitungsmodus = Neuer_Datensatz = Daten_geaendert = false;
   Fehler_melden([this] { sperren_.freigeben(); });
   Fehler_melden([this] {

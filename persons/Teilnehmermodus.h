@@ -1,11 +1,13 @@
 #pragma once
+#include "persons/Personenmodus.h"
+
 #include <optional>
 
 namespace velkaro {
 
 // Form modes of the participant form.
 namespace Teilnehmermodus {
-enum : int { Pflege = 0, Bearbeiten = 1, Neu = 2, Fremdformular = 5, Personenwahl = 10 };
+using namespace Personenmodus;
 }
 
 // The groups of controls that the participant form enables and disables together.

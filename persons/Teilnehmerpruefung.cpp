@@ -15,11 +15,11 @@ Teilnehmerpruefung fehler(Teilnehmerfeld feld, const QString& text) {
 
 Teilnehmerfeld bankfeld(int ergebnis) {
   switch (ergebnis) {
-  case -1: return Teilnehmerfeld::Bank;
-  case -2: return Teilnehmerfeld::BLZ;
-  case -3: return Teilnehmerfeld::Konto;
-  case -4: return Teilnehmerfeld::IBAN;
-  case -6: return Teilnehmerfeld::Inhaber;
+  case Bankpruefergebnis::Bankname: return Teilnehmerfeld::Bank;
+  case Bankpruefergebnis::BLZ: return Teilnehmerfeld::BLZ;
+  case Bankpruefergebnis::Kontonummer: return Teilnehmerfeld::Konto;
+  case Bankpruefergebnis::IBAN: return Teilnehmerfeld::IBAN;
+  case Bankpruefergebnis::Kontoinhaber: return Teilnehmerfeld::Inhaber;
   default: return Teilnehmerfeld::Keins;
   }
 }

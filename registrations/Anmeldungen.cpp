@@ -190,7 +190,7 @@ void Anmeldungen::aufbauen() {
   Command10 = knopf("Command10", QStringLiteral("Anmeldedateien erstellen"));
   Command3 = knopf("Command3", QStringLiteral("Excel"));
   Command9 = knopf("Command9", QStringLiteral("Serienverarbeitung"));
-  Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("Abbrechen"), 1,
+  Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("Abbrechen"), Bild_Abbrechen,
                           QStringLiteral("Picture1(0)"));
   Command3->setToolTip(QStringLiteral("Übertragung der angezeigten Liste nach Excel"));
   aufbau->addLayout(Knopfleiste({Command16, Command13, Command10, Command3, Command9, Command2}));
@@ -376,7 +376,7 @@ void Anmeldungen::Einstellungen_laden() {
     for (int i = 0; i < 13; ++i) Combo5->addItem(QString::fromUtf8(Selektierfelder[i].text), i);
     Combo5->setCurrentIndex(-1);
   }
-  Combo_auswaehlen(Combo5, 3, {}, 0, zahl("Anmeldungen_Selektierfeld", "0"));
+  Combo_auswaehlen(Combo5, Combowahl::Daten, {}, 0, zahl("Anmeldungen_Selektierfeld", "0"));
   if (Combo5->currentIndex() < 0) Combo5->setCurrentIndex(0);
   Text1->setText(ini.lesen(Abschnitt, QStringLiteral("Anmeldungen_Selektierinhalt"), {}));
 
@@ -387,7 +387,7 @@ void Anmeldungen::Einstellungen_laden() {
     for (int status : {0, 1, 2, 3}) Combo4->addItem(Status_Auswahltext(status), status);
     Combo4->setCurrentIndex(0);
   }
-  Combo_auswaehlen(Combo1, 3, {}, 0, zahl("Anmeldungen_Verarbeitungsstatus", "0"));
+  Combo_auswaehlen(Combo1, Combowahl::Daten, {}, 0, zahl("Anmeldungen_Verarbeitungsstatus", "0"));
   if (Combo1->currentIndex() < 0) Combo1->setCurrentIndex(0);
 
   const int jahr = aktuelles_Jahr();
@@ -401,15 +401,15 @@ void Anmeldungen::Einstellungen_laden() {
     }
     Combo3->addItem(QStringLiteral("alle"), 0);
   }
-  Combo_auswaehlen(Combo7, 3, {}, 0, jahr);
-  Combo_auswaehlen(Combo3, 3, {}, 0, zahl("Anmeldungen_Jahr", "0"));
+  Combo_auswaehlen(Combo7, Combowahl::Daten, {}, 0, jahr);
+  Combo_auswaehlen(Combo3, Combowahl::Daten, {}, 0, zahl("Anmeldungen_Jahr", "0"));
   if (Combo3->currentIndex() < 0) Combo3->setCurrentIndex(Combo3->count() - 1);
   Text3[0]->setText(ini.lesen(Abschnitt, QStringLiteral("Anmeldungen_Kursbeginn_von"), {}));
   Text3[1]->setText(ini.lesen(Abschnitt, QStringLiteral("Anmeldungen_Kursbeginn_bis"), {}));
   kurse_bestimmen_inCombo(Text3[0]->text(), Text3[1]->text(), gewaehlt(Combo3));
   {
     const QSignalBlocker s2(Combo2);
-    Combo_auswaehlen(Combo2, 1, ini.lesen(Abschnitt, QStringLiteral("Anmeldungen_Kursnummer"),
+    Combo_auswaehlen(Combo2, Combowahl::Text, ini.lesen(Abschnitt, QStringLiteral("Anmeldungen_Kursnummer"),
                                           QStringLiteral("Alle")),
                      0, 0);
     if (Combo2->currentIndex() < 0) Combo2->setCurrentIndex(0);
@@ -791,7 +791,7 @@ void Anmeldungen::Uebernahme(const QString& art) {
   G.Anmeldungsuebergabe = {};
   if (G.Anmeldung_uebernommen != 1) return;
   const int status = neu ? Status_uebernommen : Status_aktualisiert;
-  Combo_auswaehlen(Combo4, 3, {}, 0, status);
+  Combo_auswaehlen(Combo4, Combowahl::Daten, {}, 0, status);
   const bool gespeichert = Fehler_melden([&] {
     Uebernahme_kennzeichnen(id, status, Text2->text(), Check1->isChecked(), G.Anmeldung_Teilnehmer_ID);
   });

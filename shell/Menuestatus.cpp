@@ -2,7 +2,11 @@
 
 #include "core/Codes.h"
 #include "core/Global.h"
+#include "billing/FinanzDrucken.h"
 #include "integrity/Integritaetstests.h"
+#include "lists/Kurslistenlauf.h"
+#include "lists/Listenabfragen.h"
+#include "lists/PersonenWahl.h"
 
 #include <cmath>
 
@@ -31,56 +35,56 @@ constexpr Menuepunkt Datei[] = {
     {7, "-"},
     {8, "Velkaro verlassen", {Z::Beenden}}};
 constexpr Menuepunkt Dozent[] = {
-    {1, "Dozentendaten pflegen", {Z::Dozenten, A::Dozenten, 0, O::Datensatz}},
-    {2, "neuen Dozenten anlegen", {Z::Dozenten, A::Dozenten, -1, O::Datensatz}, unter(4)},
+    {1, "Dozentendaten pflegen", {Z::Dozenten, A::Dozenten, Personenaufruf::Pflege, O::Datensatz}},
+    {2, "neuen Dozenten anlegen", {Z::Dozenten, A::Dozenten, Personenaufruf::Neu, O::Datensatz}, unter(4)},
     {3, "-"},
-    {4, "Dozentenliste", {Z::DruckListen, A::Listen, 2, O::Datensatz}},
+    {4, "Dozentenliste", {Z::DruckListen, A::Listen, Listenart::Dozenten, O::Datensatz}},
     {5, "-"},
-    {6, "Schriftverkehr", {Z::PersonenWahl, A::Listen, 20, O::Datensatz}}};
+    {6, "Schriftverkehr", {Z::PersonenWahl, A::Listen, Personenwahlart::Briefe_Dozenten, O::Datensatz}}};
 constexpr Menuepunkt Teilnehmer[] = {
-    {10, "Teilnehmerdaten pflegen", {Z::Teilnehmer, A::Teilnehmer, 0, O::Datensatz}},
-    {20, "neuen Teilnehmer anlegen", {Z::Teilnehmer, A::Teilnehmer, -1, O::Datensatz}, unter(4)},
+    {10, "Teilnehmerdaten pflegen", {Z::Teilnehmer, A::Teilnehmer, Personenaufruf::Pflege, O::Datensatz}},
+    {20, "neuen Teilnehmer anlegen", {Z::Teilnehmer, A::Teilnehmer, Personenaufruf::Neu, O::Datensatz}, unter(4)},
     {22, "-"},
     {24, "Anmeldungen importieren", {Z::Anmeldungen_importieren}},
     {26, "Anmeldungen", {Z::Anmeldungen}},
     {38, "-"},
-    {40, "Teilnehmerliste", {Z::DruckListen, A::Listen, 1, O::Datensatz}},
+    {40, "Teilnehmerliste", {Z::DruckListen, A::Listen, Listenart::Teilnehmer, O::Datensatz}},
     {50, "Warteliste", {Z::WarteListe, A::Keiner, 0, O::Datensatz}},
     {60, "personenbez. Auswertungen", {}, unter(3), "MTListe"},
     {70, "-", {}, unter(3)},
     {80, "Teilnahmegebühren verbuchen", {Z::Buchungen}, Geldbewegung},
     {90, "Teilnahmegebühren einziehen", {Z::DATA}, Geldbewegung},
-    {100, "Kontoauszug erstellen", {Z::PersonenWahl, A::Listen, 10, O::Datensatz}},
+    {100, "Kontoauszug erstellen", {Z::PersonenWahl, A::Listen, Personenwahlart::Kontoauszuege, O::Datensatz}},
     {110, "-"},
-    {120, "Schriftverkehr", {Z::PersonenWahl, A::Listen, 11, O::Datensatz}}};
+    {120, "Schriftverkehr", {Z::PersonenWahl, A::Listen, Personenwahlart::Briefe_Teilnehmer, O::Datensatz}}};
 constexpr Menuepunkt TListe[] = {
-    {1, "Rückstandsliste", {Z::DruckListen, A::Listen, 10, O::Datensatz}},
-    {2, "Überzahlungsliste", {Z::DruckListen, A::Listen, 11, O::Datensatz}},
-    {3, "Liste der offenen Sollstellungen", {Z::DruckListen, A::Listen, 12, O::Datensatz}}};
+    {1, "Rückstandsliste", {Z::DruckListen, A::Listen, Listenart::Rueckstaende, O::Datensatz}},
+    {2, "Überzahlungsliste", {Z::DruckListen, A::Listen, Listenart::Ueberzahlungen, O::Datensatz}},
+    {3, "Liste der offenen Sollstellungen", {Z::DruckListen, A::Listen, Listenart::Offene_Sollstellungen, O::Datensatz}}};
 constexpr Menuepunkt Kurs[] = {
-    {1, "Kursdaten pflegen", {Z::Kurswahl, A::Kurs, 0, O::Kurs}},
-    {2, "neuen Kurs anlegen", {Z::Kursbearbeitung, A::Kurs, 0, O::Kurs}, unter(4)},
+    {1, "Kursdaten pflegen", {Z::Kurswahl, A::Kurs, Kursaufruf::Normal, O::Kurs}},
+    {2, "neuen Kurs anlegen", {Z::Kursbearbeitung, A::Kurs, Kursaufruf::Normal, O::Kurs}, unter(4)},
     {3, "-"},
-    {4, "Kursliste", {Z::KursListen, A::Listen, 1, O::Datensatz}},
-    {5, "Liste freier Plätze", {Z::KursListen, A::Listen, 2, O::Datensatz}, unter(4)},
+    {4, "Kursliste", {Z::KursListen, A::Listen, Kurslistenart::Kursliste, O::Datensatz}},
+    {5, "Liste freier Plätze", {Z::KursListen, A::Listen, Kurslistenart::Freie_Plaetze, O::Datensatz}, unter(4)},
     {6, "-", {}, unter(4)},
-    {7, "Kurssollstellung", {Z::KursSollstellung, A::Kurs, 0, O::Kurs}, Geldbewegung},
+    {7, "Kurssollstellung", {Z::KursSollstellung, A::Kurs, Kursaufruf::Normal, O::Kurs}, Geldbewegung},
     {10, "-", {}, {}, "", false},
     {15, "Kursdaten uploaden (FTP)", {}, {}, "", false}};
 constexpr Menuepunkt Statistik[] = {
     {1, "Kursstatistiken", {Z::KursStatistik}},
     {2, "-"},
-    {3, "Sollstellungsnachweis", {Z::FinanzListen, A::Listen, 1}},
-    {4, "Umsatznachweis", {Z::FinanzListen, A::Listen, 2}},
-    {5, "Finanzübersicht", {Z::FinanzListen, A::Listen, 3}},
+    {3, "Sollstellungsnachweis", {Z::FinanzListen, A::Listen, Listentyp::Sollstellungsnachweis}},
+    {4, "Umsatznachweis", {Z::FinanzListen, A::Listen, Listentyp::Umsatznachweis}},
+    {5, "Finanzübersicht", {Z::FinanzListen, A::Listen, Listentyp::Finanzuebersicht}},
     {6, "-"},
-    {7, "Rückstandsliste", {Z::DruckListen, A::Listen, 10, O::Datensatz}},
-    {8, "Überzahlungsliste", {Z::DruckListen, A::Listen, 11, O::Datensatz}},
-    {9, "Liste der offenen Sollstellungen", {Z::DruckListen, A::Listen, 12, O::Datensatz}}};
+    {7, "Rückstandsliste", {Z::DruckListen, A::Listen, Listenart::Rueckstaende, O::Datensatz}},
+    {8, "Überzahlungsliste", {Z::DruckListen, A::Listen, Listenart::Ueberzahlungen, O::Datensatz}},
+    {9, "Liste der offenen Sollstellungen", {Z::DruckListen, A::Listen, Listenart::Offene_Sollstellungen, O::Datensatz}}};
 constexpr Menuepunkt Stamm[] = {
     {1, "Eigene-Stammdaten", {Z::Stammdaten}},
     {2, "Kursgruppenstruktur", {}, {}, "MKursart"},
-    {3, "Vorlagenverwaltung", {Z::Vorlagen, A::Vorlagen, 0, O::Empfaenger}, Immer},
+    {3, "Vorlagenverwaltung", {Z::Vorlagen, A::Vorlagen, Personenart::Alle, O::Empfaenger}, Immer},
     {4, "-"},
     {5, "Benutzerprofil", {Z::User}, unter(2)},
     {6, "Passwort", {Z::Passwort}, Ohne_Wartung},
@@ -88,13 +92,13 @@ constexpr Menuepunkt Stamm[] = {
     {8, "Netzwerksperren", {Z::Netzwerksperren}, unter(2)},
     {9, "Benutzersperren", {Z::Benutzersperren}, unter(2)}};
 constexpr Menuepunkt Kursart[] = {
-    {1, "Kursgruppenstruktur definieren", {Z::Kursart, A::Kursart, 0, O::Datensatz}, unter(3)},
-    {2, "Kursgruppenstruktur drucken", {Z::DruckListen, A::Listen, 3, O::Datensatz}}};
+    {1, "Kursgruppenstruktur definieren", {Z::Kursart, A::Kursart, Kursartaufruf::Bearbeiten, O::Datensatz}, unter(3)},
+    {2, "Kursgruppenstruktur drucken", {Z::DruckListen, A::Listen, Listenart::Kursstruktur, O::Datensatz}}};
 constexpr Menuepunkt DB[] = {
     {1, "Datenbanktools", {}, {}, "MDBTools"},
-    {2, "Datenintegrität", {Z::Datenintegritaet, A::Kursart, 0, O::Kurs}, Integritaet},
+    {2, "Datenintegrität", {Z::Datenintegritaet, A::Kursart, Kursartaufruf::Bearbeiten, O::Kurs}, Integritaet},
     // Reachable only through its top menu, so it may stay enabled.
-    {10, "Sepa-Umstellung", {Z::Sepa_Umstellung, A::Kursart, 0, O::Kurs}, {}, "", true, true}};
+    {10, "Sepa-Umstellung", {Z::Sepa_Umstellung, A::Kursart, Kursartaufruf::Bearbeiten, O::Kurs}, {}, "", true, true}};
 // The tool is chosen by the item's index.
 constexpr Menuepunkt DBTools[] = {{1, "Datenbank reparieren", {Z::Datenbankwerkzeuge}},
                                   {2, "Datenbank komprimieren", {Z::Datenbankwerkzeuge}}};

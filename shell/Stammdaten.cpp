@@ -30,21 +30,21 @@ constexpr Stammdaten::Zeile Tabelle[] = {
     {{F::Name1, "Text1(0)", nullptr, nullptr, Z::Alle, -1, 60}, 0},
     {{F::Name2, "Text1(1)", nullptr, nullptr, Z::Alle, -1, 60}, 1},
     {{F::Strasse, "Text1(2)", "Straße ", nullptr, Z::Alle, -1, 40}, 2},
-    {{F::Plz, "Text1(3)", "Ort ", nullptr, Z::Ziffern, -1, 5}, 3},
+    {{F::PLZ, "Text1(3)", "Ort ", nullptr, Z::Ziffern, -1, 5}, 3},
     {{F::Ort, "Text1(4)", nullptr, nullptr, Z::Alle, -1, 40}, 3, 2},
     {{F::Telefon, "Text1(5)", "Telefon / Telefax ", nullptr, Z::Telefon, -1, 20}, 4},
     {{F::Telefax, "Text1(6)", nullptr, nullptr, Z::Telefon, -1, 20}, 4, 2},
     {{F::Ansprechpartner, "Text1(7)", "Ansprechpartner ", nullptr, Z::Alle, -1, 40}, 7},
     {{F::Bank, "Text1(8)", "Bank ", nullptr, Z::Grossbuchstaben, -1, 27}, 8},
-    {{F::Blz, "Text1(9)", nullptr, nullptr, Z::Ziffern, -1, 8}, 10, 2},
-    {{F::Konto, "Text1(10)", " Konto-Nr. / BLZ ", nullptr, Z::Ziffern, -1, 10}, 10},
+    {{F::BLZ, "Text1(9)", nullptr, nullptr, Z::Ziffern, -1, 8}, 10, 2},
+    {{F::Kontonummer, "Text1(10)", " Konto-Nr. / BLZ ", nullptr, Z::Ziffern, -1, 10}, 10},
     {{F::Kontoinhaber, "Text1(11)", "Kontoinhaber ", nullptr, Z::GrossbuchstabenZiffern, -1, 27}, 9},
     {{F::Email, "Text1(12)", "EMail ", nullptr, Z::Alle, -1, 40}, 5},
-    {{F::Iban, "Text1(13)", "IBAN / BIC ", nullptr, Z::GrossbuchstabenZiffern, -1, 34}, 11},
-    {{F::Bic, "Text1(14)", nullptr, nullptr, Z::GrossbuchstabenZiffern, -1, 11}, 11, 2},
-    {{F::Glaeubiger, "Text1(15)", "Gläubiger-ID ", nullptr, Z::GrossbuchstabenZiffern, -1, 20}, 12},
-    {{F::Anrede, "Combo1", "Anrede ", nullptr, Z::Alle, -1}, 6, 1, true},
-    {{F::Sepa, "Combo2", "SEPA-Automatik ", nullptr, Z::Alle, -1}, 13, 1, true},
+    {{F::IBAN, "Text1(13)", "IBAN / BIC ", nullptr, Z::GrossbuchstabenZiffern, -1, 34}, 11},
+    {{F::BIC, "Text1(14)", nullptr, nullptr, Z::GrossbuchstabenZiffern, -1, 11}, 11, 2},
+    {{F::Glaeubiger_ID, "Text1(15)", "Gläubiger-ID ", nullptr, Z::GrossbuchstabenZiffern, -1, 20}, 12},
+    {{F::Anrede_Ansprechpartner, "Combo1", "Anrede ", nullptr, Z::Alle, -1}, 6, 1, true},
+    {{F::SEPA_Automatik, "Combo2", "SEPA-Automatik ", nullptr, Z::Alle, -1}, 13, 1, true},
 };
 constexpr int Knopfzeile = 14;
 
@@ -77,14 +77,23 @@ struct Pruefung {
 bool leer(const QString& t) { return t.isEmpty(); }
 const Pruefung Pruefungen[] = {
     {F::Strasse, leer, "Die Strasse wurde fehlerhaft erfaßt."},
-    {F::Plz, [](const QString& t) { return t.size() != 5; }, "Die Postleitzahl ist fehlerhaft."},
+    {F::PLZ, [](const QString& t) { return t.size() != 5; }, "Die Postleitzahl ist fehlerhaft."},
     {F::Ort, leer, "Der Ort wurde fehlerhaft erfaßt."},
     {F::Bank, leer, "Die Bezeichnung Ihrer Bank wurde fehlerhaft erfaßt."},
-    {F::Blz, [](const QString& t) { return t.size() != 8; }, "Die Bankleitzahl Ihrer Bank ist fehlerhaft."},
-    {F::Konto, leer, "Die Kontonummer Ihrer Bankverbindung wurde fehlerhaft erfaßt."},
+    {F::BLZ, [](const QString& t) { return t.size() != 8; }, "Die Bankleitzahl Ihrer Bank ist fehlerhaft."},
+    {F::Kontonummer, leer, "Die Kontonummer Ihrer Bankverbindung wurde fehlerhaft erfaßt."},
 };
-// The field of a refusal of the bank-data check, by its code -1 to -6.
-constexpr F Bankfokus[] = {F::Bank, F::Blz, F::Konto, F::Iban, F::Bic, F::Kontoinhaber};
+// The field of a refusal of the bank-data check; none when it passed.
+std::optional<F> bankfokus(int ergebnis) {
+  switch (ergebnis) {
+  case Bankpruefergebnis::Bankname: return F::Bank;
+  case Bankpruefergebnis::BLZ: return F::BLZ;
+  case Bankpruefergebnis::Kontonummer: return F::Kontonummer;
+  case Bankpruefergebnis::IBAN: return F::IBAN;
+  case Bankpruefergebnis::Kontoinhaber: return F::Kontoinhaber;
+  default: return std::nullopt;
+  }
+}
 
 // Enter moves on and Escape back; every other key may change the input.
 Tastenwirkung stammtaste(const Feldzustand&, int taste) {
@@ -104,21 +113,21 @@ Stammdaten::Stammdaten(QWidget* eltern) : QDialog(eltern) {
   Command2 = new QPushButton(QStringLiteral("i"), this);
   Command2->setObjectName(QStringLiteral("Command2"));
   Command2->setToolTip(QStringLiteral("Info zur Sepa-Automatik"));
-  cmdApply = Befehlsknopf(this, QStringLiteral("cmdApply"), QStringLiteral("&Speichern"), 5, QStringLiteral("Picture3"));
-  cmdOK = Befehlsknopf(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"), 3, QStringLiteral("Picture2"));
+  cmdApply = Befehlsknopf(this, QStringLiteral("cmdApply"), QStringLiteral("&Speichern"), Bild_Speichern, QStringLiteral("Picture3"));
+  cmdOK = Befehlsknopf(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"), Bild_OK, QStringLiteral("Picture2"));
   cmdCancel =
-      Befehlsknopf(this, QStringLiteral("cmdCancel"), QStringLiteral("&Abbrechen"), 1, QStringLiteral("Picture1"));
+      Befehlsknopf(this, QStringLiteral("cmdCancel"), QStringLiteral("&Abbrechen"), Bild_Abbrechen, QStringLiteral("Picture1"));
 
   auto* r = new QGridLayout(this);
   felder_anordnen(r);
-  r->addWidget(Command2, Feldzeile(Tabelle, F::Sepa)->zeile, 2);
+  r->addWidget(Command2, Feldzeile(Tabelle, F::SEPA_Automatik)->zeile, 2);
   auto* knoepfe = Knopfleiste({cmdApply, cmdOK, cmdCancel});
   knoepfe->insertWidget(0, Command1);
   r->addLayout(knoepfe, Knopfzeile, 0, 1, 3);
 
   Form_initialisieren(this, 7300, 7640);
-  static_cast<QComboBox*>(feld(F::Anrede))->addItems({QStringLiteral("Herr"), QStringLiteral("Frau")});
-  static_cast<QComboBox*>(feld(F::Sepa))->addItems({QStringLiteral("Nein"), QStringLiteral("Ja")});
+  static_cast<QComboBox*>(feld(F::Anrede_Ansprechpartner))->addItems({QStringLiteral("Herr"), QStringLiteral("Frau")});
+  static_cast<QComboBox*>(feld(F::SEPA_Automatik))->addItems({QStringLiteral("Nein"), QStringLiteral("Ja")});
   Stammdaten_anzeigen();
 
   connect(Command1, &QPushButton::clicked, this, &Stammdaten::aendern);
@@ -161,12 +170,12 @@ void Stammdaten::felder_anordnen(QGridLayout* r) {
       continue;
     }
     // Alone on its line the field takes both columns; the SEPA list has the info button beside it.
-    bool daneben = z.feld == F::Sepa;
+    bool daneben = z.feld == F::SEPA_Automatik;
     for (const Zeile& n : Tabelle) daneben = daneben || (n.zeile == z.zeile && n.spalte == 2);
     r->addWidget(feld(z.feld), z.zeile, 1, 1, daneben ? 1 : 2);
   }
   // A German IBAN in full, without scrolling.
-  QLineEdit* iban = textfeld(F::Iban);
+  QLineEdit* iban = textfeld(F::IBAN);
   iban->setMinimumWidth(iban->fontMetrics().horizontalAdvance(QStringLiteral("DE00000000000000000000")) + 12);
 }
 
@@ -187,7 +196,7 @@ void Stammdaten::Stammdaten_anzeigen() {
     auto* liste = static_cast<QComboBox*>(feld(z.feld));
     const int i = liste->findText(wert, Qt::MatchExactly | Qt::MatchCaseSensitive);
     // The salutation may be none of the list; the SEPA-Automatik is "Nein" unless it is "Ja".
-    liste->setCurrentIndex(i < 0 && z.feld == F::Sepa ? 0 : i);
+    liste->setCurrentIndex(i < 0 && z.feld == F::SEPA_Automatik ? 0 : i);
   }
 }
 
@@ -241,11 +250,11 @@ void Stammdaten::PlausiKontrolle(int& fehler) {
       return;
     }
   const auto text = [this](F f) { return textfeld(f)->text(); };
-  const int code = Bankdaten_pruefen(text(F::Bank), text(F::Blz), text(F::Konto), true, text(F::Iban),
-                                    text(F::Bic), text(F::Kontoinhaber));
+  const int code = Bankdaten_pruefen(text(F::Bank), text(F::BLZ), text(F::Kontonummer), true, text(F::IBAN),
+                                    text(F::BIC), text(F::Kontoinhaber));
   // The check has shown its own message; only the focus is ours.
-  if (code <= -1 && code >= -6) {
-    fehlerAn(Bankfokus[-code - 1], {});
+  if (const std::optional<F> f = bankfokus(code)) {
+    fehlerAn(*f, {});
     return;
   }
   fehler = 0;

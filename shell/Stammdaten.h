@@ -2,6 +2,7 @@
 #include "core/Feldtabelle.h"
 #include "core/Fenster.h"
 #include "core/Sperrensatz.h"
+#include "core/Stammdaten.h"
 #include "core/Zeichenfilter.h"
 
 #include <QDialog>
@@ -23,27 +24,9 @@ namespace velkaro {
 class Stammdaten : public QDialog, public Aktivierbar {
   Q_OBJECT
 public:
-  // The fields, each numbered as its element (line) of stamm.dat.
-  enum class Feld : int {
-    Name1 = 1,
-    Name2,
-    Strasse,
-    Plz,
-    Ort,
-    Telefon,
-    Telefax,
-    Ansprechpartner,
-    Bank,
-    Blz,
-    Konto,
-    Kontoinhaber,
-    Anrede,
-    Sepa,
-    Email = 16,
-    Iban,
-    Bic,
-    Glaeubiger,
-  };
+  // The fields, each its element (line) of stamm.dat.
+  using Feld = Stammzeile::Zeile;
+
   // One row of the field table: the characters a box keeps, and where the field
   // stands on the form (column 1, or 2 beside the line's first field).
   struct Zeile : Formularfeld<Feld, Zeichenart> {

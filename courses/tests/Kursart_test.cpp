@@ -79,7 +79,7 @@ protected:
     // A waiting-list slot and a lecturer's qualification do not keep a group.
     Hauptdatenbank().einfuegen(QStringLiteral("insert into [teilnehmer] ([tln_name], [tln_warte1]) values (?, ?);"),
                                {"Weiß", Wert(static_cast<long long>(spanisch))});
-    G.Aufrufmodus_Kursart = 0;
+    G.Aufrufmodus_Kursart = Kursartaufruf::Bearbeiten;
     G.Datensatz_ID = 0;
   }
 
@@ -468,7 +468,7 @@ TEST_F(KursartTest, ZweiterArbeitsplatzBekommtDieSperrmeldungUndNurAnsicht) {
 
   G.Arbeitsplatz = QStringLiteral("PLATZ2");
   G.Benutzername = QStringLiteral("ZWEITER");
-  G.Aufrufmodus_Kursart = 0;
+  G.Aufrufmodus_Kursart = Kursartaufruf::Bearbeiten;
   Editor zweiter;
   ASSERT_EQ(rekorder.meldungen().size(), 1u);
   EXPECT_EQ(rekorder.meldungen()[0].stil, Kritisch);
@@ -477,7 +477,7 @@ TEST_F(KursartTest, ZweiterArbeitsplatzBekommtDieSperrmeldungUndNurAnsicht) {
                            "Benutzer\t\tERSTER\nArbeitsplatz\tPLATZ1\nBereich\t\tKursgruppenstruktur\n"
                            "Datum\t\t26.12.2026\nUhrzeit\t\t") +
                 gehalten.uhrzeit + QStringLiteral("\n\nEine Bearbeitung ist nicht möglich."));
-  EXPECT_EQ(G.Aufrufmodus_Kursart, 1);
+  EXPECT_EQ(G.Aufrufmodus_Kursart, Kursartaufruf::Ansicht);
   EXPECT_FALSE(zweiter.form.sperre_gehalten());
   EXPECT_EQ(zweiter.zustand(), u"0001000000");
   zweiter.klicken(zweiter.knoten(englisch));
@@ -526,7 +526,7 @@ TEST_F(KursartTest, JederWegHinausGibtNurDieEigeneSperreFrei) {
   Sperren_alle_loeschen();
   Sperre_setzen(G.Benutzername, G.Benutzernummer, 4, Bereich::Kurse, ok, meldung, false);
   ASSERT_TRUE(ok);
-  G.Aufrufmodus_Kursart = 5;
+  G.Aufrufmodus_Kursart = Kursartaufruf::Teilnehmeransicht;
   G.Datensatz_ID = yoga;
   Editor e;
   EXPECT_TRUE(e.knoten(yoga)->isSelected());

@@ -38,7 +38,7 @@ TEST_F(KursformTest, ZeigtEinenKursMitAllenFeldern) {
       "[kur_veroeffentlichung_ab] = '2026-12-01', [kur_veroeffentlichung_bis] = '2027-01-10' where [kur_id] = 3;"));
   auto f = oeffnen(3, 10);
   EXPECT_EQ(f->windowTitle(), u"Kurse");
-  EXPECT_EQ(G.Aufrufmodus_Kurs, 0);
+  EXPECT_EQ(G.Aufrufmodus_Kurs, Kursaufruf::Normal);
   EXPECT_FALSE(f->Bearbeitung_aktiv);
   EXPECT_EQ(f->Aktuelle_Kurs_ID, 3);
   EXPECT_EQ(f->textfeld(Kursfeld::Nummer)->text(), u"27-YOG-01");
@@ -105,13 +105,13 @@ TEST_F(KursformTest, SteuerelementeNachModusUndRechten) {
   EXPECT_TRUE(f->Command7->isEnabled());
   EXPECT_FALSE(f->Command6->isEnabled());
   EXPECT_TRUE(f->Check2->isHidden());
-  EXPECT_EQ(G.Aufrufmodus_Kurs, 0);
+  EXPECT_EQ(G.Aufrufmodus_Kurs, Kursaufruf::Normal);
   f->Command2_Click();
   EXPECT_FALSE(f->Bearbeitung_aktiv);
 
   // A new course whatever the open mode asks for.
   auto neu = oeffnen(0, 1);
-  EXPECT_EQ(G.Aufrufmodus_Kurs, 2);
+  EXPECT_EQ(G.Aufrufmodus_Kurs, Kursaufruf::Neu);
   EXPECT_TRUE(neu->Neuanlage);
   EXPECT_TRUE(neu->textfeld(Kursfeld::GebuehrIntern)->isEnabled());
   EXPECT_EQ(neu->Combo1->currentIndex(), -1);
@@ -147,7 +147,7 @@ TEST_F(KursformTest, ZweiArbeitsplaetzeSpeichernUndAbbrechenUnterDerKurssperre) 
   EXPECT_TRUE(rekorder.meldungen()[0].text.contains(u"TESTER"));
   EXPECT_FALSE(zwei->Bearbeitung_aktiv);
   EXPECT_FALSE(zwei->textfeld(Kursfeld::Bezeichnung)->isEnabled());
-  EXPECT_EQ(G.Aufrufmodus_Kurs, 0);
+  EXPECT_EQ(G.Aufrufmodus_Kurs, Kursaufruf::Normal);
   zwei->Command6_Click();  // the same by the button
   EXPECT_EQ(rekorder.meldungen().size(), 2u);
   EXPECT_FALSE(zwei->Bearbeitung_aktiv);
@@ -477,15 +477,15 @@ TEST_F(KursformTest, DetailknoepfeZeigenKursgruppeUndDozentNurZumAnsehen) {
   };
   for (const Fall fall : {Fall{0, Fensterart::Kursart}, Fall{1, Fensterart::Dozenten}}) {
     int gezeigt = 0;
-    G.Aufrufmodus_Dozenten = 0;
+    G.Aufrufmodus_Dozenten = Personenaufruf::Pflege;
     QComboBox* wahl = fall.knopf == 0 ? f->Combo1 : f->Combo2;
     Fenster_registrieren(fall.art, [&](QWidget*, Aktivierbar* oeffner) {
       ++gezeigt;
-      EXPECT_EQ(G.Aufrufmodus_Kursart, 1);
+      EXPECT_EQ(G.Aufrufmodus_Kursart, Kursartaufruf::Ansicht);
       EXPECT_EQ(G.Kurs_ID, 1);
       EXPECT_EQ(G.Datensatz_ID, wahl->currentData().toLongLong());
       if (fall.knopf == 1) {
-        EXPECT_EQ(G.Aufrufmodus_Dozenten, 5);
+        EXPECT_EQ(G.Aufrufmodus_Dozenten, Personenaufruf::Fremdformular);
       }
       if (oeffner) oeffner->aktivieren();
       return int(QDialog::Rejected);

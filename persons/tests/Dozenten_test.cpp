@@ -83,7 +83,7 @@ protected:
   static void SetUpTestSuite() { test::Testanwendung(); }
   void SetUp() override {
     G.Berechtigungen[0] = 1;
-    G.Aufrufmodus_Dozenten = 0;
+    G.Aufrufmodus_Dozenten = Personenaufruf::Pflege;
     G.Datensatz_ID = 0;
     G.Platzhalterklammern = {QString(), QStringLiteral("<"), QStringLiteral(">")};
   }
@@ -146,7 +146,7 @@ TEST_F(DozentenTest, LeereTabelleBeginntNeuenDozentenUndAbbrechenSchliesst) {
   Form f;
   EXPECT_TRUE(f.form.bearbeitungsmodus());
   EXPECT_TRUE(f.form.neuer_datensatz());
-  EXPECT_EQ(G.Aufrufmodus_Dozenten, -1);
+  EXPECT_EQ(G.Aufrufmodus_Dozenten, Personenaufruf::Neu);
   EXPECT_EQ(f.text(2, 0)->text(), "0,00");
   f.knopf(QStringLiteral("Command1"))->click();
   EXPECT_FALSE(f.form.isVisible());
@@ -191,7 +191,7 @@ TEST_F(DozentenTest, NeuSpeichernMitHonorarenUndKursgruppen) {
   EXPECT_EQ(feld(id, "doz_beginndatum_def"), "0");
   EXPECT_EQ(feld(id, "doz_kursarten"), QStringLiteral("%1/%2/%3/%4").arg(sport).arg(yoga).arg(sprachen).arg(englisch));
   EXPECT_EQ(feld(id, "doz_gesamt_honorar"), "0");
-  EXPECT_EQ(G.Aufrufmodus_Dozenten, 0);
+  EXPECT_EQ(G.Aufrufmodus_Dozenten, Personenaufruf::Pflege);
   EXPECT_EQ(f.w<QLineEdit>(QStringLiteral("Text6"))->text(), QString::number(id));
   EXPECT_TRUE(f.knopf(QStringLiteral("Command4"))->isEnabled());
   EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'|').toStdString();
@@ -413,7 +413,7 @@ TEST_F(DozentenTest, GehaltenerKursOeffnetDenKursUeberDasRegister) {
   EXPECT_EQ(f.text(1, 0)->text(), "Neu");
 
   // Opened from the course form, no second course form is opened.
-  G.Aufrufmodus_Dozenten = 5;
+  G.Aufrufmodus_Dozenten = Personenaufruf::Fremdformular;
   f.form.aktivieren();
   QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, mitte);
   QTest::mouseDClick(liste->viewport(), Qt::LeftButton, {}, mitte);
@@ -467,7 +467,7 @@ TEST_F(DozentenTest, SperreEinesAnderenUndNurDieEigeneWirdFreigegeben) {
 
   // The course form that opened this one holds its course lock; it stays.
   Sperre_setzen(G.Benutzername, G.Benutzernummer, 7, Bereich::Kurse, ok, meldung, false);
-  G.Aufrufmodus_Dozenten = 5;
+  G.Aufrufmodus_Dozenten = Personenaufruf::Fremdformular;
   f.form.aktivieren();
   f.knopf(QStringLiteral("Command4"))->click();
   ASSERT_TRUE(f.form.bearbeitungsmodus());
@@ -506,7 +506,9 @@ TEST_F(DozentenTest, ModusFuenfUndStufeFuenfAnDenFeldern) {
     int modus, ebene;
     const char* erwartet;  // Combo1, Command2, Text6, Ändern, Neu, Text1(0)
   };
-  for (const F& fall : {F{0, 1, "111110"}, F{0, 5, "111000"}, F{5, 4, "000100"}, F{5, 5, "000000"}, F{10, 1, "000000"}}) {
+  namespace P = Personenaufruf;
+  for (const F& fall : {F{P::Pflege, 1, "111110"}, F{P::Pflege, 5, "111000"}, F{P::Fremdformular, 4, "000100"},
+                        F{P::Fremdformular, 5, "000000"}, F{P::Personenwahl, 1, "000000"}}) {
     G.Aufrufmodus_Dozenten = fall.modus;
     G.Berechtigungen[0] = fall.ebene;
     Form f;
@@ -587,7 +589,7 @@ namespace {
 
 TEST_F(DozentenTest, StufeFuenfOhneDozentenBeginntKeinenNeuen) {
   G.Berechtigungen[0] = 5;
-  G.Aufrufmodus_Dozenten = -1;
+  G.Aufrufmodus_Dozenten = Personenaufruf::Neu;
   Form f;
   EXPECT_FALSE(f.form.bearbeitungsmodus());
   EXPECT_FALSE(f.text(1, 0)->isEnabled());

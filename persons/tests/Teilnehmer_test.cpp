@@ -9,6 +9,7 @@
 #include "debit/Bankdaten.h"
 #include "output/Ausgabe.h"
 #include "output/tests/Berichtshilfe.h"
+#include "persons/Anmeldungsuebernahme.h"
 #include "persons/Mandat.h"
 #include "persons/Teilnehmer.h"
 #include "persons/tests/Testteilnehmer.h"
@@ -103,7 +104,7 @@ public:
   }
   // The form opened from the menu on the participant, already editing it.
   static std::unique_ptr<Teilnehmer> bearbeiten(int64_t id) {
-    G.Aufrufmodus_Teilnehmer = 0;
+    G.Aufrufmodus_Teilnehmer = Personenaufruf::Pflege;
     G.Datensatz_ID = id;
     auto t = std::make_unique<Teilnehmer>();
     EXPECT_TRUE(t->aktivieren());
@@ -124,7 +125,7 @@ public:
     text(t, F::Strasse)->setText(QStringLiteral("Gasse 2"));
     text(t, F::PLZ)->setText(QStringLiteral("10115"));
     text(t, F::Ort)->setText(QStringLiteral("Berlin"));
-    Combo_auswaehlen(auswahl(t, F::Zahlungsart), 3, {}, 0, Zahlungsart::Barzahlung);
+    Combo_auswaehlen(auswahl(t, F::Zahlungsart), Combowahl::Daten, {}, 0, Zahlungsart::Barzahlung);
   }
 
   test::Testinstallation inst;
@@ -145,7 +146,7 @@ TEST_F(TeilnehmerForm, AnzeigeMitSaldoBuchungenUndTeilnahmen) {
   test::Buchung_einfuegen(db, 42, QStringLiteral("01.03.2026"), 20260301, -1250, QStringLiteral("früh"));
   test::Buchung_einfuegen(db, 42, QStringLiteral("02.03.2026"), 20260302, 1249, QStringLiteral("spät"));
 
-  G.Aufrufmodus_Teilnehmer = 0;
+  G.Aufrufmodus_Teilnehmer = Personenaufruf::Pflege;
   G.Datensatz_ID = 0;
   Teilnehmer t;
   oeffnen(t);
@@ -232,17 +233,17 @@ TEST_P(Rechte, ModusMalRechteImFormular) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabelle, Rechte,
-                         ::testing::Values(Rechtefall{0, 1, true, true, true, true, true},
-                                           Rechtefall{0, 4, true, true, true, true, true},
-                                           Rechtefall{0, 5, false, false, true, true, false},
-                                           Rechtefall{0, 0, false, false, true, true, false},
-                                           Rechtefall{5, 3, true, false, false, false, false},
-                                           Rechtefall{5, 5, false, false, false, false, false},
-                                           Rechtefall{10, 1, false, false, false, false, false}));
+                         ::testing::Values(Rechtefall{Personenaufruf::Pflege, 1, true, true, true, true, true},
+                                           Rechtefall{Personenaufruf::Pflege, 4, true, true, true, true, true},
+                                           Rechtefall{Personenaufruf::Pflege, 5, false, false, true, true, false},
+                                           Rechtefall{Personenaufruf::Pflege, 0, false, false, true, true, false},
+                                           Rechtefall{Personenaufruf::Fremdformular, 3, true, false, false, false, false},
+                                           Rechtefall{Personenaufruf::Fremdformular, 5, false, false, false, false, false},
+                                           Rechtefall{Personenaufruf::Personenwahl, 1, false, false, false, false, false}));
 
 TEST_F(TeilnehmerForm, IdNichtGefundenLaesstDasFormularLeer) {
   // Opened from the course form for a soft-deleted participant.
-  G.Aufrufmodus_Teilnehmer = 5;
+  G.Aufrufmodus_Teilnehmer = Personenaufruf::Fremdformular;
   G.Datensatz_ID = 50;
   Teilnehmer t;
   oeffnen(t);
@@ -257,7 +258,7 @@ TEST_F(TeilnehmerForm, IdNichtGefundenLaesstDasFormularLeer) {
 }
 
 TEST_F(TeilnehmerForm, SprungPerIdUndNichtGefunden) {
-  G.Aufrufmodus_Teilnehmer = 0;
+  G.Aufrufmodus_Teilnehmer = Personenaufruf::Pflege;
   G.Datensatz_ID = 0;
   Teilnehmer t;
   oeffnen(t);
@@ -292,7 +293,7 @@ TEST_F(TeilnehmerForm, ApostrophInBuchstabenUndVolltextsuche) {
   const int64_t obrien = test::Teilnehmer_einfuegen(db, QStringLiteral("O'Brien"), QStringLiteral("Liam"));
   test::Teilnehmer_einfuegen(db, QStringLiteral("Ostermann"), QStringLiteral("Olga"));
   test::Teilnehmer_einfuegen(db, QStringLiteral("Becker"), QStringLiteral("Bri'gitte"));
-  G.Aufrufmodus_Teilnehmer = 0;
+  G.Aufrufmodus_Teilnehmer = Personenaufruf::Pflege;
   G.Datensatz_ID = 0;
   Teilnehmer t;
   oeffnen(t);
@@ -320,7 +321,7 @@ TEST_F(TeilnehmerForm, SpeichernMitMandatsnummerUndBereinigtenBankfeldern) {
   auto form = bearbeiten(42);
   Teilnehmer& t = *form;
   text(t, F::Mandatsrest)->setText(QStringLiteral("3"));
-  Combo_auswaehlen(auswahl(t, F::Zahlungsart), 3, {}, 0, Zahlungsart::Ueberweisung);
+  Combo_auswaehlen(auswahl(t, F::Zahlungsart), Combowahl::Daten, {}, 0, Zahlungsart::Ueberweisung);
   text(t, F::Bank)->setText(QStringLiteral("  Sparkasse Lörrach  "));
   text(t, F::IBAN)->setText(QStringLiteral("DE89 3704 0044 0532 0130 00"));
   auswahl(t, F::Briefanrede)->setEditText(QString(40, u'x'));
@@ -381,7 +382,7 @@ TEST_F(TeilnehmerForm, BeschriftungenUndHinweiseDerAusgabeknoepfe) {
 TEST_F(TeilnehmerForm, NeuerTeilnehmerTraegtSeineEigeneIdInDerMandatsnummer) {
   // Keys above 99999 keep every digit in the reference.
   Hauptdatenbank().ausfuehren(QStringLiteral("update [sqlite_sequence] set [seq] = 99999 where [name] = 'teilnehmer';"));
-  G.Aufrufmodus_Teilnehmer = -1;
+  G.Aufrufmodus_Teilnehmer = Personenaufruf::Neu;
   G.Datensatz_ID = 0;
   Teilnehmer t;
   oeffnen(t);
@@ -399,7 +400,7 @@ TEST_F(TeilnehmerForm, NeuerTeilnehmerTraegtSeineEigeneIdInDerMandatsnummer) {
   EXPECT_EQ(wert(100000, "Tln_geloescht"), u"0");
   EXPECT_EQ(wert(100000, "Tln_SEPA_Mandatsart"), u"0");
   EXPECT_EQ(wert(100000, "tln_warte1"), u"0");
-  EXPECT_EQ(G.Aufrufmodus_Teilnehmer, 0);
+  EXPECT_EQ(G.Aufrufmodus_Teilnehmer, Personenaufruf::Pflege);
   EXPECT_EQ(feld<QLabel>(t, QStringLiteral("Label2"))->text(), u"100000");
   // Not from a registration: nothing is reported to the workbench.
   EXPECT_EQ(G.Anmeldung_uebernommen, 0);
@@ -437,7 +438,7 @@ INSTANTIATE_TEST_SUITE_P(
                   F::PLZ, Teilnehmerseite::Sonstiges},
         Fokusfall{"Andere_Konten",
                   [](auto&, Teilnehmer& t) {
-                    Combo_auswaehlen(TeilnehmerForm::auswahl(t, F::Zahlungsart), 3, {}, 0, 1);
+                    Combo_auswaehlen(TeilnehmerForm::auswahl(t, F::Zahlungsart), Combowahl::Daten, {}, 0, Zahlungsart::Lastschrift);
                     TeilnehmerForm::text(t, F::Bank)->setText(QStringLiteral("Commerzbank"));
                     TeilnehmerForm::text(t, F::Inhaber)->setText(QStringLiteral("Anna Meier"));
                     TeilnehmerForm::text(t, F::BLZ)->setText(QStringLiteral("37040044"));
@@ -449,7 +450,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TeilnehmerForm, JedeAuswahlMarkiertUndAbbrechenFragt) {
-  G.Aufrufmodus_Teilnehmer = 0;
+  G.Aufrufmodus_Teilnehmer = Personenaufruf::Pflege;
   G.Datensatz_ID = 42;
   Teilnehmer t;
   oeffnen(t);
@@ -480,7 +481,7 @@ TEST_F(TeilnehmerForm, JedeAuswahlMarkiertUndAbbrechenFragt) {
 }
 
 TEST_F(TeilnehmerForm, SperreNurDieEigeneFreigeben) {
-  G.Aufrufmodus_Teilnehmer = 0;
+  G.Aufrufmodus_Teilnehmer = Personenaufruf::Pflege;
   G.Datensatz_ID = 42;
   // The booking window and the course form below hold their own locks at this workstation.
   bool ok = false;
@@ -552,7 +553,7 @@ TEST_P(NurLesen, Ebene5BlaettertUndSchreibtNichts) {
   };
   const QString vorher = stand();
   G.Berechtigungen[0] = 5;
-  G.Aufrufmodus_Teilnehmer = 0;
+  G.Aufrufmodus_Teilnehmer = Personenaufruf::Pflege;
   G.Datensatz_ID = f.leere_tabelle ? 0 : 42;
   Teilnehmer t;
   oeffnen(t);
@@ -583,7 +584,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TeilnehmerForm, LoeschenEndgueltigUndVerweigert) {
-  G.Aufrufmodus_Teilnehmer = 0;
+  G.Aufrufmodus_Teilnehmer = Personenaufruf::Pflege;
   G.Datensatz_ID = 7;
   test::Buchung_einfuegen(Hauptdatenbank(), 42, QStringLiteral("01.03.2026"), 20260301, -1, QStringLiteral("x"));
   Teilnehmer t;
@@ -610,10 +611,12 @@ TEST_F(TeilnehmerForm, LoeschenEndgueltigUndVerweigert) {
 
 namespace {
 // What the registrations workbench sets before it shows the form.
+namespace U = Uebergabeslot;
 void Anmeldung(std::initializer_list<std::pair<int, const char*>> werte, int64_t tln_id = 0) {
   G.Anmeldungsuebergabe = {};
   for (auto [i, w] : werte) G.Anmeldungsuebergabe[i] = QString::fromUtf8(w);
-  G.Aufrufmodus_Teilnehmer = G.Anmeldungsuebergabe[0] == u"1" ? -1 : 0;
+  G.Aufrufmodus_Teilnehmer =
+      G.Anmeldungsuebergabe[U::Art] == u"1" ? Personenaufruf::Neu : Personenaufruf::Pflege;
   G.Datensatz_ID = tln_id;
   G.Anmeldung_uebernommen = 0;
   G.Anmeldung_Teilnehmer_ID = 0;
@@ -621,14 +624,15 @@ void Anmeldung(std::initializer_list<std::pair<int, const char*>> werte, int64_t
 } // namespace
 
 TEST_F(TeilnehmerForm, UebernahmeNeuerTeilnehmer) {
-  Anmeldung({{0, "1"}, {1, "Herrn"}, {2, "Kraus"}, {3, "Karl"}, {4, "Kraus"}, {5, "Kim"}, {6, "Ring 3"},
-             {7, "80331"}, {8, "München"}, {9, "03.04.1980"}, {10, "089 / 123"}, {12, "k@example.org"},
-             {13, "COBADEFFXXX"}, {14, "DE89370400440532013000"}, {15, "Commerzbank"}, {16, "Karl Kraus"},
-             {17, "20.12.2026"}});
+  Anmeldung({{U::Art, "1"}, {U::Anrede, "Herrn"}, {U::Nachname, "Kraus"}, {U::Vorname, "Karl"},
+             {U::TlnNachname, "Kraus"}, {U::TlnVorname, "Kim"}, {U::Strasse, "Ring 3"}, {U::PLZ, "80331"},
+             {U::Ort, "München"}, {U::Geburtstag, "03.04.1980"}, {U::Telpriv, "089 / 123"},
+             {U::EMail, "k@example.org"}, {U::BIC, "COBADEFFXXX"}, {U::IBAN, "DE89370400440532013000"},
+             {U::Bank, "Commerzbank"}, {U::Kontoinhaber, "Karl Kraus"}, {U::Anmeldedatum, "20.12.2026"}});
   Teilnehmer t;
   oeffnen(t);
   ASSERT_TRUE(t.neuer_Datensatz());
-  EXPECT_TRUE(G.Anmeldungsuebergabe[0].isEmpty());
+  EXPECT_TRUE(G.Anmeldungsuebergabe[U::Art].isEmpty());
   EXPECT_EQ(auswahl(t, F::Anrede)->currentText(), u"Herr");
   EXPECT_EQ(auswahl(t, F::Briefanrede)->currentText(), u"Sehr geehrter Herr");
   EXPECT_EQ(text(t, F::Ort)->text(), u"München");
@@ -668,7 +672,8 @@ TEST_F(TeilnehmerForm, UebernahmeNeuerTeilnehmer) {
 
 TEST_F(TeilnehmerForm, UebernahmeAktualisiertEinAbweichendesFeld) {
   // The registration differs from Meier only in the town.
-  Anmeldung({{0, "2"}, {1, "Frau"}, {2, "Meier"}, {3, "Anna"}, {6, "Hauptstr. 5"}, {7, "50667"}, {8, "Kerpen"}}, 42);
+  Anmeldung({{U::Art, "2"}, {U::Anrede, "Frau"}, {U::Nachname, "Meier"}, {U::Vorname, "Anna"},
+             {U::Strasse, "Hauptstr. 5"}, {U::PLZ, "50667"}, {U::Ort, "Kerpen"}}, 42);
   rekorder.antworten({AntwortJa});
   Teilnehmer t;
   oeffnen(t);
@@ -676,7 +681,7 @@ TEST_F(TeilnehmerForm, UebernahmeAktualisiertEinAbweichendesFeld) {
   ASSERT_TRUE(t.bearbeitet());
   EXPECT_TRUE(t.ungespeichert());
   EXPECT_EQ(text(t, F::Ort)->text(), u"Kerpen");
-  EXPECT_TRUE(G.Anmeldungsuebergabe[0].isEmpty());
+  EXPECT_TRUE(G.Anmeldungsuebergabe[U::Art].isEmpty());
   EXPECT_EQ(Sperren_lesen().size(), 1u);
   t.Command5_Click();
   ASSERT_FALSE(t.bearbeitet()) << rekorder.texte().join(u'|').toStdString();
@@ -687,7 +692,8 @@ TEST_F(TeilnehmerForm, UebernahmeAktualisiertEinAbweichendesFeld) {
 }
 
 TEST_F(TeilnehmerForm, UebernahmeOhneAbweichungMeldetNurUndGibtFrei) {
-  Anmeldung({{0, "2"}, {1, "Frau"}, {2, "Meier"}, {3, "Anna"}, {6, "Hauptstrasse 5"}, {7, "50667"}, {8, "Köln"}}, 42);
+  Anmeldung({{U::Art, "2"}, {U::Anrede, "Frau"}, {U::Nachname, "Meier"}, {U::Vorname, "Anna"},
+             {U::Strasse, "Hauptstrasse 5"}, {U::PLZ, "50667"}, {U::Ort, "Köln"}}, 42);
   Teilnehmer t;
   oeffnen(t);
   EXPECT_EQ(rekorder.texte(),
@@ -699,7 +705,8 @@ TEST_F(TeilnehmerForm, UebernahmeOhneAbweichungMeldetNurUndGibtFrei) {
 }
 
 TEST_F(TeilnehmerForm, UebernahmeAbgebrochenMeldetNichts) {
-  Anmeldung({{0, "2"}, {2, "Meier"}, {3, "Anna"}, {6, "Hauptstrasse 5"}, {7, "50667"}, {8, "Kerpen"}}, 42);
+  Anmeldung({{U::Art, "2"}, {U::Nachname, "Meier"}, {U::Vorname, "Anna"}, {U::Strasse, "Hauptstrasse 5"},
+             {U::PLZ, "50667"}, {U::Ort, "Kerpen"}}, 42);
   rekorder.antworten({AntwortJa, AntwortJa});
   Teilnehmer t;
   oeffnen(t);
@@ -773,13 +780,13 @@ TEST_F(TeilnehmerForm, KursformularUeberDasFensterregister) {
   int aufrufe = 0;
   Fenster_registrieren(Fensterart::Kursbearbeitung, [&](QWidget*, Aktivierbar* reaktivierung) {
     ++aufrufe;
-    EXPECT_EQ(G.Aufrufmodus_Kurs, 10);
+    EXPECT_EQ(G.Aufrufmodus_Kurs, Kursaufruf::Fremdformular);
     EXPECT_GT(G.Kurs_ID, 0);
     // The return to the form reloads nothing.
     reaktivierung->aktivieren();
     return int(QDialog::Rejected);
   });
-  for (int modus : {0, 5}) {
+  for (int modus : {Personenaufruf::Pflege, Personenaufruf::Fremdformular}) {
     G.Aufrufmodus_Teilnehmer = modus;
     G.Datensatz_ID = 42;
     Teilnehmer t;
@@ -796,7 +803,7 @@ TEST_F(TeilnehmerForm, KursformularUeberDasFensterregister) {
 }
 
 TEST_F(TeilnehmerForm, SortierungNachSpalteUndSucheMitEnter) {
-  G.Aufrufmodus_Teilnehmer = 0;
+  G.Aufrufmodus_Teilnehmer = Personenaufruf::Pflege;
   G.Datensatz_ID = 0;
   test::Teilnehmer_einfuegen(Hauptdatenbank(), QStringLiteral("meiser"), QStringLiteral("Zoe"));
   Teilnehmer t;
@@ -850,14 +857,14 @@ TEST_F(TeilnehmerForm, AenderungAnDemAnderenArbeitsplatzWirdNichtUeberschrieben)
 
 TEST_F(TeilnehmerForm, OhneTeilnehmerNeuanlageUndAbbrechenSchliesst) {
   Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [Tln_geloescht] = 1;"));
-  G.Aufrufmodus_Teilnehmer = 0;
+  G.Aufrufmodus_Teilnehmer = Personenaufruf::Pflege;
   G.Datensatz_ID = 0;
   Teilnehmer t;
   const auto geschlossen = beobachten(t);
   oeffnen(t);
   EXPECT_EQ(t.teilnehmeranzahl(), 0);
   EXPECT_TRUE(t.neuer_Datensatz());
-  EXPECT_EQ(G.Aufrufmodus_Teilnehmer, -1);
+  EXPECT_EQ(G.Aufrufmodus_Teilnehmer, Personenaufruf::Neu);
   EXPECT_FALSE(an(t, "ListView3"));
   t.Command1_Click();
   EXPECT_TRUE(*geschlossen);
@@ -865,7 +872,7 @@ TEST_F(TeilnehmerForm, OhneTeilnehmerNeuanlageUndAbbrechenSchliesst) {
 }
 
 TEST_F(TeilnehmerForm, NeuImPflegemodusAbbrechenBleibtOffen) {
-  G.Aufrufmodus_Teilnehmer = 0;
+  G.Aufrufmodus_Teilnehmer = Personenaufruf::Pflege;
   G.Datensatz_ID = 0;
   Teilnehmer t;
   const auto geschlossen = beobachten(t);
@@ -876,7 +883,7 @@ TEST_F(TeilnehmerForm, NeuImPflegemodusAbbrechenBleibtOffen) {
   t.Command1_Click();
   EXPECT_FALSE(*geschlossen);
   EXPECT_FALSE(t.bearbeitet());
-  EXPECT_EQ(G.Aufrufmodus_Teilnehmer, 0);
+  EXPECT_EQ(G.Aufrufmodus_Teilnehmer, Personenaufruf::Pflege);
   EXPECT_TRUE(an(t, "Command7"));
   // Browsing, "&Abbrechen" closes at once without a question.
   t.Command1_Click();
@@ -889,7 +896,7 @@ TEST_F(TeilnehmerForm, KursartenZeigtDieStrukturNurZumAnsehenUndLaedtDieGruppenN
   db.ausfuehren(QStringLiteral("insert into [kursart] ([art_id], [art_bezeichnung], [art_kürzel], [art_klasse], "
                                "[art_zuordnung]) values (900, 'Sprachen', '', 1, 0), (901, 'Englisch', 'ENG', 0, 900);"));
   db.ausfuehren(QStringLiteral("update [teilnehmer] set [tln_warte1] = 901 where [tln_id] = 42;"));
-  G.Aufrufmodus_Teilnehmer = 0;
+  G.Aufrufmodus_Teilnehmer = Personenaufruf::Pflege;
   G.Datensatz_ID = 42;
   Teilnehmer t;
   oeffnen(t);
@@ -899,7 +906,7 @@ TEST_F(TeilnehmerForm, KursartenZeigtDieStrukturNurZumAnsehenUndLaedtDieGruppenN
   int gezeigt = 0;
   Fenster_registrieren(Fensterart::Kursart, [&](QWidget*, Aktivierbar* oeffner) {
     ++gezeigt;
-    EXPECT_EQ(G.Aufrufmodus_Kursart, 5);
+    EXPECT_EQ(G.Aufrufmodus_Kursart, Kursartaufruf::Teilnehmeransicht);
     // Meanwhile the structure gains a group.
     Hauptdatenbank().ausfuehren(QStringLiteral("insert into [kursart] ([art_id], [art_bezeichnung], [art_kürzel], "
                                                "[art_klasse], [art_zuordnung]) values (902, 'Französisch', 'FRA', 0, 900);"));
@@ -918,7 +925,7 @@ TEST_F(TeilnehmerForm, KursartenZeigtDieStrukturNurZumAnsehenUndLaedtDieGruppenN
 TEST_F(TeilnehmerForm, MailAnDenTeilnehmerUeberDasMailprogramm) {
   test::Aussenrekorder aussen;
   G.Einrichtungsnamen[0][1] = QStringLiteral("VHS Lörrach & Umgebung");
-  G.Aufrufmodus_Teilnehmer = 0;
+  G.Aufrufmodus_Teilnehmer = Personenaufruf::Pflege;
   G.Datensatz_ID = 42;
   Teilnehmer t;
   oeffnen(t);
@@ -949,7 +956,7 @@ TEST_F(TeilnehmerForm, KontoauszugUndTeilnahmenAufDemDrucker) {
   QTemporaryDir ordner;
   const QString pdf = ordner.filePath(QStringLiteral("druck.pdf"));
   Druck_in_PDF_umleiten(pdf);
-  G.Aufrufmodus_Teilnehmer = 0;
+  G.Aufrufmodus_Teilnehmer = Personenaufruf::Pflege;
   G.Datensatz_ID = 42;
   Teilnehmer t;
   oeffnen(t);
@@ -981,7 +988,7 @@ TEST_F(TeilnehmerForm, GrosserBestandNurFensterweiseNachschlagenUndSpeichern) {
                     {1000 + i, QStringLiteral("Bestand%1").arg(i, 4, 10, QLatin1Char('0'))});
     tr.bestaetigen();
   }
-  G.Aufrufmodus_Teilnehmer = 0;
+  G.Aufrufmodus_Teilnehmer = Personenaufruf::Pflege;
   G.Datensatz_ID = 0;
   Teilnehmer t;
   oeffnen(t);

@@ -78,12 +78,13 @@ TEST_F(StammdatenTest, FeldtabelleStimmtMitFormularUndStammdatei) {
   // A value of line k that every box's character filter keeps: digits for the
   // postcode, telephone and bank numbers, capitals elsewhere.
   const auto wert = [](char art, int k) {
-    const bool ziffern = k == 4 || k == 6 || k == 7 || k == 10 || k == 11;
+    namespace Z = Stammzeile;
+    const bool ziffern = k == Z::PLZ || k == Z::Telefon || k == Z::Telefax || k == Z::BLZ || k == Z::Kontonummer;
     return ziffern ? QString::number(art == 'W' ? 900 + k : 800 + k) : QString(QChar(art)) + QChar(u'A' + k);
   };
-  for (int k = 1; k <= 20; ++k) G.Stammdatenwerte[k] = wert('W', k);
-  G.Stammdatenwerte[13] = QStringLiteral("Frau");
-  G.Stammdatenwerte[14] = QStringLiteral("Ja");
+  for (int k = 1; k <= Stammzeile::Anzahl; ++k) G.Stammdatenwerte[k] = wert('W', k);
+  G.Stammdatenwerte[Stammzeile::Anrede_Ansprechpartner] = QStringLiteral("Frau");
+  G.Stammdatenwerte[Stammzeile::SEPA_Automatik] = QStringLiteral("Ja");
   Stammdaten f;
   ASSERT_EQ(Stammdaten::Felder().size(), 18u);
   for (const Stammdaten::Zeile& z : Stammdaten::Felder()) {
@@ -243,7 +244,7 @@ TEST_F(StammdatenTest, AendernUnterSperreUndSpeichern) {
   EXPECT_EQ(zeilen->at(13), u"Nein");
   EXPECT_EQ(zeilen->at(14), u"frei 15");
   EXPECT_EQ(zeilen->at(19), u"frei 20");
-  EXPECT_EQ(G.Stammdatenwerte[9], u"SPK X B");
+  EXPECT_EQ(G.Stammdatenwerte[Stammzeile::Bank], u"SPK X B");
 
   // Cancel after saving releases the lock and stays open; a second cancel closes.
   knopf(f, "cmdCancel")->click();
@@ -270,7 +271,7 @@ TEST_F(StammdatenTest, AbbrechenMitUngespeichertenDaten) {
   EXPECT_TRUE(Sperren_lesen().empty());
   // The edits are discarded: the form shows what is stored again.
   EXPECT_EQ(text(f, 2)->text(), u"Schulstraße 5");
-  EXPECT_EQ(G.Stammdatenwerte[3], u"Schulstraße 5");
+  EXPECT_EQ(G.Stammdatenwerte[Stammzeile::Strasse], u"Schulstraße 5");
   EXPECT_FALSE(text(f, 2)->isEnabled());
 
   // A later change writes only what is stored or newly typed.
@@ -339,7 +340,7 @@ TEST_F(StammdatenTest, SchreibfehlerWerdenGemeldetUndNichtsGehtVerloren) {
       EXPECT_EQ(rekorder.meldungen().back().stil, Kritisch);
       EXPECT_TRUE(rekorder.meldungen().back().text.endsWith(u"Die Stammdaten wurden nicht gespeichert."));
       // Nothing saved: memory as the file, the form in edit mode with the input and the lock.
-      EXPECT_EQ(G.Stammdatenwerte[3], u"Schulstraße 5") << k;
+      EXPECT_EQ(G.Stammdatenwerte[Stammzeile::Strasse], u"Schulstraße 5") << k;
       EXPECT_TRUE(f.isVisible()) << k;
       EXPECT_TRUE(f.bearbeitet()) << k;
       EXPECT_TRUE(f.ungespeichert()) << k;
@@ -366,7 +367,7 @@ TEST_F(StammdatenTest, SchreibfehlerWerdenGemeldetUndNichtsGehtVerloren) {
   EXPECT_EQ(Sperren_lesen().size(), 1u);
   knopf(f, "cmdOK")->click();
   EXPECT_FALSE(f.isVisible());
-  EXPECT_EQ(G.Stammdatenwerte[3], u"Neue Straße 1");
+  EXPECT_EQ(G.Stammdatenwerte[Stammzeile::Strasse], u"Neue Straße 1");
   EXPECT_TRUE(Sperren_lesen().empty());
 }
 
