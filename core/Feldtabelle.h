@@ -63,6 +63,13 @@ constexpr const auto* Feldzeile(const Tabelle& tabelle, Feld feld) {
 void Feld_binden(Datensatzbinder& binder, QWidget* feld, Feldbindung bindung, const char* spalte,
                  const char* datumszahl = nullptr, std::optional<int64_t> ohne_auswahl = 0);
 
+// The position of a field's row in its table; -1 (as size_t) for a field it lacks.
+template <typename Tabelle, typename Feld>
+constexpr std::size_t Feldindex(const Tabelle& tabelle, Feld feld) {
+  const auto* z = Feldzeile(tabelle, feld);
+  return z ? static_cast<std::size_t>(z - std::begin(tabelle)) : static_cast<std::size_t>(-1);
+}
+
 // Maximum length of a box for a column: the schema's declared size, else ersatz.
 int Feldlaenge(Datenbank& db, const QString& tabelle, const char* datenbankfeld, int ersatz);
 

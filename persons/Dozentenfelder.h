@@ -111,10 +111,7 @@ inline constexpr const auto& Dozentenfelder = dozentenfelder::Tabelle;
 inline constexpr std::size_t Dozentenfeldanzahl = std::size(dozentenfelder::Tabelle);
 
 // The position of a field's row in the table; -1 (as size_t) for Keins and Kursgruppen.
-constexpr std::size_t Dozentenfeldindex(Dozentenfeld feld) {
-  const auto* z = Feldzeile(Dozentenfelder, feld);
-  return z ? static_cast<std::size_t>(z - std::begin(Dozentenfelder)) : static_cast<std::size_t>(-1);
-}
+constexpr std::size_t Dozentenfeldindex(Dozentenfeld feld) { return Feldindex(Dozentenfelder, feld); }
 
 // The tab page of a field as the checks name it: 0 above the pages, 1 "Honorare" ..
 // 5 "Sonstiges"; the assignment tree stands on "Kursgruppen".

@@ -153,10 +153,8 @@ using teilnehmerfelder::Warteplaetze;
 inline constexpr const auto& Teilnehmerfelder = teilnehmerfelder::Tabelle;
 inline constexpr std::size_t Teilnehmerfeldanzahl = std::size(teilnehmerfelder::Tabelle);
 
-// The position of a field's row in the table; the table lacks no field but Keins.
-constexpr std::size_t Teilnehmerfeldindex(Teilnehmerfeld feld) {
-  return static_cast<std::size_t>(Feldzeile(Teilnehmerfelder, feld) - std::begin(Teilnehmerfelder));
-}
+// The position of a field's row in the table; -1 (as size_t) for Keins.
+constexpr std::size_t Teilnehmerfeldindex(Teilnehmerfeld feld) { return Feldindex(Teilnehmerfelder, feld); }
 
 // The control of a field, as the tests and window pictures know it.
 QString Teilnehmerfeld_Name(Teilnehmerfeld feld);

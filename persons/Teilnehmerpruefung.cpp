@@ -10,7 +10,8 @@ namespace {
 
 Teilnehmerpruefung fehler(Teilnehmerfeld feld, const QString& text) {
   if (!text.isEmpty()) Meldung(text, Kritisch);
-  return {false, feld, Teilnehmerfelder[Teilnehmerfeldindex(feld)].seite == Teilnehmerseite::Abrechnung};
+  const auto* z = Feldzeile(Teilnehmerfelder, feld);
+  return {false, feld, z && z->seite == Teilnehmerseite::Abrechnung};
 }
 
 Teilnehmerfeld bankfeld(int ergebnis) {
