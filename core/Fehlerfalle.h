@@ -19,4 +19,9 @@ template <class Handlung> bool Fehler_melden(Handlung&& handlung) {
   }
 }
 
+// A form's handler as a slot for a signal: the member function run inside the trap.
+template <class Form> auto Gefangen(Form* form, void (Form::*handler)()) {
+  return [form, handler] { Fehler_melden([form, handler] { (form->*handler)(); }); };
+}
+
 } // namespace velkaro

@@ -323,8 +323,7 @@ QGridLayout* Anmeldungen::Anmeldeangaben_anordnen() {
 
 void Anmeldungen::Signale_verbinden() {
   using Handler = void (Anmeldungen::*)();
-  // Every handler runs inside the form's error trap.
-  auto gefangen = [this](Handler h) { return [this, h] { Fehler_melden([this, h] { (this->*h)(); }); }; };
+  auto gefangen = [this](Handler h) { return Gefangen(this, h); };
   const std::pair<QComboBox*, Handler> auswahlen[] = {
       {Combo1, &Anmeldungen::Combo1_Click}, {Combo2, &Anmeldungen::Combo2_Click},
       {Combo3, &Anmeldungen::Combo3_Click}, {Combo5, &Anmeldungen::Combo5_Click},
