@@ -20,7 +20,8 @@ template <class Handlung> bool Fehler_melden(Handlung&& handlung) {
 }
 
 // A form's handler as a slot for a signal: the member function run inside the trap.
-template <class Form> auto Gefangen(Form* form, void (Form::*handler)()) {
+// Its result, if any, is not wanted by the signal.
+template <class Form, class Ergebnis> auto Gefangen(Form* form, Ergebnis (Form::*handler)()) {
   return [form, handler] { Fehler_melden([form, handler] { (form->*handler)(); }); };
 }
 
