@@ -109,6 +109,29 @@ QString Vorzeichen_pruefen(int code, int64_t cent) {
 Buchungen::Buchungen(QWidget* eltern) : QDialog(eltern) {
   setObjectName(QStringLiteral("Buchungen"));
   setWindowTitle(QStringLiteral("Buchungen"));
+  Beschriftungen_anlegen();
+  Eingabefelder_anlegen();
+  Eingabearten_einrichten();
+  Knoepfe_anlegen();
+  Suchassistent_anlegen();
+  Buchstabenrahmen_anlegen();
+  setzen(new QLabel(QStringLiteral("zuletzt erfasste Buchungen"), this), 6600, 1560, 4200, 255);
+  ListView1 = new QTreeWidget(this);
+  ListView1->setObjectName(QStringLiteral("ListView1"));
+  setzen(ListView1, 6600, 1860, 4300, 2300);
+  Form_initialisieren(this, 11080, 5060);
+
+  // Loading: the types without selection, the list of bookings empty.
+  Buchungsarten_in_Combo(Combo1);
+  Berichtsliste_einrichten(ListView1, {{"Name", 250}, {"ID", 80}, {"Buchungstext", 290}, {"Betrag", 120}},
+                           4300 + 350);
+  ListView1->headerItem()->setTextAlignment(3, Qt::AlignRight);
+
+  Tasten_einrichten();
+  Signale_verbinden();
+}
+
+void Buchungen::Beschriftungen_anlegen() {
   const char* beschriftungen[] = {"Datensatz ID ", "Nachname ", "Vorname ", "Saldo ", "Buchungsart ",
                                   "Buchungsdatum ", "Betrag ", "Buchungstext "};
   for (int i = 0; i < 8; ++i) {
@@ -117,6 +140,9 @@ Buchungen::Buchungen(QWidget* eltern) : QDialog(eltern) {
     // The caption in full in the desktop's font; its trailing blank may reach into the gap.
     l->resize(std::max(l->width(), l->sizeHint().width()), l->height());
   }
+}
+
+void Buchungen::Eingabefelder_anlegen() {
   for (int i = 0; i < 4; ++i) {
     Text1[i] = new QLineEdit(this);
     Text1[i]->setObjectName(QStringLiteral("Text1(%1)").arg(i));
@@ -139,7 +165,9 @@ Buchungen::Buchungen(QWidget* eltern) : QDialog(eltern) {
   setzen(Text1[3], 1800, 2340, 1500, 285);
   setzen(Text1[1], 1800, 2760, 1500, 285);
   setzen(Text1[2], 1800, 3180, 4500, 285);
+}
 
+void Buchungen::Eingabearten_einrichten() {
   Eingabefeld_einrichten(Text1[0], QStringLiteral("9"));
   Text1[0]->setMaxLength(5);
   Eingabefeld_einrichten(Text1[1], QStringLiteral("-32"));
@@ -149,7 +177,9 @@ Buchungen::Buchungen(QWidget* eltern) : QDialog(eltern) {
   Text1[2]->setMaxLength(50);
   Datumsfeld_einrichten(Text1[3], u',');
   Tastensteuerung_einrichten(Combo1);
+}
 
+void Buchungen::Knoepfe_anlegen() {
   Command4 = new QPushButton(this);
   Command4->setObjectName(QStringLiteral("Command4"));
   Command4->setAutoDefault(false);
@@ -162,13 +192,12 @@ Buchungen::Buchungen(QWidget* eltern) : QDialog(eltern) {
   Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen,
                           QStringLiteral("Picture1"));
   setzen(Command1, 1920, 3720, 1575, 420);
-  setTabOrder(Text1[0], Combo1);
-  setTabOrder(Combo1, Text1[3]);
-  setTabOrder(Text1[3], Text1[1]);
-  setTabOrder(Text1[1], Text1[2]);
-  setTabOrder(Text1[2], Command2);
-  setTabOrder(Command2, Command1);
+  QWidget* const reihe[] = {Text1[0], Combo1, Text1[3], Text1[1], Text1[2], Command2, Command1};
+  for (size_t i = 1; i < std::size(reihe); ++i) setTabOrder(reihe[i - 1], reihe[i]);
+}
 
+// The search by name beside the form.
+void Buchungen::Suchassistent_anlegen() {
   Frame1 = new QFrame(this);
   Frame1->setObjectName(QStringLiteral("Frame1"));
   Frame1->setFrameShape(QFrame::StyledPanel);
@@ -181,6 +210,10 @@ Buchungen::Buchungen(QWidget* eltern) : QDialog(eltern) {
   Command3->setObjectName(QStringLiteral("Command3"));
   Command3->setAutoDefault(false);
   setzen(Command3, 120, 820, 1200, 360);
+}
+
+// The initials of the search, shown over the search when it is started.
+void Buchungen::Buchstabenrahmen_anlegen() {
   Frame4 = new QFrame(this);
   Frame4->setObjectName(QStringLiteral("Frame4"));
   Frame4->setFrameShape(QFrame::Box);
@@ -196,19 +229,11 @@ Buchungen::Buchungen(QWidget* eltern) : QDialog(eltern) {
   Command12->setObjectName(QStringLiteral("Command12"));
   Command12->setAutoDefault(false);
   setzen(Command12, 2900, 1080, 1200, 390);
+}
 
-  setzen(new QLabel(QStringLiteral("zuletzt erfasste Buchungen"), this), 6600, 1560, 4200, 255);
-  ListView1 = new QTreeWidget(this);
-  ListView1->setObjectName(QStringLiteral("ListView1"));
-  setzen(ListView1, 6600, 1860, 4300, 2300);
-  Form_initialisieren(this, 11080, 5060);
-
-  // Loading: the types without selection, the list of bookings empty.
-  Buchungsarten_in_Combo(Combo1);
-  Berichtsliste_einrichten(ListView1, {{"Name", 250}, {"ID", 80}, {"Buchungstext", 290}, {"Betrag", 120}},
-                           4300 + 350);
-  ListView1->headerItem()->setTextAlignment(3, Qt::AlignRight);
-
+// Enter in the id loads the participant; the amount is formatted on entering and
+// leaving; the booking type applies its defaults when it is left.
+void Buchungen::Tasten_einrichten() {
   Text1[0]->installEventFilter(new Tastenhaken(Text1[0], [this](QKeyEvent* e) {
     if (!Eingabetaste(e)) return false;
     Fehler_melden([this] {
@@ -230,6 +255,9 @@ Buchungen::Buchungen(QWidget* eltern) : QDialog(eltern) {
       [this](QEvent::Type art) {
         if (art == QEvent::FocusOut) Buchungsart_anwenden();
       }));
+}
+
+void Buchungen::Signale_verbinden() {
   connect(Combo1, &QComboBox::activated, this, [this] { Fehler_melden([this] { Buchungsart_anwenden(); }); });
   connect(Combo2, &QComboBox::activated, this, [this](int i) {
     aktueller_Teilnehmer = Combo2->itemData(i).toLongLong();
@@ -244,9 +272,9 @@ Buchungen::Buchungen(QWidget* eltern) : QDialog(eltern) {
   for (int i = 0; i < 27; ++i)
     connect(Command11[i], &QPushButton::clicked, this, [this, i] { Fehler_melden([this, i] { Buchstabe(i); }); });
   connect(Command12, &QPushButton::clicked, this, [this] { Frame4->hide(); });
-  connect(Command2, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Buchung_speichern(); }); });
-  connect(Command4, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Teilnehmer_oeffnen(); }); });
-  connect(Command1, &QPushButton::clicked, this, [this] { Fehler_melden([this] { schliessen(); }); });
+  connect(Command2, &QPushButton::clicked, this, Gefangen(this, &Buchungen::Buchung_speichern));
+  connect(Command4, &QPushButton::clicked, this, Gefangen(this, &Buchungen::Teilnehmer_oeffnen));
+  connect(Command1, &QPushButton::clicked, this, Gefangen(this, &Buchungen::schliessen));
 }
 
 Buchungen::~Buchungen() = default;

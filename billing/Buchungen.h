@@ -68,6 +68,15 @@ protected:
   void reject() override;
 
 private:
+  void Beschriftungen_anlegen();
+  void Eingabefelder_anlegen();
+  void Eingabearten_einrichten();
+  // The buttons and the order of TAB through the form.
+  void Knoepfe_anlegen();
+  void Suchassistent_anlegen();
+  void Buchstabenrahmen_anlegen();
+  void Tasten_einrichten();
+  void Signale_verbinden();
   void Buchungsart_anwenden();
   void Betrag_verlassen();
   void Betrag_betreten();

@@ -103,6 +103,22 @@ KursSollstellung::KursSollstellung(QWidget* eltern) : QDialog(eltern) {
   bilder_ = {stil->standardIcon(QStyle::SP_FileIcon), stil->standardIcon(QStyle::SP_DirIcon),
              stil->standardIcon(QStyle::SP_FileIcon)};
 
+  Listen_anlegen();
+  Filterfelder_anlegen();
+  Knoepfe_anlegen();
+  anordnen();
+  Kontextmenue_anlegen();
+  Form_initialisieren(this, 12000, 6600);
+  Signale_verbinden();
+
+  Fehler_melden([this] { laden(); });
+}
+
+namespace {
+QLabel* Beschriftung(QWidget* form, const char* text) { return new QLabel(QString::fromUtf8(text), form); }
+} // namespace
+
+void KursSollstellung::Listen_anlegen() {
   TreeView1 = new QTreeWidget(this);
   TreeView1->setObjectName(QStringLiteral("TreeView1"));
   TreeView1->setHeaderHidden(true);
@@ -111,7 +127,9 @@ KursSollstellung::KursSollstellung(QWidget* eltern) : QDialog(eltern) {
   Berichtsliste_einrichten(ListView1, {{"Kursnummer", 180}, {"Kursbeginn", 120}, {"Bezeichnung", 300}, {"Dozent", 190}},
                            6975 + 350);
   ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+}
 
+void KursSollstellung::Filterfelder_anlegen() {
   for (int i = 0; i < 2; ++i) {
     Option1[i] = new QRadioButton(this);
     Option1[i]->setObjectName(QStringLiteral("Option1(%1)").arg(i));
@@ -132,7 +150,9 @@ KursSollstellung::KursSollstellung(QWidget* eltern) : QDialog(eltern) {
   Combo3 = new QComboBox(this);
   Combo3->setObjectName(QStringLiteral("Combo3"));
   Tastensteuerung_einrichten(Combo3);
+}
 
+void KursSollstellung::Knoepfe_anlegen() {
   const QString tipp = QStringLiteral("Sollstellung für den markierten Kurs durchführen");
   Command2[0] = Befehlsknopf(this, QStringLiteral("Command2(0)"), QStringLiteral("&Sollstellung"),
                              Bild_Sollstellung, QStringLiteral("Picture2(0)"));
@@ -150,29 +170,35 @@ KursSollstellung::KursSollstellung(QWidget* eltern) : QDialog(eltern) {
   Command7->setToolTip(QStringLiteral("momentan angezeigte Liste aktualisieren"));
   Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen,
                           QStringLiteral("Picture1"));
+}
 
-  // Laid out, not placed: the captions must fit in whatever font the desktop gives.
-  const auto text = [this](const char* t) { return new QLabel(QString::fromUtf8(t), this); };
+// Laid out, not placed: the captions must fit in whatever font the desktop gives.
+QGridLayout* KursSollstellung::Kriterien_anordnen() {
   auto* kriterien = new QGridLayout;
-  kriterien->addWidget(text("Veranstaltungsjahr "), 0, 0);
+  kriterien->addWidget(Beschriftung(this, "Veranstaltungsjahr "), 0, 0);
   kriterien->addWidget(Option1[0], 0, 1);
   kriterien->addWidget(Combo1[0], 0, 2);
-  kriterien->addWidget(text("Beginndatum "), 1, 0);
+  kriterien->addWidget(Beschriftung(this, "Beginndatum "), 1, 0);
   kriterien->addWidget(Option1[1], 1, 1, 2, 1);
-  kriterien->addWidget(text("Enddatum "), 2, 0);
+  kriterien->addWidget(Beschriftung(this, "Enddatum "), 2, 0);
   for (int i = 0; i < 4; i += 2) {
     auto* zeile = new QHBoxLayout;
     zeile->addWidget(Text1[i]);
-    zeile->addWidget(text("-"));
+    zeile->addWidget(Beschriftung(this, "-"));
     zeile->addWidget(Text1[i + 1]);
     kriterien->addLayout(zeile, 1 + i / 2, 2);
   }
-  kriterien->addWidget(text("Dozent "), 3, 0);
+  kriterien->addWidget(Beschriftung(this, "Dozent "), 3, 0);
   kriterien->addWidget(Combo1[1], 3, 1, 1, 2);
-  kriterien->addWidget(text("Veranstaltungsort "), 4, 0);
+  kriterien->addWidget(Beschriftung(this, "Veranstaltungsort "), 4, 0);
   kriterien->addWidget(Combo2, 4, 1, 1, 2, Qt::AlignLeft);
-  kriterien->addWidget(text("Sollstellungsart "), 5, 0);
+  kriterien->addWidget(Beschriftung(this, "Sollstellungsart "), 5, 0);
   kriterien->addWidget(Combo3, 5, 1, 1, 2, Qt::AlignLeft);
+  return kriterien;
+}
+
+void KursSollstellung::anordnen() {
+  QGridLayout* kriterien = Kriterien_anordnen();
   auto* knoepfe = new QHBoxLayout;
   knoepfe->addWidget(Command7);
   knoepfe->addStretch();
@@ -181,15 +207,17 @@ KursSollstellung::KursSollstellung(QWidget* eltern) : QDialog(eltern) {
   knoepfe->addStretch();
   for (QPushButton* k : {Command2[0], Command2[1], Command1}) knoepfe->addWidget(k);
   auto* raster = new QGridLayout(this);
-  raster->addWidget(text("Kursgruppen"), 0, 0);
-  raster->addWidget(text("Kurse mit noch offenen Teilnehmer-Sollstellungen"), 0, 1);
+  raster->addWidget(Beschriftung(this, "Kursgruppen"), 0, 0);
+  raster->addWidget(Beschriftung(this, "Kurse mit noch offenen Teilnehmer-Sollstellungen"), 0, 1);
   raster->addWidget(TreeView1, 1, 0);
   raster->addLayout(kriterien, 2, 0);
   raster->addWidget(ListView1, 1, 1, 2, 1);
   raster->addLayout(knoepfe, 3, 0, 1, 2);
   raster->setColumnStretch(1, 3);
   raster->setColumnStretch(0, 2);
+}
 
+void KursSollstellung::Kontextmenue_anlegen() {
   PopUp_Kurse = new QMenu(QStringLiteral("Kurse"), this);
   PopUp_Kurse->setObjectName(QStringLiteral("PopUp_Kurse"));
   const char* punkte[] = {"", "Kursdaten anzeigen", "-", "Sollstellungsliste drucken", "Sollstellungsliste anzeigen",
@@ -198,8 +226,9 @@ KursSollstellung::KursSollstellung(QWidget* eltern) : QDialog(eltern) {
     Pop_Kurse1[i] = i == 2 ? PopUp_Kurse->addSeparator() : PopUp_Kurse->addAction(QString::fromUtf8(punkte[i]));
     Pop_Kurse1[i]->setObjectName(QStringLiteral("Pop_Kurse1(%1)").arg(i));
   }
-  Form_initialisieren(this, 12000, 6600);
+}
 
+void KursSollstellung::Signale_verbinden() {
   const auto auffrischen = [this] {
     if (!laedt_) Fehler_melden([this] { Kursliste_aktualisieren(G.Kurs_ID); });
   };
@@ -222,15 +251,13 @@ KursSollstellung::KursSollstellung(QWidget* eltern) : QDialog(eltern) {
   });
   for (int i = 0; i < 2; ++i)
     connect(Command2[i], &QPushButton::clicked, this, [this, i] { Fehler_melden([this, i] { Sollstellung_durchfuehren(i); }); });
-  connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Liste_drucken(); }); });
+  connect(Command3, &QPushButton::clicked, this, Gefangen(this, &KursSollstellung::Liste_drucken));
   connect(Command4, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Liste_exportieren(false); }); });
-  connect(Command1, &QPushButton::clicked, this, [this] { Fehler_melden([this] { schliessen(); }); });
-  connect(Pop_Kurse1[1], &QAction::triggered, this, [this] { Fehler_melden([this] { Kurs_anzeigen(); }); });
-  connect(Pop_Kurse1[3], &QAction::triggered, this, [this] { Fehler_melden([this] { Liste_drucken(); }); });
-  connect(Pop_Kurse1[4], &QAction::triggered, this, [this] { Fehler_melden([this] { Liste_anzeigen(); }); });
+  connect(Command1, &QPushButton::clicked, this, Gefangen(this, &KursSollstellung::schliessen));
+  connect(Pop_Kurse1[1], &QAction::triggered, this, Gefangen(this, &KursSollstellung::Kurs_anzeigen));
+  connect(Pop_Kurse1[3], &QAction::triggered, this, Gefangen(this, &KursSollstellung::Liste_drucken));
+  connect(Pop_Kurse1[4], &QAction::triggered, this, Gefangen(this, &KursSollstellung::Liste_anzeigen));
   connect(Pop_Kurse1[5], &QAction::triggered, this, [this] { Fehler_melden([this] { Liste_exportieren(true); }); });
-
-  Fehler_melden([this] { laden(); });
 }
 
 void KursSollstellung::laden() {

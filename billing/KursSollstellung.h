@@ -13,6 +13,7 @@
 
 class QAction;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -89,6 +90,13 @@ protected:
   void reject() override;
 
 private:
+  void Listen_anlegen();
+  void Filterfelder_anlegen();
+  void Knoepfe_anlegen();
+  QGridLayout* Kriterien_anordnen();
+  void anordnen();
+  void Kontextmenue_anlegen();
+  void Signale_verbinden();
   void laden();
   void Filter_vorbelegen();
   void Filtermodus(int index);

@@ -19,4 +19,10 @@ template <class Handlung> bool Fehler_melden(Handlung&& handlung) {
   }
 }
 
+// A form's handler as a slot for a signal: the member function run inside the trap.
+// Its result, if any, is not wanted by the signal.
+template <class Form, class Ergebnis> auto Gefangen(Form* form, Ergebnis (Form::*handler)()) {
+  return [form, handler] { Fehler_melden([form, handler] { (form->*handler)(); }); };
+}
+
 } // namespace velkaro

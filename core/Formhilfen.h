@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <utility>
 
 class QAbstractButton;
 class QPainter;
@@ -119,5 +120,14 @@ int Farbanteil_Blau(uint32_t farbe);
 // shows apart (measured on the first call of the run). Only direction 1 is painted.
 void Farbverlauf(QPainter& maler, const QSize& flaeche, uint32_t farbe1, uint32_t farbe2,
                  int richtung);
+
+// A control created in its parent and named as its control; the arguments before the
+// parent are the control's own (its caption, its title).
+template <class Element, class... Angaben>
+Element* Steuerelement(QWidget* eltern, const char* name, Angaben&&... angaben) {
+  auto* element = new Element(std::forward<Angaben>(angaben)..., eltern);
+  element->setObjectName(QLatin1String(name));
+  return element;
+}
 
 } // namespace velkaro

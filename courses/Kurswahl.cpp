@@ -148,7 +148,30 @@ void Kurswahl::aufbauen() {
   ListView1->setObjectName(QStringLiteral("ListView1"));
   ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
 
-  auto* filter = new QGridLayout;
+  Filterfelder_anlegen();
+  QGridLayout* filter = Filter_anordnen();
+  Knoepfe_anlegen();
+
+  auto* raster = new QGridLayout(this);
+  raster->addWidget(kursgruppen, 0, 0);
+  raster->addWidget(TreeView1, 1, 0);
+  raster->addLayout(filter, 2, 0);
+  raster->addWidget(kurse, 0, 1);
+  raster->addWidget(ListView1, 1, 1, 2, 1);
+  raster->setColumnStretch(0, 2);
+  raster->setColumnStretch(1, 3);
+  raster->setRowStretch(1, 1);
+  raster->addLayout(
+      Knopfleiste({Command7, Command6, Command4, Command3, Command10, Command5, Command2, Command11, Command1}), 3, 0,
+      1, 2);
+
+  Duplikatrahmen_aufbauen();
+  Kontextmenue_aufbauen();
+  Tabreihenfolge_setzen();
+  Signale_verbinden();
+}
+
+void Kurswahl::Filterfelder_anlegen() {
   Option1[0] = new QRadioButton(QStringLiteral("Veranstaltungsjahr "), this);
   Option1[1] = new QRadioButton(this);
   Combo1[0] = new QComboBox(this);
@@ -172,22 +195,33 @@ void Kurswahl::aufbauen() {
     Eingabefeld_einrichten(Text1[i], QStringLiteral("11"));
     Text1[i]->installEventFilter(this);
   }
+}
+
+QGridLayout* Kurswahl::Filter_anordnen() {
+  auto* filter = new QGridLayout;
+  auto beschriftung = [&](const char* text, int zeile) {
+    filter->addWidget(new QLabel(QString::fromUtf8(text), this), zeile, 0);
+  };
+  // A period: its caption, the first date, a dash and the second date.
+  auto zeitraum = [&](const char* text, int zeile, QLineEdit* von, QLineEdit* bis) {
+    beschriftung(text, zeile);
+    filter->addWidget(von, zeile, 1);
+    filter->addWidget(new QLabel(QStringLiteral("-"), this), zeile, 2);
+    filter->addWidget(bis, zeile, 3);
+  };
   filter->addWidget(Option1[0], 0, 0);
   filter->addWidget(Combo1[0], 0, 1, 1, 3);
-  filter->addWidget(new QLabel(QStringLiteral("Beginndatum "), this), 1, 0);
-  filter->addWidget(Text1[0], 1, 1);
-  filter->addWidget(new QLabel(QStringLiteral("-"), this), 1, 2);
-  filter->addWidget(Text1[1], 1, 3);
+  zeitraum("Beginndatum ", 1, Text1[0], Text1[1]);
   filter->addWidget(Option1[1], 2, 0);
-  filter->addWidget(new QLabel(QStringLiteral("Enddatum "), this), 3, 0);
-  filter->addWidget(Text1[2], 3, 1);
-  filter->addWidget(new QLabel(QStringLiteral("-"), this), 3, 2);
-  filter->addWidget(Text1[3], 3, 3);
-  filter->addWidget(new QLabel(QStringLiteral("Dozent "), this), 4, 0);
+  zeitraum("Enddatum ", 3, Text1[2], Text1[3]);
+  beschriftung("Dozent ", 4);
   filter->addWidget(Combo1[1], 4, 1, 1, 3);
-  filter->addWidget(new QLabel(QStringLiteral("Veranstaltungsort "), this), 5, 0);
+  beschriftung("Veranstaltungsort ", 5);
   filter->addWidget(Combo2, 5, 1, 1, 3);
+  return filter;
+}
 
+void Kurswahl::Knoepfe_anlegen() {
   auto knopf = [this](const char* name, const char* text) {
     auto* k = new QPushButton(QString::fromUtf8(text), this);
     k->setObjectName(QString::fromLatin1(name));
@@ -215,21 +249,10 @@ void Kurswahl::aufbauen() {
                           QStringLiteral("Picture1(0)"));
   // The statistic waits for a chosen course.
   Command5->setEnabled(false);
+}
 
-  auto* raster = new QGridLayout(this);
-  raster->addWidget(kursgruppen, 0, 0);
-  raster->addWidget(TreeView1, 1, 0);
-  raster->addLayout(filter, 2, 0);
-  raster->addWidget(kurse, 0, 1);
-  raster->addWidget(ListView1, 1, 1, 2, 1);
-  raster->setColumnStretch(0, 2);
-  raster->setColumnStretch(1, 3);
-  raster->setRowStretch(1, 1);
-  raster->addLayout(
-      Knopfleiste({Command7, Command6, Command4, Command3, Command10, Command5, Command2, Command11, Command1}), 3, 0,
-      1, 2);
-
-  // The duplication frame lies over the form, hidden until a copy is started.
+// The duplication frame lies over the form, hidden until a copy is started.
+void Kurswahl::Duplikatrahmen_aufbauen() {
   Frame1 = new QGroupBox(QStringLiteral(" Kurs duplizieren "), this);
   Frame1->setObjectName(QStringLiteral("Frame1"));
   Frame1->setAutoFillBackground(true);
@@ -248,7 +271,9 @@ void Kurswahl::aufbauen() {
   Command9 = Befehlsknopf(Frame1, QStringLiteral("Command9"), QStringLiteral("Abbrechen"), Bild_Abbrechen,
                           QStringLiteral("Picture1(1)"));
   rahmen->addLayout(Knopfleiste({Command8, Command9}));
+}
 
+void Kurswahl::Kontextmenue_aufbauen() {
   PopUp_Kurse = new QMenu(QStringLiteral("Kurse"), this);
   PopUp_Kurse->setObjectName(QStringLiteral("PopUp_Kurse"));
   const char* const eintraege[] = {nullptr,
@@ -276,13 +301,17 @@ void Kurswahl::aufbauen() {
     Pop_Kurse1[i]->setObjectName(QStringLiteral("Pop_Kurse1(%1)").arg(i));
   }
   Pop_Kurse1[8]->setEnabled(true);
+}
 
-  // Order of TAB (and of Enter in the date fields).
+// Order of TAB (and of Enter in the date fields).
+void Kurswahl::Tabreihenfolge_setzen() {
   const std::vector<QWidget*> reihe = {ListView1, TreeView1, Option1[0], Combo1[0], Option1[1], Text1[0], Text1[1],
                                        Text1[2],  Text1[3],  Combo1[1],  Combo2,     Command7,   Command6, Command4,
                                        Command3,  Command10, Command5,   Command2,   Command1,   Command11};
   for (size_t i = 1; i < reihe.size(); ++i) QWidget::setTabOrder(reihe[i - 1], reihe[i]);
+}
 
+void Kurswahl::Signale_verbinden() {
   connect(TreeView1, &QTreeWidget::itemSelectionChanged, this, [this] {
     Fehler_melden([this] { Filter_anwenden(G.Kurs_ID); });
   });
@@ -292,7 +321,7 @@ void Kurswahl::aufbauen() {
     ListView_Auswahl(ListView1, e, gefunden);
     Auswahlstatus(gefunden);
   });
-  connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { Fehler_melden([this] { ListView1_DblClick(); }); });
+  connect(ListView1, &QTreeWidget::itemDoubleClicked, this, Gefangen(this, &Kurswahl::ListView1_DblClick));
   connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this](int k) { Fehler_melden([&] { ListView1_ColumnClick(k); }); });
   connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
     if (Ausgewaehlter_Kurs() != 0) PopUp_Kurse->popup(ListView1->viewport()->mapToGlobal(p));
@@ -306,17 +335,15 @@ void Kurswahl::aufbauen() {
     connect(box, &QComboBox::currentIndexChanged, this, [this] {
       if (!Laden_aktiv && !wiederherstellen_) Fehler_melden([this] { Filter_anwenden(G.Kurs_ID); });
     });
-  connect(Command1, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command1_Click(); }); });
-  connect(Command2, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command2_Click(); }); });
-  connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command3_Click(); }); });
-  connect(Command6, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command6_Click(); }); });
-  connect(Command4, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command4_Click(); }); });
-  connect(Command5, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command5_Click(); }); });
-  connect(Command7, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command7_Click(); }); });
-  connect(Command8, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command8_Click(); }); });
-  connect(Command9, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command9_Click(); }); });
-  connect(Command10, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command10_Click(); }); });
-  connect(Command11, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command11_Click(); }); });
+  const std::pair<QPushButton*, void (Kurswahl::*)()> knoepfe[] = {
+      {Command1, &Kurswahl::Command1_Click},   {Command2, &Kurswahl::Command2_Click},
+      {Command3, &Kurswahl::Command3_Click},   {Command6, &Kurswahl::Command6_Click},
+      {Command4, &Kurswahl::Command4_Click},   {Command5, &Kurswahl::Command5_Click},
+      {Command7, &Kurswahl::Command7_Click},   {Command8, &Kurswahl::Command8_Click},
+      {Command9, &Kurswahl::Command9_Click},   {Command10, &Kurswahl::Command10_Click},
+      {Command11, &Kurswahl::Command11_Click},
+  };
+  for (const auto& [knopf, handler] : knoepfe) connect(knopf, &QPushButton::clicked, this, Gefangen(this, handler));
 }
 
 void Kurswahl::Spalten_definieren() {

@@ -10,6 +10,7 @@
 
 class QAction;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLineEdit;
 class QMenu;
@@ -86,6 +87,14 @@ protected:
 
 private:
   void aufbauen();
+  void Filterfelder_anlegen();
+  QGridLayout* Filter_anordnen();
+  void Knoepfe_anlegen();
+  void Duplikatrahmen_aufbauen();
+  void Kontextmenue_aufbauen();
+  void Tabreihenfolge_setzen();
+  // Every control's signal to its handler.
+  void Signale_verbinden();
   void Kurs_oeffnen(int64_t kurs_id, int aufrufmodus);
 
   QList<QIcon> bilder_;

@@ -72,6 +72,181 @@ QString ablehnungsgrund(Sepa_Ergebnis r, const Satz& s) {
   return QStringLiteral("sonstiger Fehler");
 }
 
+void Status(const Einzugsauftrag& auftrag, const QString& text, int sekunden) {
+  if (auftrag.status) auftrag.status(text, sekunden);
+}
+
+// One reading of the clock names the file and dates it; a second run within the same
+// second takes the next free one, so that no file ever replaces another.
+QDateTime Freier_Dateizeitpunkt() {
+  QDateTime jetzt(Datum_aus_Text(G.Tagesdatum), QTime::currentTime());
+  const QStringList vorhanden = QDir(G.Bankdateiordner).entryList(QDir::Files);
+  const auto belegt = [&](const QString& name) {
+    return std::any_of(vorhanden.begin(), vorhanden.end(),
+                       [&](const QString& f) { return Bankdatei_Stamm(f).compare(name, Qt::CaseInsensitive) == 0; });
+  };
+  while (belegt(Bankdatei_Name(jetzt.date(), jetzt.time()))) jetzt = jetzt.addSecs(1);
+  return jetzt;
+}
+
+// The file's message id: facility, time of the run and a random part.
+QString Laufkennung(const QDateTime& jetzt) {
+  return QStringLiteral("VELKARO-E%1-%2-%3")
+      .arg(G.Einrichtung_Nr, 3, 10, QChar(u'0'))
+      .arg(jetzt.toString(QStringLiteral("yyyyMMddHHmmss")))
+      .arg(QRandomGenerator::global()->bounded(0x10000), 4, 16, QChar(u'0'))
+      .toUpper();
+}
+
+// A debtor without account holder, BIC, IBAN or mandate is left out.
+bool Bankdaten_vollstaendig(const Abfrage& q) {
+  return !(q.istNull(tl::tln_kontoinhaber) || q.istNull(tl::Tln_BIC) || q.istNull(tl::TLn_IBAN) ||
+           q.istNull(tl::TLn_SEPA_Mandat_Nr) || q.istNull(tl::TLn_SEPA_Mandat_Datum));
+}
+
+Satz Satz_lesen(const Abfrage& q, const QString& zweck, Sepa_Folge folge) {
+  Satz satz;
+  const int64_t id = q.zahl(tl::tln_id), cent = -q.zahl(tl::tln_saldo);
+  satz.posten = {id, cent, folge, kompakt(q.text(tl::TLn_IBAN)), kompakt(q.text(tl::TLn_SEPA_Mandat_Nr)),
+                 q.text(tl::tln_name), q.text(tl::tln_vorname)};
+  QString text = QString::number(id) + u'-' + zweck + QStringLiteral(" fuer ");
+  if (!q.istNull(tl::tln_vorname)) text += q.text(tl::tln_vorname);
+  if (!q.istNull(tl::tln_name)) text += u' ' + q.text(tl::tln_name);
+  satz.lastschrift = {QString::number(id), cent, q.text(tl::tln_kontoinhaber), q.text(tl::TLn_IBAN),
+                      q.text(tl::Tln_BIC), text, q.text(tl::TLn_SEPA_Mandat_Nr), q.datum(tl::TLn_SEPA_Mandat_Datum)};
+  satz.zeile = {id, q.text(tl::tln_vorname), q.text(tl::tln_name), !q.istNull(tl::tln_vorname),
+                !q.istNull(tl::tln_name), q.text(tl::tln_kontoinhaber), q.text(tl::TLn_IBAN), q.text(tl::Tln_BIC),
+                cent, false};
+  // The reasons of a refusal name the values as stored.
+  satz.kontoinhaber = q.text(tl::tln_kontoinhaber);
+  satz.iban = q.text(tl::TLn_IBAN);
+  satz.bic = q.text(tl::Tln_BIC);
+  satz.mandat = q.text(tl::TLn_SEPA_Mandat_Nr);
+  return satz;
+}
+
+// The groups of the file in their order (first, follow-up, single debits), each by
+// surname as the query gives them; the rows are read once, front to back.
+std::array<std::vector<Satz>, 3> Saetze_lesen(const QString& zweck) {
+  Abfrage q(Hauptdatenbank(),
+            QStringLiteral("select * from [teilnehmer] where [tln_saldo] < 0 and [tln_zahlungsart] = 1 "
+                           "order by [Tln_SEPA_ErstFolgeLS], [tln_name];"));
+  std::array<std::vector<Satz>, 3> saetze;
+  while (q.naechste()) {
+    if (!Bankdaten_vollstaendig(q)) continue;
+    const Sepa_Folge folge = folge_aus(q);
+    saetze[int(folge)].push_back(Satz_lesen(q, zweck, folge));
+  }
+  return saetze;
+}
+
+// One debtor into the file; a refusal is shown and marked in the protocol line.
+void Lastschrift_eintragen(Sepa_Lastschriftdatei& datei, Satz& satz, Einzugsergebnis& e, int64_t& summe) {
+  const Sepa_Ergebnis r = datei.Lastschrift_hinzufuegen(satz.lastschrift);
+  if (r == Sepa_OK) {
+    summe += satz.posten.cent;
+    e.posten.push_back(satz.posten);
+  } else {
+    e.fehler = true;
+    satz.zeile.abgelehnt = true;
+    const QString grund = ablehnungsgrund(r, satz);
+    Meldung(QStringLiteral("Bei der SEPA-Dateierstellung ist ein Fehler aufgetreten: \n\n") + grund +
+                QStringLiteral("\n\nZahlungspflichtiger\t") + satz.kontoinhaber + QStringLiteral("\nMandat\t\t") +
+                satz.mandat,
+            Kritisch);
+  }
+}
+
+// Every debtor into the file and the protocol, group by group; false (after the
+// message) when a group cannot be begun.
+bool Saetze_eintragen(Sepa_Lastschriftdatei& datei, std::array<std::vector<Satz>, 3>& saetze,
+                      const std::array<QDate, 2>& faellig, Einzugprotokoll& protokoll, Einzugsergebnis& e,
+                      int64_t& summe) {
+  for (int g = 0; g < 3; ++g) {
+    bool begonnen = false;
+    for (Satz& satz : saetze[g]) {
+      ++e.anzahl;
+      if (!begonnen) {
+        const Sepa_Folge folge = Sepa_Folge(g);
+        const Sepa_Ergebnis r = datei.Gruppe_beginnen(folge, faellig[folge == Sepa_Folge::Folge ? 1 : 0]);
+        if (r != Sepa_OK) {
+          e.fehler = true;
+          Meldung(QStringLiteral("Fehler bei der SEPA-Re-Initialisierung! (%1)").arg(int(r)), Kritisch);
+          if (protokoll.begonnen()) Druck_beenden();
+          return false;
+        }
+        begonnen = true;
+      }
+      Lastschrift_eintragen(datei, satz, e, summe);
+      protokoll.Zeile(satz.zeile);
+    }
+  }
+  return true;
+}
+
+// The file: a faulty one is written under its marked name, a complete one under the
+// name of a file still to be posted; neither is offered. Only the posting gives it
+// its bank name. False (after closing the protocol and the message) when it cannot be written.
+bool Bankdatei_schreiben(const Sepa_Lastschriftdatei& datei, Einzugprotokoll& protokoll, int64_t summe,
+                         Einzugsergebnis& e) {
+  QDir().mkpath(G.Bankdateiordner);
+  e.bankdatei = e.fehler ? Bankdatei_fehlerhaft(e.dateiname) : Bankdatei_zur_Verbuchung(e.dateiname);
+  e.lauf = datei.nachricht();
+  QString grund;
+  if (!datei.schreiben(G.Bankdateiordner + e.bankdatei, grund)) {
+    e.fehler = true;
+    protokoll.abschliessen(summe, e.dateiname, true);
+    Einzugsdruck_beendet(QStringLiteral("Einzugprotokoll"));
+    Meldung(QStringLiteral("Fehler beim Abschluss der SEPA-Datei! (%1)").arg(grund), Kritisch);
+    e.bankdatei.clear();
+    return false;
+  }
+  return true;
+}
+
+// The file's view beside it, opened for the user when the file is free of faults.
+void Ansicht_schreiben(const Sepa_Lastschriftdatei& datei, const Einzugsergebnis& e) {
+  const QString ansicht = Bankdatei_Ansicht(e.dateiname);
+  QFile html(G.Bankdateiordner + ansicht);
+  const QByteArray inhalt = datei.html();
+  const bool ansicht_da = html.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                          Rechte_wie_Ordner(html.fileName()) && html.write(inhalt) == inhalt.size();
+  html.close();
+  if (ansicht_da && !e.fehler) {
+    bool oeffnen_mit = false;
+    Datei_oeffnen_oder_drucken(ansicht, G.Bankdateiordner, false, oeffnen_mit);
+  }
+}
+
+// A file free of faults gets its transmittal note; a faulty one is named as set apart.
+void Begleitzettel_oder_Hinweis(const Einzugsauftrag& auftrag, const Sepa_Lastschriftdatei& datei,
+                                const Einzugsergebnis& e, QStringList& nicht_gedruckt) {
+  if (!e.fehler) {
+    Status(auftrag, QStringLiteral("Diskettenbegleitzettel werden erstellt"), 1);
+    // What the file holds, recounted from it.
+    if (!Begleitzettel_drucken(datei.anzahl(), datei.summe(), e.dateiname))
+      nicht_gedruckt << QStringLiteral("der Diskettenbegleitzettel");
+    Einzugsdruck_beendet(QStringLiteral("Begleitzettel"));
+    Einzugsschritt_erreicht(Einzugsschritt::Begleitzettel);
+  } else {
+    Meldung(QStringLiteral("Die Bankdatei wurde als fehlerhaft gekennzeichnet (%1) und wird nicht zur Übertragung "
+                           "angeboten.")
+                .arg(e.bankdatei),
+            Ausrufezeichen);
+  }
+}
+
+// Before the posting is offered: the protocol is the only list of who was debited.
+void Nicht_gedruckt_melden(const QStringList& nicht_gedruckt, const QString& dateiname) {
+  if (!nicht_gedruckt.isEmpty())
+    Meldung(QStringLiteral("Achtung: ") + nicht_gedruckt.join(QStringLiteral(" und ")) +
+                (nicht_gedruckt.size() > 1 ? QStringLiteral(" wurden") : QStringLiteral(" wurde")) +
+                QStringLiteral(" nicht gedruckt (siehe die Druckermeldung). Die Bankdatei ") + dateiname +
+                QStringLiteral(" ist erstellt; das Einzugprotokoll ist die einzige Liste der eingezogenen "
+                               "Beträge."),
+            Ausrufezeichen);
+}
+
 } // namespace
 
 void Einzugsdruck_beobachten(std::function<void(const QString&)> b) { druckbeobachter() = std::move(b); }
@@ -150,114 +325,25 @@ Einzugsergebnis Einzugslauf(const Einzugsauftrag& auftrag) {
     return e;
   }
   const QString zweck = auftrag.zweck.isEmpty() ? QString::fromLatin1(Einzug_Standardzweck) : auftrag.zweck;
-  const auto status = [&](const QString& text, int sekunden) {
-    if (auftrag.status) auftrag.status(text, sekunden);
-  };
   Sanduhr sanduhr;
-  // One reading of the clock names the file and dates it; a second run within the same
-  // second takes the next free one, so that no file ever replaces another.
-  QDateTime jetzt(Datum_aus_Text(G.Tagesdatum), QTime::currentTime());
-  const QStringList vorhanden = QDir(G.Bankdateiordner).entryList(QDir::Files);
-  const auto belegt = [&](const QString& name) {
-    return std::any_of(vorhanden.begin(), vorhanden.end(),
-                       [&](const QString& f) { return Bankdatei_Stamm(f).compare(name, Qt::CaseInsensitive) == 0; });
-  };
-  while (belegt(Bankdatei_Name(jetzt.date(), jetzt.time()))) jetzt = jetzt.addSecs(1);
+  const QDateTime jetzt = Freier_Dateizeitpunkt();
   e.dateiname = Bankdatei_Name(jetzt.date(), jetzt.time());
 
   Einzugprotokoll protokoll;
-  status(QStringLiteral("Das Einzugprotokoll wird erstellt."), 1);
+  Status(auftrag, QStringLiteral("Das Einzugprotokoll wird erstellt."), 1);
 
   const std::array<QDate, 2>& faellig = auftrag.faellig;
   const auto& s = G.Stammdatenwerte;
-  const QString kennung = QStringLiteral("VELKARO-E%1-%2-%3")
-                              .arg(G.Einrichtung_Nr, 3, 10, QChar(u'0'))
-                              .arg(jetzt.toString(QStringLiteral("yyyyMMddHHmmss")))
-                              .arg(QRandomGenerator::global()->bounded(0x10000), 4, 16, QChar(u'0'))
-                              .toUpper();
+  const QString kennung = Laufkennung(jetzt);
   Sepa_Lastschriftdatei datei(
       {s[Stammzeile::Name1], s[Stammzeile::IBAN], s[Stammzeile::BIC], s[Stammzeile::Glaeubiger_ID]}, kennung, jetzt);
 
-  Abfrage q(Hauptdatenbank(),
-            QStringLiteral("select * from [teilnehmer] where [tln_saldo] < 0 and [tln_zahlungsart] = 1 "
-                           "order by [Tln_SEPA_ErstFolgeLS], [tln_name];"));
-  // The groups of the file in their order (first, follow-up, single debits), each by
-  // surname as the query gives them; the rows are read once, front to back.
-  std::array<std::vector<Satz>, 3> saetze;
-  while (q.naechste()) {
-    if (q.istNull(tl::tln_kontoinhaber) || q.istNull(tl::Tln_BIC) || q.istNull(tl::TLn_IBAN) ||
-        q.istNull(tl::TLn_SEPA_Mandat_Nr) || q.istNull(tl::TLn_SEPA_Mandat_Datum))
-      continue;
-    Satz satz;
-    const Sepa_Folge folge = folge_aus(q);
-    const int64_t id = q.zahl(tl::tln_id), cent = -q.zahl(tl::tln_saldo);
-    satz.posten = {id, cent, folge, kompakt(q.text(tl::TLn_IBAN)), kompakt(q.text(tl::TLn_SEPA_Mandat_Nr)),
-                   q.text(tl::tln_name), q.text(tl::tln_vorname)};
-    QString text = QString::number(id) + u'-' + zweck + QStringLiteral(" fuer ");
-    if (!q.istNull(tl::tln_vorname)) text += q.text(tl::tln_vorname);
-    if (!q.istNull(tl::tln_name)) text += u' ' + q.text(tl::tln_name);
-    satz.lastschrift = {QString::number(id), cent, q.text(tl::tln_kontoinhaber), q.text(tl::TLn_IBAN),
-                        q.text(tl::Tln_BIC), text, q.text(tl::TLn_SEPA_Mandat_Nr), q.datum(tl::TLn_SEPA_Mandat_Datum)};
-    satz.zeile = {id, q.text(tl::tln_vorname), q.text(tl::tln_name), !q.istNull(tl::tln_vorname),
-                  !q.istNull(tl::tln_name), q.text(tl::tln_kontoinhaber), q.text(tl::TLn_IBAN), q.text(tl::Tln_BIC),
-                  cent, false};
-    // The reasons of a refusal name the values as stored.
-    satz.kontoinhaber = q.text(tl::tln_kontoinhaber);
-    satz.iban = q.text(tl::TLn_IBAN);
-    satz.bic = q.text(tl::Tln_BIC);
-    satz.mandat = q.text(tl::TLn_SEPA_Mandat_Nr);
-    saetze[int(folge)].push_back(std::move(satz));
-  }
-
+  std::array<std::vector<Satz>, 3> saetze = Saetze_lesen(zweck);
   int64_t summe = 0;
-  for (int g = 0; g < 3; ++g) {
-    bool begonnen = false;
-    for (Satz& satz : saetze[g]) {
-      ++e.anzahl;
-      if (!begonnen) {
-        const Sepa_Folge folge = Sepa_Folge(g);
-        const Sepa_Ergebnis r = datei.Gruppe_beginnen(folge, faellig[folge == Sepa_Folge::Folge ? 1 : 0]);
-        if (r != Sepa_OK) {
-          e.fehler = true;
-          Meldung(QStringLiteral("Fehler bei der SEPA-Re-Initialisierung! (%1)").arg(int(r)), Kritisch);
-          if (protokoll.begonnen()) Druck_beenden();
-          return e;
-        }
-        begonnen = true;
-      }
-      const Sepa_Ergebnis r = datei.Lastschrift_hinzufuegen(satz.lastschrift);
-      if (r == Sepa_OK) {
-        summe += satz.posten.cent;
-        e.posten.push_back(satz.posten);
-      } else {
-        e.fehler = true;
-        satz.zeile.abgelehnt = true;
-        const QString grund = ablehnungsgrund(r, satz);
-        Meldung(QStringLiteral("Bei der SEPA-Dateierstellung ist ein Fehler aufgetreten: \n\n") + grund +
-                    QStringLiteral("\n\nZahlungspflichtiger\t") + satz.kontoinhaber + QStringLiteral("\nMandat\t\t") +
-                    satz.mandat,
-                Kritisch);
-      }
-      protokoll.Zeile(satz.zeile);
-    }
-  }
+  if (!Saetze_eintragen(datei, saetze, faellig, protokoll, e, summe)) return e;
   if (e.anzahl == 0) return e;
 
-  // The file: a faulty one is written under its marked name, a complete one under the
-  // name of a file still to be posted; neither is offered. Only the posting gives it
-  // its bank name.
-  QDir().mkpath(G.Bankdateiordner);
-  e.bankdatei = e.fehler ? Bankdatei_fehlerhaft(e.dateiname) : Bankdatei_zur_Verbuchung(e.dateiname);
-  e.lauf = datei.nachricht();
-  QString grund;
-  if (!datei.schreiben(G.Bankdateiordner + e.bankdatei, grund)) {
-    e.fehler = true;
-    protokoll.abschliessen(summe, e.dateiname, true);
-    Einzugsdruck_beendet(QStringLiteral("Einzugprotokoll"));
-    Meldung(QStringLiteral("Fehler beim Abschluss der SEPA-Datei! (%1)").arg(grund), Kritisch);
-    e.bankdatei.clear();
-    return e;
-  }
+  if (!Bankdatei_schreiben(datei, protokoll, summe, e)) return e;
   QStringList nicht_gedruckt;
   Einzugsschritt_erreicht(Einzugsschritt::Datei);
   if (!protokoll.abschliessen(summe, e.fehler ? e.bankdatei : e.dateiname, e.fehler))
@@ -265,39 +351,10 @@ Einzugsergebnis Einzugslauf(const Einzugsauftrag& auftrag) {
   Einzugsdruck_beendet(QStringLiteral("Einzugprotokoll"));
   Einzugsschritt_erreicht(Einzugsschritt::Protokoll);
 
-  const QString ansicht = Bankdatei_Ansicht(e.dateiname);
-  QFile html(G.Bankdateiordner + ansicht);
-  const QByteArray inhalt = datei.html();
-  const bool ansicht_da = html.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                          Rechte_wie_Ordner(html.fileName()) && html.write(inhalt) == inhalt.size();
-  html.close();
-  if (ansicht_da && !e.fehler) {
-    bool oeffnen_mit = false;
-    Datei_oeffnen_oder_drucken(ansicht, G.Bankdateiordner, false, oeffnen_mit);
-  }
-
-  if (!e.fehler) {
-    status(QStringLiteral("Diskettenbegleitzettel werden erstellt"), 1);
-    // What the file holds, recounted from it.
-    if (!Begleitzettel_drucken(datei.anzahl(), datei.summe(), e.dateiname))
-      nicht_gedruckt << QStringLiteral("der Diskettenbegleitzettel");
-    Einzugsdruck_beendet(QStringLiteral("Begleitzettel"));
-    Einzugsschritt_erreicht(Einzugsschritt::Begleitzettel);
-  } else {
-    Meldung(QStringLiteral("Die Bankdatei wurde als fehlerhaft gekennzeichnet (%1) und wird nicht zur Übertragung "
-                           "angeboten.")
-                .arg(e.bankdatei),
-            Ausrufezeichen);
-  }
-  // Before the posting is offered: the protocol is the only list of who was debited.
-  if (!nicht_gedruckt.isEmpty())
-    Meldung(QStringLiteral("Achtung: ") + nicht_gedruckt.join(QStringLiteral(" und ")) +
-                (nicht_gedruckt.size() > 1 ? QStringLiteral(" wurden") : QStringLiteral(" wurde")) +
-                QStringLiteral(" nicht gedruckt (siehe die Druckermeldung). Die Bankdatei ") + e.dateiname +
-                QStringLiteral(" ist erstellt; das Einzugprotokoll ist die einzige Liste der eingezogenen "
-                               "Beträge."),
-            Ausrufezeichen);
-  status(QStringLiteral("Die Bankdatei wurde erstellt."), 1);
+  Ansicht_schreiben(datei, e);
+  Begleitzettel_oder_Hinweis(auftrag, datei, e, nicht_gedruckt);
+  Nicht_gedruckt_melden(nicht_gedruckt, e.dateiname);
+  Status(auftrag, QStringLiteral("Die Bankdatei wurde erstellt."), 1);
   return e;
 }
 

@@ -179,6 +179,12 @@ struct Kurs {
   bool sollgestellt;
 };
 
+struct Teilnehmerperson {
+  int64_t id;
+  bool intern;
+  int zahlungsart;
+};
+
 void Anmeldedateien_schreiben(const QString& ordner, const std::vector<Kurs>& kurse, Zufall& z, Bankquelle& banken,
                               int jahr, Demoumfang& umfang) {
   if (!Ordnerpfad_anlegen(ordner))
@@ -307,6 +313,273 @@ void Vorlagen_anlegen(Datenbank& db, const QString& ordner, Demoumfang& umfang) 
   }
 }
 
+// What the steps of the demo share: the database, the one random sequence (its order
+// makes the data), the banks and what the earlier steps wrote.
+struct Demolauf {
+  Demolauf(Datenbank& d, Zufall& zufall, Bankquelle& b, int j, Demoumfang& u)
+      : db(d), z(zufall), banken(b), jahr(j), umfang(u) {}
+  Datenbank& db;
+  Zufall& z;
+  Bankquelle& banken;
+  int jahr;
+  Demoumfang& umfang;
+  const QString bearbeiter = QStringLiteral("ADMIN");
+  const QString stichtag = Datum_text(QDate(jahr - 1, 12, 1));
+  std::array<int64_t, Gruppen.size()> gruppen_ids{};
+  std::vector<int64_t> dozenten;
+  std::vector<std::vector<int>> dozent_gruppen;
+  std::vector<Kurs> kurse;
+  std::array<int, Gruppen.size()> laufende{};
+  std::vector<Teilnehmerperson> personen;
+};
+
+constexpr int Dozentenzahl = 14;
+constexpr int Teilnehmerzahl = 300;
+
+// Course classes and their groups.
+void Kursarten_anlegen(Demolauf& l) {
+  std::array<int64_t, Klassen.size()> klassen_ids{};
+  for (size_t k = 0; k < Klassen.size(); ++k)
+    klassen_ids[k] = l.db.einfuegen(
+        QStringLiteral("insert into [kursart] ([art_bezeichnung],[art_kürzel],[art_klasse],[art_zuordnung],"
+                       "[art_geaendert_durch],[art_geaendert_am]) values (?, '', 1, 0, ?, ?);"),
+        {t(Klassen[k]), l.bearbeiter, l.stichtag});
+  for (size_t g = 0; g < Gruppen.size(); ++g)
+    l.gruppen_ids[g] = l.db.einfuegen(
+        QStringLiteral("insert into [kursart] ([art_bezeichnung],[art_kürzel],[art_klasse],[art_zuordnung],"
+                       "[art_geaendert_durch],[art_geaendert_am]) values (?, ?, 0, ?, ?, ?);"),
+        {t(Gruppen[g].name), t(Gruppen[g].kuerzel), klassen_ids[Gruppen[g].klasse], l.bearbeiter, l.stichtag});
+}
+
+// The groups of lecturer d: his own, and a second of the same class.
+std::vector<int> Dozentengruppen(int d) {
+  std::vector<int> gruppen{d % static_cast<int>(Gruppen.size())};
+  const int zweite = (d * 5 + 3) % static_cast<int>(Gruppen.size());
+  if (Gruppen[zweite].klasse == Gruppen[gruppen[0]].klasse && zweite != gruppen[0]) gruppen.push_back(zweite);
+  for (size_t g = 0; g < Gruppen.size() && gruppen.size() < 2; ++g)
+    if (static_cast<int>(g) != gruppen[0] && Gruppen[g].klasse == Gruppen[gruppen[0]].klasse)
+      gruppen.push_back(static_cast<int>(g));
+  return gruppen;
+}
+
+struct Gezogene_person {
+  QString vorname, name, anrede;
+  const Ort& ort;
+};
+
+// A person's name and place; a woman in prozent_frauen of the cases.
+Gezogene_person Person_ziehen(Zufall& z, int prozent_frauen) {
+  const bool frau = z.prozent(prozent_frauen);
+  QString vorname = t(frau ? z.wahl(Vornamen_weiblich) : z.wahl(Vornamen_maennlich));
+  QString name = t(z.wahl(Nachnamen));
+  QString anrede = frau ? QStringLiteral("Frau") : QStringLiteral("Herr");
+  return {std::move(vorname), std::move(name), std::move(anrede), z.wahl(Orte)};
+}
+
+void Dozent_anlegen(Demolauf& l, int d) {
+  Zufall& z = l.z;
+  const auto [vorname, name, anrede, ort] = Person_ziehen(z, 50);
+  const Bankverbindung b = l.banken.naechste(z);
+  const std::vector<int> gruppen = Dozentengruppen(d);
+  QStringList arten;
+  for (int g : gruppen) arten << QString::number(l.gruppen_ids[g]);
+  const int honorar45 = z.zwischen(22, 30) * 100;
+  const QString seit = Datum_text(QDate(z.zwischen(2005, l.jahr - 1), z.zwischen(1, 12), 1));
+  l.dozenten.push_back(l.db.einfuegen(
+      QStringLiteral("insert into [dozent] ([doz_name],[doz_vorname],[doz_strasse],[doz_plz],[doz_ort],"
+                     "[doz_telefon],[doz_email],[doz_intern_extern],[doz_anrede],[doz_briefanrede],[doz_bank],"
+                     "[doz_kontoinhaber],[Doz_IBAN],[Doz_BIC],[doz_beginndatum],[doz_beginndatum_def],"
+                     "[doz_ausbildung],[doz_honorar45],[doz_honorar60],[doz_honorar90],[doz_kursarten]) "
+                     "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);"),
+      {name, vorname, t(z.wahl(Strassen)) + u' ' + QString::number(z.zwischen(1, 40)), t(ort.plz), t(ort.name),
+       QStringLiteral("01234 %1").arg(z.zwischen(10000, 99999)),
+       Adressteil(vorname.left(1)) + u'.' + Adressteil(name) + QStringLiteral("@example.org"), z.prozent(30) ? 1 : 0,
+       anrede, Brieftext(anrede, name), b.bank, vorname + u' ' + name, b.iban, b.bic,
+       seit, Datum_in_Zahl(seit), t(Gruppen[gruppen[0]].name),
+       honorar45, honorar45 * 4 / 3, honorar45 * 2, arten.join(u'/')}));
+  l.dozent_gruppen.push_back(gruppen);
+}
+
+// A lecturer qualified for the group, any when none is.
+int Kursdozent(Demolauf& l, int gruppe) {
+  std::vector<int> passende;
+  for (int d = 0; d < Dozentenzahl; ++d)
+    for (int dg : l.dozent_gruppen[d])
+      if (dg == gruppe) passende.push_back(d);
+  return passende.empty() ? l.z.bis(Dozentenzahl) : passende[l.z.bis(static_cast<int>(passende.size()))];
+}
+
+void Kurs_anlegen(Demolauf& l, int gruppe, QDate beginn, bool sollgestellt) {
+  Zufall& z = l.z;
+  const Gruppe& g = Gruppen[gruppe];
+  const int sitzungen = z.zwischen(8, 12);
+  const int wochentag = beginn.dayOfWeek();
+  const QDate ende = beginn.addDays(7 * (sitzungen - 1));
+  const int dozent = Kursdozent(l, gruppe);
+  const int stunde = g.klasse == 1 && z.prozent(40) ? 9 : z.zwischen(17, 19);
+  const int dauer = z.prozent(50) ? 90 : 60;
+  const QTime von(stunde, z.prozent(50) ? 0 : 30);
+  const QTime bis = von.addSecs(dauer * 60);
+  const int64_t intern = static_cast<int64_t>(g.gebuehr) * sitzungen / 10 / 100 * 100;
+  const int64_t extern_ = intern + 1000;
+  const int64_t honorar = static_cast<int64_t>(sitzungen) * (dauer == 90 ? 4500 : 3000);
+  const Raum& r = g.klasse == 1 ? Raeume[3] : g.klasse == 3 ? Raeume[2] : g.klasse == 2 ? Raeume[4] : z.wahl(Raeume);
+  const int max = g.klasse == 3 ? 10 : z.zwischen(10, 16);
+  const QString nummer = QStringLiteral("%1-%2-%3").arg(beginn.year() % 100, 2, 10, QLatin1Char('0'))
+                             .arg(t(g.kuerzel)).arg(++l.laufende[gruppe], 2, 10, QLatin1Char('0'));
+  const QString titel = t(g.titel[(l.laufende[gruppe] - 1) % g.titel.size()]);
+  const int64_t id = l.db.einfuegen(
+      QStringLiteral("insert into [kurse] ([kur_nummer],[kur_bezeichnung],[kur_kursart_id],[kur_dozent_id],"
+                     "[kur_beginndatum],[kur_beginndatum_def],[kur_endedatum],[kur_endedatum_def],"
+                     "[kur_startuhrzeit],[kur_endeuhrzeit],[kur_anzahl_sitzungen],[kur_wochentag],[kur_ort1],"
+                     "[kur_ort2],[kur_max_teilnehmer],[kur_gebühr_intern],[kur_gebühr_extern],"
+                     "[kur_gebühr_dozent],[kur_gebühr_raum],[kur_gebühr_sachmittel],[kur_sollstellung],"
+                     "[kur_sollstellung_am],[kur_sollstellung_durch]) "
+                     "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);"),
+      {nummer, titel, l.gruppen_ids[gruppe], l.dozenten[dozent], Datum_text(beginn), Datum_in_Zahl(Datum_text(beginn)),
+       Datum_text(ende), Datum_in_Zahl(Datum_text(ende)), von.toString(QStringLiteral("H:mm")),
+       bis.toString(QStringLiteral("H:mm")), sitzungen, wochentag, t(r.ort1), t(r.ort2), max, Wert(intern),
+       Wert(extern_), Wert(honorar), g.klasse == 2 ? 3000 : 0, g.klasse == 2 ? 2500 : 0, sollgestellt ? 1 : 0,
+       sollgestellt ? Datum_text(beginn.addDays(-3)) : QString(), sollgestellt ? l.bearbeiter : QString()});
+  l.kurse.push_back({id, gruppe, nummer, titel, beginn, max, intern, extern_, sollgestellt});
+}
+
+QDate Wochentag_ab(QDate d, int tag) {
+  while (d.dayOfWeek() != tag) d = d.addDays(1);
+  return d;
+}
+
+// Courses: a spring and an autumn term of the year, and the first courses of the next.
+void Kurse_anlegen(Demolauf& l) {
+  for (int i = 0; i < 36; ++i) {
+    const int gruppe = i % static_cast<int>(Gruppen.size());
+    const bool fruehjahr = i < 18;
+    const QDate ab = (fruehjahr ? QDate(l.jahr, 1, 12) : QDate(l.jahr, 9, 7)).addDays((i % 3) * (fruehjahr ? 7 : 14));
+    // The last autumn courses have not been debited yet.
+    Kurs_anlegen(l, gruppe, Wochentag_ab(ab, 1 + l.z.bis(5)), i < 32);
+  }
+  for (int i = 0; i < 6; ++i)
+    Kurs_anlegen(l, i * 2, Wochentag_ab(QDate(l.jahr + 1, 1, 11), 1 + l.z.bis(5)), false);
+}
+
+void Teilnehmer_anlegen(Demolauf& l, int p) {
+  Zufall& z = l.z;
+  const auto [vorname, name, anrede, ort] = Person_ziehen(z, 62);
+  const QDate geboren(z.zwischen(1942, 2010), z.zwischen(1, 12), z.zwischen(1, 28));
+  const int wahl = z.bis(100);
+  const int zahlungsart = wahl < 65 ? Zahlungsart::Lastschrift : wahl < 90 ? Zahlungsart::Ueberweisung : Zahlungsart::Barzahlung;
+  const bool intern = ort.name == std::string_view("Musterstadt") || z.prozent(30);
+  const bool mit_bank = zahlungsart == Zahlungsart::Lastschrift || z.prozent(40);
+  const Bankverbindung b = mit_bank ? l.banken.naechste(z) : Bankverbindung{};
+  const int64_t id = l.db.einfuegen(
+      QStringLiteral("insert into [teilnehmer] ([tln_name],[tln_vorname],[tln_strasse],[tln_plz],[tln_ort],"
+                     "[tln_geburtsdatum],[tln_geburtsdatum_def],[tln_intern_extern],[tln_anrede],"
+                     "[tln_briefanrede],[tln_telefon],[tln_email],[tln_bank],[tln_kontoinhaber],[TLn_IBAN],"
+                     "[Tln_BIC],[tln_zahlungsart],[tln_saldo],[Tln_geloescht]) "
+                     "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0);"),
+      {name, vorname, t(z.wahl(Strassen)) + u' ' + QString::number(z.zwischen(1, 80)), t(ort.plz), t(ort.name),
+       Datum_text(geboren), Datum_in_Zahl(Datum_text(geboren)), intern ? 1 : 0, anrede, Brieftext(anrede, name),
+       QStringLiteral("01234 %1").arg(z.zwischen(10000, 99999)),
+       z.prozent(80) ? Adressteil(vorname) + u'.' + Adressteil(name) + QString::number(p % 10) + QStringLiteral("@example.org")
+                     : QString(),
+       b.bank, mit_bank ? vorname + u' ' + name : QString(), b.iban, b.bic, zahlungsart});
+  if (zahlungsart == Zahlungsart::Lastschrift) {
+    const QDate unterschrieben(l.jahr - 1 - z.bis(3), z.zwischen(1, 12), z.zwischen(1, 28));
+    l.db.ausfuehren(QStringLiteral("update [teilnehmer] set [TLn_SEPA_Mandat_Nr] = ?, [TLn_SEPA_Mandat_Datum] = ?, "
+                                   "[Tln_SEPA_Mandatsart] = ?, [Tln_SEPA_ErstFolgeLS] = ? where [tln_id] = ?;"),
+                    {QString::number(id).rightJustified(5, u'0') + QStringLiteral(".1"), Wert(unterschrieben),
+                     int(Mandatsart::Dauermandat), int(Lastschriftfolge::Erstlastschrift), id});
+  }
+  l.personen.push_back({id, intern, zahlungsart});
+}
+
+// The debit of a posted enrolment and, for most, the payment: by direct debit some
+// weeks later, or a transfer.
+void Teilnahme_buchen(Demolauf& l, const Kurs& kurs, const Teilnehmerperson& person, int64_t korrektur,
+                      const QString& am) {
+  Zufall& z = l.z;
+  const int64_t gebuehr = person.intern ? kurs.intern : kurs.extern_;
+  Buchungssatz b;
+  b.teilnehmer_id = person.id;
+  b.datum = am;
+  b.kurs_id = kurs.id;
+  b.betrag = -gebuehr;
+  b.art = Buchungsart::SollstellungTeilnahmegebuehr;
+  b.text = (QStringLiteral("Kursgebühr ") + kurs.nummer + QStringLiteral(" - ") + kurs.bezeichnung).left(50);
+  Buchung_im_Rahmen_schreiben(l.db, b);
+  ++l.umfang.buchungen;
+  if (korrektur) {
+    b.betrag = -korrektur;
+    b.art = Buchungsart::SollstellungKorrekturen;
+    b.text = (QStringLiteral("Korrektur ") + kurs.nummer + QStringLiteral(" - Ermäßigung")).left(50);
+    Buchung_im_Rahmen_schreiben(l.db, b);
+    ++l.umfang.buchungen;
+  }
+  const bool spaeter = kurs.beginn.month() >= 11;
+  if (spaeter || z.prozent(8)) return;  // still open
+  Buchungssatz zahlung;
+  zahlung.teilnehmer_id = person.id;
+  zahlung.datum = Datum_text(kurs.beginn.addDays(z.zwischen(7, 21)));
+  zahlung.betrag = gebuehr + korrektur;
+  zahlung.art = person.zahlungsart == Zahlungsart::Lastschrift ? Buchungsart::ZahlungseingangLastschrift
+                                                                : Buchungsart::Zahlungseingang;
+  zahlung.text = person.zahlungsart == Zahlungsart::Lastschrift ? QStringLiteral("Lastschrifteinzug")
+                                                                 : QStringLiteral("Überweisung");
+  Buchung_im_Rahmen_schreiben(l.db, zahlung);
+  ++l.umfang.buchungen;
+  if (person.zahlungsart == Zahlungsart::Lastschrift)
+    l.db.ausfuehren(QStringLiteral("update [teilnehmer] set [Tln_SEPA_ErstFolgeLS] = ? where [tln_id] = ?;"),
+                    {int(Lastschriftfolge::Folgelastschrift), person.id});
+}
+
+void Teilnahme_anlegen(Demolauf& l, const Kurs& kurs, const Teilnehmerperson& person) {
+  Zufall& z = l.z;
+  const QDate eingabe = kurs.beginn.addDays(-z.zwischen(5, 40));
+  // A reduction is a negative correction.
+  const int64_t korrektur = z.prozent(6) ? -1000 : 0;
+  const QString am = kurs.sollgestellt ? Datum_text(kurs.beginn.addDays(-3)) : QString();
+  l.db.einfuegen(
+      QStringLiteral("insert into [teilnahmen] ([tna_teilnehmer_id],[tna_kurs_id],[tna_eingabedatum],"
+                     "[tna_eingabedatum_def],[tna_eingabe_durch],[tna_korrekturbetrag],"
+                     "[tna_begründung_korrektur],[tna_sollstellung],[tna_sollstellung_am],"
+                     "[tna_sollstellung_durch],[tna_sollstellung_korrektur]) values (?,?,?,?,?,?,?,?,?,?,?);"),
+      {person.id, kurs.id, Datum_text(eingabe), Datum_in_Zahl(Datum_text(eingabe)), l.bearbeiter, Wert(korrektur),
+       korrektur ? QStringLiteral("Ermäßigung Schüler/Studenten") : QString(), kurs.sollgestellt ? 1 : 0, am,
+       kurs.sollgestellt ? l.bearbeiter : QString(), Wert(korrektur)});
+  ++l.umfang.teilnahmen;
+  if (kurs.sollgestellt) Teilnahme_buchen(l, kurs, person, korrektur, am);
+}
+
+// Enrolments: most courses well booked, a few full, the new ones just starting to fill.
+void Teilnahmen_anlegen(Demolauf& l) {
+  for (size_t k = 0; k < l.kurse.size(); ++k) {
+    const Kurs& kurs = l.kurse[k];
+    const int anzahl = kurs.beginn.year() > l.jahr ? l.z.zwischen(2, kurs.max / 2)
+                       : k % 7 == 0                  ? kurs.max
+                                                     : l.z.zwischen(kurs.max / 2, kurs.max - 1);
+    std::vector<int> gewaehlt;
+    while (static_cast<int>(gewaehlt.size()) < anzahl) {
+      const int p = l.z.bis(Teilnehmerzahl);
+      if (std::find(gewaehlt.begin(), gewaehlt.end(), p) == gewaehlt.end()) gewaehlt.push_back(p);
+    }
+    for (int p : gewaehlt) Teilnahme_anlegen(l, kurs, l.personen[p]);
+  }
+}
+
+// A waiting list for the full courses' groups.
+void Warteliste_anlegen(Demolauf& l) {
+  for (size_t k = 0; k < l.kurse.size(); k += 7) {
+    for (int w = 0; w < 3; ++w) {
+      const Teilnehmerperson& person = l.personen[l.z.bis(Teilnehmerzahl)];
+      const int64_t gruppe = l.gruppen_ids[l.kurse[k].gruppe];
+      if (l.db.ausfuehren(QStringLiteral("update [teilnehmer] set [tln_warte1] = ?, [tln_warte1_text] = ? "
+                                         "where [tln_id] = ? and [tln_warte1] = 0;"),
+                          {gruppe, QStringLiteral("gerne wieder %1").arg(t(Gruppen[l.kurse[k].gruppe].name)), person.id}) == 1)
+        ++l.umfang.wartende;
+    }
+  }
+}
+
 } // namespace
 
 QStringList Demo_Stammdaten(const QString& name1, const QString& name2) {
@@ -326,239 +599,24 @@ Demoumfang Demo_erzeugen(const QString& einrichtungsordner, const QString& passw
   Demoumfang umfang;
   Zufall z(static_cast<uint64_t>(jahr));
   Bankquelle banken;
-  const QString bearbeiter = QStringLiteral("ADMIN");
-  const QString stichtag = Datum_text(QDate(jahr - 1, 12, 1));
 
   auto db = Datenbank::oeffnen(dir + QStringLiteral("velkaro.mdb"), passwort);
   Transaktion tr(*db);
-
-  // Course classes and their groups.
-  std::array<int64_t, Klassen.size()> klassen_ids{};
-  for (size_t k = 0; k < Klassen.size(); ++k)
-    klassen_ids[k] = db->einfuegen(
-        QStringLiteral("insert into [kursart] ([art_bezeichnung],[art_kürzel],[art_klasse],[art_zuordnung],"
-                       "[art_geaendert_durch],[art_geaendert_am]) values (?, '', 1, 0, ?, ?);"),
-        {t(Klassen[k]), bearbeiter, stichtag});
-  std::array<int64_t, Gruppen.size()> gruppen_ids{};
-  for (size_t g = 0; g < Gruppen.size(); ++g)
-    gruppen_ids[g] = db->einfuegen(
-        QStringLiteral("insert into [kursart] ([art_bezeichnung],[art_kürzel],[art_klasse],[art_zuordnung],"
-                       "[art_geaendert_durch],[art_geaendert_am]) values (?, ?, 0, ?, ?, ?);"),
-        {t(Gruppen[g].name), t(Gruppen[g].kuerzel), klassen_ids[Gruppen[g].klasse], bearbeiter, stichtag});
-
+  Demolauf l{*db, z, banken, jahr, umfang};
+  Kursarten_anlegen(l);
   // Lecturers, each qualified for two or three groups.
-  constexpr int Dozentenzahl = 14;
-  std::vector<int64_t> dozenten;
-  std::vector<std::vector<int>> dozent_gruppen;
-  for (int d = 0; d < Dozentenzahl; ++d) {
-    const bool frau = z.prozent(50);
-    const QString vorname = t(frau ? z.wahl(Vornamen_weiblich) : z.wahl(Vornamen_maennlich));
-    const QString name = t(z.wahl(Nachnamen));
-    const QString anrede = frau ? QStringLiteral("Frau") : QStringLiteral("Herr");
-    const Ort& ort = z.wahl(Orte);
-    const Bankverbindung b = banken.naechste(z);
-    std::vector<int> gruppen{d % static_cast<int>(Gruppen.size())};
-    const int zweite = (d * 5 + 3) % static_cast<int>(Gruppen.size());
-    if (Gruppen[zweite].klasse == Gruppen[gruppen[0]].klasse && zweite != gruppen[0]) gruppen.push_back(zweite);
-    for (size_t g = 0; g < Gruppen.size() && gruppen.size() < 2; ++g)
-      if (static_cast<int>(g) != gruppen[0] && Gruppen[g].klasse == Gruppen[gruppen[0]].klasse)
-        gruppen.push_back(static_cast<int>(g));
-    QStringList arten;
-    for (int g : gruppen) arten << QString::number(gruppen_ids[g]);
-    const int honorar45 = z.zwischen(22, 30) * 100;
-    const QString seit = Datum_text(QDate(z.zwischen(2005, jahr - 1), z.zwischen(1, 12), 1));
-    dozenten.push_back(db->einfuegen(
-        QStringLiteral("insert into [dozent] ([doz_name],[doz_vorname],[doz_strasse],[doz_plz],[doz_ort],"
-                       "[doz_telefon],[doz_email],[doz_intern_extern],[doz_anrede],[doz_briefanrede],[doz_bank],"
-                       "[doz_kontoinhaber],[Doz_IBAN],[Doz_BIC],[doz_beginndatum],[doz_beginndatum_def],"
-                       "[doz_ausbildung],[doz_honorar45],[doz_honorar60],[doz_honorar90],[doz_kursarten]) "
-                       "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);"),
-        {name, vorname, t(z.wahl(Strassen)) + u' ' + QString::number(z.zwischen(1, 40)), t(ort.plz), t(ort.name),
-         QStringLiteral("01234 %1").arg(z.zwischen(10000, 99999)),
-         Adressteil(vorname.left(1)) + u'.' + Adressteil(name) + QStringLiteral("@example.org"), z.prozent(30) ? 1 : 0,
-         anrede, Brieftext(anrede, name), b.bank, vorname + u' ' + name, b.iban, b.bic,
-         seit, Datum_in_Zahl(seit), t(Gruppen[gruppen[0]].name),
-         honorar45, honorar45 * 4 / 3, honorar45 * 2, arten.join(u'/')}));
-    dozent_gruppen.push_back(gruppen);
-  }
-
-  // Courses: a spring and an autumn term of the year, and the first courses of the next.
-  std::vector<Kurs> kurse;
-  std::array<int, Gruppen.size()> laufende{};
-  const auto kurs_anlegen = [&](int gruppe, QDate beginn, bool sollgestellt) {
-    const Gruppe& g = Gruppen[gruppe];
-    const int sitzungen = z.zwischen(8, 12);
-    const int wochentag = beginn.dayOfWeek();
-    const QDate ende = beginn.addDays(7 * (sitzungen - 1));
-    std::vector<int> passende;
-    for (int d = 0; d < Dozentenzahl; ++d)
-      for (int dg : dozent_gruppen[d])
-        if (dg == gruppe) passende.push_back(d);
-    const int dozent = passende.empty() ? z.bis(Dozentenzahl) : passende[z.bis(static_cast<int>(passende.size()))];
-    const int stunde = g.klasse == 1 && z.prozent(40) ? 9 : z.zwischen(17, 19);
-    const int dauer = z.prozent(50) ? 90 : 60;
-    const QTime von(stunde, z.prozent(50) ? 0 : 30);
-    const QTime bis = von.addSecs(dauer * 60);
-    const int64_t intern = static_cast<int64_t>(g.gebuehr) * sitzungen / 10 / 100 * 100;
-    const int64_t extern_ = intern + 1000;
-    const int64_t honorar = static_cast<int64_t>(sitzungen) * (dauer == 90 ? 4500 : 3000);
-    const Raum& r = g.klasse == 1 ? Raeume[3] : g.klasse == 3 ? Raeume[2] : g.klasse == 2 ? Raeume[4] : z.wahl(Raeume);
-    const int max = g.klasse == 3 ? 10 : z.zwischen(10, 16);
-    const QString nummer = QStringLiteral("%1-%2-%3").arg(beginn.year() % 100, 2, 10, QLatin1Char('0'))
-                               .arg(t(g.kuerzel)).arg(++laufende[gruppe], 2, 10, QLatin1Char('0'));
-    const QString titel = t(g.titel[(laufende[gruppe] - 1) % g.titel.size()]);
-    const int64_t id = db->einfuegen(
-        QStringLiteral("insert into [kurse] ([kur_nummer],[kur_bezeichnung],[kur_kursart_id],[kur_dozent_id],"
-                       "[kur_beginndatum],[kur_beginndatum_def],[kur_endedatum],[kur_endedatum_def],"
-                       "[kur_startuhrzeit],[kur_endeuhrzeit],[kur_anzahl_sitzungen],[kur_wochentag],[kur_ort1],"
-                       "[kur_ort2],[kur_max_teilnehmer],[kur_gebühr_intern],[kur_gebühr_extern],"
-                       "[kur_gebühr_dozent],[kur_gebühr_raum],[kur_gebühr_sachmittel],[kur_sollstellung],"
-                       "[kur_sollstellung_am],[kur_sollstellung_durch]) "
-                       "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);"),
-        {nummer, titel, gruppen_ids[gruppe], dozenten[dozent], Datum_text(beginn), Datum_in_Zahl(Datum_text(beginn)),
-         Datum_text(ende), Datum_in_Zahl(Datum_text(ende)), von.toString(QStringLiteral("H:mm")),
-         bis.toString(QStringLiteral("H:mm")), sitzungen, wochentag, t(r.ort1), t(r.ort2), max, Wert(intern),
-         Wert(extern_), Wert(honorar), g.klasse == 2 ? 3000 : 0, g.klasse == 2 ? 2500 : 0, sollgestellt ? 1 : 0,
-         sollgestellt ? Datum_text(beginn.addDays(-3)) : QString(), sollgestellt ? bearbeiter : QString()});
-    kurse.push_back({id, gruppe, nummer, titel, beginn, max, intern, extern_, sollgestellt});
-  };
-  const auto wochentag_ab = [](QDate d, int tag) {
-    while (d.dayOfWeek() != tag) d = d.addDays(1);
-    return d;
-  };
-  for (int i = 0; i < 36; ++i) {
-    const int gruppe = i % static_cast<int>(Gruppen.size());
-    const bool fruehjahr = i < 18;
-    const QDate ab = (fruehjahr ? QDate(jahr, 1, 12) : QDate(jahr, 9, 7)).addDays((i % 3) * (fruehjahr ? 7 : 14));
-    // The last autumn courses have not been debited yet.
-    kurs_anlegen(gruppe, wochentag_ab(ab, 1 + z.bis(5)), i < 32);
-  }
-  for (int i = 0; i < 6; ++i)
-    kurs_anlegen(i * 2, wochentag_ab(QDate(jahr + 1, 1, 11), 1 + z.bis(5)), false);
-  umfang.kurse = static_cast<int>(kurse.size());
-
-  // Participants.
-  constexpr int Teilnehmerzahl = 300;
-  struct Person {
-    int64_t id;
-    bool intern;
-    int zahlungsart;
-  };
-  std::vector<Person> personen;
-  for (int p = 0; p < Teilnehmerzahl; ++p) {
-    const bool frau = z.prozent(62);
-    const QString vorname = t(frau ? z.wahl(Vornamen_weiblich) : z.wahl(Vornamen_maennlich));
-    const QString name = t(z.wahl(Nachnamen));
-    const QString anrede = frau ? QStringLiteral("Frau") : QStringLiteral("Herr");
-    const Ort& ort = z.wahl(Orte);
-    const QDate geboren(z.zwischen(1942, 2010), z.zwischen(1, 12), z.zwischen(1, 28));
-    const int wahl = z.bis(100);
-    const int zahlungsart = wahl < 65 ? Zahlungsart::Lastschrift : wahl < 90 ? Zahlungsart::Ueberweisung : Zahlungsart::Barzahlung;
-    const bool intern = ort.name == std::string_view("Musterstadt") || z.prozent(30);
-    const bool mit_bank = zahlungsart == Zahlungsart::Lastschrift || z.prozent(40);
-    const Bankverbindung b = mit_bank ? banken.naechste(z) : Bankverbindung{};
-    const int64_t id = db->einfuegen(
-        QStringLiteral("insert into [teilnehmer] ([tln_name],[tln_vorname],[tln_strasse],[tln_plz],[tln_ort],"
-                       "[tln_geburtsdatum],[tln_geburtsdatum_def],[tln_intern_extern],[tln_anrede],"
-                       "[tln_briefanrede],[tln_telefon],[tln_email],[tln_bank],[tln_kontoinhaber],[TLn_IBAN],"
-                       "[Tln_BIC],[tln_zahlungsart],[tln_saldo],[Tln_geloescht]) "
-                       "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0);"),
-        {name, vorname, t(z.wahl(Strassen)) + u' ' + QString::number(z.zwischen(1, 80)), t(ort.plz), t(ort.name),
-         Datum_text(geboren), Datum_in_Zahl(Datum_text(geboren)), intern ? 1 : 0, anrede, Brieftext(anrede, name),
-         QStringLiteral("01234 %1").arg(z.zwischen(10000, 99999)),
-         z.prozent(80) ? Adressteil(vorname) + u'.' + Adressteil(name) + QString::number(p % 10) + QStringLiteral("@example.org")
-                       : QString(),
-         b.bank, mit_bank ? vorname + u' ' + name : QString(), b.iban, b.bic, zahlungsart});
-    if (zahlungsart == Zahlungsart::Lastschrift) {
-      const QDate unterschrieben(jahr - 1 - z.bis(3), z.zwischen(1, 12), z.zwischen(1, 28));
-      db->ausfuehren(QStringLiteral("update [teilnehmer] set [TLn_SEPA_Mandat_Nr] = ?, [TLn_SEPA_Mandat_Datum] = ?, "
-                                    "[Tln_SEPA_Mandatsart] = ?, [Tln_SEPA_ErstFolgeLS] = ? where [tln_id] = ?;"),
-                     {QString::number(id).rightJustified(5, u'0') + QStringLiteral(".1"), Wert(unterschrieben),
-                      int(Mandatsart::Dauermandat), int(Lastschriftfolge::Erstlastschrift), id});
-    }
-    personen.push_back({id, intern, zahlungsart});
-  }
+  for (int d = 0; d < Dozentenzahl; ++d) Dozent_anlegen(l, d);
+  Kurse_anlegen(l);
+  umfang.kurse = static_cast<int>(l.kurse.size());
+  for (int p = 0; p < Teilnehmerzahl; ++p) Teilnehmer_anlegen(l, p);
   umfang.teilnehmer = Teilnehmerzahl;
   umfang.dozenten = Dozentenzahl;
-
-  // Enrolments: most courses well booked, a few full, the new ones just starting to fill.
-  for (size_t k = 0; k < kurse.size(); ++k) {
-    const Kurs& kurs = kurse[k];
-    const int anzahl = kurs.beginn.year() > jahr ? z.zwischen(2, kurs.max / 2)
-                       : k % 7 == 0                ? kurs.max
-                                                   : z.zwischen(kurs.max / 2, kurs.max - 1);
-    std::vector<int> gewaehlt;
-    while (static_cast<int>(gewaehlt.size()) < anzahl) {
-      const int p = z.bis(Teilnehmerzahl);
-      if (std::find(gewaehlt.begin(), gewaehlt.end(), p) == gewaehlt.end()) gewaehlt.push_back(p);
-    }
-    for (int p : gewaehlt) {
-      const Person& person = personen[p];
-      const QDate eingabe = kurs.beginn.addDays(-z.zwischen(5, 40));
-      // A reduction is a negative correction.
-      const int64_t korrektur = z.prozent(6) ? -1000 : 0;
-      const QString am = kurs.sollgestellt ? Datum_text(kurs.beginn.addDays(-3)) : QString();
-      db->einfuegen(
-          QStringLiteral("insert into [teilnahmen] ([tna_teilnehmer_id],[tna_kurs_id],[tna_eingabedatum],"
-                         "[tna_eingabedatum_def],[tna_eingabe_durch],[tna_korrekturbetrag],"
-                         "[tna_begründung_korrektur],[tna_sollstellung],[tna_sollstellung_am],"
-                         "[tna_sollstellung_durch],[tna_sollstellung_korrektur]) values (?,?,?,?,?,?,?,?,?,?,?);"),
-          {person.id, kurs.id, Datum_text(eingabe), Datum_in_Zahl(Datum_text(eingabe)), bearbeiter, Wert(korrektur),
-           korrektur ? QStringLiteral("Ermäßigung Schüler/Studenten") : QString(), kurs.sollgestellt ? 1 : 0, am,
-           kurs.sollgestellt ? bearbeiter : QString(), Wert(korrektur)});
-      ++umfang.teilnahmen;
-      if (!kurs.sollgestellt) continue;
-      // The debit and, for most, the payment: by direct debit some weeks later, or a transfer.
-      const int64_t gebuehr = person.intern ? kurs.intern : kurs.extern_;
-      Buchungssatz b;
-      b.teilnehmer_id = person.id;
-      b.datum = am;
-      b.kurs_id = kurs.id;
-      b.betrag = -gebuehr;
-      b.art = Buchungsart::SollstellungTeilnahmegebuehr;
-      b.text = (QStringLiteral("Kursgebühr ") + kurs.nummer + QStringLiteral(" - ") + kurs.bezeichnung).left(50);
-      Buchung_im_Rahmen_schreiben(*db, b);
-      ++umfang.buchungen;
-      if (korrektur) {
-        b.betrag = -korrektur;
-        b.art = Buchungsart::SollstellungKorrekturen;
-        b.text = (QStringLiteral("Korrektur ") + kurs.nummer + QStringLiteral(" - Ermäßigung")).left(50);
-        Buchung_im_Rahmen_schreiben(*db, b);
-        ++umfang.buchungen;
-      }
-      const bool spaeter = kurs.beginn.month() >= 11;
-      if (spaeter || z.prozent(8)) continue;  // still open
-      Buchungssatz zahlung;
-      zahlung.teilnehmer_id = person.id;
-      zahlung.datum = Datum_text(kurs.beginn.addDays(z.zwischen(7, 21)));
-      zahlung.betrag = gebuehr + korrektur;
-      zahlung.art = person.zahlungsart == Zahlungsart::Lastschrift ? Buchungsart::ZahlungseingangLastschrift
-                                                                    : Buchungsart::Zahlungseingang;
-      zahlung.text = person.zahlungsart == Zahlungsart::Lastschrift ? QStringLiteral("Lastschrifteinzug")
-                                                                     : QStringLiteral("Überweisung");
-      Buchung_im_Rahmen_schreiben(*db, zahlung);
-      ++umfang.buchungen;
-      if (person.zahlungsart == Zahlungsart::Lastschrift)
-        db->ausfuehren(QStringLiteral("update [teilnehmer] set [Tln_SEPA_ErstFolgeLS] = ? where [tln_id] = ?;"),
-                       {int(Lastschriftfolge::Folgelastschrift), person.id});
-    }
-  }
-
-  // A waiting list for the full courses' groups.
-  for (size_t k = 0; k < kurse.size(); k += 7) {
-    for (int w = 0; w < 3; ++w) {
-      const Person& person = personen[z.bis(Teilnehmerzahl)];
-      const int64_t gruppe = gruppen_ids[kurse[k].gruppe];
-      if (db->ausfuehren(QStringLiteral("update [teilnehmer] set [tln_warte1] = ?, [tln_warte1_text] = ? "
-                                        "where [tln_id] = ? and [tln_warte1] = 0;"),
-                         {gruppe, QStringLiteral("gerne wieder %1").arg(t(Gruppen[kurse[k].gruppe].name)), person.id}) == 1)
-        ++umfang.wartende;
-    }
-  }
+  Teilnahmen_anlegen(l);
+  Warteliste_anlegen(l);
   Vorlagen_anlegen(*db, dir + QStringLiteral("vorlagen/"), umfang);
   tr.bestaetigen();
 
-  Anmeldedateien_schreiben(dir + QStringLiteral("Anmeldungen/"), kurse, z, banken, jahr, umfang);
+  Anmeldedateien_schreiben(dir + QStringLiteral("Anmeldungen/"), l.kurse, z, banken, jahr, umfang);
   return umfang;
 }
 

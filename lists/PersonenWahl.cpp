@@ -66,6 +66,23 @@ PersonenWahl::PersonenWahl(QWidget* eltern) : QDialog(eltern) {
 }
 
 void PersonenWahl::aufbauen() {
+  Liste_anlegen();
+  Combo1 = new QComboBox(this);
+  Combo1->setObjectName(QStringLiteral("Combo1"));
+  Combo2 = new QComboBox(this);
+  Combo2->setObjectName(QStringLiteral("Combo2"));
+  Kriterienrahmen_anlegen();
+  Buchstabenrahmen_anlegen();
+  Knoepfe_anlegen();
+  PopUp_Person = new QMenu(QStringLiteral("Personen"), this);
+  PopUp_Person->setObjectName(QStringLiteral("PopUp_Person"));
+  Pop_Person1 = PopUp_Person->addAction(QStringLiteral("Stammdaten anzeigen"));
+  Pop_Person1->setObjectName(QStringLiteral("Pop_Person1(1)"));
+  anordnen();
+  Signale_verbinden();
+}
+
+void PersonenWahl::Liste_anlegen() {
   ListView1 = new QTreeWidget(this);
   ListView1->setObjectName(QStringLiteral("ListView1"));
   ListView1->setRootIsDecorated(false);
@@ -80,11 +97,10 @@ void PersonenWahl::aufbauen() {
   QStyle* stil = style();
   ImageList1 = {QIcon::fromTheme(QStringLiteral("avatar-default"), stil->standardIcon(QStyle::SP_FileDialogInfoView)),
                 QIcon::fromTheme(QStringLiteral("system-users"), stil->standardIcon(QStyle::SP_FileDialogDetailedView))};
-  Combo1 = new QComboBox(this);
-  Combo1->setObjectName(QStringLiteral("Combo1"));
-  Combo2 = new QComboBox(this);
-  Combo2->setObjectName(QStringLiteral("Combo2"));
+}
 
+// Two rows of criteria: the kind, then two values with "bis" or a course group in their place.
+void PersonenWahl::Kriterienrahmen_anlegen() {
   Frame2 = new QGroupBox(this);
   Frame2->setObjectName(QStringLiteral("Frame2"));
   auto* kriterien = new QGridLayout(Frame2);
@@ -113,7 +129,9 @@ void PersonenWahl::aufbauen() {
   Command8 = new QPushButton(QStringLiteral("Selektierung anwenden"), Frame2);
   Command8->setObjectName(QStringLiteral("Command8"));
   kriterien->addWidget(Command8, 4, 0, 1, 4);
+}
 
+void PersonenWahl::Buchstabenrahmen_anlegen() {
   Frame1 = new QGroupBox(this);
   Frame1->setObjectName(QStringLiteral("Frame1"));
   auto* buchstaben = new QGridLayout(Frame1);
@@ -127,7 +145,9 @@ void PersonenWahl::aufbauen() {
   Command5 = new QPushButton(QStringLiteral("Alle"), Frame1);
   Command5->setObjectName(QStringLiteral("Command5"));
   buchstaben->addWidget(Command5, 4, 5, 1, 2);
+}
 
+void PersonenWahl::Knoepfe_anlegen() {
   Command6 = new QPushButton(this);
   Command6->setObjectName(QStringLiteral("Command6"));
   Command6->setToolTip(QStringLiteral("Serienbrief an alle markierten Teilnehmer versenden"));
@@ -140,12 +160,10 @@ void PersonenWahl::aufbauen() {
                           QStringLiteral("Picture4"));
   Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen,
                           QStringLiteral("Picture1"));
+}
 
-  PopUp_Person = new QMenu(QStringLiteral("Personen"), this);
-  PopUp_Person->setObjectName(QStringLiteral("PopUp_Person"));
-  Pop_Person1 = PopUp_Person->addAction(QStringLiteral("Stammdaten anzeigen"));
-  Pop_Person1->setObjectName(QStringLiteral("Pop_Person1(1)"));
-
+// The list on the left, the choices on the right, the commands below.
+void PersonenWahl::anordnen() {
   auto* rechts = new QVBoxLayout;
   rechts->addWidget(new QLabel(QStringLiteral("Datenbereich"), this));
   rechts->addWidget(Combo1);
@@ -165,40 +183,41 @@ void PersonenWahl::aufbauen() {
   auto* aussen = new QVBoxLayout(this);
   aussen->addLayout(oben);
   aussen->addLayout(unten);
+}
 
-  connect(Combo1, &QComboBox::currentIndexChanged, this, [this] {
-    Fehler_melden([this] {
-      if (Combo1->currentIndex() >= 0) {
-        const int art = Combo1->currentData().toInt();
-        Auswertung_fuellen(art, G.Aufrufmodus_Listen);
-        Datenbereich = art;
-        Liste_laden(art,
-                    art == Empfaengerart::Teilnehmer ? Personen_SQL_bilden({}, {}) : Dozenten_SQL_bilden(QChar()));
-      } else {
-        Auswertung_fuellen(0, G.Aufrufmodus_Listen);
-      }
-      Form_aktivieren(false, 0);
-      if (Datenbereich == Empfaengerart::Teilnehmer) setWindowTitle(QStringLiteral("Teilnehmerauswahl"));
-      if (Datenbereich == Empfaengerart::Dozenten) setWindowTitle(QStringLiteral("Dozentauswahl"));
-    });
-  });
+void PersonenWahl::Datenbereich_gewaehlt() {
+  if (Combo1->currentIndex() >= 0) {
+    const int art = Combo1->currentData().toInt();
+    Auswertung_fuellen(art, G.Aufrufmodus_Listen);
+    Datenbereich = art;
+    Liste_laden(art, art == Empfaengerart::Teilnehmer ? Personen_SQL_bilden({}, {}) : Dozenten_SQL_bilden(QChar()));
+  } else {
+    Auswertung_fuellen(0, G.Aufrufmodus_Listen);
+  }
+  Form_aktivieren(false, 0);
+  if (Datenbereich == Empfaengerart::Teilnehmer) setWindowTitle(QStringLiteral("Teilnehmerauswahl"));
+  if (Datenbereich == Empfaengerart::Dozenten) setWindowTitle(QStringLiteral("Dozentauswahl"));
+}
+
+void PersonenWahl::Signale_verbinden() {
+  connect(Combo1, &QComboBox::currentIndexChanged, this, Gefangen(this, &PersonenWahl::Datenbereich_gewaehlt));
   connect(Combo2, &QComboBox::currentIndexChanged, this, [this] {
     Auswertungsart = Combo2->currentIndex() >= 0 ? Combo2->currentData().toInt() : 0;
     Form_aktivieren(false, 0);
   });
   connect(Combo3, &QComboBox::currentIndexChanged, this, [this] { Fehler_melden([this] { Kriterium_gewaehlt(0); }); });
   connect(Combo4, &QComboBox::currentIndexChanged, this, [this] { Fehler_melden([this] { Kriterium_gewaehlt(1); }); });
-  connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] { Fehler_melden([this] { Liste_geklickt(); }); });
+  connect(ListView1, &QTreeWidget::itemSelectionChanged, this, Gefangen(this, &PersonenWahl::Liste_geklickt));
   connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
     if (!markiert().empty()) PopUp_Person->popup(ListView1->viewport()->mapToGlobal(p));
   });
-  connect(Pop_Person1, &QAction::triggered, this, [this] { Fehler_melden([this] { Stammdaten_anzeigen(); }); });
-  connect(Command8, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Selektierung_anwenden(); }); });
-  connect(Command5, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Alle_waehlen(); }); });
-  connect(Command2, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Drucken(); }); });
-  connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Anzeigen(); }); });
-  connect(Command7, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Exportieren(); }); });
-  connect(Command6, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Serienbrief(); }); });
+  connect(Pop_Person1, &QAction::triggered, this, Gefangen(this, &PersonenWahl::Stammdaten_anzeigen));
+  connect(Command8, &QPushButton::clicked, this, Gefangen(this, &PersonenWahl::Selektierung_anwenden));
+  connect(Command5, &QPushButton::clicked, this, Gefangen(this, &PersonenWahl::Alle_waehlen));
+  connect(Command2, &QPushButton::clicked, this, Gefangen(this, &PersonenWahl::Drucken));
+  connect(Command3, &QPushButton::clicked, this, Gefangen(this, &PersonenWahl::Anzeigen));
+  connect(Command7, &QPushButton::clicked, this, Gefangen(this, &PersonenWahl::Exportieren));
+  connect(Command6, &QPushButton::clicked, this, Gefangen(this, &PersonenWahl::Serienbrief));
   connect(Command1, &QPushButton::clicked, this, [this] { QDialog::reject(); });
 }
 

@@ -79,6 +79,14 @@ protected:
 
 private:
   void aufbauen();
+  void Liste_anlegen();
+  void Kriterienrahmen_anlegen();
+  void Buchstabenrahmen_anlegen();
+  void Knoepfe_anlegen();
+  void anordnen();
+  void Signale_verbinden();
+  // The person kind changed: its evaluations and its persons.
+  void Datenbereich_gewaehlt();
   void Spalten_definieren();
   void Auswertung_fuellen(int art, int modus);
   void Kriterium_gewaehlt(int zeile);

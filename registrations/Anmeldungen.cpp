@@ -128,10 +128,20 @@ QLineEdit* Anmeldungen::Datumsfeld(QWidget* eltern, const QString& name) {
 
 void Anmeldungen::aufbauen() {
   auto* aufbau = new QVBoxLayout(this);
+  aufbau->addLayout(Filterleiste_aufbauen());
+  Liste_aufbauen(aufbau);
+  aufbau->addLayout(Knopfleiste_aufbauen());
+  Bearbeitungsrahmen_aufbauen();
+  Dateirahmen_aufbauen();
+  Anmelderahmen_aufbauen();
+  Signale_verbinden();
+  Command9->setEnabled(Neuanlage_erlaubt());
+}
+
+QGridLayout* Anmeldungen::Filterleiste_aufbauen() {
   auto* filter = new QGridLayout;
   auto box = [this](const char* name) {
-    auto* b = new QComboBox(this);
-    b->setObjectName(QLatin1String(name));
+    auto* b = Steuerelement<QComboBox>(this, name);
     Tastensteuerung_einrichten(b);
     return b;
   };
@@ -139,32 +149,31 @@ void Anmeldungen::aufbauen() {
   Combo2 = box("Combo2");
   Combo3 = box("Combo3");
   Combo5 = box("Combo5");
-  Text1 = new QLineEdit(this);
-  Text1->setObjectName(QStringLiteral("Text1"));
+  Text1 = Steuerelement<QLineEdit>(this, "Text1");
   Eingabefeld_einrichten(Text1, QStringLiteral("0"));
   for (int i = 0; i < 2; ++i) Text3[i] = Datumsfeld(this, QStringLiteral("Text3(%1)").arg(i));
   Text1->installEventFilter(this);
-  filter->addWidget(new QLabel(QStringLiteral("Verarbeitungsstatus"), this), 0, 0);
-  filter->addWidget(Combo1, 1, 0);
-  filter->addWidget(new QLabel(QStringLiteral("Kursnummer"), this), 0, 1);
-  filter->addWidget(Combo2, 1, 1);
-  filter->addWidget(new QLabel(QStringLiteral("Anmeldejahr"), this), 0, 2);
-  filter->addWidget(Combo3, 1, 2);
+  // Each filter under its caption; the period takes three columns of its own.
+  auto spalte = [&](const char* text, QWidget* feld, int nummer) {
+    filter->addWidget(new QLabel(QString::fromUtf8(text), this), 0, nummer);
+    filter->addWidget(feld, 1, nummer);
+  };
+  spalte("Verarbeitungsstatus", Combo1, 0);
+  spalte("Kursnummer", Combo2, 1);
+  spalte("Anmeldejahr", Combo3, 2);
   filter->addWidget(new QLabel(QStringLiteral("Kursbeginnzeitraum"), this), 0, 3, 1, 3);
   filter->addWidget(Text3[0], 1, 3);
   filter->addWidget(new QLabel(QStringLiteral("-"), this), 1, 4);
   filter->addWidget(Text3[1], 1, 5);
-  filter->addWidget(new QLabel(QStringLiteral("Selektierfeld"), this), 0, 6);
-  filter->addWidget(Combo5, 1, 6);
-  filter->addWidget(new QLabel(QStringLiteral("Selektierinhalt"), this), 0, 7);
-  filter->addWidget(Text1, 1, 7);
-  Command1 = new QPushButton(QStringLiteral("neu laden"), this);
-  Command1->setObjectName(QStringLiteral("Command1"));
+  spalte("Selektierfeld", Combo5, 6);
+  spalte("Selektierinhalt", Text1, 7);
+  Command1 = Steuerelement<QPushButton>(this, "Command1", QStringLiteral("neu laden"));
   filter->addWidget(Command1, 1, 8);
-  aufbau->addLayout(filter);
+  return filter;
+}
 
-  ListView1 = new QTreeView(this);
-  ListView1->setObjectName(QStringLiteral("ListView1"));
+void Anmeldungen::Liste_aufbauen(QVBoxLayout* aufbau) {
+  ListView1 = Steuerelement<QTreeView>(this, "ListView1");
   Liste1 = new Anmeldelistenmodell(this);
   ListView1->setModel(Liste1);
   // The count follows the list, also when it is found shorter while scrolling.
@@ -172,14 +181,13 @@ void Anmeldungen::aufbauen() {
   connect(Liste1, &QAbstractItemModel::rowsRemoved, this, &Anmeldungen::Anzahl_zeigen);
   connect(Liste1, &QAbstractItemModel::rowsInserted, this, &Anmeldungen::Anzahl_zeigen);
   aufbau->addWidget(ListView1, 1);
-  Label2 = new QLabel(QStringLiteral("Datensätze: 0"), this);
-  Label2->setObjectName(QStringLiteral("Label2"));
+  Label2 = Steuerelement<QLabel>(this, "Label2", QStringLiteral("Datensätze: 0"));
   aufbau->addWidget(Label2);
+}
 
+QHBoxLayout* Anmeldungen::Knopfleiste_aufbauen() {
   auto knopf = [this](const char* name, const QString& text) {
-    auto* k = new QPushButton(text, this);
-    k->setObjectName(QLatin1String(name));
-    return k;
+    return Steuerelement<QPushButton>(this, name, text);
   };
   Command16 = knopf("Command16", QStringLiteral("Kursbeginndatum"));
   Command16->setToolTip(QStringLiteral(
@@ -193,50 +201,19 @@ void Anmeldungen::aufbauen() {
   Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("Abbrechen"), Bild_Abbrechen,
                           QStringLiteral("Picture1(0)"));
   Command3->setToolTip(QStringLiteral("Übertragung der angezeigten Liste nach Excel"));
-  aufbau->addLayout(Knopfleiste({Command16, Command13, Command10, Command3, Command9, Command2}));
+  return Knopfleiste({Command16, Command13, Command10, Command3, Command9, Command2});
+}
 
-  // Processing of one registration.
-  Frame1 = new QGroupBox(QStringLiteral("Anmeldungsbearbeitung"), this);
-  Frame1->setObjectName(QStringLiteral("Frame1"));
+// Processing of one registration.
+void Anmeldungen::Bearbeitungsrahmen_aufbauen() {
+  Frame1 = Steuerelement<QGroupBox>(this, "Frame1", QStringLiteral("Anmeldungsbearbeitung"));
   Frame1->setAutoFillBackground(true);
-  Label4 = new QLabel(Frame1);
-  Label4->setObjectName(QStringLiteral("Label4"));
-  Label5 = new QLabel(Frame1);
-  Label5->setObjectName(QStringLiteral("Label5"));
-  Label6 = new QLabel(Frame1);
-  Label6->setObjectName(QStringLiteral("Label6"));
-  auto* frame2 = new QGroupBox(QStringLiteral("Teinnehmerprüfung"), Frame1);
-  frame2->setObjectName(QStringLiteral("Frame2"));
-  Command6 = new QPushButton(QStringLiteral("Teilnehmerprüfung vornehmen"), frame2);
-  Command6->setObjectName(QStringLiteral("Command6"));
-  Command7 = new QPushButton(QStringLiteral("neu anlegen"), frame2);
-  Command7->setObjectName(QStringLiteral("Command7"));
-  Command8 = new QPushButton(QStringLiteral("aktualisieren"), frame2);
-  Command8->setObjectName(QStringLiteral("Command8"));
-  auto* f2 = new QVBoxLayout(frame2);
-  f2->addWidget(Label6);
-  f2->addWidget(Command6);
-  f2->addWidget(Command7);
-  f2->addWidget(Command8);
-  auto* frame3 = new QGroupBox(QStringLiteral("manuelle Änderung"), Frame1);
-  frame3->setObjectName(QStringLiteral("Frame3"));
-  Combo4 = new QComboBox(frame3);
-  Combo4->setObjectName(QStringLiteral("Combo4"));
-  Text2 = new QLineEdit(frame3);
-  Text2->setObjectName(QStringLiteral("Text2"));
-  Check1 = new QCheckBox(QStringLiteral("In Kurs übernommen"), frame3);
-  Check1->setObjectName(QStringLiteral("Check1"));
-  Command4 = new QPushButton(QStringLiteral("Übernehmen"), frame3);
-  Command4->setObjectName(QStringLiteral("Command4"));
-  auto* f3 = new QVBoxLayout(frame3);
-  f3->addWidget(new QLabel(QStringLiteral("neuer Status:"), frame3));
-  f3->addWidget(Combo4);
-  f3->addWidget(new QLabel(QStringLiteral("Bearbeitungsbemerkung"), frame3));
-  f3->addWidget(Text2);
-  f3->addWidget(Check1);
-  f3->addWidget(Command4);
-  Command5 = new QPushButton(QStringLiteral("Schließen"), Frame1);
-  Command5->setObjectName(QStringLiteral("Command5"));
+  Label4 = Steuerelement<QLabel>(Frame1, "Label4");
+  Label5 = Steuerelement<QLabel>(Frame1, "Label5");
+  Label6 = Steuerelement<QLabel>(Frame1, "Label6");
+  auto* frame2 = Pruefrahmen_aufbauen();
+  auto* frame3 = Aenderungsrahmen_aufbauen();
+  Command5 = Steuerelement<QPushButton>(Frame1, "Command5", QStringLiteral("Schließen"));
   auto* f1 = new QGridLayout(Frame1);
   f1->addWidget(Label4, 0, 0);
   f1->addWidget(Label5, 0, 1);
@@ -248,23 +225,46 @@ void Anmeldungen::aufbauen() {
   Command8->setToolTip(QStringLiteral("Der gefundene Datensatz wird aktualisiert und die Anmeldedaten als  "
                                       "verarbeitet gekennzeichnet."));
   Label6->setWordWrap(true);
+}
 
-  // The workbooks per course.
-  Frame4 = new QGroupBox(QStringLiteral("Anmeldedateien"), this);
-  Frame4->setObjectName(QStringLiteral("Frame4"));
+QGroupBox* Anmeldungen::Pruefrahmen_aufbauen() {
+  auto* frame2 = Steuerelement<QGroupBox>(Frame1, "Frame2", QStringLiteral("Teinnehmerprüfung"));
+  Command6 = Steuerelement<QPushButton>(frame2, "Command6", QStringLiteral("Teilnehmerprüfung vornehmen"));
+  Command7 = Steuerelement<QPushButton>(frame2, "Command7", QStringLiteral("neu anlegen"));
+  Command8 = Steuerelement<QPushButton>(frame2, "Command8", QStringLiteral("aktualisieren"));
+  auto* f2 = new QVBoxLayout(frame2);
+  for (QWidget* w : std::initializer_list<QWidget*>{Label6, Command6, Command7, Command8}) f2->addWidget(w);
+  return frame2;
+}
+
+QGroupBox* Anmeldungen::Aenderungsrahmen_aufbauen() {
+  auto* frame3 = Steuerelement<QGroupBox>(Frame1, "Frame3", QStringLiteral("manuelle Änderung"));
+  Combo4 = Steuerelement<QComboBox>(frame3, "Combo4");
+  Text2 = Steuerelement<QLineEdit>(frame3, "Text2");
+  Check1 = Steuerelement<QCheckBox>(frame3, "Check1", QStringLiteral("In Kurs übernommen"));
+  Command4 = Steuerelement<QPushButton>(frame3, "Command4", QStringLiteral("Übernehmen"));
+  auto* f3 = new QVBoxLayout(frame3);
+  f3->addWidget(new QLabel(QStringLiteral("neuer Status:"), frame3));
+  f3->addWidget(Combo4);
+  f3->addWidget(new QLabel(QStringLiteral("Bearbeitungsbemerkung"), frame3));
+  f3->addWidget(Text2);
+  f3->addWidget(Check1);
+  f3->addWidget(Command4);
+  return frame3;
+}
+
+// The workbooks per course.
+void Anmeldungen::Dateirahmen_aufbauen() {
+  Frame4 = Steuerelement<QGroupBox>(this, "Frame4", QStringLiteral("Anmeldedateien"));
   Frame4->setAutoFillBackground(true);
-  auto* label8 = new QLabel(QStringLiteral("Es werden für alle im angegeben Zeitraum beginnende Kurse die "
-                                           "entsprechenden Anmeldedateien in Excelform erstellt."),
-                            Frame4);
-  label8->setObjectName(QStringLiteral("Label8"));
+  auto* label8 = Steuerelement<QLabel>(Frame4, "Label8",
+                                       QStringLiteral("Es werden für alle im angegeben Zeitraum beginnende Kurse die "
+                                                      "entsprechenden Anmeldedateien in Excelform erstellt."));
   label8->setWordWrap(true);
   for (int i = 0; i < 2; ++i) Text10[i] = Datumsfeld(Frame4, QStringLiteral("Text10(%1)").arg(i));
-  Command11 = new QPushButton(QStringLiteral("Dateien erstellen"), Frame4);
-  Command11->setObjectName(QStringLiteral("Command11"));
-  Command12 = new QPushButton(QStringLiteral("Schließen"), Frame4);
-  Command12->setObjectName(QStringLiteral("Command12"));
-  ProgressBar1 = new QProgressBar(Frame4);
-  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+  Command11 = Steuerelement<QPushButton>(Frame4, "Command11", QStringLiteral("Dateien erstellen"));
+  Command12 = Steuerelement<QPushButton>(Frame4, "Command12", QStringLiteral("Schließen"));
+  ProgressBar1 = Steuerelement<QProgressBar>(Frame4, "ProgressBar1");
   auto* f4 = new QGridLayout(Frame4);
   f4->addWidget(label8, 0, 0, 1, 4);
   f4->addWidget(new QLabel(QStringLiteral("Kursbeginn von"), Frame4), 1, 0);
@@ -274,18 +274,16 @@ void Anmeldungen::aufbauen() {
   f4->addWidget(ProgressBar1, 2, 0, 1, 4);
   f4->addWidget(Command11, 3, 1);
   f4->addWidget(Command12, 3, 3);
+}
 
-  // Manual registration.
-  Frame5 = new QGroupBox(QStringLiteral("manuelle Anmeldung"), this);
-  Frame5->setObjectName(QStringLiteral("Frame5"));
+// Manual registration: the participants on the left, the chosen one and his course on the right.
+void Anmeldungen::Anmelderahmen_aufbauen() {
+  Frame5 = Steuerelement<QGroupBox>(this, "Frame5", QStringLiteral("manuelle Anmeldung"));
   Frame5->setAutoFillBackground(true);
   Frame5->setStyleSheet(QStringLiteral("QGroupBox#Frame5 { background-color: #FFFFC0; }"));
-  ListView3 = new QTreeWidget(Frame5);
-  ListView3->setObjectName(QStringLiteral("ListView3"));
-  Combo7 = new QComboBox(Frame5);
-  Combo7->setObjectName(QStringLiteral("Combo7"));
-  Combo6 = new QComboBox(Frame5);
-  Combo6->setObjectName(QStringLiteral("Combo6"));
+  ListView3 = Steuerelement<QTreeWidget>(Frame5, "ListView3");
+  Combo7 = Steuerelement<QComboBox>(Frame5, "Combo7");
+  Combo6 = Steuerelement<QComboBox>(Frame5, "Combo6");
   Combo6->setStyleSheet(QStringLiteral("background-color: #C0FFC0;"));
   Label11 = Wertfeld(Frame5, QStringLiteral("Label11"));
   Label12 = Wertfeld(Frame5, QStringLiteral("Label12"));
@@ -293,15 +291,16 @@ void Anmeldungen::aufbauen() {
   Label14 = Wertfeld(Frame5, QStringLiteral("Label14"));
   Label15 = Wertfeld(Frame5, QStringLiteral("Label15"));
   Label16 = Wertfeld(Frame5, QStringLiteral("Label16"));
-  Command15 = new QPushButton(QStringLiteral("Anmeldung speichern"), Frame5);
-  Command15->setObjectName(QStringLiteral("Command15"));
-  Command14 = new QPushButton(QStringLiteral("Schließen"), Frame5);
-  Command14->setObjectName(QStringLiteral("Command14"));
+  Command15 = Steuerelement<QPushButton>(Frame5, "Command15", QStringLiteral("Anmeldung speichern"));
+  Command14 = Steuerelement<QPushButton>(Frame5, "Command14", QStringLiteral("Schließen"));
   auto* f5 = new QHBoxLayout(Frame5);
   f5->addWidget(ListView3, 3);
+  f5->addLayout(Anmeldeangaben_anordnen(), 2);
+}
+
+QGridLayout* Anmeldungen::Anmeldeangaben_anordnen() {
   auto* rechts = new QGridLayout;
-  auto* kopf = new QLabel(QStringLiteral("Anmeldung von:"), Frame5);
-  kopf->setObjectName(QStringLiteral("Label10"));
+  auto* kopf = Steuerelement<QLabel>(Frame5, "Label10", QStringLiteral("Anmeldung von:"));
   kopf->setStyleSheet(QStringLiteral("font-weight: bold;"));
   rechts->addWidget(kopf, 0, 0, 1, 4);
   rechts->addWidget(new QLabel(QStringLiteral("Kursjahr:"), Frame5), 1, 0);
@@ -319,35 +318,33 @@ void Anmeldungen::aufbauen() {
   rechts->addWidget(Command15, 8, 1);
   rechts->addWidget(Command14, 8, 3);
   rechts->setRowStretch(9, 1);
-  f5->addLayout(rechts, 2);
+  return rechts;
+}
 
-  connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { Fehler_melden([this] { Combo1_Click(); }); });
-  connect(Combo2, &QComboBox::currentIndexChanged, this, [this] { Fehler_melden([this] { Combo2_Click(); }); });
-  connect(Combo3, &QComboBox::currentIndexChanged, this, [this] { Fehler_melden([this] { Combo3_Click(); }); });
-  connect(Combo5, &QComboBox::currentIndexChanged, this, [this] { Fehler_melden([this] { Combo5_Click(); }); });
-  connect(Combo6, &QComboBox::currentIndexChanged, this, [this] { Fehler_melden([this] { Combo6_Click(); }); });
-  connect(Combo7, &QComboBox::currentIndexChanged, this, [this] { Fehler_melden([this] { Combo7_Click(); }); });
-  connect(Command1, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command1_Click(); }); });
-  connect(Command2, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command2_Click(); }); });
-  connect(Command4, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command4_Click(); }); });
-  connect(Command5, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command5_Click(); }); });
-  connect(Command13, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command13_Click(); }); });
-  connect(Command14, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command14_Click(); }); });
-  connect(Command15, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command15_Click(); }); });
-  connect(Command16, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command16_Click(); }); });
-  connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command3_Click(); }); });
-  connect(Command6, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command6_Click(); }); });
-  connect(Command7, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command7_Click(); }); });
-  connect(Command8, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command8_Click(); }); });
-  connect(Command9, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command9_Click(); }); });
-  connect(Command10, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command10_Click(); }); });
-  connect(Command11, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command11_Click(); }); });
-  connect(Command12, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command12_Click(); }); });
-  connect(ListView1, &QTreeView::doubleClicked, this, [this] { Fehler_melden([this] { ListView1_DblClick(); }); });
-  connect(ListView3, &QTreeWidget::itemDoubleClicked, this, [this] { Fehler_melden([this] { ListView3_DblClick(); }); });
+void Anmeldungen::Signale_verbinden() {
+  using Handler = void (Anmeldungen::*)();
+  auto gefangen = [this](Handler h) { return Gefangen(this, h); };
+  const std::pair<QComboBox*, Handler> auswahlen[] = {
+      {Combo1, &Anmeldungen::Combo1_Click}, {Combo2, &Anmeldungen::Combo2_Click},
+      {Combo3, &Anmeldungen::Combo3_Click}, {Combo5, &Anmeldungen::Combo5_Click},
+      {Combo6, &Anmeldungen::Combo6_Click}, {Combo7, &Anmeldungen::Combo7_Click},
+  };
+  for (const auto& [box, h] : auswahlen) connect(box, &QComboBox::currentIndexChanged, this, gefangen(h));
+  const std::pair<QPushButton*, Handler> knoepfe[] = {
+      {Command1, &Anmeldungen::Command1_Click},   {Command2, &Anmeldungen::Command2_Click},
+      {Command4, &Anmeldungen::Command4_Click},   {Command5, &Anmeldungen::Command5_Click},
+      {Command13, &Anmeldungen::Command13_Click}, {Command14, &Anmeldungen::Command14_Click},
+      {Command15, &Anmeldungen::Command15_Click}, {Command16, &Anmeldungen::Command16_Click},
+      {Command3, &Anmeldungen::Command3_Click},   {Command6, &Anmeldungen::Command6_Click},
+      {Command7, &Anmeldungen::Command7_Click},   {Command8, &Anmeldungen::Command8_Click},
+      {Command9, &Anmeldungen::Command9_Click},   {Command10, &Anmeldungen::Command10_Click},
+      {Command11, &Anmeldungen::Command11_Click}, {Command12, &Anmeldungen::Command12_Click},
+  };
+  for (const auto& [knopf, h] : knoepfe) connect(knopf, &QPushButton::clicked, this, gefangen(h));
+  connect(ListView1, &QTreeView::doubleClicked, this, gefangen(&Anmeldungen::ListView1_DblClick));
+  connect(ListView3, &QTreeWidget::itemDoubleClicked, this, gefangen(&Anmeldungen::ListView3_DblClick));
   connect(ListView1->header(), &QHeaderView::sectionClicked, this,
           [this](int i) { Fehler_melden([&] { ListView1_ColumnClick(i + 1); }); });
-  Command9->setEnabled(Neuanlage_erlaubt());
 }
 
 void Anmeldungen::Spalten_definieren() {

@@ -8,13 +8,16 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTreeView;
 class QTreeWidget;
+class QVBoxLayout;
 
 namespace velkaro {
 
@@ -93,6 +96,17 @@ protected:
 
 private:
   void aufbauen();
+  QGridLayout* Filterleiste_aufbauen();
+  void Liste_aufbauen(QVBoxLayout* aufbau);
+  QHBoxLayout* Knopfleiste_aufbauen();
+  void Bearbeitungsrahmen_aufbauen();
+  QGroupBox* Pruefrahmen_aufbauen();
+  QGroupBox* Aenderungsrahmen_aufbauen();
+  void Dateirahmen_aufbauen();
+  void Anmelderahmen_aufbauen();
+  QGridLayout* Anmeldeangaben_anordnen();
+  // Every control's signal to its handler.
+  void Signale_verbinden();
   void Spalten_definieren();
   void Einstellungen_laden();
   // Locks the workbench while a frame is open (sperren) or frees it again.
