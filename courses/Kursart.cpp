@@ -57,6 +57,7 @@ int64_t kurse_der_gruppe(Datenbank& db, int64_t id) {
 Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
 
 using T = Kursarttaste;
+// clang-format off
 constexpr Kursartzeile Felder[] = {
     {Kursartfeld::Kursklasse, "Option1(0)", "Kursklasse", kt::art_klasse, T::Wahl, -1},
     {Kursartfeld::Kursgruppe, "Option1(1)", "Kursgruppe", kt::art_klasse, T::Wahl, -1},
@@ -64,6 +65,7 @@ constexpr Kursartzeile Felder[] = {
     {Kursartfeld::Kuerzel, "Text1(1)", "Kürzel ", kt::art_kuerzel, T::Kuerzel, -1, 5},
     {Kursartfeld::Zuordnung, "Combo1", "Zuordnung ", kt::art_zuordnung, T::Liste, -1},
 };
+// clang-format on
 // The controls are kept by field, so the table runs in the order of Kursartfeld.
 constexpr bool in_reihe() {
   for (std::size_t i = 0; i < std::size(Felder); ++i)

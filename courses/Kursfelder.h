@@ -94,6 +94,7 @@ namespace S = Kursseite;
 
 // The field table of the course form. Publication dates are stored in the form's own
 // code (as dates), the occupied places are counted.
+// clang-format off
 inline constexpr Kursfeldzeile tabelle[] = {
     {F::Gruppe, "Combo1", "Kursgruppe ", k::kur_kursart_id, T::Auswahl, S::Kopf, 0, {0, 1, 2}},
     {F::Nummer, "Text1(1)", "Kurs Nr ", k::kur_nummer, T::Text, S::Kopf, 15, {1, 1, 1}},
@@ -131,6 +132,7 @@ inline constexpr Kursfeldzeile tabelle[] = {
     {F::Kuerzel, "Text1(0)", "Kürzel ", nullptr, T::Anzeige, S::Kopf, 0, {0, 5, 1}},
     {F::Belegt, "Text3(7)", "davon belegt ", nullptr, T::Zahlanzeige, S::Statistik, 3, {5, 1, 1}},
 };
+// clang-format on
 } // namespace kursfelder_detail
 inline constexpr const auto& Kursfelder = kursfelder_detail::tabelle;
 

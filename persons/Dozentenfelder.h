@@ -70,6 +70,7 @@ namespace S = Dozentenseite;
 // (objectName), caption (nullptr: none), column, key kind, page, length where the
 // column gives none (0: the column's); then how the binder holds the column, the place
 // (grid row, grid column, columns spanned), the unit and the date number's column.
+// clang-format off
 inline constexpr Dozentenfeldzeile Tabelle[] = {
     {F::Anrede, "Combo2", "Anrede ", dz::doz_anrede, A::Anrede, S::Kopf, 0, B::ImCode, {1, 1, 0}},
     {F::Name, "Text1(0)", "Nachname ", dz::doz_name, A::Text, S::Kopf, 0, B::Text, {2, 1, 1}},
@@ -105,6 +106,7 @@ inline constexpr Dozentenfeldzeile Tabelle[] = {
     {F::Bemerkung1, "Text5(2)", "Bemerkung ", dz::doz_bemerkung1, A::Text, S::Sonstiges, 0, B::Text, {3, 1, 1}},
     {F::Bemerkung2, "Text5(3)", nullptr, dz::doz_bemerkung2, A::Text, S::Sonstiges, 0, B::Text, {4, 1, 1}},
 };
+// clang-format on
 } // namespace dozentenfelder
 
 inline constexpr const auto& Dozentenfelder = dozentenfelder::Tabelle;

@@ -20,6 +20,7 @@ enum class Regel : char {
 
 using R = Regel;
 // Rows in the order of Dozentengruppe.
+// clang-format off
 constexpr Modustabelle<Regel, 6, static_cast<std::size_t>(Dozentengruppe::AnredeLoeschen) + 1> Tabelle = {
     {Dozentenmodus::Pflege, Dozentenmodus::Bearbeiten, Dozentenmodus::Neu, Dozentenmodus::Fremdformular,
      Dozentenmodus::Personenwahl, Dozentenmodus::Zuordnung},
@@ -38,6 +39,7 @@ constexpr Modustabelle<Regel, 6, static_cast<std::size_t>(Dozentengruppe::Anrede
     /* Vorlagen       */ {R::Ein, R::Aus, R::Aus, R::Ein, R::Ein, R::Aus},
     /* AnredeLoeschen */ {R::Aus, R::Ein, R::Ein, R::Aus, R::Aus, R::Aus},
     }}};
+// clang-format on
 } // namespace
 
 bool Dozenten_bearbeitbar(int ebene) { return ebene >= 1 && ebene <= 4; }

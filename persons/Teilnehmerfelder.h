@@ -97,6 +97,7 @@ namespace S = Teilnehmerseite;
 // the column gives none (0: the column's); then how the binder holds the column, the
 // member of Teilnehmerwerte, and the place on the page (grid row, grid column,
 // columns spanned).
+// clang-format off
 inline constexpr Teilnehmerfeldzeile Tabelle[] = {
     {F::Anrede,       "Combo2",    "Anrede ",               tf::tln_anrede,            T::Anrede,         S::Kopf,          0,                  B::ImCode,  &W::anrede,        {1, 1, 1}},
     {F::Nachname,     "Text1(0)",  "Nachname ",             tf::tln_name,              T::Text,           S::Kopf,          0,                  B::Text,    &W::name,          {2, 1, 3}},
@@ -139,6 +140,7 @@ inline constexpr Teilnehmerfeldzeile Tabelle[] = {
     {F::Warte3,       "Combo4(2)", nullptr,                 tf::tln_warte3,            T::Auswahl,        S::Warteliste,    0,                  B::Auswahl, &W::warte3,        {4, 0, 1}},
     {F::Warte3Text,   "Text3(2)",  nullptr,                 tf::tln_warte3_text,       T::Text,           S::Warteliste,    0,                  B::Text,    &W::warte3_text,   {5, 0, 2}},
 };
+// clang-format on
 
 // The waiting slots: the course group and the reason that goes with it.
 struct Warteplatz {

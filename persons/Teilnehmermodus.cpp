@@ -22,6 +22,7 @@ enum Regel : uint8_t {
 constexpr std::size_t Gruppen = static_cast<std::size_t>(Teilnehmergruppe::Listen) + 1;
 
 // Rows: groups in the order of Teilnehmergruppe.
+// clang-format off
 constexpr Modustabelle<Regel, 5, Gruppen> Tabelle = {
     {Teilnehmermodus::Pflege, Teilnehmermodus::Bearbeiten, Teilnehmermodus::Neu,
      Teilnehmermodus::Fremdformular, Teilnehmermodus::Personenwahl},
@@ -40,6 +41,7 @@ constexpr Modustabelle<Regel, 5, Gruppen> Tabelle = {
     /* AnredeLoeschen */ {Aus, An, An, Aus, Aus},
     /* Listen */ {EigeneZeilen, Aus, Aus, EigeneZeilen, Aus},
     }}};
+// clang-format on
 
 } // namespace
 

@@ -26,6 +26,7 @@ namespace {
 using F = Stammdaten::Feld;
 using Z = Zeichenart;
 // stamm.dat has no schema: the widths are the table's own.
+// clang-format off
 constexpr Stammdaten::Zeile Tabelle[] = {
     {{F::Name1, "Text1(0)", nullptr, nullptr, Z::Alle, -1, 60}, 0},
     {{F::Name2, "Text1(1)", nullptr, nullptr, Z::Alle, -1, 60}, 1},
@@ -46,6 +47,7 @@ constexpr Stammdaten::Zeile Tabelle[] = {
     {{F::Anrede_Ansprechpartner, "Combo1", "Anrede ", nullptr, Z::Alle, -1}, 6, 1, true},
     {{F::SEPA_Automatik, "Combo2", "SEPA-Automatik ", nullptr, Z::Alle, -1}, 13, 1, true},
 };
+// clang-format on
 constexpr int Knopfzeile = 14;
 
 // The name lines belong to the facility and are never edited here.
