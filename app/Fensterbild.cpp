@@ -160,7 +160,9 @@ static QStringList abgeschnitten(QWidget* fenster) {
     if (noetig > hat)
       befund << QStringLiteral("%1 \"%2\": braucht %3, hat %4 Punkte").arg(w->objectName(), text).arg(noetig).arg(hat);
   };
-  const auto ohne_Kuerzel = [](QString t) { return t.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&'); };
+  const auto ohne_Kuerzel = [](QString t) {
+    return t.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+  };
   for (QWidget* w : fenster->findChildren<QWidget*>()) {
     if (!w->isVisible() || w->width() <= 0) continue;
     const QFontMetrics fm = w->fontMetrics();
@@ -197,7 +199,8 @@ static QStringList abgeschnitten(QWidget* fenster) {
     } else if (auto* t = qobject_cast<QTabBar*>(w)) {
       for (int i = 0; i < t->count(); ++i)
         if (!t->rect().contains(t->tabRect(i)))
-          befund << QStringLiteral("%1 Reiter \"%2\": hinter den Pfeilen der Reiterleiste").arg(t->objectName(), t->tabText(i));
+          befund << QStringLiteral("%1 Reiter \"%2\": hinter den Pfeilen der Reiterleiste")
+                        .arg(t->objectName(), t->tabText(i));
     }
   }
   return befund;

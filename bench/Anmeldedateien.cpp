@@ -62,7 +62,8 @@ void Roh(benchmark::State& state) {
   sqlite3* roh = Anmeldedatenbank().roh();
   for (auto _ : state) {
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(roh, "select * from [Anmeldungen] where [Kursnummer] is not null order by [ID];", -1, &st, nullptr);
+    sqlite3_prepare_v2(roh, "select * from [Anmeldungen] where [Kursnummer] is not null order by [ID];", -1, &st,
+                       nullptr);
     benchmark::DoNotOptimize(Rohtexte_lesen(st));
   }
 }

@@ -28,14 +28,27 @@ namespace {
 constexpr int Anzahl = 10000;
 
 QStringList felder(int i) {
-  return {QStringLiteral("26/K %1").arg(i % 200), QStringLiteral("Töpfern"), QStringLiteral("01.12.2026 10:15:30"),
-          QStringLiteral("Frau"), QStringLiteral("Müller-%1").arg(i), QStringLiteral("Jürgen"),
-          QStringLiteral("Müller"), QStringLiteral("Lena"), QStringLiteral("Hauptstraße 5"),
-          QStringLiteral("53111"), QStringLiteral("Bonn"), QStringLiteral("02.03.1980"),
-          QStringLiteral("0228 123"), QStringLiteral("0170 456"), QStringLiteral("j@example.org"),
-          QStringLiteral("COLSDE33XXX"), QStringLiteral("DE89370400440532013000"),
-          QStringLiteral("Sparkasse KölnBonn"), QStringLiteral("Jürgen Müller"),
-          QStringLiteral("bitte Fensterplatz"), QString::number(i + 1)};
+  return {QStringLiteral("26/K %1").arg(i % 200),
+          QStringLiteral("Töpfern"),
+          QStringLiteral("01.12.2026 10:15:30"),
+          QStringLiteral("Frau"),
+          QStringLiteral("Müller-%1").arg(i),
+          QStringLiteral("Jürgen"),
+          QStringLiteral("Müller"),
+          QStringLiteral("Lena"),
+          QStringLiteral("Hauptstraße 5"),
+          QStringLiteral("53111"),
+          QStringLiteral("Bonn"),
+          QStringLiteral("02.03.1980"),
+          QStringLiteral("0228 123"),
+          QStringLiteral("0170 456"),
+          QStringLiteral("j@example.org"),
+          QStringLiteral("COLSDE33XXX"),
+          QStringLiteral("DE89370400440532013000"),
+          QStringLiteral("Sparkasse KölnBonn"),
+          QStringLiteral("Jürgen Müller"),
+          QStringLiteral("bitte Fensterplatz"),
+          QString::number(i + 1)};
 }
 
 struct Umgebung {
@@ -150,7 +163,8 @@ void Import_roh(benchmark::State& state) {
       db->ausfuehren("savepoint datei;");
       sqlite3_bind_text(kurs, 1, t[0].constData(), int(t[0].size()), SQLITE_STATIC);
       QByteArray beginn;
-      if (sqlite3_step(kurs) == SQLITE_ROW) beginn = iso(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(kurs, 0))));
+      if (sqlite3_step(kurs) == SQLITE_ROW)
+        beginn = iso(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(kurs, 0))));
       sqlite3_reset(kurs);
       const int64_t extern_id = f.value(20).toLongLong();
       sqlite3_bind_int64(da, 1, extern_id);

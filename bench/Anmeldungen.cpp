@@ -75,12 +75,12 @@ void bestand(int n) {
 }
 
 // The list's own order, by course number and time of registration, as the index has it.
-constexpr const char* Ordnung =
-    " order by ifnull([Kursnummer], ''), ifnull(cast([Anmeldezeitpunkt] as text), ''), [ID] ";
+constexpr const char* Ordnung = " order by ifnull([Kursnummer], ''), ifnull(cast([Anmeldezeitpunkt] as text), ''), [ID] ";
 
 int64_t roh_lesen(sqlite3* db, const QByteArray& sql, std::initializer_list<int> werte = {}) {
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) throw std::runtime_error(sql.toStdString());
+  if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+    throw std::runtime_error(sql.toStdString());
   int i = 0;
   for (int w : werte) sqlite3_bind_int(st, ++i, w);
   return Rohtexte_lesen(st);
@@ -144,8 +144,10 @@ void Roh_Statuswechsel(benchmark::State& state) {
   int status = 2;
   for (auto _ : state) {
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(roh, "update [Anmeldungen] set [Status] = ?, [Bearbeitungsbemerkung] = ?, [Uebernahme_in_Kurs] = ? "
-                            "where [ID] = ?;", -1, &st, nullptr);
+    sqlite3_prepare_v2(roh,
+                       "update [Anmeldungen] set [Status] = ?, [Bearbeitungsbemerkung] = ?, [Uebernahme_in_Kurs] = ? "
+                       "where [ID] = ?;",
+                       -1, &st, nullptr);
     sqlite3_bind_int(st, 1, status);
     sqlite3_bind_text(st, 2, "", 0, SQLITE_STATIC);
     sqlite3_bind_int(st, 3, 0);

@@ -80,7 +80,8 @@ void Direkt_drucken(int zeilen, const QString& pdf) {
       d.neue_seite();
       koepfe();
     }
-    const QString t[] = {QString::number(i), test::Musterliste::Name(i), QStringLiteral("Köln-Mülheim an der Straße"), Betrag(i)};
+    const QString t[] = {QString::number(i), test::Musterliste::Name(i), QStringLiteral("Köln-Mülheim an der Straße"),
+                         Betrag(i)};
     for (int c = 0; c < 4; ++c) b.text(t[c], s.x[c], y, 9, 0, s.ausrichtung[c], s.breite[c]);
     y += test::Musterliste::Zeilenhoehe;
   }
@@ -141,7 +142,8 @@ std::vector<std::unique_ptr<QPicture>> Direkt_vorschau(int zeilen) {
       beginnen();
     }
     if (band == 1) b.fuellen(L, y, R - L, lh, QColor(230, 230, 230));
-    const QString t[] = {QString::number(i), test::Musterliste::Name(i), QStringLiteral("Köln-Mülheim an der Straße"), Betrag(i)};
+    const QString t[] = {QString::number(i), test::Musterliste::Name(i), QStringLiteral("Köln-Mülheim an der Straße"),
+                         Betrag(i)};
     for (int c = 0; c < 4; ++c) b.text(t[c], s.x[c], y, 7, 0, s.ausrichtung[c], s.breite[c]);
     y += test::Musterliste::Zeilenhoehe;
     band = -band;
@@ -231,7 +233,8 @@ void Liste_Export_direkt(benchmark::State& state) {
 // The hand-made pages, preview pages and file are the engine's.
 void Gleichheit(benchmark::State& state) {
   QString fehler;
-  const QString a = Ordner().filePath(QStringLiteral("gleich-engine.pdf")), b = Ordner().filePath(QStringLiteral("gleich-direkt.pdf"));
+  const QString a = Ordner().filePath(QStringLiteral("gleich-engine.pdf")),
+                b = Ordner().filePath(QStringLiteral("gleich-direkt.pdf"));
   Druck_in_PDF_umleiten(a);
   G.Seitenzaehler = 0;
   test::Musterliste().ausgeben(Ziel_Drucker, 300);
@@ -244,11 +247,13 @@ void Gleichheit(benchmark::State& state) {
   test::Musterliste().ausgeben(Ziel_Anzeige, 2000);
   const auto seiten = Direkt_vorschau(2000);
   for (int s : {1, 2, Anzeige_Seitenplaetze})
-    if (!Vorschauseite(s) || int(seiten.size()) < s || Vorschauseite_als_Bild(s) != bench::Vorschaubild(*seiten[size_t(s - 1)]))
+    if (!Vorschauseite(s) || int(seiten.size()) < s ||
+        Vorschauseite_als_Bild(s) != bench::Vorschaubild(*seiten[size_t(s - 1)]))
       fehler += QStringLiteral("preview page %1 differs; ").arg(s);
   Vorschauseiten_freigeben();
   {
-    const QString e = Ordner().filePath(QStringLiteral("gleich-engine.dat")), h = Ordner().filePath(QStringLiteral("gleich-direkt.dat"));
+    const QString e = Ordner().filePath(QStringLiteral("gleich-engine.dat")),
+                  h = Ordner().filePath(QStringLiteral("gleich-direkt.dat"));
     Exportdatei datei;
     datei.oeffnen(e);
     test::Musterliste().ausgeben(Ziel_Export, 300, &datei);
@@ -267,12 +272,7 @@ void Gleichheit(benchmark::State& state) {
 BENCHMARK(Gleichheit)->Iterations(1);
 BENCHMARK(Liste_PDF)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(Liste_PDF_direkt)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(Liste_Vorschau)
-    ->Args({500, 0})
-    ->Args({500, 1})
-    ->Args({2000, 0})
-    ->Args({2000, 1})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Liste_Vorschau)->Args({500, 0})->Args({500, 1})->Args({2000, 0})->Args({2000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(Liste_Vorschau_direkt)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Bemerkung_anzeigen)->Arg(40)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Bemerkung_kuerzen)->Unit(benchmark::kMicrosecond);

@@ -94,11 +94,11 @@ struct Druckblatt {
   QPdfWriter geraet;
   Blatt b;
   int R = 0, H = 0;
-  double stift = 1;  // the lists' rules: three 600-dpi pixels
+  double stift = 1; // the lists' rules: three 600-dpi pixels
   explicit Druckblatt(const QString& pdf) : geraet(pdf) {
     geraet.setResolution(1200);
-    geraet.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(5, 6, 5, 6),
-                                     QPageLayout::Millimeter));
+    geraet.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(5, 6, 5, 6), QPageLayout::Millimeter));
     const QRectF flaeche = geraet.pageLayout().paintRect(QPageLayout::Millimeter);
     R = int(std::floor(0.97 * flaeche.width()));
     H = int(std::floor(0.95 * flaeche.height()));
@@ -136,9 +136,7 @@ struct Druckblatt {
 // A previewed landscape page: 96 dpi, the page shown from its offset.
 inline constexpr double VorschauPxProMm = 56.7 / 15;
 inline constexpr int VorschauR = 217, VorschauH = 149;
-inline void Vorschaublatt(Blatt& b, QPicture& bild) {
-  b.geraet_setzen(&bild, VorschauPxProMm, 800 / 56.7, 830 / 56.7);
-}
+inline void Vorschaublatt(Blatt& b, QPicture& bild) { b.geraet_setzen(&bild, VorschauPxProMm, 800 / 56.7, 830 / 56.7); }
 // The preview's page head (gray band) and foot (line, version, user, date), the list's
 // title below; returns the y below the title.
 inline int Vorschaukopf(Blatt& b, int L, int oben, const QString& titel, int titelgroesse) {
@@ -146,12 +144,10 @@ inline int Vorschaukopf(Blatt& b, int L, int oben, const QString& titel, int tit
   int y = oben + 10;
   b.fuellen(L, y, R - 20 - L, 6, QColor(240, 240, 240));
   b.linie(L, H - 4, R, H - 4, 1);
-  b.text(QStringLiteral("Velkaro %1.%2.%3 / ")
-                 .arg(VELKARO_VERSION_MAJOR)
-                 .arg(VELKARO_VERSION_MINOR)
-                 .arg(VELKARO_VERSION_PATCH) +
-             G.Benutzername + QStringLiteral(" / ") + Rechnername(),
-         L, H - 3, 7, 0);
+  b.text(
+      QStringLiteral("Velkaro %1.%2.%3 / ").arg(VELKARO_VERSION_MAJOR).arg(VELKARO_VERSION_MINOR).arg(VELKARO_VERSION_PATCH) +
+          G.Benutzername + QStringLiteral(" / ") + Rechnername(),
+      L, H - 3, 7, 0);
   b.text(QStringLiteral("Datum ") + G.Tagesdatum, R, H - 3, 7, 0, 1);
   y += 10;
   b.text(titel, L, y, titelgroesse, 1);

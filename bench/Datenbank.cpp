@@ -77,7 +77,8 @@ void Roh(benchmark::State& state) {
       summe += sqlite3_column_int64(st, 0) + sqlite3_column_int64(st, 4);
       for (int i = 1; i <= 3; ++i)
         laenge += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                    sqlite3_column_bytes(st, i)).size();
+                                    sqlite3_column_bytes(st, i))
+                      .size();
     }
     sqlite3_finalize(st);
     benchmark::DoNotOptimize(summe);
@@ -91,43 +92,197 @@ constexpr int Teilnehmerzahl = 50000;
 constexpr int Buchungszahl = 500000;
 
 const QStringList& Nachnamen() {
-  static const QStringList n{
-      "Müller", "Schmidt", "Schneider", "Fischer", "Weber", "Meyer", "Wagner", "Becker", "Schulz",
-      "Hoffmann", "Schäfer", "Koch", "Bauer", "Richter", "Klein", "Wolf", "Schröder", "Neumann",
-      "Schwarz", "Zimmermann", "Braun", "Krüger", "Hofmann", "Hartmann", "Lange", "Schmitt",
-      "Werner", "Schmitz", "Krause", "Meier", "Lehmann", "Schmid", "Schulze", "Maier", "Köhler",
-      "Herrmann", "König", "Walter", "Mayer", "Huber", "Kaiser", "Fuchs", "Peters", "Lang",
-      "Scholz", "Möller", "Weiß", "Jung", "Hahn", "Schubert", "Vogel", "Friedrich", "Keller",
-      "Günther", "Frank", "Berger", "Winkler", "Roth", "Beck", "Lorenz", "Baumann", "Franke",
-      "Albrecht", "Schuster", "Simon", "Ludwig", "Böhm", "Winter", "Kraus", "Martin", "Schumacher",
-      "Krämer", "Vogt", "Stein", "Jäger", "Otto", "Sommer", "Groß", "Seidel", "Heinrich", "Brandt",
-      "Haas", "Schreiber", "Graf", "Schulte", "Dietrich", "Ziegler", "Kuhn", "Kühn", "Pohl",
-      "Engel", "Horn", "Busch", "Bergmann", "Thomas", "Voigt", "Sauer", "Arnold", "Wolff",
-      "Pfeiffer", "Özdemir", "Yılmaz", "Kaya", "Demir", "Şahin", "Çelik", "Öztürk", "Nowak",
-      "Kowalski", "Wiśniewski", "O'Neill", "O'Brien", "Müller-Lüdenscheidt", "Mühlbauer",
-      "Münch", "Mütze", "Ahrens", "Ebert", "Uhlig", "Ullrich"};
+  static const QStringList n{"Müller",
+                             "Schmidt",
+                             "Schneider",
+                             "Fischer",
+                             "Weber",
+                             "Meyer",
+                             "Wagner",
+                             "Becker",
+                             "Schulz",
+                             "Hoffmann",
+                             "Schäfer",
+                             "Koch",
+                             "Bauer",
+                             "Richter",
+                             "Klein",
+                             "Wolf",
+                             "Schröder",
+                             "Neumann",
+                             "Schwarz",
+                             "Zimmermann",
+                             "Braun",
+                             "Krüger",
+                             "Hofmann",
+                             "Hartmann",
+                             "Lange",
+                             "Schmitt",
+                             "Werner",
+                             "Schmitz",
+                             "Krause",
+                             "Meier",
+                             "Lehmann",
+                             "Schmid",
+                             "Schulze",
+                             "Maier",
+                             "Köhler",
+                             "Herrmann",
+                             "König",
+                             "Walter",
+                             "Mayer",
+                             "Huber",
+                             "Kaiser",
+                             "Fuchs",
+                             "Peters",
+                             "Lang",
+                             "Scholz",
+                             "Möller",
+                             "Weiß",
+                             "Jung",
+                             "Hahn",
+                             "Schubert",
+                             "Vogel",
+                             "Friedrich",
+                             "Keller",
+                             "Günther",
+                             "Frank",
+                             "Berger",
+                             "Winkler",
+                             "Roth",
+                             "Beck",
+                             "Lorenz",
+                             "Baumann",
+                             "Franke",
+                             "Albrecht",
+                             "Schuster",
+                             "Simon",
+                             "Ludwig",
+                             "Böhm",
+                             "Winter",
+                             "Kraus",
+                             "Martin",
+                             "Schumacher",
+                             "Krämer",
+                             "Vogt",
+                             "Stein",
+                             "Jäger",
+                             "Otto",
+                             "Sommer",
+                             "Groß",
+                             "Seidel",
+                             "Heinrich",
+                             "Brandt",
+                             "Haas",
+                             "Schreiber",
+                             "Graf",
+                             "Schulte",
+                             "Dietrich",
+                             "Ziegler",
+                             "Kuhn",
+                             "Kühn",
+                             "Pohl",
+                             "Engel",
+                             "Horn",
+                             "Busch",
+                             "Bergmann",
+                             "Thomas",
+                             "Voigt",
+                             "Sauer",
+                             "Arnold",
+                             "Wolff",
+                             "Pfeiffer",
+                             "Özdemir",
+                             "Yılmaz",
+                             "Kaya",
+                             "Demir",
+                             "Şahin",
+                             "Çelik",
+                             "Öztürk",
+                             "Nowak",
+                             "Kowalski",
+                             "Wiśniewski",
+                             "O'Neill",
+                             "O'Brien",
+                             "Müller-Lüdenscheidt",
+                             "Mühlbauer",
+                             "Münch",
+                             "Mütze",
+                             "Ahrens",
+                             "Ebert",
+                             "Uhlig",
+                             "Ullrich"};
   return n;
 }
 
 const QStringList& Vornamen() {
-  static const QStringList n{"Anna", "Jürgen", "Sabine", "Kemal", "Jörg", "Björn", "Maria",
-                             "Thomas", "Andrea", "Michael", "Stefanie", "Peter", "Ursula",
-                             "Klaus", "Monika", "Hans", "Renate", "Günter", "Petra", "Dieter",
-                             "Brigitte", "Uwe", "Karin", "Horst", "Gisela", "Frank", "Ayşe",
-                             "Zoë", "Léa", "Chloé", "Mehmet", "Elif", "Nils", "Lena"};
+  static const QStringList n{"Anna",   "Jürgen", "Sabine",  "Kemal",    "Jörg",  "Björn",  "Maria",
+                             "Thomas", "Andrea", "Michael", "Stefanie", "Peter", "Ursula", "Klaus",
+                             "Monika", "Hans",   "Renate",  "Günter",   "Petra", "Dieter", "Brigitte",
+                             "Uwe",    "Karin",  "Horst",   "Gisela",   "Frank", "Ayşe",   "Zoë",
+                             "Léa",    "Chloé",  "Mehmet",  "Elif",     "Nils",  "Lena"};
   return n;
 }
 
 const QStringList& Orte() {
-  static const QStringList n{
-      "Musterstadt", "Musterdorf", "München", "Münster", "Köln", "Düsseldorf", "Nürnberg",
-      "Lübeck", "Göttingen", "Würzburg", "Osnabrück", "Saarbrücken", "Tübingen", "Fürth",
-      "Bonn", "Berlin", "Hamburg", "Bremen", "Hannover", "Leipzig", "Dresden", "Erfurt", "Jena",
-      "Kassel", "Marburg", "Gießen", "Fulda", "Aachen", "Essen", "Bochum", "Dortmund", "Hagen",
-      "Siegen", "Koblenz", "Mainz", "Wiesbaden", "Darmstadt", "Heidelberg", "Mannheim",
-      "Karlsruhe", "Freiburg im Breisgau", "Konstanz", "Ulm", "Augsburg", "Regensburg", "Passau",
-      "Bad Tölz", "Garmisch-Partenkirchen", "Überlingen", "Ölbronn-Dürrn", "Äpfelbach",
-      "Zweibrücken", "Zwickau", "Görlitz", "Rostock", "Stralsund", "Kiel", "Flensburg"};
+  static const QStringList n{"Musterstadt",
+                             "Musterdorf",
+                             "München",
+                             "Münster",
+                             "Köln",
+                             "Düsseldorf",
+                             "Nürnberg",
+                             "Lübeck",
+                             "Göttingen",
+                             "Würzburg",
+                             "Osnabrück",
+                             "Saarbrücken",
+                             "Tübingen",
+                             "Fürth",
+                             "Bonn",
+                             "Berlin",
+                             "Hamburg",
+                             "Bremen",
+                             "Hannover",
+                             "Leipzig",
+                             "Dresden",
+                             "Erfurt",
+                             "Jena",
+                             "Kassel",
+                             "Marburg",
+                             "Gießen",
+                             "Fulda",
+                             "Aachen",
+                             "Essen",
+                             "Bochum",
+                             "Dortmund",
+                             "Hagen",
+                             "Siegen",
+                             "Koblenz",
+                             "Mainz",
+                             "Wiesbaden",
+                             "Darmstadt",
+                             "Heidelberg",
+                             "Mannheim",
+                             "Karlsruhe",
+                             "Freiburg im Breisgau",
+                             "Konstanz",
+                             "Ulm",
+                             "Augsburg",
+                             "Regensburg",
+                             "Passau",
+                             "Bad Tölz",
+                             "Garmisch-Partenkirchen",
+                             "Überlingen",
+                             "Ölbronn-Dürrn",
+                             "Äpfelbach",
+                             "Zweibrücken",
+                             "Zwickau",
+                             "Görlitz",
+                             "Rostock",
+                             "Stralsund",
+                             "Kiel",
+                             "Flensburg"};
   return n;
 }
 
@@ -167,11 +322,13 @@ void fuellen(sqlite3* db) {
     text_binden(st, s++, QStringLiteral("Lindenstraße %1").arg(zufall.bounded(1, 200)));
     text_binden(st, s++, QString::number(zufall.bounded(10000, 99999)));
     text_binden(st, s++, wahl(Orte()));
-    text_binden(st, s++, QStringLiteral("%1.%2.%3").arg(tag, 2, 10, QChar(u'0')).arg(monat, 2, 10, QChar(u'0')).arg(jahr));
+    text_binden(st, s++,
+                QStringLiteral("%1.%2.%3").arg(tag, 2, 10, QChar(u'0')).arg(monat, 2, 10, QChar(u'0')).arg(jahr));
     sqlite3_bind_int64(st, s++, jahr * 10000 + monat * 100 + tag);
     sqlite3_bind_int(st, s++, i % 2);
     text_binden(st, s++, i % 2 ? QStringLiteral("Frau") : QStringLiteral("Herr"));
-    text_binden(st, s++, (i % 2 ? QStringLiteral("Sehr geehrte Frau ") : QStringLiteral("Sehr geehrter Herr ")) + name.left(11));
+    text_binden(st, s++,
+                (i % 2 ? QStringLiteral("Sehr geehrte Frau ") : QStringLiteral("Sehr geehrter Herr ")) + name.left(11));
     text_binden(st, s++, QStringLiteral("01234 %1").arg(zufall.bounded(100000, 999999)));
     text_binden(st, s++, QStringLiteral("teilnehmer%1@example.org").arg(i));
     text_binden(st, s++, QStringLiteral("Sparkasse Musterstadt"));
@@ -204,8 +361,8 @@ void fuellen(sqlite3* db) {
 
 sqlite3* blosseVerbindung(const QString& pfad) {
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(QFile::encodeName(pfad).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                      nullptr) != SQLITE_OK)
+  if (sqlite3_open_v2(QFile::encodeName(pfad).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK)
     throw std::runtime_error("bare open failed");
   sqlite3_key(db, Passwort, static_cast<int>(strlen(Passwort)));
   // The program's page size, so that both sides read the same pages.
@@ -248,8 +405,7 @@ qsizetype zeile_lesen(const Abfrage& q) {
 qsizetype zeile_lesen(sqlite3_stmt* st) {
   qsizetype n = sqlite3_column_int64(st, 0);
   for (int i = 1; i <= 3; ++i)
-    n += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i))
-             .size();
+    n += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i)).size();
   return n;
 }
 
@@ -260,7 +416,8 @@ int64_t roh_lesen(const char* sql, std::initializer_list<const char*> texte = {}
   int i = 1;
   for (const char* t : texte) sqlite3_bind_text(st, i++, t, -1, SQLITE_STATIC);
   int64_t n = 0;
-  while (sqlite3_step(st) == SQLITE_ROW) n += sqlite3_column_count(st) == 1 ? sqlite3_column_int64(st, 0) : zeile_lesen(st);
+  while (sqlite3_step(st) == SQLITE_ROW)
+    n += sqlite3_column_count(st) == 1 ? sqlite3_column_int64(st, 0) : zeile_lesen(st);
   sqlite3_finalize(st);
   return n;
 }
@@ -298,7 +455,8 @@ void Roh_Praefixsuche(benchmark::State& state, const char* praefix) {
 void Schicht_Praefixsuche(benchmark::State& state, const char* praefix) {
   Bedingung b;
   Bedingung_beginnt_mit(b, QStringLiteral("[tln_name]"), QString::fromUtf8(praefix), 1);
-  const QString sql = QString::fromLatin1(Listenfelder) + b.klausel + QStringLiteral(" order by [tln_name], [tln_vorname];");
+  const QString sql = QString::fromLatin1(Listenfelder) + b.klausel +
+                      QStringLiteral(" order by [tln_name], [tln_vorname];");
   for (auto _ : state) benchmark::DoNotOptimize(schicht_lesen(sql, b.werte));
 }
 
@@ -319,8 +477,7 @@ void Schicht_Praefixzaehlung(benchmark::State& state, const char* praefix) {
 const char* const NachOrt = "order by [tln_ort], [tln_name];";
 const char* const NachName = "order by [tln_name], [tln_vorname];";
 const char* const Enthalten = "where [tln_name] like '%er%' order by [tln_name], [tln_vorname];";
-const char* const Summen =
-    "select [bch_teilnehmer_id], sum([bch_betrag]) from [buchungen] group by [bch_teilnehmer_id];";
+const char* const Summen = "select [bch_teilnehmer_id], sum([bch_betrag]) from [buchungen] group by [bch_teilnehmer_id];";
 
 void Roh_Liste(benchmark::State& state, const char* rest) {
   const std::string sql = std::string(Listenfelder) + rest;

@@ -45,9 +45,10 @@ struct Bestand {
     const std::vector<int64_t> gruppen = bench::Kursstruktur_anlegen(db, Klassen, Gruppen_je_Klasse);
     auto gruppe = [&](int i) { return gruppen[static_cast<size_t>(i) % gruppen.size()]; };
     for (int d = 0; d < Dozenten; ++d)
-      db.einfuegen("insert into [dozent] ([doz_name], [doz_vorname], [doz_kursarten]) values (?, ?, ?);",
-                   {QStringLiteral("Dozent-%1").arg(d), QStringLiteral("Vorname"),
-                    QStringLiteral("%1/%2/%3/").arg(gruppe(d)).arg(gruppe(d + 7)).arg(d % 50 == 0 ? 99999 : gruppe(d + 1))});
+      db.einfuegen(
+          "insert into [dozent] ([doz_name], [doz_vorname], [doz_kursarten]) values (?, ?, ?);",
+          {QStringLiteral("Dozent-%1").arg(d), QStringLiteral("Vorname"),
+           QStringLiteral("%1/%2/%3/").arg(gruppe(d)).arg(gruppe(d + 7)).arg(d % 50 == 0 ? 99999 : gruppe(d + 1))});
     for (int p = 0; p < Teilnehmer; ++p)
       db.einfuegen("insert into [teilnehmer] ([tln_name], [tln_vorname], [tln_warte1]) values (?, ?, ?);",
                    {QStringLiteral("Teilnehmer-%1").arg(p), QStringLiteral("Vorname"),
@@ -162,14 +163,16 @@ int64_t Roh_sieben_Tests(bench::Rohverbindung& db) {
            ++durchsucht;
            if (leer(st, 3)) return;
            QString liste = text(st, 3);
-           const QString kopf = text(st, 0) + QStringLiteral(" / ") + person(st, 1, 2) + QStringLiteral(" / Kursgruppenzuordnung");
+           const QString kopf = text(st, 0) + QStringLiteral(" / ") + person(st, 1, 2) +
+                                QStringLiteral(" / Kursgruppenzuordnung");
            while (!liste.isEmpty()) {
              const qsizetype schnitt = liste.indexOf(u'/');
              const QString stueck = schnitt >= 0 ? liste.left(schnitt) : liste;
              liste = schnitt >= 0 ? liste.mid(schnitt + 1) : QString();
              const auto id = ganzzahl(stueck);
              if (id && gruppen.contains(*id)) continue;
-             b.eintrag({{QStringLiteral("DsID:"), kopf}, {QStringLiteral("Kursgruppe ") + stueck + QStringLiteral(" existiert nicht") + Manuell}});
+             b.eintrag({{QStringLiteral("DsID:"), kopf},
+                        {QStringLiteral("Kursgruppe ") + stueck + QStringLiteral(" existiert nicht") + Manuell}});
            }
          });
   durchsucht += anzahl(db, "select count(*) from [teilnehmer];");
@@ -184,7 +187,8 @@ int64_t Roh_sieben_Tests(bench::Rohverbindung& db) {
              const QString wert = text(st, slot);
              const auto id = ganzzahl(wert);
              if (id && (*id <= 0 || gruppen.contains(*id))) continue;
-             b.eintrag({{QStringLiteral("DsID:"), text(st, 0) + QStringLiteral(" / ") + person(st, 1, 2) + QStringLiteral(" / Wartekennzeichen")},
+             b.eintrag({{QStringLiteral("DsID:"), text(st, 0) + QStringLiteral(" / ") + person(st, 1, 2) +
+                                                      QStringLiteral(" / Wartekennzeichen")},
                         {QStringLiteral("Kursgruppe ") + wert + QStringLiteral(" existiert nicht") + Manuell}});
            }
          });
@@ -202,27 +206,33 @@ int64_t Roh_sieben_Tests(bench::Rohverbindung& db) {
            };
            if (leer(st, 3)) eintrag(QStringLiteral("Dozent"), QStringLiteral("Dozentzuordnung fehlt"));
            else if (!sqlite3_column_int(st, 5))
-             eintrag(QStringLiteral("Dozent"), QStringLiteral("Dozent ") + text(st, 3) + QStringLiteral(" existiert nicht"));
+             eintrag(QStringLiteral("Dozent"),
+                     QStringLiteral("Dozent ") + text(st, 3) + QStringLiteral(" existiert nicht"));
            if (leer(st, 4)) eintrag(QStringLiteral("Kursgruppe"), QStringLiteral("Kursgruppenzuordnung fehlt"));
            else if (!sqlite3_column_int(st, 6))
-             eintrag(QStringLiteral("Kursgruppe"), QStringLiteral("Kursgruppe ") + text(st, 4) + QStringLiteral(" existiert nicht"));
+             eintrag(QStringLiteral("Kursgruppe"),
+                     QStringLiteral("Kursgruppe ") + text(st, 4) + QStringLiteral(" existiert nicht"));
            else if (sqlite3_column_int(st, 7))
-             eintrag(QStringLiteral("Kursgruppe"), QStringLiteral("Kursgruppe ") + text(st, 4) + QStringLiteral(" ist eine Kursklasse"));
+             eintrag(QStringLiteral("Kursgruppe"),
+                     QStringLiteral("Kursgruppe ") + text(st, 4) + QStringLiteral(" ist eine Kursklasse"));
          });
   durchsucht += anzahl(db, "select count(*) from [kursart] where [art_klasse] in (0, 1);");
   zeilen(db,
          "select g.[art_kürzel], g.[art_bezeichnung], g.[art_zuordnung] from [kursart] g left join [kursart] k on "
          "k.[art_id] = g.[art_zuordnung] where g.[art_klasse] = 0 and k.[art_id] is null order by g.[art_id];",
          [&](sqlite3_stmt* st) {
-           b.eintrag({{QStringLiteral("DsID:"), text(st, 0) + QStringLiteral(" / ") + text(st, 1) + QStringLiteral(" / Klassenzuordnung")},
+           b.eintrag({{QStringLiteral("DsID:"),
+                       text(st, 0) + QStringLiteral(" / ") + text(st, 1) + QStringLiteral(" / Klassenzuordnung")},
                       {leer(st, 2) ? QStringLiteral("Klassenzuordnung fehlt") + Manuell
-                                   : QStringLiteral("Kursklasse ") + text(st, 2) + QStringLiteral(" existiert nicht") + Manuell}});
+                                   : QStringLiteral("Kursklasse ") + text(st, 2) + QStringLiteral(" existiert nicht") +
+                                         Manuell}});
          });
   zeilen(db,
          "select k.[art_id], k.[art_bezeichnung] from [kursart] k where k.[art_klasse] = 1 and not exists (select 1 "
          "from [kursart] g where g.[art_zuordnung] = k.[art_id] and g.[art_klasse] = 0) order by k.[art_id];",
          [&](sqlite3_stmt* st) {
-           b.eintrag({{QStringLiteral("DsID:"), text(st, 0) + QStringLiteral(" / ") + text(st, 1) + QStringLiteral(" / Kursgruppenzuordnung")},
+           b.eintrag({{QStringLiteral("DsID:"),
+                       text(st, 0) + QStringLiteral(" / ") + text(st, 1) + QStringLiteral(" / Kursgruppenzuordnung")},
                       {QStringLiteral("Kursklasse ohne Kursgruppen") + Manuell}});
          });
   durchsucht += anzahl(db, "select count(*) from [teilnahmen];");
@@ -233,50 +243,60 @@ int64_t Roh_sieben_Tests(bench::Rohverbindung& db) {
          "where k.[kur_id] is null or p.[tln_id] is null order by t.[tna_id];",
          [&](sqlite3_stmt* st) {
            const bool ohne_kurs = leer(st, 3), ohne_tln = leer(st, 6);
-           const QString k = ohne_kurs ? text(st, 1) + QStringLiteral(" / unbekannt") : text(st, 3) + QStringLiteral(" / ") + kurs(st, 4, 5);
-           const QString t = ohne_tln ? text(st, 2) + QStringLiteral(" / unbekannt") : text(st, 6) + QStringLiteral(" / ") + person(st, 7, 8);
+           const QString k = ohne_kurs ? text(st, 1) + QStringLiteral(" / unbekannt")
+                                       : text(st, 3) + QStringLiteral(" / ") + kurs(st, 4, 5);
+           const QString t = ohne_tln ? text(st, 2) + QStringLiteral(" / unbekannt")
+                                      : text(st, 6) + QStringLiteral(" / ") + person(st, 7, 8);
            if (ohne_kurs && ohne_tln)
-             b.eintrag({{QStringLiteral("DsID:"), text(st, 0)}, {QStringLiteral("Kurs:"), k + QStringLiteral(" / Kurszuordnung")},
+             b.eintrag({{QStringLiteral("DsID:"), text(st, 0)},
+                        {QStringLiteral("Kurs:"), k + QStringLiteral(" / Kurszuordnung")},
                         {QStringLiteral("Teiln.:"), t + QStringLiteral(" / Teilnehmerzuordnung")},
                         {QStringLiteral("Kurs und Teilnehmer fehlen - Teilnahmedatensatz wurde nicht gelöscht")}});
            else if (ohne_kurs)
-             b.eintrag({{QStringLiteral("DsID:"), text(st, 0)}, {QStringLiteral("Kurs:"), k + QStringLiteral(" / Kurszuordnung")},
-                        {QStringLiteral("Teil.:"), t, QStringLiteral("Kurs fehlt - Teilnahmedatensatz muss korrigiert werden")}});
+             b.eintrag({{QStringLiteral("DsID:"), text(st, 0)},
+                        {QStringLiteral("Kurs:"), k + QStringLiteral(" / Kurszuordnung")},
+                        {QStringLiteral("Teil.:"), t,
+                         QStringLiteral("Kurs fehlt - Teilnahmedatensatz muss korrigiert werden")}});
            else
-             b.eintrag({{QStringLiteral("DsID:"), text(st, 0)}, {QStringLiteral("Kurs:"), k},
+             b.eintrag({{QStringLiteral("DsID:"), text(st, 0)},
+                        {QStringLiteral("Kurs:"), k},
                         {QStringLiteral("Teiln.:"), t + QStringLiteral(" / Teilnehmerzuordnung"),
                          QStringLiteral("Teilnehmer fehlt - Teilnahmedatensatz muss korrigiert werden")}});
          });
   durchsucht += anzahl(db, "select count(*) from [buchungen];");
   const int soll1 = Buchungsart_Code(8), soll2 = Buchungsart_Code(9);
-  zeilen(
-      db,
-      "select b.[bch_id], b.[bch_datum], b.[bch_text], p.[tln_id] is null, (b.[bch_bu_art] in (?, ?) and k.[kur_id] "
-      "is null) from [buchungen] b left join [teilnehmer] p on p.[tln_id] = ifnull(b.[bch_teilnehmer_id], 0) left "
-      "join [kurse] k on b.[bch_bu_art] in (?, ?) and k.[kur_id] = ifnull(b.[bch_kurs_id], 0) where p.[tln_id] is "
-      "null or (b.[bch_bu_art] in (?, ?) and k.[kur_id] is null) order by b.[bch_id];",
-      [&](sqlite3_stmt* st) {
-        const QString buchung = (leer(st, 1) ? QStringLiteral("o.A.") : text(st, 1)) + QStringLiteral(" / ") +
-                                (leer(st, 2) ? QStringLiteral("kein Buchungstext") : text(st, 2));
-        if (sqlite3_column_int(st, 3))
-          b.eintrag({{QStringLiteral("DsID:"), text(st, 0)}, {QStringLiteral("Teiln.:"), buchung + QStringLiteral(" / Teilnehmerzuordnung")},
-                     {QStringLiteral("Teilnehmer fehlt - Buchungsdatensatz muss korrigiert werden")}});
-        if (sqlite3_column_int(st, 4))
-          b.eintrag({{QStringLiteral("DsID:"), text(st, 0)}, {QStringLiteral("Buchung:"), buchung + QStringLiteral(" / Kurszuordnung")},
-                     {QStringLiteral("Kurs fehlt - Buchungsdatensatz muss korrigiert werden")}});
-      },
-      {soll1, soll2, soll1, soll2, soll1, soll2});
+  zeilen(db,
+         "select b.[bch_id], b.[bch_datum], b.[bch_text], p.[tln_id] is null, (b.[bch_bu_art] in (?, ?) and k.[kur_id] "
+         "is null) from [buchungen] b left join [teilnehmer] p on p.[tln_id] = ifnull(b.[bch_teilnehmer_id], 0) left "
+         "join [kurse] k on b.[bch_bu_art] in (?, ?) and k.[kur_id] = ifnull(b.[bch_kurs_id], 0) where p.[tln_id] is "
+         "null or (b.[bch_bu_art] in (?, ?) and k.[kur_id] is null) order by b.[bch_id];",
+         [&](sqlite3_stmt* st) {
+           const QString buchung = (leer(st, 1) ? QStringLiteral("o.A.") : text(st, 1)) + QStringLiteral(" / ") +
+                                   (leer(st, 2) ? QStringLiteral("kein Buchungstext") : text(st, 2));
+           if (sqlite3_column_int(st, 3))
+             b.eintrag({{QStringLiteral("DsID:"), text(st, 0)},
+                        {QStringLiteral("Teiln.:"), buchung + QStringLiteral(" / Teilnehmerzuordnung")},
+                        {QStringLiteral("Teilnehmer fehlt - Buchungsdatensatz muss korrigiert werden")}});
+           if (sqlite3_column_int(st, 4))
+             b.eintrag({{QStringLiteral("DsID:"), text(st, 0)},
+                        {QStringLiteral("Buchung:"), buchung + QStringLiteral(" / Kurszuordnung")},
+                        {QStringLiteral("Kurs fehlt - Buchungsdatensatz muss korrigiert werden")}});
+         },
+         {soll1, soll2, soll1, soll2, soll1, soll2});
   QSet<QString> dateien;
   for (const QString& name : QDir(G.Vorlagenordner).entryList(QDir::Files | QDir::NoDotAndDotDot))
     dateien.insert(name.normalized(QString::NormalizationForm_C).toCaseFolded());
-  zeilen(db, "select [vorl_id], [vorl_dateiname], [vorl_bezeichnung], [vorl_kategorie] from [vorlagen] order by [vorl_id];",
+  zeilen(db,
+         "select [vorl_id], [vorl_dateiname], [vorl_bezeichnung], [vorl_kategorie] from [vorlagen] order by [vorl_id];",
          [&](sqlite3_stmt* st) {
            ++durchsucht;
            const QString name = text(st, 1);
-           if (!name.isEmpty() && dateien.contains(name.normalized(QString::NormalizationForm_C).toCaseFolded())) return;
+           if (!name.isEmpty() && dateien.contains(name.normalized(QString::NormalizationForm_C).toCaseFolded()))
+             return;
            const QString kategorie = leer(st, 3) ? QString() : Personenart_Text(sqlite3_column_int(st, 3));
            b.eintrag({{QStringLiteral("DsID:"), text(st, 0)},
-                      {QStringLiteral("Vorlage:"), text(st, 2) + QStringLiteral(" / ") + kategorie + QStringLiteral(" / Vorlagendatei")},
+                      {QStringLiteral("Vorlage:"),
+                       text(st, 2) + QStringLiteral(" / ") + kategorie + QStringLiteral(" / Vorlagendatei")},
                       {QStringLiteral("Vorlage fehlt - Datei muss neu zugeordnet werden")}});
          });
   return durchsucht + b.fehler + b.zeilen.size();

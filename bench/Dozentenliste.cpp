@@ -113,11 +113,13 @@ void Nachschlagen_roh(benchmark::State& state) {
   const int anzahl = static_cast<int>(state.range(0));
   sqlite3* roh = bestand(anzahl).roh();
   const QByteArray zeile = Auswahl + " where [doz_id] = ?;";
-  const QByteArray vor = Auswahl + " where [doz_name] <= ?1 and ([doz_name] < ?1 or ([doz_name] = ?1 and "
-                                   "[doz_id] < ?2)) order by [doz_name] desc, [doz_id] desc limit " +
+  const QByteArray vor = Auswahl +
+                         " where [doz_name] <= ?1 and ([doz_name] < ?1 or ([doz_name] = ?1 and "
+                         "[doz_id] < ?2)) order by [doz_name] desc, [doz_id] desc limit " +
                          QByteArray::number(Block / 2 + 1) + ';';
-  const QByteArray nach = Auswahl + " where [doz_name] >= ?1 and ([doz_name] > ?1 or ([doz_name] = ?1 and "
-                                    "[doz_id] > ?2)) order by [doz_name], [doz_id] limit " +
+  const QByteArray nach = Auswahl +
+                          " where [doz_name] >= ?1 and ([doz_name] > ?1 or ([doz_name] = ?1 and "
+                          "[doz_id] > ?2)) order by [doz_name], [doz_id] limit " +
                           QByteArray::number(Block + 1) + ';';
   const auto gebunden = [&](const QByteArray& sql, const QByteArray& name, int64_t id) {
     sqlite3_stmt* st = vorbereiten(roh, sql);

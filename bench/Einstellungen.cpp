@@ -26,25 +26,23 @@ struct Installation {
     for (int i = 1; i <= 10; ++i)
       installation << QStringLiteral("E%1_Zeile1=Einrichtung %2").arg(i, 3, 10, QChar(u'0')).arg(i)
                    << QStringLiteral("E%1_Zeile2=Musterstadt").arg(i, 3, 10, QChar(u'0'));
-    installation << QStringLiteral("[Internet]") << QStringLiteral("Versionsserver=")
-                 << QStringLiteral("[Mail]") << QStringLiteral("SMTP_Server=smtp.example.org")
-                 << QStringLiteral("SMTP_Absender=kurse@example.org") << QStringLiteral("[Bankdaten]")
-                 << QStringLiteral("Bankleitzahlendatei=");
-    dateien << G.Programmordner + QStringLiteral("Installation.ini")
-            << G.Profilordner + QStringLiteral("Velkaro.ini") << G.Einrichtungsordner + QStringLiteral("Velkaro.ini");
+    installation << QStringLiteral("[Internet]") << QStringLiteral("Versionsserver=") << QStringLiteral("[Mail]")
+                 << QStringLiteral("SMTP_Server=smtp.example.org") << QStringLiteral("SMTP_Absender=kurse@example.org")
+                 << QStringLiteral("[Bankdaten]") << QStringLiteral("Bankleitzahlendatei=");
+    dateien << G.Programmordner + QStringLiteral("Installation.ini") << G.Profilordner + QStringLiteral("Velkaro.ini")
+            << G.Einrichtungsordner + QStringLiteral("Velkaro.ini");
     QDir().mkpath(G.Profilordner);
     QDir().mkpath(G.Einrichtungsordner);
     Ansi_Zeilen_schreiben(dateien[0], installation);
     Ansi_Zeilen_schreiben(dateien[1], {QStringLiteral("[Einstellungen]"), QStringLiteral("Internet_Versionsabfrage=1")});
-    Ansi_Zeilen_schreiben(
-        dateien[2],
-        {QStringLiteral("[PDF2Mail]"), QStringLiteral("Pause_mSek=0"), QStringLiteral("[Einstellungen]"),
-         QStringLiteral("Mehrfachsollstellung=0"), QStringLiteral("[FTP_Export]"), QStringLiteral("FTP_Host="),
-         QStringLiteral("FTP_User="), QStringLiteral("FTP_Password="),
-         QStringLiteral("Veroeffentlichung_ab_Vorgabe=01.01.2000"),
-         QStringLiteral("Veroeffentlichung_bis_Vorgabe=31.12.2099"), QStringLiteral("FTP_Port="),
-         QStringLiteral("[letzte_Einstellungen]"), QStringLiteral("SerienMail_Betreff=Ihr Kurs"),
-         QStringLiteral("SerienMail_Text=Guten Tag")});
+    Ansi_Zeilen_schreiben(dateien[2],
+                          {QStringLiteral("[PDF2Mail]"), QStringLiteral("Pause_mSek=0"),
+                           QStringLiteral("[Einstellungen]"), QStringLiteral("Mehrfachsollstellung=0"),
+                           QStringLiteral("[FTP_Export]"), QStringLiteral("FTP_Host="), QStringLiteral("FTP_User="),
+                           QStringLiteral("FTP_Password="), QStringLiteral("Veroeffentlichung_ab_Vorgabe=01.01.2000"),
+                           QStringLiteral("Veroeffentlichung_bis_Vorgabe=31.12.2099"), QStringLiteral("FTP_Port="),
+                           QStringLiteral("[letzte_Einstellungen]"), QStringLiteral("SerienMail_Betreff=Ihr Kurs"),
+                           QStringLiteral("SerienMail_Text=Guten Tag")});
   }
 };
 

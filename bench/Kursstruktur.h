@@ -11,9 +11,9 @@ namespace velkaro::bench {
 inline std::vector<int64_t> Kursstruktur_anlegen(Datenbank& db, int klassen, int gruppen_je_klasse) {
   std::vector<int64_t> gruppen;
   for (int k = 0; k < klassen; ++k) {
-    const int64_t klasse =
-        db.einfuegen("insert into [kursart] ([art_bezeichnung], [art_klasse], [art_zuordnung]) values (?, 1, 0);",
-                     {QStringLiteral("Klasse %1").arg(k)});
+    const int64_t klasse = db.einfuegen(
+        "insert into [kursart] ([art_bezeichnung], [art_klasse], [art_zuordnung]) values (?, 1, 0);",
+        {QStringLiteral("Klasse %1").arg(k)});
     for (int g = 0; g < gruppen_je_klasse; ++g)
       gruppen.push_back(db.einfuegen(
           "insert into [kursart] ([art_bezeichnung], [art_kürzel], [art_klasse], [art_zuordnung]) values (?, ?, 0, ?);",

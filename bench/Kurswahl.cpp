@@ -91,7 +91,7 @@ void Liste_fuellen_roh(benchmark::State& state) {
   bestand();
   bench::Rohverbindung roh(G.Datenbankpfad, G.Datenbankpasswort);
   const Bedingung b = Kursbedingung({}, jahr());
-  const QByteArray sql = Kursliste_SQL(b, 0).toUtf8();  // ordered as the list first shows it
+  const QByteArray sql = Kursliste_SQL(b, 0).toUtf8(); // ordered as the list first shows it
   QTreeWidget baum;
   baum.setColumnCount(4);
   const QIcon bild = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
@@ -101,8 +101,8 @@ void Liste_fuellen_roh(benchmark::State& state) {
     sqlite3_stmt* st = roh.vorbereiten(sql.constData());
     bench::Werte_binden(st, b.werte);
     int spalte[7];
-    const char* const namen[] = {"kur_id", "kur_nummer", "gruppe", "kur_beginndatum", "kur_bezeichnung", "dozent",
-                                 "doz_name"};
+    const char* const namen[] = {"kur_id",          "kur_nummer", "gruppe",  "kur_beginndatum",
+                                 "kur_bezeichnung", "dozent",     "doz_name"};
     for (int f = 0; f < 7; ++f)
       for (int i = 0; i < sqlite3_column_count(st); ++i)
         if (qstricmp(sqlite3_column_name(st, i), namen[f]) == 0) spalte[f] = i;

@@ -76,9 +76,9 @@ std::vector<Person> Personen_lesen(bench::Rohverbindung& roh, int64_t hoechstens
   sqlite3_stmt* st = roh.vorbereiten(sql.toUtf8().constData());
   if (!b.abfrage.werte.empty()) throw std::runtime_error("the list's query binds values");
   std::vector<int> spalte(12, -1);
-  const char* const felder[] = {"tln_id",  "tln_name",   "tln_vorname",       "tln_anrede",
-                                "tln_strasse", "tln_plz", "tln_ort",         "tln_geburtsdatum",
-                                "tln_intern_extern", "tln_telefon", "tln_telefon_gesch", "tln_email"};
+  const char* const felder[] = {
+      "tln_id",  "tln_name",         "tln_vorname",       "tln_anrede",  "tln_strasse",       "tln_plz",
+      "tln_ort", "tln_geburtsdatum", "tln_intern_extern", "tln_telefon", "tln_telefon_gesch", "tln_email"};
   for (int i = 0; i < sqlite3_column_count(st); ++i)
     for (int f = 0; f < 12; ++f)
       if (qstricmp(sqlite3_column_name(st, i), felder[f]) == 0) spalte[size_t(f)] = i;
@@ -105,11 +105,14 @@ std::vector<Person> Personen_lesen(bench::Rohverbindung& roh, int64_t hoechstens
   return personen;
 }
 
-QString Herkunft(bool intern) { return intern ? QStringLiteral("interner Teilnehmner") : QStringLiteral("externer Teilnehmer"); }
+QString Herkunft(bool intern) {
+  return intern ? QStringLiteral("interner Teilnehmner") : QStringLiteral("externer Teilnehmer");
+}
 
 // The four columns of three lines of one participant.
 std::array<std::array<QString, 3>, 4> Zellen(const Person& p, int nummer) {
-  return {{{QString::number(nummer), QString::number(p.id), p.vorname_null ? p.name : p.name + QStringLiteral(", ") + p.vorname},
+  return {{{QString::number(nummer), QString::number(p.id),
+            p.vorname_null ? p.name : p.name + QStringLiteral(", ") + p.vorname},
            {p.strasse, p.plz, p.ort},
            {p.geburtsdatum, Herkunft(p.intern), QString()},
            {p.telefon, p.telefon_gesch, p.email}}};
@@ -153,7 +156,8 @@ void Roh_drucken(const std::vector<Person>& personen, const QString& pdf) {
     }
     const auto zellen = Zellen(p, ++nummer);
     for (int c = 0; c < 4; ++c)
-      for (int z = 0; z < 3; ++z) b.text(zellen[size_t(c)][size_t(z)], s.x[c], y + z * lh, 9, Textstil::Normal, s.ausrichtung[c], s.breite[c]);
+      for (int z = 0; z < 3; ++z)
+        b.text(zellen[size_t(c)][size_t(z)], s.x[c], y + z * lh, 9, Textstil::Normal, s.ausrichtung[c], s.breite[c]);
     y += 3 * lh + 1;
     b.linie(L, y, R, y, d.stift);
     y += 1;
@@ -216,7 +220,8 @@ std::vector<std::unique_ptr<QPicture>> Roh_vorschau(const std::vector<Person>& p
     if (band == 1) b.fuellen(L, y, R - L, 3 * lh, QColor(230, 230, 230));
     const auto zellen = Zellen(p, ++nummer);
     for (int c = 0; c < 4; ++c)
-      for (int z = 0; z < 3; ++z) b.text(zellen[size_t(c)][size_t(z)], s.x[c], y + z * lh, 7, Textstil::Normal, s.ausrichtung[c], s.breite[c]);
+      for (int z = 0; z < 3; ++z)
+        b.text(zellen[size_t(c)][size_t(z)], s.x[c], y + z * lh, 7, Textstil::Normal, s.ausrichtung[c], s.breite[c]);
     y += 3 * lh + 1;
     band = -band;
   }

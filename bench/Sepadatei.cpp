@@ -44,25 +44,28 @@ QByteArray Zeichenkette(const std::vector<Sepa_Lastschrift>& l) {
   int64_t summe = 0;
   for (const auto& x : l) summe += x.cent;
   QString s;
-  s += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:"
-                      "pain.008.001.08\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n  <CstmrDrctDbtInitn>\n"
-                      "    <GrpHdr>\n      <MsgId>VELKARO-E001-20261226101500-00AF</MsgId>\n      <CreDtTm>2026-12-26T10:15:00"
-                      "</CreDtTm>\n      <NbOfTxs>");
+  s += QStringLiteral(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:"
+      "pain.008.001.08\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n  <CstmrDrctDbtInitn>\n"
+      "    <GrpHdr>\n      <MsgId>VELKARO-E001-20261226101500-00AF</MsgId>\n      <CreDtTm>2026-12-26T10:15:00"
+      "</CreDtTm>\n      <NbOfTxs>");
   s += QString::number(l.size()) + QStringLiteral("</NbOfTxs>\n      <CtrlSum>") + Sepa_Betrag(summe) +
        QStringLiteral("</CtrlSum>\n      <InitgPty>\n        <Nm>") + Glaeubiger.name.toHtmlEscaped() +
-       QStringLiteral("</Nm>\n      </InitgPty>\n    </GrpHdr>\n    <PmtInf>\n      <PmtInfId>VELKARO-E001-20261226101500-"
-                      "00AF-1</PmtInfId>\n      <PmtMtd>DD</PmtMtd>\n      <NbOfTxs>") +
+       QStringLiteral(
+           "</Nm>\n      </InitgPty>\n    </GrpHdr>\n    <PmtInf>\n      <PmtInfId>VELKARO-E001-20261226101500-"
+           "00AF-1</PmtInfId>\n      <PmtMtd>DD</PmtMtd>\n      <NbOfTxs>") +
        QString::number(l.size()) + QStringLiteral("</NbOfTxs>\n      <CtrlSum>") + Sepa_Betrag(summe) +
        QStringLiteral("</CtrlSum>\n      <PmtTpInf>\n        <SvcLvl>\n          <Cd>SEPA</Cd>\n        </SvcLvl>\n"
                       "        <LclInstrm>\n          <Cd>CORE</Cd>\n        </LclInstrm>\n        <SeqTp>FRST</SeqTp>\n"
                       "      </PmtTpInf>\n      <ReqdColltnDt>2026-12-29</ReqdColltnDt>\n      <Cdtr>\n        <Nm>") +
        Glaeubiger.name.toHtmlEscaped() +
-       QStringLiteral("</Nm>\n      </Cdtr>\n      <CdtrAcct>\n        <Id>\n          <IBAN>DE89370400440532013000</IBAN>\n"
-                      "        </Id>\n      </CdtrAcct>\n      <CdtrAgt>\n        <FinInstnId>\n          <BICFI>COBADEFFXXX"
-                      "</BICFI>\n        </FinInstnId>\n      </CdtrAgt>\n      <ChrgBr>SLEV</ChrgBr>\n      <CdtrSchmeId>\n"
-                      "        <Id>\n          <PrvtId>\n            <Othr>\n              <Id>DE98ZZZ09999999999</Id>\n"
-                      "              <SchmeNm>\n                <Prtry>SEPA</Prtry>\n              </SchmeNm>\n"
-                      "            </Othr>\n          </PrvtId>\n        </Id>\n      </CdtrSchmeId>\n");
+       QStringLiteral(
+           "</Nm>\n      </Cdtr>\n      <CdtrAcct>\n        <Id>\n          <IBAN>DE89370400440532013000</IBAN>\n"
+           "        </Id>\n      </CdtrAcct>\n      <CdtrAgt>\n        <FinInstnId>\n          <BICFI>COBADEFFXXX"
+           "</BICFI>\n        </FinInstnId>\n      </CdtrAgt>\n      <ChrgBr>SLEV</ChrgBr>\n      <CdtrSchmeId>\n"
+           "        <Id>\n          <PrvtId>\n            <Othr>\n              <Id>DE98ZZZ09999999999</Id>\n"
+           "              <SchmeNm>\n                <Prtry>SEPA</Prtry>\n              </SchmeNm>\n"
+           "            </Othr>\n          </PrvtId>\n        </Id>\n      </CdtrSchmeId>\n");
   for (const auto& x : l) {
     s += QStringLiteral("      <DrctDbtTxInf>\n        <PmtId>\n          <EndToEndId>") + x.kennung +
          QStringLiteral("</EndToEndId>\n        </PmtId>\n        <InstdAmt Ccy=\"EUR\">") + Sepa_Betrag(x.cent) +
@@ -70,9 +73,11 @@ QByteArray Zeichenkette(const std::vector<Sepa_Lastschrift>& l) {
          QStringLiteral("</MndtId>\n            <DtOfSgntr>") + x.mandat_datum.toString(Qt::ISODate) +
          QStringLiteral("</DtOfSgntr>\n          </MndtRltdInf>\n        </DrctDbtTx>\n        <DbtrAgt>\n"
                         "          <FinInstnId>\n            <BICFI>") +
-         x.bic + QStringLiteral("</BICFI>\n          </FinInstnId>\n        </DbtrAgt>\n        <Dbtr>\n          <Nm>") +
-         x.name.toHtmlEscaped() + QStringLiteral("</Nm>\n        </Dbtr>\n        <DbtrAcct>\n          <Id>\n"
-                                                 "            <IBAN>") +
+         x.bic +
+         QStringLiteral("</BICFI>\n          </FinInstnId>\n        </DbtrAgt>\n        <Dbtr>\n          <Nm>") +
+         x.name.toHtmlEscaped() +
+         QStringLiteral("</Nm>\n        </Dbtr>\n        <DbtrAcct>\n          <Id>\n"
+                        "            <IBAN>") +
          x.iban + QStringLiteral("</IBAN>\n          </Id>\n        </DbtrAcct>\n        <RmtInf>\n          <Ustrd>") +
          x.zweck.toHtmlEscaped() + QStringLiteral("</Ustrd>\n        </RmtInf>\n      </DrctDbtTxInf>\n");
   }

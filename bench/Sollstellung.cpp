@@ -151,12 +151,15 @@ void Sollstellung_500_roh(benchmark::State& state) {
       sqlite3_finalize(st);
     }
     const QString datum = G.Tagesdatum;
-    const int64_t datum_def = datum.mid(6, 4).toLongLong() * 10000 + datum.mid(3, 2).toInt() * 100 + datum.left(2).toInt();
-    sqlite3_stmt* tna = roh.vorbereiten("select [tna_teilnehmer_id], [tna_kurs_id], [tna_korrekturbetrag], "
-                                        "[tna_begründung_korrektur], [tna_sollstellung] from [teilnahmen] where [tna_id] = ?;");
+    const int64_t datum_def = datum.mid(6, 4).toLongLong() * 10000 + datum.mid(3, 2).toInt() * 100 +
+                              datum.left(2).toInt();
+    sqlite3_stmt* tna = roh.vorbereiten(
+        "select [tna_teilnehmer_id], [tna_kurs_id], [tna_korrekturbetrag], "
+        "[tna_begründung_korrektur], [tna_sollstellung] from [teilnahmen] where [tna_id] = ?;");
     sqlite3_stmt* tln = roh.vorbereiten("select [Tln_geloescht], [tln_intern_extern], [tln_zahlungsart], [TLn_IBAN], "
                                         "[Tln_BIC] from [teilnehmer] where [tln_id] = ?;");
-    sqlite3_stmt* saldo = roh.vorbereiten("update [teilnehmer] set [tln_saldo] = coalesce([tln_saldo], 0) + ? where [tln_id] = ?;");
+    sqlite3_stmt* saldo = roh.vorbereiten(
+        "update [teilnehmer] set [tln_saldo] = coalesce([tln_saldo], 0) + ? where [tln_id] = ?;");
     sqlite3_stmt* buchung = roh.vorbereiten(
         "insert into [buchungen] ([bch_teilnehmer_id], [bch_datum], [bch_datum_def], [bch_betrag], [bch_bu_art], "
         "[bch_text], [bch_kurs_id]) values (?, ?, ?, ?, ?, ?, ?);");
@@ -231,7 +234,8 @@ void Sollstellung_500_roh(benchmark::State& state) {
     for (sqlite3_stmt* s : {tna, tln, saldo, buchung, markieren}) sqlite3_finalize(s);
     state.PauseTiming();
     st = roh.vorbereiten("select count(*) from [teilnahmen] where [tna_sollstellung] = 1;");
-    if (sqlite3_step(st) != SQLITE_ROW || sqlite3_column_int(st, 0) != Teilnahmen) state.SkipWithError("debit incomplete");
+    if (sqlite3_step(st) != SQLITE_ROW || sqlite3_column_int(st, 0) != Teilnahmen)
+      state.SkipWithError("debit incomplete");
     sqlite3_finalize(st);
     state.ResumeTiming();
   }

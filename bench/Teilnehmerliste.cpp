@@ -27,8 +27,7 @@ constexpr int Block = Teilnehmerlistenmodell::Block;
 
 struct Bestand : bench::Teilnehmerbestand {
   bench::Rohverbindung roh;
-  explicit Bestand(int anzahl)
-      : Teilnehmerbestand(anzahl), roh(pfad, QString::fromLatin1(bench::Benchpasswort)) {}
+  explicit Bestand(int anzahl) : Teilnehmerbestand(anzahl), roh(pfad, QString::fromLatin1(bench::Benchpasswort)) {}
 };
 
 Bestand& bestand_von(int anzahl) {
@@ -76,7 +75,8 @@ std::vector<Zeile> zeilen_lesen(sqlite3* db, const char* sql, const std::vector<
     z.name = bench::Rohtext(st, 1);
     z.vorname = bench::Rohtext(st, 2);
     if (!suchtext.isEmpty())
-      z.marke = z.name.contains(suchtext, Qt::CaseInsensitive) || z.vorname.contains(suchtext, Qt::CaseInsensitive) ? 0 : 1;
+      z.marke = z.name.contains(suchtext, Qt::CaseInsensitive) || z.vorname.contains(suchtext, Qt::CaseInsensitive) ? 0
+                                                                                                                    : 1;
     zeilen.push_back(std::move(z));
   }
   sqlite3_finalize(st);

@@ -123,8 +123,7 @@ Buchungen::Buchungen(QWidget* eltern) : QDialog(eltern) {
 
   // Loading: the types without selection, the list of bookings empty.
   Buchungsarten_in_Combo(Combo1);
-  Berichtsliste_einrichten(ListView1, {{"Name", 250}, {"ID", 80}, {"Buchungstext", 290}, {"Betrag", 120}},
-                           4300 + 350);
+  Berichtsliste_einrichten(ListView1, {{"Name", 250}, {"ID", 80}, {"Buchungstext", 290}, {"Betrag", 120}}, 4300 + 350);
   ListView1->headerItem()->setTextAlignment(3, Qt::AlignRight);
 
   Tasten_einrichten();
@@ -132,8 +131,8 @@ Buchungen::Buchungen(QWidget* eltern) : QDialog(eltern) {
 }
 
 void Buchungen::Beschriftungen_anlegen() {
-  const char* beschriftungen[] = {"Datensatz ID ", "Nachname ", "Vorname ", "Saldo ", "Buchungsart ",
-                                  "Buchungsdatum ", "Betrag ", "Buchungstext "};
+  const char* beschriftungen[] = {"Datensatz ID ", "Nachname ",      "Vorname ", "Saldo ",
+                                  "Buchungsart ",  "Buchungsdatum ", "Betrag ",  "Buchungstext "};
   for (int i = 0; i < 8; ++i) {
     auto* l = new QLabel(QString::fromUtf8(beschriftungen[i]), this);
     setzen(l, 240, 240 + i * 420, 1500, 285);
@@ -313,8 +312,8 @@ bool Buchungen::Suchliste_fuellen(bool filter, const QString& buchstabe) {
   Bedingung b;
   Bedingung_anhaengen(b, QStringLiteral("[Tln_geloescht] = 0 "), 0);
   if (filter) Bedingung_beginnt_mit(b, QStringLiteral("[tln_name]"), buchstabe, 1);
-  Abfrage q(Hauptdatenbank(), QStringLiteral("select * from [teilnehmer]") + b.klausel + QStringLiteral(" order by [tln_name];"),
-            b.werte);
+  Abfrage q(Hauptdatenbank(),
+            QStringLiteral("select * from [teilnehmer]") + b.klausel + QStringLiteral(" order by [tln_name];"), b.werte);
   std::vector<std::pair<QString, int64_t>> eintraege;
   while (q.naechste())
     eintraege.emplace_back(QStringLiteral("%1  %2, %3")

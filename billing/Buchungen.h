@@ -50,14 +50,14 @@ public:
   // The participant whose name and balance are shown; none after the id changed.
   std::optional<int64_t> angezeigt() const { return angezeigt_; }
 
-  std::array<QLineEdit*, 4> Text1{};  // 0 id, 1 amount, 2 text, 3 date
-  std::array<QLineEdit*, 3> Text2{};  // 0 last name, 1 first name, 2 balance
-  QComboBox* Combo1;                  // booking type
-  QComboBox* Combo2;                  // search list
-  QPushButton* Command1;              // "&Abbrechen"
-  QPushButton* Command2;              // "Buchen"
-  QPushButton* Command3;              // "Suchen"
-  QPushButton* Command4;              // participant form
+  std::array<QLineEdit*, 4> Text1{}; // 0 id, 1 amount, 2 text, 3 date
+  std::array<QLineEdit*, 3> Text2{}; // 0 last name, 1 first name, 2 balance
+  QComboBox* Combo1;                 // booking type
+  QComboBox* Combo2;                 // search list
+  QPushButton* Command1;             // "&Abbrechen"
+  QPushButton* Command2;             // "Buchen"
+  QPushButton* Command3;             // "Suchen"
+  QPushButton* Command4;             // participant form
   QFrame* Frame1;
   QFrame* Frame4;
   std::array<QPushButton*, 27> Command11{};

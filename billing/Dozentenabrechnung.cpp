@@ -17,8 +17,8 @@ namespace dz = db::dozent;
 namespace {
 
 const QString Kein_Dozent = QStringLiteral("Diesem Kurs ist kein Dozent zugeordnet. Aktion abgebrochen.");
-const QString Schon_abgerechnet =
-    QStringLiteral("Die Dozentenabrechnung wurde bereits durchgeführt. Aktion abgebrochen.");
+const QString Schon_abgerechnet = QStringLiteral(
+    "Die Dozentenabrechnung wurde bereits durchgeführt. Aktion abgebrochen.");
 
 int abrechnen(const Abrechnungsangaben& a, bool& honorar_fokus) {
   if (!a.doz_id) {
@@ -89,11 +89,11 @@ int abrechnen(const Abrechnungsangaben& a, bool& honorar_fokus) {
   db.ausfuehren(QStringLiteral("update [dozent] set [doz_gesamt_honorar] = ?, [doz_gesamt_fahrtkosten] = ? "
                                "where [doz_id] = ?;"),
                 {Wert(honorar_summe), Wert(fahrt_summe), Wert(doz_id)});
-  const int64_t markiert =
-      db.ausfuehren(QStringLiteral("update [kurse] set [kur_dozent_abgerechnet] = 1, [kur_dozent_abgerechnet_am] = ?, "
-                                   "[kur_dozent_abgerechnet_durch] = ? where [kur_id] = ? and "
-                                   "[kur_dozent_abgerechnet] = 0;"),
-                    {G.Tagesdatum, G.Benutzername, Wert(a.kur_id)});
+  const int64_t markiert = db.ausfuehren(
+      QStringLiteral("update [kurse] set [kur_dozent_abgerechnet] = 1, [kur_dozent_abgerechnet_am] = ?, "
+                     "[kur_dozent_abgerechnet_durch] = ? where [kur_id] = ? and "
+                     "[kur_dozent_abgerechnet] = 0;"),
+      {G.Tagesdatum, G.Benutzername, Wert(a.kur_id)});
   if (markiert != 1) {
     Meldung(Schon_abgerechnet, Kritisch);
     return Bereits_abgerechnet;

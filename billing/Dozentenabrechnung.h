@@ -8,10 +8,10 @@ namespace velkaro {
 // What the course form shows of the course it settles.
 struct Abrechnungsangaben {
   int64_t kur_id = 0;
-  std::optional<int64_t> doz_id;  // the lecturer chosen in the form; none: nothing chosen
-  bool abgerechnet = false;       // the form's settled flag
-  QString honorar;                // the lecturer fee box as shown ("150,00")
-  QString fahrtkosten;            // the travel-cost box as shown
+  std::optional<int64_t> doz_id; // the lecturer chosen in the form; none: nothing chosen
+  bool abgerechnet = false;      // the form's settled flag
+  QString honorar;               // the lecturer fee box as shown ("150,00")
+  QString fahrtkosten;           // the travel-cost box as shown
 };
 
 enum Abrechnungsergebnis : int { Abgerechnet = 0, Nicht_abgerechnet = 1, Bereits_abgerechnet = 2 };

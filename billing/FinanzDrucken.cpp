@@ -22,14 +22,13 @@ namespace {
 namespace B = Buchungsart;
 
 // The turnover proof's amount columns 3 to 11, by booking type.
-constexpr std::array<int, 9> Umsatzarten = {B::SollstellungTeilnahmegebuehr, B::SollstellungKorrekturen,
-                                            B::Gebuehrenkorrektur,          B::Saldokorrektur,
-                                            B::ZahlungseingangLastschrift,  B::Zahlungseingang,
-                                            B::Ruecklastschrift,            B::Rueckueberweisung,
-                                            B::Ruecklastschriftgebuehr};
+constexpr std::array<int, 9> Umsatzarten = {
+    B::SollstellungTeilnahmegebuehr, B::SollstellungKorrekturen, B::Gebuehrenkorrektur, B::Saldokorrektur,
+    B::ZahlungseingangLastschrift,   B::Zahlungseingang,         B::Ruecklastschrift,   B::Rueckueberweisung,
+    B::Ruecklastschriftgebuehr};
 
-const QString Zeitraumbedingung =
-    QStringLiteral("( [buchungen].[bch_datum_def] >= ? and [buchungen].[bch_datum_def] <= ? )");
+const QString Zeitraumbedingung = QStringLiteral(
+    "( [buchungen].[bch_datum_def] >= ? and [buchungen].[bch_datum_def] <= ? )");
 
 // The amount of a booking type in one sum column; a booking without amount adds 0.
 QString Summenspalte(int art, const QString& name) {
@@ -286,14 +285,13 @@ void Ueberschrift(Nachweislauf& n, const QString& beschriftung, const QString& t
 
 QString Finanzliste_Auswahl(int listentyp) {
   if (listentyp == Listentyp::Sollstellungsnachweis) {
-    return QStringLiteral(
-               "select [kursart].[art_bezeichnung], [kursart].[art_kürzel], [kurse].[kur_bezeichnung], "
-               "[kurse].[kur_nummer], [teilnehmer].[tln_name], [teilnehmer].[tln_vorname], [summen].* from "
-               "( select coalesce([kurse].[kur_kursart_id], 0) as [gruppe_id], "
-               "coalesce([buchungen].[bch_kurs_id], 0) as [kurs_id], "
-               "coalesce([buchungen].[bch_teilnehmer_id], 0) as [teilnehmer_id], ") +
-           Summenspalte(B::SollstellungTeilnahmegebuehr, QStringLiteral("sollstellungen")) +
-           QStringLiteral(", ") + Summenspalte(B::SollstellungKorrekturen, QStringLiteral("korrekturen")) +
+    return QStringLiteral("select [kursart].[art_bezeichnung], [kursart].[art_kürzel], [kurse].[kur_bezeichnung], "
+                          "[kurse].[kur_nummer], [teilnehmer].[tln_name], [teilnehmer].[tln_vorname], [summen].* from "
+                          "( select coalesce([kurse].[kur_kursart_id], 0) as [gruppe_id], "
+                          "coalesce([buchungen].[bch_kurs_id], 0) as [kurs_id], "
+                          "coalesce([buchungen].[bch_teilnehmer_id], 0) as [teilnehmer_id], ") +
+           Summenspalte(B::SollstellungTeilnahmegebuehr, QStringLiteral("sollstellungen")) + QStringLiteral(", ") +
+           Summenspalte(B::SollstellungKorrekturen, QStringLiteral("korrekturen")) +
            // A booking whose course or course group is gone still counts, under "unbekannt".
            QStringLiteral(" from [buchungen] left join [kurse] on [buchungen].[bch_kurs_id] = [kurse].[kur_id] "
                           "where ") +
@@ -322,8 +320,8 @@ QString Finanzliste_Auswahl(int listentyp) {
   return {};
 }
 
-void Sollstellungsnachweis_ausgeben(int ziel, const Finanzlistenparameter& p, const QString& auswahl,
-                                    int& status, const QString& dateiname) {
+void Sollstellungsnachweis_ausgeben(int ziel, const Finanzlistenparameter& p, const QString& auswahl, int& status,
+                                    const QString& dateiname) {
   if (ziel != Ziel_Drucker && ziel != Ziel_Anzeige && ziel != Ziel_Export) return;
   std::vector<Sollzeile> zeilen;
   if (!gelesen([&] { zeilen = Sollzeilen_lesen(auswahl, p); }, status)) return;
@@ -404,8 +402,8 @@ void Sollstellungsnachweis_ausgeben(int ziel, const Finanzlistenparameter& p, co
   const Summe& g = summe[Gesamt];
   const QString gesamt[] = {Betrag_aus_Cent(g.soll), Betrag_aus_Cent(g.korr), Betrag_aus_Cent(g.soll + g.korr)};
   if (ziel == Ziel_Export) {
-    n.datei()->Felder_schreiben({QStringLiteral("Gesamtsumme"), {}, {}, {}, {}, {}, {}, {}, gesamt[0], gesamt[1],
-                                 gesamt[2]});
+    n.datei()->Felder_schreiben(
+        {QStringLiteral("Gesamtsumme"), {}, {}, {}, {}, {}, {}, {}, gesamt[0], gesamt[1], gesamt[2]});
   } else {
     n.platz(n.h + 1);
     n.summenstrich();
@@ -538,13 +536,12 @@ void Finanzuebersicht_ausgeben(int ziel, const Finanzlistenparameter& p, int& st
 
   Linienbreite(ziel, 1);
   y += 10;
-  const int64_t soll = abschnitt(QStringLiteral("Soll-Buchungen"),
-                                 {B::SollstellungTeilnahmegebuehr, B::SollstellungKorrekturen,
-                                  B::Gebuehrenkorrektur, B::Saldokorrektur});
-  const int64_t ist =
-      abschnitt(QStringLiteral("Ist-Buchungen"), {B::ZahlungseingangLastschrift, B::Zahlungseingang,
-                                                  B::Ruecklastschrift, B::Rueckueberweisung,
-                                                  B::Ruecklastschriftgebuehr});
+  const int64_t soll = abschnitt(
+      QStringLiteral("Soll-Buchungen"),
+      {B::SollstellungTeilnahmegebuehr, B::SollstellungKorrekturen, B::Gebuehrenkorrektur, B::Saldokorrektur});
+  const int64_t ist = abschnitt(QStringLiteral("Ist-Buchungen"),
+                                {B::ZahlungseingangLastschrift, B::Zahlungseingang, B::Ruecklastschrift,
+                                 B::Rueckueberweisung, B::Ruecklastschriftgebuehr});
   text(QStringLiteral("Soll-Ist-Vergleich"), y, 1);
   betrag(soll + ist, 5, y, 1);
   Linie(ziel, x[4], y + 6, x[5], y + 6);

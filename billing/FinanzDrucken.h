@@ -26,10 +26,10 @@ QString Finanzliste_Auswahl(int listentyp);
 // shows the preview or the completion message afterwards, while `status` is still 0.
 // A failure (database, printer, export file) is reported to the user here and sets
 // `status` to 1; a half-written export file is removed.
-void Sollstellungsnachweis_ausgeben(int ziel, const Finanzlistenparameter& parameter,
-                                    const QString& auswahl, int& status, const QString& dateiname);
-void Umsatznachweis_ausgeben(int ziel, const Finanzlistenparameter& parameter, const QString& auswahl,
-                             int& status, const QString& dateiname);
+void Sollstellungsnachweis_ausgeben(int ziel, const Finanzlistenparameter& parameter, const QString& auswahl,
+                                    int& status, const QString& dateiname);
+void Umsatznachweis_ausgeben(int ziel, const Finanzlistenparameter& parameter, const QString& auswahl, int& status,
+                             const QString& dateiname);
 void Finanzuebersicht_ausgeben(int ziel, const Finanzlistenparameter& parameter, int& status);
 
 } // namespace velkaro

@@ -177,9 +177,8 @@ void FinanzListen::aufbauen() {
   aussen->addWidget(Frame1);
   aussen->addLayout(Knopfleiste({Command2, Command3, Command4, Command1}));
 
-  QWidget* reihenfolge[] = {Combo4,   Combo1,   Combo2[0],  Combo3,     Combo2[1],  Combo2[2],
-                            Text1[0], Text1[1], Command3,   Command2,   Command1,   Option1[0],
-                            Option1[1], Option1[2], Option1[3], Command4};
+  QWidget* reihenfolge[] = {Combo4,   Combo1,   Combo2[0], Combo3,     Combo2[1],  Combo2[2],  Text1[0],   Text1[1],
+                            Command3, Command2, Command1,  Option1[0], Option1[1], Option1[2], Option1[3], Command4};
   for (size_t i = 1; i < std::size(reihenfolge); ++i) setTabOrder(reihenfolge[i - 1], reihenfolge[i]);
 }
 
@@ -210,9 +209,7 @@ int FinanzListen::Zeitraumart() const {
   return Zeitraumart::Keine;
 }
 
-int FinanzListen::Listentyp_gewaehlt() const {
-  return Combo4->currentIndex() < 0 ? 0 : Combo4->currentData().toInt();
-}
+int FinanzListen::Listentyp_gewaehlt() const { return Combo4->currentIndex() < 0 ? 0 : Combo4->currentData().toInt(); }
 
 void FinanzListen::Option_gewaehlt() {
   const int art = Zeitraumart();
@@ -430,8 +427,7 @@ void FinanzListen::Exportieren() {
   int status = 0;
   QString datei;
   Ausgeben(Ziel_Export, status, datei);
-  if (status == 0)
-    Meldung(QStringLiteral("Die Liste wurde exportiert. ") + Exportmeldung(datei, 0), Information);
+  if (status == 0) Meldung(QStringLiteral("Die Liste wurde exportiert. ") + Exportmeldung(datei, 0), Information);
 }
 
 } // namespace velkaro

@@ -31,8 +31,8 @@ int32_t Monatsende(int monat, int jahr, QString& text);
 QString Exportdateiname(const Finanzlistenparameter& parameter);
 
 // Runs the report of the list type in [1] of the parameters; any other type does nothing.
-void Finanzlistenart_waehlen(int ziel, const Finanzlistenparameter& parameter, const QString& auswahl,
-                             int& status, const QString& dateiname);
+void Finanzlistenart_waehlen(int ziel, const Finanzlistenparameter& parameter, const QString& auswahl, int& status,
+                             const QString& dateiname);
 
 // The finance list dialog "Finanzlisten": the list type (preselected from
 // Aufrufmodus_Listen) and a month, quarter, calendar year or free date range, then the
@@ -56,16 +56,16 @@ public:
   void Anzeigen();
   void Exportieren();
 
-  QComboBox* Combo4 = nullptr;                 // list type
-  QComboBox* Combo1 = nullptr;                 // month
-  std::array<QComboBox*, 3> Combo2{};          // years of month, quarter, calendar year
-  QComboBox* Combo3 = nullptr;                 // quarter
-  std::array<QRadioButton*, 4> Option1{};      // Monat, Quartal, Kalenderjahr, Zeitraum
-  std::array<QLineEdit*, 2> Text1{};           // begin and end of a free period
-  QPushButton* Command1 = nullptr;             // close
-  QPushButton* Command2 = nullptr;             // print
-  QPushButton* Command3 = nullptr;             // preview
-  QPushButton* Command4 = nullptr;             // export
+  QComboBox* Combo4 = nullptr;            // list type
+  QComboBox* Combo1 = nullptr;            // month
+  std::array<QComboBox*, 3> Combo2{};     // years of month, quarter, calendar year
+  QComboBox* Combo3 = nullptr;            // quarter
+  std::array<QRadioButton*, 4> Option1{}; // Monat, Quartal, Kalenderjahr, Zeitraum
+  std::array<QLineEdit*, 2> Text1{};      // begin and end of a free period
+  QPushButton* Command1 = nullptr;        // close
+  QPushButton* Command2 = nullptr;        // print
+  QPushButton* Command3 = nullptr;        // preview
+  QPushButton* Command4 = nullptr;        // export
 
 protected:
   void showEvent(QShowEvent* ereignis) override;

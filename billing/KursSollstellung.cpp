@@ -40,7 +40,8 @@ namespace ku = db::kurse;
 
 Bedingung Sollstellung_Kurse_SQL(const Sollstellungskriterien& k, bool folge) {
   Bedingung b;
-  if (k.klasse > 0 && k.gruppe > 0) Bedingung_anhaengen(b, QStringLiteral("[kur_kursart_id] = ? "), 1, {Wert(k.gruppe)});
+  if (k.klasse > 0 && k.gruppe > 0)
+    Bedingung_anhaengen(b, QStringLiteral("[kur_kursart_id] = ? "), 1, {Wert(k.gruppe)});
   if (k.jahr > 0) {
     const int64_t von = int64_t{k.jahr} * 10000 + 101, bis = int64_t{k.jahr} * 10000 + 1231;
     Bedingung_anhaengen(b,
@@ -154,8 +155,8 @@ void KursSollstellung::Filterfelder_anlegen() {
 
 void KursSollstellung::Knoepfe_anlegen() {
   const QString tipp = QStringLiteral("Sollstellung für den markierten Kurs durchführen");
-  Command2[0] = Befehlsknopf(this, QStringLiteral("Command2(0)"), QStringLiteral("&Sollstellung"),
-                             Bild_Sollstellung, QStringLiteral("Picture2(0)"));
+  Command2[0] = Befehlsknopf(this, QStringLiteral("Command2(0)"), QStringLiteral("&Sollstellung"), Bild_Sollstellung,
+                             QStringLiteral("Picture2(0)"));
   Command2[1] = Befehlsknopf(this, QStringLiteral("Command2(1)"), QStringLiteral("Folgesollstellung"),
                              Bild_Sollstellung, QStringLiteral("Picture2(1)"));
   for (QPushButton* k : Command2) k->setToolTip(tipp);
@@ -220,7 +221,11 @@ void KursSollstellung::anordnen() {
 void KursSollstellung::Kontextmenue_anlegen() {
   PopUp_Kurse = new QMenu(QStringLiteral("Kurse"), this);
   PopUp_Kurse->setObjectName(QStringLiteral("PopUp_Kurse"));
-  const char* punkte[] = {"", "Kursdaten anzeigen", "-", "Sollstellungsliste drucken", "Sollstellungsliste anzeigen",
+  const char* punkte[] = {"",
+                          "Kursdaten anzeigen",
+                          "-",
+                          "Sollstellungsliste drucken",
+                          "Sollstellungsliste anzeigen",
                           "Sollstellungsliste exportieren"};
   for (int i = 1; i <= 5; ++i) {
     Pop_Kurse1[i] = i == 2 ? PopUp_Kurse->addSeparator() : PopUp_Kurse->addAction(QString::fromUtf8(punkte[i]));
@@ -245,12 +250,14 @@ void KursSollstellung::Signale_verbinden() {
       auffrischen();
     });
   connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] { Knoepfe_setzen(auswahl() != nullptr); });
-  connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this](int s) { Fehler_melden([&] { spalte_geklickt(s); }); });
+  connect(ListView1->header(), &QHeaderView::sectionClicked, this,
+          [this](int s) { Fehler_melden([&] { spalte_geklickt(s); }); });
   connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
     if (auswahl()) PopUp_Kurse->popup(ListView1->viewport()->mapToGlobal(p));
   });
   for (int i = 0; i < 2; ++i)
-    connect(Command2[i], &QPushButton::clicked, this, [this, i] { Fehler_melden([this, i] { Sollstellung_durchfuehren(i); }); });
+    connect(Command2[i], &QPushButton::clicked, this,
+            [this, i] { Fehler_melden([this, i] { Sollstellung_durchfuehren(i); }); });
   connect(Command3, &QPushButton::clicked, this, Gefangen(this, &KursSollstellung::Liste_drucken));
   connect(Command4, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Liste_exportieren(false); }); });
   connect(Command1, &QPushButton::clicked, this, Gefangen(this, &KursSollstellung::schliessen));

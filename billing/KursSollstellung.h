@@ -26,12 +26,12 @@ namespace velkaro {
 
 // The filters of the fee debit dialog as its refresh reads them.
 struct Sollstellungskriterien {
-  int64_t klasse = 0;   // art_id of the selected class, or of the selected group's class
-  int64_t gruppe = 0;   // art_id of the selected group; 0 for a class or nothing
-  int64_t doz_id = 0;   // 0: every lecturer
-  int jahr = 0;         // year mode; 0 in date mode or without a year
-  int ort = 0;          // 0 every venue, 1 external, 2 internal
-  int32_t beginn_von = 0, beginn_bis = 0, ende_von = 0, ende_bis = 0;  // yyyymmdd, 0 none
+  int64_t klasse = 0; // art_id of the selected class, or of the selected group's class
+  int64_t gruppe = 0; // art_id of the selected group; 0 for a class or nothing
+  int64_t doz_id = 0; // 0: every lecturer
+  int jahr = 0;       // year mode; 0 in date mode or without a year
+  int ort = 0;        // 0 every venue, 1 external, 2 internal
+  int32_t beginn_von = 0, beginn_bis = 0, ende_von = 0, ende_bis = 0; // yyyymmdd, 0 none
 };
 
 // The course query: every present bound must hold, the begin date within its

@@ -156,9 +156,8 @@ Ergebnis Teilnahme_belasten(const Laufdaten& lauf, int64_t tna_id, int64_t gebue
 
 } // namespace
 
-void Teilnahme_sollstellen(int64_t tna_id, int64_t gebuehr_intern, int64_t gebuehr_extern,
-                           const QString& kursnummer, const QString& kursbezeichnung,
-                           Sollstellungszaehler& zaehler, int, int art) {
+void Teilnahme_sollstellen(int64_t tna_id, int64_t gebuehr_intern, int64_t gebuehr_extern, const QString& kursnummer,
+                           const QString& kursbezeichnung, Sollstellungszaehler& zaehler, int, int art) {
   const Laufdaten lauf = Laufdaten_lesen();
   Transaktion t(lauf.db);
   const Ergebnis e = Teilnahme_belasten(lauf, tna_id, gebuehr_intern, gebuehr_extern, kursnummer, kursbezeichnung, art);
@@ -203,11 +202,12 @@ void Kurs_sollstellen(int64_t kur_id, int& nichts_ausgewaehlt, int art) {
   }
   std::vector<int64_t> teilnahmen;
   {
-    Abfrage q(db,
-              art == Erstsollstellung
-                  ? QStringLiteral("select [tna_id] from [teilnahmen] where [tna_kurs_id] = ? and [tna_sollstellung] = 0;")
-                  : QStringLiteral("select [tna_id] from [teilnahmen] where [tna_kurs_id] = ?;"),
-              {Wert(kur_id)});
+    Abfrage q(
+        db,
+        art == Erstsollstellung
+            ? QStringLiteral("select [tna_id] from [teilnahmen] where [tna_kurs_id] = ? and [tna_sollstellung] = 0;")
+            : QStringLiteral("select [tna_id] from [teilnahmen] where [tna_kurs_id] = ?;"),
+        {Wert(kur_id)});
     while (q.naechste()) teilnahmen.push_back(q.zahl(tn::tna_id));
   }
   // The bank directory is loaded (and a missing one told) before any write begins.
@@ -227,8 +227,8 @@ void Kurs_sollstellen(int64_t kur_id, int& nichts_ausgewaehlt, int art) {
     return Teilnahme_belasten(lauf, teilnahmen[i], intern, extern_, nummer, bezeichnung, art);
   };
   std::optional<Transaktion> stapel;
-  size_t anfang = 0, bearbeitet = 0;  // the open batch holds the enrolments [anfang, bearbeitet)
-  Sollstellungszaehler stand = z;     // the counts when the open batch began
+  size_t anfang = 0, bearbeitet = 0; // the open batch holds the enrolments [anfang, bearbeitet)
+  Sollstellungszaehler stand = z;    // the counts when the open batch began
   auto stapelbeginn = std::chrono::steady_clock::now();
   try {
     for (size_t i = 0; i < teilnahmen.size(); ++i) {
@@ -300,10 +300,8 @@ void Kurs_sollstellen(int64_t kur_id, int& nichts_ausgewaehlt, int art) {
   }
   if (z[1] == 0) return;
   QString text = QStringLiteral("Die Teilnahmegebühren wurden den Teilnehmerkonten belastet.\n\n");
-  if (z[2] == 0)
-    text += QStringLiteral("verarbeitete Teilnahmen: %1").arg(z[0]);
-  else
-    text += Zaehlerzeilen(z) + QStringLiteral("\n\nBitte führen Sie einen Integrtätstest zur Diagnose durch.");
+  if (z[2] == 0) text += QStringLiteral("verarbeitete Teilnahmen: %1").arg(z[0]);
+  else text += Zaehlerzeilen(z) + QStringLiteral("\n\nBitte führen Sie einen Integrtätstest zur Diagnose durch.");
   Meldung(text, Information);
 }
 
@@ -352,6 +350,5 @@ bool Teilnahme_sollstellen_gesperrt(int64_t kur_id, int64_t tln_id, int64_t tna_
           Kritisch);
   return false;
 }
-
 
 } // namespace velkaro

@@ -7,8 +7,8 @@ namespace velkaro {
 
 // The kind of a course fee debit.
 enum Sollstellungsart : int {
-  Erstsollstellung = 0,   // only enrolments not yet debited; they are marked
-  Folgesollstellung = 1,  // every enrolment again; the marks stay as they are
+  Erstsollstellung = 0,  // only enrolments not yet debited; they are marked
+  Folgesollstellung = 1, // every enrolment again; the marks stay as they are
 };
 
 // (0) enrolments handed to the enrolment debit, (1) debited, (2) failed because the
@@ -24,9 +24,9 @@ using Sollstellungszaehler = std::array<int, 3>;
 // come from the arguments, so the course form can debit with what it shows.
 // Database failures raise core's typed errors with nothing of the enrolment written.
 // `unbenutzt` is kept for the callers' sake (they pass 0).
-void Teilnahme_sollstellen(int64_t tna_id, int64_t gebuehr_intern, int64_t gebuehr_extern,
-                           const QString& kursnummer, const QString& kursbezeichnung,
-                           Sollstellungszaehler& zaehler, int unbenutzt, int sollstellungsart);
+void Teilnahme_sollstellen(int64_t tna_id, int64_t gebuehr_intern, int64_t gebuehr_extern, const QString& kursnummer,
+                           const QString& kursbezeichnung, Sollstellungszaehler& zaehler, int unbenutzt,
+                           int sollstellungsart);
 
 // A debit run writes its enrolments in batches, each enrolment all or nothing within
 // its batch. A batch ends after this much time, so other workstations never wait long
@@ -57,8 +57,7 @@ bool Kurs_sollstellen_gesperrt(int64_t kur_id, int sollstellungsart);
 // participant, the first debit of that enrolment, the release of both, and the
 // result told. Returns true when the enrolment was debited.
 bool Teilnahme_sollstellen_gesperrt(int64_t kur_id, int64_t tln_id, int64_t tna_id, int64_t gebuehr_intern,
-                                    int64_t gebuehr_extern, const QString& kursnummer,
-                                    const QString& kursbezeichnung);
+                                    int64_t gebuehr_extern, const QString& kursnummer, const QString& kursbezeichnung);
 
 // The reference of a single mandate: the participant id (at least five digits, never
 // cut), ".", the course number, cut at the end to the field's width.

@@ -15,7 +15,7 @@
 namespace velkaro {
 namespace {
 
-constexpr int Feldplaetze = 9;  // index 0 unused, seven fields and one for the rest
+constexpr int Feldplaetze = 9; // index 0 unused, seven fields and one for the rest
 constexpr int Hoechstens_Felder = 7;
 
 QString Kopfzeile() { return QString::fromLatin1(Anmeldedatei_Kopf); }
@@ -35,8 +35,7 @@ QString Lesefehler(const QString& pfad) {
 
 // The content of login.dat without the entries of login at platz; gefunden tells
 // whether there were any.
-QStringList Ohne_Eintraege(const QString& pfad, const QString& login, const QString& platz,
-                           bool& gefunden) {
+QStringList Ohne_Eintraege(const QString& pfad, const QString& login, const QString& platz, bool& gefunden) {
   gefunden = false;
   QStringList neu{Kopfzeile()};
   if (!QFileInfo::exists(pfad)) return neu;
@@ -67,14 +66,13 @@ QString Eigener_Eintrag() {
 }
 
 QString Uebernahmefrage(const QString& platz) {
-  return QStringLiteral("Für die verwendeten Anmeldedaten\n\nUser\t") + G.Benutzername +
-         QStringLiteral("\nRechner\t") + platz +
-         QStringLiteral(
-             "\n\nexistiert noch eine Programmanmeldung. Eine nochmalige Anmeldung ist nicht "
-             "möglich. Wenn Sie sich trotzdem mit diesen Logindaten anmelden, übernehmen Sie alle "
-             "bestehenden Netzwerksperren der alten Anmeldung. Das gleichzeitige Arbeiten mit "
-             "denselben Benutzerdaten führt zu Datenkonflikten und Datenverlusten.\n\n"
-             "Möchten Sie mit der Anmeldung fortfahren und Velkaro trotzdem starten?");
+  return QStringLiteral("Für die verwendeten Anmeldedaten\n\nUser\t") + G.Benutzername + QStringLiteral("\nRechner\t") +
+         platz +
+         QStringLiteral("\n\nexistiert noch eine Programmanmeldung. Eine nochmalige Anmeldung ist nicht "
+                        "möglich. Wenn Sie sich trotzdem mit diesen Logindaten anmelden, übernehmen Sie alle "
+                        "bestehenden Netzwerksperren der alten Anmeldung. Das gleichzeitige Arbeiten mit "
+                        "denselben Benutzerdaten führt zu Datenkonflikten und Datenverlusten.\n\n"
+                        "Möchten Sie mit der Anmeldung fortfahren und Velkaro trotzdem starten?");
 }
 
 } // namespace

@@ -29,9 +29,9 @@ void Anmeldung_Berechtigung_nachtragen();
 // One line of login.dat as the sign-on administration lists it.
 struct Anmeldeeintrag {
   QString arbeitsplatz;
-  QString benutzer;  // login
+  QString benutzer; // login
   QString benutzernummer;
-  QString berechtigung;  // rights level at the time of sign-on
+  QString berechtigung; // rights level at the time of sign-on
   QString datum;
   QString uhrzeit;
 };

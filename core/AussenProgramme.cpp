@@ -37,8 +37,7 @@ int desktop(const Aussenauftrag& a) {
   }
   case Art::Starten: return starten(a.ziel, a.argumente);
   case Art::Mailprogramm:
-    return QDesktopServices::openUrl(QUrl(a.ziel, QUrl::StrictMode)) ? AussenOK
-                                                                       : AussenKeinProgramm;
+    return QDesktopServices::openUrl(QUrl(a.ziel, QUrl::StrictMode)) ? AussenOK : AussenKeinProgramm;
   case Art::Systeminformation:
     for (const char* name : {"hardinfo", "gnome-system-monitor", "kinfocenter"}) {
       const QString p = QStandardPaths::findExecutable(QString::fromLatin1(name));
@@ -62,9 +61,8 @@ int Aussenprogramm(const Aussenauftrag& a) {
 void Aussenantworter_setzen(Aussenantworter a) { antworter() = std::move(a); }
 
 void Oeffnen_mit(const QString& pfad) {
-  const QString programm =
-      Datei_waehlen(Eingabeart::DateiOeffnen, QStringLiteral("Öffnen mit"),
-                    QStringLiteral("/usr/bin"), QStringLiteral("Programme (*)"));
+  const QString programm = Datei_waehlen(Eingabeart::DateiOeffnen, QStringLiteral("Öffnen mit"),
+                                         QStringLiteral("/usr/bin"), QStringLiteral("Programme (*)"));
   if (programm.isEmpty()) return;
   Aussenprogramm({Aussenauftrag::Art::Starten, programm, {pfad}});
 }
@@ -94,14 +92,11 @@ void Ohne_Programm_melden(const QString& pfad, bool drucken) {
 void Datei_oeffnen(const QString& pfad) {
   const int r = Aussenprogramm({Aussenauftrag::Art::Oeffnen, pfad, {}});
   if (r == AussenDateiFehlt)
-    Meldung(QStringLiteral("Die gewünschte Zieldatei konnte nicht gefunden werden. Aktion abgebrochen."),
-            Kritisch);
-  else if (r == AussenKeinProgramm)
-    Ohne_Programm_melden(pfad);
+    Meldung(QStringLiteral("Die gewünschte Zieldatei konnte nicht gefunden werden. Aktion abgebrochen."), Kritisch);
+  else if (r == AussenKeinProgramm) Ohne_Programm_melden(pfad);
 }
 
-void Datei_oeffnen_oder_drucken(const QString& datei, const QString& ordner, bool drucken,
-                                bool& oeffnen_mit) {
+void Datei_oeffnen_oder_drucken(const QString& datei, const QString& ordner, bool drucken, bool& oeffnen_mit) {
   if (drucken) oeffnen_mit = false;
   const QString pfad = ordner + datei;
   if (!oeffnen_mit) {
@@ -119,8 +114,8 @@ void Datei_oeffnen_oder_drucken(const QString& datei, const QString& ordner, boo
 
 QString Mail_Link(const QString& adresse, const QString& betreff, const QString& text) {
   // Encoded, so that "&", "?", "#" or a line break in the text cannot cut the link.
-  return QStringLiteral("mailto:") + kodiert(adresse, "@") + QStringLiteral("?Subject=") +
-         kodiert(betreff) + QStringLiteral("&Body=") + kodiert(text);
+  return QStringLiteral("mailto:") + kodiert(adresse, "@") + QStringLiteral("?Subject=") + kodiert(betreff) +
+         QStringLiteral("&Body=") + kodiert(text);
 }
 
 void Mail_oeffnen(const QString& adresse, const QString& betreff, const QString& text) {
@@ -136,7 +131,8 @@ void Mail_an_Person(const QString& adresse) {
   }
   int ergebnis = AussenKeinProgramm;
   try {
-    ergebnis = Aussenprogramm({Aussenauftrag::Art::Mailprogramm, Mail_Link(an, QString(), G.Einrichtungsnamen[0][1]), {}});
+    ergebnis = Aussenprogramm(
+        {Aussenauftrag::Art::Mailprogramm, Mail_Link(an, QString(), G.Einrichtungsnamen[0][1]), {}});
   } catch (const std::exception&) {
     ergebnis = AussenKeinProgramm;
   }
@@ -146,9 +142,7 @@ void Mail_an_Person(const QString& adresse) {
             Information);
 }
 
-bool Systeminformation_starten() {
-  return Aussenprogramm({Aussenauftrag::Art::Systeminformation, {}, {}}) == AussenOK;
-}
+bool Systeminformation_starten() { return Aussenprogramm({Aussenauftrag::Art::Systeminformation, {}, {}}) == AussenOK; }
 
 void Empfaengerdatei_Name(int art, QString& datei, const QString& ordner) {
   const QString platz = Rechnername();
@@ -159,11 +153,9 @@ void Empfaengerdatei_Name(int art, QString& datei, const QString& ordner) {
     // The sum alone lets "AB" and "BA" share a file; workstation and login in the
     // name keep each pair apart. "_" is encoded inside both, so it only separates.
     const QByteArray sonder = "_";
-    datei = QStringLiteral("emp") + (QStringLiteral("00000") + QString::number(summe)).right(5) +
-            u'_' + QString::fromLatin1(QUrl::toPercentEncoding(platz.toUpper(), {}, sonder)) +
-            u'_' +
-            QString::fromLatin1(QUrl::toPercentEncoding(G.Benutzername.toUpper(), {}, sonder)) +
-            QStringLiteral(".dat");
+    datei = QStringLiteral("emp") + (QStringLiteral("00000") + QString::number(summe)).right(5) + u'_' +
+            QString::fromLatin1(QUrl::toPercentEncoding(platz.toUpper(), {}, sonder)) + u'_' +
+            QString::fromLatin1(QUrl::toPercentEncoding(G.Benutzername.toUpper(), {}, sonder)) + QStringLiteral(".dat");
   }
   datei = ordner + datei;
 }

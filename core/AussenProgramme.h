@@ -9,14 +9,14 @@ namespace velkaro {
 // tests record it instead of starting programs.
 struct Aussenauftrag {
   enum class Art {
-    Oeffnen,           // a file with its associated program
-    Drucken,           // a file on the default printer
-    Starten,           // a program with arguments
-    Mailprogramm,      // a mailto: link in the mail program
-    Systeminformation  // the system-information program
+    Oeffnen,          // a file with its associated program
+    Drucken,          // a file on the default printer
+    Starten,          // a program with arguments
+    Mailprogramm,     // a mailto: link in the mail program
+    Systeminformation // the system-information program
   };
   Art art = Art::Oeffnen;
-  QString ziel;  // file, program or link
+  QString ziel; // file, program or link
   QStringList argumente;
 };
 
@@ -32,8 +32,7 @@ void Aussenantworter_setzen(Aussenantworter antworter);
 void Datei_oeffnen(const QString& pfad);
 // Opens or prints ordner + datei; print wins over open-with, which is then reset.
 // Without a program for the file (or a print system) it is named with its folder.
-void Datei_oeffnen_oder_drucken(const QString& datei, const QString& ordner, bool drucken,
-                                bool& oeffnen_mit);
+void Datei_oeffnen_oder_drucken(const QString& datei, const QString& ordner, bool drucken, bool& oeffnen_mit);
 // Tells, without waiting, which file was made and in which folder, when the desktop
 // has no program to show (or print) it; where the desktop opens folders, a button
 // opens that one. A running job goes on.

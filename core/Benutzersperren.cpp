@@ -13,20 +13,17 @@ constexpr int Breite = 9620, Hoehe = 5400;
 } // namespace
 
 Benutzersperren::Benutzersperren(QWidget* eltern)
-    : Eintragsliste(eltern, "Benutzersperren", QStringLiteral("angemeldete Benutzer"),
-                    QStringLiteral("Login löschen")) {
+    : Eintragsliste(eltern, "Benutzersperren", QStringLiteral("angemeldete Benutzer"), QStringLiteral("Login löschen")) {
   Form_initialisieren(this, Breite, Hoehe);
-  Berichtsliste_einrichten(ListView1,
-                           {{"Benutzer", 230}, {"Arbeitsplatz", 230}, {"Berechtigung", 100},
-                            {"Datum", 120}, {"Uhrzeit", 150}},
-                           Breite);
+  Berichtsliste_einrichten(
+      ListView1, {{"Benutzer", 230}, {"Arbeitsplatz", 230}, {"Berechtigung", 100}, {"Datum", 120}, {"Uhrzeit", 150}},
+      Breite);
 }
 
 int Benutzersperren::zeilen_laden() {
   const auto eintraege = Anmeldungen_lesen();
   for (const auto& a : eintraege) {
-    auto* e = new QTreeWidgetItem(ListView1, {a.benutzer, a.arbeitsplatz, a.berechtigung,
-                                              a.datum, a.uhrzeit});
+    auto* e = new QTreeWidgetItem(ListView1, {a.benutzer, a.arbeitsplatz, a.berechtigung, a.datum, a.uhrzeit});
     e->setData(0, BildRolle, 1);
     e->setIcon(0, ImageList1);
   }
@@ -42,8 +39,7 @@ void Benutzersperren::eintrag_loeschen(QTreeWidgetItem* zeile) {
     return;
   const QString login = zeile->text(0), platz = zeile->text(1);
   if (login.toUpper() == G.Benutzername.toUpper() && platz.toUpper() == Rechnername().toUpper()) {
-    Meldung(QStringLiteral("Die eigene Anmeldung kann nicht gelöscht werden. Aktion abgebrochen."),
-            Kritisch);
+    Meldung(QStringLiteral("Die eigene Anmeldung kann nicht gelöscht werden. Aktion abgebrochen."), Kritisch);
     return;
   }
   bool anmelden = false, ok = false;

@@ -13,7 +13,7 @@ class Benutzersperren : public Eintragsliste {
   Q_OBJECT
 public:
   explicit Benutzersperren(QWidget* eltern = nullptr);
-  QIcon ImageList1;  // the picture of every row
+  QIcon ImageList1; // the picture of every row
 
 protected:
   int zeilen_laden() override;

@@ -13,11 +13,11 @@ class Datenbank;
 // One row of buchungen. The amount is signed cents: positive raises the balance.
 struct Buchungssatz {
   int64_t teilnehmer_id = 0;
-  QString datum;  // "TT.MM.JJJJ"; its date number is written beside it
+  QString datum; // "TT.MM.JJJJ"; its date number is written beside it
   int64_t betrag = 0;
-  int art = 0;    // bch_bu_art
+  int art = 0; // bch_bu_art
   QString text;
-  std::optional<int64_t> kurs_id;  // only the debit codes 10 and 11 carry a course
+  std::optional<int64_t> kurs_id; // only the debit codes 10 and 11 carry a course
 };
 
 // The balance is the sum of the bookings: a booking is written only together with

@@ -98,8 +98,7 @@ sqlite3* Datenbank::verbindenMit(const QString& pfad, const QString& passwort, b
                           QStringLiteral("Die Datenbank %1 wurde nicht gefunden.").arg(pfad));
   sqlite3* roh = nullptr;
   const QByteArray name = QFile::encodeName(pfad);
-  int rc = sqlite3_open_v2(name.constData(), &roh,
-                           SQLITE_OPEN_READWRITE | (neu ? SQLITE_OPEN_CREATE : 0), nullptr);
+  int rc = sqlite3_open_v2(name.constData(), &roh, SQLITE_OPEN_READWRITE | (neu ? SQLITE_OPEN_CREATE : 0), nullptr);
   auto scheitern = [&](DatenbankFehler::Art art, const QString& text) {
     sqlite3_close_v2(roh);
     throw DatenbankFehler(art, text, rc);
@@ -116,7 +115,8 @@ sqlite3* Datenbank::verbindenMit(const QString& pfad, const QString& passwort, b
   if (!passwort.isEmpty()) {
     const QByteArray pw = passwort.toUtf8();
     sqlite3_key(roh, pw.constData(), static_cast<int>(pw.size()));
-    rc = sqlite3_exec(roh, QByteArray("PRAGMA cipher_page_size = " + QByteArray::number(seitengroesse) + ';').constData(),
+    rc = sqlite3_exec(roh,
+                      QByteArray("PRAGMA cipher_page_size = " + QByteArray::number(seitengroesse) + ';').constData(),
                       nullptr, nullptr, nullptr);
   } else if (neu) {
     rc = sqlite3_exec(roh, QByteArray("PRAGMA page_size = " + QByteArray::number(seitengroesse) + ';').constData(),
@@ -138,8 +138,7 @@ sqlite3* Datenbank::verbindenMit(const QString& pfad, const QString& passwort, b
               QStringLiteral("Die Datei %1 ist keine Datenbank oder ist verschlüsselt.").arg(pfad));
   // Every page read from the file is decrypted again: keep 64 MB of them per connection.
   if (rc == SQLITE_OK)
-    rc = sqlite3_exec(roh, "PRAGMA journal_mode=DELETE; PRAGMA cache_size=-65536;", nullptr,
-                      nullptr, nullptr);
+    rc = sqlite3_exec(roh, "PRAGMA journal_mode=DELETE; PRAGMA cache_size=-65536;", nullptr, nullptr, nullptr);
   if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
     scheitern(DatenbankFehler::Art::Belegt,
               QStringLiteral("Die Datenbank wird gerade von einem anderen Arbeitsplatz benutzt. Bitte "
@@ -168,9 +167,9 @@ void Datenbank::schreibenBeginnen() {
   if (sperrFd_ < 0) sperrFd_ = Sperrdatei_oeffnen(pfad_);
   // Without the maintenance lock a write could land in a file that is being replaced.
   // Behind a maintenance run a write waits a few seconds at most, never without end.
-  const int grund = sperrFd_ < 0 ? EBADF
-                                 : Sperrdatei_sperren(sperrFd_, false,
-                                                      std::chrono::milliseconds(Dateisperre::Wartezeit_ms));
+  const int grund = sperrFd_ < 0
+                        ? EBADF
+                        : Sperrdatei_sperren(sperrFd_, false, std::chrono::milliseconds(Dateisperre::Wartezeit_ms));
   if (grund == EAGAIN) {
     --schreibtiefe_;
     throw DatenbankFehler(DatenbankFehler::Art::Belegt,
@@ -224,8 +223,7 @@ std::shared_ptr<Datenbank> Datenbank::oeffnen(const QString& pfad, const QString
 std::shared_ptr<Datenbank> Datenbank::anlegen(const QString& pfad, const QString& passwort) {
   const QString k = schluesselpfad(pfad);
   if (QFileInfo::exists(k))
-    throw DatenbankFehler(DatenbankFehler::Art::Sonstiges,
-                          QStringLiteral("Die Datenbank %1 besteht schon.").arg(pfad));
+    throw DatenbankFehler(DatenbankFehler::Art::Sonstiges, QStringLiteral("Die Datenbank %1 besteht schon.").arg(pfad));
   verbindungen().erase(k);
   // Created first, so that the file is shared as its folder is.
   if (const int fd = Datei_neu_anlegen(k); fd >= 0) ::close(fd);
@@ -264,8 +262,7 @@ void Datenbank::fehler(int rc, const QString&) const {
     int breite = 0;
     {
       sqlite3_stmt* st = nullptr;
-      if (sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type='table';", -1, &st,
-                             nullptr) == SQLITE_OK) {
+      if (sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type='table';", -1, &st, nullptr) == SQLITE_OK) {
         while (breite == 0 && sqlite3_step(st) == SQLITE_ROW)
           breite = const_cast<Datenbank*>(this)->feldgroesse(
               QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))), feld);
@@ -274,10 +271,7 @@ void Datenbank::fehler(int rc, const QString&) const {
     }
     throw DatenbankFehler(
         DatenbankFehler::Art::TextZuLang,
-        QStringLiteral("Der Text für das Feld %1 ist zu lang (höchstens %2 Zeichen).")
-            .arg(feld)
-            .arg(breite),
-        ext);
+        QStringLiteral("Der Text für das Feld %1 ist zu lang (höchstens %2 Zeichen).").arg(feld).arg(breite), ext);
   }
   switch (rc & 0xFF) {
   case SQLITE_BUSY:
@@ -291,11 +285,8 @@ void Datenbank::fehler(int rc, const QString&) const {
                           QStringLiteral("Die Datei %1 ist keine Datenbank.").arg(pfad_), ext);
   case SQLITE_CANTOPEN:
     throw DatenbankFehler(DatenbankFehler::Art::DateiFehlt,
-                          QStringLiteral("Die Datenbank %1 konnte nicht geöffnet werden.").arg(pfad_),
-                          ext);
-  default:
-    throw DatenbankFehler(DatenbankFehler::Art::Sonstiges,
-                          QStringLiteral("Datenbankfehler: %1").arg(text), ext);
+                          QStringLiteral("Die Datenbank %1 konnte nicht geöffnet werden.").arg(pfad_), ext);
+  default: throw DatenbankFehler(DatenbankFehler::Art::Sonstiges, QStringLiteral("Datenbankfehler: %1").arg(text), ext);
   }
 }
 
@@ -329,8 +320,7 @@ sqlite3_stmt* Datenbank::anweisungHolen(const QString& sql, std::vector<std::pai
   return stmt;
 }
 
-void Datenbank::anweisungZurueckgeben(QString sql, sqlite3_stmt* stmt,
-                                      std::vector<std::pair<std::string, int>> namen) {
+void Datenbank::anweisungZurueckgeben(QString sql, sqlite3_stmt* stmt, std::vector<std::pair<std::string, int>> namen) {
   // Reset, so that a kept statement holds no read lock and no bound values.
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
@@ -443,8 +433,7 @@ Abfrage::Abfrage(Datenbank& db, const QString& sql, const std::vector<Wert>& wer
 
 Abfrage::Abfrage(Abfrage&& a) noexcept
     : puffer_(std::move(a.puffer_)), gekappt_(a.gekappt_), gelesen_(a.gelesen_), werte_(std::move(a.werte_)),
-      db_(a.db_), sql_(std::move(a.sql_)), stmt_(a.stmt_),
-      namensCache_(std::move(a.namensCache_)) {
+      db_(a.db_), sql_(std::move(a.sql_)), stmt_(a.stmt_), namensCache_(std::move(a.namensCache_)) {
   a.stmt_ = nullptr;
 }
 
@@ -632,7 +621,9 @@ QDate Abfrage::datum(const char* feld) const {
 // ---- Transaktion ----
 
 namespace {
-QString savepoint(const char* befehl, int ebene) { return QStringLiteral("%1 ebene%2;").arg(QLatin1String(befehl)).arg(ebene); }
+QString savepoint(const char* befehl, int ebene) {
+  return QStringLiteral("%1 ebene%2;").arg(QLatin1String(befehl)).arg(ebene);
+}
 } // namespace
 
 Transaktion::Transaktion(Datenbank& db) : db_(db), ebene_(db.tiefe_) {
@@ -683,8 +674,7 @@ Datenbank& Hauptdatenbank() { return *Datenbank::oeffnen(G.Datenbankpfad, G.Date
 
 Datenbank& Anmeldedatenbank() {
   static QString letzter;
-  const QString pfad =
-      Datei_ohne_Gross_Klein(G.Einrichtungsordner + QString::fromLatin1(Anmeldedatenbank_Datei));
+  const QString pfad = Datei_ohne_Gross_Klein(G.Einrichtungsordner + QString::fromLatin1(Anmeldedatenbank_Datei));
   if (!letzter.isEmpty() && letzter != pfad) Datenbank::schliessen(letzter);
   letzter = pfad;
   return *Datenbank::oeffnen(pfad, QString());

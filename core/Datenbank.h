@@ -33,7 +33,9 @@ public:
   Wert(bool v) : v_(int64_t{v ? 1 : 0}) {}
   Wert(const QString& v) : v_(v) {}
   Wert(const char* v) : v_(QString::fromUtf8(v)) {}
-  Wert(const QDate& v) { if (v.isValid()) v_ = v.toString(Qt::ISODate); }
+  Wert(const QDate& v) {
+    if (v.isValid()) v_ = v.toString(Qt::ISODate);
+  }
   const std::variant<std::monostate, int64_t, QString>& wert() const { return v_; }
 
 private:
@@ -73,7 +75,7 @@ public:
   bool ja(const char* feld) const { return zahl(feld) != 0; }
   QDate datum(const char* feld) const;
   bool istNull(const char* feld) const;
-  int spalte(const char* feld) const;  // throws when the field is not in the row
+  int spalte(const char* feld) const; // throws when the field is not in the row
   int spaltenanzahl() const;
   QString spaltenname(int i) const;
   // By position, for generic readers.
@@ -198,7 +200,7 @@ private:
   struct Anweisungsstreuung {
     size_t operator()(const QString& sql) const noexcept;
   };
-  std::list<Vorbereitet> vorbereitet_;  // most recently used first
+  std::list<Vorbereitet> vorbereitet_; // most recently used first
   std::unordered_multimap<QString, std::list<Vorbereitet>::iterator, Anweisungsstreuung> vorbereitetIndex_;
   sqlite3* db_;
   QString pfad_;

@@ -19,8 +19,8 @@ std::optional<int64_t> Eingabe_in_Cent(const QString& text) { return Cent_aus_Ei
 namespace {
 const QString Meldung_Betragsfehler = QStringLiteral(
     "Sie haben den Betrag nicht korrekt erfaßt. Bitte geben Sie den Betrag mit Dezimalkomma ein.");
-const QString Meldung_Zahlfehler =
-    QStringLiteral("Sie haben die Zahl nicht korrekt erfaßt. Bitte geben Sie nur Ziffern ein.");
+const QString Meldung_Zahlfehler = QStringLiteral(
+    "Sie haben die Zahl nicht korrekt erfaßt. Bitte geben Sie nur Ziffern ein.");
 const QString Meldung_geaendert = QStringLiteral(
     "Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz geändert. Ihre Eingaben wurden "
     "nicht gespeichert. Brechen Sie die Bearbeitung ab und nehmen Sie Ihre Änderungen erneut vor.");
@@ -59,8 +59,7 @@ void Datensatzbinder::ganzzahl(QLineEdit* feld, const char* name) {
 void Datensatzbinder::janein(QCheckBox* feld, const char* name) {
   bindungen_.push_back({Art::JaNein, feld, QString::fromUtf8(name), {}, Kombiart::Daten, std::nullopt});
 }
-void Datensatzbinder::auswahl(QComboBox* feld, const char* name, Kombiart art,
-                              std::optional<int64_t> ohne_auswahl) {
+void Datensatzbinder::auswahl(QComboBox* feld, const char* name, Kombiart art, std::optional<int64_t> ohne_auswahl) {
   bindungen_.push_back({Art::Auswahl, feld, QString::fromUtf8(name), {}, art, ohne_auswahl});
 }
 
@@ -85,9 +84,7 @@ QString Datensatzbinder::gelesen_text(const char* name) const {
   const Spalte* s = spalte(name);
   return s ? s->text : QString();
 }
-int64_t Datensatzbinder::gelesen_zahl(const char* name) const {
-  return gelesen_text(name).toLongLong();
-}
+int64_t Datensatzbinder::gelesen_zahl(const char* name) const { return gelesen_text(name).toLongLong(); }
 bool Datensatzbinder::gelesen_null(const char* name) const {
   const Spalte* s = spalte(name);
   return !s || s->null;
@@ -103,7 +100,9 @@ void Datensatzbinder::zeigen() {
     case Art::Datum: static_cast<QLineEdit*>(b.feld)->setText(t); break;
     case Art::Mehrzeilig: static_cast<QTextEdit*>(b.feld)->setPlainText(t); break;
     case Art::Betrag: static_cast<QLineEdit*>(b.feld)->setText(Betrag_aus_Cent(t.toLongLong())); break;
-    case Art::Ganzzahl: static_cast<QLineEdit*>(b.feld)->setText(null ? QString() : QString::number(t.toLongLong())); break;
+    case Art::Ganzzahl:
+      static_cast<QLineEdit*>(b.feld)->setText(null ? QString() : QString::number(t.toLongLong()));
+      break;
     case Art::JaNein: static_cast<QCheckBox*>(b.feld)->setChecked(t.toLongLong() != 0); break;
     case Art::Auswahl: {
       auto* box = static_cast<QComboBox*>(b.feld);
@@ -136,9 +135,7 @@ Datensatzbinder::Feldwerte Datensatzbinder::werte_der_felder() const {
   for (const Bindung& b : bindungen_) {
     switch (b.art) {
     case Art::Text: liste.emplace_back(b.name, Wert(static_cast<QLineEdit*>(b.feld)->text())); break;
-    case Art::Mehrzeilig:
-      liste.emplace_back(b.name, Wert(static_cast<QTextEdit*>(b.feld)->toPlainText()));
-      break;
+    case Art::Mehrzeilig: liste.emplace_back(b.name, Wert(static_cast<QTextEdit*>(b.feld)->toPlainText())); break;
     case Art::Betrag: {
       const QString t = static_cast<QLineEdit*>(b.feld)->text().trimmed();
       const std::optional<int64_t> cent = t.isEmpty() ? std::optional<int64_t>(0) : Eingabe_in_Cent(t);

@@ -62,8 +62,7 @@ public:
   void janein(QCheckBox* feld, const char* name);
   // ohne_auswahl: what is stored while no entry is selected; nullopt keeps the
   // stored value.
-  void auswahl(QComboBox* feld, const char* name, Kombiart art,
-               std::optional<int64_t> ohne_auswahl);
+  void auswahl(QComboBox* feld, const char* name, Kombiart art, std::optional<int64_t> ohne_auswahl);
 
   // Shows the row with that key; false (and the bound widgets emptied) when there
   // is none.

@@ -7,9 +7,8 @@
 namespace velkaro {
 namespace {
 
-const char16_t* const monate[] = {u"Januar", u"Februar", u"März",     u"April",
-                                  u"Mai",    u"Juni",    u"Juli",     u"August",
-                                  u"September", u"Oktober", u"November", u"Dezember"};
+const char16_t* const monate[] = {u"Januar", u"Februar", u"März",      u"April",   u"Mai",      u"Juni",
+                                  u"Juli",   u"August",  u"September", u"Oktober", u"November", u"Dezember"};
 const char16_t* const wochentage[] = {u"Montag",  u"Dienstag", u"Mittwoch", u"Donnerstag",
                                       u"Freitag", u"Samstag",  u"Sonntag"};
 
@@ -66,9 +65,7 @@ bool Datum_pruefen(QString& datum, QString& normalisiert) {
   return true;
 }
 
-bool Datum_pruefen_2(QString& datum, QString& normalisiert) {
-  return Datum_pruefen(datum, normalisiert);
-}
+bool Datum_pruefen_2(QString& datum, QString& normalisiert) { return Datum_pruefen(datum, normalisiert); }
 
 bool Jahr_pruefen(const QString& jahr, QString& vierstellig) {
   const QString t = jahr.trimmed();
@@ -137,17 +134,11 @@ QString Datum_SQL(QString& datum) {
   return u'#' + datum.mid(3, 2) + u'/' + datum.mid(0, 2) + u'/' + datum.right(4) + u'#';
 }
 
-int32_t Jahre_zwischen(const QDate& bezug, const QDate& frueher) {
-  return bezug.year() - frueher.year();
-}
+int32_t Jahre_zwischen(const QDate& bezug, const QDate& frueher) { return bezug.year() - frueher.year(); }
 
-QString Monat_Text(int monat) {
-  return monat >= 1 && monat <= 12 ? QString::fromUtf16(monate[monat - 1]) : QString();
-}
+QString Monat_Text(int monat) { return monat >= 1 && monat <= 12 ? QString::fromUtf16(monate[monat - 1]) : QString(); }
 
-QString Wochentag_Text(int tag) {
-  return tag >= 1 && tag <= 7 ? QString::fromUtf16(wochentage[tag - 1]) : QString();
-}
+QString Wochentag_Text(int tag) { return tag >= 1 && tag <= 7 ? QString::fromUtf16(wochentage[tag - 1]) : QString(); }
 
 int Wochentag_Nummer(const QString& name) {
   for (int i = 0; i < 7; ++i)

@@ -24,7 +24,7 @@ public:
       const auto* taste = static_cast<QKeyEvent*>(e);
       const QString t = taste->text();
       if (t.size() != 1 || t[0].unicode() < 32 || taste->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        return false;  // Backspace, Tab, Enter and the cursor keys
+        return false; // Backspace, Tab, Enter and the cursor keys
       if (t[0].isDigit() && t[0].unicode() < 128) return false;
       if (t == u"." || t == u",") feld->insert(QString(trenner_));
       return true;
@@ -46,7 +46,7 @@ public:
 
 private:
   QChar trenner_;
-  bool pruefend_ = false;  // the message box takes the focus while it is shown
+  bool pruefend_ = false; // the message box takes the focus while it is shown
 };
 
 } // namespace

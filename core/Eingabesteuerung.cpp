@@ -41,7 +41,7 @@ int nummer_pruefen(int k, const Feldzustand& f, int art, int dez) {
   if (trenner && (dez == 0 || p > 0)) return 0;
   if (t.contains(u'-')) {
     if (minus && l == 0) return 0;
-    if (s == 0) return 0;  // the whole text is not selected here
+    if (s == 0) return 0; // the whole text is not selected here
   } else if (!minus && n >= m - 1) {
     return 0;
   }
@@ -57,8 +57,7 @@ int nummer_pruefen(int k, const Feldzustand& f, int art, int dez) {
 // The paste entry of a field's standard menu: named in newer Qt versions, otherwise
 // known by the paste shortcut that its text carries.
 QAction* einfuegeaktion(QMenu* menue) {
-  const QString kuerzel =
-      u'\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+  const QString kuerzel = u'\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
   for (QAction* a : menue->actions())
     if (a->objectName() == QLatin1String("edit-paste") || a->text().endsWith(kuerzel)) return a;
   return nullptr;
@@ -208,8 +207,7 @@ int Taste_pruefen(int& taste, const Feldzustand& feld, int art, int dez) {
     if (!ziffer(taste)) taste = 0;
     break;
   case 8:
-    if (!ziffer(taste) && taste != TasteSchraeg && taste != TastePunkt && taste != TasteLeer &&
-        taste != TasteMinus)
+    if (!ziffer(taste) && taste != TasteSchraeg && taste != TastePunkt && taste != TasteLeer && taste != TasteMinus)
       taste = 0;
     break;
   default: break;
@@ -276,8 +274,7 @@ Tastenregel Tag_Regel(const QWidget* feld, Escape escape) {
   return [w, escape](const Feldzustand& f, int taste) -> Tastenwirkung {
     // Enter moves on, Escape as asked; characters are filtered by the Tag.
     if (taste == TasteEnter) return {Tastenwirkung::Weiter};
-    if (taste == TasteEscape)
-      return {escape == Escape::Zurueck ? Tastenwirkung::Zurueck : Tastenwirkung::Durchlassen};
+    if (taste == TasteEscape) return {escape == Escape::Zurueck ? Tastenwirkung::Zurueck : Tastenwirkung::Durchlassen};
     if (taste == TasteRueck || f.schreibgeschuetzt || !w) return {};
     int t = taste;
     if (!Eingabe_filtern(Feld_Tag(w), f, t)) return {Tastenwirkung::Schlucken};

@@ -66,8 +66,8 @@ void Taste_senden(int taste, int modifikatoren, int anzahl);
 // TasteRueck.
 struct Tastenwirkung {
   enum Art { Durchlassen, Schlucken, Weiter, Zurueck, Springen } art = Durchlassen;
-  int taste = 0;          // the character to insert when it was changed ("." to ",")
-  bool markiert = false;  // the record counts as changed
+  int taste = 0;         // the character to insert when it was changed ("." to ",")
+  bool markiert = false; // the record counts as changed
 };
 using Tastenregel = std::function<Tastenwirkung(const Feldzustand& feld, int taste)>;
 

@@ -26,8 +26,7 @@ QString Installationsdatei() { return G.Programmordner + QStringLiteral("Install
 void Installation_lesen() {
   const Ini_Abbild ini(Installationsdatei());
   const QString abschnitt = QStringLiteral("Einrichtungen");
-  const int64_t anzahl =
-      zahlwert(ini.lesen(abschnitt, QStringLiteral("Anzahl"), QStringLiteral("1"))).ganzzahl();
+  const int64_t anzahl = zahlwert(ini.lesen(abschnitt, QStringLiteral("Anzahl"), QStringLiteral("1"))).ganzzahl();
   G.Einrichtungsanzahl = static_cast<int>(std::clamp<int64_t>(anzahl, 1, 10));
   for (int i = 1; i <= 10; ++i) {
     const QString e = Einrichtungsname(i);
@@ -74,8 +73,7 @@ void Unterverzeichnis_anlegen(QString& eltern, const QString& name, QString& pfa
 }
 
 void Verzeichnis_anlegen(const QString& basis, QString& ergebnis, QString& unter) {
-  for (int p = basis.indexOf(u'/', 1); p >= 0; p = basis.indexOf(u'/', p + 1))
-    anlegen(basis.left(p + 1));
+  for (int p = basis.indexOf(u'/', 1); p >= 0; p = basis.indexOf(u'/', p + 1)) anlegen(basis.left(p + 1));
   if (unter.endsWith(u'/')) unter.chop(1);
   const QString voll = mitSchraegstrich(basis) + unter;
   anlegen(voll);

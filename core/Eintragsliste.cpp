@@ -13,8 +13,7 @@
 
 namespace velkaro {
 
-Eintragsliste::Eintragsliste(QWidget* eltern, const char* name, const QString& titel,
-                             const QString& einzeln)
+Eintragsliste::Eintragsliste(QWidget* eltern, const char* name, const QString& titel, const QString& einzeln)
     : QDialog(eltern) {
   setObjectName(QString::fromLatin1(name));
   setWindowTitle(titel);

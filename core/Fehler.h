@@ -8,8 +8,7 @@ namespace velkaro {
 // the operation that owns the error trap shows it.
 class Fehler : public std::runtime_error {
 public:
-  explicit Fehler(const QString& meldung)
-      : std::runtime_error(meldung.toStdString()), meldung_(meldung) {}
+  explicit Fehler(const QString& meldung) : std::runtime_error(meldung.toStdString()), meldung_(meldung) {}
   const QString& meldung() const { return meldung_; }
 
 private:
@@ -24,8 +23,7 @@ public:
 class DatenbankFehler : public Fehler {
 public:
   enum class Art { DateiFehlt, FalschesPasswort, KeineDatenbank, TextZuLang, Belegt, Sonstiges };
-  DatenbankFehler(Art art, const QString& meldung, int code = 0)
-      : Fehler(meldung), art_(art), code_(code) {}
+  DatenbankFehler(Art art, const QString& meldung, int code = 0) : Fehler(meldung), art_(art), code_(code) {}
   Art art() const { return art_; }
   int code() const { return code_; }
 

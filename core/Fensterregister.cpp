@@ -30,8 +30,7 @@ void Fenster_registrieren(Fensterart art, Fensteroeffner oeffner) {
 int Fenster_zeigen(Fensterart art, QWidget* eltern, Aktivierbar* oeffner) {
   const auto it = register_().find(art);
   if (it == register_().end()) {
-    Meldung(QStringLiteral("Das Fenster \"%1\" steht in diesem Programm nicht zur Verfügung.")
-                .arg(Fenstername(art)),
+    Meldung(QStringLiteral("Das Fenster \"%1\" steht in diesem Programm nicht zur Verfügung.").arg(Fenstername(art)),
             Kritisch);
     if (oeffner) oeffner->aktivieren();
     return QDialog::Rejected;

@@ -124,11 +124,10 @@ void Befehlsbilder_setzen(Befehlsbildquelle quelle) { bildquelle() = std::move(q
 
 QPixmap Befehlsbild(int nummer) { return bildquelle() ? bildquelle()(nummer) : QPixmap(); }
 
-QPushButton* Befehlsknopf(QWidget* form, const QString& name, const QString& text, int nummer,
-                          const QString& bildname) {
+QPushButton* Befehlsknopf(QWidget* form, const QString& name, const QString& text, int nummer, const QString& bildname) {
   auto* knopf = new QPushButton(text, form);
   knopf->setObjectName(name);
-  knopf->setAutoDefault(false);  // Enter moves between fields, it does not press a button
+  knopf->setAutoDefault(false); // Enter moves between fields, it does not press a button
   auto* bild = new QLabel(form);
   bild->setObjectName(bildname);
   Button_gestalten(knopf, nummer, bild);
@@ -208,10 +207,9 @@ void Abbruch_bestaetigen(bool& darf_abbrechen, bool ungespeichert) {
     darf_abbrechen = true;
     return;
   }
-  darf_abbrechen =
-      Meldung(QStringLiteral("Sie haben Daten erfasst, die noch nicht gespeichert sind. Möchten "
-                             "Sie trotzdem abbrechen?"),
-              Frage + JaNein) == AntwortJa;
+  darf_abbrechen = Meldung(QStringLiteral("Sie haben Daten erfasst, die noch nicht gespeichert sind. Möchten "
+                                          "Sie trotzdem abbrechen?"),
+                           Frage + JaNein) == AntwortJa;
 }
 
 bool Schliessen_bestaetigen(bool& bestaetigt, bool ungespeichert) {
@@ -245,8 +243,7 @@ int Farbanteil_Rot(uint32_t f) { return static_cast<int>(f & 0xFF); }
 int Farbanteil_Gruen(uint32_t f) { return static_cast<int>((f >> 8) & 0xFF); }
 int Farbanteil_Blau(uint32_t f) { return static_cast<int>((f >> 16) & 0xFF); }
 
-void Farbverlauf(QPainter& maler, const QSize& flaeche, uint32_t farbe1, uint32_t farbe2,
-                 int richtung) {
+void Farbverlauf(QPainter& maler, const QSize& flaeche, uint32_t farbe1, uint32_t farbe2, int richtung) {
   if (richtung != 1) return;
   Stufen& st = Farbverlauf_Stufen();
   if (st.tiefe == 0) {
@@ -258,7 +255,10 @@ void Farbverlauf(QPainter& maler, const QSize& flaeche, uint32_t farbe1, uint32_
     case 16:
     case 24:
     case 32: st.anzahl = 256; break;
-    default: st.tiefe = 4; st.anzahl = 64; break;
+    default:
+      st.tiefe = 4;
+      st.anzahl = 64;
+      break;
     }
   }
   const int n = st.anzahl;
@@ -271,7 +271,7 @@ void Farbverlauf(QPainter& maler, const QSize& flaeche, uint32_t farbe1, uint32_
     schritt[k] = abgerundet((c1[k] - c2[k] + 1) * int64_t{100}, n);
     farbe[k] = c2[k] * int64_t{100};
   }
-  const int64_t band = abgerundet(H * 100, n);  // hundredths of a pixel
+  const int64_t band = abgerundet(H * 100, n); // hundredths of a pixel
   int64_t oben_vorher = H;
   for (int i = 0; i < n; ++i) {
     const int64_t oben = H - (i * band + 50) / 100;

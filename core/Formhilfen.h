@@ -83,8 +83,7 @@ void Button_gestalten(QAbstractButton* knopf, int nummer, QLabel* bildfeld);
 
 // A command button of a form, named as its control, with its picture twin named
 // bildname showing picture nummer.
-QPushButton* Befehlsknopf(QWidget* form, const QString& name, const QString& text, int nummer,
-                          const QString& bildname);
+QPushButton* Befehlsknopf(QWidget* form, const QString& name, const QString& text, int nummer, const QString& bildname);
 // The buttons of a form in one row at its right edge.
 QHBoxLayout* Knopfleiste(std::initializer_list<QWidget*> knoepfe);
 
@@ -94,8 +93,7 @@ namespace Combowahl {
 enum : int { Text = 1, Position = 2, Daten = 3 };
 }
 // Selects an entry as modus says; nothing selected when nothing matches.
-void Combo_auswaehlen(QComboBox* box, int modus, const QString& text, int index,
-                      int64_t nummer);
+void Combo_auswaehlen(QComboBox* box, int modus, const QString& text, int index, int64_t nummer);
 
 // Makes room in a form laid out by position: every child standing at or right of
 // ab_x (pixels) moves breiter to the right and the form widens by as much.
@@ -118,8 +116,7 @@ int Farbanteil_Blau(uint32_t farbe);
 // The main window's background: horizontal bands from about farbe2 at the bottom to
 // about farbe1 at the top over flaeche, as many bands as the display's colour depth
 // shows apart (measured on the first call of the run). Only direction 1 is painted.
-void Farbverlauf(QPainter& maler, const QSize& flaeche, uint32_t farbe1, uint32_t farbe2,
-                 int richtung);
+void Farbverlauf(QPainter& maler, const QSize& flaeche, uint32_t farbe1, uint32_t farbe2, int richtung);
 
 // A control created in its parent and named as its control; the arguments before the
 // parent are the control's own (its caption, its title).

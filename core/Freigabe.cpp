@@ -76,8 +76,7 @@ std::optional<Einhaengung> Einhaengung_fuer(const QString& pfad, const QString& 
 std::optional<Sperrmangel> Sperrmangel_der(const Einhaengung& e) {
   const auto option = [&e](const QString& name) { return e.optionen.contains(name); };
   if (e.typ == u"fuse" || e.typ == u"fuseblk" || e.typ.startsWith(u"fuse.")) {
-    return Sperrmangel{e.typ,
-                       QStringLiteral("ist als FUSE-Dateisystem (%1) eingebunden").arg(e.typ) + Nur_hier,
+    return Sperrmangel{e.typ, QStringLiteral("ist als FUSE-Dateisystem (%1) eingebunden").arg(e.typ) + Nur_hier,
                        QStringLiteral("Binden Sie die Freigabe über NFS (Version 4.1 oder 4.2) oder über "
                                       "Samba/CIFS ein, nicht über sshfs oder ein anderes FUSE-Dateisystem.")};
   }
@@ -117,8 +116,7 @@ QString Freigabe_pruefen(const QString& ordner) {
                         "gingen verloren und die Datenbank würde beschädigt. Velkaro arbeitet deshalb nicht in "
                         "diesem Ordner.\n\n%6 Die README nennt im Abschnitt über Netzwerkfreigaben, was eine "
                         "Freigabe sicher macht.")
-      .arg(QDir::toNativeSeparators(ordner), e->quelle, e->einhaengepunkt, e->typ, mangel->grund,
-           mangel->abhilfe);
+      .arg(QDir::toNativeSeparators(ordner), e->quelle, e->einhaengepunkt, e->typ, mangel->grund, mangel->abhilfe);
 }
 
 void Einhaengetabelle_vorgeben(std::optional<QString> mountinfo) { vorgabe() = std::move(mountinfo); }

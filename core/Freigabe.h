@@ -7,10 +7,10 @@ namespace velkaro {
 
 // One mount as the kernel lists it in /proc/self/mountinfo.
 struct Einhaengung {
-  QString einhaengepunkt;  // where it is mounted, escapes resolved
-  QString typ;             // file system type: ext4, nfs4, cifs, fuse.sshfs, ...
-  QString quelle;          // what is mounted: server:/export, //server/share, user@host:
-  QStringList optionen;    // the mount's options and those of its file system
+  QString einhaengepunkt; // where it is mounted, escapes resolved
+  QString typ;            // file system type: ext4, nfs4, cifs, fuse.sshfs, ...
+  QString quelle;         // what is mounted: server:/export, //server/share, user@host:
+  QStringList optionen;   // the mount's options and those of its file system
 };
 
 // The mount that holds the (absolute, resolved) path in the text of a mountinfo file:
@@ -21,9 +21,9 @@ std::optional<Einhaengung> Einhaengung_fuer(const QString& pfad, const QString& 
 // not keep another workstation out: the option (or type) that causes it, why, and
 // what to change. Nullopt for a mount whose locks reach the others or that is local.
 struct Sperrmangel {
-  QString ursache;  // "fuse.sshfs", "nolock", "local_lock=all", "nobrl", "cache=loose"
-  QString grund;    // completes "Die Freigabe ist ..."
-  QString abhilfe;  // what the administrator changes
+  QString ursache; // "fuse.sshfs", "nolock", "local_lock=all", "nobrl", "cache=loose"
+  QString grund;   // completes "Die Freigabe ist ..."
+  QString abhilfe; // what the administrator changes
 };
 std::optional<Sperrmangel> Sperrmangel_der(const Einhaengung& e);
 

@@ -45,7 +45,7 @@ struct Global {
 
   // Facilities of the installation: [0] the current facility, [1..10] the facilities.
   int Einrichtungsanzahl = 0;
-  std::array<std::array<QString, 3>, 11> Einrichtungsnamen{};  // second index 1..2
+  std::array<std::array<QString, 3>, 11> Einrichtungsnamen{}; // second index 1..2
   Stammdatenfeld Stammdatenwerte{};
 
   // Signed-on user
@@ -59,7 +59,7 @@ struct Global {
   QString Meldung_Datumsfehler;
   QString Meldung_Jahresfehler;
   QString Meldung_Zeitfehler;
-  std::array<QString, 3> Platzhalterklammern{};  // 1..2
+  std::array<QString, 3> Platzhalterklammern{}; // 1..2
   // The workstation's name in every shared file; set at start-up, tests set their own.
   QString Arbeitsplatz;
 
@@ -79,7 +79,7 @@ struct Global {
   int Aufrufmodus_Teilnehmer = Personenaufruf::Pflege;
   int Aufrufmodus_Dozenten = Personenaufruf::Pflege;
   int Aufrufmodus_Listen = 0;
-  int Aufrufmodus_Vorlagen = 0;  // Personenart::Alle
+  int Aufrufmodus_Vorlagen = 0; // Personenart::Alle
   int Empfaenger_vorgegeben = 0;
   std::array<int64_t, 11> Vorlagenuebergabe{};
   int Anzeige_Auswertung = 0;

@@ -16,8 +16,7 @@ QString profilpfad(const QString& datei) {
   QString name = datei.isEmpty() ? QStringLiteral("Velkaro.ini") : datei;
   if (!name.contains(u'/') && !name.contains(u'\\')) {
     if (G.Profilordner.isEmpty())
-      G.Profilordner =
-          QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/velkaro/";
+      G.Profilordner = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/velkaro/";
     QDir().mkpath(G.Profilordner);
     name = QDir(G.Profilordner).filePath(name);
   }
@@ -41,9 +40,7 @@ QString schluesselVon(const QString& zeile) {
   return gleich > 0 ? zeile.left(gleich).trimmed() : QString();
 }
 
-bool gleicherName(const QString& a, const QString& b) {
-  return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool gleicherName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 QString suchschluessel(const QString& abschnitt, const QString& schluessel) {
   return abschnitt.toCaseFolded() + u'\n' + schluessel.toCaseFolded();
@@ -55,9 +52,8 @@ bool inAnfuehrung(const QString& t, QChar zeichen) {
 
 // The value as the file holds it: see the header for when it is quoted.
 QString wertKodiert(const QString& wert) {
-  const bool unveraendert = !wert.contains(u'\n') && !wert.contains(u'\r') &&
-                            wert == wert.trimmed() && !inAnfuehrung(wert, u'"') &&
-                            !inAnfuehrung(wert, u'\'');
+  const bool unveraendert = !wert.contains(u'\n') && !wert.contains(u'\r') && wert == wert.trimmed() &&
+                            !inAnfuehrung(wert, u'"') && !inAnfuehrung(wert, u'\'');
   if (unveraendert) return wert;
   QString t;
   t.reserve(wert.size() + 8);
@@ -106,7 +102,7 @@ Ini_Abbild::Ini_Abbild(const QString& datei) : datei_(profilpfad(datei)) {
   const auto zeilen = Ansi_Zeilen_lesen(datei_);
   if (!zeilen) return;
   QString abschnitt;
-  bool inAbschnitt = false;  // lines before the first section belong to none
+  bool inAbschnitt = false; // lines before the first section belong to none
   for (const QString& z : *zeilen) {
     if (istAbschnitt(z)) {
       abschnitt = abschnittName(z);
@@ -127,27 +123,23 @@ std::optional<QString> Ini_Abbild::wert(const QString& abschnitt, const QString&
   return *it;
 }
 
-QString Ini_Abbild::lesen(const QString& abschnitt, const QString& schluessel,
-                          const QString& vorgabe) const {
+QString Ini_Abbild::lesen(const QString& abschnitt, const QString& schluessel, const QString& vorgabe) const {
   return wert(abschnitt, schluessel).value_or(vorgabe).left(MaxWert);
 }
 
-QString INI_lesen(const QString& abschnitt, const QString& schluessel, const QString& vorgabe,
-                  const QString& datei) {
+QString INI_lesen(const QString& abschnitt, const QString& schluessel, const QString& vorgabe, const QString& datei) {
   return Ini_Abbild(datei).lesen(abschnitt, schluessel, vorgabe);
 }
 
-void INI_schreiben(const QString& abschnitt, const QString& schluessel, const QString& wert,
-                   const QString& datei) {
+void INI_schreiben(const QString& abschnitt, const QString& schluessel, const QString& wert, const QString& datei) {
   const QString pfad = profilpfad(datei);
   if (!QFileInfo(pfad).dir().exists())
-    throw DateiFehler(QStringLiteral("Die Einstellungsdatei %1 konnte nicht geschrieben werden.")
-                          .arg(pfad));
+    throw DateiFehler(QStringLiteral("Die Einstellungsdatei %1 konnte nicht geschrieben werden.").arg(pfad));
   Dateisperre sperre(pfad);
   QStringList zeilen = Ansi_Zeilen_lesen(pfad).value_or(QStringList{});
   const QString neu = schluessel + u'=' + wertKodiert(wert);
   int abschnittZeile = -1;
-  int letzteInhaltszeile = -1;  // last non-empty line of the section
+  int letzteInhaltszeile = -1; // last non-empty line of the section
   for (int i = 0; i < zeilen.size(); ++i) {
     const QString& z = zeilen[i];
     if (istAbschnitt(z)) {
@@ -162,7 +154,7 @@ void INI_schreiben(const QString& abschnitt, const QString& schluessel, const QS
     if (!z.trimmed().isEmpty()) letzteInhaltszeile = i;
     const QString s = schluesselVon(z);
     if (!s.isEmpty() && gleicherName(s, schluessel)) {
-      if (zeilen[i] == neu) return;  // already there: no rewrite
+      if (zeilen[i] == neu) return; // already there: no rewrite
       zeilen[i] = neu;
       Ansi_Zeilen_schreiben(pfad, zeilen);
       return;

@@ -13,11 +13,9 @@ namespace velkaro {
 // (line breaks, blanks at either end, enclosing quotes): they are written in double
 // quotes, with \\, \", \r and \n standing for backslash, quote, CR and LF, so that
 // every value stays on its own line.
-QString INI_lesen(const QString& abschnitt, const QString& schluessel, const QString& vorgabe,
-                  const QString& datei);
+QString INI_lesen(const QString& abschnitt, const QString& schluessel, const QString& vorgabe, const QString& datei);
 // Throws DateiFehler when the file cannot be written.
-void INI_schreiben(const QString& abschnitt, const QString& schluessel, const QString& wert,
-                   const QString& datei);
+void INI_schreiben(const QString& abschnitt, const QString& schluessel, const QString& wert, const QString& datei);
 
 // The values of a profile file as they stood when it was read: a settings read
 // that needs several keys opens the file once. A missing file has no keys.

@@ -173,8 +173,8 @@ int vergleichen(void*, int n1, const void* s1, int n2, const void* s2) {
 
 // The LIKE of the schema's texts: case ignored for umlauts too, on the NFC form.
 template <typename Zeichen, typename Falten>
-bool passt(const Zeichen* muster, qsizetype mn, const Zeichen* text, qsizetype tn, Zeichen flucht,
-           bool mitFlucht, Falten falten) {
+bool passt(const Zeichen* muster, qsizetype mn, const Zeichen* text, qsizetype tn, Zeichen flucht, bool mitFlucht,
+           Falten falten) {
   // Iterative matcher with one backtrack point per '%', as in SQLite's own LIKE.
   qsizetype m = 0, t = 0, sternM = -1, sternT = -1;
   while (t < tn) {
@@ -236,8 +236,7 @@ Urteil praefixUrteil(const unsigned char* m, int mn, const unsigned char* t, int
     if (j == tn) return Urteil::Nein;
     if (!kurzesZeichen(t + j, t + tn, c, cl)) return Urteil::Offen;
     if (p < 0x80 && c < 0x80) {
-      if (asciiFalten(static_cast<unsigned char>(p)) != asciiFalten(static_cast<unsigned char>(c)))
-        return Urteil::Nein;
+      if (asciiFalten(static_cast<unsigned char>(p)) != asciiFalten(static_cast<unsigned char>(c))) return Urteil::Nein;
     } else if (p != c) {
       return Urteil::Offen;
     }
@@ -280,16 +279,16 @@ void likeFunktion(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
       return;
     }
     if (nurAscii(muster, mn) && nurAscii(text, tn)) {
-      sqlite3_result_int(ctx, passt(muster, mn, text, tn, static_cast<unsigned char>(mitFlucht ? f : 0),
-                                    mitFlucht, asciiFalten));
+      sqlite3_result_int(
+          ctx, passt(muster, mn, text, tn, static_cast<unsigned char>(mitFlucht ? f : 0), mitFlucht, asciiFalten));
       return;
     }
     if (mitFlucht) flucht = QString(QChar(fluchtbytes[0]));
   }
   const QString m = gefaltet(qtext(muster, mn)), t = gefaltet(qtext(text, tn));
   const QChar f = mitFlucht ? gefaltet(flucht).at(0) : QChar();
-  sqlite3_result_int(ctx, passt(m.constData(), m.size(), t.constData(), t.size(), f, mitFlucht,
-                                [](QChar c) { return c; }));
+  sqlite3_result_int(ctx,
+                     passt(m.constData(), m.size(), t.constData(), t.size(), f, mitFlucht, [](QChar c) { return c; }));
 }
 
 } // namespace
@@ -298,8 +297,8 @@ int Kollation_einrichten(sqlite3* db) {
   int rc = sqlite3_create_collation(db, Kollation, SQLITE_UTF8, nullptr, vergleichen);
   for (int argumente : {2, 3})
     if (rc == SQLITE_OK)
-      rc = sqlite3_create_function(db, "like", argumente, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                   nullptr, likeFunktion, nullptr, nullptr);
+      rc = sqlite3_create_function(db, "like", argumente, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunktion,
+                                   nullptr, nullptr);
   return rc;
 }
 

@@ -21,8 +21,8 @@ void bild(QTreeWidgetItem* e, const QList<QIcon>& bilder, int nummer) {
   if (nummer >= 1 && nummer <= bilder.size()) e->setIcon(0, bilder[nummer - 1]);
 }
 
-QTreeWidgetItem* knoten(QTreeWidgetItem* eltern, const QString& schluessel, const QString& text,
-                        const QString& tag, const QList<QIcon>& bilder, int nummer) {
+QTreeWidgetItem* knoten(QTreeWidgetItem* eltern, const QString& schluessel, const QString& text, const QString& tag,
+                        const QList<QIcon>& bilder, int nummer) {
   auto* k = new QTreeWidgetItem(eltern, {text});
   k->setData(0, SchluesselRolle, schluessel);
   k->setData(0, TagRolle, tag);
@@ -30,13 +30,9 @@ QTreeWidgetItem* knoten(QTreeWidgetItem* eltern, const QString& schluessel, cons
   return k;
 }
 
-QString oder(const QString& text, bool null, const char* ersatz) {
-  return null ? QString::fromUtf8(ersatz) : text;
-}
+QString oder(const QString& text, bool null, const char* ersatz) { return null ? QString::fromUtf8(ersatz) : text; }
 
-QString intern_extern(bool intern) {
-  return intern ? QStringLiteral("intern") : QStringLiteral("extern");
-}
+QString intern_extern(bool intern) { return intern ? QStringLiteral("intern") : QStringLiteral("extern"); }
 
 int64_t tagzahl(const QTreeWidgetItem* k) { return zahlwert(Eintrag_Tag(k)).ganzzahl(); }
 } // namespace
@@ -49,8 +45,7 @@ Knotenart Strukturknoten_Art(const QString& s) {
   return s.endsWith(QLatin1String("0000")) ? Knotenart::Klasse : Knotenart::Gruppe;
 }
 
-void Kursstruktur_Wurzel(QTreeWidget* baum, const QList<QIcon>& bilder, int kombi,
-                         QComboBox* box) {
+void Kursstruktur_Wurzel(QTreeWidget* baum, const QList<QIcon>& bilder, int kombi, QComboBox* box) {
   baum->clear();
   auto* wurzel = new QTreeWidgetItem(baum, {QStringLiteral("Kursgruppenstruktur")});
   wurzel->setData(0, SchluesselRolle, QStringLiteral("X00.0000"));
@@ -61,8 +56,7 @@ void Kursstruktur_Wurzel(QTreeWidget* baum, const QList<QIcon>& bilder, int komb
   if (kombi == 1 && box) box->clear();
 }
 
-void Kursstruktur_aufbauen(QTreeWidget* baum, const QList<QIcon>& bilder, int64_t art_id,
-                           int kombi, QComboBox* box) {
+void Kursstruktur_aufbauen(QTreeWidget* baum, const QList<QIcon>& bilder, int64_t art_id, int kombi, QComboBox* box) {
   Kursstruktur_Wurzel(baum, bilder, kombi, box);
   QTreeWidgetItem* wurzel = baum->topLevelItem(0);
   // In the order of adding: a group finds its parent among the nodes before it.
@@ -73,8 +67,8 @@ void Kursstruktur_aufbauen(QTreeWidget* baum, const QList<QIcon>& bilder, int64_
                                "order by [art_bezeichnung];"));
   while (k.naechste()) {
     ++klassen;
-    const QString schluessel =
-        u'X' + QString::number(klassen).rightJustified(2, u'0').right(2) + QStringLiteral(".0000");
+    const QString schluessel = u'X' + QString::number(klassen).rightJustified(2, u'0').right(2) +
+                               QStringLiteral(".0000");
     const QString text = oder(k.text(kt::art_bezeichnung), k.istNull(kt::art_bezeichnung), "unbekannt");
     const QString id = QString::number(k.zahl(kt::art_id));
     knoten_.push_back(knoten(wurzel, schluessel, text, id, bilder, 2));
@@ -90,11 +84,10 @@ void Kursstruktur_aufbauen(QTreeWidget* baum, const QList<QIcon>& bilder, int64_
         eltern = n;
         break;
       }
-    if (!eltern) continue;  // its class no longer exists
+    if (!eltern) continue; // its class no longer exists
     const QString schluessel = Knoten_Schluessel(eltern).left(4) +
                                QString::number(eltern->childCount() + 1).rightJustified(4, u'0').right(4);
-    const QString text = oder(g.text(kt::art_kuerzel), g.istNull(kt::art_kuerzel), "ohne") +
-                         QStringLiteral(" - ") +
+    const QString text = oder(g.text(kt::art_kuerzel), g.istNull(kt::art_kuerzel), "ohne") + QStringLiteral(" - ") +
                          oder(g.text(kt::art_bezeichnung), g.istNull(kt::art_bezeichnung), "unbekannt");
     knoten_.push_back(knoten(eltern, schluessel, text, QString::number(g.zahl(kt::art_id)), bilder, 3));
   }
@@ -159,18 +152,14 @@ void ListView_Datumsortierung(QTreeWidget* liste, int spalte, int art, int& reih
   liste->setUpdatesEnabled(true);
 }
 
-void Bedingung_anhaengen(Bedingung& b, const QString& teil, int verknuepfung,
-                         std::initializer_list<Wert> werte) {
-  const QString wort = verknuepfung == 1 ? QStringLiteral("and")
-                       : verknuepfung == 2 ? QStringLiteral("or")
-                                           : QString();
+void Bedingung_anhaengen(Bedingung& b, const QString& teil, int verknuepfung, std::initializer_list<Wert> werte) {
+  const QString wort = verknuepfung == 1 ? QStringLiteral("and") : verknuepfung == 2 ? QStringLiteral("or") : QString();
   if (b.klausel.isEmpty()) b.klausel = QStringLiteral(" where ") + teil;
   else b.klausel += wort + u' ' + teil;
   b.werte.insert(b.werte.end(), werte);
 }
 
-void Bedingung_beginnt_mit(Bedingung& b, const QString& feld, const QString& text,
-                           int verknuepfung) {
+void Bedingung_beginnt_mit(Bedingung& b, const QString& feld, const QString& text, int verknuepfung) {
   const QString obergrenze = Praefix_Obergrenze(text);
   QString teil = u'(' + feld + QStringLiteral(" >= ? and ");
   if (!obergrenze.isEmpty()) teil += feld + QStringLiteral(" < ? and ");
@@ -182,8 +171,8 @@ void Bedingung_beginnt_mit(Bedingung& b, const QString& feld, const QString& tex
   b.werte.emplace_back(muster + u'%');
 }
 
-void Dozenten_in_Combo(int modus, int& anzahl, int64_t doz_id, QComboBox* box,
-                       const Bedingung& bedingung, bool& gefunden) {
+void Dozenten_in_Combo(int modus, int& anzahl, int64_t doz_id, QComboBox* box, const Bedingung& bedingung,
+                       bool& gefunden) {
   Sanduhr sanduhr;
   gefunden = false;
   box->clear();
@@ -193,8 +182,7 @@ void Dozenten_in_Combo(int modus, int& anzahl, int64_t doz_id, QComboBox* box,
   if (modus != 0 && modus != -1) {
     QString klausel = bedingung.klausel.trimmed();
     if (klausel.startsWith(QLatin1String("where "), Qt::CaseInsensitive)) klausel = klausel.mid(6);
-    sql = QStringLiteral("select * from [dozent] where ") + klausel +
-          QStringLiteral(" order by [doz_name];");
+    sql = QStringLiteral("select * from [dozent] where ") + klausel + QStringLiteral(" order by [doz_name];");
     werte = bedingung.werte;
   }
   anzahl = 0;
@@ -202,8 +190,8 @@ void Dozenten_in_Combo(int modus, int& anzahl, int64_t doz_id, QComboBox* box,
   while (q.naechste()) {
     ++anzahl;
     const int64_t id = q.zahl(dz::doz_id);
-    box->addItem(QString::number(id).rightJustified(5, u'0') + QStringLiteral("  ") +
-                     q.text(dz::doz_name) + QStringLiteral(", ") + q.text(dz::doz_vorname),
+    box->addItem(QString::number(id).rightJustified(5, u'0') + QStringLiteral("  ") + q.text(dz::doz_name) +
+                     QStringLiteral(", ") + q.text(dz::doz_vorname),
                  QVariant::fromValue<qlonglong>(id));
     if (id == doz_id) {
       box->setCurrentIndex(box->count() - 1);
@@ -220,8 +208,7 @@ void Kursarten_in_Combo(QComboBox* box) {
                                              "order by [art_zuordnung], [art_bezeichnung];"));
   while (q.naechste()) {
     const QString kurz = q.text(kt::art_kuerzel);
-    box->addItem((kurz.isEmpty() ? QString() : kurz + QStringLiteral(" - ")) +
-                     q.text(kt::art_bezeichnung),
+    box->addItem((kurz.isEmpty() ? QString() : kurz + QStringLiteral(" - ")) + q.text(kt::art_bezeichnung),
                  QVariant::fromValue<qlonglong>(q.zahl(kt::art_id)));
   }
   box->setCurrentIndex(-1);
@@ -261,8 +248,8 @@ void Dozent_Name(int64_t doz_id, QString& name, int form) {
     name = form == 1 ? q.text(dz::doz_vorname) + u' ' + name : name + QStringLiteral(", ") + q.text(dz::doz_vorname);
 }
 
-void Teilnehmer_in_ListView(QTreeWidget* liste, const Bedingung& bedingung, int64_t art_id,
-                            bool markieren, const QList<QIcon>& bilder) {
+void Teilnehmer_in_ListView(QTreeWidget* liste, const Bedingung& bedingung, int64_t art_id, bool markieren,
+                            const QList<QIcon>& bilder) {
   Sanduhr sanduhr;
   liste->clear();
   Abfrage q(Hauptdatenbank(),
@@ -273,9 +260,8 @@ void Teilnehmer_in_ListView(QTreeWidget* liste, const Bedingung& bedingung, int6
   while (q.naechste()) {
     ++zeilen;
     const int64_t id = q.zahl(tn::tln_id);
-    auto* e = new QTreeWidgetItem(liste, {q.text(tn::tln_name), q.text(tn::tln_vorname),
-                                          q.text(tn::tln_ort), QString::number(id),
-                                          intern_extern(q.ja(tn::tln_intern_extern))});
+    auto* e = new QTreeWidgetItem(liste, {q.text(tn::tln_name), q.text(tn::tln_vorname), q.text(tn::tln_ort),
+                                          QString::number(id), intern_extern(q.ja(tn::tln_intern_extern))});
     const bool wartet = art_id >= 1 && markieren &&
                         (q.zahl(tn::tln_warte1) == art_id || q.zahl(tn::tln_warte2) == art_id ||
                          q.zahl(tn::tln_warte3) == art_id);
@@ -296,8 +282,7 @@ void Kursteilnehmer_in_ListView(QTreeWidget* liste, int64_t kur_id, const QList<
   int zeilen = 0;
   while (q.naechste()) {
     ++zeilen;
-    auto* e = new QTreeWidgetItem(liste, {q.text(tn::tln_name), q.text(tn::tln_vorname),
-                                          q.text(tn::tln_ort),
+    auto* e = new QTreeWidgetItem(liste, {q.text(tn::tln_name), q.text(tn::tln_vorname), q.text(tn::tln_ort),
                                           intern_extern(q.ja(tn::tln_intern_extern))});
     bild(e, bilder, 1);
     e->setData(0, TagRolle, QString::number(q.zahl(tn::tln_id)));
@@ -308,8 +293,7 @@ void Kursteilnehmer_in_ListView(QTreeWidget* liste, int64_t kur_id, const QList<
 } // namespace velkaro
 
 namespace velkaro {
-void Berichtsliste_einrichten(QTreeWidget* liste, std::initializer_list<Listenspalte> spalten,
-                              int breite_twips) {
+void Berichtsliste_einrichten(QTreeWidget* liste, std::initializer_list<Listenspalte> spalten, int breite_twips) {
   liste->clear();
   liste->setColumnCount(static_cast<int>(spalten.size()));
   QStringList titel;
@@ -318,8 +302,7 @@ void Berichtsliste_einrichten(QTreeWidget* liste, std::initializer_list<Listensp
   Berichtsliste_einrichten(static_cast<QTreeView*>(liste), spalten, breite_twips);
 }
 
-void Berichtsliste_einrichten(QTreeView* liste, std::initializer_list<Listenspalte> spalten,
-                              int breite_twips) {
+void Berichtsliste_einrichten(QTreeView* liste, std::initializer_list<Listenspalte> spalten, int breite_twips) {
   liste->setHeaderHidden(false);
   liste->setRootIsDecorated(false);
   liste->setItemsExpandable(false);

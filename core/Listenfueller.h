@@ -29,12 +29,10 @@ QString Knoten_Schluessel(const QTreeWidgetItem* knoten);
 // 2 class, 3 group from bilder (none when bilder is empty).
 enum class Knotenart { Wurzel, Klasse, Gruppe };
 Knotenart Strukturknoten_Art(const QString& schluessel);
-void Kursstruktur_Wurzel(QTreeWidget* baum, const QList<QIcon>& bilder, int kombi,
-                         QComboBox* box);
+void Kursstruktur_Wurzel(QTreeWidget* baum, const QList<QIcon>& bilder, int kombi, QComboBox* box);
 // Fills the tree (and with kombi 1 the combo box with the classes) and selects the
 // node of art_id (0: the root).
-void Kursstruktur_aufbauen(QTreeWidget* baum, const QList<QIcon>& bilder, int64_t art_id,
-                           int kombi, QComboBox* box);
+void Kursstruktur_aufbauen(QTreeWidget* baum, const QList<QIcon>& bilder, int64_t art_id, int kombi, QComboBox* box);
 
 // The first selected node from position start on (1-based in tree order; below 1
 // means 2, so the root is never returned).
@@ -59,13 +57,12 @@ void Bedingung_anhaengen(Bedingung& bedingung, const QString& teil, int verknuep
 // Appends the condition that a field begins with a text the user typed, case ignored
 // (umlauts included), linked as in Bedingung_anhaengen. It is a range under the
 // field's collation, so an index on the field is searched, and LIKE decides within it.
-void Bedingung_beginnt_mit(Bedingung& bedingung, const QString& feld, const QString& text,
-                           int verknuepfung);
+void Bedingung_beginnt_mit(Bedingung& bedingung, const QString& feld, const QString& text, int verknuepfung);
 
 // Lecturers in a combo box ("00017  Name, Vorname", item data doz_id): modus 0 all,
 // -1 "ALLE" first, otherwise those matching bedingung (without "where").
-void Dozenten_in_Combo(int modus, int& anzahl, int64_t doz_id, QComboBox* box,
-                       const Bedingung& bedingung, bool& gefunden);
+void Dozenten_in_Combo(int modus, int& anzahl, int64_t doz_id, QComboBox* box, const Bedingung& bedingung,
+                       bool& gefunden);
 void Kursarten_in_Combo(QComboBox* box);
 // Class and group text of an art_id in texte[1], texte[2].
 void Kursart_Text(int64_t art_id, std::array<QString, 3>& texte);
@@ -74,11 +71,10 @@ void Dozent_Name(int64_t doz_id, QString& name, int form);
 
 // Participants: name, first name, place, id, intern/extern; a participant waiting
 // for course group art_id (when markieren) gets picture 2 and a negative Tag.
-void Teilnehmer_in_ListView(QTreeWidget* liste, const Bedingung& bedingung, int64_t art_id,
-                            bool markieren, const QList<QIcon>& bilder = {});
+void Teilnehmer_in_ListView(QTreeWidget* liste, const Bedingung& bedingung, int64_t art_id, bool markieren,
+                            const QList<QIcon>& bilder = {});
 // Participants of a course (not marked deleted): name, first name, place, intern/extern.
-void Kursteilnehmer_in_ListView(QTreeWidget* liste, int64_t kur_id,
-                                const QList<QIcon>& bilder = {});
+void Kursteilnehmer_in_ListView(QTreeWidget* liste, int64_t kur_id, const QList<QIcon>& bilder = {});
 
 } // namespace velkaro
 
@@ -90,9 +86,7 @@ struct Listenspalte {
   const char* titel;
   int promille;
 };
-void Berichtsliste_einrichten(QTreeWidget* liste, std::initializer_list<Listenspalte> spalten,
-                              int breite_twips);
+void Berichtsliste_einrichten(QTreeWidget* liste, std::initializer_list<Listenspalte> spalten, int breite_twips);
 // The same for a list over a model of its own (the model gives the headers).
-void Berichtsliste_einrichten(QTreeView* liste, std::initializer_list<Listenspalte> spalten,
-                              int breite_twips);
+void Berichtsliste_einrichten(QTreeView* liste, std::initializer_list<Listenspalte> spalten, int breite_twips);
 } // namespace velkaro

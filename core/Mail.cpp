@@ -14,8 +14,7 @@
 namespace velkaro {
 namespace {
 QString einstellung(const char* schluessel) {
-  return INI_lesen(QStringLiteral("Mail"), QString::fromLatin1(schluessel), {}, Installationsdatei())
-      .trimmed();
+  return INI_lesen(QStringLiteral("Mail"), QString::fromLatin1(schluessel), {}, Installationsdatei()).trimmed();
 }
 
 // Header words outside ASCII as RFC 2047 encoded words.
@@ -112,8 +111,7 @@ void Mail_senden(const std::array<QString, 5>& mail, const std::vector<Mailanlag
   curl_easy_setopt(c.h, CURLOPT_CONNECTTIMEOUT, 30L);
   const QByteArray netrc = server->zugangsdatei.toLocal8Bit();
   // A sign-on never goes over an unencrypted line; a plain relay may.
-  curl_easy_setopt(c.h, CURLOPT_USE_SSL,
-                   static_cast<long>(netrc.isEmpty() ? CURLUSESSL_TRY : CURLUSESSL_ALL));
+  curl_easy_setopt(c.h, CURLOPT_USE_SSL, static_cast<long>(netrc.isEmpty() ? CURLUSESSL_TRY : CURLUSESSL_ALL));
   if (!netrc.isEmpty()) {
     curl_easy_setopt(c.h, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_REQUIRED));
     curl_easy_setopt(c.h, CURLOPT_NETRC_FILE, netrc.constData());
@@ -123,13 +121,11 @@ void Mail_senden(const std::array<QString, 5>& mail, const std::vector<Mailanlag
   curl_easy_setopt(c.h, CURLOPT_MAIL_RCPT, c.empfaenger);
 
   const QByteArray zeit = QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1();
-  const QByteArray an_kopf =
-      mail[2].isEmpty() ? "<" + an + ">" : anzeigename(mail[2]) + " <" + an + ">";
+  const QByteArray an_kopf = mail[2].isEmpty() ? "<" + an + ">" : anzeigename(mail[2]) + " <" + an + ">";
   const QByteArray kennung = QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1();
   const QByteArray domain = von.mid(von.indexOf('@') + 1);
-  for (const QByteArray& k :
-       {"Date: " + zeit, "From: <" + von + ">", "To: " + an_kopf, "Subject: " + kopfwort(mail[3]),
-        "Message-ID: <" + kennung + "@" + domain + ">"})
+  for (const QByteArray& k : {"Date: " + zeit, "From: <" + von + ">", "To: " + an_kopf, "Subject: " + kopfwort(mail[3]),
+                              "Message-ID: <" + kennung + "@" + domain + ">"})
     c.kopf = curl_slist_append(c.kopf, k.constData());
   curl_easy_setopt(c.h, CURLOPT_HTTPHEADER, c.kopf);
 

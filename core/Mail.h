@@ -12,7 +12,7 @@ namespace velkaro {
 // a netrc file with login and password, so that no password stands in the
 // installation file.
 struct Mailserver {
-  QString adresse;  // smtp://host:port or smtps://host:port
+  QString adresse; // smtp://host:port or smtps://host:port
   QString absender;
   QString zugangsdatei;
 };

@@ -27,9 +27,9 @@ std::optional<QString> eingabefenster(const Eingabeanfrage& a) {
   case Eingabeart::Text:
   case Eingabeart::Kennwort: {
     bool ok = false;
-    const QString t = QInputDialog::getText(
-        eltern, a.titel.isEmpty() ? G.Programmtitel : a.titel, a.text,
-        a.art == Eingabeart::Kennwort ? QLineEdit::Password : QLineEdit::Normal, a.vorgabe, &ok);
+    const QString t = QInputDialog::getText(eltern, a.titel.isEmpty() ? G.Programmtitel : a.titel, a.text,
+                                            a.art == Eingabeart::Kennwort ? QLineEdit::Password : QLineEdit::Normal,
+                                            a.vorgabe, &ok);
     if (!ok) return std::nullopt;
     return t;
   }
@@ -115,8 +115,7 @@ std::optional<QString> Kennwort_eingeben(const QString& text, const QString& tit
   return fragen({Eingabeart::Kennwort, text, titel, {}, {}});
 }
 
-QString Datei_waehlen(Eingabeart art, const QString& titel, const QString& start,
-                      const QString& filter) {
+QString Datei_waehlen(Eingabeart art, const QString& titel, const QString& start, const QString& filter) {
   return fragen({art, titel, {}, start, filter}).value_or(QString());
 }
 

@@ -34,23 +34,21 @@ void Meldungsantworter_setzen(MeldungsAntworter antworter);
 enum class Eingabeart { Text, Kennwort, DateiOeffnen, DateiSpeichern, Ordner };
 struct Eingabeanfrage {
   Eingabeart art = Eingabeart::Text;
-  QString text;     // the prompt of an input box, the caption of a chooser
-  QString titel;    // the window title of an input box
-  QString vorgabe;  // the preset text, or the folder or file a chooser starts at
-  QString filter;   // file types of a file chooser, as "PDF-Dateien (*.pdf)"
+  QString text;    // the prompt of an input box, the caption of a chooser
+  QString titel;   // the window title of an input box
+  QString vorgabe; // the preset text, or the folder or file a chooser starts at
+  QString filter;  // file types of a file chooser, as "PDF-Dateien (*.pdf)"
 };
 // nullopt: the user cancelled.
 using EingabeAntworter = std::function<std::optional<QString>(const Eingabeanfrage& anfrage)>;
 void Eingabeantworter_setzen(EingabeAntworter antworter);
 
 // An input box; nullopt when cancelled (an empty input is a valid answer).
-std::optional<QString> Eingabe(const QString& text, const QString& titel = {},
-                               const QString& vorgabe = {});
+std::optional<QString> Eingabe(const QString& text, const QString& titel = {}, const QString& vorgabe = {});
 // The same for a password: what is typed is not shown.
 std::optional<QString> Kennwort_eingeben(const QString& text, const QString& titel = {});
 // A file to open or to save; "" when cancelled.
-QString Datei_waehlen(Eingabeart art, const QString& titel, const QString& start,
-                      const QString& filter = {});
+QString Datei_waehlen(Eingabeart art, const QString& titel, const QString& start, const QString& filter = {});
 // A folder; "" when cancelled. The chosen folder ends with "/".
 QString Ordner_waehlen(const QString& titel, const QString& start);
 

@@ -8,8 +8,7 @@ namespace velkaro {
 // A form's mode table: one row per group of controls, one column per mode the form
 // knows, each cell a rule of the form's own kind. The lookup is the same for every
 // form; what a rule asks for is the form's.
-template <typename Regel, std::size_t Modi, std::size_t Zeilen>
-struct Modustabelle {
+template <typename Regel, std::size_t Modi, std::size_t Zeilen> struct Modustabelle {
   std::array<int, Modi> modi;
   std::array<std::array<Regel, Modi>, Zeilen> zeilen;
 

@@ -51,12 +51,11 @@ Netzwerksperren::Netzwerksperren(QWidget* eltern)
 
   if (QWidget* haupt = Hauptfenster()) setWindowIcon(haupt->windowIcon());
   resize(Pixel(Breite), Pixel(Hoehe));
-  if (const QScreen* s = QGuiApplication::primaryScreen())
-    move(s->geometry().center() - rect().center());
-  Berichtsliste_einrichten(ListView1,
-                           {{"Benutzer", 160}, {"Bereich", 160}, {"Datensatz", 100},
-                            {"Arbeitsplatz", 150}, {"Datum", 120}, {"Uhrzeit", 120}},
-                           Breite);
+  if (const QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+  Berichtsliste_einrichten(
+      ListView1,
+      {{"Benutzer", 160}, {"Bereich", 160}, {"Datensatz", 100}, {"Arbeitsplatz", 150}, {"Datum", 120}, {"Uhrzeit", 120}},
+      Breite);
 }
 
 bool Netzwerksperren::aktivieren() {
@@ -68,10 +67,9 @@ int Netzwerksperren::zeilen_laden() {
   const auto eintraege = Sperren_lesen();
   for (const auto& s : eintraege) {
     const QString kuerzel = Bereich_Kuerzel(s.bereich);
-    const QString datensatz =
-        kuerzel.isEmpty() ? QStringLiteral(" ") : kuerzel + u' ' + QString::number(s.datensatz);
-    auto* e = new QTreeWidgetItem(ListView1, {s.benutzer, Bereich_Text(s.bereich), datensatz,
-                                              s.arbeitsplatz, s.datum, s.uhrzeit});
+    const QString datensatz = kuerzel.isEmpty() ? QStringLiteral(" ") : kuerzel + u' ' + QString::number(s.datensatz);
+    auto* e = new QTreeWidgetItem(ListView1,
+                                  {s.benutzer, Bereich_Text(s.bereich), datensatz, s.arbeitsplatz, s.datum, s.uhrzeit});
     e->setData(0, BildRolle, s.bereich);
     if (s.bereich >= 1 && s.bereich <= ImageList1.size()) e->setIcon(0, ImageList1[s.bereich - 1]);
   }

@@ -8,9 +8,9 @@
 namespace velkaro {
 
 // Texts of the lock areas in the lock list, and back.
-QString Bereich_Text(int bereich);      // "unbekannt" outside 1..10
-QString Bereich_Kuerzel(int bereich);   // prefix of the record id ("TLN", "", "UBK")
-int Bereich_Code(const QString& text);  // 0 for any other text
+QString Bereich_Text(int bereich);     // "unbekannt" outside 1..10
+QString Bereich_Kuerzel(int bereich);  // prefix of the record id ("TLN", "", "UBK")
+int Bereich_Code(const QString& text); // 0 for any other text
 
 // The record and area locks of the facility: lists netz.dat and deletes one
 // holder's locks of an area or all locks. Each activation first releases the
@@ -21,7 +21,7 @@ public:
   explicit Netzwerksperren(QWidget* eltern = nullptr);
   bool aktivieren() override;
 
-  QPushButton* Command4;  // "A&ktualisieren"
+  QPushButton* Command4; // "A&ktualisieren"
   // One small picture per area code 1..10; rows of other areas show none.
   QList<QIcon> ImageList1;
 

@@ -31,21 +31,17 @@ std::vector<QString> Felder(const QString& zeile) {
   return f;
 }
 
-QString Feld(const std::vector<QString>& felder, size_t i) {
-  return i < felder.size() ? felder[i] : QString();
-}
+QString Feld(const std::vector<QString>& felder, size_t i) { return i < felder.size() ? felder[i] : QString(); }
 
 int64_t Zahl(const QString& text) { return zahlwert(text).ganzzahl(); }
 
 QStringList Zeilen_lesen(const QString& pfad) {
   auto zeilen = Ansi_Zeilen_lesen(pfad);
-  if (!zeilen)
-    throw DateiFehler(QStringLiteral("Die Datei %1 konnte nicht gelesen werden.").arg(pfad));
+  if (!zeilen) throw DateiFehler(QStringLiteral("Die Datei %1 konnte nicht gelesen werden.").arg(pfad));
   return *zeilen;
 }
 
-bool Eigene_Zeile(const std::vector<QString>& f, const QString& login, const QString& platz,
-                  int bereich) {
+bool Eigene_Zeile(const std::vector<QString>& f, const QString& login, const QString& platz, int bereich) {
   return f[1].toUpper() == login.toUpper() && f[3].toUpper() == platz.toUpper() &&
          (bereich < 1 || Zahl(f[4]) == bereich);
 }
@@ -54,10 +50,10 @@ enum class Wenn { Jede, GleicherSatz, AnfrageGanz, GehaltenGanz, Bereich };
 
 struct Konflikt {
   int angefragt;
-  int gehalten;  // area of the held lock; unused for Wenn::Jede
+  int gehalten; // area of the held lock; unused for Wenn::Jede
   Wenn wenn;
   const char* grund;
-  const char* bereichswort;  // nullptr: the held lock's area text
+  const char* bereichswort; // nullptr: the held lock's area text
   const char* schluss;
 };
 
@@ -71,85 +67,75 @@ constexpr const char* Keine_Abrechnung = "Eine Abrechnung ist nicht möglich.";
 constexpr std::array<Konflikt, 32> Konflikte{{
     {-1, 0, Wenn::Jede, "Es besteht noch mindestens eine Datensatzsperre durch", nullptr,
      "Eine allgemeine Datenbanksperre konnte nicht gesetzt werden."},
-    {1, 1, Wenn::GleicherSatz,
-     "Zu diesem Teilnehmer-Datensatz besteht bereits eine Bearbeitungssperre durch",
+    {1, 1, Wenn::GleicherSatz, "Zu diesem Teilnehmer-Datensatz besteht bereits eine Bearbeitungssperre durch",
      "Teilnehmerbearbeitung", Keine_Bearbeitung},
-    {1, 1, Wenn::AnfrageGanz, "Es besteht noch mindestens eine Teilnehmer-Sperre durch",
-     "Teilnehmerbearbeitung", "Die allgemeine Teilnehmer-Sperre kann nicht gesetzt werden."},
+    {1, 1, Wenn::AnfrageGanz, "Es besteht noch mindestens eine Teilnehmer-Sperre durch", "Teilnehmerbearbeitung",
+     "Die allgemeine Teilnehmer-Sperre kann nicht gesetzt werden."},
     {1, 1, Wenn::GehaltenGanz, "Es besteht eine allgemeine Bearbeitungssperre für Teilnehmer durch",
      "allgemeine Teilnehmersperre", Keine_Bearbeitung},
-    {1, 8, Wenn::GleicherSatz,
-     "Zu diesem Teilnehmer-Datensatz besteht bereits eine Bearbeitungssperre durch", "Buchungen",
-     Keine_Bearbeitung},
-    {2, 2, Wenn::GleicherSatz,
-     "Zu diesem Dozenten-Datensatz besteht bereits eine Bearbeitungssperre durch",
+    {1, 8, Wenn::GleicherSatz, "Zu diesem Teilnehmer-Datensatz besteht bereits eine Bearbeitungssperre durch",
+     "Buchungen", Keine_Bearbeitung},
+    {2, 2, Wenn::GleicherSatz, "Zu diesem Dozenten-Datensatz besteht bereits eine Bearbeitungssperre durch",
      "Dozentenbearbeitung", Keine_Bearbeitung},
-    {2, 2, Wenn::AnfrageGanz, "Es besteht noch mindestens eine Dozenten-Sperre durch",
-     "Dozentenbearbeitung", "Die allgemeine Dozenten-Sperre kann nicht gesetzt werden."},
+    {2, 2, Wenn::AnfrageGanz, "Es besteht noch mindestens eine Dozenten-Sperre durch", "Dozentenbearbeitung",
+     "Die allgemeine Dozenten-Sperre kann nicht gesetzt werden."},
     {2, 2, Wenn::GehaltenGanz, "Es besteht eine allgemeine Bearbeitungssperre für Dozenten durch",
      "allgemeine Dozentensperre", Keine_Bearbeitung},
-    {2, 9, Wenn::GleicherSatz,
-     "Zu diesem Dozenten-Datensatz besteht bereits eine Bearbeitungssperre durch",
+    {2, 9, Wenn::GleicherSatz, "Zu diesem Dozenten-Datensatz besteht bereits eine Bearbeitungssperre durch",
      "Dozentenabrechnung", Keine_Bearbeitung},
     {3, 3, Wenn::GleicherSatz, "Zu diesem Kurs-Datensatz besteht bereits eine Bearbeitungsperre durch",
      "Kursbearbeitung", Keine_Bearbeitung},
-    {3, 3, Wenn::AnfrageGanz, "Es besteht noch mindestens eine Kurssperre durch",
-     "allgemeine Kurssperre", "Die allgemeine Kurssperre kann nicht gesetzt werden."},
-    {3, 3, Wenn::GehaltenGanz, "Es besteht eine allgemeine Bearbeitungssperre für Kurse druch",
-     "allgemeine Kurssperre", Keine_Bearbeitung},
-    {3, 6, Wenn::Bereich, "Die Kursgruppenstruktur wird bearbeitet und ist daher gesperrt durch",
-     "Kursgruppenstruktur", Keine_Bearbeitung},
-    {3, 7, Wenn::GleicherSatz,
-     "Zu diesem Kurs-Datensatz besteht bereits eine Bearbeitungssperre durch", "Sollstellung",
+    {3, 3, Wenn::AnfrageGanz, "Es besteht noch mindestens eine Kurssperre durch", "allgemeine Kurssperre",
+     "Die allgemeine Kurssperre kann nicht gesetzt werden."},
+    {3, 3, Wenn::GehaltenGanz, "Es besteht eine allgemeine Bearbeitungssperre für Kurse druch", "allgemeine Kurssperre",
      Keine_Bearbeitung},
-    {4, 4, Wenn::Bereich, "Der Gebühreneinzug wird bereits durchgeführt und ist gesperrt durch",
-     "Gebühreneinzug", Kein_Einzug},
-    {4, 7, Wenn::Bereich, "Der Gebühreneinzug ist wegen aktiver Sollstellungen gesperrt durch",
-     "Sollstellung", Kein_Einzug},
-    {4, 8, Wenn::Bereich, "Der Gebühreneinzug ist wegen aktiver Buchungen gesperrt durch",
-     "Buchungen", Kein_Einzug},
-    {5, 5, Wenn::Bereich, "Die Stammdaten werden bereits bearbeitet und sind daher gesperrt durch",
-     "Stammdaten", Keine_Bearbeitung},
-    {6, 3, Wenn::Bereich, "Es besteht noch mindestens eine Kursbearbeitungssperre durch",
-     "Kursbearbeitung", Keine_Bearbeitung},
-    {6, 6, Wenn::Bereich,
-     "Die Kursgruppenstruktur wird bereits bearbeitet und ist daher gesperrt durch",
+    {3, 6, Wenn::Bereich, "Die Kursgruppenstruktur wird bearbeitet und ist daher gesperrt durch", "Kursgruppenstruktur",
+     Keine_Bearbeitung},
+    {3, 7, Wenn::GleicherSatz, "Zu diesem Kurs-Datensatz besteht bereits eine Bearbeitungssperre durch", "Sollstellung",
+     Keine_Bearbeitung},
+    {4, 4, Wenn::Bereich, "Der Gebühreneinzug wird bereits durchgeführt und ist gesperrt durch", "Gebühreneinzug",
+     Kein_Einzug},
+    {4, 7, Wenn::Bereich, "Der Gebühreneinzug ist wegen aktiver Sollstellungen gesperrt durch", "Sollstellung",
+     Kein_Einzug},
+    {4, 8, Wenn::Bereich, "Der Gebühreneinzug ist wegen aktiver Buchungen gesperrt durch", "Buchungen", Kein_Einzug},
+    {5, 5, Wenn::Bereich, "Die Stammdaten werden bereits bearbeitet und sind daher gesperrt durch", "Stammdaten",
+     Keine_Bearbeitung},
+    {6, 3, Wenn::Bereich, "Es besteht noch mindestens eine Kursbearbeitungssperre durch", "Kursbearbeitung",
+     Keine_Bearbeitung},
+    {6, 6, Wenn::Bereich, "Die Kursgruppenstruktur wird bereits bearbeitet und ist daher gesperrt durch",
      "Kursgruppenstruktur", Keine_Bearbeitung},
-    {7, 3, Wenn::GleicherSatz,
-     "Zu diesem Kurs-Datensatz besteht bereits eine Bearbeitungssperre durch", "Kursbearbeitung",
+    {7, 3, Wenn::GleicherSatz, "Zu diesem Kurs-Datensatz besteht bereits eine Bearbeitungssperre durch",
+     "Kursbearbeitung", Keine_Sollstellung},
+    {7, 3, Wenn::GehaltenGanz, "Es besteht eine allgemeine Bearbeitungssperre für Kurse durch", "allgemeine Kurssperre",
      Keine_Sollstellung},
-    {7, 3, Wenn::GehaltenGanz, "Es besteht eine allgemeine Bearbeitungssperre für Kurse durch",
-     "allgemeine Kurssperre", Keine_Sollstellung},
-    {7, 4, Wenn::Bereich, "Eine Sollstellung ist auf Grund des aktiven Gebühreneinzugs durch",
-     "Gebühreneinzug", Keine_Sollstellung},
-    {8, 1, Wenn::GleicherSatz,
-     "Zu diesem Teilnehmer-Datensatz besteht bereits eine Buchungssperre durch",
+    {7, 4, Wenn::Bereich, "Eine Sollstellung ist auf Grund des aktiven Gebühreneinzugs durch", "Gebühreneinzug",
+     Keine_Sollstellung},
+    {8, 1, Wenn::GleicherSatz, "Zu diesem Teilnehmer-Datensatz besteht bereits eine Buchungssperre durch",
      "Teilnehmerbearbeitung", Keine_Bebuchung},
     {8, 1, Wenn::GehaltenGanz, "Es besteht eine allgemeine Bearbeitungssperre für Teilnehmer durch",
      "allgemeine Teilnehmersperre", "Eine Bebuchung von Teilnehmern ist generell nicht möglich."},
-    {8, 4, Wenn::Bereich, "Es besteht eine allgemeine Buchungssperre durch", "DATA-Abrechnung",
-     Keine_Bearbeitung},
-    {8, 8, Wenn::Bereich, "Die Buchungsmaske wird bereits verwendet und ist gesperrt durch",
-     "Buchungen", Keine_Bebuchung},
-    {9, 2, Wenn::GleicherSatz, "Zu diesem Dozenten-Datensatz besteht bereits eine Sperre durch",
-     "Dozentenbearbeitung", Keine_Abrechnung},
+    {8, 4, Wenn::Bereich, "Es besteht eine allgemeine Buchungssperre durch", "DATA-Abrechnung", Keine_Bearbeitung},
+    {8, 8, Wenn::Bereich, "Die Buchungsmaske wird bereits verwendet und ist gesperrt durch", "Buchungen",
+     Keine_Bebuchung},
+    {9, 2, Wenn::GleicherSatz, "Zu diesem Dozenten-Datensatz besteht bereits eine Sperre durch", "Dozentenbearbeitung",
+     Keine_Abrechnung},
     {9, 2, Wenn::GehaltenGanz, "Es besteht eine allgemeine Bearbeitungssperre für Dozenten durch",
      "Dozentenbearbeitung", Keine_Abrechnung},
-    {9, 3, Wenn::GleicherSatz,
-     "Zu diesem Kurs-Datensatz besteht bereits eine Bearbeitungssperre durch", "Kursbearbeitung",
-     Keine_Abrechnung},
-    {9, 9, Wenn::GleicherSatz,
-     "Zu diesem Dozenten-Datensatz besteht bereits eine Abrechnungssperre durch",
+    {9, 3, Wenn::GleicherSatz, "Zu diesem Kurs-Datensatz besteht bereits eine Bearbeitungssperre durch",
+     "Kursbearbeitung", Keine_Abrechnung},
+    {9, 9, Wenn::GleicherSatz, "Zu diesem Dozenten-Datensatz besteht bereits eine Abrechnungssperre durch",
      "Dozentenabrechnung", Keine_Abrechnung},
-    {10, 10, Wenn::GleicherSatz,
-     "Zu diesem Vorlagen-Datensatz besteht bereits eine Bearbeitungssperre durch", "Vorlagen",
-     Keine_Bearbeitung},
+    {10, 10, Wenn::GleicherSatz, "Zu diesem Vorlagen-Datensatz besteht bereits eine Bearbeitungssperre durch",
+     "Vorlagen", Keine_Bearbeitung},
 }};
 
 // Maintenance needs the database to itself: its lock keeps every other workstation out.
-constexpr Konflikt Datenbank_gesperrt{0, -1, Wenn::Bereich,
+constexpr Konflikt Datenbank_gesperrt{0,
+                                      -1,
+                                      Wenn::Bereich,
                                       "Die Datenbank wird gewartet und ist daher gesperrt durch",
-                                      "allgemeine Datenbanksperre", Keine_Bearbeitung};
+                                      "allgemeine Datenbanksperre",
+                                      Keine_Bearbeitung};
 
 bool Trifft(const Konflikt& k, int64_t L, int64_t l, int64_t r) {
   switch (k.wenn) {
@@ -163,8 +149,7 @@ bool Trifft(const Konflikt& k, int64_t L, int64_t l, int64_t r) {
 }
 
 QString Ablehnung(const Konflikt& k, int64_t L, const std::vector<QString>& f) {
-  QString wort = k.bereichswort ? QString::fromUtf8(k.bereichswort)
-                                : Bereichscode_Text(static_cast<int>(L));
+  QString wort = k.bereichswort ? QString::fromUtf8(k.bereichswort) : Bereichscode_Text(static_cast<int>(L));
   if (wort.isEmpty()) wort = QStringLiteral("unbekannt");
   return QString::fromUtf8(k.grund) + QStringLiteral("\n\nBenutzer\t\t") + Feld(f, 1) +
          QStringLiteral("\nArbeitsplatz\t") + Feld(f, 3) + QStringLiteral("\nBereich\t\t") + wort +
@@ -176,8 +161,7 @@ QString Ablehnung(const Konflikt& k, int64_t L, const std::vector<QString>& f) {
 
 QString Sperrdatei() { return Datei_ohne_Gross_Klein(Sperrpfad()); }
 
-bool Sperre_pruefen(int bereich, int64_t datensatz, const std::vector<QString>& felder,
-                    QString& meldung) {
+bool Sperre_pruefen(int bereich, int64_t datensatz, const std::vector<QString>& felder, QString& meldung) {
   const int64_t L = Zahl(Feld(felder, 4));
   const int64_t l = Zahl(Feld(felder, 5));
   for (const Konflikt& k : Konflikte) {
@@ -192,8 +176,8 @@ bool Sperre_pruefen(int bereich, int64_t datensatz, const std::vector<QString>& 
   return true;
 }
 
-void Sperre_setzen(const QString& login, int benutzernummer, int64_t datensatz, int bereich,
-                   bool& ok, QString& meldung, bool nur_pruefen) {
+void Sperre_setzen(const QString& login, int benutzernummer, int64_t datensatz, int bereich, bool& ok, QString& meldung,
+                   bool nur_pruefen) {
   ok = false;
   const QString platz = Rechnername();
   // Check and append under one lock, so two workstations cannot both be granted.
@@ -237,8 +221,7 @@ void Sperre_setzen(const QString& login, int benutzernummer, int64_t datensatz, 
   ok = true;
 }
 
-void Sperre_aufheben(const QString& login, int benutzernummer, int bereich,
-                     const QString& arbeitsplatz) {
+void Sperre_aufheben(const QString& login, int benutzernummer, int bereich, const QString& arbeitsplatz) {
   Dateisperre sperre(Sperrpfad());
   const QString pfad = Sperrdatei();
   if (!QFileInfo::exists(pfad)) {

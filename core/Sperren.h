@@ -20,25 +20,23 @@ QString Sperrdatei();
 // refusal text (meldung is left alone when ok is true). The holder's own earlier
 // lock of the same area here is replaced only when the new one is granted.
 // File errors throw DateiFehler.
-void Sperre_setzen(const QString& login, int benutzernummer, int64_t datensatz, int bereich,
-                   bool& ok, QString& meldung, bool nur_pruefen);
+void Sperre_setzen(const QString& login, int benutzernummer, int64_t datensatz, int bereich, bool& ok, QString& meldung,
+                   bool nur_pruefen);
 
 // Whether the held lock given by the fields of its line (index 1..7, as
 // Zeile_zerlegen fills them) lets the requested lock be granted; on a conflict
 // meldung gets the refusal text.
-bool Sperre_pruefen(int bereich, int64_t datensatz, const std::vector<QString>& felder,
-                    QString& meldung);
+bool Sperre_pruefen(int bereich, int64_t datensatz, const std::vector<QString>& felder, QString& meldung);
 
 // Releases the locks of the login at the workstation ("" = this computer): of the
 // area, or of every area when bereich < 1. The user number is not used. Creates
 // netz.dat when it is missing. A rewrite that fails throws DateiFehler.
-void Sperre_aufheben(const QString& login, int benutzernummer, int bereich,
-                     const QString& arbeitsplatz);
+void Sperre_aufheben(const QString& login, int benutzernummer, int bereich, const QString& arbeitsplatz);
 
 // One line of netz.dat as the lock administration lists it.
 struct Sperreintrag {
-  QString benutzer;        // login of the holder
-  QString benutzernummer;  // as written
+  QString benutzer;       // login of the holder
+  QString benutzernummer; // as written
   QString arbeitsplatz;
   int bereich = 0;
   int64_t datensatz = 0;

@@ -37,8 +37,7 @@ void Sperrensatz::alle_freigeben() {
 }
 
 bool Sperrensatz::haelt(int bereich) const {
-  return std::any_of(gehalten_.begin(), gehalten_.end(),
-                     [bereich](const Gehalten& g) { return g.bereich == bereich; });
+  return std::any_of(gehalten_.begin(), gehalten_.end(), [bereich](const Gehalten& g) { return g.bereich == bereich; });
 }
 
 bool Sperrensatz::nehmen(int64_t satz, int bereich) {

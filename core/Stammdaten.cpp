@@ -13,9 +13,7 @@
 
 namespace velkaro {
 namespace {
-QString imOrdner(const QString& ordner, const QString& name) {
-  return Datei_ohne_Gross_Klein(ordner + name);
-}
+QString imOrdner(const QString& ordner, const QString& name) { return Datei_ohne_Gross_Klein(ordner + name); }
 
 // Numbers of Kursvorwahl.dat: the line up to its first comma, blanks ignored.
 int64_t zahlfeld(const QString& zeile) { return zahlwert(zeile.section(u',', 0, 0).trimmed()).ganzzahl(); }
@@ -57,15 +55,17 @@ void Stammdaten_schreiben(const QString& ordner, const Stammdatenfeld& werte) {
   Ansi_Zeilen_schreiben(imOrdner(ordner, QStringLiteral("Stamm.dat")), zeilen);
 }
 
-void Kursvorwahl_speichern(QRadioButton* o1, QRadioButton* o2, QComboBox* l1, QComboBox* l2,
-                           QComboBox* l3, QLineEdit* t1, QLineEdit* t2, QLineEdit* t3,
-                           QLineEdit* t4) {
+void Kursvorwahl_speichern(QRadioButton* o1, QRadioButton* o2, QComboBox* l1, QComboBox* l2, QComboBox* l3,
+                           QLineEdit* t1, QLineEdit* t2, QLineEdit* t3, QLineEdit* t4) {
   const QStringList zeilen = {QString::number(o1->isChecked() ? 1 : 0),
                               QString::number(o2->isChecked() ? 1 : 0),
                               QString::number(l1->currentIndex()),
                               QString::number(l2->currentIndex()),
                               QString::number(l3->currentIndex()),
-                              t1->text(), t2->text(), t3->text(), t4->text()};
+                              t1->text(),
+                              t2->text(),
+                              t3->text(),
+                              t4->text()};
   try {
     Ansi_Zeilen_schreiben(imOrdner(G.Einrichtungsordner, QStringLiteral("Kursvorwahl.dat")), zeilen);
   } catch (const Fehler&) {
@@ -73,8 +73,8 @@ void Kursvorwahl_speichern(QRadioButton* o1, QRadioButton* o2, QComboBox* l1, QC
   }
 }
 
-void Kursvorwahl_laden(QRadioButton* o1, QRadioButton* o2, QComboBox* l1, QComboBox* l2,
-                       QComboBox* l3, QLineEdit* t1, QLineEdit* t2, QLineEdit* t3, QLineEdit* t4) {
+void Kursvorwahl_laden(QRadioButton* o1, QRadioButton* o2, QComboBox* l1, QComboBox* l2, QComboBox* l3, QLineEdit* t1,
+                       QLineEdit* t2, QLineEdit* t3, QLineEdit* t4) {
   const auto zeilen = Ansi_Zeilen_lesen(imOrdner(G.Einrichtungsordner, QStringLiteral("Kursvorwahl.dat")));
   if (!zeilen) return;
   const QStringList& z = *zeilen;

@@ -24,19 +24,19 @@ enum Zeile : int {
   BLZ = 10,
   Kontonummer = 11,
   Kontoinhaber = 12,
-  Anrede_Ansprechpartner = 13,  // "Herr" or "Frau"
-  SEPA_Automatik = 14,          // on when its upper-case form is "JA"
-  Frei15 = 15,                  // unused, written back as read
+  Anrede_Ansprechpartner = 13, // "Herr" or "Frau"
+  SEPA_Automatik = 14,         // on when its upper-case form is "JA"
+  Frei15 = 15,                 // unused, written back as read
   Email = 16,
   IBAN = 17,
   BIC = 18,
   Glaeubiger_ID = 19,
-  Frei20 = 20,  // unused, written back as read
+  Frei20 = 20, // unused, written back as read
   Anzahl = 20,
 };
 }
 
-using Stammdatenfeld = std::array<QString, Stammzeile::Anzahl + 1>;  // elements 1..20, [0] unused
+using Stammdatenfeld = std::array<QString, Stammzeile::Anzahl + 1>; // elements 1..20, [0] unused
 
 // Lines 1 and 2 are always the current facility's two name lines.
 void Stammdaten_lesen(bool& fehlt, const QString& einrichtungsordner, Stammdatenfeld& werte);
@@ -44,11 +44,9 @@ void Stammdaten_lesen(bool& fehlt, const QString& einrichtungsordner, Stammdaten
 void Stammdaten_schreiben(const QString& einrichtungsordner, const Stammdatenfeld& werte);
 
 // The last filter of the course dialogs, shared by the three of them.
-void Kursvorwahl_speichern(QRadioButton* option1, QRadioButton* option2, QComboBox* liste1,
-                           QComboBox* liste2, QComboBox* liste3, QLineEdit* text1,
-                           QLineEdit* text2, QLineEdit* text3, QLineEdit* text4);
-void Kursvorwahl_laden(QRadioButton* option1, QRadioButton* option2, QComboBox* liste1,
-                       QComboBox* liste2, QComboBox* liste3, QLineEdit* text1, QLineEdit* text2,
-                       QLineEdit* text3, QLineEdit* text4);
+void Kursvorwahl_speichern(QRadioButton* option1, QRadioButton* option2, QComboBox* liste1, QComboBox* liste2,
+                           QComboBox* liste3, QLineEdit* text1, QLineEdit* text2, QLineEdit* text3, QLineEdit* text4);
+void Kursvorwahl_laden(QRadioButton* option1, QRadioButton* option2, QComboBox* liste1, QComboBox* liste2,
+                       QComboBox* liste3, QLineEdit* text1, QLineEdit* text2, QLineEdit* text3, QLineEdit* text4);
 
 } // namespace velkaro

@@ -41,7 +41,7 @@ const QString& rechnerkennung() {
 }
 
 bool prozess_lebt(qint64 pid) {
-  if (pid <= 0 || pid > 0x7fffffff) return true;  // not ours to judge
+  if (pid <= 0 || pid > 0x7fffffff) return true; // not ours to judge
   if (pid == ::getpid()) return true;
   return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
@@ -93,8 +93,7 @@ void Rechte_wie_Ordner(int fd, const QString& pfad) {
   struct stat ordner {};
   struct stat datei {};
   const QString p = ohneSchraegstrich(pfad);
-  if (::stat(roh(QFileInfo(p).absolutePath()).constData(), &ordner) != 0 || ::fstat(fd, &datei) != 0)
-    return;
+  if (::stat(roh(QFileInfo(p).absolutePath()).constData(), &ordner) != 0 || ::fstat(fd, &datei) != 0) return;
   if (datei.st_gid != ordner.st_gid) {
     // Refused unless this user belongs to the group; the file then keeps his own group.
     [[maybe_unused]] const int r = ::fchown(fd, static_cast<uid_t>(-1), ordner.st_gid);
@@ -143,8 +142,7 @@ bool Ordnerpfad_anlegen(const QString& pfad) {
 void Ordnerinhalt_kopieren(const QString& quelle, const QString& ziel) {
   namespace fs = std::filesystem;
   const auto text = [](const fs::path& p) { return QFile::decodeName(QByteArray::fromStdString(p.native())); };
-  const QString fehlertext =
-      QStringLiteral("Das Verzeichnis %1 konnte nicht nach %2 kopiert werden.").arg(quelle, ziel);
+  const QString fehlertext = QStringLiteral("Das Verzeichnis %1 konnte nicht nach %2 kopiert werden.").arg(quelle, ziel);
   const fs::path von(roh(quelle).toStdString());
   const fs::path nach(roh(ziel).toStdString());
   if (!QFileInfo(ziel).isDir()) throw DateiFehler(fehlertext);
@@ -189,8 +187,7 @@ QString Arbeitsdatei(const QString& pfad) {
 }
 
 void Arbeitsdateien_aufraeumen(const QString& ordner) {
-  static const QRegularExpression muster(
-      QStringLiteral("^.+\\.([A-Za-z0-9_-]+)\\.(\\d{1,10})\\.\\d+\\.new(-journal)?$"));
+  static const QRegularExpression muster(QStringLiteral("^.+\\.([A-Za-z0-9_-]+)\\.(\\d{1,10})\\.\\d+\\.new(-journal)?$"));
   const QDir dir(ordner);
   for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
     const auto treffer = muster.match(name);
@@ -217,8 +214,7 @@ void Datei_atomar_schreiben(const QString& pfad, const QByteArray& inhalt) {
 
 void Datei_atomar_kopieren(const QString& quelle, const QString& ziel) {
   const int ein = ::open(roh(quelle).constData(), O_RDONLY | O_CLOEXEC);
-  if (ein < 0)
-    throw DateiFehler(QStringLiteral("Die Datei %1 konnte nicht gelesen werden.").arg(quelle));
+  if (ein < 0) throw DateiFehler(QStringLiteral("Die Datei %1 konnte nicht gelesen werden.").arg(quelle));
   bool gelesen = true;
   try {
     Datei_atomar_schreiben(ziel, [&](int aus) {
@@ -236,8 +232,7 @@ void Datei_atomar_kopieren(const QString& quelle, const QString& ziel) {
     });
   } catch (...) {
     ::close(ein);
-    if (!gelesen)
-      throw DateiFehler(QStringLiteral("Die Datei %1 konnte nicht gelesen werden.").arg(quelle));
+    if (!gelesen) throw DateiFehler(QStringLiteral("Die Datei %1 konnte nicht gelesen werden.").arg(quelle));
     throw;
   }
   ::close(ein);
@@ -264,7 +259,7 @@ QString Datei_ohne_Gross_Klein(const QString& pfad) {
 int Sperrdatei_sperren(int fd, bool exklusiv, std::chrono::milliseconds wartezeit) {
   struct flock bereich {};
   bereich.l_type = exklusiv ? F_WRLCK : F_RDLCK;
-  bereich.l_whence = SEEK_SET;  // start 0, length 0: the whole file
+  bereich.l_whence = SEEK_SET; // start 0, length 0: the whole file
   const auto ende = std::chrono::steady_clock::now() + wartezeit;
   auto pause = std::chrono::milliseconds(1);
   for (;;) {
@@ -302,8 +297,8 @@ Dateisperre::Dateisperre(const QString& pfad) {
   if (grund == EBADF) {
     const auto ende = std::chrono::steady_clock::now() + std::chrono::milliseconds(Wartezeit_ms);
     const auto rest = [&ende] {
-      return std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                        ende - std::chrono::steady_clock::now()));
+      return std::max(std::chrono::milliseconds(0),
+                      std::chrono::duration_cast<std::chrono::milliseconds>(ende - std::chrono::steady_clock::now()));
     };
     nebensperre_ = Sperrdatei_oeffnen(pfad + QStringLiteral(".lck"));
     grund = nebensperre_ < 0 ? EBADF : Sperrdatei_sperren(nebensperre_, true, rest());

@@ -104,7 +104,7 @@ std::optional<QString> ohneTausender(const QString& ganz) {
 
 std::optional<int64_t> Cent_aus_Eingabe(const QString& eingabe) {
   QString t = eingabe.trimmed();
-  if (t.isEmpty()) return 0;  // an empty amount field is left as 0,00
+  if (t.isEmpty()) return 0; // an empty amount field is left as 0,00
   const bool negativ = t.startsWith(u'-');
   if (negativ) t.remove(0, 1);
 
@@ -125,11 +125,10 @@ std::optional<int64_t> Cent_aus_Eingabe(const QString& eingabe) {
     if (!ohne) return std::nullopt;
     ganz = *ohne;
   }
-  if ((ganz.isEmpty() && bruch.isEmpty()) || !nurZiffern(ganz) || !nurZiffern(bruch) ||
-      bruch.size() > 2)
+  if ((ganz.isEmpty() && bruch.isEmpty()) || !nurZiffern(ganz) || !nurZiffern(bruch) || bruch.size() > 2)
     return std::nullopt;
 
-  constexpr int64_t Obergrenze = int64_t{INT32_MAX} + 1;  // in cents, with room for the sign
+  constexpr int64_t Obergrenze = int64_t{INT32_MAX} + 1; // in cents, with room for the sign
   int64_t cent = 0;
   for (QChar c : ganz) {
     cent = cent * 10 + (c.unicode() - u'0');
@@ -141,8 +140,7 @@ std::optional<int64_t> Cent_aus_Eingabe(const QString& eingabe) {
   return cent;
 }
 
-void Zeile_zerlegen(std::vector<QString>& teile, const QString& zeile, int trennzeichen,
-                    int& anzahl) {
+void Zeile_zerlegen(std::vector<QString>& teile, const QString& zeile, int trennzeichen, int& anzahl) {
   for (auto& t : teile) t.clear();
   anzahl = 0;
   const QChar trenner(static_cast<char16_t>(trennzeichen));
@@ -185,14 +183,12 @@ bool Mailadresse_pruefen(const QString& adresse, bool meldungen) {
   auto ziffer = [](QChar c) { return c >= u'0' && c <= u'9'; };
 
   if (a.isEmpty()) return nein(QStringLiteral("Es wurde keine Mail-Adresse eingegeben."));
-  if (a.contains(u' '))
-    return nein(QStringLiteral("In der Mail-Adresse dürfen sich keine Leezeichen befinden."));
+  if (a.contains(u' ')) return nein(QStringLiteral("In der Mail-Adresse dürfen sich keine Leezeichen befinden."));
   const int at = a.indexOf(u'@');
   if (at >= 0 && at == a.size() - 1)
     return nein(QStringLiteral("Nach dem '@'-Zeichen muss die Domain des Mailhosters folgen."));
   if (at == 0) return nein(QStringLiteral("Vor dem '@'-Zeichen muss der Postfachname stehen."));
-  if (at < 0)
-    return nein(QStringLiteral("In der Mail-Adresse muss sich ein '@'-Zeichen befinden."));
+  if (at < 0) return nein(QStringLiteral("In der Mail-Adresse muss sich ein '@'-Zeichen befinden."));
   if (a.indexOf(u'@', at + 1) >= 0)
     return nein(QStringLiteral("In der Mail-Adresse muss sich genau ein '@'-Zeichen befinden."));
   const QString domain = a.mid(at + 1);
@@ -214,8 +210,7 @@ bool Mailadresse_pruefen(const QString& adresse, bool meldungen) {
                                "Diese muss aus mindestens einem Zeichen, gefolgt von einem Punkt "
                                "und der Domainendung bestehen."));
   if (a.size() - letzterPunkt - 1 < 2)
-    return nein(QStringLiteral(
-        "Die Domainendung des Mailhosters muss mindestens aus zwei Zeichen bestehen."));
+    return nein(QStringLiteral("Die Domainendung des Mailhosters muss mindestens aus zwei Zeichen bestehen."));
   const QString postfach = a.left(at);
   static const QString erlaubt = QStringLiteral(".!#$%&'*+-/=?^_`()|~");
   for (QChar c : postfach)
@@ -232,8 +227,7 @@ bool Mailadresse_pruefen(const QString& adresse, bool meldungen) {
   if (host.startsWith(u'-') || host.endsWith(u'-'))
     return nein(QStringLiteral("Die Domain darf weder mit '-' beginnen noch aufhören."));
   for (QChar c : a.mid(letzterPunkt + 1))
-    if (!buchstabe(c))
-      return nein(QStringLiteral("Unerlaubtes Zeichen in Domain-Namen: ") + zeichen(c));
+    if (!buchstabe(c)) return nein(QStringLiteral("Unerlaubtes Zeichen in Domain-Namen: ") + zeichen(c));
   return true;
 }
 
@@ -289,15 +283,27 @@ QString Telefon_bereinigen(QString text) {
 }
 
 bool Zeichen_erlaubt(int code) {
-  if ((code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z') || (code >= '0' && code <= '9'))
-    return true;
+  if ((code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z') || (code >= '0' && code <= '9')) return true;
   switch (code) {
-  case 196: case 214: case 220: case 228: case 246: case 252:  // Ä Ö Ü ä ö ü
-  case 8: case ' ': case '_': case ',': case '.': case '&': case '-': case '/': case '+':
-  case '*': case '$': case '%':
-    return true;
-  default:
-    return false;
+  case 196:
+  case 214:
+  case 220:
+  case 228:
+  case 246:
+  case 252: // Ä Ö Ü ä ö ü
+  case 8:
+  case ' ':
+  case '_':
+  case ',':
+  case '.':
+  case '&':
+  case '-':
+  case '/':
+  case '+':
+  case '*':
+  case '$':
+  case '%': return true;
+  default: return false;
   }
 }
 
@@ -305,18 +311,14 @@ bool Inhaberzeichen_erlaubt(int code) {
   return Zeichen_erlaubt(code) || (code > 0 && code <= 0xFFFF && QChar(char16_t(code)).isLetter());
 }
 
-static int letzterTrenner(const QString& pfad) {
-  return std::max(pfad.lastIndexOf(u'\\'), pfad.lastIndexOf(u'/'));
-}
+static int letzterTrenner(const QString& pfad) { return std::max(pfad.lastIndexOf(u'\\'), pfad.lastIndexOf(u'/')); }
 
 QString Dateiname_aus_Pfad(const QString& pfad) {
   const QString name = pfad.mid(letzterTrenner(pfad) + 1);
   return name.contains(u'.') && name.size() > 4 ? name : QString();
 }
 
-QString Verzeichnis_aus_Pfad(const QString& pfad) {
-  return pfad.left(pfad.size() - Dateiname_aus_Pfad(pfad).size());
-}
+QString Verzeichnis_aus_Pfad(const QString& pfad) { return pfad.left(pfad.size() - Dateiname_aus_Pfad(pfad).size()); }
 
 int Zeichen_letzte_Position(const QString& text, const QString& suche) {
   if (suche.isEmpty()) return -1;

@@ -24,8 +24,7 @@ std::optional<int64_t> Cent_aus_Eingabe(const QString& eingabe);
 
 // Splits a delimited line; parts start at index 1, index 0 stays empty.
 // Parts beyond the caller's size are joined into the last element (delimiter kept).
-void Zeile_zerlegen(std::vector<QString>& teile, const QString& zeile, int trennzeichen,
-                    int& anzahl);
+void Zeile_zerlegen(std::vector<QString>& teile, const QString& zeile, int trennzeichen, int& anzahl);
 
 bool Mailadresse_pruefen(const QString& adresse, bool meldungen);
 // Text from outside (a registration file, a stored field) without the characters that

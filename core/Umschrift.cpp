@@ -22,8 +22,10 @@ const char* umschrift(char16_t z) {
   case u'ø': return "oe";
   case u'Þ': return "Th";
   case u'þ': return "th";
-  case u'Ð': case u'Đ': return "D";
-  case u'ð': case u'đ': return "d";
+  case u'Ð':
+  case u'Đ': return "D";
+  case u'ð':
+  case u'đ': return "d";
   case u'Ł': return "L";
   case u'ł': return "l";
   case u'ı': return "i";

@@ -31,14 +31,14 @@ void schritt(int n) {
 constexpr int Wartezeit_Sekunden = 3;
 
 struct Namen {
-  const char* ergebnis;   // the new file while it is made (a scratch file of this process)
+  const char* ergebnis; // the new file while it is made (a scratch file of this process)
   const char* sicherung;
   QString meldung;
 };
 
 // Backups and results under the names of this and of earlier program versions.
-constexpr const char* Sicherungen[] = {Sicherung_Komprimierung, Sicherung_Reparatur,
-                                       "beforecompress.mdb", "beforerepair.mdb"};
+constexpr const char* Sicherungen[] = {Sicherung_Komprimierung, Sicherung_Reparatur, "beforecompress.mdb",
+                                       "beforerepair.mdb"};
 constexpr const char* Fruehere_Ergebnisse[] = {"aftercompress.mdb", "afterrepair.mdb"};
 
 bool heil(const QString& pfad, const QString& passwort) {
@@ -104,8 +104,7 @@ std::vector<std::pair<QString, int64_t>> zeilenzahlen(Datenbank& db) {
   return zahlen;
 }
 
-void pflegen(int& fehler, const QString& datenbank, const QString& passwort, QString& ordner,
-             const Namen& n) {
+void pflegen(int& fehler, const QString& datenbank, const QString& passwort, QString& ordner, const Namen& n) {
   if (!ordner.endsWith(u'/')) ordner += u'/';
   fehler = 0;
   // Where the maintenance lock would not keep the other workstations out, the file
@@ -136,8 +135,7 @@ void pflegen(int& fehler, const QString& datenbank, const QString& passwort, QSt
     ::close(fd);
     exportieren(datenbank, passwort, neu);
     // The copy must open with the same password before it takes the old file's place.
-    if (!sichern(neu) || !heil(neu, passwort))
-      throw Fehler(QStringLiteral("Die neue Datenbank ist fehlerhaft."));
+    if (!sichern(neu) || !heil(neu, passwort)) throw Fehler(QStringLiteral("Die neue Datenbank ist fehlerhaft."));
     schritt(1);
     // The backup replaces the previous one only once it is complete.
     Datei_atomar_kopieren(datenbank, ordner + QString::fromLatin1(n.sicherung));
@@ -179,7 +177,8 @@ bool DB_Seiten_umstellen(const QString& datenbank, const QString& passwort) {
     Datenbank::schliessen(neu);
     // Every table with every row, and sound, before it takes the old file's name.
     if (!gleich || !sichern(neu) || !heil(neu, passwort))
-      throw Fehler(QStringLiteral("Die umgestellte Datenbank %1 ist unvollständig; die bisherige bleibt.").arg(datenbank));
+      throw Fehler(
+          QStringLiteral("Die umgestellte Datenbank %1 ist unvollständig; die bisherige bleibt.").arg(datenbank));
     if (::rename(QFile::encodeName(neu).constData(), QFile::encodeName(datenbank).constData()) != 0)
       throw Fehler(QStringLiteral("Die Datenbank %1 konnte nicht ersetzt werden.").arg(datenbank));
     Ordner_sichern(QFileInfo(datenbank).absolutePath());
@@ -208,14 +207,12 @@ QString DB_Passwort_fuer_Version(int haupt, int neben) {
 void DB_Seitengroesse_einstellen(const QString& installationsdatei) {
   const QString wert = INI_lesen(QStringLiteral("Datenbank"), QString::fromLatin1(Seitengroesse_Schluessel), {},
                                  installationsdatei);
-  Seitengroesse_vorgeben(wert.trimmed() == QString::number(Seitengroesse_neu) ? Seitengroesse_neu
-                                                                             : Seitengroesse_alt);
+  Seitengroesse_vorgeben(wert.trimmed() == QString::number(Seitengroesse_neu) ? Seitengroesse_neu : Seitengroesse_alt);
 }
 
 QString DB_Passwort() { return DB_Passwort_fuer_Version(Programmversion_Haupt(), Programmversion_Neben()); }
 
-void DB_komprimieren(int& fehler, const QString& datenbank, const QString& passwort,
-                     QString& arbeitsordner) {
+void DB_komprimieren(int& fehler, const QString& datenbank, const QString& passwort, QString& arbeitsordner) {
   pflegen(fehler, datenbank, passwort, arbeitsordner,
           {"aftercompress.mdb", Sicherung_Komprimierung,
            QStringLiteral("Es trat ein Fehler während der Datenbankkomprimierung auf. Stellen Sie "
@@ -225,13 +222,12 @@ void DB_komprimieren(int& fehler, const QString& datenbank, const QString& passw
                           "schon angelegt werden konnte.")});
 }
 
-void DB_komprimieren_als(int& fehler, const QString& datenbank, const QString& passwort,
-                         QString& arbeitsordner, const char* sicherungsname, const QString& meldung) {
+void DB_komprimieren_als(int& fehler, const QString& datenbank, const QString& passwort, QString& arbeitsordner,
+                         const char* sicherungsname, const QString& meldung) {
   pflegen(fehler, datenbank, passwort, arbeitsordner, {"aftercompress.mdb", sicherungsname, meldung});
 }
 
-void DB_reparieren(int& fehler, const QString& datenbank, const QString& passwort,
-                   QString& arbeitsordner) {
+void DB_reparieren(int& fehler, const QString& datenbank, const QString& passwort, QString& arbeitsordner) {
   pflegen(fehler, datenbank, passwort, arbeitsordner,
           {"afterrepair.mdb", Sicherung_Reparatur,
            QStringLiteral("Es trat ein Fehler während der Datenbankrepartur auf. Stellen Sie "
@@ -241,8 +237,7 @@ void DB_reparieren(int& fehler, const QString& datenbank, const QString& passwor
                           "schon angelegt werden konnte.")});
 }
 
-bool Datenbank_wiederherstellen(const QString& datenbank, const QString& passwort,
-                                const QString& arbeitsordner) {
+bool Datenbank_wiederherstellen(const QString& datenbank, const QString& passwort, const QString& arbeitsordner) {
   if (datenbank.isEmpty() || QFileInfo::exists(datenbank)) return false;
   QString ordner = arbeitsordner;
   if (!ordner.endsWith(u'/')) ordner += u'/';
@@ -259,9 +254,8 @@ bool Datenbank_wiederherstellen(const QString& datenbank, const QString& passwor
     if (info.isFile() && !doppelt) sicherungen.push_back(info);
   }
   // The newest backup holds the most; a result of an old run only comes after them.
-  std::stable_sort(sicherungen.begin(), sicherungen.end(), [](const QFileInfo& a, const QFileInfo& b) {
-    return a.lastModified() > b.lastModified();
-  });
+  std::stable_sort(sicherungen.begin(), sicherungen.end(),
+                   [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() > b.lastModified(); });
   for (const char* name : Fruehere_Ergebnisse)
     if (const QFileInfo info(ordner + QString::fromLatin1(name)); info.isFile()) sicherungen.push_back(info);
 
@@ -277,12 +271,12 @@ bool Datenbank_wiederherstellen(const QString& datenbank, const QString& passwor
               Kritisch, G.Programmtitel);
       return false;
     }
-    Meldung(QStringLiteral("Die Datenbank %1 fehlte, weil eine Wartung der Datenbank unterbrochen "
-                           "wurde. Sie wurde aus der Datei %2 vom %3 wiederhergestellt.\n\nBitte "
-                           "prüfen Sie, ob die zuletzt erfassten Daten vorhanden sind.")
-                .arg(datenbank, kandidat.filePath(),
-                     kandidat.lastModified().toString(QStringLiteral("dd.MM.yyyy hh:mm"))),
-            Information, G.Programmtitel);
+    Meldung(
+        QStringLiteral("Die Datenbank %1 fehlte, weil eine Wartung der Datenbank unterbrochen "
+                       "wurde. Sie wurde aus der Datei %2 vom %3 wiederhergestellt.\n\nBitte "
+                       "prüfen Sie, ob die zuletzt erfassten Daten vorhanden sind.")
+            .arg(datenbank, kandidat.filePath(), kandidat.lastModified().toString(QStringLiteral("dd.MM.yyyy hh:mm"))),
+        Information, G.Programmtitel);
     return true;
   }
   return false;
@@ -290,8 +284,7 @@ bool Datenbank_wiederherstellen(const QString& datenbank, const QString& passwor
 
 void Unterbrochenes_beheben() {
   if (!G.Datenbankpfad.isEmpty())
-    Datenbank_wiederherstellen(G.Datenbankpfad, G.Datenbankpasswort,
-                               QFileInfo(G.Datenbankpfad).absolutePath());
+    Datenbank_wiederherstellen(G.Datenbankpfad, G.Datenbankpasswort, QFileInfo(G.Datenbankpfad).absolutePath());
   if (!G.Programmordner.isEmpty()) Arbeitsdateien_aufraeumen(G.Programmordner);
   if (!G.Einrichtungsordner.isEmpty()) Arbeitsdateien_aufraeumen(G.Einrichtungsordner);
 }

@@ -38,22 +38,19 @@ inline constexpr const char* Sicherung_Reparatur = "BeforeRepair.MDB";
 // is complete, so a crash at any step leaves a whole database. fehler becomes 1 after
 // a failure, which has been shown; the database file is then the one from before.
 // An interrupted earlier run is put right first, before anything is removed.
-void DB_komprimieren(int& fehler, const QString& datenbank, const QString& passwort,
-                     QString& arbeitsordner);
+void DB_komprimieren(int& fehler, const QString& datenbank, const QString& passwort, QString& arbeitsordner);
 // The same for another program of the installation (the updater), with the backup's
 // name in the work directory and the message after a failure of its own.
-void DB_komprimieren_als(int& fehler, const QString& datenbank, const QString& passwort,
-                         QString& arbeitsordner, const char* sicherungsname, const QString& meldung);
+void DB_komprimieren_als(int& fehler, const QString& datenbank, const QString& passwort, QString& arbeitsordner,
+                         const char* sicherungsname, const QString& meldung);
 // The same with "BeforeRepair.MDB".
-void DB_reparieren(int& fehler, const QString& datenbank, const QString& passwort,
-                   QString& arbeitsordner);
+void DB_reparieren(int& fehler, const QString& datenbank, const QString& passwort, QString& arbeitsordner);
 
 // Puts back a database file that is missing after an interrupted maintenance run:
 // from the newest backup in the work directory that opens with the password and is
 // sound, or else from the finished result of the run; the user is told which file it
 // came from. True when a file was put back.
-bool Datenbank_wiederherstellen(const QString& datenbank, const QString& passwort,
-                                const QString& arbeitsordner);
+bool Datenbank_wiederherstellen(const QString& datenbank, const QString& passwort, const QString& arbeitsordner);
 
 // What crashed processes left behind, put right when a facility is entered (sign-on,
 // change of facility): the facility's database as above, and the scratch files of

@@ -15,7 +15,9 @@ Zahlwert zahlwert(const QString& text) {
   auto leer = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
   int i = 0;
   const int n = text.size();
-  auto weiter = [&]() { while (i < n && leer(text[i])) ++i; };
+  auto weiter = [&]() {
+    while (i < n && leer(text[i])) ++i;
+  };
 
   weiter();
   bool negativ = false;
@@ -23,7 +25,7 @@ Zahlwert zahlwert(const QString& text) {
     negativ = text[i] == u'-';
     ++i;
   }
-  QString ziffern;  // significant digits of the mantissa
+  QString ziffern; // significant digits of the mantissa
   int nachkomma = 0;
   bool punkt = false;
   bool irgendeine = false;
@@ -45,7 +47,9 @@ Zahlwert zahlwert(const QString& text) {
   int64_t exponent = 0;
   if (i < n && (text[i] == u'e' || text[i] == u'E' || text[i] == u'd' || text[i] == u'D')) {
     int j = i + 1;
-    auto weiterJ = [&]() { while (j < n && leer(text[j])) ++j; };
+    auto weiterJ = [&]() {
+      while (j < n && leer(text[j])) ++j;
+    };
     weiterJ();
     bool expNeg = false;
     if (j < n && (text[j] == u'-' || text[j] == u'+')) {
@@ -68,12 +72,12 @@ Zahlwert zahlwert(const QString& text) {
   Zahlwert w;
   w.zahl = true;
   if (ziffern.isEmpty()) return w;
-  const int64_t stellen = ziffern.size() + verschiebung;  // digits left of the unit
+  const int64_t stellen = ziffern.size() + verschiebung; // digits left of the unit
   if (stellen > 18) {
     w.mikro = negativ ? -Zahlwert::Grenze : Zahlwert::Grenze;
     return w;
   }
-  if (stellen <= 0) return w;  // below one millionth
+  if (stellen <= 0) return w; // below one millionth
   __int128 v = 0;
   const int64_t nutzbar = verschiebung >= 0 ? ziffern.size() : stellen;
   for (int64_t k = 0; k < nutzbar; ++k) v = v * 10 + ziffern[static_cast<int>(k)].digitValue();

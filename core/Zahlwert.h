@@ -14,7 +14,7 @@ struct Zahlwert {
   static constexpr int64_t Einheit = 1'000'000;
   static constexpr int64_t Grenze = INT64_MAX / 4;
   int64_t mikro = 0;
-  bool zahl = false;  // the text begins with a number (mikro is 0 when it does not)
+  bool zahl = false; // the text begins with a number (mikro is 0 when it does not)
 
   bool operator<(int64_t ganz) const { return mikro < ganz * Einheit; }
   bool operator>(int64_t ganz) const { return mikro > ganz * Einheit; }

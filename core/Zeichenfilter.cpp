@@ -8,8 +8,7 @@ namespace {
 
 bool behalten(QChar& c, Zeichenart art) {
   const bool ziffer = c >= u'0' && c <= u'9';
-  if ((art == Zeichenart::Grossbuchstaben || art == Zeichenart::GrossbuchstabenZiffern ||
-       art == Zeichenart::Kuerzel) &&
+  if ((art == Zeichenart::Grossbuchstaben || art == Zeichenart::GrossbuchstabenZiffern || art == Zeichenart::Kuerzel) &&
       c >= u'a' && c <= u'z')
     c = QChar(c.unicode() - 32);
   const bool gross = c >= u'A' && c <= u'Z';

@@ -9,11 +9,11 @@ namespace velkaro {
 enum class Zeichenart {
   Alle,
   Ziffern,
-  Telefon,                 // digits, "/" and "-"
-  Grossbuchstaben,         // A to Z and blank
-  GrossbuchstabenZiffern,  // A to Z, digits and blank
-  Anmeldename,             // the codes 32 to 122: no umlauts, no "{|}~"
-  Kuerzel,                 // A to Z only: the short names of course groups
+  Telefon,                // digits, "/" and "-"
+  Grossbuchstaben,        // A to Z and blank
+  GrossbuchstabenZiffern, // A to Z, digits and blank
+  Anmeldename,            // the codes 32 to 122: no umlauts, no "{|}~"
+  Kuerzel,                // A to Z only: the short names of course groups
 };
 
 void Zeichenfilter_einrichten(QLineEdit* feld, Zeichenart art);

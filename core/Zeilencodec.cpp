@@ -12,7 +12,7 @@ namespace {
 constexpr int Erstes = 32;
 constexpr int Ring = 256 - Erstes;
 constexpr int Versatz = 112;
-constexpr int Schwelle = Erstes + Versatz;  // 144: where encoded ASCII starts
+constexpr int Schwelle = Erstes + Versatz; // 144: where encoded ASCII starts
 
 int drehen(int code, int um) {
   if (code < Erstes) return code;
@@ -41,8 +41,6 @@ QString Zeile_entschluesseln(QString& zeile) {
   return zeile;
 }
 
-bool Zeile_ist_verschluesselt(const QString& wert) {
-  return wert.size() > 2 && ansiCode(wert[0]) >= Schwelle;
-}
+bool Zeile_ist_verschluesselt(const QString& wert) { return wert.size() > 2 && ansiCode(wert[0]) >= Schwelle; }
 
 } // namespace velkaro

@@ -40,13 +40,12 @@ Korrekturanzeige Korrektur_lesen(int64_t kur_id, int64_t tln_id) {
   return k;
 }
 
-Korrekturergebnis Korrektur_schreiben(int64_t tna_id, int64_t cent, const QString& begruendung,
-                                      int rechte, bool mehrfach_erlaubt) {
+Korrekturergebnis Korrektur_schreiben(int64_t tna_id, int64_t cent, const QString& begruendung, int rechte,
+                                      bool mehrfach_erlaubt) {
   Datenbank& db = Hauptdatenbank();
   Transaktion t(db);
   {
-    Abfrage q(db, QStringLiteral("select [tna_sollstellung] from [teilnahmen] where [tna_id] = ?;"),
-              {tna_id});
+    Abfrage q(db, QStringLiteral("select [tna_sollstellung] from [teilnahmen] where [tna_id] = ?;"), {tna_id});
     if (!q.naechste()) return Korrekturergebnis::TeilnahmeFehlt;
     if (!Korrektur_bearbeitbar(rechte, q.ja(tna::tna_sollstellung), mehrfach_erlaubt))
       return Korrekturergebnis::Gesperrt;
@@ -66,8 +65,7 @@ QString Korrektur_Fehlertext(Korrekturergebnis ergebnis) {
   case Korrekturergebnis::Gesperrt:
     return QStringLiteral("Diese Teilnahme wurde inzwischen sollgestellt. Die Beitragskorrektur kann "
                           "nicht mehr geändert werden. Aktion abgebrochen.");
-  case Korrekturergebnis::Gespeichert:
-    break;
+  case Korrekturergebnis::Gespeichert: break;
   }
   return {};
 }

@@ -13,9 +13,9 @@ bool Korrektur_bearbeitbar(int rechte, bool sollgestellt, bool mehrfach_erlaubt)
 
 // What the frame shows of the person's enrolment in the course.
 struct Korrekturanzeige {
-  QString name;  // "Name, Vorname", or "unbekannt" without a participant row
+  QString name; // "Name, Vorname", or "unbekannt" without a participant row
   QString strasse, plz, ort;
-  int64_t tna_id = 0;  // 0: no enrolment, a save then reports the error
+  int64_t tna_id = 0; // 0: no enrolment, a save then reports the error
   QString betrag = QStringLiteral("0,00");
   QString begruendung;
   bool sollgestellt = false;
@@ -27,8 +27,8 @@ enum class Korrekturergebnis { Gespeichert, TeilnahmeFehlt, Gesperrt };
 // Writes amount and reason into the enrolment, the enrolment re-read inside the
 // transaction: gone meanwhile, or debited meanwhile elsewhere so that the rules
 // above no longer allow the change, and nothing is written. Shows nothing.
-Korrekturergebnis Korrektur_schreiben(int64_t tna_id, int64_t cent, const QString& begruendung,
-                                      int rechte, bool mehrfach_erlaubt);
+Korrekturergebnis Korrektur_schreiben(int64_t tna_id, int64_t cent, const QString& begruendung, int rechte,
+                                      bool mehrfach_erlaubt);
 
 // The user's messages of a refused save.
 QString Korrektur_Fehlertext(Korrekturergebnis ergebnis);

@@ -13,7 +13,6 @@ inline constexpr const char* Praefix_Sollstellung = "Sollstellung_";
 // The bare name of an export file: the prefix, the course number (an empty one as
 // "0") keeping only the printable ASCII characters other than / \ . , ; : ! and the
 // double quote, "_", the date "TT.MM.JJJJ" as yyyymmdd, ".dat".
-QString Exportdateiname_bilden(const QString& praefix, const QString& kursnummer,
-                               const QString& tagesdatum);
+QString Exportdateiname_bilden(const QString& praefix, const QString& kursnummer, const QString& tagesdatum);
 
 } // namespace velkaro

@@ -38,21 +38,18 @@ Bedingung Kursbedingung(const Filter_Struktur& s, const Filter_Termin& t) {
 QString Kursliste_SQL(const Bedingung& b, int spalte) {
   // The shown texts, so that the rows arrive in the order the list shows them.
   static const char* const Ordnung[] = {
-      "coalesce(k.[kur_nummer], case when g.[art_id] is null then 'unb.' else '' end) collate VELKARO, ",
-      "",
-      "",
+      "coalesce(k.[kur_nummer], case when g.[art_id] is null then 'unb.' else '' end) collate VELKARO, ", "", "",
       "(case when d.[doz_id] is null then '' else coalesce(d.[doz_name], '') || "
       "coalesce(', ' || d.[doz_vorname], '') end) collate VELKARO, "};
   // One query with the group and the lecturer joined: the class filter and the
   // lecturer's name need no query per course.
-  return QStringLiteral(
-             "select k.[kur_id] as [kur_id], k.[kur_nummer] as [kur_nummer], "
-             "k.[kur_beginndatum] as [kur_beginndatum], k.[kur_bezeichnung] as [kur_bezeichnung], "
-             "g.[art_id] as [gruppe], d.[doz_id] as [dozent], d.[doz_name] as [doz_name], "
-             "d.[doz_vorname] as [doz_vorname] "
-             "from [kurse] k left join [kursart] g on g.[art_id] = k.[kur_kursart_id] "
-             "left join [dozent] d on d.[doz_id] = k.[kur_dozent_id] where %1 "
-             "order by %2coalesce(k.[kur_bezeichnung], '') collate VELKARO, k.[kur_id];")
+  return QStringLiteral("select k.[kur_id] as [kur_id], k.[kur_nummer] as [kur_nummer], "
+                        "k.[kur_beginndatum] as [kur_beginndatum], k.[kur_bezeichnung] as [kur_bezeichnung], "
+                        "g.[art_id] as [gruppe], d.[doz_id] as [dozent], d.[doz_name] as [doz_name], "
+                        "d.[doz_vorname] as [doz_vorname] "
+                        "from [kurse] k left join [kursart] g on g.[art_id] = k.[kur_kursart_id] "
+                        "left join [dozent] d on d.[doz_id] = k.[kur_dozent_id] where %1 "
+                        "order by %2coalesce(k.[kur_bezeichnung], '') collate VELKARO, k.[kur_id];")
       .arg(b.klausel, QString::fromLatin1(spalte >= 0 && spalte <= 3 ? Ordnung[spalte] : ""));
 }
 

@@ -25,17 +25,16 @@ Bedingung Kursbedingung(const Filter_Struktur& struktur, const Filter_Termin& te
 // One row of the course list as the overview shows it.
 struct Kurszeile {
   int64_t kur_id = 0;
-  QString nummer;       // "unb." when Null and the group row is missing
-  QString beginn;       // "o.A." when Null
+  QString nummer; // "unb." when Null and the group row is missing
+  QString beginn; // "o.A." when Null
   QString bezeichnung;
-  QString dozent;       // "Name, Vorname"; empty without lecturer row
+  QString dozent; // "Name, Vorname"; empty without lecturer row
 };
 
 // The courses that pass the filters in the order of a shown column (0 number,
 // 2 name, 3 lecturer; texts under the program's collation, then by name), any
 // other column by name. Throws DatenbankFehler.
-std::vector<Kurszeile> Kursliste_lesen(const Filter_Struktur& struktur, const Filter_Termin& termin,
-                                       int spalte = 2);
+std::vector<Kurszeile> Kursliste_lesen(const Filter_Struktur& struktur, const Filter_Termin& termin, int spalte = 2);
 
 // The list query as Kursliste_lesen runs it (for comparisons of the bare query).
 QString Kursliste_SQL(const Bedingung& bedingung, int spalte = 2);

@@ -50,8 +50,7 @@ int64_t gruppen_unter(Datenbank& db, int64_t id) {
 }
 
 int64_t kurse_der_gruppe(Datenbank& db, int64_t id) {
-  return anzahl(db, QStringLiteral("select count(*) as [anzahl] from [kurse] where [kur_kursart_id] = ?;"),
-                id);
+  return anzahl(db, QStringLiteral("select count(*) as [anzahl] from [kurse] where [kur_kursart_id] = ?;"), id);
 }
 
 Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
@@ -89,23 +88,22 @@ enum Kursartgruppe : std::size_t { Loeschen, Aendern, Neu, Abbrechen, Speichern,
 enum class Regel : char {
   Aus,
   Ein,
-  WennAlt,     // an existing entry is edited
-  WennArt,     // on when the kind is given, else as it is
-  WennGruppe,  // on for a group, off for a class, else as it is
+  WennAlt,    // an existing entry is edited
+  WennArt,    // on when the kind is given, else as it is
+  WennGruppe, // on for a group, off for a class, else as it is
 };
 using R = Regel;
-constexpr Modustabelle<Regel, 4, Gruppe + 1> Modi = {
-    {M::Blaettern, M::Bearbeiten, M::Gewaehlt, M::Ansicht},
-    {{
-        /* Loeschen    */ {R::Aus, R::WennAlt, R::Aus, R::Aus},
-        /* Aendern     */ {R::Aus, R::Aus, R::Ein, R::Aus},
-        /* Neu         */ {R::Ein, R::Aus, R::Ein, R::Aus},
-        /* Abbrechen   */ {R::Ein, R::Ein, R::Ein, R::Ein},
-        /* Speichern   */ {R::Aus, R::Ein, R::Aus, R::Aus},
-        /* Wahl        */ {R::Aus, R::Ein, R::Aus, R::Aus},
-        /* Bezeichnung */ {R::Aus, R::WennArt, R::Aus, R::Aus},
-        /* Gruppe      */ {R::Aus, R::WennGruppe, R::Aus, R::Aus},
-    }}};
+constexpr Modustabelle<Regel, 4, Gruppe + 1> Modi = {{M::Blaettern, M::Bearbeiten, M::Gewaehlt, M::Ansicht},
+                                                     {{
+                                                         /* Loeschen    */ {R::Aus, R::WennAlt, R::Aus, R::Aus},
+                                                         /* Aendern     */ {R::Aus, R::Aus, R::Ein, R::Aus},
+                                                         /* Neu         */ {R::Ein, R::Aus, R::Ein, R::Aus},
+                                                         /* Abbrechen   */ {R::Ein, R::Ein, R::Ein, R::Ein},
+                                                         /* Speichern   */ {R::Aus, R::Ein, R::Aus, R::Aus},
+                                                         /* Wahl        */ {R::Aus, R::Ein, R::Aus, R::Aus},
+                                                         /* Bezeichnung */ {R::Aus, R::WennArt, R::Aus, R::Aus},
+                                                         /* Gruppe      */ {R::Aus, R::WennGruppe, R::Aus, R::Aus},
+                                                     }}};
 
 std::optional<bool> schaltung(Kursartgruppe g, int modus, int art, bool neu) {
   return Modi.schaltung(g, modus, [&](Regel r) -> std::optional<bool> {
@@ -175,7 +173,7 @@ Kursartfehler Kursart_speichern(const Kursarteingabe& e, int64_t& id, bool neu, 
       return {QStringLiteral("Die Kursgruppe kann nicht in eine Kursklasse gewandelt werden, da zu dieser "
                              "Gruppe noch Kurse vorhanden sind."),
               Kursartfeld::Kursklasse};
-    if (!gefunden) return {};  // nothing left to rewrite
+    if (!gefunden) return {}; // nothing left to rewrite
   }
   const QString kuerzel = klasse ? QString() : e.kuerzel.trimmed();
   if (!klasse) {
@@ -184,8 +182,8 @@ Kursartfehler Kursart_speichern(const Kursarteingabe& e, int64_t& id, bool neu, 
       if (neu || gleiche.zahl(kt::art_id) != id)
         return {QStringLiteral("Die Kurzbezeichnung ist nicht eindeutig."), Kursartfeld::Kuerzel};
   }
-  const std::vector<Wert> werte = {e.bezeichnung.trimmed(), benutzer, datum, klasse ? 1 : 0, kuerzel,
-                                   zahl(klasse ? 0 : e.zuordnung)};
+  const std::vector<Wert> werte = {e.bezeichnung.trimmed(), benutzer, datum,
+                                   klasse ? 1 : 0,          kuerzel,  zahl(klasse ? 0 : e.zuordnung)};
   if (neu) {
     id = db.einfuegen(QStringLiteral("insert into [kursart] ([art_bezeichnung], [art_geaendert_durch], "
                                      "[art_geaendert_am], [art_klasse], [art_kürzel], [art_zuordnung]) "
@@ -252,11 +250,12 @@ Kursart::Kursart(QWidget* eltern) : QDialog(eltern) {
   Command4 = new QPushButton(QStringLiteral("Än&dern"), this);
   Command4->setObjectName(QStringLiteral("Command4"));
   for (QPushButton* k : {Command2, Command4}) k->setAutoDefault(false);
-  Command5 = Befehlsknopf(this, QStringLiteral("Command5"), QStringLiteral("&Löschen"), Bild_Loeschen_grau, QStringLiteral("Picture5"));
-  Command6 =
-      Befehlsknopf(this, QStringLiteral("Command6"), QStringLiteral("&Speichern"), Bild_Speichern_grau, QStringLiteral("Picture6"));
-  Command1 =
-      Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen, QStringLiteral("Picture1"));
+  Command5 = Befehlsknopf(this, QStringLiteral("Command5"), QStringLiteral("&Löschen"), Bild_Loeschen_grau,
+                          QStringLiteral("Picture5"));
+  Command6 = Befehlsknopf(this, QStringLiteral("Command6"), QStringLiteral("&Speichern"), Bild_Speichern_grau,
+                          QStringLiteral("Picture6"));
+  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen,
+                          QStringLiteral("Picture1"));
 
   raster->setRowStretch(5, 1);
   raster->setColumnStretch(0, 1);
@@ -266,8 +265,7 @@ Kursart::Kursart(QWidget* eltern) : QDialog(eltern) {
   Form_initialisieren(this, 9850, 3960);
 
   connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { Fehler_melden([this] { baum_klick(); }); });
-  connect(TreeView1, &QTreeWidget::itemSelectionChanged, this,
-          [this] { Fehler_melden([this] { baum_klick(); }); });
+  connect(TreeView1, &QTreeWidget::itemSelectionChanged, this, [this] { Fehler_melden([this] { baum_klick(); }); });
   connect(Command2, &QPushButton::clicked, this, [this] { Fehler_melden([this] { neu(); }); });
   connect(Command4, &QPushButton::clicked, this, [this] { Fehler_melden([this] { aendern(); }); });
   connect(Command5, &QPushButton::clicked, this, [this] { Fehler_melden([this] { loeschen(); }); });
@@ -390,8 +388,7 @@ void Kursart::Felder_leeren() {
 
 void Kursart::Datensatz_anzeigen(QTreeWidgetItem* knoten) {
   Aktuelle_Art_ID = zahlwert(Eintrag_Tag(knoten)).ganzzahl();
-  Abfrage q(Hauptdatenbank(), QStringLiteral("select * from [kursart] where [art_id] = ?;"),
-            {zahl(Aktuelle_Art_ID)});
+  Abfrage q(Hauptdatenbank(), QStringLiteral("select * from [kursart] where [art_id] = ?;"), {zahl(Aktuelle_Art_ID)});
   if (!q.naechste()) return;
   const auto anzeigen = [&](Kursartfeld f) {
     const char* spalte = Feldzeile(Felder, f)->datenbankfeld;

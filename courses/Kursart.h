@@ -33,7 +33,7 @@ struct Kursarteingabe {
   Klassifikation art = Klassifikation::Keine;
   QString bezeichnung;
   QString kuerzel;
-  int64_t zuordnung = -1;  // art_id of the chosen class; -1 none chosen
+  int64_t zuordnung = -1; // art_id of the chosen class; -1 none chosen
 };
 
 // The fields of the entry panel, in the order of the editor's field table; also the
@@ -46,7 +46,7 @@ using Kursartzeile = Formularfeld<Kursartfeld, Kursarttaste>;
 // The editor's field table (columns of kursart).
 std::span<const Kursartzeile> Kursart_Felder();
 struct Kursartfehler {
-  QString meldung;  // empty: nothing to refuse
+  QString meldung; // empty: nothing to refuse
   Kursartfeld fokus = Kursartfeld::Kursklasse;
   bool abgelehnt() const { return !meldung.isEmpty(); }
 };
@@ -60,8 +60,8 @@ Kursartfehler Kursart_pruefen(const Kursarteingabe& eingabe, int64_t id, bool ne
 // courses does not become a class, a group's short name belongs to no other entry.
 // Refused: nothing is written. Otherwise the row is inserted (neu; id becomes the
 // new key) or rewritten with every field, by benutzer on datum.
-Kursartfehler Kursart_speichern(const Kursarteingabe& eingabe, int64_t& id, bool neu,
-                                const QString& benutzer, const QString& datum);
+Kursartfehler Kursart_speichern(const Kursarteingabe& eingabe, int64_t& id, bool neu, const QString& benutzer,
+                                const QString& datum);
 
 // Why an entry cannot be deleted (empty when it can): a class with groups, a group
 // with courses. text is the entry as the tree shows it.

@@ -59,8 +59,8 @@ using T = Kurstaste;
 // The fee debit of one participant is offered from rights level 4 up.
 bool Einzelsollstellung_erlaubt() { return G.Berechtigungen[0] >= 1 && G.Berechtigungen[0] <= 4; }
 
-const QString Meldung_sollgestellt =
-    QStringLiteral("Diese Teilnahme wurde bereits sollgestellt, eine Löschung ist nicht möglich.");
+const QString Meldung_sollgestellt = QStringLiteral(
+    "Diese Teilnahme wurde bereits sollgestellt, eine Löschung ist nicht möglich.");
 const QString Meldung_Betrag = QStringLiteral(
     "Sie haben den Betrag nicht korrekt erfaßt. Bitte geben Sie den Betrag mit Dezimalkomma ein.");
 
@@ -83,13 +83,11 @@ QList<QIcon> listenbilder() {
 }
 
 const QString Meldung_Sitzungen = QStringLiteral("Ein Kurs kann maximal aus 40 Sitzungen bstehen.");
-const QString Frage_Vorgabe =
-    QStringLiteral("Möchten Sie die erfassten Werte durch die Standard-Vorgabewerte überschreiben?");
-const QString Meldung_Kurs_fehlt =
-    QStringLiteral("Dieser Kurs ist nicht mehr vorhanden. Aktion abgebrochen.");
+const QString Frage_Vorgabe = QStringLiteral(
+    "Möchten Sie die erfassten Werte durch die Standard-Vorgabewerte überschreiben?");
+const QString Meldung_Kurs_fehlt = QStringLiteral("Dieser Kurs ist nicht mehr vorhanden. Aktion abgebrochen.");
 
 QString name(const char* art, int i) { return QStringLiteral("%1(%2)").arg(QString::fromUtf8(art)).arg(i); }
-
 
 // The participant counts at the three stages, intern and extern.
 constexpr std::pair<Kursfeld, Kursfeld> Stufen[3] = {
@@ -200,10 +198,13 @@ void Kursbearbeitung::tasten_einrichten(QWidget* w, Kurstaste art) {
   // Keys go through the one filter with the kind's rule; the form itself watches
   // only the focus coming and going.
   // Free text, shown boxes, choices and check boxes leave their characters to the control.
-  const bool zeichen = art == T::Text || art == T::Datum || art == T::Ziffern || art == T::Zeit ||
-                       art == T::Betrag || art == T::Bemerkung;
+  const bool zeichen = art == T::Text || art == T::Datum || art == T::Ziffern || art == T::Zeit || art == T::Betrag ||
+                       art == T::Bemerkung;
   Tastenfilter filter{[art](const Feldzustand& f, int taste) { return Kurs_Taste(art, f, taste); },
-                      [this] { Daten_geaendert = true; }, {}, {}, zeichen};
+                      [this] { Daten_geaendert = true; },
+                      {},
+                      {},
+                      zeichen};
   if (art == T::Betrag) filter.einfuegetext = Betrag_einfuegetext;
   Tastenfilter_einrichten(w, std::move(filter));
   w->installEventFilter(this);
@@ -249,8 +250,8 @@ void Kursbearbeitung::knoepfe_aufbauen() {
   Label5 = new QLabel(this);
   Label5->setObjectName(QStringLiteral("Label5"));
   Command18 = knopf(this, QStringLiteral("Command18"), QStringLiteral("x"));
-  Command20 =
-      knopf(this, QStringLiteral("Command20"), QStringLiteral(">"), QStringLiteral("Standardvorgaben eintragen"));
+  Command20 = knopf(this, QStringLiteral("Command20"), QStringLiteral(">"),
+                    QStringLiteral("Standardvorgaben eintragen"));
   for (int i = 0; i < 2; ++i) {
     Label3[i] = new QLabel(i == 0 ? QStringLiteral(">") : QStringLiteral("<"), this);
     Label3[i]->setObjectName(name("Label3", i));
@@ -273,10 +274,13 @@ void Kursbearbeitung::knoepfe_aufbauen() {
   ListView1->setObjectName(QStringLiteral("ListView1"));
   Command4 = knopf(this, QStringLiteral("Command4"), QStringLiteral("neuer Teilnehmer"));
   Command5 = knopf(this, QStringLiteral("Command5"), QStringLiteral("Teilnehmer löschen"));
-  Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&Abbrechen"), Bild_Abbrechen, name("Picture1", 0));
+  Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&Abbrechen"), Bild_Abbrechen,
+                          name("Picture1", 0));
   Command6 = knopf(this, QStringLiteral("Command6"), QStringLiteral("Än&dern"));
-  Command7 = Befehlsknopf(this, QStringLiteral("Command7"), QStringLiteral("&Speichern"), Bild_Speichern, QStringLiteral("Picture2"));
-  Command11 = Befehlsknopf(this, QStringLiteral("Command11"), QStringLiteral("&Drucken"), Bild_Drucken, QStringLiteral("Picture5"));
+  Command7 = Befehlsknopf(this, QStringLiteral("Command7"), QStringLiteral("&Speichern"), Bild_Speichern,
+                          QStringLiteral("Picture2"));
+  Command11 = Befehlsknopf(this, QStringLiteral("Command11"), QStringLiteral("&Drucken"), Bild_Drucken,
+                           QStringLiteral("Picture5"));
   Command11->setToolTip(QStringLiteral("drucken der Kurs-Stammdaten"));
   Command15 = knopf(this, QStringLiteral("Command15"), QStringLiteral("Word"),
                     QStringLiteral("MSWord-Vorlagenverwaltung öffnen und Dokument erstellen"));
@@ -399,8 +403,8 @@ void Kursbearbeitung::nicht_gebundene_zeigen() {
   Kurs_sollgestellt = b.gelesen_zahl(k::kur_sollstellung) != 0;
   Dozent_abgerechnet = b.gelesen_zahl(k::kur_dozent_abgerechnet) != 0;
   Aktuelle_Kursgruppe = b.gelesen_zahl(k::kur_kursart_id);
-  textfeld(F::Kuerzel)->setText(Combo1->currentIndex() >= 0 ? Kursgruppe_Kuerzel(Combo1->currentData().toLongLong())
-                                                : QString());
+  textfeld(F::Kuerzel)
+      ->setText(Combo1->currentIndex() >= 0 ? Kursgruppe_Kuerzel(Combo1->currentData().toLongLong()) : QString());
   Label5->setText(ausgeschrieben(b.gelesen_text(k::kur_beginndatum)));
 }
 
@@ -430,25 +434,23 @@ void Kursbearbeitung::Form_aktivieren(int modus, bool sollgestellt, bool abgerec
   Check2->setVisible(G.Mehrfachsollstellung_erlaubt);
   Pop_Tln1[Teilnehmermenue::Sollstellen]->setVisible(Einzelsollstellung_erlaubt());
   const Kurslage l = lage(modus, sollgestellt, abgerechnet);
-  for (const Kursfeldzeile& z : Kursfelder)
-    feld(z.feld)->setEnabled(Kurs_Freigabe(Kursfeld_Gruppe(z.feld), l));
+  for (const Kursfeldzeile& z : Kursfelder) feld(z.feld)->setEnabled(Kurs_Freigabe(Kursfeld_Gruppe(z.feld), l));
   using G = Kursmodusgruppe;
-  const std::pair<QWidget*, Kursmodusgruppe> knoepfe[] = {
-      {Command18, G::Kursdaten},
-      {Command20, G::Kursdaten},
-      {Command1[Kursdetails::Gruppe], G::Gruppendetails},
-      {Command1[Kursdetails::Dozent], G::Dozentendetails},
-      {Command2, G::Abbrechen},
-      {Command3, G::Statistik},
-      {Command4, G::Teilnehmerknoepfe},
-      {Command5, G::Teilnehmerknoepfe},
-      {Command6, G::Aendern},
-      {Command7, G::Speichern},
-      {Command8, G::Abrechnung},
-      {Command11, G::Ausgaben},
-      {Command15, G::Ausgaben},
-      {Command16, G::Sollstellung},
-      {ListView1, G::Teilnehmerliste}};
+  const std::pair<QWidget*, Kursmodusgruppe> knoepfe[] = {{Command18, G::Kursdaten},
+                                                          {Command20, G::Kursdaten},
+                                                          {Command1[Kursdetails::Gruppe], G::Gruppendetails},
+                                                          {Command1[Kursdetails::Dozent], G::Dozentendetails},
+                                                          {Command2, G::Abbrechen},
+                                                          {Command3, G::Statistik},
+                                                          {Command4, G::Teilnehmerknoepfe},
+                                                          {Command5, G::Teilnehmerknoepfe},
+                                                          {Command6, G::Aendern},
+                                                          {Command7, G::Speichern},
+                                                          {Command8, G::Abrechnung},
+                                                          {Command11, G::Ausgaben},
+                                                          {Command15, G::Ausgaben},
+                                                          {Command16, G::Sollstellung},
+                                                          {ListView1, G::Teilnehmerliste}};
   for (const auto& [w, gruppe] : knoepfe) w->setEnabled(Kurs_Freigabe(gruppe, l));
   // A course that could not be read offers nothing to edit.
   if (!kurs_gefunden_) Command6->setEnabled(false);
@@ -550,8 +552,8 @@ void Kursbearbeitung::Registerfokus_setzen(int seite) {
 }
 
 void Kursbearbeitung::Dozentenkosten_berechnen() {
-  const int64_t kosten =
-      Dozentenkosten(textfeld(F::Startzeit)->text(), textfeld(F::Endzeit)->text(), textfeld(F::Sitzungen)->text(), Honorare);
+  const int64_t kosten = Dozentenkosten(textfeld(F::Startzeit)->text(), textfeld(F::Endzeit)->text(),
+                                        textfeld(F::Sitzungen)->text(), Honorare);
   // Only a proposal: it never replaces a cost that is there.
   QLineEdit* honorar = textfeld(F::Dozentenkosten);
   if (Neuanlage && Eingabe_in_Cent(honorar->text()) == int64_t{0}) honorar->setText(Betrag_aus_Cent(kosten));
@@ -870,22 +872,21 @@ void Kursbearbeitung::auswahl_aufbauen() {
   Text9 = Textfeld_anlegen(Frame1, "Text9", 0);
   Command21 = knopf(Frame1, QStringLiteral("Command21"), QStringLiteral("Suchen"));
   // Enter searches at once; Escape goes back; a double quote is never typed.
-  Tastenfilter_einrichten(
-      Text9, {[](const Feldzustand& f, int taste) {
-                return taste == TasteEnter ? Tastenwirkung{Tastenwirkung::Springen} : Kurs_Taste(T::Text, f, taste);
-              },
-              {},
-              [this] {
-                Command21->setFocus();
-                Fehler_melden([this] { Command21_Click(); });
-              },
-              {}});
+  Tastenfilter_einrichten(Text9, {[](const Feldzustand& f, int taste) {
+                                    return taste == TasteEnter ? Tastenwirkung{Tastenwirkung::Springen}
+                                                               : Kurs_Taste(T::Text, f, taste);
+                                  },
+                                  {},
+                                  [this] {
+                                    Command21->setFocus();
+                                    Fehler_melden([this] { Command21_Click(); });
+                                  },
+                                  {}});
   Text9->installEventFilter(this);
   f1->addWidget(Text9, 0, 0, 1, 10);
   f1->addWidget(Command21, 0, 10, 1, 4);
   for (int i = 0; i < 27; ++i) {
-    Command9[i] = knopf(Frame1, name("Command9", i),
-                        i < 26 ? QString(QChar(u'A' + i)) : QStringLiteral("Alle"));
+    Command9[i] = knopf(Frame1, name("Command9", i), i < 26 ? QString(QChar(u'A' + i)) : QStringLiteral("Alle"));
     Command9[i]->setMaximumWidth(i < 26 ? 28 : 56);
     // A to M and N to Z in two rows, "Alle" after M.
     if (i < 26) f1->addWidget(Command9[i], 1 + i / 13, i % 13);
@@ -899,12 +900,12 @@ void Kursbearbeitung::auswahl_aufbauen() {
   ListView2 = new QTreeWidget(Frame1);
   ListView2->setObjectName(QStringLiteral("ListView2"));
   ListView2->setContextMenuPolicy(Qt::CustomContextMenu);
-  Berichtsliste_einrichten(ListView2, {{"Name", 230}, {"Vorname", 180}, {"Ort", 180}, {"ID", 70}, {"Status", 90}},
-                           9000);
+  Berichtsliste_einrichten(ListView2, {{"Name", 230}, {"Vorname", 180}, {"Ort", 180}, {"ID", 70}, {"Status", 90}}, 9000);
   for (int spalte : {3, 4}) ListView2->headerItem()->setTextAlignment(spalte, Qt::AlignRight);
   f1->addWidget(ListView2, 3, 0, 1, 14);
   Command19 = Befehlsknopf(Frame1, QStringLiteral("Command19"), QStringLiteral("&OK"), Bild_OK, name("Picture6", 2));
-  Command10 = Befehlsknopf(Frame1, QStringLiteral("Command10"), QStringLiteral("&Abbrechen"), Bild_Abbrechen, QStringLiteral("Picture4"));
+  Command10 = Befehlsknopf(Frame1, QStringLiteral("Command10"), QStringLiteral("&Abbrechen"), Bild_Abbrechen,
+                           QStringLiteral("Picture4"));
   f1->addLayout(Knopfleiste({Command19, Command10}), 4, 0, 1, 14);
 }
 
@@ -923,8 +924,8 @@ void Kursbearbeitung::korrektur_aufbauen() {
   Text6[Korrekturfeld::Betrag] = Textfeld_anlegen(Frame2, name("Text6", Korrekturfeld::Betrag).toUtf8().constData(), 7);
   Text6[Korrekturfeld::Betrag]->setAlignment(Qt::AlignRight);
   tasten_einrichten(Text6[Korrekturfeld::Betrag], T::Betrag);
-  Text6[Korrekturfeld::Begruendung] =
-      Textfeld_anlegen(Frame2, name("Text6", Korrekturfeld::Begruendung).toUtf8().constData(), 40);
+  Text6[Korrekturfeld::Begruendung] = Textfeld_anlegen(
+      Frame2, name("Text6", Korrekturfeld::Begruendung).toUtf8().constData(), 40);
   Text6[Korrekturfeld::Begruendung]->setToolTip(QStringLiteral("Erläuterungen zur Beitragskorrektur"));
   tasten_einrichten(Text6[Korrekturfeld::Begruendung], T::Frei);
   f2->addWidget(beschriftung(Frame2, "Beitragskorrektur "), 3, 0);
@@ -935,7 +936,8 @@ void Kursbearbeitung::korrektur_aufbauen() {
   Label8->setObjectName(QStringLiteral("Label8"));
   f2->addWidget(Label8, 5, 0, 1, 3);
   Command14 = Befehlsknopf(Frame2, QStringLiteral("Command14"), QStringLiteral("&OK"), Bild_OK, name("Picture6", 0));
-  Command13 = Befehlsknopf(Frame2, QStringLiteral("Command13"), QStringLiteral("&Abbrechen"), Bild_Abbrechen, name("Picture1", 1));
+  Command13 = Befehlsknopf(Frame2, QStringLiteral("Command13"), QStringLiteral("&Abbrechen"), Bild_Abbrechen,
+                           name("Picture1", 1));
   f2->addLayout(Knopfleiste({Command14, Command13}), 6, 0, 1, 3);
 }
 
@@ -1077,8 +1079,7 @@ void Kursbearbeitung::Command9_Click(int index) {
 
 void Kursbearbeitung::Command12_Click() {
   if (Aktuelle_Kursgruppe < 1) {
-    Meldung(QStringLiteral("Die Kursgruppe ist nicht korrekt definiert. Bitte überprüfen Sie Ihre Eingaben."),
-            Kritisch);
+    Meldung(QStringLiteral("Die Kursgruppe ist nicht korrekt definiert. Bitte überprüfen Sie Ihre Eingaben."), Kritisch);
     return;
   }
   personen_zeigen(Personenfilter_Warteliste(Aktuelle_Kursgruppe));
@@ -1167,8 +1168,8 @@ void Kursbearbeitung::Command5_Click() {
     Meldung(Meldung_sollgestellt, Kritisch);
     return;
   }
-  if (Meldung(QStringLiteral("Möchten Sie diese Person wirklich aus dem Teilnehmerkreis entfernen?"),
-              Frage + JaNein) == AntwortJa) {
+  if (Meldung(QStringLiteral("Möchten Sie diese Person wirklich aus dem Teilnehmerkreis entfernen?"), Frage + JaNein) ==
+      AntwortJa) {
     switch (Teilnehmer_entfernen(Aktuelle_Kurs_ID, std::abs(id), gespeicherte_kursnummer())) {
     case Entfernung::Entfernt: Meldung(QStringLiteral("Der Teilnehmer wurde entfernt."), Information); break;
     case Entfernung::NichtGefunden:
@@ -1324,7 +1325,8 @@ void Kursbearbeitung::Kursliste_ausgeben(int art, int ziel) {
     const char* praefix[] = {Praefix_Sollstellung, Praefix_Teilnehmer, Praefix_Teilnehmer_Kurz};
     return Exportdateiname_bilden(QString::fromUtf8(praefix[art]), nummer, G.Tagesdatum);
   };
-  a.druckmeldung = art == 0 ? QStringLiteral("Liste wurde gedruckt.") : QStringLiteral("Teilnehmerliste wurde gedruckt.");
+  a.druckmeldung = art == 0 ? QStringLiteral("Liste wurde gedruckt.")
+                            : QStringLiteral("Teilnehmerliste wurde gedruckt.");
   a.exportvorsatz = art == 0 ? QStringLiteral("Sollstellungsliste wurde exportiert. ")
                              : QStringLiteral("Teilnehmerliste wurde exportiert. ");
   a.lauf = [art, kur_id](int z, const QString& pfad) {
@@ -1356,8 +1358,8 @@ void Kursbearbeitung::Korrektur_anzeigen() {
     Text5[i]->setEnabled(false);
   }
   const bool frei = Korrektur_bearbeitbar(G.Berechtigungen[0], k.sollgestellt, G.Mehrfachsollstellung_erlaubt);
-  for (QWidget* w : std::initializer_list<QWidget*>{Text6[Korrekturfeld::Betrag], Text6[Korrekturfeld::Begruendung],
-                                                    Command14})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{Text6[Korrekturfeld::Betrag], Text6[Korrekturfeld::Begruendung], Command14})
     w->setEnabled(frei);
 }
 

@@ -32,16 +32,16 @@ struct Bedingung;
 
 // Slots of the course form's control arrays, by what they hold.
 namespace Kursdetails {
-enum : int { Gruppe = 0, Dozent = 1 };  // Command1
+enum : int { Gruppe = 0, Dozent = 1 }; // Command1
 }
 namespace Korrekturperson {
-enum : int { Name = 0, Strasse = 1, Plz = 2, Ort = 3 };  // Text5
+enum : int { Name = 0, Strasse = 1, Plz = 2, Ort = 3 }; // Text5
 }
 namespace Korrekturfeld {
-enum : int { Betrag = 0, Begruendung = 1 };  // Text6
+enum : int { Betrag = 0, Begruendung = 1 }; // Text6
 }
 namespace Wartefeld {
-enum : int { Erlaeuterung = 0, Teilnehmer = 1, PlzOrt = 2 };  // Text7
+enum : int { Erlaeuterung = 0, Teilnehmer = 1, PlzOrt = 2 }; // Text7
 }
 // The entries of the participant list's menu (Pop_Tln1); the gaps are separators.
 namespace Teilnehmermenue {
@@ -63,7 +63,7 @@ enum : int {
 };
 }
 namespace Wartemenue {
-enum : int { Begruendung = 1 };  // Pop_Tln2
+enum : int { Begruendung = 1 }; // Pop_Tln2
 }
 
 // The course form: shows one course, edits it under the course lock and creates new
@@ -85,15 +85,15 @@ public:
   void Registerfokus_setzen(int seite);
   void Dozentenkosten_berechnen();
 
-  void Command2_Click();  // "&Abbrechen"
-  void Command6_Click();  // "Än&dern"
-  void Command7_Click();  // "&Speichern"
-  void Command1_Click(int index);  // "..." details of the course group or the lecturer
-  void Command3_Click();   // single-course statistic in the preview
-  void Command8_Click();   // lecturer settlement
-  void Command11_Click();  // "&Drucken": the course master sheet
-  void Command16_Click();  // first fee debit of the course
-  void Command15_Click();  // letters to the course's participants or lecturer
+  void Command2_Click();          // "&Abbrechen"
+  void Command6_Click();          // "Än&dern"
+  void Command7_Click();          // "&Speichern"
+  void Command1_Click(int index); // "..." details of the course group or the lecturer
+  void Command3_Click();          // single-course statistic in the preview
+  void Command8_Click();          // lecturer settlement
+  void Command11_Click();         // "&Drucken": the course master sheet
+  void Command16_Click();         // first fee debit of the course
+  void Command15_Click();         // letters to the course's participants or lecturer
   void Command18_Click();
   void Command20_Click();
 
@@ -103,16 +103,16 @@ public:
   void Korrektur_anzeigen();
   void Korrektur_speichern();
   void Wartebegruendung_anzeigen(int64_t art_id, int64_t tln_id);
-  void Command4_Click();   // "neuer Teilnehmer"
-  void Command5_Click();   // "Teilnehmer löschen"
-  void Command9_Click(int index);  // "A".."Z", "Alle"
-  void Command10_Click();  // "&Abbrechen" of the person selection
-  void Command12_Click();  // "Warteliste"
-  void Command13_Click();  // "&Abbrechen" of the fee correction
-  void Command14_Click();  // "&OK" of the fee correction
-  void Command17_Click();  // "OK" of the waiting reason
-  void Command19_Click();  // "&OK" of the person selection: enrol
-  void Command21_Click();  // "Suchen"
+  void Command4_Click();          // "neuer Teilnehmer"
+  void Command5_Click();          // "Teilnehmer löschen"
+  void Command9_Click(int index); // "A".."Z", "Alle"
+  void Command10_Click();         // "&Abbrechen" of the person selection
+  void Command12_Click();         // "Warteliste"
+  void Command13_Click();         // "&Abbrechen" of the fee correction
+  void Command14_Click();         // "&OK" of the fee correction
+  void Command17_Click();         // "OK" of the waiting reason
+  void Command19_Click();         // "&OK" of the person selection: enrol
+  void Command21_Click();         // "Suchen"
   void ListView1_DblClick();
   void ListView1_Kontextmenue();
   void ListView2_Click();
@@ -139,20 +139,20 @@ public:
   QLineEdit* textfeld(Kursfeld f) const;
 
   // The choices, check boxes and the remark also by their own type.
-  QComboBox* Combo1;  // Kursfeld::Gruppe
-  QComboBox* Combo2;  // Kursfeld::Dozent
-  QComboBox* Combo3;  // Kursfeld::Wochentag
-  QTextEdit* Text8;   // Kursfeld::Bemerkung
-  QCheckBox* Check1;  // Kursfeld::Extern
-  QCheckBox* Check2;  // Kursfeld::Mehrfach
+  QComboBox* Combo1; // Kursfeld::Gruppe
+  QComboBox* Combo2; // Kursfeld::Dozent
+  QComboBox* Combo3; // Kursfeld::Wochentag
+  QTextEdit* Text8;  // Kursfeld::Bemerkung
+  QCheckBox* Check1; // Kursfeld::Extern
+  QCheckBox* Check2; // Kursfeld::Mehrfach
   std::array<QPushButton*, 2> Command1{};
   QLabel* Label5;
   std::array<QLabel*, 2> Label3{};
   std::array<QLabel*, 3> Label6{};
   QTabWidget* TabStrip1;
   QTreeWidget* ListView1;
-  QPushButton *Command2, *Command3, *Command4, *Command5, *Command6, *Command7, *Command8, *Command11,
-      *Command15, *Command16, *Command18, *Command20;
+  QPushButton *Command2, *Command3, *Command4, *Command5, *Command6, *Command7, *Command8, *Command11, *Command15,
+      *Command16, *Command18, *Command20;
   QGroupBox *Frame1, *Frame2, *Frame4;
   // Person selection (Frame1).
   QLineEdit* Text9;
@@ -197,9 +197,9 @@ private:
   void Combo1_Click();
   void Combo2_Click();
   void teilnehmer_aufbauen();
-  void auswahl_aufbauen();     // the person selection
-  void korrektur_aufbauen();   // the fee correction
-  void wartegrund_aufbauen();  // the waiting reason
+  void auswahl_aufbauen();    // the person selection
+  void korrektur_aufbauen();  // the fee correction
+  void wartegrund_aufbauen(); // the waiting reason
   void menues_aufbauen();
   void listen_verbinden();
   // Stores the course as the save button does; false after a shown refusal.
@@ -225,7 +225,7 @@ private:
   Sperrensatz sperren_;
   std::array<QWidget*, std::size(Kursfelder)> felder_{};
   bool im_verlassen_ = false;
-  int modus_ = -1;  // the mode the form was last switched to
+  int modus_ = -1; // the mode the form was last switched to
   QList<QIcon> bilder_;
 };
 

@@ -62,8 +62,7 @@ void Kursgruppen_laden(QComboBox* box, int64_t art_id) {
 }
 
 QString Kursgruppe_Kuerzel(int64_t art_id) {
-  Abfrage q(Hauptdatenbank(), QStringLiteral("select [art_kürzel] from [kursart] where [art_id] = ?;"),
-            {Wert(art_id)});
+  Abfrage q(Hauptdatenbank(), QStringLiteral("select [art_kürzel] from [kursart] where [art_id] = ?;"), {Wert(art_id)});
   return q.naechste() ? q.text(db::kursart::art_kuerzel) : QString();
 }
 

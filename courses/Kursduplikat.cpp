@@ -9,14 +9,13 @@ namespace velkaro {
 namespace {
 
 const char* const Rumpf[] = {
-    "kur_kursart_id",     "kur_nummer",   "kur_bezeichnung",   "kur_dozent_id",
-    "kur_beginndatum_def", "kur_beginndatum", "kur_endedatum_def", "kur_endedatum",
-    "kur_wochentag",      "kur_ort1",     "kur_ort2",          "kur_startuhrzeit",
-    "kur_endeuhrzeit",    "kur_anzahl_sitzungen", "kur_extern", "kur_träger"};
+    "kur_kursart_id",  "kur_nummer",        "kur_bezeichnung", "kur_dozent_id",        "kur_beginndatum_def",
+    "kur_beginndatum", "kur_endedatum_def", "kur_endedatum",   "kur_wochentag",        "kur_ort1",
+    "kur_ort2",        "kur_startuhrzeit",  "kur_endeuhrzeit", "kur_anzahl_sitzungen", "kur_extern",
+    "kur_träger"};
 const char* const Informationen[] = {
-    "kur_max_teilnehmer",   "kur_gebühr_intern", "kur_gebühr_extern",      "kur_gebühr_dozent",
-    "kur_gebühr_fahrt",     "kur_gebühr_raum",   "kur_gebühr_verpflegung", "kur_gebühr_sachmittel",
-    "kur_gebühr_sonst",     "kur_bemerkung"};
+    "kur_max_teilnehmer", "kur_gebühr_intern",      "kur_gebühr_extern",     "kur_gebühr_dozent", "kur_gebühr_fahrt",
+    "kur_gebühr_raum",    "kur_gebühr_verpflegung", "kur_gebühr_sachmittel", "kur_gebühr_sonst",  "kur_bemerkung"};
 const char* const Kopfzahlen[] = {"kur_teilnehmer_beginn_intern", "kur_teilnehmer_beginn_extern",
                                   "kur_teilnehmer_mitte_intern",  "kur_teilnehmer_mitte_extern",
                                   "kur_teilnehmer_ende_intern",   "kur_teilnehmer_ende_extern"};
@@ -62,12 +61,13 @@ Duplikatverbleib Duplikat_verwerfen(int64_t kopie_id, const QString& nummer_der_
     Abfrage k(db, QStringLiteral("select [kur_nummer] from [kurse] where [kur_id] = ?;"), {Wert(kopie_id)});
     if (!k.naechste() || k.text("kur_nummer") != nummer_der_quelle) return Duplikatverbleib::Eigenstaendig;
     // A settled lecturer fee or a debited fee would lose the course it belongs to.
-    Abfrage b(db, QStringLiteral("select ([kur_sollstellung] <> 0 or [Mehrfachsollstellung] <> 0 "
-                                 "or [kur_dozent_abgerechnet] <> 0 "
-                                 "or exists (select 1 from [teilnahmen] where [tna_kurs_id] = [kur_id] "
-                                 "and [tna_sollstellung] <> 0) "
-                                 "or exists (select 1 from [buchungen] where [bch_kurs_id] = [kur_id])) "
-                                 "as [belegt] from [kurse] where [kur_id] = ?;"),
+    Abfrage b(db,
+              QStringLiteral("select ([kur_sollstellung] <> 0 or [Mehrfachsollstellung] <> 0 "
+                             "or [kur_dozent_abgerechnet] <> 0 "
+                             "or exists (select 1 from [teilnahmen] where [tna_kurs_id] = [kur_id] "
+                             "and [tna_sollstellung] <> 0) "
+                             "or exists (select 1 from [buchungen] where [bch_kurs_id] = [kur_id])) "
+                             "as [belegt] from [kurse] where [kur_id] = ?;"),
               {Wert(kopie_id)});
     if (b.naechste() && b.zahl("belegt") != 0) return Duplikatverbleib::Behalten;
   }

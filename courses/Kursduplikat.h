@@ -6,9 +6,9 @@ namespace velkaro {
 
 // How much of a course a copy takes over.
 enum Duplikatart : int {
-  Rumpfdaten = 1,          // the course's frame: group, number, name, lecturer, dates, venue, times
-  Kursinformationen = 2,   // also fees, maximum participants and remark
-  Komplett = 3,            // also the head counts and the enrolments
+  Rumpfdaten = 1,        // the course's frame: group, number, name, lecturer, dates, venue, times
+  Kursinformationen = 2, // also fees, maximum participants and remark
+  Komplett = 3,          // also the head counts and the enrolments
 };
 
 // Copies the course into a new row, with the enrolments for Komplett (dated

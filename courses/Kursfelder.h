@@ -8,57 +8,57 @@ namespace velkaro {
 // The fields of the course form, in the order the user fills them in; the last two
 // are shown only, outside the tab order.
 enum class Kursfeld {
-  Gruppe,          // Combo1
-  Nummer,          // Text1(1)
-  Bezeichnung,     // Text1(5)
-  Beginn,          // Text1(2)
-  Ende,            // Text1(3)
-  Wochentag,       // Combo3
-  Dozent,          // Combo2
-  Traeger,         // Text1(4)
-  Startzeit,       // Text2(0)
-  Endzeit,         // Text2(1)
-  Sitzungen,       // Text2(2)
-  Extern,          // Check1
-  Ort1,            // Text2(3)
-  Ort2,            // Text2(4)
-  GebuehrIntern,   // Text4(0)
-  GebuehrExtern,   // Text4(1)
-  Dozentenkosten,  // Text4(2)
-  Fahrtkosten,     // Text4(3)
-  Raumkosten,      // Text4(4)
-  Verpflegung,     // Text4(5)
-  Sachmittel,      // Text4(6)
-  Sonstige,        // Text4(7)
-  Mehrfach,     // Check2
-  Bemerkung,    // Text8
-  Ab,              // Text1(6)
-  Bis,             // Text1(7)
-  MaxTeilnehmer,   // Text3(6)
-  BeginnIntern,    // Text3(0)
-  BeginnExtern,    // Text3(1)
-  MitteIntern,     // Text3(2)
-  MitteExtern,     // Text3(3)
-  EndeIntern,      // Text3(4)
-  EndeExtern,      // Text3(5)
-  Kuerzel,         // Text1(0)
-  Belegt,          // Text3(7)
+  Gruppe,         // Combo1
+  Nummer,         // Text1(1)
+  Bezeichnung,    // Text1(5)
+  Beginn,         // Text1(2)
+  Ende,           // Text1(3)
+  Wochentag,      // Combo3
+  Dozent,         // Combo2
+  Traeger,        // Text1(4)
+  Startzeit,      // Text2(0)
+  Endzeit,        // Text2(1)
+  Sitzungen,      // Text2(2)
+  Extern,         // Check1
+  Ort1,           // Text2(3)
+  Ort2,           // Text2(4)
+  GebuehrIntern,  // Text4(0)
+  GebuehrExtern,  // Text4(1)
+  Dozentenkosten, // Text4(2)
+  Fahrtkosten,    // Text4(3)
+  Raumkosten,     // Text4(4)
+  Verpflegung,    // Text4(5)
+  Sachmittel,     // Text4(6)
+  Sonstige,       // Text4(7)
+  Mehrfach,       // Check2
+  Bemerkung,      // Text8
+  Ab,             // Text1(6)
+  Bis,            // Text1(7)
+  MaxTeilnehmer,  // Text3(6)
+  BeginnIntern,   // Text3(0)
+  BeginnExtern,   // Text3(1)
+  MitteIntern,    // Text3(2)
+  MitteExtern,    // Text3(3)
+  EndeIntern,     // Text3(4)
+  EndeExtern,     // Text3(5)
+  Kuerzel,        // Text1(0)
+  Belegt,         // Text3(7)
 };
 
 // How a field of the course form takes keys, and so how it is bound.
 enum class Kurstaste {
-  Anzeige,      // read only: Enter and Escape move
-  Zahlanzeige,  // a count, read only
-  Text,         // any character but the double quote
-  Frei,         // any character; Enter and Escape move
-  Datum,        // digits and "." ("," becomes ".")
-  Ziffern,      // digits only
-  Zeit,         // digits, ":", "/" and "." ("," becomes ".")
-  Betrag,       // digits, one decimal comma ("." becomes ","), a leading minus
-  Haken,        // check box: Escape means nothing there
-  Mehrfach,     // check box: Escape moves back
-  Bemerkung,    // the remark: Enter moves on, a line break takes Ctrl+Enter
-  Auswahl,      // combo box
+  Anzeige,     // read only: Enter and Escape move
+  Zahlanzeige, // a count, read only
+  Text,        // any character but the double quote
+  Frei,        // any character; Enter and Escape move
+  Datum,       // digits and "." ("," becomes ".")
+  Ziffern,     // digits only
+  Zeit,        // digits, ":", "/" and "." ("," becomes ".")
+  Betrag,      // digits, one decimal comma ("." becomes ","), a leading minus
+  Haken,       // check box: Escape means nothing there
+  Mehrfach,    // check box: Escape moves back
+  Bemerkung,   // the remark: Enter moves on, a line break takes Ctrl+Enter
+  Auswahl,     // combo box
 };
 
 // A row of the course table: the common columns, then the control's place in its page.

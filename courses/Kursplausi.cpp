@@ -11,8 +11,7 @@ namespace velkaro {
 
 bool Kursnummer_vergeben(const QString& nummer, int64_t kur_id) {
   // The field's collation ignores the letter case, umlauts included.
-  Abfrage q(Hauptdatenbank(),
-            QStringLiteral("select count(*) from [kurse] where [kur_nummer] = ? and [kur_id] <> ?;"),
+  Abfrage q(Hauptdatenbank(), QStringLiteral("select count(*) from [kurse] where [kur_nummer] = ? and [kur_id] <> ?;"),
             {Wert(nummer), Wert(static_cast<long long>(kur_id))});
   return q.naechste() && q.zahl(0) > 0;
 }
@@ -52,8 +51,7 @@ Kurspruefung Kurs_pruefen(const Kurseingabe& e, std::array<bool, 11>& bestaetigt
     return ablehnen(1, QStringLiteral("Bitte definieren Sie zu diesem Kurs die Kursgruppe."), F::Gruppe);
   if (!e.dozent_gewaehlt)
     return ablehnen(2, QStringLiteral("Bitte legen Sie den Dozenten für diesen Kurs fest."), F::Dozent);
-  if (e.beginn.isEmpty())
-    return ablehnen(3, QStringLiteral("Zu dem Kurszeitraum fehlt das Anfangsdatum."), F::Beginn);
+  if (e.beginn.isEmpty()) return ablehnen(3, QStringLiteral("Zu dem Kurszeitraum fehlt das Anfangsdatum."), F::Beginn);
   if (e.ende.isEmpty()) return ablehnen(4, QStringLiteral("Zu dem Kurszeitraum fehlt das Enddatum."), F::Ende);
   if (e.bezeichnung.isEmpty())
     return ablehnen(5, QStringLiteral("Die Kursbezeichnung muß unbedingt erfasst werden."), F::Bezeichnung);
@@ -61,8 +59,7 @@ Kurspruefung Kurs_pruefen(const Kurseingabe& e, std::array<bool, 11>& bestaetigt
   if (!datum_gueltig(e.ende)) return ablehnen(7, G.Meldung_Datumsfehler, F::Ende);
   const int32_t beginn = datumszahl(e.beginn), ende = datumszahl(e.ende);
   if (beginn > ende)
-    return ablehnen(8, QStringLiteral("Das Enddatum des Kurses kann nicht vor dem Anfangsdatum liegen."),
-                    F::Ende);
+    return ablehnen(8, QStringLiteral("Das Enddatum des Kurses kann nicht vor dem Anfangsdatum liegen."), F::Ende);
   const Zahlwert sitzungen = zahlwert(e.sitzungen);
   if (beginn == ende && sitzungen > 1)
     return ablehnen(9,
@@ -70,11 +67,9 @@ Kurspruefung Kurs_pruefen(const Kurseingabe& e, std::array<bool, 11>& bestaetigt
                                    "eine Sitzung handeln."),
                     F::Sitzungen, 1);
   if (e.startzeit.isEmpty())
-    return ablehnen(10, QStringLiteral("Bitte erfassen Sie die Anfangszeit der Durchführungstermine."),
-                    F::Startzeit, 1);
+    return ablehnen(10, QStringLiteral("Bitte erfassen Sie die Anfangszeit der Durchführungstermine."), F::Startzeit, 1);
   if (e.endzeit.isEmpty())
-    return ablehnen(11, QStringLiteral("Bitte erfassen Sie die Endzeit der Durchführungstermine."),
-                    F::Endzeit, 1);
+    return ablehnen(11, QStringLiteral("Bitte erfassen Sie die Endzeit der Durchführungstermine."), F::Endzeit, 1);
   // A time typed without leaving its box has not been checked yet.
   if (!zeit_gueltig(e.startzeit)) return ablehnen(101, G.Meldung_Zeitfehler, F::Startzeit, 1);
   if (!zeit_gueltig(e.endzeit)) return ablehnen(102, G.Meldung_Zeitfehler, F::Endzeit, 1);
@@ -88,8 +83,7 @@ Kurspruefung Kurs_pruefen(const Kurseingabe& e, std::array<bool, 11>& bestaetigt
     return ablehnen(13, QStringLiteral("Der Endzeit der Veröffentlichung kann nicht vor dem Anfangszeitpunkt liegen."),
                     F::Ab, 4);
   if (e.ab.isEmpty() != e.bis.isEmpty())
-    return ablehnen(14, QStringLiteral("Der Veröffentlichungszeitraum muss vollständig definiert werden."),
-                    F::Ab, 4);
+    return ablehnen(14, QStringLiteral("Der Veröffentlichungszeitraum muss vollständig definiert werden."), F::Ab, 4);
   if (sitzungen.mikro == 0)
     return ablehnen(15, QStringLiteral("Bitte erfassen Sie die Anzahl der Sitzungen."), F::Sitzungen, 1);
   if (sitzungen > 40)
@@ -108,8 +102,8 @@ Kurspruefung Kurs_pruefen(const Kurseingabe& e, std::array<bool, 11>& bestaetigt
     Kursfeld fokus;
   };
   const Rueckfrage fragen[] = {
-      {18, betrag_null(e.gebuehr_extern),
-       "Sie haben keine Gebühr für die externen Teilnehmer erfaßt. Ist das korrekt?", F::GebuehrExtern},
+      {18, betrag_null(e.gebuehr_extern), "Sie haben keine Gebühr für die externen Teilnehmer erfaßt. Ist das korrekt?",
+       F::GebuehrExtern},
       {19, betrag_null(e.dozentenkosten), "Sie haben keine Dozentenkosten erfaßt. Ist das korrekt?", F::Dozentenkosten},
       {20, e.extern_ && betrag_null(e.raumkosten),
        "Es handelt sich um einen Kurs mit externem Durchführungsort, es wurden jedoch keine Raumkosten "

@@ -16,7 +16,7 @@ struct Kurseingabe {
   QString nummer;
   QString bezeichnung;
   QString beginn, ende;
-  QString ab, bis;  // publication period
+  QString ab, bis; // publication period
   QString startzeit, endzeit;
   QString sitzungen;
   QString ort1;
@@ -25,7 +25,7 @@ struct Kurseingabe {
   QString gebuehr_extern;
   QString dozentenkosten;
   QString raumkosten;
-  int64_t kur_id = 0;            // the course itself is no duplicate
+  int64_t kur_id = 0; // the course itself is no duplicate
 };
 
 // The first rule that refused: its number, the field that gets the focus (none: the

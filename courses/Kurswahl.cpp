@@ -48,7 +48,7 @@ namespace velkaro {
 namespace {
 
 constexpr int Breite = 13700, Hoehe = 6620;
-constexpr int Listenbreite = 8600;  // twips of the course list when the columns are laid out
+constexpr int Listenbreite = 8600; // twips of the course list when the columns are laid out
 constexpr int Frage_JaNein = Frage + JaNein;
 
 const QString Nicht_definiert = QStringLiteral(
@@ -243,8 +243,8 @@ void Kurswahl::Knoepfe_anlegen() {
   Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&Bearbeiten"), Bild_OK,
                           QStringLiteral("Picture2(0)"));
   Command11 = knopf("Command11", "Website-Exp.");
-  Command11->setToolTip(QStringLiteral(
-      "Aufbereitung der Kursdaten und FPD-Upload an die WEB-Site zur automatischen Veröffentlichung."));
+  Command11->setToolTip(
+      QStringLiteral("Aufbereitung der Kursdaten und FPD-Upload an die WEB-Site zur automatischen Veröffentlichung."));
   Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen,
                           QStringLiteral("Picture1(0)"));
   // The statistic waits for a chosen course.
@@ -257,10 +257,9 @@ void Kurswahl::Duplikatrahmen_aufbauen() {
   Frame1->setObjectName(QStringLiteral("Frame1"));
   Frame1->setAutoFillBackground(true);
   auto* rahmen = new QVBoxLayout(Frame1);
-  const char* const arten[] = {
-      "Kurs teilweise duplizieren - nur Rumpfdaten übernehmen",
-      "Kurs teilweise duplizieren - alle Kursinformationen übernehmen (ohne Teilnehmer)",
-      "Kurs komplett duplizieren - Kursdaten inkl. Teilnehmer übernehmen"};
+  const char* const arten[] = {"Kurs teilweise duplizieren - nur Rumpfdaten übernehmen",
+                               "Kurs teilweise duplizieren - alle Kursinformationen übernehmen (ohne Teilnehmer)",
+                               "Kurs komplett duplizieren - Kursdaten inkl. Teilnehmer übernehmen"};
   for (int i = 0; i < 3; ++i) {
     Option2[i] = new QRadioButton(QString::fromUtf8(arten[i]), Frame1);
     Option2[i]->setObjectName(QStringLiteral("Option2(%1)").arg(i));
@@ -294,7 +293,8 @@ void Kurswahl::Kontextmenue_aufbauen() {
       Pop_Kurse1[i] = PopUp_Kurse->addSeparator();
     } else {
       Pop_Kurse1[i] = PopUp_Kurse->addAction(QString::fromUtf8(eintraege[i]));
-      connect(Pop_Kurse1[i], &QAction::triggered, this, [this, i] { Fehler_melden([this, i] { Pop_Kurse1_Click(i); }); });
+      connect(Pop_Kurse1[i], &QAction::triggered, this,
+              [this, i] { Fehler_melden([this, i] { Pop_Kurse1_Click(i); }); });
       // The lists, the attendance list, the statistic and the copy are there.
       Pop_Kurse1[i]->setEnabled(i <= 6 || i == 10 || i == 12);
     }
@@ -306,15 +306,14 @@ void Kurswahl::Kontextmenue_aufbauen() {
 // Order of TAB (and of Enter in the date fields).
 void Kurswahl::Tabreihenfolge_setzen() {
   const std::vector<QWidget*> reihe = {ListView1, TreeView1, Option1[0], Combo1[0], Option1[1], Text1[0], Text1[1],
-                                       Text1[2],  Text1[3],  Combo1[1],  Combo2,     Command7,   Command6, Command4,
-                                       Command3,  Command10, Command5,   Command2,   Command1,   Command11};
+                                       Text1[2],  Text1[3],  Combo1[1],  Combo2,    Command7,   Command6, Command4,
+                                       Command3,  Command10, Command5,   Command2,  Command1,   Command11};
   for (size_t i = 1; i < reihe.size(); ++i) QWidget::setTabOrder(reihe[i - 1], reihe[i]);
 }
 
 void Kurswahl::Signale_verbinden() {
-  connect(TreeView1, &QTreeWidget::itemSelectionChanged, this, [this] {
-    Fehler_melden([this] { Filter_anwenden(G.Kurs_ID); });
-  });
+  connect(TreeView1, &QTreeWidget::itemSelectionChanged, this,
+          [this] { Fehler_melden([this] { Filter_anwenden(G.Kurs_ID); }); });
   connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] {
     QTreeWidgetItem* e = nullptr;
     bool gefunden = false;
@@ -322,7 +321,8 @@ void Kurswahl::Signale_verbinden() {
     Auswahlstatus(gefunden);
   });
   connect(ListView1, &QTreeWidget::itemDoubleClicked, this, Gefangen(this, &Kurswahl::ListView1_DblClick));
-  connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this](int k) { Fehler_melden([&] { ListView1_ColumnClick(k); }); });
+  connect(ListView1->header(), &QHeaderView::sectionClicked, this,
+          [this](int k) { Fehler_melden([&] { ListView1_ColumnClick(k); }); });
   connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
     if (Ausgewaehlter_Kurs() != 0) PopUp_Kurse->popup(ListView1->viewport()->mapToGlobal(p));
   });
@@ -776,8 +776,8 @@ void Kurswahl::Pop_Kurse1_Click(int index) {
            Druckername() + QStringLiteral(" ausdrucken?");
   };
   a.exportname = [kurz, text] {
-    return Exportdateiname_bilden(QString::fromUtf8(kurz ? Praefix_Teilnehmer_Kurz_Uebersicht : Praefix_Teilnehmer), text,
-                                  G.Tagesdatum);
+    return Exportdateiname_bilden(QString::fromUtf8(kurz ? Praefix_Teilnehmer_Kurz_Uebersicht : Praefix_Teilnehmer),
+                                  text, G.Tagesdatum);
   };
   a.druckmeldung = QStringLiteral("Die Liste wurde gedruckt.");
   a.exportmeldung = [kurz](const QString& pfad) {

@@ -28,7 +28,7 @@ class Kurswahl : public QDialog, public Aktivierbar {
 public:
   explicit Kurswahl(QWidget* eltern = nullptr);
   ~Kurswahl() override;
-  void Command6_Click();  // "Kurslisten"
+  void Command6_Click(); // "Kurslisten"
   bool aktivieren() override;
 
   // Only users above the lowest rights level create, copy or delete courses.
@@ -48,16 +48,16 @@ public:
   // enrolments exist, 0 the course is gone.
   static void Kurs_loeschen(int64_t kur_id, int& grund, bool& geloescht);
 
-  void Command1_Click();   // "&Abbrechen"
-  void Command2_Click();   // "&Bearbeiten"
-  void Command3_Click();   // "&Neu"
-  void Command4_Click();   // "&Löschen"
-  void Command5_Click();   // "S&tatistik"
-  void Command7_Click();   // "A&ktualisieren"
-  void Command8_Click();   // "OK" of the duplication frame
-  void Command9_Click();   // "Abbrechen" of the duplication frame
-  void Command10_Click();  // "Duplikat"
-  void Command11_Click();  // "Website-Exp."
+  void Command1_Click();  // "&Abbrechen"
+  void Command2_Click();  // "&Bearbeiten"
+  void Command3_Click();  // "&Neu"
+  void Command4_Click();  // "&Löschen"
+  void Command5_Click();  // "S&tatistik"
+  void Command7_Click();  // "A&ktualisieren"
+  void Command8_Click();  // "OK" of the duplication frame
+  void Command9_Click();  // "Abbrechen" of the duplication frame
+  void Command10_Click(); // "Duplikat"
+  void Command11_Click(); // "Website-Exp."
   void ListView1_DblClick();
   void ListView1_ColumnClick(int spalte);
   void Pop_Kurse1_Click(int index);
@@ -74,13 +74,12 @@ public:
   std::array<QComboBox*, 2> Combo1{};
   QComboBox* Combo2;
   std::array<QLineEdit*, 4> Text1{};
-  QPushButton *Command1, *Command2, *Command3, *Command4, *Command5, *Command6, *Command7, *Command10,
-      *Command11;
+  QPushButton *Command1, *Command2, *Command3, *Command4, *Command5, *Command6, *Command7, *Command10, *Command11;
   QGroupBox* Frame1;
   std::array<QRadioButton*, 3> Option2{};
   QPushButton *Command8, *Command9;
   QMenu* PopUp_Kurse;
-  std::array<QAction*, 13> Pop_Kurse1{};  // 1..12
+  std::array<QAction*, 13> Pop_Kurse1{}; // 1..12
 
 protected:
   bool eventFilter(QObject* objekt, QEvent* ereignis) override;

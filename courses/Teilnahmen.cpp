@@ -71,8 +71,7 @@ std::vector<Teilnahmeeintrag> Teilnahmen_lesen(int64_t kur_id) {
   while (q.naechste()) {
     Teilnahmeeintrag e;
     e.tln_id = q.zahl(tna::tna_teilnehmer_id);
-    if (!q.istNull(tna::tna_korrekturbetrag))
-      e.korrektur = Betrag_aus_Cent(q.zahl(tna::tna_korrekturbetrag));
+    if (!q.istNull(tna::tna_korrekturbetrag)) e.korrektur = Betrag_aus_Cent(q.zahl(tna::tna_korrekturbetrag));
     e.sollgestellt = q.ja(tna::tna_sollstellung);
     if (q.istNull("p_id")) {
       e.name = QStringLiteral("unbekannt");
@@ -100,8 +99,7 @@ Aufnahme Teilnahme_anlegen(int64_t tln_id, int64_t kur_id) {
     if (!k.naechste()) return Aufnahme::KursFehlt;
   }
   {
-    Abfrage p(db, QStringLiteral("select [Tln_geloescht] from [teilnehmer] where [tln_id] = ?;"),
-              {tln_id});
+    Abfrage p(db, QStringLiteral("select [Tln_geloescht] from [teilnehmer] where [tln_id] = ?;"), {tln_id});
     if (!p.naechste() || p.ja(tn::Tln_geloescht)) return Aufnahme::PersonGesperrt;
   }
   {
@@ -137,17 +135,15 @@ void Aufnahme_melden(Aufnahme ergebnis) {
             Kritisch);
     break;
   case Aufnahme::KursFehlt:
-    Meldung(QStringLiteral("Der Kurs ist nicht mehr vorhanden. Eine Übernahme ist nicht möglich."),
-            Kritisch);
+    Meldung(QStringLiteral("Der Kurs ist nicht mehr vorhanden. Eine Übernahme ist nicht möglich."), Kritisch);
     break;
   case Aufnahme::Aufgenommen:
-  case Aufnahme::Verzichtet:
-    break;
+  case Aufnahme::Verzichtet: break;
   }
 }
 
-Aufnahme Teilnehmer_hinzufuegen(int64_t tln_id, int64_t kur_id, const QString& kursnummer,
-                                int64_t belegt, int64_t maximum) {
+Aufnahme Teilnehmer_hinzufuegen(int64_t tln_id, int64_t kur_id, const QString& kursnummer, int64_t belegt,
+                                int64_t maximum) {
   if (Maximum_erreicht(belegt, maximum) &&
       Meldung(QStringLiteral("Sie haben die maximale Anzahl an Teilnehmern überschritten. Möchten "
                              "Sie trotzdem diesen Teilnehmer hinzufügen?"),
@@ -167,11 +163,10 @@ Entfernung Teilnehmer_entfernen(int64_t kur_id, int64_t tln_id, const QString& k
     const QString erste = QStringLiteral("select [tna_id] from [teilnahmen] where [tna_kurs_id] = ? "
                                          "and [tna_teilnehmer_id] = ? order by [tna_id] limit 1");
     // Conditional on the debit mark: a debit written meanwhile keeps the row.
-    const int64_t geloescht = db.ausfuehren(
-        QStringLiteral("delete from [teilnahmen] where [tna_id] = (%1) and "
-                       "coalesce([tna_sollstellung], 0) = 0;")
-            .arg(erste),
-        {kur_id, tln_id});
+    const int64_t geloescht = db.ausfuehren(QStringLiteral("delete from [teilnahmen] where [tna_id] = (%1) and "
+                                                           "coalesce([tna_sollstellung], 0) = 0;")
+                                                .arg(erste),
+                                            {kur_id, tln_id});
     if (geloescht > 0) {
       e = Entfernung::Entfernt;
     } else {
@@ -223,8 +218,8 @@ Bedingung Personenfilter_Buchstabe(const QString& buchstabe) {
 
 Bedingung Personenfilter_Warteliste(int64_t art_id) {
   Bedingung b = Personenfilter_alle();
-  Bedingung_anhaengen(b, QStringLiteral("([tln_warte1] = ? or [tln_warte2] = ? or [tln_warte3] = ?) "),
-                      1, {art_id, art_id, art_id});
+  Bedingung_anhaengen(b, QStringLiteral("([tln_warte1] = ? or [tln_warte2] = ? or [tln_warte3] = ?) "), 1,
+                      {art_id, art_id, art_id});
   return b;
 }
 

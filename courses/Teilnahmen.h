@@ -27,8 +27,8 @@ QString Teilnehmername(const Abfrage& zeile);
 // One item of the enrolment list.
 struct Teilnahmeeintrag {
   int64_t tln_id = 0;
-  QString name;       // "Name, Vorname", the name alone, or "unbekannt" without a participant row
-  QString korrektur;  // the fee correction as an amount, "" when none is stored
+  QString name;      // "Name, Vorname", the name alone, or "unbekannt" without a participant row
+  QString korrektur; // the fee correction as an amount, "" when none is stored
   bool sollgestellt = false;
   bool geloescht = false;
   // The id, negative while not debited, then TAB and "1" for a participant marked deleted.
@@ -42,9 +42,9 @@ bool Maximum_erreicht(int64_t belegt, int64_t maximum);
 
 enum class Aufnahme {
   Aufgenommen,
-  Verzichtet,       // No to the maximum question
-  SchonTeilnehmer,  // enrolled meanwhile, also from another workstation
-  PersonGesperrt,   // the participant row is missing or marked deleted
+  Verzichtet,      // No to the maximum question
+  SchonTeilnehmer, // enrolled meanwhile, also from another workstation
+  PersonGesperrt,  // the participant row is missing or marked deleted
   KursFehlt,
 };
 
@@ -60,8 +60,8 @@ void Aufnahme_melden(Aufnahme ergebnis);
 // enrolment and marks the first registration of this participant for the course
 // number as taken into the course. Refusals are shown. A failed mark of the
 // registration is shown and leaves the enrolment in place.
-Aufnahme Teilnehmer_hinzufuegen(int64_t tln_id, int64_t kur_id, const QString& kursnummer,
-                                int64_t belegt, int64_t maximum);
+Aufnahme Teilnehmer_hinzufuegen(int64_t tln_id, int64_t kur_id, const QString& kursnummer, int64_t belegt,
+                                int64_t maximum);
 
 enum class Entfernung { Entfernt, NichtGefunden, Sollgestellt };
 

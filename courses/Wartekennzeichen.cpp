@@ -28,8 +28,7 @@ const Slot* slot_der_gruppe(const Abfrage& zeile, int64_t art_id) {
 
 Wartebegruendung Wartebegruendung_lesen(int64_t art_id, int64_t tln_id) {
   Wartebegruendung w;
-  Abfrage q(Hauptdatenbank(), QStringLiteral("select * from [teilnehmer] where [tln_id] = ?;"),
-            {tln_id});
+  Abfrage q(Hauptdatenbank(), QStringLiteral("select * from [teilnehmer] where [tln_id] = ?;"), {tln_id});
   if (!q.naechste()) return w;
   w.teilnehmer = Teilnehmername(q);
   if (!q.istNull(tn::tln_plz)) w.plz_ort = q.text(tn::tln_plz) + u' ';

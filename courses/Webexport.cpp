@@ -166,8 +166,7 @@ FTP_Einstellungen FTP_Einstellungen_lesen() {
   return e;
 }
 
-FTP_Ergebnis FTP_senden(const FTP_Einstellungen& e, const QString& kennwort, const QString& lokal,
-                        const QString& name) {
+FTP_Ergebnis FTP_senden(const FTP_Einstellungen& e, const QString& kennwort, const QString& lokal, const QString& name) {
   FTP_Ergebnis r;
   static const bool bereit = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   Verbindung v;

@@ -40,7 +40,7 @@ struct FTP_Einstellungen {
   bool tls_pflicht = false;
   QString zertifikat;
   QString zugangsdatei;
-  bool altes_kennwort = false;  // FTP_Password of an older version is still stored
+  bool altes_kennwort = false; // FTP_Password of an older version is still stored
 };
 FTP_Einstellungen FTP_Einstellungen_lesen();
 
@@ -55,8 +55,7 @@ struct FTP_Ergebnis {
 };
 // Uploads the local file under name into the sign-on directory. The password is
 // used only when there is no credentials file.
-FTP_Ergebnis FTP_senden(const FTP_Einstellungen& e, const QString& kennwort, const QString& lokal,
-                        const QString& name);
+FTP_Ergebnis FTP_senden(const FTP_Einstellungen& e, const QString& kennwort, const QString& lokal, const QString& name);
 
 // Uploads ordner + dateiname under the bare file name with the facility's settings
 // and reports a failure itself; the success message only when leise is 0.

@@ -9,8 +9,8 @@
 namespace velkaro {
 
 QString Bankdatei_Name(const QDate& tag, const QTime& zeit) {
-  return QStringLiteral("SEPA_%1_%2.XML").arg(tag.toString(QStringLiteral("yyyyMMdd")),
-                                              zeit.toString(QStringLiteral("HHmmss")));
+  return QStringLiteral("SEPA_%1_%2.XML")
+      .arg(tag.toString(QStringLiteral("yyyyMMdd")), zeit.toString(QStringLiteral("HHmmss")));
 }
 
 QString Bankdatei_Arbeitsname(const QString& name) { return name + QStringLiteral(".entsteht"); }

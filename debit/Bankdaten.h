@@ -8,24 +8,24 @@ namespace velkaro {
 enum Bankergebnis : int {
   Bank_OK = 0,
   Bank_Initialisierungsfehler = -1,  // the bank-code file exists but cannot be used
-  Bank_Kontonummer_fehlerhaft = 103,  // empty, not only digits, or only zeros
-  Bank_Kontonummer_zu_lang = 104,     // more than 10 digits
-  Bank_Verzeichnis_fehlt = 200,       // no bank-code file
-  Bank_unbekannt = 201,               // bank code not in the directory
-  Bank_BLZ_Format = 202,              // bank code not 8 digits
-  Bank_Kontonummer_falsch = 211,      // check digit of the account number wrong
-  Bank_IBAN_ungueltig = 301,          // IBAN malformed, wrong length or check digits
-  Bank_BIC_unbekannt = 302,           // BIC malformed or not the bank's BIC
-  Bank_IBAN_nicht_berechenbar = 400,  // callers tell it apart; every IBAN that can be formed is computed
-  Bank_IBAN_pruefen = 401,            // computed, but to be confirmed with the bank
+  Bank_Kontonummer_fehlerhaft = 103, // empty, not only digits, or only zeros
+  Bank_Kontonummer_zu_lang = 104,    // more than 10 digits
+  Bank_Verzeichnis_fehlt = 200,      // no bank-code file
+  Bank_unbekannt = 201,              // bank code not in the directory
+  Bank_BLZ_Format = 202,             // bank code not 8 digits
+  Bank_Kontonummer_falsch = 211,     // check digit of the account number wrong
+  Bank_IBAN_ungueltig = 301,         // IBAN malformed, wrong length or check digits
+  Bank_BIC_unbekannt = 302,          // BIC malformed or not the bank's BIC
+  Bank_IBAN_nicht_berechenbar = 400, // callers tell it apart; every IBAN that can be formed is computed
+  Bank_IBAN_pruefen = 401,           // computed, but to be confirmed with the bank
 };
 
 // What the directory knows of one bank.
 struct Bankauskunft {
   QString name;
-  QString plz;   // empty when the directory file has no postcodes
+  QString plz; // empty when the directory file has no postcodes
   QString ort;
-  QString bic;   // empty when the directory file has no BICs
+  QString bic; // empty when the directory file has no BICs
 };
 
 // Loads the bank-code directory once per run: the file named in the installation's

@@ -12,9 +12,7 @@ bool nurZiffern(QStringView t) {
   return true;
 }
 
-QString feld(const QString& zeile, int von, int laenge) {
-  return zeile.mid(von - 1, laenge).trimmed();
-}
+QString feld(const QString& zeile, int von, int laenge) { return zeile.mid(von - 1, laenge).trimmed(); }
 
 // Record layout of the Bundesbank file: positions are 1-based.
 std::optional<Bankeintrag> bundesbankSatz(const QString& zeile, bool& hauptsatz) {
@@ -51,9 +49,7 @@ std::optional<Bankeintrag> kurzlistenSatz(const QString& zeile) {
 
 } // namespace
 
-QString BIC_elfstellig(const QString& bic) {
-  return bic.size() == 8 ? bic + QStringLiteral("XXX") : bic;
-}
+QString BIC_elfstellig(const QString& bic) { return bic.size() == 8 ? bic + QStringLiteral("XXX") : bic; }
 
 std::optional<Bankverzeichnis> Bankverzeichnis::lesen(const QString& pfad, QString& fehler) {
   QFile datei(pfad);
@@ -74,8 +70,7 @@ std::optional<Bankverzeichnis> Bankverzeichnis::lesen(const QString& pfad, QStri
       formatFest = true;
     }
     bool hauptsatz = true;
-    const auto e = v.format_ == Format::Kurzliste ? kurzlistenSatz(zeile)
-                                                  : bundesbankSatz(zeile, hauptsatz);
+    const auto e = v.format_ == Format::Kurzliste ? kurzlistenSatz(zeile) : bundesbankSatz(zeile, hauptsatz);
     if (e) v.aufnehmen(*e, hauptsatz, bekannt);
   }
   if (datei.error() != QFileDevice::NoError) {

@@ -11,14 +11,14 @@ namespace velkaro {
 struct Bankeintrag {
   QString blz;
   QString name;
-  QString plz;         // empty when the file has no postcodes
+  QString plz; // empty when the file has no postcodes
   QString ort;
   QString kurzname;
-  QString bic;         // BIC of the bank's main record; may be empty
-  QString methode;     // check-digit method of the account numbers
+  QString bic;     // BIC of the bank's main record; may be empty
+  QString methode; // check-digit method of the account numbers
   bool geloescht = false;
   QString nachfolge_blz;
-  QString iban_regel;  // empty when the file carries no IBAN rule
+  QString iban_regel; // empty when the file carries no IBAN rule
 };
 
 // The bank-code directory read from a file. Two layouts are understood:
@@ -42,7 +42,7 @@ public:
 private:
   struct Bank {
     Bankeintrag haupt;
-    bool hauptsatz = false;  // haupt comes from a record marked as the bank itself
+    bool hauptsatz = false; // haupt comes from a record marked as the bank itself
     QStringList bics;
   };
   // bekannt holds code and BIC of every BIC taken so far, so that a code with many

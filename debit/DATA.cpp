@@ -57,7 +57,7 @@ public:
       const auto* k = static_cast<QKeyEvent*>(e);
       const QString t = k->text();
       if (t.size() != 1 || t[0].unicode() < 32 || k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        return false;  // Backspace, Tab, Enter and the cursor keys
+        return false; // Backspace, Tab, Enter and the cursor keys
       return !Zeichen_erlaubt(t[0].unicode());
     }
     if (e->type() == QEvent::FocusIn) QTimer::singleShot(0, feld, &QLineEdit::selectAll);
@@ -73,11 +73,12 @@ DATA::DATA(QWidget* eltern) : QDialog(eltern) {
   setObjectName(QStringLiteral("DATA"));
   setWindowTitle(QStringLiteral("Gebühreneinzug"));
   Label1 = new QLabel(
-      QStringLiteral("Bei der Durchführung der Bank-Datei-Erstellung werden alle negativen Salden auf Teilnehmerkonten, "
-                     "zu denen eine Lastschrift-Einzugermächtigung / ein SEPA-Mandat vorliegt, durch Erzeugung einer "
-                     "Lastschrift glattgestellt. Nach der Dateierstellung und ordnungsgemäßem Ausdruck der Listen sollten "
-                     "Sie die Beträge aus eingegangen verbuchen und die Datei auf einen Datenträger zur Weitergabe an Ihre "
-                     "Bank übertragen."),
+      QStringLiteral(
+          "Bei der Durchführung der Bank-Datei-Erstellung werden alle negativen Salden auf Teilnehmerkonten, "
+          "zu denen eine Lastschrift-Einzugermächtigung / ein SEPA-Mandat vorliegt, durch Erzeugung einer "
+          "Lastschrift glattgestellt. Nach der Dateierstellung und ordnungsgemäßem Ausdruck der Listen sollten "
+          "Sie die Beträge aus eingegangen verbuchen und die Datei auf einen Datenträger zur Weitergabe an Ihre "
+          "Bank übertragen."),
       this);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setWordWrap(true);
@@ -112,7 +113,8 @@ DATA::DATA(QWidget* eltern) : QDialog(eltern) {
   Command2->setObjectName(QStringLiteral("Command2"));
   Command3 = new QPushButton(QStringLiteral("Über&tragung auf Datenträger"), this);
   Command3->setObjectName(QStringLiteral("Command3"));
-  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen, QStringLiteral("Picture1"));
+  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen,
+                          QStringLiteral("Picture1"));
 
   auto* raster = new QGridLayout(this);
   raster->addWidget(Label1, 0, 0, 1, 5);
@@ -143,14 +145,17 @@ DATA::DATA(QWidget* eltern) : QDialog(eltern) {
   // A workstation left open over midnight proposes from today, not from its start.
   Tagesdatum_auffrischen();
   const QDate heute = Datum_aus_Text(G.Tagesdatum);
-  Text3[0]->setText(Faelligkeit_vorschlagen(heute, einstellungen_.Tage_Erstlastschrift).toString(QStringLiteral("dd.MM.yyyy")));
-  Text3[1]->setText(Faelligkeit_vorschlagen(heute, einstellungen_.Tage_Folgelastschrift).toString(QStringLiteral("dd.MM.yyyy")));
+  Text3[0]->setText(
+      Faelligkeit_vorschlagen(heute, einstellungen_.Tage_Erstlastschrift).toString(QStringLiteral("dd.MM.yyyy")));
+  Text3[1]->setText(
+      Faelligkeit_vorschlagen(heute, einstellungen_.Tage_Folgelastschrift).toString(QStringLiteral("dd.MM.yyyy")));
 }
 
 bool DATA::sperren() {
   bool ok = false;
   QString meldung;
-  if (!Fehler_melden([&] { Sperre_setzen(G.Benutzername, G.Benutzernummer, 0, Bereich::Gebuehreneinzug, ok, meldung, false); }))
+  if (!Fehler_melden(
+          [&] { Sperre_setzen(G.Benutzername, G.Benutzernummer, 0, Bereich::Gebuehreneinzug, ok, meldung, false); }))
     return false;
   if (!ok) Meldung(meldung, Kritisch);
   gesperrt_ = ok;
@@ -208,13 +213,15 @@ void DATA::Bankdateien_klaeren() {
     }
   }
   if (!frueher.isEmpty())
-    Meldung((frueher.size() == 1 ? QStringLiteral("Diese Bankdatei stammt") : QStringLiteral("Diese Bankdateien stammen")) +
-                QStringLiteral(" aus einem früheren Lauf, dessen Verbuchung sich nicht prüfen lässt:\n\n") +
-                frueher.join(u'\n') +
-                (frueher.size() == 1 ? QStringLiteral("\n\nSie wird") : QStringLiteral("\n\nSie werden")) +
-                QStringLiteral(" nicht verbucht und nicht mehr zur Übertragung angeboten. Bitte prüfen Sie anhand der Buchungen der Teilnehmer, ob die Lastschriften verbucht und an die Bank "
-                               "übertragen wurden."),
-            Ausrufezeichen);
+    Meldung(
+        (frueher.size() == 1 ? QStringLiteral("Diese Bankdatei stammt") : QStringLiteral("Diese Bankdateien stammen")) +
+            QStringLiteral(" aus einem früheren Lauf, dessen Verbuchung sich nicht prüfen lässt:\n\n") +
+            frueher.join(u'\n') +
+            (frueher.size() == 1 ? QStringLiteral("\n\nSie wird") : QStringLiteral("\n\nSie werden")) +
+            QStringLiteral(
+                " nicht verbucht und nicht mehr zur Übertragung angeboten. Bitte prüfen Sie anhand der Buchungen der Teilnehmer, ob die Lastschriften verbucht und an die Bank "
+                "übertragen wurden."),
+        Ausrufezeichen);
 }
 
 // A complete file whose run is not (wholly) booked: a posting that committed is
@@ -262,7 +269,8 @@ void DATA::Offene_Bankdatei(const QString& name) {
   if (Bankdatei_freigeben())
     Meldung(QStringLiteral("Die in der Bankdatei enthaltenen Lastschriften wurden als gezahlt verbucht.\n\nBitte "
                            "übertragen Sie nun die Datei ") +
-                bankdatei_ + QStringLiteral(" unter dem Standard-Dateinamen auf einen Datenträger oder in ein Verzeichnis."),
+                bankdatei_ +
+                QStringLiteral(" unter dem Standard-Dateinamen auf einen Datenträger oder in ein Verzeichnis."),
             Information);
 }
 
@@ -330,7 +338,7 @@ void DATA::Protokoll_nachdrucken(const QString& name) {
   Einzugsdruck_beendet(QStringLiteral("Einzugprotokoll"));
 }
 
-void DATA::reject() {}  // the dialog closes only through Abbrechen
+void DATA::reject() {} // the dialog closes only through Abbrechen
 
 void DATA::Command1_Click() {
   freigeben();
@@ -406,8 +414,9 @@ void DATA::Datei_kennzeichnen(const QString& neuer_name) {
   if (bankdatei_.isEmpty() || bankdatei_ == neuer_name) return;
   if (Bankdatei_umbenennen(G.Bankdateiordner, bankdatei_, neuer_name)) {
     bankdatei_ = neuer_name;
-    Meldung(QStringLiteral("Die Bankdatei wurde umbenannt in %1 und wird nicht zur Übertragung angeboten.").arg(neuer_name),
-            Ausrufezeichen);
+    Meldung(
+        QStringLiteral("Die Bankdatei wurde umbenannt in %1 und wird nicht zur Übertragung angeboten.").arg(neuer_name),
+        Ausrufezeichen);
   } else {
     Meldung(QStringLiteral("Die Bankdatei %1 konnte nicht in %2 umbenannt werden. Bitte übertragen Sie sie nicht an "
                            "Ihre Bank.")
@@ -424,8 +433,8 @@ void DATA::Command2_Click() {
   // The run's day: checks, file, note and posting share it.
   Tagesdatum_auffrischen();
   if (!Faelligkeiten_pruefen()) return;
-  if (Meldung(QStringLiteral("Möchten Sie mit dem Lastschrifteinzug der Teilnahmegebühren beginnen?"), Frage + JaNein) !=
-      AntwortJa)
+  if (Meldung(QStringLiteral("Möchten Sie mit dem Lastschrifteinzug der Teilnahmegebühren beginnen?"),
+              Frage + JaNein) != AntwortJa)
     return;
   // A run from the same dialog after an earlier one has ended takes the lock again.
   if (!gesperrt_ && !sperren()) return;
@@ -480,7 +489,8 @@ void DATA::Bankdatei_erstellen(int& anzahl, QString& dateiname, int& fehler, QSt
 }
 
 bool DATA::DATA_verbuchen() {
-  return Einzug_verbuchen(posten_, lauf_, lauftag_, [this](const QString& text, int sekunden) { status(text, sekunden); });
+  return Einzug_verbuchen(posten_, lauf_, lauftag_,
+                          [this](const QString& text, int sekunden) { status(text, sekunden); });
 }
 
 } // namespace velkaro

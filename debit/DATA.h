@@ -80,8 +80,8 @@ private:
   bool gesperrt_ = false;
   std::vector<Einzugsposten> posten_;
   QString bankdatei_;
-  QString lauf_;     // the message id of the last run's file
-  QString lauftag_;  // the day of the run: file, note and posting share it
+  QString lauf_;    // the message id of the last run's file
+  QString lauftag_; // the day of the run: file, note and posting share it
 };
 
 // The pause after each progress text (seconds); tests put their own in.

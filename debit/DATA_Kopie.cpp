@@ -91,7 +91,8 @@ QStringList Wechseldatentraeger() {
   QStringList medien;
   for (const QStorageInfo& s : QStorageInfo::mountedVolumes()) {
     const QString p = s.rootPath();
-    if (s.isValid() && s.isReady() && (p.startsWith(QStringLiteral("/media/")) || p.startsWith(QStringLiteral("/run/media/"))))
+    if (s.isValid() && s.isReady() &&
+        (p.startsWith(QStringLiteral("/media/")) || p.startsWith(QStringLiteral("/run/media/"))))
       medien << mit_Trenner(p);
   }
   medien.sort();
@@ -174,10 +175,11 @@ DATA_Kopie::DATA_Kopie(QWidget* eltern) : QDialog(eltern) {
     Command3->setEnabled(true);
   });
   connect(Command4, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
-  connect(Drive1, &QComboBox::activated, this, [this](int i) { Fehler_melden([&] { Laufwerk_waehlen(Drive1->itemData(i).toString()); }); });
+  connect(Drive1, &QComboBox::activated, this,
+          [this](int i) { Fehler_melden([&] { Laufwerk_waehlen(Drive1->itemData(i).toString()); }); });
 }
 
-void DATA_Kopie::reject() {}  // closed only through Abbrechen
+void DATA_Kopie::reject() {} // closed only through Abbrechen
 
 void DATA_Kopie::Laufwerke_fuellen() {
   Drive1->clear();
@@ -255,15 +257,17 @@ void DATA_Kopie::Command5_Click() {
 
 void DATA_Kopie::Command1_Click() {
   if (!Dir1_uebernehmen()) return;
-  const QString name = File2->currentItem() && File2->currentItem()->isSelected() ? File2->currentItem()->text() : QString();
+  const QString name = File2->currentItem() && File2->currentItem()->isSelected() ? File2->currentItem()->text()
+                                                                                  : QString();
   int kopiert = 0;
   if (!name.isEmpty()) {
     const QString standard = QStringLiteral("SEPA.XML");
     QString zielname;
     if (vorhandene_Datei(ziel_, standard).isEmpty())
-      zielname = Meldung(QStringLiteral("Soll die Datei ") + name +
-                             QStringLiteral(" unter dem Standardnamen SEPA.XML in das Zielverzeichnis geschrieben werden?"),
-                         Frage + JaNein) == AntwortJa
+      zielname = Meldung(
+                     QStringLiteral("Soll die Datei ") + name +
+                         QStringLiteral(" unter dem Standardnamen SEPA.XML in das Zielverzeichnis geschrieben werden?"),
+                     Frage + JaNein) == AntwortJa
                      ? standard
                      : name;
     else

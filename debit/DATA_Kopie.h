@@ -44,10 +44,10 @@ public:
   // The bank-file list: every bank file (alle) or today's.
   void Bankdateien_zeigen(bool alle);
 
-  void Command1_Click();  // copy
-  void Command3_Click();  // delete the bank files of the target
-  void Command5_Click();  // refresh the target list
-  void Command7_Click();  // choose a folder
+  void Command1_Click(); // copy
+  void Command3_Click(); // delete the bank files of the target
+  void Command5_Click(); // refresh the target list
+  void Command7_Click(); // choose a folder
   // A folder typed into Dir1 becomes the target (Enter, leaving the box, or a button
   // pressed before either); false when a typed folder cannot be used.
   bool Dir1_uebernehmen();

@@ -107,8 +107,8 @@ bool Begleitzettel_drucken(int anzahl, int64_t summe, const QString& dateiname) 
     const auto rechts = [&](int dy, const QString& t) {
       Text_drucken(t, x2, y + dy, 10, Textstil::Normal, 0, Textausrichtung::Rechts, 0);
     };
-    Text_drucken(kopie == 1 ? QStringLiteral("Orginal") : QStringLiteral("Kopie"), l[1], y, 12, Textstil::Normal,
-                 0, Textausrichtung::Rechts, 0);
+    Text_drucken(kopie == 1 ? QStringLiteral("Orginal") : QStringLiteral("Kopie"), l[1], y, 12, Textstil::Normal, 0,
+                 Textausrichtung::Rechts, 0);
     y += 30;
     links(x1, 0, 18, Textstil::Fett, QStringLiteral("DISKETTEN - BEGLEITZETTEL"));
     y += 20;

@@ -9,12 +9,12 @@ namespace velkaro {
 // One debtor's row of the collection protocol, as the run hands it over.
 struct Protokollzeile {
   int64_t tln_id = 0;
-  QString vorname, name;   // empty (not null) prints without " - " only when vorname_da is false
+  QString vorname, name; // empty (not null) prints without " - " only when vorname_da is false
   bool vorname_da = true;
   bool name_da = true;
   QString kontoinhaber, iban, bic;
   int64_t cent = 0;
-  bool abgelehnt = false;  // the file refused the debit: "#" in front
+  bool abgelehnt = false; // the file refused the debit: "#" in front
 };
 
 // The printed collection protocol "DATA-Einzugprotokoll" of one direct-debit run:

@@ -43,8 +43,7 @@ QString kompakt(const QString& t) { return QString(t).remove(u' '); }
 // other mandate is used up by this one debit.
 Sepa_Folge folge_aus(const Abfrage& q) {
   if (q.zahl(tl::Tln_SEPA_Mandatsart) != Mandatsart::Dauermandat) return Sepa_Folge::Einmal;
-  return q.zahl(tl::Tln_SEPA_ErstFolgeLS) >= Lastschriftfolge::Folgelastschrift ? Sepa_Folge::Folge
-                                                                                 : Sepa_Folge::Erst;
+  return q.zahl(tl::Tln_SEPA_ErstFolgeLS) >= Lastschriftfolge::Folgelastschrift ? Sepa_Folge::Folge : Sepa_Folge::Erst;
 }
 
 // One debtor as the run read it.
@@ -107,16 +106,28 @@ bool Bankdaten_vollstaendig(const Abfrage& q) {
 Satz Satz_lesen(const Abfrage& q, const QString& zweck, Sepa_Folge folge) {
   Satz satz;
   const int64_t id = q.zahl(tl::tln_id), cent = -q.zahl(tl::tln_saldo);
-  satz.posten = {id, cent, folge, kompakt(q.text(tl::TLn_IBAN)), kompakt(q.text(tl::TLn_SEPA_Mandat_Nr)),
-                 q.text(tl::tln_name), q.text(tl::tln_vorname)};
+  satz.posten = {id,
+                 cent,
+                 folge,
+                 kompakt(q.text(tl::TLn_IBAN)),
+                 kompakt(q.text(tl::TLn_SEPA_Mandat_Nr)),
+                 q.text(tl::tln_name),
+                 q.text(tl::tln_vorname)};
   QString text = QString::number(id) + u'-' + zweck + QStringLiteral(" fuer ");
   if (!q.istNull(tl::tln_vorname)) text += q.text(tl::tln_vorname);
   if (!q.istNull(tl::tln_name)) text += u' ' + q.text(tl::tln_name);
-  satz.lastschrift = {QString::number(id), cent, q.text(tl::tln_kontoinhaber), q.text(tl::TLn_IBAN),
+  satz.lastschrift = {QString::number(id), cent, q.text(tl::tln_kontoinhaber),   q.text(tl::TLn_IBAN),
                       q.text(tl::Tln_BIC), text, q.text(tl::TLn_SEPA_Mandat_Nr), q.datum(tl::TLn_SEPA_Mandat_Datum)};
-  satz.zeile = {id, q.text(tl::tln_vorname), q.text(tl::tln_name), !q.istNull(tl::tln_vorname),
-                !q.istNull(tl::tln_name), q.text(tl::tln_kontoinhaber), q.text(tl::TLn_IBAN), q.text(tl::Tln_BIC),
-                cent, false};
+  satz.zeile = {id,
+                q.text(tl::tln_vorname),
+                q.text(tl::tln_name),
+                !q.istNull(tl::tln_vorname),
+                !q.istNull(tl::tln_name),
+                q.text(tl::tln_kontoinhaber),
+                q.text(tl::TLn_IBAN),
+                q.text(tl::Tln_BIC),
+                cent,
+                false};
   // The reasons of a refusal name the values as stored.
   satz.kontoinhaber = q.text(tl::tln_kontoinhaber);
   satz.iban = q.text(tl::TLn_IBAN);
@@ -128,9 +139,8 @@ Satz Satz_lesen(const Abfrage& q, const QString& zweck, Sepa_Folge folge) {
 // The groups of the file in their order (first, follow-up, single debits), each by
 // surname as the query gives them; the rows are read once, front to back.
 std::array<std::vector<Satz>, 3> Saetze_lesen(const QString& zweck) {
-  Abfrage q(Hauptdatenbank(),
-            QStringLiteral("select * from [teilnehmer] where [tln_saldo] < 0 and [tln_zahlungsart] = 1 "
-                           "order by [Tln_SEPA_ErstFolgeLS], [tln_name];"));
+  Abfrage q(Hauptdatenbank(), QStringLiteral("select * from [teilnehmer] where [tln_saldo] < 0 and [tln_zahlungsart] = 1 "
+                                             "order by [Tln_SEPA_ErstFolgeLS], [tln_name];"));
   std::array<std::vector<Satz>, 3> saetze;
   while (q.naechste()) {
     if (!Bankdaten_vollstaendig(q)) continue;
@@ -209,8 +219,8 @@ void Ansicht_schreiben(const Sepa_Lastschriftdatei& datei, const Einzugsergebnis
   const QString ansicht = Bankdatei_Ansicht(e.dateiname);
   QFile html(G.Bankdateiordner + ansicht);
   const QByteArray inhalt = datei.html();
-  const bool ansicht_da = html.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                          Rechte_wie_Ordner(html.fileName()) && html.write(inhalt) == inhalt.size();
+  const bool ansicht_da = html.open(QIODevice::WriteOnly | QIODevice::Truncate) && Rechte_wie_Ordner(html.fileName()) &&
+                          html.write(inhalt) == inhalt.size();
   html.close();
   if (ansicht_da && !e.fehler) {
     bool oeffnen_mit = false;
@@ -260,8 +270,8 @@ void Einzugsschritt_erreicht(Einzugsschritt s) {
 
 std::set<int64_t> Lauf_gebuchte_Teilnehmer(const QString& nachricht) {
   std::set<int64_t> ids;
-  Abfrage q(Hauptdatenbank(), QStringLiteral("select [bch_teilnehmer_id] from [buchungen] where [bch_lastschriftlauf] = ?;"),
-            {nachricht});
+  Abfrage q(Hauptdatenbank(),
+            QStringLiteral("select [bch_teilnehmer_id] from [buchungen] where [bch_lastschriftlauf] = ?;"), {nachricht});
   while (q.naechste()) ids.insert(q.zahl(0));
   return ids;
 }
@@ -275,7 +285,7 @@ bool Bankdatei_verbucht(const QString& pfad) {
               {nachricht});
     return q.naechste() && q.zahl(0) == anzahl;
   } catch (const std::exception&) {
-    return false;  // what cannot be confirmed is not offered
+    return false; // what cannot be confirmed is not offered
   }
 }
 
@@ -359,7 +369,7 @@ Einzugsergebnis Einzugslauf(const Einzugsauftrag& auftrag) {
 }
 
 bool Einzug_verbuchen(const std::vector<Einzugsposten>& posten, const QString& lauf, const QString& lauftag,
-                     const Einzugsstatus& melden) {
+                      const Einzugsstatus& melden) {
   const auto status = [&](const QString& text, int sekunden) {
     if (melden) melden(text, sekunden);
   };
@@ -381,15 +391,17 @@ bool Einzug_verbuchen(const std::vector<Einzugsposten>& posten, const QString& l
       // A file read back knows the account holder only; the row knows the names.
       const QString vorname = da && p.vorname.isEmpty() ? q.text(tl::tln_vorname) : p.vorname;
       const QString name = da && p.vorname.isEmpty() ? q.text(tl::tln_name) : p.name;
-      const QString wer = QString::number(p.tln_id).rightJustified(5, u'0') + QStringLiteral(" - ") + vorname + u' ' + name;
+      const QString wer = QString::number(p.tln_id).rightJustified(5, u'0') + QStringLiteral(" - ") + vorname + u' ' +
+                          name;
       if (!da) {
         abweichend << wer + QStringLiteral(" (gelöscht)");
         continue;
       }
       // Booked only as it went into the file: same debt, same account, same mandate.
       if (q.zahl(tl::tln_saldo) != -p.cent || q.zahl(tl::tln_zahlungsart) != Zahlungsart::Lastschrift ||
-          Bankangabe_kompakt(q.text(tl::TLn_IBAN)) != Bankangabe_kompakt(p.iban) || kompakt(q.text(tl::TLn_SEPA_Mandat_Nr)) != p.mandat ||
-          folge_aus(q) != p.folge || q.istNull(tl::TLn_SEPA_Mandat_Datum)) {
+          Bankangabe_kompakt(q.text(tl::TLn_IBAN)) != Bankangabe_kompakt(p.iban) ||
+          kompakt(q.text(tl::TLn_SEPA_Mandat_Nr)) != p.mandat || folge_aus(q) != p.folge ||
+          q.istNull(tl::TLn_SEPA_Mandat_Datum)) {
         abweichend << wer + QStringLiteral(" (geändert)");
         continue;
       }

@@ -24,10 +24,10 @@ bool Bankdatei_verbucht(const QString& pfad);
 
 // The state a file is brought into after its posting (or when a dialog finds it):
 enum class Bankdatei_Stand {
-  Angeboten,  // every debit booked: it carries its bank name now
-  Gekuerzt,   // some debits were not booked: it holds only the booked ones now
-  Verworfen,  // nothing of it was booked: marked as not posted
-  Fehler,     // it could not be read or written; it keeps its name, which is not offered
+  Angeboten, // every debit booked: it carries its bank name now
+  Gekuerzt,  // some debits were not booked: it holds only the booked ones now
+  Verworfen, // nothing of it was booked: marked as not posted
+  Fehler,    // it could not be read or written; it keeps its name, which is not offered
 };
 // Brings the complete file `name` of the bank-file folder into the state its run's
 // bookings demand. bankname: the name it carries afterwards; anzahl and summe: what
@@ -44,8 +44,8 @@ struct Einzugsposten {
   int64_t tln_id = 0;
   int64_t cent = 0;
   Sepa_Folge folge = Sepa_Folge::Erst;
-  QString iban;    // without blanks
-  QString mandat;  // without blanks
+  QString iban;   // without blanks
+  QString mandat; // without blanks
   QString name, vorname;
 };
 
@@ -56,19 +56,19 @@ inline constexpr const char* Einzug_Standardzweck = "KURSTEILNAHMEGEBUEHR";
 using Einzugsstatus = std::function<void(const QString& text, int sekunden)>;
 
 struct Einzugsauftrag {
-  std::array<QDate, 2> faellig;  // due dates of first debits, then of follow-up ones
-  QString zweck;                 // purpose prefix; empty: Einzug_Standardzweck
-  Einzugsstatus status;          // may be empty
+  std::array<QDate, 2> faellig; // due dates of first debits, then of follow-up ones
+  QString zweck;                // purpose prefix; empty: Einzug_Standardzweck
+  Einzugsstatus status;         // may be empty
 };
 
 struct Einzugsergebnis {
-  int anzahl = 0;                     // debtors handled, refused ones included
-  bool fehler = false;                // anything failed or a debtor was refused
-  QString dateiname;                  // the file's name as the run formed it (its bank name)
-  QString bankdatei;                  // the name it carries in the folder; empty when none was written
-  QString lauf;                       // the file's message id
-  QString lauftag;                    // the day of the run: file, note and posting share it
-  std::vector<Einzugsposten> posten;  // the debits that went into the file
+  int anzahl = 0;                    // debtors handled, refused ones included
+  bool fehler = false;               // anything failed or a debtor was refused
+  QString dateiname;                 // the file's name as the run formed it (its bank name)
+  QString bankdatei;                 // the name it carries in the folder; empty when none was written
+  QString lauf;                      // the file's message id
+  QString lauftag;                   // the day of the run: file, note and posting share it
+  std::vector<Einzugsposten> posten; // the debits that went into the file
 };
 
 // The run: the pre-run checks, the bank file, the protocol and, for a file free of

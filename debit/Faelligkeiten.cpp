@@ -22,10 +22,14 @@ bool Bankarbeitstag(const QDate& t) {
   if (!t.isValid() || t.dayOfWeek() >= 6) return false;
   const int tm = t.month() * 100 + t.day();
   switch (tm) {
-  case 1224: case 1225: case 1226: case 1231: case 101: case 501: case 1003:
-    return false;
-  default:
-    break;
+  case 1224:
+  case 1225:
+  case 1226:
+  case 1231:
+  case 101:
+  case 501:
+  case 1003: return false;
+  default: break;
   }
   const QDate ostern = Ostersonntag(t.year());
   return t != ostern.addDays(-2) && t != ostern.addDays(1);
@@ -48,7 +52,8 @@ QDate Faelligkeit_vorschlagen(const QDate& heute, int n) { return Bankarbeitstag
 
 namespace {
 int tage(const Ini_Abbild& ini, const char* schluessel) {
-  const int64_t n = zahlwert(ini.lesen(QStringLiteral("Zahlungsverfahren"), QString::fromLatin1(schluessel), {})).ganzzahl();
+  const int64_t n =
+      zahlwert(ini.lesen(QStringLiteral("Zahlungsverfahren"), QString::fromLatin1(schluessel), {})).ganzzahl();
   return int(std::clamp<int64_t>(n, -32768, 32767));
 }
 } // namespace
@@ -69,7 +74,8 @@ Zahlungsverfahren Zahlungsverfahren_lesen() {
   }
   const Zahlwert cor1 = zahlwert(ini.lesen(abschnitt, QStringLiteral("SEPA_COR1_Lastschriften"), {}));
   z.COR1_Lastschriften = cor1.mikro != 0;
-  if (!z.COR1_Lastschriften) INI_schreiben(abschnitt, QStringLiteral("SEPA_COR1_Lastschriften"), QStringLiteral("0"), ini.datei());
+  if (!z.COR1_Lastschriften)
+    INI_schreiben(abschnitt, QStringLiteral("SEPA_COR1_Lastschriften"), QStringLiteral("0"), ini.datei());
   return z;
 }
 

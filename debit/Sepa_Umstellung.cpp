@@ -89,7 +89,7 @@ Sepa_Umstellung::Sepa_Umstellung(QWidget* eltern) : QDialog(eltern) {
   connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command3_Click(); }); });
 }
 
-void Sepa_Umstellung::reject() {}  // closed only through Abbrechen
+void Sepa_Umstellung::reject() {} // closed only through Abbrechen
 
 void Sepa_Umstellung::zeile(const QString& text, const QString& spalte2, const QString& spalte3) {
   new QTreeWidgetItem(ListView1, {text, spalte2, spalte3});
@@ -154,11 +154,14 @@ bool Sepa_Umstellung::berechnen(Satz& s, const QString& blz, const QString& kont
   const bool pruefen = r == Bank_IBAN_pruefen;
   const QString vier(4, u' ');
   if (s.art == Art::Teilnehmer)
-    spalte3(pruefen ? iban_neu + vier + bic_neu + QStringLiteral(" prüfen !!!") : iban_neu + QStringLiteral(" / ") + bic_neu + QStringLiteral(" / OK"));
+    spalte3(pruefen ? iban_neu + vier + bic_neu + QStringLiteral(" prüfen !!!")
+                    : iban_neu + QStringLiteral(" / ") + bic_neu + QStringLiteral(" / OK"));
   else if (s.art == Art::Dozent)
-    spalte3(pruefen ? iban_neu + vier + bic_neu + QStringLiteral(" prüfen !!!") : iban_neu + vier + bic_neu + QStringLiteral(" OK"));
+    spalte3(pruefen ? iban_neu + vier + bic_neu + QStringLiteral(" prüfen !!!")
+                    : iban_neu + vier + bic_neu + QStringLiteral(" OK"));
   else
-    spalte3(iban_neu + QStringLiteral(" / ") + bic_neu + (pruefen ? QStringLiteral(" / prüfen !!!") : QStringLiteral(" / OK")));
+    spalte3(iban_neu + QStringLiteral(" / ") + bic_neu +
+            (pruefen ? QStringLiteral(" / prüfen !!!") : QStringLiteral(" / OK")));
   if (!pruefen && s.art != Art::Teilnehmer) s.ok = true;
   if (bic_da && bic_neu.trimmed() != bic) {
     problem(s, QStringLiteral("fehlerhafte BIC"));
@@ -175,7 +178,7 @@ bool Sepa_Umstellung::Teilnehmer_pruefen() {
   zeile(QStringLiteral("Prüfung Teilnehmerdaten"));
   bool getestet = false;
   Abfrage q(Hauptdatenbank(), QStringLiteral("select * from [teilnehmer];"));
-  q.alle_lesen();  // a message or a repaint of the list may follow any row
+  q.alle_lesen(); // a message or a repaint of the list may follow any row
   while (q.naechste()) {
     Satz s{Art::Teilnehmer, q.zahl(tl::tln_zahlungsart) == 1};
     const QString blz = q.text(tl::tln_bankleitzahl), konto = q.text(tl::Tln_Kontonummer);
@@ -235,8 +238,7 @@ bool Sepa_Umstellung::Eigene_pruefen() {
     return true;
   }
   Satz s{Art::Eigene};
-  if (!berechnen(s, w[Stammzeile::BLZ], w[Stammzeile::Kontonummer], true, w[Stammzeile::IBAN], true,
-                 w[Stammzeile::BIC]))
+  if (!berechnen(s, w[Stammzeile::BLZ], w[Stammzeile::Kontonummer], true, w[Stammzeile::IBAN], true, w[Stammzeile::BIC]))
     return false;
   satz_beenden(s);
   return true;
@@ -259,13 +261,21 @@ void Sepa_Umstellung::Command2_Click() {
   zeile(QStringLiteral("Es wurden %1 Datensätze").arg(geprueft_));
   zeile(QStringLiteral("konvertiert!"));
   if (fehler_ > 0) {
-    const QString texte[] = {QString(), QStringLiteral("ACHTUNG"), QStringLiteral("Es sind %1 Fehler (F:) und").arg(fehler_),
-                             QStringLiteral("%1 Hinweise (H:) bei").arg(hinweise_), QStringLiteral("der Konvertierung gem Liste"),
-                             QStringLiteral("aufgetreten. Die Fehler MÜSSEN,"), QStringLiteral("die Hinweise sollten vor der"),
-                             QStringLiteral("der erstmaligen Verwendung"), QStringLiteral("des SEPA-Zahlungsverfahren"),
-                             QStringLiteral("behoben werden. Es erfolgt"), QStringLiteral("noch keine Umschaltung auf"),
-                             QStringLiteral("das SEPA-Verfahren."), QStringLiteral("Bitte beheben Sie die Fehler"),
-                             QStringLiteral("und starten Sie die"), QStringLiteral("Konvertierung erneut.")};
+    const QString texte[] = {QString(),
+                             QStringLiteral("ACHTUNG"),
+                             QStringLiteral("Es sind %1 Fehler (F:) und").arg(fehler_),
+                             QStringLiteral("%1 Hinweise (H:) bei").arg(hinweise_),
+                             QStringLiteral("der Konvertierung gem Liste"),
+                             QStringLiteral("aufgetreten. Die Fehler MÜSSEN,"),
+                             QStringLiteral("die Hinweise sollten vor der"),
+                             QStringLiteral("der erstmaligen Verwendung"),
+                             QStringLiteral("des SEPA-Zahlungsverfahren"),
+                             QStringLiteral("behoben werden. Es erfolgt"),
+                             QStringLiteral("noch keine Umschaltung auf"),
+                             QStringLiteral("das SEPA-Verfahren."),
+                             QStringLiteral("Bitte beheben Sie die Fehler"),
+                             QStringLiteral("und starten Sie die"),
+                             QStringLiteral("Konvertierung erneut.")};
     for (const QString& t : texte) zeile(t);
     Meldung(QStringLiteral("Die Berechnung wurde mit %1 Fehler abgeschlossen. Sie können das Protokoll nun ausdrucken. "
                            "Bitte beheben Sie die Fehler, und starten Sie danach die Konvertierung erneut.")
@@ -296,8 +306,7 @@ void Sepa_Umstellung::Command3_Click() {
       if (G.Seitenzaehler > 0) Neue_Seite();
       Seitenkopf_Drucker(Querformat, l, y);
       y = 18;
-      Text_drucken(QStringLiteral("SEPA-Konvertierung"), x[0], y, 12, Textstil::Fett, 0, Textausrichtung::Links,
-                   0);
+      Text_drucken(QStringLiteral("SEPA-Konvertierung"), x[0], y, 12, Textstil::Fett, 0, Textausrichtung::Links, 0);
       y += 11;
       const char* koepfe[] = {"Datensatz", "Bankleitzahl / Kontonummer", "IBAN / BIC"};
       for (int c = 0; c < 3; ++c)
@@ -307,8 +316,7 @@ void Sepa_Umstellung::Command3_Click() {
       y += 7;
     }
     const QTreeWidgetItem* item = ListView1->topLevelItem(i);
-    for (int c = 0; c < 3; ++c)
-      Text_drucken(item->text(c), x[c], y, 8, Textstil::Normal, 0, Textausrichtung::Links, 0);
+    for (int c = 0; c < 3; ++c) Text_drucken(item->text(c), x[c], y, 8, Textstil::Normal, 0, Textausrichtung::Links, 0);
     y += 4;
   }
   Druck_beenden();

@@ -21,8 +21,8 @@ class Sepa_Umstellung : public QDialog {
 public:
   explicit Sepa_Umstellung(QWidget* eltern = nullptr);
 
-  void Command2_Click();  // the test run
-  void Command3_Click();  // the printout
+  void Command2_Click(); // the test run
+  void Command3_Click(); // the printout
 
   // The counts of the last run.
   int Geprueft() const { return geprueft_; }
@@ -45,7 +45,7 @@ private:
   enum class Art { Teilnehmer, Dozent, Eigene };
   struct Satz {
     Art art;
-    bool lastschrift = false;  // a participant who pays by direct debit
+    bool lastschrift = false; // a participant who pays by direct debit
     bool ok = false;
   };
   void zeile(const QString& text, const QString& spalte2 = {}, const QString& spalte3 = {});

@@ -27,11 +27,18 @@ bool sepaZeichen(QChar c) {
   const char16_t z = c.unicode();
   if ((z >= u'A' && z <= u'Z') || (z >= u'a' && z <= u'z') || (z >= u'0' && z <= u'9')) return true;
   switch (z) {
-  case u'/': case u'-': case u'?': case u':': case u'(': case u')': case u'.': case u',':
-  case u'\'': case u'+': case u' ':
-    return true;
-  default:
-    return false;
+  case u'/':
+  case u'-':
+  case u'?':
+  case u':':
+  case u'(':
+  case u')':
+  case u'.':
+  case u',':
+  case u'\'':
+  case u'+':
+  case u' ': return true;
+  default: return false;
   }
 }
 
@@ -104,7 +111,8 @@ QString Sepa_Text(const QString& text, int maximal) {
       // Written out, or a letter with marks keeps its base letter; anything else is a blank.
       const QString u = Zeichen_umschreiben(c);
       if (u.isEmpty() || !std::all_of(u.begin(), u.end(), sepaZeichen)) anhaengen(QChar(u' '));
-      else for (QChar z : u) anhaengen(z);
+      else
+        for (QChar z : u) anhaengen(z);
     }
   }
   aus.truncate(maximal);
@@ -167,8 +175,8 @@ Sepa_Ergebnis Sepa_Lastschriftdatei::Lastschrift_hinzufuegen(const Sepa_Lastschr
   if (p.kennung.isEmpty()) p.kennung = QStringLiteral("NOTPROVIDED");
   Gruppe& g = gruppen_.back();
   Posten posten{p.cent, {}};
-  const QString felder[Felder] = {p.kennung, Sepa_Betrag(p.cent), p.mandat, p.mandat_datum.toString(Qt::ISODate),
-                                  p.bic,     p.name,              p.iban,   p.zweck};
+  const QString felder[Felder] = {
+      p.kennung, Sepa_Betrag(p.cent), p.mandat, p.mandat_datum.toString(Qt::ISODate), p.bic, p.name, p.iban, p.zweck};
   for (int f = 0; f < Felder; ++f) {
     posten.lage[f] = g.texte.size();
     // At most three bytes of UTF-8 per UTF-16 unit, and the zero byte.
@@ -341,14 +349,16 @@ std::optional<Sepa_Lastschriftdatei> Sepa_Lastschriftdatei::lesen(const QString&
     fehler = QStringLiteral("keine SEPA-Lastschriftdatei");
     return std::nullopt;
   }
-  const Sepa_Glaeubiger g{qtext(erste, "Cdtr/Nm"), qtext(erste, "CdtrAcct/Id/IBAN"), qtext(erste, "CdtrAgt/FinInstnId/BICFI"),
-                          qtext(erste, "CdtrSchmeId/Id/PrvtId/Othr/Id")};
-  Sepa_Lastschriftdatei datei(
-      g, qtext(kopf, "MsgId"), QDateTime::fromString(qtext(kopf, "CreDtTm"), QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+  const Sepa_Glaeubiger g{qtext(erste, "Cdtr/Nm"), qtext(erste, "CdtrAcct/Id/IBAN"),
+                          qtext(erste, "CdtrAgt/FinInstnId/BICFI"), qtext(erste, "CdtrSchmeId/Id/PrvtId/Othr/Id")};
+  Sepa_Lastschriftdatei datei(g, qtext(kopf, "MsgId"),
+                              QDateTime::fromString(qtext(kopf, "CreDtTm"), QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
   datei.nachricht_ = qtext(kopf, "MsgId");
   for (pugi::xml_node pmt : wurzel.children("PmtInf")) {
     const QString seq = qtext(pmt, "PmtTpInf/SeqTp");
-    const Sepa_Folge folge = seq == u"FRST" ? Sepa_Folge::Erst : seq == u"RCUR" ? Sepa_Folge::Folge : Sepa_Folge::Einmal;
+    const Sepa_Folge folge = seq == u"FRST"   ? Sepa_Folge::Erst
+                             : seq == u"RCUR" ? Sepa_Folge::Folge
+                                              : Sepa_Folge::Einmal;
     if (datei.Gruppe_beginnen(folge, QDate::fromString(qtext(pmt, "ReqdColltnDt"), Qt::ISODate)) != Sepa_OK) {
       fehler = QStringLiteral("ungültige Gruppe");
       return std::nullopt;
@@ -376,7 +386,8 @@ std::vector<Sepa_Eintrag> Sepa_Lastschriftdatei::lastschriften() const {
   for (const Gruppe& g : gruppen_)
     for (const Posten& p : g.posten) {
       const auto t = [&](Feld f) { return QString::fromUtf8(g.text(p, f)); };
-      alle.push_back({g.folge, g.faellig,
+      alle.push_back({g.folge,
+                      g.faellig,
                       {t(Kennung), p.cent, t(Name), t(IBAN), t(BIC), t(Zweck), t(Mandat),
                        QDate::fromString(t(Datum), Qt::ISODate)}});
     }
@@ -416,7 +427,8 @@ QByteArray Sepa_Lastschriftdatei::html() const {
       h += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td><td>%7</td>"
                           "<td align=\"right\">%8</td></tr>\r\n")
                .arg(u(Kennung), u(Name), u(IBAN), u(BIC), u(Mandat),
-                    QDate::fromString(QString::fromUtf8(g.text(p, Datum)), Qt::ISODate).toString(QStringLiteral("dd.MM.yyyy")),
+                    QDate::fromString(QString::fromUtf8(g.text(p, Datum)), Qt::ISODate)
+                        .toString(QStringLiteral("dd.MM.yyyy")),
                     u(Zweck), Sepa_Betrag(p.cent));
     }
     h += QStringLiteral("</table>\r\n");

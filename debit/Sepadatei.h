@@ -18,7 +18,7 @@ namespace velkaro {
 // The kind of a debit under its mandate: the first of a recurring mandate, a
 // follow-up one, or the one debit of a single mandate.
 enum class Sepa_Folge { Erst, Folge, Einmal };
-const char* Sepa_Folge_Code(Sepa_Folge folge);  // FRST, RCUR, OOFF
+const char* Sepa_Folge_Code(Sepa_Folge folge); // FRST, RCUR, OOFF
 
 // Refusals of a debit; the run names each in its message, by a switch without default.
 enum Sepa_Ergebnis : int {
@@ -45,20 +45,20 @@ QString Sepa_Mandatsreferenz(const QString& text, int maximal);
 QString Sepa_Betrag(int64_t cent);
 
 struct Sepa_Glaeubiger {
-  QString name;          // the creditor's name (and the initiating party)
+  QString name; // the creditor's name (and the initiating party)
   QString iban;
   QString bic;           // may be empty
   QString glaeubiger_id; // creditor identifier
 };
 
 struct Sepa_Lastschrift {
-  QString kennung;       // end-to-end identifier
+  QString kennung; // end-to-end identifier
   int64_t cent = 0;
-  QString name;          // account holder
+  QString name; // account holder
   QString iban;
-  QString bic;           // may be empty
-  QString zweck;         // purpose text
-  QString mandat;        // mandate reference
+  QString bic;    // may be empty
+  QString zweck;  // purpose text
+  QString mandat; // mandate reference
   QDate mandat_datum;
 };
 
@@ -108,7 +108,7 @@ private:
   enum Feld { Kennung, Betrag, Mandat, Datum, BIC, Name, IBAN, Zweck, Felder };
   struct Posten {
     int64_t cent;
-    std::array<qsizetype, Felder> lage;  // where each text begins in the group's buffer
+    std::array<qsizetype, Felder> lage; // where each text begins in the group's buffer
   };
   struct Gruppe {
     Sepa_Folge folge;

@@ -20,14 +20,24 @@ constexpr int MaxNamenslaenge = 50;
 // Letters, digits, the umlauts and a few signs, by character code; nothing else.
 bool zeichenErlaubt(QChar c) {
   const char16_t z = c.unicode();
-  if ((z >= u'A' && z <= u'Z') || (z >= u'a' && z <= u'z') || (z >= u'0' && z <= u'9'))
-    return true;
+  if ((z >= u'A' && z <= u'Z') || (z >= u'a' && z <= u'z') || (z >= u'0' && z <= u'9')) return true;
   switch (z) {
-  case u' ': case u'$': case u'&': case u'*': case u'+': case u',': case u'-': case u'.':
-  case u'/': case u'Ä': case u'Ö': case u'Ü': case u'ä': case u'ö': case u'ü':
-    return true;
-  default:
-    return false;
+  case u' ':
+  case u'$':
+  case u'&':
+  case u'*':
+  case u'+':
+  case u',':
+  case u'-':
+  case u'.':
+  case u'/':
+  case u'Ä':
+  case u'Ö':
+  case u'Ü':
+  case u'ä':
+  case u'ö':
+  case u'ü': return true;
+  default: return false;
   }
 }
 
@@ -54,25 +64,22 @@ public:
   // Check of IBAN and BIC; a result ends the routine, nullopt goes on.
   std::optional<int> iban(const QString& iban, const QString& bic, const IBANTexte& texte) const {
     switch (IBAN_BIC_pruefen(iban, bic)) {
-    case Bank_IBAN_ungueltig:
-      return fehler(QStringLiteral("Ungültige IBAN-Nr"), Kritisch, Bankpruefergebnis::BLZ);
+    case Bank_IBAN_ungueltig: return fehler(QStringLiteral("Ungültige IBAN-Nr"), Kritisch, Bankpruefergebnis::BLZ);
     case Bank_BIC_unbekannt:
-      return fehler(QStringLiteral("Die BIC konte nicht im BLZ-Verzeichnis gefunden werden."),
-                    Kritisch, Bankpruefergebnis::BLZ);
+      return fehler(QStringLiteral("Die BIC konte nicht im BLZ-Verzeichnis gefunden werden."), Kritisch,
+                    Bankpruefergebnis::BLZ);
     case Bank_Kontonummer_falsch:
       return fehler(QString::fromUtf8(texte.kontonummer), Kritisch, Bankpruefergebnis::Kontonummer);
-    case Bank_unbekannt:
-      return fehler(QString::fromUtf8(texte.bank), Kritisch, Bankpruefergebnis::BLZ);
+    case Bank_unbekannt: return fehler(QString::fromUtf8(texte.bank), Kritisch, Bankpruefergebnis::BLZ);
     case Bank_Verzeichnis_fehlt:
-      return ungeprueftUebernehmen(QStringLiteral(
-          "Die Prüfdatenbanken konnte nicht gefunden werden. Sollen die Daten ungeprüft "
-          "übernommen werden?"));
+      return ungeprueftUebernehmen(
+          QStringLiteral("Die Prüfdatenbanken konnte nicht gefunden werden. Sollen die Daten ungeprüft "
+                         "übernommen werden?"));
     case Bank_Initialisierungsfehler:
-      return ungeprueftUebernehmen(QStringLiteral(
-          "Initialisierungsfehler bei den Prüfdatenbanken. Sollen die Daten ungeprüft "
-          "übernommen werden?"));
-    default:
-      return std::nullopt;
+      return ungeprueftUebernehmen(
+          QStringLiteral("Initialisierungsfehler bei den Prüfdatenbanken. Sollen die Daten ungeprüft "
+                         "übernommen werden?"));
+    default: return std::nullopt;
     }
   }
 
@@ -88,14 +95,14 @@ private:
 
 } // namespace
 
-int Bankdaten_pruefen(const QString& Bankname, const QString& BLZ, const QString& Kontonummer,
-                      bool Meldungen, const QString& IBAN, const QString& BIC,
-                      const QString& Kontoinhaber) {
+int Bankdaten_pruefen(const QString& Bankname, const QString& BLZ, const QString& Kontonummer, bool Meldungen,
+                      const QString& IBAN, const QString& BIC, const QString& Kontoinhaber) {
   Bankdaten_bereitstellen();
   const Pruefung p(Meldungen);
 
-  if (auto r = p.iban(IBAN, BIC, {"Die in der IBAN enthaltene Kontonummer ist falsch.",
-                                  "Die in der IBAN geschlüsselte Bank ist nicht existent."}))
+  if (auto r = p.iban(IBAN, BIC,
+                      {"Die in der IBAN enthaltene Kontonummer ist falsch.",
+                       "Die in der IBAN geschlüsselte Bank ist nicht existent."}))
     return *r;
 
   QString pruefIBAN = IBAN;
@@ -125,16 +132,13 @@ int Bankdaten_pruefen(const QString& Bankname, const QString& BLZ, const QString
       return p.fehler(QStringLiteral("Die Kontonummer ist fehlerhaft."), Kritisch, Bankpruefergebnis::Kontonummer);
     case Bank_Kontonummer_falsch:
       return p.fehler(QStringLiteral("Die Kontonummer ist falsch."), Kritisch, Bankpruefergebnis::Kontonummer);
-    default:
-      break;
+    default: break;
     }
     pruefIBAN = iban;
     pruefBIC = bic;
   }
 
-  if (auto r = p.iban(pruefIBAN, pruefBIC,
-                      {"Die Kontonummer ist falsch.", "Die Bank ist nicht existent."}))
-    return *r;
+  if (auto r = p.iban(pruefIBAN, pruefBIC, {"Die Kontonummer ist falsch.", "Die Bank ist nicht existent."})) return *r;
 
   if (Kontoinhaber.isEmpty())
     return p.fehler(QStringLiteral("Bitte erfassen Sie den Kontoinhaber."), Kritisch, Bankpruefergebnis::Kontoinhaber);
@@ -151,8 +155,8 @@ int Bankdaten_pruefen(const QString& Bankname, const QString& BLZ, const QString
   if (Bankname.isEmpty())
     return p.fehler(QStringLiteral("Bitte erfassen Sie den Namen der Bank."), Kritisch, Bankpruefergebnis::Bankname);
   if (Bankname.size() > MaxNamenslaenge)
-    return p.fehler(QStringLiteral("Der Bankname hat maximal 50 Zeichen. Ändern Sie Ihre Eingabe!"),
-                    Ausrufezeichen, Bankpruefergebnis::Bankname);
+    return p.fehler(QStringLiteral("Der Bankname hat maximal 50 Zeichen. Ändern Sie Ihre Eingabe!"), Ausrufezeichen,
+                    Bankpruefergebnis::Bankname);
   if (!nurErlaubteZeichen(Bankname))
     return p.fehler(QStringLiteral("Der Bankname enthält unzulässige Zeichen. Ändern Sie Ihre "
                                    "Eingabe!"),
@@ -172,8 +176,7 @@ bool Zahlungslauf_pruefen(int modus) {
       if (s[Stammzeile::IBAN].isEmpty() || s[Stammzeile::BIC].isEmpty() ||
           IBAN_BIC_pruefen(s[Stammzeile::IBAN], s[Stammzeile::BIC]) != Bank_OK)
         fehler << QStringLiteral("Eigene Bankverbindung in Trägerstammdaten ist fehlerhaft.");
-      if (s[Stammzeile::Glaeubiger_ID].isEmpty())
-        fehler << QStringLiteral("Gläubiger-ID in Trägerstammdaten fehlt.");
+      if (s[Stammzeile::Glaeubiger_ID].isEmpty()) fehler << QStringLiteral("Gläubiger-ID in Trägerstammdaten fehlt.");
       else if (Glaeubiger_ID_pruefen(s[Stammzeile::Glaeubiger_ID]) != 1)
         fehler << QStringLiteral("Gläubiger-ID in Trägerstammdaten ist ungültig.");
     } else if (modus == 2) {

@@ -12,16 +12,14 @@ namespace Bankpruefergebnis {
 enum : int {
   Gueltig = 0,
   Bankname = -1,
-  BLZ = -2,  // also IBAN or BIC refused
+  BLZ = -2, // also IBAN or BIC refused
   Kontonummer = -3,
-  IBAN = -4,  // IBAN and BIC name another account than bank code and account number
+  IBAN = -4, // IBAN and BIC name another account than bank code and account number
   Kontoinhaber = -6,
 };
 }
-int Bankdaten_pruefen(const QString& Bankname, const QString& BLZ, const QString& Kontonummer,
-                      bool Meldungen, const QString& IBAN, const QString& BIC,
-                      const QString& Kontoinhaber);
-
+int Bankdaten_pruefen(const QString& Bankname, const QString& BLZ, const QString& Kontonummer, bool Meldungen,
+                      const QString& IBAN, const QString& BIC, const QString& Kontoinhaber);
 
 // Before a direct-debit run: mode 1 checks the institution's own IBAN, BIC and
 // creditor identifier (stamm.dat is read afresh into Stammdatenwerte), mode 2 the

@@ -37,10 +37,8 @@ QString Inhalt(const QString& text) {
   int kapitel = 0;
   for (auto it = titel.globalMatch(text); it.hasNext();) {
     const auto m = it.next();
-    if (m.captured(1).size() == 1)
-      inhalt += QStringLiteral("%1. **%2**\n").arg(++kapitel).arg(m.captured(2));
-    else
-      inhalt += QStringLiteral("    - %1\n").arg(m.captured(2));
+    if (m.captured(1).size() == 1) inhalt += QStringLiteral("%1. **%2**\n").arg(++kapitel).arg(m.captured(2));
+    else inhalt += QStringLiteral("    - %1\n").arg(m.captured(2));
   }
   return inhalt + u'\n';
 }
@@ -79,9 +77,9 @@ int main(int argc, char** argv) {
   doc.setDefaultFont(schrift);
   doc.setDefaultStyleSheet(QStringLiteral("h1 { color: #1f3d7a; } h2 { color: #1f3d7a; }"));
 
-  doc.setMarkdown(QStringLiteral("# Velkaro\n\n**Handbuch für das Kursbüro**\n\nVersion %1\n\n")
-                      .arg(QStringLiteral(VELKARO_VERSION)) +
-                  Inhalt(text) + text);
+  doc.setMarkdown(
+      QStringLiteral("# Velkaro\n\n**Handbuch für das Kursbüro**\n\nVersion %1\n\n").arg(QStringLiteral(VELKARO_VERSION)) +
+      Inhalt(text) + text);
 
   // After the text: setting it clears the document's resources.
   // Every picture named in the text must be there: a manual with holes is no manual.

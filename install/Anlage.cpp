@@ -32,8 +32,7 @@ void ordner(const QString& pfad) {
 
 // The registrations database beside the main one, without key.
 void Anmeldedatenbank_anlegen(const QString& ordner) {
-  Datenbank_anlegen(ordner + QString::fromLatin1(Anmeldedatenbank_Datei), QString(),
-                    Schema_Anmeldedatenbank());
+  Datenbank_anlegen(ordner + QString::fromLatin1(Anmeldedatenbank_Datei), QString(), Schema_Anmeldedatenbank());
 }
 
 } // namespace
@@ -41,15 +40,13 @@ void Anmeldedatenbank_anlegen(const QString& ordner) {
 QString Einstellungswert_Fehler(const QString& wert) {
   // What the reader of the settings file trims, unquotes or cuts off.
   constexpr int Hoechstlaenge = 254;
-  if (wert.size() > Hoechstlaenge)
-    return QStringLiteral("es ist länger als %1 Zeichen").arg(Hoechstlaenge);
+  if (wert.size() > Hoechstlaenge) return QStringLiteral("es ist länger als %1 Zeichen").arg(Hoechstlaenge);
   if (!wert.isEmpty() && (wert.front().isSpace() || wert.back().isSpace()))
     return QStringLiteral("es beginnt oder endet mit einem Leerzeichen");
   for (const char32_t z : wert.toUcs4()) {
     const QChar c = z <= 0xFFFF ? QChar(static_cast<char16_t>(z)) : QChar();
     if (c == u'"' || c == u'\'') return QStringLiteral("es enthält ein Anführungszeichen");
-    if (QChar::category(z) == QChar::Other_Control || z == QChar::LineSeparator ||
-        z == QChar::ParagraphSeparator)
+    if (QChar::category(z) == QChar::Other_Control || z == QChar::LineSeparator || z == QChar::ParagraphSeparator)
       return QStringLiteral("es enthält einen Zeilenumbruch oder ein Steuerzeichen");
     if (z > 0xFFFF || ansiCode(c) < 0)
       return QStringLiteral("es enthält das Zeichen »%1«, das die Einstellungsdatei nicht speichern kann")
@@ -113,8 +110,7 @@ void Installation_anlegen(const Installationsvorgaben& v) {
   // Every database below is laid out with the new pages; the program opens them so.
   INI_schreiben(QStringLiteral("Datenbank"), QString::fromLatin1(Seitengroesse_Schluessel),
                 QString::number(Seitengroesse_neu), ini);
-  INI_schreiben(QStringLiteral("Einrichtungen"), QStringLiteral("Anzahl"),
-                QString::number(v.einrichtungen), ini);
+  INI_schreiben(QStringLiteral("Einrichtungen"), QStringLiteral("Anzahl"), QString::number(v.einrichtungen), ini);
 
   const QString vorlage = prog + QStringLiteral("E000/");
   ordner(vorlage);

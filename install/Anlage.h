@@ -5,12 +5,12 @@
 namespace velkaro {
 
 struct Installationsvorgaben {
-  QString programmordner;   // created when missing
-  QString passwort;         // the database password the installation keeps
-  int einrichtungen = 1;    // facilities E001.. to lay out besides E000
-  bool demodaten = false;   // fill E001 with the tests' small fixed data
-  int demojahr = 0;         // fill E001 with the generated demo programme of this year
-  QStringList namen;        // two name lines per facility, in order
+  QString programmordner; // created when missing
+  QString passwort;       // the database password the installation keeps
+  int einrichtungen = 1;  // facilities E001.. to lay out besides E000
+  bool demodaten = false; // fill E001 with the tests' small fixed data
+  int demojahr = 0;       // fill E001 with the generated demo programme of this year
+  QStringList namen;      // two name lines per facility, in order
 };
 
 // Why the settings file could not carry this text back unchanged as a value (blanks

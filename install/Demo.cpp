@@ -35,7 +35,7 @@ public:
     z_ ^= z_ << 17;
     return static_cast<uint32_t>(z_ >> 11);
   }
-  int bis(int n) { return static_cast<int>(naechste() % static_cast<uint32_t>(n)); }  // 0 .. n-1
+  int bis(int n) { return static_cast<int>(naechste() % static_cast<uint32_t>(n)); } // 0 .. n-1
   int zwischen(int a, int b) { return a + bis(b - a + 1); }
   bool prozent(int p) { return bis(100) < p; }
   template <class T, size_t N> const T& wahl(const std::array<T, N>& a) { return a[bis(static_cast<int>(N))]; }
@@ -45,32 +45,30 @@ private:
 };
 
 constexpr std::array<const char*, 60> Nachnamen{
-    "Müller",   "Schmidt",  "Schneider", "Fischer",  "Weber",    "Meyer",    "Wagner",    "Becker",
-    "Schulz",   "Hoffmann", "Schäfer",   "Koch",     "Bauer",    "Richter",  "Klein",     "Wolf",
-    "Schröder", "Neumann",  "Schwarz",   "Zimmermann", "Braun",  "Krüger",   "Hofmann",   "Hartmann",
-    "Lange",    "Schmitt",  "Werner",    "Schmitz",  "Krause",   "Meier",    "Lehmann",   "Schmid",
-    "Schulze",  "Maier",    "Köhler",    "Herrmann", "König",    "Walter",   "Mayer",     "Huber",
-    "Kaiser",   "Fuchs",    "Peters",    "Lang",     "Scholz",   "Möller",   "Weiß",      "Jung",
-    "Hahn",     "Schubert", "Vogel",     "Friedrich", "Keller",  "Günther",  "Frank",     "Berger",
-    "Winkler",  "Roth",     "Beck",      "Lorenz"};
+    "Müller",   "Schmidt",    "Schneider", "Fischer", "Weber",    "Meyer",    "Wagner",    "Becker",   "Schulz",
+    "Hoffmann", "Schäfer",    "Koch",      "Bauer",   "Richter",  "Klein",    "Wolf",      "Schröder", "Neumann",
+    "Schwarz",  "Zimmermann", "Braun",     "Krüger",  "Hofmann",  "Hartmann", "Lange",     "Schmitt",  "Werner",
+    "Schmitz",  "Krause",     "Meier",     "Lehmann", "Schmid",   "Schulze",  "Maier",     "Köhler",   "Herrmann",
+    "König",    "Walter",     "Mayer",     "Huber",   "Kaiser",   "Fuchs",    "Peters",    "Lang",     "Scholz",
+    "Möller",   "Weiß",       "Jung",      "Hahn",    "Schubert", "Vogel",    "Friedrich", "Keller",   "Günther",
+    "Frank",    "Berger",     "Winkler",   "Roth",    "Beck",     "Lorenz"};
 constexpr std::array<const char*, 40> Vornamen_weiblich{
-    "Anna",    "Maria",    "Ursula",   "Monika",  "Petra",    "Elisabeth", "Sabine",  "Renate",
-    "Helga",   "Karin",    "Brigitte", "Ingrid",  "Erika",    "Andrea",    "Gisela",  "Claudia",
-    "Susanne", "Gabriele", "Christa",  "Christine", "Jutta",  "Julia",     "Birgit",  "Barbara",
-    "Stefanie", "Lena",    "Sophie",   "Leonie",  "Hannah",   "Laura",     "Jana",    "Katharina",
-    "Sarah",   "Lisa",     "Nicole",   "Jürgen",  "Anja",     "Martina",   "Doris",   "Heike"};
+    "Anna",     "Maria",    "Ursula",   "Monika",    "Petra",  "Elisabeth", "Sabine", "Renate",
+    "Helga",    "Karin",    "Brigitte", "Ingrid",    "Erika",  "Andrea",    "Gisela", "Claudia",
+    "Susanne",  "Gabriele", "Christa",  "Christine", "Jutta",  "Julia",     "Birgit", "Barbara",
+    "Stefanie", "Lena",     "Sophie",   "Leonie",    "Hannah", "Laura",     "Jana",   "Katharina",
+    "Sarah",    "Lisa",     "Nicole",   "Jürgen",    "Anja",   "Martina",   "Doris",  "Heike"};
 constexpr std::array<const char*, 40> Vornamen_maennlich{
-    "Peter",  "Michael", "Wolfgang", "Thomas",  "Klaus",    "Jürgen",  "Günter",  "Stefan",
-    "Hans",   "Uwe",     "Werner",   "Andreas", "Dieter",   "Horst",   "Manfred", "Frank",
-    "Gerhard", "Bernd",  "Karl",     "Helmut",  "Martin",   "Ralf",    "Matthias", "Jörg",
-    "Lukas",  "Jonas",   "Felix",    "Paul",    "Tobias",   "Florian", "Daniel",  "Markus",
-    "Sebastian", "Jan",  "Tim",      "Niklas",  "Christian", "Alexander", "Björn", "Sören"};
+    "Peter",  "Michael", "Wolfgang",  "Thomas", "Klaus",   "Jürgen", "Günter",    "Stefan",    "Hans",   "Uwe",
+    "Werner", "Andreas", "Dieter",    "Horst",  "Manfred", "Frank",  "Gerhard",   "Bernd",     "Karl",   "Helmut",
+    "Martin", "Ralf",    "Matthias",  "Jörg",   "Lukas",   "Jonas",  "Felix",     "Paul",      "Tobias", "Florian",
+    "Daniel", "Markus",  "Sebastian", "Jan",    "Tim",     "Niklas", "Christian", "Alexander", "Björn",  "Sören"};
 constexpr std::array<const char*, 30> Strassen{
-    "Hauptstraße",   "Schulstraße",  "Gartenstraße", "Bahnhofstraße", "Dorfstraße",    "Bergstraße",
-    "Birkenweg",     "Lindenstraße", "Kirchstraße",  "Waldstraße",    "Ringstraße",    "Schillerstraße",
-    "Goethestraße",  "Am Markt",     "Mühlenweg",    "Wiesenweg",     "Rosenweg",      "Feldstraße",
-    "Blumenstraße",  "Amselweg",     "Lessingstraße", "Parkstraße",   "Eichenweg",     "Brunnenstraße",
-    "Am Sportplatz", "Uferstraße",   "Talstraße",    "Friedhofstraße", "Kastanienallee", "Sonnenhang"};
+    "Hauptstraße",   "Schulstraße",  "Gartenstraße",  "Bahnhofstraße",  "Dorfstraße",     "Bergstraße",
+    "Birkenweg",     "Lindenstraße", "Kirchstraße",   "Waldstraße",     "Ringstraße",     "Schillerstraße",
+    "Goethestraße",  "Am Markt",     "Mühlenweg",     "Wiesenweg",      "Rosenweg",       "Feldstraße",
+    "Blumenstraße",  "Amselweg",     "Lessingstraße", "Parkstraße",     "Eichenweg",      "Brunnenstraße",
+    "Am Sportplatz", "Uferstraße",   "Talstraße",     "Friedhofstraße", "Kastanienallee", "Sonnenhang"};
 struct Ort {
   const char* plz;
   const char* name;
@@ -84,31 +82,62 @@ constexpr std::array<Ort, 8> Orte{{{"12345", "Musterstadt"},
                                    {"12350", "Lindenau"},
                                    {"12352", "Grünwalde"}}};
 // Bank codes of the bank-code directory; the generator keeps those the directory knows.
-constexpr std::array<const char*, 10> Bankleitzahlen{"12030000", "10020890", "20041111", "25050180",
-                                                     "43060967", "50010517", "66050101", "76026000",
-                                                     "86055592", "37040044"};
+constexpr std::array<const char*, 10> Bankleitzahlen{"12030000", "10020890", "20041111", "25050180", "43060967",
+                                                     "50010517", "66050101", "76026000", "86055592", "37040044"};
 
 struct Gruppe {
   const char* name;
   const char* kuerzel;
-  int klasse;  // index into Klassen
+  int klasse; // index into Klassen
   std::array<const char*, 4> titel;
-  int gebuehr;  // fee of a 10-session course, cents
+  int gebuehr; // fee of a 10-session course, cents
 };
 constexpr std::array<const char*, 4> Klassen{"Sprachen", "Gesundheit", "Kultur und Gestalten", "Beruf und EDV"};
 constexpr std::array<Gruppe, 12> Gruppen{{
-    {"Englisch", "ENG", 0, {"Englisch für Anfänger", "Englisch Konversation", "Business English", "Englisch Auffrischung"}, 8900},
-    {"Spanisch", "SPA", 0, {"Spanisch Grundkurs", "Spanisch für die Reise", "Spanisch Mittelstufe", "Spanisch Konversation"}, 8900},
-    {"Französisch", "FRA", 0, {"Französisch Grundkurs", "Französisch Aufbaukurs", "Französisch am Vormittag", "Französisch Konversation"}, 8900},
-    {"Italienisch", "ITA", 0, {"Italienisch für Anfänger", "Italienisch Aufbaukurs", "Italienisch für die Reise", "Italienisch Konversation"}, 8900},
+    {"Englisch",
+     "ENG",
+     0,
+     {"Englisch für Anfänger", "Englisch Konversation", "Business English", "Englisch Auffrischung"},
+     8900},
+    {"Spanisch",
+     "SPA",
+     0,
+     {"Spanisch Grundkurs", "Spanisch für die Reise", "Spanisch Mittelstufe", "Spanisch Konversation"},
+     8900},
+    {"Französisch",
+     "FRA",
+     0,
+     {"Französisch Grundkurs", "Französisch Aufbaukurs", "Französisch am Vormittag", "Französisch Konversation"},
+     8900},
+    {"Italienisch",
+     "ITA",
+     0,
+     {"Italienisch für Anfänger", "Italienisch Aufbaukurs", "Italienisch für die Reise", "Italienisch Konversation"},
+     8900},
     {"Yoga", "YOG", 1, {"Hatha-Yoga am Morgen", "Yoga für Einsteiger", "Yoga am Abend", "Sanftes Yoga ab 60"}, 6500},
-    {"Rückenschule", "RUE", 1, {"Rückenfit", "Rückenschule für Berufstätige", "Wirbelsäulengymnastik", "Rückenschule kompakt"}, 6000},
-    {"Pilates", "PIL", 1, {"Pilates Grundkurs", "Pilates für Fortgeschrittene", "Pilates am Mittag", "Pilates und Faszien"}, 6500},
+    {"Rückenschule",
+     "RUE",
+     1,
+     {"Rückenfit", "Rückenschule für Berufstätige", "Wirbelsäulengymnastik", "Rückenschule kompakt"},
+     6000},
+    {"Pilates",
+     "PIL",
+     1,
+     {"Pilates Grundkurs", "Pilates für Fortgeschrittene", "Pilates am Mittag", "Pilates und Faszien"},
+     6500},
     {"Malen und Zeichnen", "MAL", 2, {"Aquarellmalerei", "Zeichnen lernen", "Acrylmalerei", "Portraitzeichnen"}, 7500},
     {"Fotografie", "FOT", 2, {"Digitale Fotografie", "Bildbearbeitung am PC", "Porträtfotografie", "Naturfotografie"}, 7900},
     {"Töpfern", "TOE", 2, {"Töpfern an der Scheibe", "Keramik für Einsteiger", "Töpfern für Familien", "Raku-Brand"}, 9500},
-    {"Office", "OFF", 3, {"Tabellenkalkulation Grundlagen", "Textverarbeitung kompakt", "Präsentationen gestalten", "Office für Senioren"}, 11000},
-    {"Programmieren", "PRG", 3, {"Programmieren mit Python", "Webseiten mit HTML", "Datenbanken für Einsteiger", "Python Aufbaukurs"}, 12000},
+    {"Office",
+     "OFF",
+     3,
+     {"Tabellenkalkulation Grundlagen", "Textverarbeitung kompakt", "Präsentationen gestalten", "Office für Senioren"},
+     11000},
+    {"Programmieren",
+     "PRG",
+     3,
+     {"Programmieren mit Python", "Webseiten mit HTML", "Datenbanken für Einsteiger", "Python Aufbaukurs"},
+     12000},
 }};
 struct Raum {
   const char* ort1;
@@ -157,7 +186,8 @@ public:
   Bankverbindung naechste(Zufall& z) {
     const auto& [blz, name] = banken_[z.bis(static_cast<int>(banken_.size()))];
     for (int versuch = 0; versuch < 1000; ++versuch) {
-      const QString konto = QString::number(z.zwischen(10000000, 99999999)) + QString::number(z.bis(100)).rightJustified(2, u'0');
+      const QString konto = QString::number(z.zwischen(10000000, 99999999)) +
+                            QString::number(z.bis(100)).rightJustified(2, u'0');
       QString bic, iban;
       if (IBAN_berechnen(blz, konto, bic, iban) == 0 && !bic.isEmpty())
         return {name.left(27).trimmed(), blz, konto, iban, bic};
@@ -235,7 +265,6 @@ void Anmeldedateien_schreiben(const QString& ordner, const std::vector<Kurs>& ku
   }
 }
 
-
 // A letter template in the open Word format, its paragraphs with «Feldname» merge fields.
 void Vorlagendatei_schreiben(const QString& pfad, const QStringList& absaetze) {
   QByteArray koerper;
@@ -244,29 +273,27 @@ void Vorlagendatei_schreiben(const QString& pfad, const QStringList& absaetze) {
     koerper += "<w:p><w:r><w:t xml:space=\"preserve\">" + text.toUtf8() + "</w:t></w:r></w:p>";
   }
   Docx d;
-  d.teile = {
-      {"[Content_Types].xml",
-       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
-       "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-       "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-       "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-       "<Override PartName=\"/word/document.xml\" "
-       "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
-       "</Types>"},
-      {"_rels/.rels",
-       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
-       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-       "<Relationship Id=\"rId1\" "
-       "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
-       "Target=\"word/document.xml\"/></Relationships>"},
-      {"word/document.xml",
-       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
-       "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
-           koerper +
-           // A4 with the margins of German letters (25 mm left and top, 20 mm right and bottom).
-           "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1417\" w:right=\"1134\" "
-           "w:bottom=\"1134\" w:left=\"1417\" w:header=\"709\" w:footer=\"709\" w:gutter=\"0\"/></w:sectPr>"
-           "</w:body></w:document>"}};
+  d.teile = {{"[Content_Types].xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+              "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+              "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+              "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+              "<Override PartName=\"/word/document.xml\" "
+              "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+              "</Types>"},
+             {"_rels/.rels", "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                             "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                             "<Relationship Id=\"rId1\" "
+                             "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+                             "Target=\"word/document.xml\"/></Relationships>"},
+             {"word/document.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+              "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
+                  koerper +
+                  // A4 with the margins of German letters (25 mm left and top, 20 mm right and bottom).
+                  "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1417\" w:right=\"1134\" "
+                  "w:bottom=\"1134\" w:left=\"1417\" w:header=\"709\" w:footer=\"709\" w:gutter=\"0\"/></w:sectPr>"
+                  "</w:body></w:document>"}};
   Docx_schreiben(pfad, d);
 }
 
@@ -281,7 +308,10 @@ void Vorlagen_anlegen(Datenbank& db, const QString& ordner, Demoumfang& umfang) 
     QStringList absaetze;
   };
   const Vorlage vorlagen[] = {
-      {"Zahlungserinnerung.docx", "Zahlungserinnerung", "Erinnerung an offene Kursgebühren", 10,
+      {"Zahlungserinnerung.docx",
+       "Zahlungserinnerung",
+       "Erinnerung an offene Kursgebühren",
+       10,
        {QStringLiteral("«stm_name1»"), QString(), QStringLiteral("«tln_anrede_anschrift»"),
         QStringLiteral("«tln_vorname» «tln_name»"), QStringLiteral("«tln_strasse»"),
         QStringLiteral("«tln_plz» «tln_ort»"), QString(), QStringLiteral("«stm_ort», «Datum»"), QString(),
@@ -289,7 +319,10 @@ void Vorlagen_anlegen(Datenbank& db, const QString& ordner, Demoumfang& umfang) 
         QStringLiteral("auf Ihrem Teilnehmerkonto ist derzeit ein Saldo von «tln_saldo» EUR offen. Wir bitten Sie, "
                        "den Betrag in den nächsten Tagen zu überweisen."),
         QString(), QStringLiteral("Mit freundlichen Grüßen"), QStringLiteral("«stm_name1»")}},
-      {"Kursbestaetigung.docx", "Kursbestätigung", "Bestätigung der Anmeldung zu einem Kurs", 30,
+      {"Kursbestaetigung.docx",
+       "Kursbestätigung",
+       "Bestätigung der Anmeldung zu einem Kurs",
+       30,
        {QStringLiteral("«stm_name1»"), QString(), QStringLiteral("«tln_anrede_anschrift»"),
         QStringLiteral("«tln_vorname» «tln_name»"), QStringLiteral("«tln_strasse»"),
         QStringLiteral("«tln_plz» «tln_ort»"), QString(), QStringLiteral("«stm_ort», «Datum»"), QString(),
@@ -391,12 +424,27 @@ void Dozent_anlegen(Demolauf& l, int d) {
                      "[doz_kontoinhaber],[Doz_IBAN],[Doz_BIC],[doz_beginndatum],[doz_beginndatum_def],"
                      "[doz_ausbildung],[doz_honorar45],[doz_honorar60],[doz_honorar90],[doz_kursarten]) "
                      "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);"),
-      {name, vorname, t(z.wahl(Strassen)) + u' ' + QString::number(z.zwischen(1, 40)), t(ort.plz), t(ort.name),
+      {name,
+       vorname,
+       t(z.wahl(Strassen)) + u' ' + QString::number(z.zwischen(1, 40)),
+       t(ort.plz),
+       t(ort.name),
        QStringLiteral("01234 %1").arg(z.zwischen(10000, 99999)),
-       Adressteil(vorname.left(1)) + u'.' + Adressteil(name) + QStringLiteral("@example.org"), z.prozent(30) ? 1 : 0,
-       anrede, Brieftext(anrede, name), b.bank, vorname + u' ' + name, b.iban, b.bic,
-       seit, Datum_in_Zahl(seit), t(Gruppen[gruppen[0]].name),
-       honorar45, honorar45 * 4 / 3, honorar45 * 2, arten.join(u'/')}));
+       Adressteil(vorname.left(1)) + u'.' + Adressteil(name) + QStringLiteral("@example.org"),
+       z.prozent(30) ? 1 : 0,
+       anrede,
+       Brieftext(anrede, name),
+       b.bank,
+       vorname + u' ' + name,
+       b.iban,
+       b.bic,
+       seit,
+       Datum_in_Zahl(seit),
+       t(Gruppen[gruppen[0]].name),
+       honorar45,
+       honorar45 * 4 / 3,
+       honorar45 * 2,
+       arten.join(u'/')}));
   l.dozent_gruppen.push_back(gruppen);
 }
 
@@ -425,8 +473,10 @@ void Kurs_anlegen(Demolauf& l, int gruppe, QDate beginn, bool sollgestellt) {
   const int64_t honorar = static_cast<int64_t>(sitzungen) * (dauer == 90 ? 4500 : 3000);
   const Raum& r = g.klasse == 1 ? Raeume[3] : g.klasse == 3 ? Raeume[2] : g.klasse == 2 ? Raeume[4] : z.wahl(Raeume);
   const int max = g.klasse == 3 ? 10 : z.zwischen(10, 16);
-  const QString nummer = QStringLiteral("%1-%2-%3").arg(beginn.year() % 100, 2, 10, QLatin1Char('0'))
-                             .arg(t(g.kuerzel)).arg(++l.laufende[gruppe], 2, 10, QLatin1Char('0'));
+  const QString nummer = QStringLiteral("%1-%2-%3")
+                             .arg(beginn.year() % 100, 2, 10, QLatin1Char('0'))
+                             .arg(t(g.kuerzel))
+                             .arg(++l.laufende[gruppe], 2, 10, QLatin1Char('0'));
   const QString titel = t(g.titel[(l.laufende[gruppe] - 1) % g.titel.size()]);
   const int64_t id = l.db.einfuegen(
       QStringLiteral("insert into [kurse] ([kur_nummer],[kur_bezeichnung],[kur_kursart_id],[kur_dozent_id],"
@@ -436,11 +486,29 @@ void Kurs_anlegen(Demolauf& l, int gruppe, QDate beginn, bool sollgestellt) {
                      "[kur_gebühr_dozent],[kur_gebühr_raum],[kur_gebühr_sachmittel],[kur_sollstellung],"
                      "[kur_sollstellung_am],[kur_sollstellung_durch]) "
                      "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);"),
-      {nummer, titel, l.gruppen_ids[gruppe], l.dozenten[dozent], Datum_text(beginn), Datum_in_Zahl(Datum_text(beginn)),
-       Datum_text(ende), Datum_in_Zahl(Datum_text(ende)), von.toString(QStringLiteral("H:mm")),
-       bis.toString(QStringLiteral("H:mm")), sitzungen, wochentag, t(r.ort1), t(r.ort2), max, Wert(intern),
-       Wert(extern_), Wert(honorar), g.klasse == 2 ? 3000 : 0, g.klasse == 2 ? 2500 : 0, sollgestellt ? 1 : 0,
-       sollgestellt ? Datum_text(beginn.addDays(-3)) : QString(), sollgestellt ? l.bearbeiter : QString()});
+      {nummer,
+       titel,
+       l.gruppen_ids[gruppe],
+       l.dozenten[dozent],
+       Datum_text(beginn),
+       Datum_in_Zahl(Datum_text(beginn)),
+       Datum_text(ende),
+       Datum_in_Zahl(Datum_text(ende)),
+       von.toString(QStringLiteral("H:mm")),
+       bis.toString(QStringLiteral("H:mm")),
+       sitzungen,
+       wochentag,
+       t(r.ort1),
+       t(r.ort2),
+       max,
+       Wert(intern),
+       Wert(extern_),
+       Wert(honorar),
+       g.klasse == 2 ? 3000 : 0,
+       g.klasse == 2 ? 2500 : 0,
+       sollgestellt ? 1 : 0,
+       sollgestellt ? Datum_text(beginn.addDays(-3)) : QString(),
+       sollgestellt ? l.bearbeiter : QString()});
   l.kurse.push_back({id, gruppe, nummer, titel, beginn, max, intern, extern_, sollgestellt});
 }
 
@@ -458,8 +526,7 @@ void Kurse_anlegen(Demolauf& l) {
     // The last autumn courses have not been debited yet.
     Kurs_anlegen(l, gruppe, Wochentag_ab(ab, 1 + l.z.bis(5)), i < 32);
   }
-  for (int i = 0; i < 6; ++i)
-    Kurs_anlegen(l, i * 2, Wochentag_ab(QDate(l.jahr + 1, 1, 11), 1 + l.z.bis(5)), false);
+  for (int i = 0; i < 6; ++i) Kurs_anlegen(l, i * 2, Wochentag_ab(QDate(l.jahr + 1, 1, 11), 1 + l.z.bis(5)), false);
 }
 
 void Teilnehmer_anlegen(Demolauf& l, int p) {
@@ -467,7 +534,9 @@ void Teilnehmer_anlegen(Demolauf& l, int p) {
   const auto [vorname, name, anrede, ort] = Person_ziehen(z, 62);
   const QDate geboren(z.zwischen(1942, 2010), z.zwischen(1, 12), z.zwischen(1, 28));
   const int wahl = z.bis(100);
-  const int zahlungsart = wahl < 65 ? Zahlungsart::Lastschrift : wahl < 90 ? Zahlungsart::Ueberweisung : Zahlungsart::Barzahlung;
+  const int zahlungsart = wahl < 65   ? Zahlungsart::Lastschrift
+                          : wahl < 90 ? Zahlungsart::Ueberweisung
+                                      : Zahlungsart::Barzahlung;
   const bool intern = ort.name == std::string_view("Musterstadt") || z.prozent(30);
   const bool mit_bank = zahlungsart == Zahlungsart::Lastschrift || z.prozent(40);
   const Bankverbindung b = mit_bank ? l.banken.naechste(z) : Bankverbindung{};
@@ -480,8 +549,9 @@ void Teilnehmer_anlegen(Demolauf& l, int p) {
       {name, vorname, t(z.wahl(Strassen)) + u' ' + QString::number(z.zwischen(1, 80)), t(ort.plz), t(ort.name),
        Datum_text(geboren), Datum_in_Zahl(Datum_text(geboren)), intern ? 1 : 0, anrede, Brieftext(anrede, name),
        QStringLiteral("01234 %1").arg(z.zwischen(10000, 99999)),
-       z.prozent(80) ? Adressteil(vorname) + u'.' + Adressteil(name) + QString::number(p % 10) + QStringLiteral("@example.org")
-                     : QString(),
+       z.prozent(80)
+           ? Adressteil(vorname) + u'.' + Adressteil(name) + QString::number(p % 10) + QStringLiteral("@example.org")
+           : QString(),
        b.bank, mit_bank ? vorname + u' ' + name : QString(), b.iban, b.bic, zahlungsart});
   if (zahlungsart == Zahlungsart::Lastschrift) {
     const QDate unterschrieben(l.jahr - 1 - z.bis(3), z.zwischen(1, 12), z.zwischen(1, 28));
@@ -516,15 +586,15 @@ void Teilnahme_buchen(Demolauf& l, const Kurs& kurs, const Teilnehmerperson& per
     ++l.umfang.buchungen;
   }
   const bool spaeter = kurs.beginn.month() >= 11;
-  if (spaeter || z.prozent(8)) return;  // still open
+  if (spaeter || z.prozent(8)) return; // still open
   Buchungssatz zahlung;
   zahlung.teilnehmer_id = person.id;
   zahlung.datum = Datum_text(kurs.beginn.addDays(z.zwischen(7, 21)));
   zahlung.betrag = gebuehr + korrektur;
   zahlung.art = person.zahlungsart == Zahlungsart::Lastschrift ? Buchungsart::ZahlungseingangLastschrift
-                                                                : Buchungsart::Zahlungseingang;
+                                                               : Buchungsart::Zahlungseingang;
   zahlung.text = person.zahlungsart == Zahlungsart::Lastschrift ? QStringLiteral("Lastschrifteinzug")
-                                                                 : QStringLiteral("Überweisung");
+                                                                : QStringLiteral("Überweisung");
   Buchung_im_Rahmen_schreiben(l.db, zahlung);
   ++l.umfang.buchungen;
   if (person.zahlungsart == Zahlungsart::Lastschrift)
@@ -538,14 +608,13 @@ void Teilnahme_anlegen(Demolauf& l, const Kurs& kurs, const Teilnehmerperson& pe
   // A reduction is a negative correction.
   const int64_t korrektur = z.prozent(6) ? -1000 : 0;
   const QString am = kurs.sollgestellt ? Datum_text(kurs.beginn.addDays(-3)) : QString();
-  l.db.einfuegen(
-      QStringLiteral("insert into [teilnahmen] ([tna_teilnehmer_id],[tna_kurs_id],[tna_eingabedatum],"
-                     "[tna_eingabedatum_def],[tna_eingabe_durch],[tna_korrekturbetrag],"
-                     "[tna_begründung_korrektur],[tna_sollstellung],[tna_sollstellung_am],"
-                     "[tna_sollstellung_durch],[tna_sollstellung_korrektur]) values (?,?,?,?,?,?,?,?,?,?,?);"),
-      {person.id, kurs.id, Datum_text(eingabe), Datum_in_Zahl(Datum_text(eingabe)), l.bearbeiter, Wert(korrektur),
-       korrektur ? QStringLiteral("Ermäßigung Schüler/Studenten") : QString(), kurs.sollgestellt ? 1 : 0, am,
-       kurs.sollgestellt ? l.bearbeiter : QString(), Wert(korrektur)});
+  l.db.einfuegen(QStringLiteral("insert into [teilnahmen] ([tna_teilnehmer_id],[tna_kurs_id],[tna_eingabedatum],"
+                                "[tna_eingabedatum_def],[tna_eingabe_durch],[tna_korrekturbetrag],"
+                                "[tna_begründung_korrektur],[tna_sollstellung],[tna_sollstellung_am],"
+                                "[tna_sollstellung_durch],[tna_sollstellung_korrektur]) values (?,?,?,?,?,?,?,?,?,?,?);"),
+                 {person.id, kurs.id, Datum_text(eingabe), Datum_in_Zahl(Datum_text(eingabe)), l.bearbeiter,
+                  Wert(korrektur), korrektur ? QStringLiteral("Ermäßigung Schüler/Studenten") : QString(),
+                  kurs.sollgestellt ? 1 : 0, am, kurs.sollgestellt ? l.bearbeiter : QString(), Wert(korrektur)});
   ++l.umfang.teilnahmen;
   if (kurs.sollgestellt) Teilnahme_buchen(l, kurs, person, korrektur, am);
 }
@@ -555,8 +624,8 @@ void Teilnahmen_anlegen(Demolauf& l) {
   for (size_t k = 0; k < l.kurse.size(); ++k) {
     const Kurs& kurs = l.kurse[k];
     const int anzahl = kurs.beginn.year() > l.jahr ? l.z.zwischen(2, kurs.max / 2)
-                       : k % 7 == 0                  ? kurs.max
-                                                     : l.z.zwischen(kurs.max / 2, kurs.max - 1);
+                       : k % 7 == 0                ? kurs.max
+                                                   : l.z.zwischen(kurs.max / 2, kurs.max - 1);
     std::vector<int> gewaehlt;
     while (static_cast<int>(gewaehlt.size()) < anzahl) {
       const int p = l.z.bis(Teilnehmerzahl);
@@ -572,9 +641,10 @@ void Warteliste_anlegen(Demolauf& l) {
     for (int w = 0; w < 3; ++w) {
       const Teilnehmerperson& person = l.personen[l.z.bis(Teilnehmerzahl)];
       const int64_t gruppe = l.gruppen_ids[l.kurse[k].gruppe];
-      if (l.db.ausfuehren(QStringLiteral("update [teilnehmer] set [tln_warte1] = ?, [tln_warte1_text] = ? "
-                                         "where [tln_id] = ? and [tln_warte1] = 0;"),
-                          {gruppe, QStringLiteral("gerne wieder %1").arg(t(Gruppen[l.kurse[k].gruppe].name)), person.id}) == 1)
+      if (l.db.ausfuehren(
+              QStringLiteral("update [teilnehmer] set [tln_warte1] = ?, [tln_warte1_text] = ? "
+                             "where [tln_id] = ? and [tln_warte1] = 0;"),
+              {gruppe, QStringLiteral("gerne wieder %1").arg(t(Gruppen[l.kurse[k].gruppe].name)), person.id}) == 1)
         ++l.umfang.wartende;
     }
   }
@@ -583,14 +653,26 @@ void Warteliste_anlegen(Demolauf& l) {
 } // namespace
 
 QStringList Demo_Stammdaten(const QString& name1, const QString& name2) {
-  return {name1, name2, QStringLiteral("Schulstraße 5"), QStringLiteral("12345"),
-          QStringLiteral("Musterstadt"), QStringLiteral("01234 5000"),
-          QStringLiteral("01234 5001"), QStringLiteral("Petra Lehmann"),
-          QStringLiteral("Sparkasse Musterstadt"), QStringLiteral("12030000"),
-          QStringLiteral("202051"), QStringLiteral("Volkshochschule Musterstadt"),
-          QStringLiteral("Frau"), QStringLiteral("Nein"), QString(),
-          QStringLiteral("kurse@example.org"), QStringLiteral("DE02120300000000202051"),
-          QStringLiteral("BYLADEM1001"), QStringLiteral("DE98ZZZ09999999999"), QString()};
+  return {name1,
+          name2,
+          QStringLiteral("Schulstraße 5"),
+          QStringLiteral("12345"),
+          QStringLiteral("Musterstadt"),
+          QStringLiteral("01234 5000"),
+          QStringLiteral("01234 5001"),
+          QStringLiteral("Petra Lehmann"),
+          QStringLiteral("Sparkasse Musterstadt"),
+          QStringLiteral("12030000"),
+          QStringLiteral("202051"),
+          QStringLiteral("Volkshochschule Musterstadt"),
+          QStringLiteral("Frau"),
+          QStringLiteral("Nein"),
+          QString(),
+          QStringLiteral("kurse@example.org"),
+          QStringLiteral("DE02120300000000202051"),
+          QStringLiteral("BYLADEM1001"),
+          QStringLiteral("DE98ZZZ09999999999"),
+          QString()};
 }
 
 Demoumfang Demo_erzeugen(const QString& einrichtungsordner, const QString& passwort, int jahr) {

@@ -29,11 +29,10 @@ using namespace velkaro;
 
 namespace {
 
-const char* const Aufruf =
-    "Aufruf: velkaro-einrichten ZIELORDNER DATENBANKPASSWORT [--demo] [--einrichtungen N]\n"
-    "                           [--wartung NAME [--wartung-kennwortdatei DATEI]]\n"
-    "        velkaro-einrichten ZIELORDNER --wartung NAME [--wartung-kennwortdatei DATEI]\n"
-    "Ohne --wartung-kennwortdatei wird das Kennwort des Wartungszugangs am Terminal erfragt.\n";
+const char* const Aufruf = "Aufruf: velkaro-einrichten ZIELORDNER DATENBANKPASSWORT [--demo] [--einrichtungen N]\n"
+                           "                           [--wartung NAME [--wartung-kennwortdatei DATEI]]\n"
+                           "        velkaro-einrichten ZIELORDNER --wartung NAME [--wartung-kennwortdatei DATEI]\n"
+                           "Ohne --wartung-kennwortdatei wird das Kennwort des Wartungszugangs am Terminal erfragt.\n";
 
 // One line typed at the terminal without showing it.
 std::string verdeckt_lesen(const char* aufforderung) {
@@ -147,8 +146,8 @@ int main(int argc, char** argv) {
   try {
     G.Programmordner = v.programmordner + u'/';
     if (nur_wartung && !QFileInfo::exists(Installationsdatei()))
-      throw Fehler(QStringLiteral("In %1 liegt keine Velkaro-Installation (Installation.ini fehlt).")
-                       .arg(v.programmordner));
+      throw Fehler(
+          QStringLiteral("In %1 liegt keine Velkaro-Installation (Installation.ini fehlt).").arg(v.programmordner));
     if (!nur_wartung && !Datenbankpasswort_Fehler(v.passwort).isEmpty())
       throw Fehler(Datenbankpasswort_Fehler(v.passwort));
     const QString kennwort = wartung.isEmpty() ? QString() : wartungskennwort_pruefen(wartung, kennwortdatei);
@@ -164,12 +163,10 @@ int main(int argc, char** argv) {
                                     update::Zeile_kodieren(update::Versionstext(Programmversion_Nummer())),
                                     QStringLiteral("FileServer"));
     // The manual is built beside the tools (build/handbuch).
-    const QString handbuch = QDir(QCoreApplication::applicationDirPath())
-                                 .absoluteFilePath(QStringLiteral("../handbuch/handbuch.pdf"));
-    if (QFileInfo(handbuch).isFile())
-      Handbuch_einlegen(v.programmordner, handbuch);
-    else
-      err << "Das Handbuch " << handbuch << " fehlt; die Installation hat keines.\n";
+    const QString handbuch =
+        QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../handbuch/handbuch.pdf"));
+    if (QFileInfo(handbuch).isFile()) Handbuch_einlegen(v.programmordner, handbuch);
+    else err << "Das Handbuch " << handbuch << " fehlt; die Installation hat keines.\n";
     if (!wartung.isEmpty()) Wartungszugang_schreiben(wartung, kennwort);
     if (demo) {
       // The demo signs on as its administrator (README).

@@ -29,9 +29,8 @@ struct Testzeile {
 };
 // Every row text begins with two blanks; the row's position selects its test.
 constexpr Testzeile Testzeilen[Testanzahl] = {
-    {"  Dozenten-Test", 1},          {"  Teilnehmer-Test", 2}, {"  Kurs-Test", 3},
-    {"  Kursgruppenstruktur-Test", 4}, {"  Teilnahmen-Test", 3}, {"  Buchungs-Test", 5},
-    {"  Vorlagen-Test", 6}};
+    {"  Dozenten-Test", 1},   {"  Teilnehmer-Test", 2}, {"  Kurs-Test", 3},    {"  Kursgruppenstruktur-Test", 4},
+    {"  Teilnahmen-Test", 3}, {"  Buchungs-Test", 5},   {"  Vorlagen-Test", 6}};
 
 QRect Twips(int links, int oben, int breite, int hoehe) {
   return QRect(Pixel(links), Pixel(oben), Pixel(breite), Pixel(hoehe));

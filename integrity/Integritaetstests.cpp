@@ -92,8 +92,7 @@ void Dozententest(Testbericht& b, int& status, int& position, Fehlerzaehler& z) 
 }
 
 void Teilnehmertest(Testbericht& b, int& status, int& position, Fehlerzaehler& z) {
-  Testabschnitt a(b, status, position, z, QStringLiteral("Test II "),
-                  QStringLiteral("T E I L N E H M E R T E S T"));
+  Testabschnitt a(b, status, position, z, QStringLiteral("Test II "), QStringLiteral("T E I L N E H M E R T E S T"));
   a.pruefen([&] {
     Datenbank& db = Hauptdatenbank();
     a.durchsucht = int(Anzahl(db, QStringLiteral("select count(*) from [teilnehmer];")));
@@ -108,8 +107,8 @@ void Teilnehmertest(Testbericht& b, int& status, int& position, Fehlerzaehler& z
         const QString wert = q.text(slot);
         const auto id = Ganzzahl(wert);
         if (id && (*id <= 0 || gruppen.contains(*id))) continue;
-        b.Zeile({QStringLiteral("DsID:"), q.text(0) + QStringLiteral(" / ") + Personentext(q, 1, 2) +
-                                              QStringLiteral(" / Wartekennzeichen")});
+        b.Zeile({QStringLiteral("DsID:"),
+                 q.text(0) + QStringLiteral(" / ") + Personentext(q, 1, 2) + QStringLiteral(" / Wartekennzeichen")});
         b.Zeile({QStringLiteral("Kursgruppe ") + wert + QStringLiteral(" existiert nicht") + Manuell});
         b.Leerzeile();
         a.Fehler(true);
@@ -159,27 +158,24 @@ void Gruppenstrukturtest(Testbericht& b, int& status, int& position, Fehlerzaehl
   a.pruefen([&] {
     Datenbank& db = Hauptdatenbank();
     a.durchsucht = int(Anzahl(db, QStringLiteral("select count(*) from [kursart] where [art_klasse] in (0, 1);")));
-    Abfrage gruppen(db, QStringLiteral(
-                            "select g.[art_kürzel], g.[art_bezeichnung], g.[art_zuordnung] from [kursart] g "
-                            "left join [kursart] k on k.[art_id] = g.[art_zuordnung] "
-                            "where g.[art_klasse] = 0 and k.[art_id] is null order by g.[art_id];"));
+    Abfrage gruppen(db, QStringLiteral("select g.[art_kürzel], g.[art_bezeichnung], g.[art_zuordnung] from [kursart] g "
+                                       "left join [kursart] k on k.[art_id] = g.[art_zuordnung] "
+                                       "where g.[art_klasse] = 0 and k.[art_id] is null order by g.[art_id];"));
     while (gruppen.naechste()) {
-      b.Zeile({QStringLiteral("DsID:"), gruppen.text(0) + QStringLiteral(" / ") + gruppen.text(1) +
-                                            QStringLiteral(" / Klassenzuordnung")});
-      if (gruppen.istNull(2))
-        b.Zeile({QStringLiteral("Klassenzuordnung fehlt") + Manuell});
-      else
-        b.Zeile({QStringLiteral("Kursklasse ") + gruppen.text(2) + QStringLiteral(" existiert nicht") + Manuell});
+      b.Zeile({QStringLiteral("DsID:"),
+               gruppen.text(0) + QStringLiteral(" / ") + gruppen.text(1) + QStringLiteral(" / Klassenzuordnung")});
+      if (gruppen.istNull(2)) b.Zeile({QStringLiteral("Klassenzuordnung fehlt") + Manuell});
+      else b.Zeile({QStringLiteral("Kursklasse ") + gruppen.text(2) + QStringLiteral(" existiert nicht") + Manuell});
       b.Leerzeile();
       a.Fehler(false);
     }
-    Abfrage klassen(db, QStringLiteral(
-                            "select k.[art_id], k.[art_bezeichnung] from [kursart] k where k.[art_klasse] = 1 and "
-                            "not exists (select 1 from [kursart] g where g.[art_zuordnung] = k.[art_id] and "
-                            "g.[art_klasse] = 0) order by k.[art_id];"));
+    Abfrage klassen(
+        db, QStringLiteral("select k.[art_id], k.[art_bezeichnung] from [kursart] k where k.[art_klasse] = 1 and "
+                           "not exists (select 1 from [kursart] g where g.[art_zuordnung] = k.[art_id] and "
+                           "g.[art_klasse] = 0) order by k.[art_id];"));
     while (klassen.naechste()) {
-      b.Zeile({QStringLiteral("DsID:"), klassen.text(0) + QStringLiteral(" / ") + klassen.text(1) +
-                                            QStringLiteral(" / Kursgruppenzuordnung")});
+      b.Zeile({QStringLiteral("DsID:"),
+               klassen.text(0) + QStringLiteral(" / ") + klassen.text(1) + QStringLiteral(" / Kursgruppenzuordnung")});
       b.Zeile({QStringLiteral("Kursklasse ohne Kursgruppen") + Manuell});
       b.Leerzeile();
       a.Fehler(true);
@@ -190,9 +186,9 @@ void Gruppenstrukturtest(Testbericht& b, int& status, int& position, Fehlerzaehl
 
 QString Loeschfrage(int anzahl) {
   const QString gefunden =
-      anzahl == 1 ? QStringLiteral("Es wurde 1 Teilnahmedatensatz gefunden, dessen Kurs und Teilnehmer fehlen.")
-                  : QStringLiteral("Es wurden %1 Teilnahmedatensätze gefunden, deren Kurs und Teilnehmer fehlen.")
-                        .arg(anzahl);
+      anzahl == 1
+          ? QStringLiteral("Es wurde 1 Teilnahmedatensatz gefunden, dessen Kurs und Teilnehmer fehlen.")
+          : QStringLiteral("Es wurden %1 Teilnahmedatensätze gefunden, deren Kurs und Teilnehmer fehlen.").arg(anzahl);
   return gefunden + QStringLiteral("\n\nSollen diese Teilnahmedatensätze jetzt gelöscht werden?");
 }
 
@@ -201,7 +197,7 @@ namespace {
 // A broken enrolment as the walk found it.
 struct Teilnahmefehler {
   QString tna_id;
-  int art = 0;  // 1 course missing, 2 participant missing, 3 both
+  int art = 0; // 1 course missing, 2 participant missing, 3 both
   QString kurs_id, kurs_text, tln_id, tln_text;
   bool geloescht = false;
 };
@@ -321,7 +317,8 @@ void Teilnahmentest(Testbericht& b, int& status, int& position, Fehlerzaehler& z
       switch (f.art) {
       case 1:
         b.Zeile({QStringLiteral("Kurs:"), kurs + QStringLiteral(" / Kurszuordnung")});
-        b.Zeile({QStringLiteral("Teil.:"), tln, QStringLiteral("Kurs fehlt - Teilnahmedatensatz muss korrigiert werden")});
+        b.Zeile(
+            {QStringLiteral("Teil.:"), tln, QStringLiteral("Kurs fehlt - Teilnahmedatensatz muss korrigiert werden")});
         break;
       case 2:
         b.Zeile({QStringLiteral("Kurs:"), kurs});
@@ -346,9 +343,8 @@ void Teilnahmentest(Testbericht& b, int& status, int& position, Fehlerzaehler& z
     }
     if (beide > 0) {
       if (!hinweis.isEmpty()) a.Hinweis(hinweis);
-      a.Hinweis(QStringLiteral("%1 von %2 Teilnahmedatensätzen ohne Kurs und Teilnehmer gelöscht")
-                    .arg(geloescht)
-                    .arg(beide));
+      a.Hinweis(
+          QStringLiteral("%1 von %2 Teilnahmedatensätzen ohne Kurs und Teilnehmer gelöscht").arg(geloescht).arg(beide));
     }
     if (loeschfehler) throw *loeschfehler;
   });
@@ -363,13 +359,12 @@ void Buchungentest(Testbericht& b, int& status, int& position, Fehlerzaehler& z)
     // Only the two kinds written by the fee debit must point to a course.
     const int soll1 = Buchungsart_Code(8), soll2 = Buchungsart_Code(9);
     Abfrage q(db,
-              QStringLiteral(
-                  "select b.[bch_id], b.[bch_datum], b.[bch_text], p.[tln_id] is null, "
-                  "(b.[bch_bu_art] in (?, ?) and k.[kur_id] is null) from [buchungen] b "
-                  "left join [teilnehmer] p on p.[tln_id] = ifnull(b.[bch_teilnehmer_id], 0) "
-                  "left join [kurse] k on b.[bch_bu_art] in (?, ?) and k.[kur_id] = ifnull(b.[bch_kurs_id], 0) "
-                  "where p.[tln_id] is null or (b.[bch_bu_art] in (?, ?) and k.[kur_id] is null) "
-                  "order by b.[bch_id];"),
+              QStringLiteral("select b.[bch_id], b.[bch_datum], b.[bch_text], p.[tln_id] is null, "
+                             "(b.[bch_bu_art] in (?, ?) and k.[kur_id] is null) from [buchungen] b "
+                             "left join [teilnehmer] p on p.[tln_id] = ifnull(b.[bch_teilnehmer_id], 0) "
+                             "left join [kurse] k on b.[bch_bu_art] in (?, ?) and k.[kur_id] = ifnull(b.[bch_kurs_id], 0) "
+                             "where p.[tln_id] is null or (b.[bch_bu_art] in (?, ?) and k.[kur_id] is null) "
+                             "order by b.[bch_id];"),
               {soll1, soll2, soll1, soll2, soll1, soll2});
     while (q.naechste()) {
       const QString datum = q.istNull(1) ? QStringLiteral("o.A.") : q.text(1);
@@ -426,8 +421,8 @@ void Vorlagentest(Testbericht& b, int& status, int& position, Fehlerzaehler& z) 
       if (!name.isEmpty() && dateien.contains(Dateischluessel(name))) continue;
       const QString kategorie = q.istNull(3) ? QString() : Personenart_Text(int(q.zahl(3)));
       b.Zeile({QStringLiteral("DsID:"), q.text(0)});
-      b.Zeile({QStringLiteral("Vorlage:"), q.text(2) + QStringLiteral(" / ") + kategorie +
-                                               QStringLiteral(" / Vorlagendatei")});
+      b.Zeile({QStringLiteral("Vorlage:"),
+               q.text(2) + QStringLiteral(" / ") + kategorie + QStringLiteral(" / Vorlagendatei")});
       b.Zeile({QStringLiteral("Vorlage fehlt - Datei muss neu zugeordnet werden")});
       b.Leerzeile();
       a.Fehler(false);
@@ -437,8 +432,8 @@ void Vorlagentest(Testbericht& b, int& status, int& position, Fehlerzaehler& z) 
 }
 
 Testprozedur Testprozedur_fuer(int position) {
-  static constexpr Testprozedur Tests[Testanzahl] = {Dozententest, Teilnehmertest, Kurstest, Gruppenstrukturtest,
-                                                     Teilnahmentest, Buchungentest, Vorlagentest};
+  static constexpr Testprozedur Tests[Testanzahl] = {Dozententest,   Teilnehmertest, Kurstest,    Gruppenstrukturtest,
+                                                     Teilnahmentest, Buchungentest,  Vorlagentest};
   return position >= 1 && position <= Testanzahl ? Tests[position - 1] : nullptr;
 }
 

@@ -45,8 +45,8 @@ struct Testlauf {
   int durchgefuehrt = 0;
 };
 
-Testlauf Tests_ausfuehren(Testbericht& bericht, const std::function<void(int zeile, int status, int position)>&
-                                                   nach_test = {});
+Testlauf Tests_ausfuehren(Testbericht& bericht,
+                          const std::function<void(int zeile, int status, int position)>& nach_test = {});
 
 // The engine's quick check of the database file before the tests: on damage a
 // section at the start of the report names what was found and what to do. False then.

@@ -35,7 +35,8 @@ std::vector<Kriterium> Kriterien(int liste, int variante) {
   static const Kriterium kein_sel{"kein Selektierkriterium", -1};
   switch (liste) {
   case 1:
-    if (variante == 1) return {kein_sort, {"Nachname, Vorname", 1}, {"Ort", 3}, {"Postleitzahl", 4}, {"Geburtsdatum", 10}};
+    if (variante == 1)
+      return {kein_sort, {"Nachname, Vorname", 1}, {"Ort", 3}, {"Postleitzahl", 4}, {"Geburtsdatum", 10}};
     if (variante == 2)
       return {kein_sort, {"Nachname, Vorname", 1}, {"Ort", 3}, {"Postleitzahl", 4}, {"Einstellungsdatum", 11}};
     return {};
@@ -164,25 +165,31 @@ void DruckListen::aufbauen() {
 
   Frame2 = Optionsrahmen(this, QStringLiteral("Combo4"), Combo4, Option1, Command6, QStringLiteral("Picture3"));
 
-  Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&Drucken"), Bild_Drucken, QStringLiteral("Picture2"));
-  Command3 = Befehlsknopf(this, QStringLiteral("Command3"), QStringLiteral("An&zeigen"), Bild_Anzeigen, QStringLiteral("Picture4"));
-  Command5 = Befehlsknopf(this, QStringLiteral("Command5"), QStringLiteral("&Export"), Bild_Speichern, QStringLiteral("Picture5"));
-  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen, QStringLiteral("Picture1"));
+  Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&Drucken"), Bild_Drucken,
+                          QStringLiteral("Picture2"));
+  Command3 = Befehlsknopf(this, QStringLiteral("Command3"), QStringLiteral("An&zeigen"), Bild_Anzeigen,
+                          QStringLiteral("Picture4"));
+  Command5 = Befehlsknopf(this, QStringLiteral("Command5"), QStringLiteral("&Export"), Bild_Speichern,
+                          QStringLiteral("Picture5"));
+  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen,
+                          QStringLiteral("Picture1"));
 
   auto* aussen = new QVBoxLayout(this);
   aussen->addWidget(rahmen);
   aussen->addWidget(Frame2);
   aussen->addLayout(Knopfleiste({Command2, Command3, Command5, Command1}));
 
-  for (QWidget* w : {static_cast<QWidget*>(Combo1[0]), static_cast<QWidget*>(Combo1[1]),
-                     static_cast<QWidget*>(Combo1[2]), static_cast<QWidget*>(Combo2[0]),
-                     static_cast<QWidget*>(Text1[0]), static_cast<QWidget*>(Combo2[1]),
-                     static_cast<QWidget*>(Text1[1]), static_cast<QWidget*>(Combo5), static_cast<QWidget*>(Combo3)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(Combo1[0]), static_cast<QWidget*>(Combo1[1]), static_cast<QWidget*>(Combo1[2]),
+        static_cast<QWidget*>(Combo2[0]), static_cast<QWidget*>(Text1[0]), static_cast<QWidget*>(Combo2[1]),
+        static_cast<QWidget*>(Text1[1]), static_cast<QWidget*>(Combo5), static_cast<QWidget*>(Combo3)})
     Tastensteuerung_einrichten(w);
 
-  connect(Combo1[0], &QComboBox::activated, this, [this] { Fehler_melden([this] { Kriterien_einstellen(Listenart()); }); });
+  connect(Combo1[0], &QComboBox::activated, this,
+          [this] { Fehler_melden([this] { Kriterien_einstellen(Listenart()); }); });
   for (int i = 0; i < 2; ++i)
-    connect(Combo2[i], &QComboBox::currentIndexChanged, this, [this, i] { Fehler_melden([this, i] { Selektion_gewaehlt(i); }); });
+    connect(Combo2[i], &QComboBox::currentIndexChanged, this,
+            [this, i] { Fehler_melden([this, i] { Selektion_gewaehlt(i); }); });
   for (QPushButton* k : Command4)
     connect(k, &QPushButton::clicked, this, [this] {
       Bedienelemente_freigeben(false);

@@ -60,7 +60,9 @@ void KursListen::aufbauen() {
   // The "bis" boxes take dates and course numbers as wide as the "von" boxes.
   raster->setColumnStretch(2, 1);
   raster->setColumnStretch(4, 1);
-  auto ueberschrift = [&](const char* text) { raster->addWidget(new QLabel(QString::fromUtf8(text), rahmen), zeile++, 1); };
+  auto ueberschrift = [&](const char* text) {
+    raster->addWidget(new QLabel(QString::fromUtf8(text), rahmen), zeile++, 1);
+  };
   auto combo = [&](const QString& name) {
     auto* c = new QComboBox(rahmen);
     c->setObjectName(name);
@@ -87,9 +89,8 @@ void KursListen::aufbauen() {
   Combo2 = combo(QStringLiteral("Combo2"));
   Combo4 = combo(QStringLiteral("Combo4"));
   Jahresfeld_einrichten(Combo1[0]);
-  for (QWidget* w : {static_cast<QWidget*>(Combo1[0]), static_cast<QWidget*>(Combo1[1]),
-                     static_cast<QWidget*>(Combo2), static_cast<QWidget*>(Combo3[0]),
-                     static_cast<QWidget*>(Combo3[1]), static_cast<QWidget*>(Combo4)})
+  for (QWidget* w : {static_cast<QWidget*>(Combo1[0]), static_cast<QWidget*>(Combo1[1]), static_cast<QWidget*>(Combo2),
+                     static_cast<QWidget*>(Combo3[0]), static_cast<QWidget*>(Combo3[1]), static_cast<QWidget*>(Combo4)})
     Tastensteuerung_einrichten(w);
   ueberschrift("Listentyp");
   beschriftung("Listentyp ", Combo5);
@@ -125,9 +126,9 @@ void KursListen::aufbauen() {
   aussen->addWidget(rahmen);
   aussen->addLayout(knoepfe);
 
-  QWidget* reihe[] = {Combo5,   Text1[0], Text1[1], Text2[0], Text2[1], Combo1[0], Text2[2], Text2[3],
-                      Text2[4], Text2[5], Combo2,   Combo1[1], Combo3[0], Combo3[1], Combo4,   Command3,
-                      Command2, Command4, Command1, TreeView1};
+  QWidget* reihe[] = {Combo5,   Text1[0], Text1[1], Text2[0], Text2[1],  Combo1[0], Text2[2],
+                      Text2[3], Text2[4], Text2[5], Combo2,   Combo1[1], Combo3[0], Combo3[1],
+                      Combo4,   Command3, Command2, Command4, Command1,  TreeView1};
   for (size_t i = 1; i < std::size(reihe); ++i) setTabOrder(reihe[i - 1], reihe[i]);
 
   connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { Fehler_melden([this] { Baum_gewaehlt(); }); });
@@ -157,9 +158,9 @@ void KursListen::Kurslisten_Felder_fuellen(int art) {
   Combo1[1]->addItem(QStringLiteral("extern"), 1);
   Combo1[1]->addItem(QStringLiteral("intern"), 2);
   Combo1[1]->setCurrentIndex(0);
-  const std::pair<const char*, int> sortierungen[] = {{"keine Sortierung", -1}, {"Beginndatum", 10},
-                                                       {"Kursnummer", 2},        {"Kursbezeichnung", 1},
-                                                       {"Kursklasse / Kursgruppe", 20}, {"Dozent", 30}};
+  const std::pair<const char*, int> sortierungen[] = {
+      {"keine Sortierung", -1},        {"Beginndatum", 10}, {"Kursnummer", 2}, {"Kursbezeichnung", 1},
+      {"Kursklasse / Kursgruppe", 20}, {"Dozent", 30}};
   for (int i = 0; i < 2; ++i) {
     Combo3[i]->clear();
     for (int k = 0; k < (i == 0 ? 6 : 4); ++k)
@@ -194,7 +195,8 @@ bool KursListen::Kursauswahl_pruefen(Kurslistenwahl& w) {
     feld->setFocus();
     return false;
   };
-  if (Combo5->currentIndex() < 0) return abweisen(QStringLiteral("Bitte definieren Sie den gewünschten Listentyp."), Combo5);
+  if (Combo5->currentIndex() < 0)
+    return abweisen(QStringLiteral("Bitte definieren Sie den gewünschten Listentyp."), Combo5);
   w.art = Combo5->currentData().toInt();
   w.klasse = Struktur_ID(Text1[0]);
   w.gruppe = Struktur_ID(Text1[1]);

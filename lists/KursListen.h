@@ -30,17 +30,17 @@ public:
   void Baum_gewaehlt();
 
   QTreeWidget* TreeView1 = nullptr;
-  QComboBox* Combo5 = nullptr;             // list type
-  std::array<QLineEdit*, 2> Text1{};       // class and group (display)
-  std::array<QLineEdit*, 6> Text2{};       // numbers from/to, begin from/to, end from/to
-  std::array<QComboBox*, 2> Combo1{};      // year, internal/external
-  QComboBox* Combo2 = nullptr;             // lecturer
-  std::array<QComboBox*, 2> Combo3{};      // main and secondary sort
-  QComboBox* Combo4 = nullptr;             // printer
-  QPushButton* Command1 = nullptr;         // close
-  QPushButton* Command2 = nullptr;         // preview
-  QPushButton* Command3 = nullptr;         // print
-  QPushButton* Command4 = nullptr;         // export
+  QComboBox* Combo5 = nullptr;        // list type
+  std::array<QLineEdit*, 2> Text1{};  // class and group (display)
+  std::array<QLineEdit*, 6> Text2{};  // numbers from/to, begin from/to, end from/to
+  std::array<QComboBox*, 2> Combo1{}; // year, internal/external
+  QComboBox* Combo2 = nullptr;        // lecturer
+  std::array<QComboBox*, 2> Combo3{}; // main and secondary sort
+  QComboBox* Combo4 = nullptr;        // printer
+  QPushButton* Command1 = nullptr;    // close
+  QPushButton* Command2 = nullptr;    // preview
+  QPushButton* Command3 = nullptr;    // print
+  QPushButton* Command4 = nullptr;    // export
 
 protected:
   void reject() override;

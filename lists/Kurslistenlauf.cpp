@@ -16,7 +16,7 @@ namespace ka = db::kursart;
 
 Kurslistenabfrage Kurslisten_SQL_bilden(const Kurslistenwahl& w) {
   Kurslistenabfrage a;
-  QString q;  // the qualifier of the fields of kurse
+  QString q; // the qualifier of the fields of kurse
   QString sql;
   // The sort joins are left joins: a course without lecturer or group is still listed.
   if (w.sortierung1 == 30) {
@@ -66,8 +66,7 @@ Kurslistenabfrage Kurslisten_SQL_bilden(const Kurslistenwahl& w) {
     const QString ende = bereich("[kur_endedatum_def]", w.ende_von, w.ende_bis);
     if (!beginn.isEmpty() && !ende.isEmpty())
       bedingungen << QStringLiteral("( ") + beginn + QStringLiteral("and ") + ende + QStringLiteral(") ");
-    else if (!beginn.isEmpty() || !ende.isEmpty())
-      bedingungen << beginn + ende;
+    else if (!beginn.isEmpty() || !ende.isEmpty()) bedingungen << beginn + ende;
   }
   if (w.dozent > 0) {
     bedingungen << q + QStringLiteral("[kur_dozent_id] = ? ");
@@ -83,7 +82,8 @@ Kurslistenabfrage Kurslisten_SQL_bilden(const Kurslistenwahl& w) {
       teile << q + QStringLiteral("[kur_nummer] <= ? ");
       werte.emplace_back(w.nummer_bis.trimmed());
     }
-    if (teile.size() == 2) bedingungen << QStringLiteral("( ") + teile.join(QStringLiteral("and ")) + QStringLiteral(") ");
+    if (teile.size() == 2)
+      bedingungen << QStringLiteral("( ") + teile.join(QStringLiteral("and ")) + QStringLiteral(") ");
     else if (!teile.isEmpty()) bedingungen << teile[0];
   }
   if (w.ort == 1) bedingungen << q + QStringLiteral("[kur_extern] <> 0 ");
@@ -136,13 +136,14 @@ std::vector<std::pair<QString, QString>> Selektionskriterien(const Kurslistenwah
   auto oa = [](const QString& t) { return t.isEmpty() ? QStringLiteral("o.A.") : t; };
   if (w.klasse + w.gruppe > 0)
     k.emplace_back(QStringLiteral("Klasse / Art:"), (w.klasse > 0 ? n.klasse + QStringLiteral(" / ") : QString()) +
-                                                         (w.gruppe > 0 ? n.gruppe : QStringLiteral("Alle")));
+                                                        (w.gruppe > 0 ? n.gruppe : QStringLiteral("Alle")));
   if (w.jahr > 0) k.emplace_back(QStringLiteral("Jahr:"), QString::number(w.jahr));
   if (w.jahr <= 0 && w.beginn_von + w.beginn_bis > 0)
     k.emplace_back(QStringLiteral("Beginn:"), datum(w.beginn_von) + QStringLiteral(" - ") + datum(w.beginn_bis));
   if (w.jahr <= 0 && w.ende_von + w.ende_bis > 0)
     k.emplace_back(QStringLiteral("Ende:"), datum(w.ende_von) + QStringLiteral(" - ") + datum(w.ende_bis));
-  if (w.ort > 0) k.emplace_back(QStringLiteral("Ort:"), w.ort == 1 ? QStringLiteral("extern") : QStringLiteral("intern"));
+  if (w.ort > 0)
+    k.emplace_back(QStringLiteral("Ort:"), w.ort == 1 ? QStringLiteral("extern") : QStringLiteral("intern"));
   if (!w.nummer_von.isEmpty() || !w.nummer_bis.isEmpty())
     k.emplace_back(QStringLiteral("Nummer:"), oa(w.nummer_von) + QStringLiteral(" - ") + oa(w.nummer_bis));
   if (w.dozent > 0) k.emplace_back(QStringLiteral("Dozent:"), n.dozent);
@@ -170,8 +171,7 @@ void Selektionsblock_drucken(Listenlauf& l, Exportdatei* datei,
   for (size_t i = 0; i < kriterien.size(); ++i) {
     const int x = zelle == 1 ? x_links : x_rechts;
     Text_ausgeben(l.ziel, kriterien[i].first, x, l.y, groesse, Textstil::Normal, Textausrichtung::Rechts);
-    Text_ausgeben(l.ziel, kriterien[i].second, x + 2, l.y, groesse, Textstil::Normal, Textausrichtung::Links,
-                  breite);
+    Text_ausgeben(l.ziel, kriterien[i].second, x + 2, l.y, groesse, Textstil::Normal, Textausrichtung::Links, breite);
     const bool dozent = kriterien[i].first == u"Dozent:";
     const int schritt = druck ? (dozent ? 3 : 4) : 3;
     if (zelle == 1) {
@@ -228,7 +228,8 @@ void Kursspalten(Listenlauf& l, int zeilen) {
 
 // Both lists: the course query once, or in class mode once per group of the class.
 Listenergebnis Kurslauf(int ziel, Listenrahmen& r, const Kurslistenabfrage& a, const Kurslistenwahl& wahl,
-                        const QString& pfad, const std::function<bool(const Abfrage&, Zeilendaten&, Listenlauf&)>& zelle) {
+                        const QString& pfad,
+                        const std::function<bool(const Abfrage&, Zeilendaten&, Listenlauf&)>& zelle) {
   std::vector<std::pair<QString, QString>> kriterien;
   r.leertext = QStringLiteral("es konnten keine Kurse gefunden werden");
   r.nach_kopf = [&kriterien](Listenlauf& l, Exportdatei* d) { Selektionsblock_drucken(l, d, kriterien); };
@@ -262,8 +263,7 @@ Listenergebnis Kurslauf(int ziel, Listenrahmen& r, const Kurslistenabfrage& a, c
 
 } // namespace
 
-Listenergebnis Kursliste_ausgeben(int ziel, const Kurslistenabfrage& a, const Kurslistenwahl& wahl,
-                                  const QString& pfad) {
+Listenergebnis Kursliste_ausgeben(int ziel, const Kurslistenabfrage& a, const Kurslistenwahl& wahl, const QString& pfad) {
   Listenrahmen r;
   r.kopfcode = 31;
   r.tabelle = [](Listenlauf& l) {

@@ -14,15 +14,15 @@ enum : int { Kursliste = 1, Freie_Plaetze = 2 };
 
 // The choices of the course list dialog (Kurslisten_Auswahl, _Grenzen, _Texte).
 struct Kurslistenwahl {
-  int art = 0;              // Kurslistenart
-  int64_t klasse = 0;       // art_id of the class (also when a group is chosen)
-  int64_t gruppe = 0;       // art_id of the group
-  int sortierung1 = -1;     // -1 none, 1 title, 2 number, 10 begin, 20 class/group, 30 lecturer
+  int art = 0;          // Kurslistenart
+  int64_t klasse = 0;   // art_id of the class (also when a group is chosen)
+  int64_t gruppe = 0;   // art_id of the group
+  int sortierung1 = -1; // -1 none, 1 title, 2 number, 10 begin, 20 class/group, 30 lecturer
   int sortierung2 = -1;
-  int64_t dozent = 0;       // doz_id, 0 all
-  int jahr = 0;             // 0 no year
-  int ort = 0;              // 0 all, 1 external, 2 internal
-  int32_t beginn_von = 0, beginn_bis = 0, ende_von = 0, ende_bis = 0;  // yyyymmdd, 0 open
+  int64_t dozent = 0;                                                 // doz_id, 0 all
+  int jahr = 0;                                                       // 0 no year
+  int ort = 0;                                                        // 0 all, 1 external, 2 internal
+  int32_t beginn_von = 0, beginn_bis = 0, ende_von = 0, ende_bis = 0; // yyyymmdd, 0 open
   QString nummer_von, nummer_bis;
 };
 

@@ -125,8 +125,8 @@ Listenergebnis Liste_Salden(int ziel, int art, const Listenabfrage& a, const QSt
       },
       [&](Listenlauf& l) {
         if (!gefunden) return;
-        const QString bezeichnung =
-            art == 1 ? QStringLiteral("Saldo aller Rückstände") : QStringLiteral("Saldo aller Überzahlungen");
+        const QString bezeichnung = art == 1 ? QStringLiteral("Saldo aller Rückstände")
+                                             : QStringLiteral("Saldo aller Überzahlungen");
         const QString betrag = Betrag_formatieren(Dezimal(summe), 2);
         if (l.export_()) {
           QStringList felder{bezeichnung};
@@ -170,8 +170,8 @@ Listenergebnis Liste_offene_Sollstellungen(int ziel, const Listenabfrage& a, con
            {"Kursnummer", "Bezeichnung", "Kursgruppe"});
     Spalte(l, 4, R - 60, R - 50, 0, 0, Textausrichtung::Links, {"Zeitraum", "Uhrzeit", "intern/extern"});
     Spalte(l, 5, R - 1, R - 1, 0, 0, Textausrichtung::Rechts, {"Gebühr", "Korrektur", "Beitrag"});
-    l.sd(5, Spaltenslot::Stellen_Zeile1) = l.sd(5, Spaltenslot::Stellen_Zeile2) =
-        l.sd(5, Spaltenslot::Stellen_Zeile3) = 2;
+    l.sd(5, Spaltenslot::Stellen_Zeile1) = l.sd(5, Spaltenslot::Stellen_Zeile2) = l.sd(5,
+                                                                                       Spaltenslot::Stellen_Zeile3) = 2;
     l.sd(5, Spaltenslot::Fettzeile) = 3;
     l.sd.leerer_Betrag_als_Null_drucken = true;
   };
@@ -591,8 +591,9 @@ Listenergebnis Kontoauszug_ausgeben(int ziel, int64_t tln_id, const QString& pfa
         // The bookings in the order they were entered.
         const QString sql = QStringLiteral("select * from [buchungen] where [bch_teilnehmer_id] = ? order by [bch_id];");
         {
-          Abfrage summe(db, QStringLiteral("select coalesce(sum([bch_betrag]), 0) from [buchungen] "
-                                           "where [bch_teilnehmer_id] = ?;"),
+          Abfrage summe(db,
+                        QStringLiteral("select coalesce(sum([bch_betrag]), 0) from [buchungen] "
+                                       "where [bch_teilnehmer_id] = ?;"),
                         {Wert(tln_id)});
           if (summe.naechste()) saldo -= summe.zahl(0);
         }
@@ -646,10 +647,9 @@ Listenergebnis Liste_Kursteilnahmen(int64_t tln_id) {
   return Liste_ausgeben(
       Ziel_Drucker, r, {},
       [&](Listenlauf& l) {
-        return Person_pruefen(l, QStringLiteral("select * from [teilnehmer] where [tln_id] = ?;"), tln_id,
-                              tl::tln_name, tl::tln_vorname,
-                              QStringLiteral("Beim Ausgeben der Teilnahmenliste trat ein Fehler auf. Aktion abgebrochen."),
-                              &intern);
+        return Person_pruefen(
+            l, QStringLiteral("select * from [teilnehmer] where [tln_id] = ?;"), tln_id, tl::tln_name, tl::tln_vorname,
+            QStringLiteral("Beim Ausgeben der Teilnahmenliste trat ein Fehler auf. Aktion abgebrochen."), &intern);
       },
       [&](Listenlauf& l) {
         Abfrage q(db,

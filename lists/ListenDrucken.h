@@ -22,8 +22,7 @@ Listenergebnis Liste_Dozenten(int ziel, const Listenabfrage& abfrage, const QStr
 Listenergebnis Liste_Kursarten(int ziel, const Listenabfrage& gruppen, const QString& pfad);
 
 // The list of the dialog's kind with the dialog's statement.
-Listenergebnis Listenart_waehlen(int ziel, const Listenwahl& wahl, const Listenabfrage& abfrage,
-                                 const QString& pfad);
+Listenergebnis Listenart_waehlen(int ziel, const Listenwahl& wahl, const Listenabfrage& abfrage, const QString& pfad);
 
 // The courses a lecturer held, on the printer.
 Listenergebnis Liste_gehaltene_Kurse(int64_t doz_id);

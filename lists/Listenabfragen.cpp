@@ -80,8 +80,9 @@ QString Listenspalten(int art) {
                           "[tln_ort], [tln_geburtsdatum], [tln_intern_extern], [tln_telefon], [tln_telefon_gesch], "
                           "[tln_email] from [teilnehmer]");
   case Listenart::Dozenten:
-    return QStringLiteral("select [doz_id], [doz_name], [doz_vorname], [doz_strasse], [doz_plz], [doz_ort], "
-                          "[doz_beginndatum], [doz_ausbildung], [doz_telefon], [doz_telefax], [doz_email] from [dozent]");
+    return QStringLiteral(
+        "select [doz_id], [doz_name], [doz_vorname], [doz_strasse], [doz_plz], [doz_ort], "
+        "[doz_beginndatum], [doz_ausbildung], [doz_telefon], [doz_telefax], [doz_email] from [dozent]");
   default:
     return QStringLiteral("select [tln_id], [tln_name], [tln_vorname], [tln_strasse], [tln_plz], [tln_ort], "
                           "[tln_intern_extern], [tln_telefon], [tln_mobil], [tln_saldo] from [teilnehmer]");
@@ -108,7 +109,8 @@ Listenabfrage Listen_SQL_bilden(const Listenwahl& w) {
       const QString teil = code > 0 ? Sortierteil(w.art, code, d) : QString();
       if (!teil.isEmpty()) teile << teil;
     }
-    const QString ordnung = teile.isEmpty() ? QString() : QStringLiteral(" order by ") + teile.join(QStringLiteral(", "));
+    const QString ordnung = teile.isEmpty() ? QString()
+                                            : QStringLiteral(" order by ") + teile.join(QStringLiteral(", "));
     a.sql = Listenspalten(w.art) + b.klausel + ordnung + u';';
     a.werte = b.werte;
     break;
@@ -117,8 +119,7 @@ Listenabfrage Listen_SQL_bilden(const Listenwahl& w) {
     a.sql = QStringLiteral("select * from [kursart] where [art_zuordnung] = ? ");
     if (w.sortierung2 == 5 || w.sortierung2 == 6)
       a.sql += QStringLiteral("order by ") +
-               (w.sortierung2 == 5 ? QStringLiteral("[art_bezeichnung] ") : QStringLiteral("[art_kürzel] ")) + d +
-               u' ';
+               (w.sortierung2 == 5 ? QStringLiteral("[art_bezeichnung] ") : QStringLiteral("[art_kürzel] ")) + d + u' ';
     a.sql += u';';
     break;
   }

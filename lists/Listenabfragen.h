@@ -40,15 +40,15 @@ enum : int {
 // The choices of the person and master list dialog (Listenparameter,
 // Selektionsparameter, Suchtexte).
 struct Listenwahl {
-  int art = 0;          // Listenart
-  int sortierung1 = 0;  // sort codes of the criteria lists, 0 = none
+  int art = 0;         // Listenart
+  int sortierung1 = 0; // sort codes of the criteria lists, 0 = none
   int sortierung2 = 0;
   bool absteigend = false;
-  int selektion1 = 0;   // selection codes, 0 = none; 12 = course begun by today
+  int selektion1 = 0; // selection codes, 0 = none; 12 = course begun by today
   int selektion2 = 0;
   bool volltext = false;
   QString suchtext1;
-  QString suchtext2;    // for "Zahlungsweise" (7) the payment type as digits
+  QString suchtext2; // for "Zahlungsweise" (7) the payment type as digits
 };
 
 // The statement of a list kind. For the course structure it selects the groups of one

@@ -72,7 +72,7 @@ public:
   }
 
 private:
-  bool pruefend_ = false;  // the message box takes the focus while it is shown
+  bool pruefend_ = false; // the message box takes the focus while it is shown
 };
 
 } // namespace

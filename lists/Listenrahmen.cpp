@@ -109,8 +109,7 @@ bool Listenlauf::zeilen(Abfrage& q, const std::function<bool(const Abfrage&, Zei
   return gefunden;
 }
 
-void Listenlauf::text(const QString& t, int x, int groesse_drucker, int groesse_anzeige, int stil,
-                      int ausrichtung) {
+void Listenlauf::text(const QString& t, int x, int groesse_drucker, int groesse_anzeige, int stil, int ausrichtung) {
   if (export_()) {
     if (datei) datei->Zeile_schreiben(t);
     return;
@@ -136,8 +135,7 @@ Listenergebnis Liste_ausgeben(int ziel, const Listenrahmen& rahmen, const QStrin
                               const std::function<bool(Listenlauf&)>& satzpruefung,
                               const std::function<bool(Listenlauf&)>& inhalt,
                               const std::function<void(Listenlauf&)>& abschluss) {
-  if (ziel < Ziel_Drucker || ziel > Ziel_Export || !(rahmen.ziele & (1u << ziel)))
-    return Listenergebnis::Abgebrochen;
+  if (ziel < Ziel_Drucker || ziel > Ziel_Export || !(rahmen.ziele & (1u << ziel))) return Listenergebnis::Abgebrochen;
   Listenlauf lauf(ziel, rahmen);
   Exportdatei datei;
   bool datei_angelegt = false;
@@ -169,8 +167,7 @@ Listenergebnis Liste_ausgeben(int ziel, const Listenrahmen& rahmen, const QStrin
     const bool gefunden = inhalt ? inhalt(lauf) : false;
     if (!gefunden && !rahmen.leertext.isEmpty() && lauf.ok()) {
       const QString& t = lauf.export_() && !rahmen.leertext_export.isEmpty() ? rahmen.leertext_export : rahmen.leertext;
-      lauf.text(t, lauf.L() + rahmen.leertext_einzug, rahmen.leertext_groesse_drucker,
-                rahmen.leertext_groesse_anzeige);
+      lauf.text(t, lauf.L() + rahmen.leertext_einzug, rahmen.leertext_groesse_drucker, rahmen.leertext_groesse_anzeige);
     }
     if (abschluss && lauf.ok()) abschluss(lauf);
     if (!lauf.ok()) {
@@ -184,8 +181,7 @@ Listenergebnis Liste_ausgeben(int ziel, const Listenrahmen& rahmen, const QStrin
     return Listenergebnis::Ausgegeben;
   } catch (const Fehler& f) {
     if (datei_angelegt || ziel != Ziel_Export) verwerfen(ziel, datei, exportpfad);
-    Meldung(f.meldung() + QStringLiteral("\n\nDie Liste konnte nicht erstellt werden. Aktion abgebrochen."),
-            Kritisch);
+    Meldung(f.meldung() + QStringLiteral("\n\nDie Liste konnte nicht erstellt werden. Aktion abgebrochen."), Kritisch);
     return Listenergebnis::Abgebrochen;
   }
 }

@@ -39,9 +39,9 @@ struct Listenrahmen {
   bool schattierung = true;
   // Written once when the body found nothing; empty = nothing. The export may differ.
   QString leertext;
-  QString leertext_export;  // empty: leertext
+  QString leertext_export; // empty: leertext
   int leertext_groesse_drucker = 8, leertext_groesse_anzeige = 7;
-  int leertext_einzug = 0;  // mm right of the left margin
+  int leertext_einzug = 0; // mm right of the left margin
 };
 
 // The state of one list run, handed to the hooks.
@@ -56,9 +56,9 @@ public:
   Kopflayout kl;
   Kopftexte kt;
   int y = 0;
-  int band = 0;     // shading flag of the next row
-  int strich = 0;   // rule kind of the rows
-  int nummer = 0;   // running number over the whole list
+  int band = 0;   // shading flag of the next row
+  int strich = 0; // rule kind of the rows
+  int nummer = 0; // running number over the whole list
   Exportdatei* datei = nullptr;
 
   int L() const { return layout[3]; }
@@ -85,8 +85,7 @@ public:
   // rows of its own; the running number counts the rows drawn. A full preview ends the
   // rows. True when the query returned any row.
   bool zeilen(Abfrage& q, const std::function<bool(const Abfrage&, Zeilendaten&)>& fuellen);
-  void text(const QString& text, int x, int groesse_drucker, int groesse_anzeige, int stil = 0,
-            int ausrichtung = 0);
+  void text(const QString& text, int x, int groesse_drucker, int groesse_anzeige, int stil = 0, int ausrichtung = 0);
 };
 
 // Runs a list through the frame: set-up by target, the record check (before any file
@@ -103,8 +102,8 @@ Listenergebnis Liste_ausgeben(int ziel, const Listenrahmen& rahmen, const QStrin
 // The table row of the column definition (left edge L, width R - L), captions cleared.
 void Tabelle(Listenlauf& l, int spalten, int zeilen, int groesse_drucker = 9, int groesse_anzeige = 7);
 // One column: x and maximum width on printer and preview, alignment, captions by line.
-void Spalte(Listenlauf& l, int c, int x_drucker, int x_anzeige, int breite_drucker, int breite_anzeige,
-            int ausrichtung, std::initializer_list<const char*> titel);
+void Spalte(Listenlauf& l, int c, int x_drucker, int x_anzeige, int breite_drucker, int breite_anzeige, int ausrichtung,
+            std::initializer_list<const char*> titel);
 // One head item: x on printer and preview, alignment.
 void Kopffeld(Kopflayout& kl, int feld, int x_drucker, int x_anzeige, int ausrichtung);
 

@@ -35,14 +35,12 @@ namespace velkaro {
 
 namespace {
 
-const std::pair<int, const char*> Kriterien1[] = {{0, "keine"},  {10, "Name"},
-                                                  {20, "Nummer"}, {30, "Beginn eines Kurses"},
-                                                  {40, "Teilnahme an Kursgruppe"}, {50, "Wohnort"},
-                                                  {60, "Geburtsdatum"}};
-const std::pair<int, const char*> Kriterien2[] = {{0, "keine"},      {10, "Name"},
-                                                  {20, "Nummer"},     {30, "Kursbeginn"},
-                                                  {40, "Teilnahme an Kursgruppe"}, {50, "Wohnort"},
-                                                  {60, "Geburtsdatum"}};
+const std::pair<int, const char*> Kriterien1[] = {
+    {0, "keine"},    {10, "Name"},        {20, "Nummer"}, {30, "Beginn eines Kurses"}, {40, "Teilnahme an Kursgruppe"},
+    {50, "Wohnort"}, {60, "Geburtsdatum"}};
+const std::pair<int, const char*> Kriterien2[] = {
+    {0, "keine"},    {10, "Name"},        {20, "Nummer"}, {30, "Kursbeginn"}, {40, "Teilnahme an Kursgruppe"},
+    {50, "Wohnort"}, {60, "Geburtsdatum"}};
 
 } // namespace
 
@@ -360,7 +358,8 @@ bool PersonenWahl::Selektierung_anwenden() {
   const Zeile zeilen[] = {{Combo3, Text1, Combo5}, {Combo4, Text2, Combo6}};
   for (const Zeile& z : zeilen) {
     for (QLineEdit* t : z.texte)
-      if (!t->isHidden() && t->text().isEmpty()) return abweisen(QString::fromUtf8("Bitte füllen Sie alle Sichfelder aus."), t);
+      if (!t->isHidden() && t->text().isEmpty())
+        return abweisen(QString::fromUtf8("Bitte füllen Sie alle Sichfelder aus."), t);
     if (!z.gruppe->isHidden() && z.gruppe->currentIndex() < 0)
       return abweisen(QString::fromUtf8("Bitte wählen Sie eine Vorgabe."), z.gruppe);
   }
@@ -388,7 +387,8 @@ bool PersonenWahl::Selektierung_anwenden() {
     if (k[i].code == 40) k[i].gruppe = z.gruppe->currentData().toLongLong();
   }
   if (k[0].code == 0 && k[1].code != 0)
-    return abweisen(QStringLiteral("Bei nur einem Selektierkriterium verwenden Sie hierfür bitte 'Selektierung1'"), Combo3);
+    return abweisen(QStringLiteral("Bei nur einem Selektierkriterium verwenden Sie hierfür bitte 'Selektierung1'"),
+                    Combo3);
   if (k[0].code != 0 && k[0].code == k[1].code)
     return abweisen(QStringLiteral("Die beiden Suchkriterien müssen unterschiedlich sein"), Combo3);
   Vorauswahl_ID = 0;
@@ -399,8 +399,8 @@ bool PersonenWahl::Selektierung_anwenden() {
 void PersonenWahl::Buchstabe_waehlen(int index) { Liste_laden(Datenbereich, Dozenten_SQL_bilden(QChar(u'A' + index))); }
 
 void PersonenWahl::Alle_waehlen() {
-  Liste_laden(Datenbereich, Datenbereich == Empfaengerart::Teilnehmer ? Personen_SQL_bilden({}, {})
-                                                                      : Dozenten_SQL_bilden(QChar()));
+  Liste_laden(Datenbereich,
+              Datenbereich == Empfaengerart::Teilnehmer ? Personen_SQL_bilden({}, {}) : Dozenten_SQL_bilden(QChar()));
 }
 
 bool PersonenWahl::Drucken() {
@@ -414,7 +414,8 @@ bool PersonenWahl::Drucken() {
   for (QTreeWidgetItem* e : liste) {
     Sanduhr sanduhr;
     // Each statement is a print job of its own, numbered from page 1.
-    if (Kontoauszug_ausgeben(Ziel_Drucker, Eintrag_Tag(e).toLongLong(), {}) != Listenergebnis::Ausgegeben) fehler = true;
+    if (Kontoauszug_ausgeben(Ziel_Drucker, Eintrag_Tag(e).toLongLong(), {}) != Listenergebnis::Ausgegeben)
+      fehler = true;
   }
   if (!fehler) Meldung(QStringLiteral("Ausdruck wurde erstellt."), Information);
   return !fehler;
@@ -476,8 +477,8 @@ bool PersonenWahl::Serienbrief() {
   G.Vorlagenuebergabe.fill(0);
   const bool teilnehmer = Datenbereich == Empfaengerart::Teilnehmer;
   G.Aufrufmodus_Vorlagen = teilnehmer ? Personenart::Teilnehmer : Personenart::Dozenten;
-  G.Vorlagenuebergabe[0] =
-      teilnehmer ? Vorlagenherkunft::Personenauswahl_Teilnehmer : Vorlagenherkunft::Personenauswahl_Dozenten;
+  G.Vorlagenuebergabe[0] = teilnehmer ? Vorlagenherkunft::Personenauswahl_Teilnehmer
+                                      : Vorlagenherkunft::Personenauswahl_Dozenten;
   std::vector<Empfaengereintrag> liste;
   for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
     QTreeWidgetItem* e = ListView1->topLevelItem(i);

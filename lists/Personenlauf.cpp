@@ -62,8 +62,9 @@ Listenabfrage Personen_SQL_bilden(const Personenkriterium& z1, const Personenkri
 
 Listenabfrage Dozenten_SQL_bilden(QChar buchstabe) {
   if (buchstabe.isNull()) return {QStringLiteral("select * from [dozent] order by [doz_name], [doz_vorname];"), {}};
-  return {QStringLiteral("select * from [dozent] where [doz_name] like ? escape '\\' order by [doz_name], [doz_vorname];"),
-          {Like_Muster(QString(buchstabe)) + u'%'}};
+  return {
+      QStringLiteral("select * from [dozent] where [doz_name] like ? escape '\\' order by [doz_name], [doz_vorname];"),
+      {Like_Muster(QString(buchstabe)) + u'%'}};
 }
 
 std::vector<Personeneintrag> Personen_laden(int art, const Listenabfrage& a) {

@@ -12,9 +12,9 @@ namespace velkaro {
 // 20 number, 30 course begin, 40 course group, 50 town, 60 birth date) and its values.
 struct Personenkriterium {
   int code = 0;
-  QString text;          // name, number or town as typed ("*" and "?" are wildcards)
-  int32_t von = 0, bis = 0;  // yyyymmdd of a range
-  int64_t gruppe = 0;    // art_id of a course group
+  QString text;             // name, number or town as typed ("*" and "?" are wildcards)
+  int32_t von = 0, bis = 0; // yyyymmdd of a range
+  int64_t gruppe = 0;       // art_id of a course group
 };
 
 // The participants that both rows select, each once, never one marked deleted, by
@@ -26,8 +26,8 @@ Listenabfrage Dozenten_SQL_bilden(QChar buchstabe);
 // One entry of the selection list.
 struct Personeneintrag {
   int64_t id = 0;
-  QString name;  // "Name, Vorname"
-  QString ort;   // "Plz Ort"
+  QString name; // "Name, Vorname"
+  QString ort;  // "Plz Ort"
 };
 // art 1 participants, 2 lecturers.
 std::vector<Personeneintrag> Personen_laden(int art, const Listenabfrage& abfrage);

@@ -28,8 +28,11 @@ WarteListe::WarteListe(QWidget* eltern) : QDialog(eltern) {
   Form_initialisieren(this, 10680, 5140);
   Schliessen_entfernen(this);
   Klasse_gewaehlt = Strukturbaum_einrichten(TreeView1, Text1[0], Text1[1]);
-  const std::pair<const char*, int> sortierungen[] = {
-      {"keine Sortierung", -1}, {"Nachname, Vorname", 1}, {"Ort", 3}, {"Postleitzahl", 4}, {"Kursklasse / Kursguppe", 20}};
+  const std::pair<const char*, int> sortierungen[] = {{"keine Sortierung", -1},
+                                                      {"Nachname, Vorname", 1},
+                                                      {"Ort", 3},
+                                                      {"Postleitzahl", 4},
+                                                      {"Kursklasse / Kursguppe", 20}};
   for (const auto& [text, code] : sortierungen) Combo3[0]->addItem(QString::fromUtf8(text), code);
   Combo3[0]->setCurrentIndex(0);
   Druckerwahl_einrichten(Combo4);
@@ -125,10 +128,10 @@ void WarteListe::Baum_gewaehlt() {
 }
 
 void WarteListe::Form_aktivieren(bool an) {
-  for (QWidget* w : {static_cast<QWidget*>(Text2), static_cast<QWidget*>(Combo4), static_cast<QWidget*>(TreeView1),
-                     static_cast<QWidget*>(Command4[0]), static_cast<QWidget*>(Command4[1]),
-                     static_cast<QWidget*>(Command1), static_cast<QWidget*>(Command2), static_cast<QWidget*>(Command3),
-                     static_cast<QWidget*>(Command5)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(Text2), static_cast<QWidget*>(Combo4), static_cast<QWidget*>(TreeView1),
+        static_cast<QWidget*>(Command4[0]), static_cast<QWidget*>(Command4[1]), static_cast<QWidget*>(Command1),
+        static_cast<QWidget*>(Command2), static_cast<QWidget*>(Command3), static_cast<QWidget*>(Command5)})
     w->setEnabled(an);
   Combo3[0]->setEnabled(an && !Klasse_gewaehlt);
 }

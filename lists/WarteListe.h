@@ -28,13 +28,13 @@ public:
   void Form_aktivieren(bool an);
 
   QTreeWidget* TreeView1 = nullptr;
-  std::array<QLineEdit*, 2> Text1{};       // class and group
-  QLineEdit* Text2 = nullptr;              // surname
-  std::array<QComboBox*, 1> Combo3{};      // sort field
-  QComboBox* Combo4 = nullptr;             // printer
-  QComboBox* Combo1 = nullptr;             // sort direction
-  std::array<QRadioButton*, 2> Option1{};  // search mode
-  std::array<QPushButton*, 2> Command4{};  // "Optionen"
+  std::array<QLineEdit*, 2> Text1{};      // class and group
+  QLineEdit* Text2 = nullptr;             // surname
+  std::array<QComboBox*, 1> Combo3{};     // sort field
+  QComboBox* Combo4 = nullptr;            // printer
+  QComboBox* Combo1 = nullptr;            // sort direction
+  std::array<QRadioButton*, 2> Option1{}; // search mode
+  std::array<QPushButton*, 2> Command4{}; // "Optionen"
   QGroupBox* Frame2 = nullptr;
   QPushButton* Command1 = nullptr;
   QPushButton* Command2 = nullptr;

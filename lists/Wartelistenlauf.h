@@ -9,11 +9,11 @@ namespace velkaro {
 
 // The choices of the waiting list dialog (Auswahlwerte, Auswahloptionen, Auswahltexte).
 struct Wartelistenwahl {
-  int64_t klasse = 0;   // art_id of the chosen class, 0 all
-  int64_t gruppe = 0;   // art_id of the chosen group, 0 all
-  int sortierung = 0;   // -1 or 0 none, 1 name, 3 town, 4 postcode, 20 class and group
+  int64_t klasse = 0; // art_id of the chosen class, 0 all
+  int64_t gruppe = 0; // art_id of the chosen group, 0 all
+  int sortierung = 0; // -1 or 0 none, 1 name, 3 town, 4 postcode, 20 class and group
   bool absteigend = false;
-  QString name;         // surname search text as typed
+  QString name; // surname search text as typed
   bool volltext = false;
 };
 

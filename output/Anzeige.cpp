@@ -102,8 +102,8 @@ Anzeige::Anzeige(QWidget* eltern) : QDialog(eltern) {
   Frame1 = new QFrame(this);
   Frame1->setObjectName(QStringLiteral("Frame1"));
   Frame1->setFrameShape(QFrame::StyledPanel);
-  auto knopf = [this](const char* name, const QString& text, const QString& tipp, int links, int oben,
-                      int breite, int hoehe) {
+  auto knopf = [this](const char* name, const QString& text, const QString& tipp, int links, int oben, int breite,
+                      int hoehe) {
     auto* b = new QPushButton(text, Frame1);
     b->setObjectName(QString::fromLatin1(name));
     b->setToolTip(tipp);
@@ -123,8 +123,8 @@ Anzeige::Anzeige(QWidget* eltern) : QDialog(eltern) {
   Command1 = knopf("Command1", QString(), QStringLiteral("Abbrechen der Anzeige"), 0, 160, 615, 615);
   Command1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
   Command6 = knopf("Command6", QString(), QString(), 0, 160, 615, 615);
-  Command6->setIcon(QIcon::fromTheme(QStringLiteral("document-print"),
-                                     style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
+  Command6->setIcon(
+      QIcon::fromTheme(QStringLiteral("document-print"), style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
 
   Picture1 = new Seitenansicht(this);
   Picture1->setObjectName(QStringLiteral("Picture1"));
@@ -193,9 +193,7 @@ void Anzeige::aktivieren() {
   Command6->setToolTip(QStringLiteral("Ausdruck der angezeigten Seite auf ") + Druckername());
 }
 
-void Anzeige::Beschriftung() {
-  Label1->setText(QStringLiteral("Seite %1 von %2").arg(aktuell_).arg(anzahl_));
-}
+void Anzeige::Beschriftung() { Label1->setText(QStringLiteral("Seite %1 von %2").arg(aktuell_).arg(anzahl_)); }
 
 void Anzeige::Seite_anzeigen(int seite) {
   if (seite > Anzeige_Seitenplaetze || seite < 1) return;
@@ -239,8 +237,7 @@ void Anzeige::Seite_platzieren() {
   auto mm = [](int pixel) { return pixel * TwipsProPixel / TwipsProMm; };
   const double sichtbarMm = mm(hoehe);
   if (hoch_rollen) {
-    VScroll1->setRange(0, hoch ? int(std::lround(297 - sichtbarMm - 15))
-                               : int(std::ceil(mm(erreichbar - hoehe))));
+    VScroll1->setRange(0, hoch ? int(std::lround(297 - sichtbarMm - 15)) : int(std::ceil(mm(erreichbar - hoehe))));
     VScroll1->setPageStep(int(std::lround(sichtbarMm)));
     VScroll1->setSingleStep(25);
     VScroll1->setGeometry(links + breite, oben, leiste, hoehe);
@@ -302,7 +299,7 @@ void Anzeige::drucken() {
 
 void Anzeige_zeigen(QWidget* eltern) {
   Anzeige fenster(eltern);
-  Modal_zeigen(fenster);  // through the one modal seam, so tests can drive it
+  Modal_zeigen(fenster); // through the one modal seam, so tests can drive it
 }
 
 void Nachdruck_anmelden(int auswertung, std::function<void()> lauf) {

@@ -27,10 +27,9 @@
 namespace velkaro {
 namespace {
 
-const QString Druckfehlertext =
-    QStringLiteral("Beim Drucken ist ein Fehler aufgetreten. Aktion abgebrochen.");
-const QString Exportfehlertext =
-    QStringLiteral("Beim Schreiben der Exportdatei ist ein Fehler aufgetreten. Aktion abgebrochen.");
+const QString Druckfehlertext = QStringLiteral("Beim Drucken ist ein Fehler aufgetreten. Aktion abgebrochen.");
+const QString Exportfehlertext = QStringLiteral(
+    "Beim Schreiben der Exportdatei ist ein Fehler aufgetreten. Aktion abgebrochen.");
 
 struct Beobachtung {
   std::function<void(int)> seitenende;
@@ -50,8 +49,8 @@ void seitenende_melden(int ziel) {
 // One drawing surface in millimetres: the printer page or the preview canvas.
 struct Leinwand {
   QPainter maler;
-  QPaintDevice* geraet = nullptr; // measured on even while nothing is being drawn
-  double pxProMm = 1;               // device units per millimetre
+  QPaintDevice* geraet = nullptr;    // measured on even while nothing is being drawn
+  double pxProMm = 1;                // device units per millimetre
   double versatzX = 0, versatzY = 0; // page position (mm) shown at the device origin
   double logDpi = 96;
   int groesse = 12;
@@ -107,8 +106,7 @@ struct Leinwand {
   }
   int ziel = 0;
   void aufzeichnen(double x1, double y1, double x2, double y2) const {
-    if (B().aufzeichnen)
-      B().linien.push_back({ziel, G.Seitenzaehler, x1, y1, x2, y2, B().im_Seitenkopf});
+    if (B().aufzeichnen) B().linien.push_back({ziel, G.Seitenzaehler, x1, y1, x2, y2, B().im_Seitenkopf});
   }
   void linie(double x1, double y1, double x2, double y2, const QColor& c) {
     aufzeichnen(x1, y1, x2, y2);
@@ -138,9 +136,9 @@ struct Druckausgabe {
   bool ersatz = false;          // no printer: every job its own PDF file in zielPdf (a folder)
   QString fehlt;                // the chosen printer when it is no longer installed
   QString umleitung;
-  QString auftrag;              // the name of the next or running job
-  QString spooldatei;           // the running job's file until the queue has it
-  QString ersatzdatei;          // the running job's PDF file when there is no printer
+  QString auftrag;     // the name of the next or running job
+  QString spooldatei;  // the running job's file until the queue has it
+  QString ersatzdatei; // the running job's PDF file when there is no printer
   bool fehler = false;
 };
 Druckausgabe& D() {
@@ -165,9 +163,7 @@ void pdf_einstellen(QPrinter& p) {
 }
 
 // Without a printer the jobs go into the workstation's temp folder.
-QString ersatzordner() {
-  return G.Tempordner.isEmpty() ? QDir::tempPath() + u'/' : G.Tempordner;
-}
+QString ersatzordner() { return G.Tempordner.isEmpty() ? QDir::tempPath() + u'/' : G.Tempordner; }
 
 QString auftragsname() {
   const QString n = D().auftrag.simplified();
@@ -179,8 +175,7 @@ QString auftragsname() {
 // two workstations sharing the folder never take the same one.
 QString neue_ersatzdatei() {
   QString name;
-  for (const QChar c : auftragsname())
-    name += c.isLetterOrNumber() || c == u'-' ? c : u'_';
+  for (const QChar c : auftragsname()) name += c.isLetterOrNumber() || c == u'-' ? c : u'_';
   QDate tag = Datum_aus_Text(G.Tagesdatum);
   if (!tag.isValid()) tag = QDate::currentDate();
   const QString stamm = ersatzordner() + name + u'_' + tag.toString(QStringLiteral("yyyyMMdd")) + u'_' +
@@ -253,9 +248,8 @@ QString einreichen(const QPrinter& p, const QString& datei, const QString& titel
 void papier_waehlen(QPrinter& p, const QString& drucker) {
   const QPrinterInfo info = QPrinterInfo::printerInfo(drucker);
   const QList<QPageSize> groessen = info.supportedPageSizes();
-  const bool a4 = groessen.isEmpty() || std::any_of(groessen.begin(), groessen.end(), [](const QPageSize& g) {
-                    return g.id() == QPageSize::A4;
-                  });
+  const bool a4 = groessen.isEmpty() || std::any_of(groessen.begin(), groessen.end(),
+                                                    [](const QPageSize& g) { return g.id() == QPageSize::A4; });
   if (!a4 && info.defaultPageSize().isValid()) p.setPageSize(info.defaultPageSize());
   else p.setPageSize(QPageSize(QPageSize::A4));
 }
@@ -390,8 +384,7 @@ Leinwand* drucker_leinwand() {
     // Nothing of the job may reach another printer before the user knows.
     if (!d.fehlt.isEmpty())
       Meldung(QStringLiteral("Der gewählte Drucker\n\n") + d.fehlt +
-                  QStringLiteral("\n\nexistiert nicht mehr. Der Ausdruck geht daher an ") +
-                  geraetename(p) + u'.',
+                  QStringLiteral("\n\nexistiert nicht mehr. Der Ausdruck geht daher an ") + geraetename(p) + u'.',
               Ausrufezeichen);
     if (!d.lw.maler.begin(&p)) {
       druckfehler();
@@ -566,8 +559,8 @@ QString kuerzen(Leinwand& lw, const QString& text, double max, double& breite) {
   return text.left(passt);
 }
 
-void primitiv(Leinwand* lw, const QString& text, double x, double y, int groesse, int stil,
-              int unterdruecken, int ausrichtung, int max_breite, float* ende_x) {
+void primitiv(Leinwand* lw, const QString& text, double x, double y, int groesse, int stil, int unterdruecken,
+              int ausrichtung, int max_breite, float* ende_x) {
   if (!lw) return;
   lw->groesse = groesse;
   lw->stil = (stil >= 1 && stil <= 7) ? stil : 0;
@@ -587,8 +580,7 @@ QString ohne_Umbruch(QString wert) {
 }
 
 int Beschriftungszeilen(const Spaltendefinition& sd) {
-  return sd(0, Tabellenslot::Titelzeilen) > 0 ? sd(0, Tabellenslot::Titelzeilen)
-                                              : sd(0, Tabellenslot::Druckzeilen);
+  return sd(0, Tabellenslot::Titelzeilen) > 0 ? sd(0, Tabellenslot::Titelzeilen) : sd(0, Tabellenslot::Druckzeilen);
 }
 
 QString Zellentext(int ziel, const Spaltendefinition& sd, const Zeilenwerte& werte, int c, int l) {
@@ -695,9 +687,7 @@ QString Druckername() {
 
 QStringList Druckerliste() { return QPrinterInfo::availablePrinterNames(); }
 
-QString Druckeranschluss(const QString& drucker) {
-  return queue_attribut(drucker, "device-uri").value_or(QString());
-}
+QString Druckeranschluss(const QString& drucker) { return queue_attribut(drucker, "device-uri").value_or(QString()); }
 
 void Druckauftrag_benennen(const QString& name) {
   if (!D().lw.maler.isActive()) D().auftrag = name;
@@ -882,8 +872,7 @@ void Seitenkopf_Drucker(int a, const Seitenlayout& l, int& y) {
   lw->farbe = Qt::black;
   Linienbreite(Ziel_Drucker, 3);
   Linie(Ziel_Drucker, l[3], y + 6, l[1] - 24, y + 6);
-  Text_drucken(QStringLiteral("Velkaro"), l[3] + 3, y - 1, a == Querformat ? 14 : 15,
-               Textstil::Fett | Textstil::Kursiv);
+  Text_drucken(QStringLiteral("Velkaro"), l[3] + 3, y - 1, a == Querformat ? 14 : 15, Textstil::Fett | Textstil::Kursiv);
   const QString& n1 = G.Einrichtungsnamen[0][1];
   const QString& n2 = G.Einrichtungsnamen[0][2];
   if (!n2.isEmpty()) {
@@ -896,10 +885,10 @@ void Seitenkopf_Drucker(int a, const Seitenlayout& l, int& y) {
   const int fuss = l[2] - 3;
   Text_drucken(G.Benutzername + QStringLiteral(" an ") + Rechnername(), l[3], fuss, 8, Textstil::Normal, 0,
                Textausrichtung::Links);
-  Text_drucken(G.Tagesdatum + QStringLiteral(" / ") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")),
-               l[1], fuss, 8, Textstil::Normal, 0, Textausrichtung::Rechts);
-  Text_drucken(QStringLiteral("Seite ") + QString::number(G.Seitenzaehler), l[1] / 2.0, fuss, 8, Textstil::Normal,
-               0, Textausrichtung::Zentriert);
+  Text_drucken(G.Tagesdatum + QStringLiteral(" / ") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), l[1],
+               fuss, 8, Textstil::Normal, 0, Textausrichtung::Rechts);
+  Text_drucken(QStringLiteral("Seite ") + QString::number(G.Seitenzaehler), l[1] / 2.0, fuss, 8, Textstil::Normal, 0,
+               Textausrichtung::Zentriert);
   Linie(Ziel_Drucker, l[3], l[2] - 4, l[1], l[2] - 4);
   B().im_Seitenkopf = false;
   Linienbreite(Ziel_Drucker, 1);
@@ -931,12 +920,10 @@ void Seitenkopf_Anzeige(int a, const Seitenlayout& l, int& y) {
   B().im_Seitenkopf = true;
   lw->linie(l[3], l[2] - 4, l[1], l[2] - 4, Qt::black);
   B().im_Seitenkopf = false;
-  Text_anzeigen(QStringLiteral("Velkaro %1.%2.%3 / ")
-                        .arg(VELKARO_VERSION_MAJOR)
-                        .arg(VELKARO_VERSION_MINOR)
-                        .arg(VELKARO_VERSION_PATCH) +
-                    G.Benutzername + QStringLiteral(" / ") + Rechnername(),
-                l[3], l[2] - 3, 7, Textstil::Normal, 0, Textausrichtung::Links);
+  Text_anzeigen(
+      QStringLiteral("Velkaro %1.%2.%3 / ").arg(VELKARO_VERSION_MAJOR).arg(VELKARO_VERSION_MINOR).arg(VELKARO_VERSION_PATCH) +
+          G.Benutzername + QStringLiteral(" / ") + Rechnername(),
+      l[3], l[2] - 3, 7, Textstil::Normal, 0, Textausrichtung::Links);
   Text_anzeigen(QStringLiteral("Datum ") + G.Tagesdatum, l[1], l[2] - 3, 7, Textstil::Normal, 0,
                 Textausrichtung::Rechts);
   y += 10;
@@ -944,23 +931,23 @@ void Seitenkopf_Anzeige(int a, const Seitenlayout& l, int& y) {
 
 // ===== Text primitives =====
 
-void Text_drucken(const QString& text, double x, double y, int groesse, int stil, int unterdruecken,
-                  int ausrichtung, int max_breite, float& ende_x) {
+void Text_drucken(const QString& text, double x, double y, int groesse, int stil, int unterdruecken, int ausrichtung,
+                  int max_breite, float& ende_x) {
   primitiv(drucker_leinwand(), text, x, y, groesse, stil, unterdruecken, ausrichtung, max_breite, &ende_x);
 }
 
-void Text_drucken(const QString& text, double x, double y, int groesse, int stil, int unterdruecken,
-                  int ausrichtung, int max_breite) {
+void Text_drucken(const QString& text, double x, double y, int groesse, int stil, int unterdruecken, int ausrichtung,
+                  int max_breite) {
   primitiv(drucker_leinwand(), text, x, y, groesse, stil, unterdruecken, ausrichtung, max_breite, nullptr);
 }
 
-void Text_anzeigen(const QString& text, int x, int y, int groesse, int stil, int unterdruecken,
-                   int ausrichtung, int max_breite) {
+void Text_anzeigen(const QString& text, int x, int y, int groesse, int stil, int unterdruecken, int ausrichtung,
+                   int max_breite) {
   primitiv(vorschau_leinwand(), text, x, y, groesse, stil, unterdruecken, ausrichtung, max_breite, nullptr);
 }
 
-void Text_ausgeben(int ziel, const QString& text, double x, double y, int groesse, int stil,
-                   int ausrichtung, int max_breite) {
+void Text_ausgeben(int ziel, const QString& text, double x, double y, int groesse, int stil, int ausrichtung,
+                   int max_breite) {
   if (ziel == Ziel_Drucker) Text_drucken(text, x, y, groesse, stil, 0, ausrichtung, max_breite);
   else if (ziel == Ziel_Anzeige)
     Text_anzeigen(text, int(std::lround(x)), int(std::lround(y)), groesse, stil, 0, ausrichtung, max_breite);
@@ -1032,8 +1019,8 @@ void Rechteck_schattieren(int ziel, int x, int y, int b, int h, QColor farbe) {
 
 // ===== Tables =====
 
-void Spaltenkoepfe(int ziel, const Spaltendefinition& sd, const Spaltenueberschriften& titel, int& y,
-                   int& bandhoehe, Exportdatei* datei, int export_zeile) {
+void Spaltenkoepfe(int ziel, const Spaltendefinition& sd, const Spaltenueberschriften& titel, int& y, int& bandhoehe,
+                   Exportdatei* datei, int export_zeile) {
   const int n = sd(0, Tabellenslot::Spaltenzahl);
   const int zeilen = Beschriftungszeilen(sd);
   if (ziel == Ziel_Export) {
@@ -1055,23 +1042,20 @@ void Spaltenkoepfe(int ziel, const Spaltendefinition& sd, const Spaltenueberschr
     Linienbreite(ziel, druck ? 3 : 1);
     lw->fuellen(sd(0, Tabellenslot::Links), y, sd(0, Tabellenslot::Breite), bandhoehe, QColor(255, 255, 160));
     if (!druck) {
-      lw->linie(sd(0, Tabellenslot::Links), y, sd(0, Tabellenslot::Links) + sd(0, Tabellenslot::Breite), y,
-                Qt::black);
-      lw->linie(sd(0, Tabellenslot::Links), y + bandhoehe,
-                sd(0, Tabellenslot::Links) + sd(0, Tabellenslot::Breite), y + bandhoehe, Qt::black);
+      lw->linie(sd(0, Tabellenslot::Links), y, sd(0, Tabellenslot::Links) + sd(0, Tabellenslot::Breite), y, Qt::black);
+      lw->linie(sd(0, Tabellenslot::Links), y + bandhoehe, sd(0, Tabellenslot::Links) + sd(0, Tabellenslot::Breite),
+                y + bandhoehe, Qt::black);
     }
   }
   y += 1;
   for (int c = 1; lw && c <= n; ++c)
     for (int l = 1; l <= zeilen; ++l) {
       if (druck)
-        Text_drucken(titel(c, l), sd(c, Spaltenslot::X_Drucker), y + 4 * (l - 1),
-                     sd(0, Tabellenslot::Groesse_Drucker), Textstil::Fett, 0, sd(c, Spaltenslot::Ausrichtung),
-                     sd(c, Spaltenslot::Breite_Drucker));
+        Text_drucken(titel(c, l), sd(c, Spaltenslot::X_Drucker), y + 4 * (l - 1), sd(0, Tabellenslot::Groesse_Drucker),
+                     Textstil::Fett, 0, sd(c, Spaltenslot::Ausrichtung), sd(c, Spaltenslot::Breite_Drucker));
       else
-        Text_anzeigen(titel(c, l), sd(c, Spaltenslot::X_Anzeige), y + 3 * (l - 1),
-                      sd(0, Tabellenslot::Groesse_Anzeige), Textstil::Fett, 0, sd(c, Spaltenslot::Ausrichtung),
-                      sd(c, Spaltenslot::Breite_Anzeige));
+        Text_anzeigen(titel(c, l), sd(c, Spaltenslot::X_Anzeige), y + 3 * (l - 1), sd(0, Tabellenslot::Groesse_Anzeige),
+                      Textstil::Fett, 0, sd(c, Spaltenslot::Ausrichtung), sd(c, Spaltenslot::Breite_Anzeige));
     }
   y += bandhoehe + 1;
 }
@@ -1102,11 +1086,11 @@ void Spaltengruppenkopf(int ziel, const Spaltendefinition& sd, const Spaltenuebe
   const int yG = oben + 1 + (r - 1) * b;
   for (int k = 1; k <= g; ++k) {
     if (druck)
-      Text_drucken(gt[k], gd(k, Gruppenslot::X_Drucker), yG, gd(0, Gruppenkopfslot::Groesse_Drucker),
-                   Textstil::Fett, 0, gd(k, Gruppenslot::Ausrichtung), 0);
+      Text_drucken(gt[k], gd(k, Gruppenslot::X_Drucker), yG, gd(0, Gruppenkopfslot::Groesse_Drucker), Textstil::Fett, 0,
+                   gd(k, Gruppenslot::Ausrichtung), 0);
     else
-      Text_anzeigen(gt[k], gd(k, Gruppenslot::X_Anzeige), yG, gd(0, Gruppenkopfslot::Groesse_Anzeige),
-                    Textstil::Fett, 0, gd(k, Gruppenslot::Ausrichtung), 0);
+      Text_anzeigen(gt[k], gd(k, Gruppenslot::X_Anzeige), yG, gd(0, Gruppenkopfslot::Groesse_Anzeige), Textstil::Fett,
+                    0, gd(k, Gruppenslot::Ausrichtung), 0);
     Linienbreite(ziel, druck ? 3 : 1);
     if (gd(0, Gruppenkopfslot::Trennstriche) == -1) {
       const int x = druck ? gd(k, Gruppenslot::Strich_Drucker) : gd(k, Gruppenslot::Strich_Anzeige);
@@ -1117,15 +1101,15 @@ void Spaltengruppenkopf(int ziel, const Spaltendefinition& sd, const Spaltenuebe
 
 int Zeilenbedarf(int ziel, const Spaltendefinition& sd, int strich, int zeilenhoehe) {
   if (ziel != Ziel_Drucker && ziel != Ziel_Anzeige) return 0;
-  const int lh = runden_gerade(Texthoehe(
-      ziel, ziel == Ziel_Drucker ? sd(0, Tabellenslot::Groesse_Drucker) : sd(0, Tabellenslot::Groesse_Anzeige)));
+  const int lh = runden_gerade(Texthoehe(ziel, ziel == Ziel_Drucker ? sd(0, Tabellenslot::Groesse_Drucker)
+                                                                    : sd(0, Tabellenslot::Groesse_Anzeige)));
   return (zeilenhoehe < 1 ? sd(0, Tabellenslot::Druckzeilen) * lh + 1 : zeilenhoehe) + (strich == 1   ? 1
                                                                                         : strich == 2 ? 2
                                                                                                       : 0);
 }
 
-void Zeile_ausgeben(int ziel, const Spaltendefinition& sd, const Zeilenwerte& werte, int& y, int band,
-                    int strich, int zeilenhoehe, Exportdatei* datei) {
+void Zeile_ausgeben(int ziel, const Spaltendefinition& sd, const Zeilenwerte& werte, int& y, int band, int strich,
+                    int zeilenhoehe, Exportdatei* datei) {
   const int n = sd(0, Tabellenslot::Spaltenzahl);
   const int m = sd(0, Tabellenslot::Druckzeilen);
   if (ziel == Ziel_Export) {

@@ -68,15 +68,15 @@ namespace Spaltenslot {
 enum : int {
   X_Drucker = 0,
   X_Anzeige = 1,
-  Ausrichtung = 2,  // Textausrichtung
+  Ausrichtung = 2, // Textausrichtung
   Breite_Drucker = 3,
   Breite_Anzeige = 4,
-  Stellen = 4,  // + l: the decimals of printed line l (1..3)
+  Stellen = 4, // + l: the decimals of printed line l (1..3)
   Stellen_Zeile1 = 5,
   Stellen_Zeile2 = 6,
   Stellen_Zeile3 = 7,
-  Fettzeile = 8,       // the line printed bold, 0 none
-  Stellen_Zeile4 = 8,  // the same slot
+  Fettzeile = 8,      // the line printed bold, 0 none
+  Stellen_Zeile4 = 8, // the same slot
 };
 }
 struct Spaltendefinition {
@@ -239,15 +239,15 @@ void Seitenkopf_Drucker(int seitenausrichtung, const Seitenlayout& layout, int& 
 void Seitenkopf_Anzeige(int seitenausrichtung, const Seitenlayout& layout, int& y);
 
 // style bits 1 bold, 2 italic, 4 underlined; align 0 from x, 1 ending at x, 2 centred.
-void Text_drucken(const QString& text, double x, double y, int groesse, int stil, int unterdruecken,
-                  int ausrichtung, int max_breite, float& ende_x);
+void Text_drucken(const QString& text, double x, double y, int groesse, int stil, int unterdruecken, int ausrichtung,
+                  int max_breite, float& ende_x);
 void Text_drucken(const QString& text, double x, double y, int groesse, int stil, int unterdruecken = 0,
                   int ausrichtung = 0, int max_breite = 0);
-void Text_anzeigen(const QString& text, int x, int y, int groesse, int stil, int unterdruecken = 0,
-                   int ausrichtung = 0, int max_breite = 0);
+void Text_anzeigen(const QString& text, int x, int y, int groesse, int stil, int unterdruecken = 0, int ausrichtung = 0,
+                   int max_breite = 0);
 // Text_drucken for target 1, Text_anzeigen for target 2.
-void Text_ausgeben(int ziel, const QString& text, double x, double y, int groesse, int stil,
-                   int ausrichtung = 0, int max_breite = 0);
+void Text_ausgeben(int ziel, const QString& text, double x, double y, int groesse, int stil, int ausrichtung = 0,
+                   int max_breite = 0);
 // The text as the primitives place it with a maximum width (>= 1): its longest beginning
 // that is at most that wide in the target's font; the whole text with 0 or less.
 QString Text_gekuerzt(int ziel, const QString& text, int groesse, int stil, int max_breite);
@@ -266,29 +266,27 @@ void Schriftgroesse(int ziel, int groesse);
 void Rechteck_schattieren(int ziel, int x, int y, int breite, int hoehe, QColor farbe);
 
 // ---- Tables ----------------------------------------------------------------------------
-void Spaltenkoepfe(int ziel, const Spaltendefinition& sd, const Spaltenueberschriften& titel, int& y,
-                   int& bandhoehe, Exportdatei* datei = nullptr, int export_zeile = 0);
+void Spaltenkoepfe(int ziel, const Spaltendefinition& sd, const Spaltenueberschriften& titel, int& y, int& bandhoehe,
+                   Exportdatei* datei = nullptr, int export_zeile = 0);
 void Spaltengruppenkopf(int ziel, const Spaltendefinition& sd, const Spaltenueberschriften& titel,
-                        const Gruppendefinition& gd, const Gruppentexte& gt, int& y,
-                        Exportdatei* datei = nullptr, int export_zeile = 0);
+                        const Gruppendefinition& gd, const Gruppentexte& gt, int& y, Exportdatei* datei = nullptr,
+                        int export_zeile = 0);
 // The millimetres Zeile_ausgeben moves y on for one row of the table with that rule and
 // row height: its printed lines, its rule and their gaps.
 int Zeilenbedarf(int ziel, const Spaltendefinition& sd, int strich = 0, int zeilenhoehe = 0);
 // y of the footer rule of a page; nothing of the body may reach below it.
 inline int Fussgrenze(const Seitenlayout& layout) { return layout[2] - 4; }
 // band 1 shades the row in the preview; strich 1 single, 2 double rule; zeilenhoehe < 1 auto.
-void Zeile_ausgeben(int ziel, const Spaltendefinition& sd, const Zeilenwerte& werte, int& y,
-                    int band = 0, int strich = 0, int zeilenhoehe = 0, Exportdatei* datei = nullptr);
+void Zeile_ausgeben(int ziel, const Spaltendefinition& sd, const Zeilenwerte& werte, int& y, int band = 0,
+                    int strich = 0, int zeilenhoehe = 0, Exportdatei* datei = nullptr);
 
 // ---- Report heads ----------------------------------------------------------------------
-void Kopf_Stammdaten(int ziel, int dokumenttyp, int seitenausrichtung, const Seitenlayout& layout,
-                     int& y, const Kopflayout& kl, const Kopftexte& kt);
-void Kopf_Finanzuebersicht(int ziel, int dokumenttyp, int seitenausrichtung,
-                           const Seitenlayout& layout, int& y, const Kopflayout& kl,
-                           const Kopftexte& kt);
-void Kopf_Finanznachweis(int ziel, int dokumenttyp, int seitenausrichtung, const Seitenlayout& layout,
-                         int& y, const Kopflayout& kl, const Kopftexte& kt,
-                         Exportdatei* datei = nullptr);
+void Kopf_Stammdaten(int ziel, int dokumenttyp, int seitenausrichtung, const Seitenlayout& layout, int& y,
+                     const Kopflayout& kl, const Kopftexte& kt);
+void Kopf_Finanzuebersicht(int ziel, int dokumenttyp, int seitenausrichtung, const Seitenlayout& layout, int& y,
+                           const Kopflayout& kl, const Kopftexte& kt);
+void Kopf_Finanznachweis(int ziel, int dokumenttyp, int seitenausrichtung, const Seitenlayout& layout, int& y,
+                         const Kopflayout& kl, const Kopftexte& kt, Exportdatei* datei = nullptr);
 void Listenkopf(int ziel, int dokumenttyp, int seitenausrichtung, const Seitenlayout& layout, int& y,
                 const Kopflayout& kl, const Kopftexte& kt, Exportdatei* datei = nullptr);
 

@@ -12,10 +12,9 @@ namespace {
 constexpr int Links = 1, LinksWert = 2, Rechts = 3;
 
 // One caption/value pair of a head on the line y; captions regular, values bold.
-void Paar(int ziel, const Kopflayout& kl, int feld, const QString& beschriftung, const QString& wert,
-          int y, int groesse, int spalte, int max_breite = 0) {
-  Text_ausgeben(ziel, beschriftung, kl(feld, spalte), y, groesse, Textstil::Normal,
-                kl(feld, Kopfslot::Ausrichtung));
+void Paar(int ziel, const Kopflayout& kl, int feld, const QString& beschriftung, const QString& wert, int y,
+          int groesse, int spalte, int max_breite = 0) {
+  Text_ausgeben(ziel, beschriftung, kl(feld, spalte), y, groesse, Textstil::Normal, kl(feld, Kopfslot::Ausrichtung));
   Text_ausgeben(ziel, wert, kl(feld + 1, spalte), y, groesse, Textstil::Fett, kl(feld + 1, Kopfslot::Ausrichtung),
                 max_breite);
 }
@@ -43,13 +42,10 @@ void Kurskopf(int ziel, int code, int& y, const Kopflayout& kl, const Kopftexte&
   Paar(ziel, kl, Links, QStringLiteral("Kursgruppe"), kt.wert(2), y + 5, g, c);
   Paar(ziel, kl, Links, QStringLiteral("Beschreibung"), kt.wert(3), y + 10, g, c);
   Paar(ziel, kl, Links, QStringLiteral("KursNr"), kt.wert(4), y + 15, g, c);
-  const QString zeitraum = (kt.wert(5).isEmpty() ? QStringLiteral("o.A.") : kt.wert(5)) +
-                           QStringLiteral(" bis ") +
+  const QString zeitraum = (kt.wert(5).isEmpty() ? QStringLiteral("o.A.") : kt.wert(5)) + QStringLiteral(" bis ") +
                            (kt.wert(6).isEmpty() ? QStringLiteral("o.A.") : kt.wert(6));
-  const QString uhrzeit = (kt.wert(7).isEmpty() ? QStringLiteral("o.A.") : kt.wert(7)) +
-                          QStringLiteral(" - ") +
-                          (kt.wert(8).isEmpty() ? QStringLiteral("o.A.") : kt.wert(8)) +
-                          QStringLiteral(" Uhr");
+  const QString uhrzeit = (kt.wert(7).isEmpty() ? QStringLiteral("o.A.") : kt.wert(7)) + QStringLiteral(" - ") +
+                          (kt.wert(8).isEmpty() ? QStringLiteral("o.A.") : kt.wert(8)) + QStringLiteral(" Uhr");
   Paar(ziel, kl, Links, QStringLiteral("Durchführungszeit"), zeitraum, y + 21, g, c);
   Paar(ziel, kl, Rechts, QStringLiteral("Uhrzeit"), uhrzeit, y + 21, g, c);
   Paar(ziel, kl, Links, QStringLiteral("Durchführungsort"), kt.wert(9), y + 26, g, c);
@@ -71,8 +67,8 @@ void Statistikkopf(int ziel, bool gruppe, int& y, const Kopflayout& kl, const Ko
   Paar(ziel, kl, Links, QStringLiteral("Kursklasse"), kt.wert(1), y, g, c);
   // The group's name ends before the caption on its right.
   const QString kurse = QStringLiteral("Anzahl Kurse");
-  const int vor_kurse =
-      kl(Rechts, c) - int(std::ceil(Textbreite(ziel, kurse, g, Textstil::Normal))) - 1 - kl(LinksWert, c);
+  const int vor_kurse = kl(Rechts, c) - int(std::ceil(Textbreite(ziel, kurse, g, Textstil::Normal))) - 1 -
+                        kl(LinksWert, c);
   if (gruppe) Paar(ziel, kl, Links, QStringLiteral("Kursgruppe"), kt.wert(2), y + 5, g, c, std::max(1, vor_kurse));
   Paar(ziel, kl, Rechts, kurse, kt.wert(5), y + 5, g, c);
   Paar(ziel, kl, Rechts, QStringLiteral("Anzahl Dozenten"), kt.wert(6), y + 10, g, c);
@@ -118,7 +114,9 @@ void Kopf_Stammdaten(int ziel, int code, int a, const Seitenlayout& l, int& y, c
   case 33: titel = QStringLiteral("Anwesenheitsliste"); break;
   case 41: titel = QStringLiteral("Gruppenstatistik"); break;
   case 51: titel = QStringLiteral("Klassenstatistik"); break;
-  default: if (familie == 9) titel = QStringLiteral("Datenintegritätstest"); break;
+  default:
+    if (familie == 9) titel = QStringLiteral("Datenintegritätstest");
+    break;
   }
   if (druck) Druckauftrag_benennen(titel);
   Seitenkopf(ziel, a, l, y);
@@ -140,8 +138,8 @@ void Kopf_Stammdaten(int ziel, int code, int a, const Seitenlayout& l, int& y, c
   case 1:
   case 2:
     Paar(ziel, kl, Links, QStringLiteral("ID"), kt.wert(0), y, 11, c);
-    Paar(ziel, kl, Links, familie == 1 ? QStringLiteral("Teilnehmer") : QStringLiteral("Dozent"), kt.wert(1),
-         y + 7, 11, c);
+    Paar(ziel, kl, Links, familie == 1 ? QStringLiteral("Teilnehmer") : QStringLiteral("Dozent"), kt.wert(1), y + 7, 11,
+         c);
     y += 12;
     break;
   case 3: Kurskopf(ziel, code, y, kl, kt, c); break;
@@ -248,8 +246,8 @@ void Listenkopf_Export(int code, const Kopftexte& kt, Exportdatei* datei) {
 
 } // namespace
 
-void Listenkopf(int ziel, int code, int a, const Seitenlayout& l, int& y, const Kopflayout& kl,
-                const Kopftexte& kt, Exportdatei* datei) {
+void Listenkopf(int ziel, int code, int a, const Seitenlayout& l, int& y, const Kopflayout& kl, const Kopftexte& kt,
+                Exportdatei* datei) {
   if (ziel == Ziel_Export) {
     Listenkopf_Export(code, kt, datei);
     return;
@@ -277,8 +275,8 @@ void Listenkopf(int ziel, int code, int a, const Seitenlayout& l, int& y, const 
     Titel(ziel, titel, l, y, 12);
     y += 10;
     Paar(ziel, kl, Links, QStringLiteral("ID"), kt.wert(0), y, 11, c);
-    Paar(ziel, kl, Links, code == 10 ? QStringLiteral("Teilnehmer") : QStringLiteral("Dozent"), kt.wert(1),
-         y + 7, 11, c);
+    Paar(ziel, kl, Links, code == 10 ? QStringLiteral("Teilnehmer") : QStringLiteral("Dozent"), kt.wert(1), y + 7, 11,
+         c);
     y += code == 10 ? 12 : 10;
     break;
   case 11:

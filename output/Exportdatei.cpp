@@ -20,8 +20,8 @@ void Exportdatei_vorbereiten(QString& dateiname, int& status) {
   if (!ordner.endsWith(u'/') && !ordner.endsWith(u'\\')) ordner += u'/';
   const QString verzeichnis = ordner + QStringLiteral("Export");
   // The name comes bare from the dialog; one holding a directory part would write elsewhere.
-  if (G.Einrichtungsordner.isEmpty() || dateiname.isEmpty() || dateiname.contains(u'/') ||
-      dateiname.contains(u'\\') || dateiname == u"." || dateiname == u"..") {
+  if (G.Einrichtungsordner.isEmpty() || dateiname.isEmpty() || dateiname.contains(u'/') || dateiname.contains(u'\\') ||
+      dateiname == u"." || dateiname == u"..") {
     fehler();
     return;
   }
@@ -36,10 +36,9 @@ void Exportdatei_vorbereiten(QString& dateiname, int& status) {
       fehler();
       return;
     }
-    const QString frage =
-        QStringLiteral("Im Exportverzeichnis existiert bereits eine Datei mit gleichen Dateinamen. "
-                       "Möchten Sie die Datei\n\nPfad:\t") +
-        verzeichnis + QStringLiteral("\nDatei:\t") + dateiname + QStringLiteral("\n\nüberschreiben?");
+    const QString frage = QStringLiteral("Im Exportverzeichnis existiert bereits eine Datei mit gleichen Dateinamen. "
+                                         "Möchten Sie die Datei\n\nPfad:\t") +
+                          verzeichnis + QStringLiteral("\nDatei:\t") + dateiname + QStringLiteral("\n\nüberschreiben?");
     if (Meldung(frage, Frage + JaNein) == AntwortJa) {
       QFile::setPermissions(pfad, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
       if (!QFile::remove(pfad)) {

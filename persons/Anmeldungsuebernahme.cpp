@@ -26,9 +26,7 @@ std::optional<Anredeform> anredeform(const QString& anrede) {
 QString bemerkung(const Anmeldungsdaten& a) {
   return QStringLiteral("Teilnehmer: ") + a[TlnVorname] + u' ' + a[TlnNachname];
 }
-bool mitTeilnehmername(const Anmeldungsdaten& a) {
-  return !a[TlnVorname].isEmpty() || !a[TlnNachname].isEmpty();
-}
+bool mitTeilnehmername(const Anmeldungsdaten& a) { return !a[TlnVorname].isEmpty() || !a[TlnNachname].isEmpty(); }
 
 bool fragen(const QString& text) { return Meldung(text, Frage | JaNein) == AntwortJa; }
 
@@ -97,9 +95,7 @@ bool Anmeldung_abgleichen(Teilnehmerwerte& w, const Anmeldungsdaten& a) {
     std::function<bool(const QString& neu, const QString& alt)> gleich;
   };
   const auto genau = [](const QString& n, const QString& a) { return n == a; };
-  const auto telefon = [](const QString& n, const QString& a) {
-    return Telefon_bereinigen(n) == Telefon_bereinigen(a);
-  };
+  const auto telefon = [](const QString& n, const QString& a) { return Telefon_bereinigen(n) == Telefon_bereinigen(a); };
   const Abgleich felder[] = {
       {&Teilnehmerwerte::name, Nachname, "Soll der Nachname auf '", genau},
       {&Teilnehmerwerte::vorname, Vorname, "Soll der Vorname auf '", genau},

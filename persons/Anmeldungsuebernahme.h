@@ -18,7 +18,7 @@ enum : int {
   Anrede,
   Nachname,
   Vorname,
-  TlnNachname,  // the participant's own name when someone else registered him
+  TlnNachname, // the participant's own name when someone else registered him
   TlnVorname,
   Strasse,
   PLZ,

@@ -11,8 +11,7 @@ namespace {
 // Bank code of a German IBAN (characters 5 to 12), empty for any other.
 QString deutscheBLZ(const QString& iban) {
   const QString i = Bankangabe_kompakt(iban);
-  if (!i.startsWith(QStringLiteral("DE")) || i.size() != IBAN_Laenge(QStringLiteral("DE")))
-    return {};
+  if (!i.startsWith(QStringLiteral("DE")) || i.size() != IBAN_Laenge(QStringLiteral("DE"))) return {};
   return i.mid(4, 8);
 }
 

@@ -74,7 +74,8 @@ enum Marke { Links, Rechts };
 enum Pfeil { Hinzu, Weg };
 } // namespace
 
-Dozenten::Dozenten(QWidget* eltern) : QDialog(eltern), satz_(QString::fromUtf8(dz::tabelle), QString::fromUtf8(dz::doz_id)) {
+Dozenten::Dozenten(QWidget* eltern)
+    : QDialog(eltern), satz_(QString::fromUtf8(dz::tabelle), QString::fromUtf8(dz::doz_id)) {
   setObjectName(QStringLiteral("Dozenten"));
   setWindowTitle(QStringLiteral("Dozenten"));
   const QStyle* stil = style();
@@ -243,14 +244,16 @@ void Dozenten::seiten_anlegen() {
   raster[S::Bankverbindung]->setRowStretch(6, 1);
 
   QWidget* gruppen = Frame3[S::Kursgruppen];
-  raster[S::Kursgruppen]->addWidget(beschriftung(gruppen, QStringLiteral("Definieren Sie hier, für welche Kursgruppen bzw. "
-                                                                         "Kursarten der Dozent eingesetzt wird.")),
-                                    0, 0);
+  raster[S::Kursgruppen]->addWidget(
+      beschriftung(gruppen, QStringLiteral("Definieren Sie hier, für welche Kursgruppen bzw. "
+                                           "Kursarten der Dozent eingesetzt wird.")),
+      0, 0);
   TreeView1 = new QTreeWidget(gruppen);
   TreeView1->setObjectName(QStringLiteral("TreeView1"));
   TreeView1->setHeaderHidden(true);
   raster[S::Kursgruppen]->addWidget(TreeView1, 1, 0);
-  Command3 = knopf(gruppen, QStringLiteral("Command3"), QStringLiteral("..."), QStringLiteral("Zuordnung der Kursgruppen"));
+  Command3 = knopf(gruppen, QStringLiteral("Command3"), QStringLiteral("..."),
+                   QStringLiteral("Zuordnung der Kursgruppen"));
   raster[S::Kursgruppen]->addWidget(Command3, 1, 1, Qt::AlignTop);
 
   ListView1 = new QTreeWidget(Frame3[S::Kurse]);
@@ -270,7 +273,8 @@ void Dozenten::zuordnungsdialog_anlegen() {
   Frame2->setFrameShape(QFrame::Panel);
   Frame2->setAutoFillBackground(true);
   auto* dialog = new QGridLayout(Frame2);
-  dialog->addWidget(beschriftung(Frame2, QStringLiteral("Für welche Kursarten soll dieser Dozent eingesetzt werden?")), 0, 0, 1, 3);
+  dialog->addWidget(beschriftung(Frame2, QStringLiteral("Für welche Kursarten soll dieser Dozent eingesetzt werden?")),
+                    0, 0, 1, 3);
   dialog->addWidget(beschriftung(Frame2, QStringLiteral("Kursgruppenstruktur")), 1, 0);
   dialog->addWidget(beschriftung(Frame2, QStringLiteral("zugewiesene Kursgruppen")), 1, 2);
   TreeView2 = new QTreeWidget(Frame2);
@@ -288,8 +292,10 @@ void Dozenten::zuordnungsdialog_anlegen() {
   Command10[Weg] = knopf(Frame2, QStringLiteral("Command10(1)"), QStringLiteral("<"));
   dialog->addWidget(Command10[Hinzu], 2, 1, Qt::AlignBottom);
   dialog->addWidget(Command10[Weg], 3, 1, Qt::AlignTop);
-  Command9 = Befehlsknopf(Frame2, QStringLiteral("Command9"), QStringLiteral("&OK"), Bild_OK, QStringLiteral("Picture5"));
-  Command8 = Befehlsknopf(Frame2, QStringLiteral("Command8"), QStringLiteral("&Abbrechen"), Bild_Abbrechen, QStringLiteral("Picture4"));
+  Command9 = Befehlsknopf(Frame2, QStringLiteral("Command9"), QStringLiteral("&OK"), Bild_OK,
+                          QStringLiteral("Picture5"));
+  Command8 = Befehlsknopf(Frame2, QStringLiteral("Command8"), QStringLiteral("&Abbrechen"), Bild_Abbrechen,
+                          QStringLiteral("Picture4"));
   dialog->addLayout(Knopfleiste({Command9, Command8}), 4, 0, 1, 3);
   Frame2->hide();
 }
@@ -298,16 +304,22 @@ void Dozenten::knoepfe_anlegen(QGridLayout* raster) {
   // Record buttons and outputs.
   Command4 = knopf(this, QStringLiteral("Command4"), QStringLiteral("Än&dern"));
   Command7 = knopf(this, QStringLiteral("Command7"), QStringLiteral("&Neu"));
-  Command5 = Befehlsknopf(this, QStringLiteral("Command5"), QStringLiteral("&Speichern"), Bild_Speichern, QStringLiteral("Picture2"));
-  Command6 = Befehlsknopf(this, QStringLiteral("Command6"), QStringLiteral("&Löschen"), Bild_Loeschen, QStringLiteral("Picture3"));
-  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen, QStringLiteral("Picture1"));
-  Command13 = knopf(this, QStringLiteral("Command13"), QStringLiteral("EMail"), QStringLiteral("EMail an den Dozenten versenden"));
-  Command14 = knopf(this, QStringLiteral("Command14"), QStringLiteral("Stammblatt"), QStringLiteral("Stammdatenblatt drucken"));
+  Command5 = Befehlsknopf(this, QStringLiteral("Command5"), QStringLiteral("&Speichern"), Bild_Speichern,
+                          QStringLiteral("Picture2"));
+  Command6 = Befehlsknopf(this, QStringLiteral("Command6"), QStringLiteral("&Löschen"), Bild_Loeschen,
+                          QStringLiteral("Picture3"));
+  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen,
+                          QStringLiteral("Picture1"));
+  Command13 = knopf(this, QStringLiteral("Command13"), QStringLiteral("EMail"),
+                    QStringLiteral("EMail an den Dozenten versenden"));
+  Command14 = knopf(this, QStringLiteral("Command14"), QStringLiteral("Stammblatt"),
+                    QStringLiteral("Stammdatenblatt drucken"));
   Command16 = knopf(this, QStringLiteral("Command16"), QStringLiteral("Vorlagen"),
                     QStringLiteral("MSWord-Vorlagenverwaltung öffnen und Dokument erstellen"));
 
   auto* ausgaben = new QHBoxLayout;
-  for (QWidget* w : {static_cast<QWidget*>(Command13), static_cast<QWidget*>(Command14), static_cast<QWidget*>(Command16)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(Command13), static_cast<QWidget*>(Command14), static_cast<QWidget*>(Command16)})
     ausgaben->addWidget(w);
   ausgaben->addStretch(1);
   raster->addLayout(ausgaben, 9, 0, 1, 2);
@@ -537,10 +549,11 @@ void Dozenten::Anreden_laden() {
   auswahl(F::Anrede)->setCurrentIndex(-1);
   const QString auf = G.Platzhalterklammern[1], zu = G.Platzhalterklammern[2];
   auswahl(F::Briefanrede)->clear();
-  auswahl(F::Briefanrede)->addItems({QStringLiteral("Liebe/r ") + auf + QStringLiteral("Vorname") + zu + u' ' + auf +
-                        QStringLiteral("Nachname") + zu,
-                    QStringLiteral("Liebe/r ") + auf + QStringLiteral("Vorname") + zu,
-                    QStringLiteral("Sehr geehrte Damen und Herren")});
+  auswahl(F::Briefanrede)
+      ->addItems({QStringLiteral("Liebe/r ") + auf + QStringLiteral("Vorname") + zu + u' ' + auf +
+                      QStringLiteral("Nachname") + zu,
+                  QStringLiteral("Liebe/r ") + auf + QStringLiteral("Vorname") + zu,
+                  QStringLiteral("Sehr geehrte Damen und Herren")});
   auswahl(F::Briefanrede)->setCurrentIndex(-1);
   auswahl(F::Briefanrede)->setEditText({});
   for (QLineEdit* t : betragsfelder()) t->clear();
@@ -562,7 +575,8 @@ void Dozenten::Dozent_anzeigen(int64_t id) {
   }
   Text6->setText(QString::number(id));
   auswahl(F::Anrede)->setCurrentIndex(-1);
-  if (!satz_.gelesen_null(dz::doz_anrede)) auswahl(F::Anrede)->setCurrentIndex(auswahl(F::Anrede)->findText(satz_.gelesen_text(dz::doz_anrede)));
+  if (!satz_.gelesen_null(dz::doz_anrede))
+    auswahl(F::Anrede)->setCurrentIndex(auswahl(F::Anrede)->findText(satz_.gelesen_text(dz::doz_anrede)));
   auswahl(F::Briefanrede)->setEditText(satz_.gelesen_text(dz::doz_briefanrede));
   for (std::size_t i = 0; i < Dozentenfeldanzahl; ++i)
     if (Dozentenfelder[i].bindung == Feldbindung::Anzeige)
@@ -663,8 +677,10 @@ void Dozenten::speichern() {
     return;
   }
   const Datensatzbinder::Feldwerte werte = {
-      {QString::fromUtf8(dz::doz_anrede), Wert(auswahl(F::Anrede)->currentIndex() >= 0 ? auswahl(F::Anrede)->currentText() : QString())},
-      {QString::fromUtf8(dz::doz_briefanrede), Wert(Feldlaenge_begrenzen(auswahl(F::Briefanrede)->currentText(), dz::doz_briefanrede))},
+      {QString::fromUtf8(dz::doz_anrede),
+       Wert(auswahl(F::Anrede)->currentIndex() >= 0 ? auswahl(F::Anrede)->currentText() : QString())},
+      {QString::fromUtf8(dz::doz_briefanrede),
+       Wert(Feldlaenge_begrenzen(auswahl(F::Briefanrede)->currentText(), dz::doz_briefanrede))},
       {QString::fromUtf8(dz::doz_kursarten), Wert(text)},
   };
   int64_t id = 0;

@@ -135,7 +135,7 @@ private:
   std::array<QLabel*, 2> Label5{};
   QTabBar* TabStrip1;
   QStackedWidget* seiten_;
-  std::array<QWidget*, 5> Frame3{};  // by Dozentenseite, named "Frame3(1)".."Frame3(5)"
+  std::array<QWidget*, 5> Frame3{}; // by Dozentenseite, named "Frame3(1)".."Frame3(5)"
   QTreeWidget* TreeView1;
   QTreeWidget* TreeView2;
   QTreeWidget* TreeView3;

@@ -54,9 +54,7 @@ std::vector<Gehaltener_Kurs> Gehaltene_Kurse(int64_t doz_id) {
                            "from [kurse] k left join [kursart] a on a.[art_id] = k.[kur_kursart_id] "
                            "where k.[kur_dozent_id] = ? order by k.[kur_beginndatum_def], k.[kur_id];"),
             {Wert(doz_id)});
-  auto datum = [&q](const char* feld) {
-    return q.istNull(feld) ? QStringLiteral("o.A.") : q.text(feld);
-  };
+  auto datum = [&q](const char* feld) { return q.istNull(feld) ? QStringLiteral("o.A.") : q.text(feld); };
   while (q.naechste()) {
     Gehaltener_Kurs k;
     k.kur_id = q.zahl(ku::kur_id);
@@ -100,9 +98,7 @@ QString ohne_where(const QString& klausel) {
   return k;
 }
 
-Dozentenlistenmodell::Zeile listenzeile(const Abfrage& q) {
-  return {q.zahl(0), q.text(1), q.text(2), q.istNull(1)};
-}
+Dozentenlistenmodell::Zeile listenzeile(const Abfrage& q) { return {q.zahl(0), q.text(1), q.text(2), q.istNull(1)}; }
 
 // The list's order: no name first (as in the engine's order), then by name, then by id.
 bool vorher(const Dozentenlistenmodell::Zeile& a, const Dozentenlistenmodell::Zeile& b) {
@@ -117,10 +113,8 @@ bool vorher(const Dozentenlistenmodell::Zeile& a, const Dozentenlistenmodell::Ze
 Dozentenlistenmodell::Dozentenlistenmodell(QObject* eltern) : QAbstractListModel(eltern) {}
 
 void Dozentenlistenmodell::bedingung_setzen(const Bedingung* bedingung) {
-  if (bedingung && !ohne_where(bedingung->klausel).isEmpty())
-    bedingung_ = *bedingung;
-  else
-    bedingung_.reset();
+  if (bedingung && !ohne_where(bedingung->klausel).isEmpty()) bedingung_ = *bedingung;
+  else bedingung_.reset();
 }
 
 std::vector<Dozentenlistenmodell::Zeile> Dozentenlistenmodell::holen(const Zeile* anker, bool nach, int anzahl,
@@ -152,7 +146,8 @@ std::vector<Dozentenlistenmodell::Zeile> Dozentenlistenmodell::holen(const Zeile
     }
     QString sql = Listenauswahl;
     if (!teile.isEmpty()) sql += QStringLiteral(" where ") + teile.join(QStringLiteral(" and "));
-    sql += nach ? QStringLiteral(" order by [doz_name], [doz_id]") : QStringLiteral(" order by [doz_name] desc, [doz_id] desc");
+    sql += nach ? QStringLiteral(" order by [doz_name], [doz_id]")
+                : QStringLiteral(" order by [doz_name] desc, [doz_id] desc");
     sql += QStringLiteral(" limit %1;").arg(grenze - static_cast<int>(ergebnis.size()));
     Abfrage q(Hauptdatenbank(), sql, werte);
     while (q.naechste()) ergebnis.push_back(listenzeile(q));
@@ -239,7 +234,8 @@ QVariant Dozentenlistenmodell::data(const QModelIndex& index, int rolle) const {
   const Zeile& z = zeilen_[static_cast<size_t>(index.row())];
   if (rolle == TagRolle) return QVariant::fromValue<qlonglong>(z.id);
   if (rolle != Qt::DisplayRole && rolle != Qt::EditRole) return {};
-  return QString::number(z.id).rightJustified(5, u'0') + QStringLiteral("  ") + z.name + QStringLiteral(", ") + z.vorname;
+  return QString::number(z.id).rightJustified(5, u'0') + QStringLiteral("  ") + z.name + QStringLiteral(", ") +
+         z.vorname;
 }
 
 bool Dozentenlistenmodell::canFetchMore(const QModelIndex& eltern) const { return !eltern.isValid() && mehr_danach_; }

@@ -28,8 +28,8 @@ bool Dozent_loeschen(int64_t doz_id, int& grund);
 // One row of the held-courses list.
 struct Gehaltener_Kurs {
   int64_t kur_id = 0;
-  QString gruppe;       // art_bezeichnung of the course's group, "" without one
-  QString zeitraum;     // "begin - end", "o.A." for a missing date
+  QString gruppe;   // art_bezeichnung of the course's group, "" without one
+  QString zeitraum; // "begin - end", "o.A." for a missing date
   QString nummer;
   QString bezeichnung;
 };

@@ -12,35 +12,35 @@ namespace velkaro {
 // assignment tree) is no box of the table, but a check can stop there.
 enum class Dozentenfeld {
   Keins,
-  Anrede,             // Combo2
-  Name,               // Text1(0)
-  Vorname,            // Text1(1)
-  Strasse,            // Text1(2)
-  PLZ,                // Text1(3)
-  Ort,                // Text1(4)
-  Telefon,            // Text1(5)
-  Mobil,              // Text1(6)
-  Telefax,            // Text1(7)
-  Email,              // Text1(8)
-  Intern,             // Check1
-  Honorar45,          // Text2(0)
-  Honorar60,          // Text2(1)
-  Honorar90,          // Text2(2)
-  Auslagen,           // Text2(3)
-  GesamtHonorar,      // Text3(0)
-  GesamtFahrtkosten,  // Text3(1)
-  Bank,               // Text4(0)
-  BLZ,                // Text4(1)
-  Konto,              // Text4(2)
-  Inhaber,            // Text4(3)
-  BIC,                // Text4(4)
-  IBAN,               // Text4(5)
-  Briefanrede,        // Combo3
-  Beginndatum,        // Text5(0)
-  Ausbildung,         // Text5(1)
-  Bemerkung1,         // Text5(2)
-  Bemerkung2,         // Text5(3)
-  Kursgruppen,        // TreeView1
+  Anrede,            // Combo2
+  Name,              // Text1(0)
+  Vorname,           // Text1(1)
+  Strasse,           // Text1(2)
+  PLZ,               // Text1(3)
+  Ort,               // Text1(4)
+  Telefon,           // Text1(5)
+  Mobil,             // Text1(6)
+  Telefax,           // Text1(7)
+  Email,             // Text1(8)
+  Intern,            // Check1
+  Honorar45,         // Text2(0)
+  Honorar60,         // Text2(1)
+  Honorar90,         // Text2(2)
+  Auslagen,          // Text2(3)
+  GesamtHonorar,     // Text3(0)
+  GesamtFahrtkosten, // Text3(1)
+  Bank,              // Text4(0)
+  BLZ,               // Text4(1)
+  Konto,             // Text4(2)
+  Inhaber,           // Text4(3)
+  BIC,               // Text4(4)
+  IBAN,              // Text4(5)
+  Briefanrede,       // Combo3
+  Beginndatum,       // Text5(0)
+  Ausbildung,        // Text5(1)
+  Bemerkung1,        // Text5(2)
+  Bemerkung2,        // Text5(3)
+  Kursgruppen,       // TreeView1
 };
 
 // The tab pages of the form, in their order; Kopf: above the pages.
@@ -55,8 +55,8 @@ enum : int { Kopf = -1, Honorare, Bankverbindung, Kursgruppen, Kurse, Sonstiges 
 struct Dozentenfeldzeile : Formularfeld<Dozentenfeld, Dozentenfeldart> {
   Feldbindung bindung;
   Feldplatz platz;
-  const char* einheit = nullptr;     // text right of the box ("pro 45 Min")
-  const char* nebenfeld = nullptr;   // the date number's column of a date
+  const char* einheit = nullptr;   // text right of the box ("pro 45 Min")
+  const char* nebenfeld = nullptr; // the date number's column of a date
 };
 
 namespace dozentenfelder {

@@ -108,8 +108,8 @@ std::vector<int64_t> Kursarten_zerlegen(const QString& text) {
   return ids;
 }
 
-void Kursarten_einlesen(QTreeWidget* ziel, QTreeWidget* struktur, const std::vector<int64_t>& ids,
-                        bool kinder, const QList<QIcon>& bilder) {
+void Kursarten_einlesen(QTreeWidget* ziel, QTreeWidget* struktur, const std::vector<int64_t>& ids, bool kinder,
+                        const QList<QIcon>& bilder) {
   ziel->setProperty("Knotenfolge", 0);
   Kursstruktur_Wurzel(ziel, bilder, 0, nullptr);
   for (int64_t id : ids) {

@@ -42,8 +42,8 @@ QString Kursarten_zusammenstellen(QTreeWidget* baum);
 std::vector<int64_t> Kursarten_zerlegen(const QString& text);
 // Rebuilds ziel from the ids by the nodes of the whole structure; an id that the
 // structure no longer has adds nothing.
-void Kursarten_einlesen(QTreeWidget* ziel, QTreeWidget* struktur, const std::vector<int64_t>& ids,
-                        bool kinder, const QList<QIcon>& bilder);
+void Kursarten_einlesen(QTreeWidget* ziel, QTreeWidget* struktur, const std::vector<int64_t>& ids, bool kinder,
+                        const QList<QIcon>& bilder);
 
 // Number of nodes of a tree, root included.
 int Knotenanzahl(QTreeWidget* baum);

@@ -31,8 +31,7 @@ QString Dozenteneingabe::text(Dozentenfeld feld) const {
 
 Dozentenfehler Dozent_pruefen(const Dozenteneingabe& e) {
   if (!e.anrede_gewaehlt && e.briefanrede.isEmpty())
-    return fehler(QStringLiteral("Bitte definieren Sie die Personenanrede oder zumindest die Briefanrede."),
-                  F::Anrede);
+    return fehler(QStringLiteral("Bitte definieren Sie die Personenanrede oder zumindest die Briefanrede."), F::Anrede);
   // Each address field must be filled, in the order of the form.
   static const struct {
     Dozentenfeld feld;

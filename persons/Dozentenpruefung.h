@@ -11,8 +11,8 @@ namespace velkaro {
 struct Dozenteneingabe {
   bool anrede_gewaehlt = false;
   QString briefanrede;
-  std::map<Dozentenfeld, QString> texte;  // the boxes' texts by field; a missing one is empty
-  int kursgruppenknoten = 1;              // nodes of the assignment tree, root included
+  std::map<Dozentenfeld, QString> texte; // the boxes' texts by field; a missing one is empty
+  int kursgruppenknoten = 1;             // nodes of the assignment tree, root included
   QString text(Dozentenfeld feld) const;
 };
 

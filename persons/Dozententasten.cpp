@@ -2,7 +2,6 @@
 
 #include "core/Texte.h"
 
-
 namespace velkaro {
 
 namespace {
@@ -28,8 +27,7 @@ Tastenwirkung betrag(const Feldzustand& f, int taste) {
 Tastenwirkung Dozent_Taste(Dozentenfeldart art, const Feldzustand& f, int taste) {
   using A = Dozentenfeldart;
   const bool bank = art == A::Bankname || art == A::Kontoinhaber || art == A::Bankziffern || art == A::Bankcode;
-  if (taste == TasteEnter)
-    return {art == A::Kennung ? Tastenwirkung::Springen : Tastenwirkung::Weiter, 0, false};
+  if (taste == TasteEnter) return {art == A::Kennung ? Tastenwirkung::Springen : Tastenwirkung::Weiter, 0, false};
   if (taste == TasteEscape) {
     if (art == A::Bankname || art == A::Kontoinhaber || art == A::Bankziffern) return schlucken();
     if (art == A::Bankcode) return durch();
@@ -45,8 +43,7 @@ Tastenwirkung Dozent_Taste(Dozentenfeldart art, const Feldzustand& f, int taste)
   case A::Postleitzahl:
   case A::Bankziffern:
   case A::Kennung: return ziffer(taste) ? durch(art != A::Kennung) : schlucken();
-  case A::Telefon:
-    return ziffer(taste) || taste == TasteMinus || taste == TasteSchraeg ? durch() : schlucken();
+  case A::Telefon: return ziffer(taste) || taste == TasteMinus || taste == TasteSchraeg ? durch() : schlucken();
   case A::Betrag: return betrag(f, taste);
   case A::Summe: return durch(false);
   case A::Bankname: return Zeichen_erlaubt(taste) ? durch() : schlucken();
@@ -64,7 +61,9 @@ Tastenwirkung Dozent_Taste(Dozentenfeldart art, const Feldzustand& f, int taste)
 void Dozententasten_einrichten(QWidget* feld, Dozentenfeldart art, std::function<void()> geaendert,
                                std::function<void()> springen) {
   Tastenfilter_einrichten(feld, {[art](const Feldzustand& f, int taste) { return Dozent_Taste(art, f, taste); },
-                                 std::move(geaendert), std::move(springen), {}});
+                                 std::move(geaendert),
+                                 std::move(springen),
+                                 {}});
 }
 
 } // namespace velkaro

@@ -65,9 +65,9 @@ struct Seite {
   const char* titel;
   const char* rahmen;
 };
-constexpr Seite Seiten[] = {{"Abrechnung", "Abrechnung"},   {"Kommunikation", "Kommunikation"},
-                            {"Kontoauszug", "Konto"},       {"Kursteilnahmen", "Kursteilnahmen"},
-                            {"Sonstiges", "Sonstiges"},     {"Warteliste", "Warteliste"}};
+constexpr Seite Seiten[] = {{"Abrechnung", "Abrechnung"}, {"Kommunikation", "Kommunikation"},
+                            {"Kontoauszug", "Konto"},     {"Kursteilnahmen", "Kursteilnahmen"},
+                            {"Sonstiges", "Sonstiges"},   {"Warteliste", "Warteliste"}};
 static_assert(std::size(Seiten) == Teilnehmerseite::Warteliste + 1);
 
 bool zeichen_ok(T art, QChar& c) {
@@ -86,8 +86,8 @@ bool zeichen_ok(T art, QChar& c) {
 
 // Kinds whose typed and pasted characters the rule filters.
 bool gefiltert(T art) {
-  return art == T::Ziffern || art == T::Telefon || art == T::Datum || art == T::Bankname ||
-         art == T::Kontoinhaber || art == T::Anrede;
+  return art == T::Ziffern || art == T::Telefon || art == T::Datum || art == T::Bankname || art == T::Kontoinhaber ||
+         art == T::Anrede;
 }
 
 // The one key rule of the form: Enter moves on (or runs the box's own step when it
@@ -113,8 +113,8 @@ Tastenregel teilnehmerregel(T art, bool springt, bool escape_zurueck) {
 void tasten(QWidget* w, T art, std::function<void()> springen = {}, bool escape_zurueck = true) {
   if (gefiltert(art) && art != T::Anrede) w->setContextMenuPolicy(Qt::NoContextMenu);
   const bool springt = static_cast<bool>(springen);
-  Tastenfilter_einrichten(w, {teilnehmerregel(art, springt, escape_zurueck), {}, std::move(springen), {},
-                              gefiltert(art)});
+  Tastenfilter_einrichten(w,
+                          {teilnehmerregel(art, springt, escape_zurueck), {}, std::move(springen), {}, gefiltert(art)});
 }
 
 // The longest entry a column takes; without a database the row's own length.
@@ -137,7 +137,7 @@ void lesen(const QWidget* w, QString& wert) {
   else if (auto* c = qobject_cast<const QComboBox*>(w)) wert = c->currentText();
 }
 template <typename Zahl>
-  requires std::is_integral_v<Zahl>
+requires std::is_integral_v<Zahl>
 void lesen(const QWidget* w, Zahl& wert) {
   if (auto* k = qobject_cast<const QCheckBox*>(w)) wert = k->isChecked();
   else if (auto* c = qobject_cast<const QComboBox*>(w))
@@ -151,7 +151,7 @@ void zeigen(QWidget* w, const QString& wert) {
   else c->setCurrentIndex(wert.isEmpty() ? -1 : c->findText(wert, Qt::MatchFixedString));
 }
 template <typename Zahl>
-  requires std::is_integral_v<Zahl>
+requires std::is_integral_v<Zahl>
 void zeigen(QWidget* w, Zahl wert) {
   if (auto* k = qobject_cast<QCheckBox*>(w)) k->setChecked(wert);
   else if (auto* c = qobject_cast<QComboBox*>(w)) Combo_auswaehlen(c, Combowahl::Daten, {}, 0, wert);
@@ -218,7 +218,7 @@ Teilnehmerfeld Teilnehmer::feld_von(const QObject* steuerelement) const {
 }
 
 Bankfelder Teilnehmer::bankfelder() const {
-  return {textfeld(F::Bank)->text(), textfeld(F::BLZ)->text(), textfeld(F::Konto)->text(),
+  return {textfeld(F::Bank)->text(),    textfeld(F::BLZ)->text(), textfeld(F::Konto)->text(),
           textfeld(F::Inhaber)->text(), textfeld(F::BIC)->text(), textfeld(F::IBAN)->text()};
 }
 
@@ -400,9 +400,12 @@ QHBoxLayout* Teilnehmer::knoepfe_anlegen() {
   Command7->setObjectName(QStringLiteral("Command7"));
   Command4 = new QPushButton(QStringLiteral("Än&dern"), this);
   Command4->setObjectName(QStringLiteral("Command4"));
-  Command5 = Befehlsknopf(this, QStringLiteral("Command5"), QStringLiteral("&Speichern"), Bild_Speichern, QStringLiteral("Picture2"));
-  Command6 = Befehlsknopf(this, QStringLiteral("Command6"), QStringLiteral("&Löschen"), Bild_Loeschen, QStringLiteral("Picture3"));
-  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen, QStringLiteral("Picture1"));
+  Command5 = Befehlsknopf(this, QStringLiteral("Command5"), QStringLiteral("&Speichern"), Bild_Speichern,
+                          QStringLiteral("Picture2"));
+  Command6 = Befehlsknopf(this, QStringLiteral("Command6"), QStringLiteral("&Löschen"), Bild_Loeschen,
+                          QStringLiteral("Picture3"));
+  Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen,
+                          QStringLiteral("Picture1"));
   Command10 = new QPushButton(QStringLiteral("Kursarten"), this);
   Command10->setObjectName(QStringLiteral("Command10"));
   Command10->setToolTip(QStringLiteral("Zur Definition der Kursarten wechseln"));
@@ -420,7 +423,8 @@ QHBoxLayout* Teilnehmer::knoepfe_anlegen() {
 void Teilnehmer::verbinden() {
   connect(Command1, &QPushButton::clicked, this, &Teilnehmer::Command1_Click);
   connect(Command4, &QPushButton::clicked, this, &Teilnehmer::Command4_Click);
-  connect(Command9, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Mail_an_Person(textfeld(F::Email)->text()); }); });
+  connect(Command9, &QPushButton::clicked, this,
+          [this] { Fehler_melden([this] { Mail_an_Person(textfeld(F::Email)->text()); }); });
   connect(Command10, &QPushButton::clicked, this, &Teilnehmer::Command10_Click);
   connect(Command13, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command13_Click(); }); });
   connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command3_Click(); }); });
@@ -450,7 +454,8 @@ void Teilnehmer::verbinden() {
 
 void Teilnehmer::tasten_einrichten() {
   // Enter in a search box runs its search at once.
-  tasten(Text6, T::Ziffern, [this] { Text6_Enter(); }, false);
+  tasten(
+      Text6, T::Ziffern, [this] { Text6_Enter(); }, false);
   tasten(Text7, T::Text, [this] {
     Command2->setFocus();
     Command2_Click();
@@ -519,11 +524,11 @@ void Teilnehmer::Spalten_definieren() {
   ListView1->headerItem()->setTextAlignment(2, Qt::AlignRight);
   Berichtsliste_einrichten(ListView2, {{"Kursgruppe", 180}, {"Zeitraum", 230}, {"KursNr", 140}, {"Bezeichnung", 250}},
                            Kontobreite);
-  Berichtsliste_einrichten(ListView3, {{"Nr", 100}, {"Name", 280}, {"Vorname", 250}, {"Select", 0}},
-                           Listenbreite);
+  Berichtsliste_einrichten(ListView3, {{"Nr", 100}, {"Name", 280}, {"Vorname", 250}, {"Select", 0}}, Listenbreite);
   ListView3->setColumnHidden(3, true);
   // Room for a five-digit number whatever the font.
-  ListView3->setColumnWidth(0, std::max(ListView3->columnWidth(0), fontMetrics().horizontalAdvance(QStringLiteral("0000000"))));
+  ListView3->setColumnWidth(
+      0, std::max(ListView3->columnWidth(0), fontMetrics().horizontalAdvance(QStringLiteral("0000000"))));
   ListView3->header()->setSectionsClickable(true);
 }
 
@@ -536,10 +541,10 @@ void Teilnehmer::Felder_initialisieren() {
   const QString& zu = G.Platzhalterklammern[2];
   QComboBox* briefanrede = auswahl(F::Briefanrede);
   briefanrede->clear();
-  briefanrede->addItems({QStringLiteral("Liebe/r ") + auf + QStringLiteral("Vorname") + zu + u' ' + auf +
-                        QStringLiteral("Nachname") + zu,
-                    QStringLiteral("Liebe/r ") + auf + QStringLiteral("Vorname") + zu,
-                    QStringLiteral("Sehr geehrte Damen und Herren")});
+  briefanrede->addItems(
+      {QStringLiteral("Liebe/r ") + auf + QStringLiteral("Vorname") + zu + u' ' + auf + QStringLiteral("Nachname") + zu,
+       QStringLiteral("Liebe/r ") + auf + QStringLiteral("Vorname") + zu,
+       QStringLiteral("Sehr geehrte Damen und Herren")});
   briefanrede->setCurrentIndex(-1);
   briefanrede->setEditText({});
   farbe(Label4, QColor(0, 255, 0));
@@ -684,8 +689,7 @@ void Teilnehmer::leer_zeigen() {
 
 // ---- The participant list and its search ----
 
-void Teilnehmer::Liste_laden(bool mit_bedingung, int& anzahl, int64_t id, const Bedingung& bedingung,
-                             bool& gefunden) {
+void Teilnehmer::Liste_laden(bool mit_bedingung, int& anzahl, int64_t id, const Bedingung& bedingung, bool& gefunden) {
   gefunden = false;
   Sanduhr sanduhr;
   liste_->bedingung_setzen(mit_bedingung ? &bedingung : nullptr);
@@ -770,13 +774,10 @@ void Teilnehmer::Command2_Click() {
   bool gefunden = false;
   teilnehmerzeile(zeile, gefunden);
   const int64_t aktuell = gefunden ? liste_->id(zeile) : 0;
-  if (!such.isEmpty())
-    liste_->markieren(such);
-  else
-    liste_->sortieren(3);
+  if (!such.isEmpty()) liste_->markieren(such);
+  else liste_->sortieren(3);
   // The search selects nothing: a row that was selected stays so when it is still read.
-  if (const int z = liste_->zeile_von(aktuell); aktuell != 0 && z >= 0)
-    ListView3->setCurrentIndex(liste_->index(z, 0));
+  if (const int z = liste_->zeile_von(aktuell); aktuell != 0 && z >= 0) ListView3->setCurrentIndex(liste_->index(z, 0));
   if (liste_->rowCount() > 0) ListView3->scrollTo(liste_->index(0, 0));
 }
 
@@ -1114,7 +1115,7 @@ bool Teilnehmer::speichern_ausfuehren() {
           if (neu && Naechste_Teilnehmer_ID(d) != id) throw Schluesselwechsel();
         });
       } catch (const Schluesselwechsel&) {
-        continue;  // another workstation added a participant meanwhile
+        continue; // another workstation added a participant meanwhile
       }
       textfeld(F::Bank)->setText(bank);
       textfeld(F::IBAN)->setText(iban);

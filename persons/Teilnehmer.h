@@ -47,24 +47,23 @@ public:
   void Kursarten_laden();
   void Spalten_definieren();
   void Teilnehmer_anzeigen(int64_t id);
-  void Liste_laden(bool mit_bedingung, int& anzahl, int64_t id, const Bedingung& bedingung,
-                   bool& gefunden);
+  void Liste_laden(bool mit_bedingung, int& anzahl, int64_t id, const Bedingung& bedingung, bool& gefunden);
 
   // Command buttons and list events, as the user triggers them.
-  void Command1_Click();  // "&Abbrechen"
-  void Command4_Click();  // "Än&dern"
-  void Command5_Click();  // "&Speichern"
-  void Command6_Click();  // "&Löschen"
-  void Command7_Click();  // "&Neu"
-  void Command3_Click();  // "&Drucken" of the account statement
-  void Command8_Click();  // "&Drucken" of the enrolments list
-  void Command10_Click(); // "Kursarten"
-  void Command13_Click(); // "Stammblatt"
-  void Command15_Click(); // the template register for a letter to this participant
+  void Command1_Click();           // "&Abbrechen"
+  void Command4_Click();           // "Än&dern"
+  void Command5_Click();           // "&Speichern"
+  void Command6_Click();           // "&Löschen"
+  void Command7_Click();           // "&Neu"
+  void Command3_Click();           // "&Drucken" of the account statement
+  void Command8_Click();           // "&Drucken" of the enrolments list
+  void Command10_Click();          // "Kursarten"
+  void Command13_Click();          // "Stammblatt"
+  void Command15_Click();          // the template register for a letter to this participant
   void Command14_Click(int index); // "x" of a waiting slot
-  void Command17_Click(); // "x" of the salutation
-  void Command18_Click(); // "->"
-  void Command2_Click();  // "Suche"
+  void Command17_Click();          // "x" of the salutation
+  void Command18_Click();          // "->"
+  void Command2_Click();           // "Suche"
   void CmdBuchstaben_Click(int index);
   void ListView3_Click();
   void ListView3_DblClick();
@@ -110,7 +109,9 @@ private:
   void codefelder_zeigen();
   void konto_zeigen(int64_t id);
   void leer_zeigen();
-  void markieren() { if (Bearbeitungsmodus) Daten_geaendert = true; }
+  void markieren() {
+    if (Bearbeitungsmodus) Daten_geaendert = true;
+  }
   void schliessen();
   void uebernahme_neu();
   void uebernahme_abgleich();
@@ -166,8 +167,8 @@ private:
   int64_t Teilnehmer_ID = 0;
   int Filtermodus = 0;
   Bedingung Filterbedingung;
-  bool gezeigt_ = false;        // a participant's row is shown
-  bool im_verlassen_ = false;   // an exit check is running
+  bool gezeigt_ = false;      // a participant's row is shown
+  bool im_verlassen_ = false; // an exit check is running
   // A registration taken over waits for its save: "1" a new row, "2" this participant.
   bool uebernahme_offen_ = false;
   int64_t uebernahme_id_ = 0;

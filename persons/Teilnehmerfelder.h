@@ -14,56 +14,56 @@ namespace velkaro {
 // The entries of the participant form, named as their controls.
 enum class Teilnehmerfeld {
   Keins,
-  Anrede,        // Combo2
-  Nachname,      // Text1(0)
-  Vorname,       // Text1(1)
-  Strasse,       // Text1(2)
-  PLZ,           // Text1(3)
-  Ort,           // Text1(4)
-  Geburtsdatum,  // Text1(5)
-  Intern,        // Check1
-  Zahlungsart,   // Combo3
-  Bank,          // Text4(0)
-  BLZ,           // Text4(1)
-  Konto,         // Text4(2)
-  Inhaber,       // Text4(3)
-  BIC,           // Text4(4)
-  IBAN,          // Text4(5)
-  Mandatsrest,   // Text4(6)
-  Mandatsdatum,  // Text4(7)
-  Folge,         // Combo6
-  Mandatsart,    // Combo7
-  Telefon,       // Text2(0)
-  Mobil,         // Text2(1)
-  Telefax,       // Text2(2)
-  Email,         // Text2(3)
-  TelefonGesch,  // Text2(4)
-  Briefanrede,   // Combo5
-  Krankenkasse,  // Text5(0)
-  KKNummer,      // Text5(1)
-  Bemerkung1,    // Text5(2)
-  Bemerkung2,    // Text5(3)
-  Warte1,        // Combo4(0)
-  Warte1Text,    // Text3(0)
-  Warte2,        // Combo4(1)
-  Warte2Text,    // Text3(1)
-  Warte3,        // Combo4(2)
-  Warte3Text,    // Text3(2)
+  Anrede,       // Combo2
+  Nachname,     // Text1(0)
+  Vorname,      // Text1(1)
+  Strasse,      // Text1(2)
+  PLZ,          // Text1(3)
+  Ort,          // Text1(4)
+  Geburtsdatum, // Text1(5)
+  Intern,       // Check1
+  Zahlungsart,  // Combo3
+  Bank,         // Text4(0)
+  BLZ,          // Text4(1)
+  Konto,        // Text4(2)
+  Inhaber,      // Text4(3)
+  BIC,          // Text4(4)
+  IBAN,         // Text4(5)
+  Mandatsrest,  // Text4(6)
+  Mandatsdatum, // Text4(7)
+  Folge,        // Combo6
+  Mandatsart,   // Combo7
+  Telefon,      // Text2(0)
+  Mobil,        // Text2(1)
+  Telefax,      // Text2(2)
+  Email,        // Text2(3)
+  TelefonGesch, // Text2(4)
+  Briefanrede,  // Combo5
+  Krankenkasse, // Text5(0)
+  KKNummer,     // Text5(1)
+  Bemerkung1,   // Text5(2)
+  Bemerkung2,   // Text5(3)
+  Warte1,       // Combo4(0)
+  Warte1Text,   // Text3(0)
+  Warte2,       // Combo4(1)
+  Warte2Text,   // Text3(1)
+  Warte3,       // Combo4(2)
+  Warte3Text,   // Text3(2)
 };
 
 // The kind of a control and the keys it takes. Only what the user types or pastes is
 // filtered: a stored value is shown as it is.
 enum class Teilnehmertaste {
-  Text,            // a box that takes every character
-  Ziffern,         // digits only
-  Telefon,         // digits, "-" and "/"
-  Datum,           // digits and "," ("." is typed as ",")
-  Bankname,        // the characters a bank file carries
-  Kontoinhaber,    // the characters of an account holder's name
-  Anrede,          // a choice from the list only; typing and Escape do nothing
-  Auswahl,         // a choice from the list
-  Eingabeauswahl,  // a choice from the list or a text of one's own
-  Schalter,        // a check box; its caption is its own text
+  Text,           // a box that takes every character
+  Ziffern,        // digits only
+  Telefon,        // digits, "-" and "/"
+  Datum,          // digits and "," ("." is typed as ",")
+  Bankname,       // the characters a bank file carries
+  Kontoinhaber,   // the characters of an account holder's name
+  Anrede,         // a choice from the list only; typing and Escape do nothing
+  Auswahl,        // a choice from the list
+  Eingabeauswahl, // a choice from the list or a text of one's own
+  Schalter,       // a check box; its caption is its own text
 };
 
 // The tab pages of the form, in their order; Kopf: above the pages.
@@ -74,9 +74,8 @@ enum : int { Kopf = -1, Abrechnung, Kommunikation, Kontoauszug, Kursteilnahmen, 
 // How the record binder holds the column.
 
 // The member of Teilnehmerwerte that holds the entry.
-using Teilnehmerwert = std::variant<QString Teilnehmerwerte::*, int Teilnehmerwerte::*,
-                                    int64_t Teilnehmerwerte::*, bool Teilnehmerwerte::*>;
-
+using Teilnehmerwert =
+    std::variant<QString Teilnehmerwerte::*, int Teilnehmerwerte::*, int64_t Teilnehmerwerte::*, bool Teilnehmerwerte::*>;
 
 struct Teilnehmerfeldzeile : Formularfeld<Teilnehmerfeld, Teilnehmertaste> {
   Feldbindung bindung;
@@ -150,8 +149,8 @@ inline constexpr Warteplatz Warteplaetze[] = {
     {F::Warte1, F::Warte1Text}, {F::Warte2, F::Warte2Text}, {F::Warte3, F::Warte3Text}};
 } // namespace teilnehmerfelder
 
-using teilnehmerfelder::Warteplatz;
 using teilnehmerfelder::Warteplaetze;
+using teilnehmerfelder::Warteplatz;
 inline constexpr const auto& Teilnehmerfelder = teilnehmerfelder::Tabelle;
 inline constexpr std::size_t Teilnehmerfeldanzahl = std::size(teilnehmerfelder::Tabelle);
 

@@ -124,10 +124,8 @@ int text_vergleichen(const QString& a, bool a_null, const QString& b, bool b_nul
 Teilnehmerlistenmodell::Teilnehmerlistenmodell(QObject* eltern) : QAbstractTableModel(eltern) {}
 
 void Teilnehmerlistenmodell::bedingung_setzen(const Bedingung* bedingung) {
-  if (bedingung && !ohne_where(bedingung->klausel).isEmpty())
-    bedingung_ = *bedingung;
-  else
-    bedingung_.reset();
+  if (bedingung && !ohne_where(bedingung->klausel).isEmpty()) bedingung_ = *bedingung;
+  else bedingung_.reset();
 }
 
 int Teilnehmerlistenmodell::marke(const Zeile& z) const {
@@ -209,8 +207,8 @@ Teilnehmerlistenmodell::abschnitt_holen(int teil, const Zeile* anker, Richtung r
   return ergebnis;
 }
 
-std::vector<Teilnehmerlistenmodell::Zeile>
-Teilnehmerlistenmodell::holen(const Zeile* anker, Richtung richtung, int anzahl, bool* weiter) const {
+std::vector<Teilnehmerlistenmodell::Zeile> Teilnehmerlistenmodell::holen(const Zeile* anker, Richtung richtung,
+                                                                         int anzahl, bool* weiter) const {
   // One more than asked for tells whether the list goes on.
   std::vector<Zeile> ergebnis;
   if (!geteilt()) {
@@ -293,8 +291,8 @@ int Teilnehmerlistenmodell::buchstabe_finden(QChar buchstabe) {
   const QString anfang(buchstabe);
   Bedingung b;
   Bedingung_beginnt_mit(b, QStringLiteral("[tln_name]"), anfang, 0);
-  QString sql = Auswahl + QStringLiteral(" and %1 and substr([tln_name], 1, 1) = ? collate binary")
-                              .arg(ohne_where(b.klausel));
+  QString sql = Auswahl +
+                QStringLiteral(" and %1 and substr([tln_name], 1, 1) = ? collate binary").arg(ohne_where(b.klausel));
   std::vector<Wert> werte = b.werte;
   werte.emplace_back(anfang);
   if (bedingung_) {

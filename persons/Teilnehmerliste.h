@@ -49,7 +49,7 @@ public:
     int64_t id = 0;
     QString name, vorname;
     bool name_null = false, vorname_null = false;
-    int marke = -1;  // search mark: -1 none, 0 hit, 1 no hit
+    int marke = -1; // search mark: -1 none, 0 hit, 1 no hit
   };
 
   explicit Teilnehmerlistenmodell(QObject* eltern = nullptr);
@@ -99,7 +99,7 @@ private:
   std::vector<Zeile> holen(const Zeile* anker, Richtung richtung, int anzahl, bool* weiter) const;
   std::vector<Zeile> abschnitt_holen(int abschnitt, const Zeile* anker, Richtung richtung, int anzahl) const;
   void fenster_setzen(std::vector<Zeile> davor, std::vector<Zeile> ab, bool mehr_davor, bool mehr_danach);
-  bool vorher(const Zeile& a, const Zeile& b) const;  // the list's order
+  bool vorher(const Zeile& a, const Zeile& b) const; // the list's order
   int marke(const Zeile& z) const;
   bool geteilt() const { return sortierung_ == 3 && markiert(); }
   std::optional<Zeile> lesen(int64_t id) const;

@@ -7,11 +7,11 @@
 namespace velkaro {
 
 enum class Loeschergebnis {
-  Endgueltig,        // no enrolment and no booking: the row is gone
-  Weich,             // emptied, named "gelöscht" and marked deleted
-  Saldo,             // refused: the balance is not 0
-  OffeneTeilnahmen,  // refused: an enrolment's fee has not been debited yet
-  NichtGefunden,     // refused: the row is not there
+  Endgueltig,       // no enrolment and no booking: the row is gone
+  Weich,            // emptied, named "gelöscht" and marked deleted
+  Saldo,            // refused: the balance is not 0
+  OffeneTeilnahmen, // refused: an enrolment's fee has not been debited yet
+  NichtGefunden,    // refused: the row is not there
 };
 
 // Deletes the participant for good when nothing refers to it, otherwise softly when

@@ -11,12 +11,12 @@ namespace {
 enum Regel : uint8_t {
   Aus,
   An,
-  Zeilen,          // the participant list has rows
-  Recht,           // the user may change participants
-  RechtGezeigt,    // ... and a participant is shown
+  Zeilen,       // the participant list has rows
+  Recht,        // the user may change participants
+  RechtGezeigt, // ... and a participant is shown
   RechtZeilenGezeigt,
-  EigeneZeilen,    // the list shows rows of its own
-  NichtFremd,      // the form was not opened for another form
+  EigeneZeilen, // the list shows rows of its own
+  NichtFremd,   // the form was not opened for another form
 };
 
 constexpr std::size_t Gruppen = static_cast<std::size_t>(Teilnehmergruppe::Listen) + 1;

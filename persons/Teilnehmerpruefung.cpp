@@ -31,30 +31,26 @@ Teilnehmerpruefung Teilnehmer_pruefen(const Teilnehmerwerte& w, const QString& t
   using F = Teilnehmerfeld;
   if (w.anrede.isEmpty() && w.briefanrede.isEmpty())
     return fehler(F::Anrede, QStringLiteral("Bitte geben Sie die Anrede oder eine Briefanrede des Teilnehmers an."));
-  if (w.name.isEmpty())
-    return fehler(F::Nachname, QStringLiteral("Der Nachname des Teilnehmers muss erfasst werden."));
+  if (w.name.isEmpty()) return fehler(F::Nachname, QStringLiteral("Der Nachname des Teilnehmers muss erfasst werden."));
   if (w.vorname.isEmpty())
     return fehler(F::Vorname, QStringLiteral("Der Vorname des Teilnehmers muss erfasst werden."));
-  if (w.strasse.isEmpty())
-    return fehler(F::Strasse, QStringLiteral("Die Strasse der Anschrift muss erfasst werden."));
-  if (w.plz.isEmpty())
-    return fehler(F::PLZ, QStringLiteral("Die Postleitzahl der Anschrift muss erfasst werden."));
-  if (w.plz.size() != 5)
-    return fehler(F::PLZ, QStringLiteral("Die Postleitzahl ist nicht korrekt erfasst."));
-  if (w.ort.isEmpty())
-    return fehler(F::Ort, QStringLiteral("Der Ort der Anschrift muss erfasst werden."));
-  if (w.zahlungsart == 0)
-    return fehler(F::Zahlungsart, QStringLiteral("Bitte definieren Sie die Zahlungsform."));
+  if (w.strasse.isEmpty()) return fehler(F::Strasse, QStringLiteral("Die Strasse der Anschrift muss erfasst werden."));
+  if (w.plz.isEmpty()) return fehler(F::PLZ, QStringLiteral("Die Postleitzahl der Anschrift muss erfasst werden."));
+  if (w.plz.size() != 5) return fehler(F::PLZ, QStringLiteral("Die Postleitzahl ist nicht korrekt erfasst."));
+  if (w.ort.isEmpty()) return fehler(F::Ort, QStringLiteral("Der Ort der Anschrift muss erfasst werden."));
+  if (w.zahlungsart == 0) return fehler(F::Zahlungsart, QStringLiteral("Bitte definieren Sie die Zahlungsform."));
   if (w.zahlungsart != Zahlungsart::Lastschrift) return {};
 
   if (w.bank.isEmpty())
     return fehler(F::Bank, QStringLiteral("Die Bank der Bankverbindung des Teilnehmers muss erfasst werden."));
   if (w.inhaber.isEmpty())
-    return fehler(F::Inhaber, QStringLiteral("Der Kontoinhaber der Bankverbindung des Teilnehmers muss erfasst werden."));
+    return fehler(F::Inhaber,
+                  QStringLiteral("Der Kontoinhaber der Bankverbindung des Teilnehmers muss erfasst werden."));
   const int bank = Bankdaten_pruefen(w.bank, w.blz, w.konto, true, w.iban, w.bic, w.inhaber);
   if (bankfeld(bank) != F::Keins) return fehler(bankfeld(bank), {});
   if (w.mandatsart == Mandatsart::Einzelmandat && w.folge == Lastschriftfolge::Folgelastschrift)
-    return fehler(F::Folge, QStringLiteral("Eine Folgelastschrift kann nur in Verbindung mit einem Dauermandat gewählt werden."));
+    return fehler(F::Folge,
+                  QStringLiteral("Eine Folgelastschrift kann nur in Verbindung mit einem Dauermandat gewählt werden."));
   QString datum = w.mandat_datum.trimmed(), fertig;
   if (datum.isEmpty() || !Datum_pruefen(datum, fertig))
     return fehler(F::Mandatsdatum, QStringLiteral("Bitte erfassen Sie das Datum des SEPA-Mandats."));

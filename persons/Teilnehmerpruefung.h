@@ -8,8 +8,8 @@ namespace velkaro {
 
 struct Teilnehmerpruefung {
   bool ok = true;
-  Teilnehmerfeld feld = Teilnehmerfeld::Keins;  // the entry the user is sent back to
-  bool abrechnung = false;  // the field lies on the tab page "Abrechnung"
+  Teilnehmerfeld feld = Teilnehmerfeld::Keins; // the entry the user is sent back to
+  bool abrechnung = false;                     // the field lies on the tab page "Abrechnung"
 };
 
 // The checks before a save, in their order; the first that fails shows its one

@@ -34,14 +34,13 @@ std::vector<Teilnahmezeile> Teilnahmen_lesen(Datenbank& db, int64_t tln_id) {
   std::vector<Teilnahmezeile> zeilen;
   // Enrolments whose course is gone are kept in the list, with fixed texts.
   Abfrage q(db,
-            QStringLiteral(
-                "select [teilnahmen].[tna_kurs_id], [kurse].[kur_id], [kurse].[kur_nummer], "
-                "[kurse].[kur_bezeichnung], [kurse].[kur_beginndatum], [kurse].[kur_endedatum], "
-                "[kursart].[art_bezeichnung] from [teilnahmen] "
-                "left join [kurse] on [kurse].[kur_id] = [teilnahmen].[tna_kurs_id] "
-                "left join [kursart] on [kursart].[art_id] = [kurse].[kur_kursart_id] "
-                "where [teilnahmen].[tna_teilnehmer_id] = ? "
-                "order by [kurse].[kur_beginndatum_def] desc, [kurse].[kur_bezeichnung];"),
+            QStringLiteral("select [teilnahmen].[tna_kurs_id], [kurse].[kur_id], [kurse].[kur_nummer], "
+                           "[kurse].[kur_bezeichnung], [kurse].[kur_beginndatum], [kurse].[kur_endedatum], "
+                           "[kursart].[art_bezeichnung] from [teilnahmen] "
+                           "left join [kurse] on [kurse].[kur_id] = [teilnahmen].[tna_kurs_id] "
+                           "left join [kursart] on [kursart].[art_id] = [kurse].[kur_kursart_id] "
+                           "where [teilnahmen].[tna_teilnehmer_id] = ? "
+                           "order by [kurse].[kur_beginndatum_def] desc, [kurse].[kur_bezeichnung];"),
             {static_cast<long long>(tln_id)});
   while (q.naechste()) {
     Teilnahmezeile z;
@@ -51,9 +50,7 @@ std::vector<Teilnahmezeile> Teilnahmen_lesen(Datenbank& db, int64_t tln_id) {
       z.zeitraum = QStringLiteral("o.A. - o.A.");
       z.nummer = QStringLiteral("unbkannt");
     } else {
-      const auto oderOA = [&](const char* f) {
-        return q.istNull(f) ? QStringLiteral("o.A.") : q.text(f);
-      };
+      const auto oderOA = [&](const char* f) { return q.istNull(f) ? QStringLiteral("o.A.") : q.text(f); };
       z.titel = q.text("kur_bezeichnung");
       z.nummer = q.text("kur_nummer");
       z.zeitraum = oderOA("kur_beginndatum") + QStringLiteral(" - ") + oderOA("kur_endedatum");
@@ -68,8 +65,7 @@ std::vector<Kursgruppe> Kursgruppen_lesen(Datenbank& db) {
   std::vector<Kursgruppe> gruppen;
   Abfrage q(db, QStringLiteral("select * from [kursart] where [art_klasse] <> 1 order by [art_id];"));
   while (q.naechste())
-    gruppen.push_back({q.zahl(db::kursart::art_id), q.text(db::kursart::art_kuerzel) +
-                                                        QStringLiteral(" - ") +
+    gruppen.push_back({q.zahl(db::kursart::art_id), q.text(db::kursart::art_kuerzel) + QStringLiteral(" - ") +
                                                         q.text(db::kursart::art_bezeichnung)});
   return gruppen;
 }

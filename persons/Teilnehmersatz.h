@@ -13,17 +13,17 @@ namespace velkaro {
 // the take-over of a registration. Codes are 0 when no entry is chosen; dates are
 // texts as typed.
 struct Teilnehmerwerte {
-  int64_t id = 0;  // 0: a new participant
+  int64_t id = 0; // 0: a new participant
   QString anrede, briefanrede;
   QString name, vorname, strasse, plz, ort, geburtsdatum;
   bool intern = false;
   int zahlungsart = 0;
   QString bank, blz, konto, inhaber, bic, iban;
-  QString mandat_rest;  // the editable rest of the mandate reference
+  QString mandat_rest; // the editable rest of the mandate reference
   QString mandat_datum;
-  int folge = 0;        // Lastschriftfolge
+  int folge = 0; // Lastschriftfolge
   int mandatsart = 0;
-  QString letzte_mandat_nr;  // the previous mandate, written by the direct debit
+  QString letzte_mandat_nr; // the previous mandate, written by the direct debit
   QString telefon, telefon_gesch, mobil, telefax, email;
   QString krankenkasse, kk_nr, bemerkung1, bemerkung2;
   // The waiting slots: course group and the reason that goes with it.

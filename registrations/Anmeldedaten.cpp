@@ -36,8 +36,7 @@ QDate Heute() {
 }
 
 QDate Kursbeginn_im_Kursbestand(const QString& kursnummer) {
-  Abfrage q(Hauptdatenbank(),
-            QStringLiteral("select [kur_beginndatum] from [kurse] where [kur_nummer] = ? limit 1;"),
+  Abfrage q(Hauptdatenbank(), QStringLiteral("select [kur_beginndatum] from [kurse] where [kur_nummer] = ? limit 1;"),
             {kursnummer.trimmed()});
   return q.naechste() ? Datum_aus_Text(q.text("kur_beginndatum")) : QDate();
 }
@@ -63,8 +62,7 @@ std::optional<QDateTime> Zeitpunkt_lesen(const QString& text) {
   if (!datum.isValid()) return std::nullopt;
   QTime zeit(0, 0);
   if (m.capturedLength(2) > 0) {
-    zeit = QTime(m.captured(2).toInt(), m.captured(3).toInt(),
-                 m.capturedLength(4) > 0 ? m.captured(4).toInt() : 0);
+    zeit = QTime(m.captured(2).toInt(), m.captured(3).toInt(), m.capturedLength(4) > 0 ? m.captured(4).toInt() : 0);
     if (!zeit.isValid()) return std::nullopt;
   }
   return QDateTime(datum, zeit);

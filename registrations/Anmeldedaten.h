@@ -8,8 +8,13 @@
 namespace velkaro {
 
 // The processing states of a registration (field Status).
-enum Verarbeitungsstatus : int { Status_offen = 0, Status_uebernommen = 1, Status_aktualisiert = 2,
-                                 Status_abgewiesen = 3, Status_alle = -1 };
+enum Verarbeitungsstatus : int {
+  Status_offen = 0,
+  Status_uebernommen = 1,
+  Status_aktualisiert = 2,
+  Status_abgewiesen = 3,
+  Status_alle = -1
+};
 // The short text of the list ("offen" ...), empty for any other code.
 QString Status_Listentext(int64_t status);
 // The long text of the filter and the status choice; code -1 "alle Anmeldungen".

@@ -16,7 +16,7 @@
 namespace velkaro {
 namespace {
 
-constexpr double Spaltenbreiten[] = {20, 12, 10, 18, 18, 18, 18, 10, 22, 8, 20,
+constexpr double Spaltenbreiten[] = {20, 12, 10, 18, 18, 18, 18, 10, 22, 8,  20,
                                      12, 18, 18, 22, 14, 24, 26, 20, 30, 10, 30};
 // Excel's colour 16769152 (&HFFE080: blue FF, green E0, red 80) as RGB.
 constexpr lxw_color_t Kopffarbe = 0x80E0FF;
@@ -181,8 +181,7 @@ std::vector<Anmeldemappe> Kursmappen(const std::vector<Beginnkurs>& kurse) {
   return mappen;
 }
 
-Anmeldemappe Kursmappe(const QString& nummer, const QString& bezeichnung, const QString& beginn,
-                       const QString& ende) {
+Anmeldemappe Kursmappe(const QString& nummer, const QString& bezeichnung, const QString& beginn, const QString& ende) {
   Anmeldemappe m = mappe_beginnen(nummer, bezeichnung, beginn, ende);
   Anmeldeabfrage a;
   // Line ends and tabs around a number are no part of it.
@@ -200,9 +199,8 @@ std::vector<Beginnkurs> Kurse_bestimmen_im_Beginnjahr(int32_t von, int32_t bis) 
                            "[kur_beginndatum_def] <= ? order by [kur_id];"),
             {Wert(von), Wert(bis)});
   while (q.naechste())
-    kurse.push_back({QString::number(q.zahl("kur_id")), q.text("kur_nummer"),
-                     QString::number(q.zahl("kur_kursart_id")), q.text("kur_bezeichnung"),
-                     q.text("kur_beginndatum"), q.text("kur_endedatum")});
+    kurse.push_back({QString::number(q.zahl("kur_id")), q.text("kur_nummer"), QString::number(q.zahl("kur_kursart_id")),
+                     q.text("kur_bezeichnung"), q.text("kur_beginndatum"), q.text("kur_endedatum")});
   return kurse;
 }
 

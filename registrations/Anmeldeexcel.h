@@ -12,7 +12,7 @@ namespace velkaro {
 // One registrations workbook: the title "Kurs-Anmeldungen", the info block (label and
 // value from row 2 on), the 24 headers of the list, the rows and the closing line.
 struct Anmeldemappe {
-  bool kursdatei = false;  // a course's file: header in row 7, default page set-up
+  bool kursdatei = false; // a course's file: header in row 7, default page set-up
   std::vector<std::pair<QString, QString>> info;
   std::vector<std::array<QString, Anmeldespalten>> zeilen;
 };
@@ -32,8 +32,7 @@ QString Kursdateiname(const QString& kur_id, const QString& nummer, const QStrin
 
 // The course's workbook: every registration whose course number, trimmed and case
 // ignored, is the course's.
-Anmeldemappe Kursmappe(const QString& nummer, const QString& bezeichnung, const QString& beginn,
-                       const QString& ende);
+Anmeldemappe Kursmappe(const QString& nummer, const QString& bezeichnung, const QString& beginn, const QString& ende);
 
 // The courses that start within the period (yyyymmdd numbers, inclusive).
 struct Beginnkurs {

@@ -95,9 +95,10 @@ Importergebnis Anmeldedatei_einlesen(const QString& pfad, int64_t frueher_bis_id
   {
     // The same number, time and name as a row of an earlier run: that run stored this
     // file and stopped before it could archive it.
-    Abfrage vorhanden(db, QStringLiteral("select [ID], [Kursbeginn], ([ID] <= ? and [Anmeldezeitpunkt] = ? and "
-                                         "[Nachname] = ?) as [gespeichert] from [Anmeldungen] where "
-                                         "[Extern_ID] = ? order by [ID] limit 1;"),
+    Abfrage vorhanden(db,
+                      QStringLiteral("select [ID], [Kursbeginn], ([ID] <= ? and [Anmeldezeitpunkt] = ? and "
+                                     "[Nachname] = ?) as [gespeichert] from [Anmeldungen] where "
+                                     "[Extern_ID] = ? order by [ID] limit 1;"),
                       {Wert(static_cast<long long>(frueher_bis_id)), Zeitpunkt_speichern(*erstellt), f[4],
                        Wert(static_cast<long long>(nummer))});
     if (vorhanden.naechste()) {
@@ -111,17 +112,34 @@ Importergebnis Anmeldedatei_einlesen(const QString& pfad, int64_t frueher_bis_id
     }
   }
   const auto geburtstag = Datum_lesen(f[11]);
-  db.einfuegen(
-      QStringLiteral("insert into [Anmeldungen] ([Kursbeginn], [extern_id], [Anmeldezeitpunkt], "
-                     "[Kursnummer], [Kursbezeichnung], [Anrede], [Nachname], [Vorname], "
-                     "[TeilnehmerNachname], [TeilnehmerVorname], [Strasse], [PLZ], [Ort], "
-                     "[Geburtstag], [Telpriv], [Telmobil], [eMail], [BIC], [IBAN], [Bank], "
-                     "[Kontoinhaber], [Anmerkung], [Status]) values (?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                     "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0);"),
-      std::vector<Wert>{beginn, Wert(static_cast<long long>(nummer)), Zeitpunkt_speichern(*erstellt),
-                        f[0], f[1], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10],
-                        geburtstag ? Wert(*geburtstag) : Wert(), f[12], f[13], f[14], f[15],
-                        f[16], f[17], f[18], f[19]});
+  db.einfuegen(QStringLiteral("insert into [Anmeldungen] ([Kursbeginn], [extern_id], [Anmeldezeitpunkt], "
+                              "[Kursnummer], [Kursbezeichnung], [Anrede], [Nachname], [Vorname], "
+                              "[TeilnehmerNachname], [TeilnehmerVorname], [Strasse], [PLZ], [Ort], "
+                              "[Geburtstag], [Telpriv], [Telmobil], [eMail], [BIC], [IBAN], [Bank], "
+                              "[Kontoinhaber], [Anmerkung], [Status]) values (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                              "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0);"),
+               std::vector<Wert>{beginn,
+                                 Wert(static_cast<long long>(nummer)),
+                                 Zeitpunkt_speichern(*erstellt),
+                                 f[0],
+                                 f[1],
+                                 f[3],
+                                 f[4],
+                                 f[5],
+                                 f[6],
+                                 f[7],
+                                 f[8],
+                                 f[9],
+                                 f[10],
+                                 geburtstag ? Wert(*geburtstag) : Wert(),
+                                 f[12],
+                                 f[13],
+                                 f[14],
+                                 f[15],
+                                 f[16],
+                                 f[17],
+                                 f[18],
+                                 f[19]});
   t.bestaetigen();
   return Importergebnis::Neu;
 }
@@ -140,8 +158,11 @@ bool Anmeldedatei_archivieren(const QString& pfad, const QString& archivordner) 
   if (QFileInfo::exists(ziel)) {
     QString frei;
     for (int n = 1;; ++n) {
-      frei = QDir(archivordner).filePath(QStringLiteral("%1_%2%3").arg(info.completeBaseName()).arg(n).arg(
-          info.suffix().isEmpty() ? QString() : u'.' + info.suffix()));
+      frei = QDir(archivordner)
+                 .filePath(QStringLiteral("%1_%2%3")
+                               .arg(info.completeBaseName())
+                               .arg(n)
+                               .arg(info.suffix().isEmpty() ? QString() : u'.' + info.suffix()));
       if (!QFileInfo::exists(frei)) break;
     }
     if (!QFile::rename(ziel, frei)) return false;

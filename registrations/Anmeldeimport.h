@@ -19,21 +19,20 @@ std::optional<QStringList> Anmeldung_zerlegen(const QString& text);
 
 // What became of one registration file.
 enum class Importergebnis {
-  Neu,        // one new row
-  Doppelt,    // its number is there already (message B)
-  Gespeichert,  // this very registration was stored by an earlier run that stopped before
-                // archiving it: archived without a message
-  Ungueltig,  // a required field is missing or the field count is wrong (message A)
-  Unbekannt,  // no known header (message C)
-  Fehler,     // it could not be read or written; nothing of it was stored
+  Neu,         // one new row
+  Doppelt,     // its number is there already (message B)
+  Gespeichert, // this very registration was stored by an earlier run that stopped before
+               // archiving it: archived without a message
+  Ungueltig,   // a required field is missing or the field count is wrong (message A)
+  Unbekannt,   // no known header (message C)
+  Fehler,      // it could not be read or written; nothing of it was stored
 };
 
 // Imports one file into the registrations database in one transaction (a savepoint
 // inside the caller's) and says what it was; the caller shows the message and
 // archives. Rows up to frueher_bis_id were stored before this run. Throws core's
 // typed errors.
-Importergebnis Anmeldedatei_einlesen(const QString& pfad,
-                                     int64_t frueher_bis_id = std::numeric_limits<int64_t>::max());
+Importergebnis Anmeldedatei_einlesen(const QString& pfad, int64_t frueher_bis_id = std::numeric_limits<int64_t>::max());
 
 // The whole run over every "*.csv" of Anmeldungsordner with its messages and the
 // move into Archivordner; returns the number of new rows committed.

@@ -12,12 +12,11 @@
 namespace velkaro {
 
 const std::array<Anmeldespalte, Anmeldespalten> Anmeldelistenspalten = {{
-    {"Anmeldung", 110},  {"Status", 50},        {"KursNr", 40},      {"Name", 70},
-    {"Vorname", 70},     {"Teiln.-Name", 70},   {"Teiln.-Vorname", 70}, {"Anrede", 40},
-    {"Strasse", 60},     {"PLZ", 35},           {"Ort", 60},         {"Geburtstag", 60},
-    {"Tel priv.", 60},   {"Tel mobil", 60},     {"Mail", 100},       {"BIC", 100},
-    {"IBAN", 100},       {"Bank", 100},         {"Kontoinhaber", 100}, {"Anmerkung", 200},
-    {"in Kurs", 22},     {"Bearbeitung", 200},  {"Teiln-ID", 35},    {"Kursbeginn", 60},
+    {"Anmeldung", 110},  {"Status", 50},         {"KursNr", 40},    {"Name", 70},          {"Vorname", 70},
+    {"Teiln.-Name", 70}, {"Teiln.-Vorname", 70}, {"Anrede", 40},    {"Strasse", 60},       {"PLZ", 35},
+    {"Ort", 60},         {"Geburtstag", 60},     {"Tel priv.", 60}, {"Tel mobil", 60},     {"Mail", 100},
+    {"BIC", 100},        {"IBAN", 100},          {"Bank", 100},     {"Kontoinhaber", 100}, {"Anmerkung", 200},
+    {"in Kurs", 22},     {"Bearbeitung", 200},   {"Teiln-ID", 35},  {"Kursbeginn", 60},
 }};
 
 namespace {
@@ -148,11 +147,30 @@ Anmeldelisteneintrag Anmeldelisteneintrag_aus(const Anmeldezeile& z) {
 namespace {
 
 // The field of each column, as the schema spells it.
-constexpr const char* Listenfelder[Anmeldespalten] = {
-    "Anmeldezeitpunkt", "Status", "Kursnummer", "Nachname", "Vorname", "TeilnehmerNachname",
-    "TeilnehmerVorname", "Anrede", "Strasse", "PLZ", "Ort", "Geburtstag", "Telpriv", "Telmobil",
-    "eMail", "BIC", "IBAN", "Bank", "Kontoinhaber", "Anmerkung", "Uebernahme_in_Kurs",
-    "Bearbeitungsbemerkung", "Teilnehmer_ID", "Kursbeginn"};
+constexpr const char* Listenfelder[Anmeldespalten] = {"Anmeldezeitpunkt",
+                                                      "Status",
+                                                      "Kursnummer",
+                                                      "Nachname",
+                                                      "Vorname",
+                                                      "TeilnehmerNachname",
+                                                      "TeilnehmerVorname",
+                                                      "Anrede",
+                                                      "Strasse",
+                                                      "PLZ",
+                                                      "Ort",
+                                                      "Geburtstag",
+                                                      "Telpriv",
+                                                      "Telmobil",
+                                                      "eMail",
+                                                      "BIC",
+                                                      "IBAN",
+                                                      "Bank",
+                                                      "Kontoinhaber",
+                                                      "Anmerkung",
+                                                      "Uebernahme_in_Kurs",
+                                                      "Bearbeitungsbemerkung",
+                                                      "Teilnehmer_ID",
+                                                      "Kursbeginn"};
 
 // The shown text of a column as the engine computes it, so that the engine orders the
 // rows as their texts compare; empty for the two columns the query orders itself.
@@ -217,7 +235,7 @@ QString nach_anker(const std::vector<QString>& ausdruecke, const std::vector<Wer
 } // namespace
 
 Anmeldelistenmodell::Eintrag Anmeldelistenmodell::eintrag_aus(const Abfrage& q, const Anmeldefeldstellen& stellen,
-                                                             size_t schluessel) const {
+                                                              size_t schluessel) const {
   Eintrag e;
   e.zeile = Anmeldelisteneintrag_aus(Anmeldezeile_aus(q, stellen));
   // The order keys follow the table's fields.
@@ -227,8 +245,8 @@ Anmeldelistenmodell::Eintrag Anmeldelistenmodell::eintrag_aus(const Abfrage& q, 
   return e;
 }
 
-std::vector<Anmeldelistenmodell::Eintrag>
-Anmeldelistenmodell::lesen(const Eintrag* anker, Richtung richtung, int anzahl, int ueberspringen) const {
+std::vector<Anmeldelistenmodell::Eintrag> Anmeldelistenmodell::lesen(const Eintrag* anker, Richtung richtung,
+                                                                     int anzahl, int ueberspringen) const {
   std::vector<Eintrag> ergebnis;
   if (anzahl <= 0) return ergebnis;
   const std::vector<QString> a = schluesselausdruecke();
@@ -340,8 +358,7 @@ const Anmeldelistenmodell::Eintrag* Anmeldelistenmodell::holen(int i) const {
         anfang_ = 0;
         nachzaehlen_spaeter();
       }
-      while (static_cast<int>(fenster_.size()) > Fenster &&
-             anfang_ + static_cast<int>(fenster_.size()) - 1 > i + Block)
+      while (static_cast<int>(fenster_.size()) > Fenster && anfang_ + static_cast<int>(fenster_.size()) - 1 > i + Block)
         fenster_.pop_back();
     } else {
       springen(i);
@@ -390,7 +407,7 @@ void Anmeldelistenmodell::nachzaehlen() {
   try {
     neu = static_cast<int>(zaehlen());
   } catch (const Fehler&) {
-    return;  // the list stays as it is; "neu laden" reads it again
+    return; // the list stays as it is; "neu laden" reads it again
   }
   if (neu < anzahl_) {
     beginRemoveRows({}, neu, anzahl_ - 1);
@@ -435,9 +452,7 @@ void Anmeldelistenmodell::zeile_erneuern(int64_t id) {
   const bool gleich = std::equal(neu->schluessel.begin(), neu->schluessel.end(), stelle->schluessel.begin(),
                                  stelle->schluessel.end(),
                                  [](const Wert& a, const Wert& b) { return a.wert() == b.wert(); });
-  const int ziel = gleich
-                       ? alt
-                       : std::clamp(static_cast<int>(zaehlen(&*neu)), 0, anzahl_ - 1);
+  const int ziel = gleich ? alt : std::clamp(static_cast<int>(zaehlen(&*neu)), 0, anzahl_ - 1);
   if (ziel == alt) {
     *stelle = std::move(*neu);
     emit dataChanged(index(alt, 0), index(alt, Anmeldespalten - 1));
@@ -463,9 +478,7 @@ std::vector<Anmeldezeile> Anmeldelistenmodell::alle_zeilen() const {
 
 int Anmeldelistenmodell::rowCount(const QModelIndex& eltern) const { return eltern.isValid() ? 0 : anzahl_; }
 
-int Anmeldelistenmodell::columnCount(const QModelIndex& eltern) const {
-  return eltern.isValid() ? 0 : Anmeldespalten;
-}
+int Anmeldelistenmodell::columnCount(const QModelIndex& eltern) const { return eltern.isValid() ? 0 : Anmeldespalten; }
 
 QVariant Anmeldelistenmodell::data(const QModelIndex& index, int rolle) const {
   if (!index.isValid() || (rolle != Qt::DisplayRole && rolle != TagRolle)) return {};
@@ -477,8 +490,7 @@ QVariant Anmeldelistenmodell::data(const QModelIndex& index, int rolle) const {
 }
 
 QVariant Anmeldelistenmodell::headerData(int abschnitt, Qt::Orientation richtung, int rolle) const {
-  if (richtung != Qt::Horizontal || rolle != Qt::DisplayRole || abschnitt < 0 || abschnitt >= Anmeldespalten)
-    return {};
+  if (richtung != Qt::Horizontal || rolle != Qt::DisplayRole || abschnitt < 0 || abschnitt >= Anmeldespalten) return {};
   return QString::fromUtf8(Anmeldelistenspalten[static_cast<size_t>(abschnitt)].titel);
 }
 

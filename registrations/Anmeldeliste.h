@@ -11,12 +11,12 @@ namespace velkaro {
 
 // The filters of the workbench as its controls hold them.
 struct Anmeldefilter {
-  int status = 0;            // 0..3, -1 all
-  int jahr = 0;              // year of registration, 0 all
+  int status = 0; // 0..3, -1 all
+  int jahr = 0;   // year of registration, 0 all
   QString kursnummer = QStringLiteral("alle");
-  QString von, bis;          // course-start period, "TT.MM.JJJJ" or empty
-  int selektierfeld = 0;     // 0 none, 1..12
-  QString inhalt;            // what is sought in that field, as typed
+  QString von, bis;      // course-start period, "TT.MM.JJJJ" or empty
+  int selektierfeld = 0; // 0 none, 1..12
+  QString inhalt;        // what is sought in that field, as typed
 };
 
 // The query of the list with its bound values, or the message that stops it.
@@ -42,7 +42,7 @@ QString Anmeldeordnung(const QString& sortierfeld);
 inline constexpr int Anmeldespalten = 24;
 struct Anmeldezeile {
   int64_t id = 0;
-  std::array<QString, Anmeldespalten> spalten;  // columns 1..24 at 0..23
+  std::array<QString, Anmeldespalten> spalten; // columns 1..24 at 0..23
 };
 // Runs the query on the registrations database: one row per registration.
 std::vector<Anmeldezeile> Anmeldungen_lesen(const Anmeldeabfrage& abfrage);
@@ -61,7 +61,7 @@ Anmeldezeile Anmeldezeile_aus(const Abfrage& q, const Anmeldefeldstellen& stelle
 struct Anmeldelisteneintrag {
   int64_t id = 0;
   QString text;
-  std::array<uint32_t, Anmeldespalten> ende{};  // where column i ends in text
+  std::array<uint32_t, Anmeldespalten> ende{}; // where column i ends in text
   QStringView spalte(int i) const {
     const uint32_t anfang = i == 0 ? 0 : ende[static_cast<size_t>(i - 1)];
     return QStringView(text).mid(anfang, ende[static_cast<size_t>(i)] - anfang);
@@ -142,7 +142,7 @@ public:
 private:
   struct Eintrag {
     Anmeldelisteneintrag zeile;
-    std::vector<Wert> schluessel;  // the order key, the id last
+    std::vector<Wert> schluessel; // the order key, the id last
   };
   enum class Richtung { Nach, Vor };
   Eintrag eintrag_aus(const Abfrage& q, const Anmeldefeldstellen& stellen, size_t schluessel) const;
@@ -165,7 +165,7 @@ private:
   int spalte_ = -1;
   int anzahl_ = 0;
   mutable std::deque<Eintrag> fenster_;
-  mutable int anfang_ = 0;  // position of the window's first row
+  mutable int anfang_ = 0; // position of the window's first row
   // Positions from here on had no row when they were read (the list shrank meanwhile).
   mutable int grenze_ = 0;
   mutable bool gestoert_ = false, nachzaehlen_geplant_ = false;

@@ -73,16 +73,22 @@ struct Selektierfeld {
 };
 // By value 0..12: the text, the length of the selection box and its input kind.
 constexpr Selektierfeld Selektierfelder[] = {
-    {"keine Selektierung", 0, "0"}, {"Anmeldetag", 10, "11"}, {"Nachname", 100, "0"},
-    {"Vorname", 100, "0"},          {"Straße", 100, "0"},      {"PLZ", 5, "9"},
-    {"Ort", 100, "0"},              {"Geburtstag", 10, "11"},  {"Telefon priv", 50, "0"},
-    {"Telefon mobil", 50, "0"},     {"Mail", 100, "0"},        {"IBAN", 30, "0"},
+    {"keine Selektierung", 0, "0"},
+    {"Anmeldetag", 10, "11"},
+    {"Nachname", 100, "0"},
+    {"Vorname", 100, "0"},
+    {"Straße", 100, "0"},
+    {"PLZ", 5, "9"},
+    {"Ort", 100, "0"},
+    {"Geburtstag", 10, "11"},
+    {"Telefon priv", 50, "0"},
+    {"Telefon mobil", 50, "0"},
+    {"Mail", 100, "0"},
+    {"IBAN", 30, "0"},
     {"in Kurs übernommen", 1, "0"},
 };
 
-int gewaehlt(const QComboBox* box, int ohne = 0) {
-  return box->currentIndex() < 0 ? ohne : box->currentData().toInt();
-}
+int gewaehlt(const QComboBox* box, int ohne = 0) { return box->currentIndex() < 0 ? ohne : box->currentData().toInt(); }
 
 int aktuelles_Jahr() { return G.Tagesdatum.right(4).toInt(); }
 
@@ -186,15 +192,12 @@ void Anmeldungen::Liste_aufbauen(QVBoxLayout* aufbau) {
 }
 
 QHBoxLayout* Anmeldungen::Knopfleiste_aufbauen() {
-  auto knopf = [this](const char* name, const QString& text) {
-    return Steuerelement<QPushButton>(this, name, text);
-  };
+  auto knopf = [this](const char* name, const QString& text) { return Steuerelement<QPushButton>(this, name, text); };
   Command16 = knopf("Command16", QStringLiteral("Kursbeginndatum"));
-  Command16->setToolTip(QStringLiteral(
-      "Das Kursbeginndatum wird bei allen Anmeldungen neu ermittelt und ggf. aktualisiert"));
+  Command16->setToolTip(
+      QStringLiteral("Das Kursbeginndatum wird bei allen Anmeldungen neu ermittelt und ggf. aktualisiert"));
   Command13 = knopf("Command13", QStringLiteral("manuelle Anmeldung"));
-  Command13->setToolTip(
-      QStringLiteral("Einen Anmeldung manuell hinzufügen (aus bestehendem Teilnehmerdatensatz)."));
+  Command13->setToolTip(QStringLiteral("Einen Anmeldung manuell hinzufügen (aus bestehendem Teilnehmerdatensatz)."));
   Command10 = knopf("Command10", QStringLiteral("Anmeldedateien erstellen"));
   Command3 = knopf("Command3", QStringLiteral("Excel"));
   Command9 = knopf("Command9", QStringLiteral("Serienverarbeitung"));
@@ -220,8 +223,7 @@ void Anmeldungen::Bearbeitungsrahmen_aufbauen() {
   f1->addWidget(frame2, 1, 0);
   f1->addWidget(frame3, 1, 1);
   f1->addWidget(Command5, 2, 1, Qt::AlignRight);
-  Command7->setToolTip(
-      QStringLiteral("Die Anmeldedaten werden als Neuanlage in die Teinhehmermaske eingestellt."));
+  Command7->setToolTip(QStringLiteral("Die Anmeldedaten werden als Neuanlage in die Teinhehmermaske eingestellt."));
   Command8->setToolTip(QStringLiteral("Der gefundene Datensatz wird aktualisiert und die Anmeldedaten als  "
                                       "verarbeitet gekennzeichnet."));
   Label6->setWordWrap(true);
@@ -325,9 +327,8 @@ void Anmeldungen::Signale_verbinden() {
   using Handler = void (Anmeldungen::*)();
   auto gefangen = [this](Handler h) { return Gefangen(this, h); };
   const std::pair<QComboBox*, Handler> auswahlen[] = {
-      {Combo1, &Anmeldungen::Combo1_Click}, {Combo2, &Anmeldungen::Combo2_Click},
-      {Combo3, &Anmeldungen::Combo3_Click}, {Combo5, &Anmeldungen::Combo5_Click},
-      {Combo6, &Anmeldungen::Combo6_Click}, {Combo7, &Anmeldungen::Combo7_Click},
+      {Combo1, &Anmeldungen::Combo1_Click}, {Combo2, &Anmeldungen::Combo2_Click}, {Combo3, &Anmeldungen::Combo3_Click},
+      {Combo5, &Anmeldungen::Combo5_Click}, {Combo6, &Anmeldungen::Combo6_Click}, {Combo7, &Anmeldungen::Combo7_Click},
   };
   for (const auto& [box, h] : auswahlen) connect(box, &QComboBox::currentIndexChanged, this, gefangen(h));
   const std::pair<QPushButton*, Handler> knoepfe[] = {
@@ -358,9 +359,8 @@ void Anmeldungen::Spalten_definieren() {
   const int nutzbar = Pixel(Breite - 600 - 350);
   for (int i = 0; i < Anmeldespalten; ++i)
     ListView1->setColumnWidth(i, nutzbar * Anmeldelistenspalten[i].promille / 1000);
-  Berichtsliste_einrichten(ListView3,
-                           {{"Nr", 60}, {"Name", 200}, {"Vorname", 200}, {"Geb-Datum", 140}, {"Straße", 300}},
-                           8000 + 350);
+  Berichtsliste_einrichten(
+      ListView3, {{"Nr", 60}, {"Name", 200}, {"Vorname", 200}, {"Geb-Datum", 140}, {"Straße", 300}}, 8000 + 350);
 }
 
 void Anmeldungen::Einstellungen_laden() {
@@ -406,9 +406,8 @@ void Anmeldungen::Einstellungen_laden() {
   kurse_bestimmen_inCombo(Text3[0]->text(), Text3[1]->text(), gewaehlt(Combo3));
   {
     const QSignalBlocker s2(Combo2);
-    Combo_auswaehlen(Combo2, Combowahl::Text, ini.lesen(Abschnitt, QStringLiteral("Anmeldungen_Kursnummer"),
-                                          QStringLiteral("Alle")),
-                     0, 0);
+    Combo_auswaehlen(Combo2, Combowahl::Text,
+                     ini.lesen(Abschnitt, QStringLiteral("Anmeldungen_Kursnummer"), QStringLiteral("Alle")), 0, 0);
     if (Combo2->currentIndex() < 0) Combo2->setCurrentIndex(0);
   }
   Liste_lesen();
@@ -586,21 +585,19 @@ void Anmeldungen::Command2_Click() {
     INI_schreiben(Abschnitt, QStringLiteral("Anmeldungen_Jahr"), QString::number(gewaehlt(Combo3)), datei);
     INI_schreiben(Abschnitt, QStringLiteral("Anmeldungen_Kursbeginn_von"), Text3[0]->text(), datei);
     INI_schreiben(Abschnitt, QStringLiteral("Anmeldungen_Kursbeginn_bis"), Text3[1]->text(), datei);
-    INI_schreiben(Abschnitt, QStringLiteral("Anmeldungen_Verarbeitungsstatus"),
-                  QString::number(gewaehlt(Combo1)), datei);
+    INI_schreiben(Abschnitt, QStringLiteral("Anmeldungen_Verarbeitungsstatus"), QString::number(gewaehlt(Combo1)),
+                  datei);
     INI_schreiben(Abschnitt, QStringLiteral("Anmeldungen_Kursnummer"), Combo2->currentText(), datei);
-    INI_schreiben(Abschnitt, QStringLiteral("Anmeldungen_Selektierfeld"),
-                  QString::number(gewaehlt(Combo5)), datei);
+    INI_schreiben(Abschnitt, QStringLiteral("Anmeldungen_Selektierfeld"), QString::number(gewaehlt(Combo5)), datei);
     INI_schreiben(Abschnitt, QStringLiteral("Anmeldungen_Selektierinhalt"), Text1->text(), datei);
   });
-  (void)gespeichert;  // the window closes even when the settings could not be stored
+  (void)gespeichert; // the window closes even when the settings could not be stored
   reject();
 }
 
 void Anmeldungen::Werkbank_sperren(bool sperren, bool manuell) {
-  for (QWidget* w : std::initializer_list<QWidget*>{ListView1, Combo1, Combo2, Combo3, Combo5,
-                                                    Command1, Command2, Command3, Command9,
-                                                    Command10, Command16})
+  for (QWidget* w : std::initializer_list<QWidget*>{ListView1, Combo1, Combo2, Combo3, Combo5, Command1, Command2,
+                                                    Command3, Command9, Command10, Command16})
     w->setEnabled(!sperren);
   Command9->setEnabled(!sperren && Neuanlage_erlaubt());
   Text1->setEnabled(!sperren && gewaehlt(Combo5) > 0);
@@ -631,9 +628,7 @@ void Anmeldungen::ListView1_DblClick() {
 
 void Anmeldungen::Command4_Click() {
   const int64_t id = zahlwert(Label5->text()).ganzzahl();
-  Fehler_melden([&] {
-    Status_aendern(id, gewaehlt(Combo4), Text2->text(), Check1->isChecked());
-  });
+  Fehler_melden([&] { Status_aendern(id, gewaehlt(Combo4), Text2->text(), Check1->isChecked()); });
   Zeile_auffrischen(id);
   Command5_Click();
 }
@@ -789,9 +784,8 @@ void Anmeldungen::Uebernahme(const QString& art) {
   if (G.Anmeldung_uebernommen != 1) return;
   const int status = neu ? Status_uebernommen : Status_aktualisiert;
   Combo_auswaehlen(Combo4, Combowahl::Daten, {}, 0, status);
-  const bool gespeichert = Fehler_melden([&] {
-    Uebernahme_kennzeichnen(id, status, Text2->text(), Check1->isChecked(), G.Anmeldung_Teilnehmer_ID);
-  });
+  const bool gespeichert = Fehler_melden(
+      [&] { Uebernahme_kennzeichnen(id, status, Text2->text(), Check1->isChecked(), G.Anmeldung_Teilnehmer_ID); });
   Zeile_auffrischen(id);
   Command5_Click();
   if (gespeichert)
@@ -804,17 +798,19 @@ void Anmeldungen::Uebernahme(const QString& art) {
 
 void Anmeldungen::Command9_Click() {
   if (!Neuanlage_erlaubt()) return;
-  const QString frage = QStringList{
-      QStringLiteral("Wenn Sie diesen Programmteil auführen, werden:"), QString(),
-      QStringLiteral("a.) Alle bereits eindeutig vorhandenen Teilnehmer, deren bereits erfasste Daten "
-                     "vollständig mit denen der neuen Anmeldung überein stimmen, als aktualisiert "
-                     "gekennzeichnet"),
-      QStringLiteral("b.) Alle nicht im Bestand gefundenen Teilnehmer in den  Bestand übernommen und "
-                     "gleichermaßen gekennzeichnet."),
-      QStringLiteral("c.) Alle gefundenen aber mit abweichenden Daten geführten Teilnehmer zur weiteren "
-                     "Bearbeitung als 'offen' belassen."),
-      QString(), QStringLiteral("Verarbeitung für die offenen angezeigten Datensätze starten?")}
-                            .join(u'\n');
+  const QString frage =
+      QStringList{QStringLiteral("Wenn Sie diesen Programmteil auführen, werden:"),
+                  QString(),
+                  QStringLiteral("a.) Alle bereits eindeutig vorhandenen Teilnehmer, deren bereits erfasste Daten "
+                                 "vollständig mit denen der neuen Anmeldung überein stimmen, als aktualisiert "
+                                 "gekennzeichnet"),
+                  QStringLiteral("b.) Alle nicht im Bestand gefundenen Teilnehmer in den  Bestand übernommen und "
+                                 "gleichermaßen gekennzeichnet."),
+                  QStringLiteral("c.) Alle gefundenen aber mit abweichenden Daten geführten Teilnehmer zur weiteren "
+                                 "Bearbeitung als 'offen' belassen."),
+                  QString(),
+                  QStringLiteral("Verarbeitung für die offenen angezeigten Datensätze starten?")}
+          .join(u'\n');
   Serienergebnis ergebnis;
   if (Meldung(frage, Frage + JaNein) == AntwortJa) {
     Sanduhr sanduhr;
@@ -831,9 +827,8 @@ void Anmeldungen::Command3_Click() { Daten_nach_Excel(); }
 
 bool Anmeldungen::Daten_nach_Excel() {
   Anmeldemappe m;
-  const QString zeitraum = Text3[0]->text().isEmpty()
-                               ? QStringLiteral("nicht ausgewählt")
-                               : Text3[0]->text() + QStringLiteral(" - ") + Text3[1]->text();
+  const QString zeitraum = Text3[0]->text().isEmpty() ? QStringLiteral("nicht ausgewählt")
+                                                      : Text3[0]->text() + QStringLiteral(" - ") + Text3[1]->text();
   const QString selektierung = Combo5->currentText() == u"keine Selektierung"
                                    ? QStringLiteral("nicht ausgewählt")
                                    : Combo5->currentText() + QStringLiteral(" = ") + Text1->text();

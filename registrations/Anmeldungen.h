@@ -41,29 +41,29 @@ public:
   void Combo2_Click();
   void Combo3_Click();
   void Combo5_Click();
-  void Command1_Click();   // "neu laden"
-  void Command2_Click();   // "Abbrechen"
-  void Command4_Click();   // "Übernehmen"
-  void Command5_Click();   // "Schließen" of the processing
-  void Command13_Click();  // "manuelle Anmeldung"
-  void Command14_Click();  // "Schließen" of the manual registration
-  void Command15_Click();  // "Anmeldung speichern"
-  void Command16_Click();  // "Kursbeginndatum"
-  void Command3_Click();   // "Excel"
-  void Command6_Click();   // "Teilnehmerprüfung vornehmen"
-  void Command7_Click();   // "neu anlegen"
-  void Command8_Click();   // "aktualisieren"
-  void Command9_Click();   // "Serienverarbeitung"
-  void Command10_Click();  // "Anmeldedateien erstellen"
-  void Command11_Click();  // "Dateien erstellen"
-  void Command12_Click();  // "Schließen" of the workbooks per course
+  void Command1_Click();  // "neu laden"
+  void Command2_Click();  // "Abbrechen"
+  void Command4_Click();  // "Übernehmen"
+  void Command5_Click();  // "Schließen" of the processing
+  void Command13_Click(); // "manuelle Anmeldung"
+  void Command14_Click(); // "Schließen" of the manual registration
+  void Command15_Click(); // "Anmeldung speichern"
+  void Command16_Click(); // "Kursbeginndatum"
+  void Command3_Click();  // "Excel"
+  void Command6_Click();  // "Teilnehmerprüfung vornehmen"
+  void Command7_Click();  // "neu anlegen"
+  void Command8_Click();  // "aktualisieren"
+  void Command9_Click();  // "Serienverarbeitung"
+  void Command10_Click(); // "Anmeldedateien erstellen"
+  void Command11_Click(); // "Dateien erstellen"
+  void Command12_Click(); // "Schließen" of the workbooks per course
   // The list export: the shown list with the filters above it, into a workbook that
   // is opened for the user; false when it could not be written.
   bool Daten_nach_Excel();
   void Combo6_Click();
   void Combo7_Click();
   void ListView1_DblClick();
-  void ListView1_ColumnClick(int spalte);  // 1-based
+  void ListView1_ColumnClick(int spalte); // 1-based
   void ListView3_DblClick();
   // Leaving the selection box: false when the focus is to stay in it.
   bool Text1_Validate();
@@ -81,14 +81,12 @@ public:
   QProgressBar* ProgressBar1;
   QLineEdit* Text2;
   QCheckBox* Check1;
-  QPushButton *Command1, *Command2, *Command3, *Command4, *Command5, *Command6, *Command7,
-      *Command8, *Command9, *Command10, *Command11, *Command12, *Command13, *Command14, *Command15,
-      *Command16;
+  QPushButton *Command1, *Command2, *Command3, *Command4, *Command5, *Command6, *Command7, *Command8, *Command9,
+      *Command10, *Command11, *Command12, *Command13, *Command14, *Command15, *Command16;
   QTreeView* ListView1;
   Anmeldelistenmodell* Liste1;
   QTreeWidget* ListView3;
-  QLabel *Label2, *Label4, *Label5, *Label6, *Label11, *Label12, *Label13, *Label14, *Label15,
-      *Label16;
+  QLabel *Label2, *Label4, *Label5, *Label6, *Label11, *Label12, *Label13, *Label14, *Label15, *Label16;
   QGroupBox *Frame1, *Frame4, *Frame5;
 
 protected:
@@ -124,7 +122,7 @@ private:
   bool Datumsfeld_verlassen(QLineEdit* feld);
   QLineEdit* Datumsfeld(QWidget* eltern, const QString& name);
   QString sortierfeld_ = QStringLiteral("Anmeldezeitpunkt");
-  int sortierspalte_ = 2;  // 0-based column of the list's own order, -1 none
+  int sortierspalte_ = 2; // 0-based column of the list's own order, -1 none
   bool im_verlassen_ = false;
 };
 

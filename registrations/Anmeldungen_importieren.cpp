@@ -19,8 +19,8 @@ Anmeldungen_importieren::Anmeldungen_importieren(QWidget* eltern) : QDialog(elte
   label1->setObjectName(QStringLiteral("Label1"));
   File1 = new QListWidget(this);
   File1->setObjectName(QStringLiteral("File1"));
-  auto* label2 = new QLabel(
-      QStringLiteral("Der Import erfolgt zunächst ausschließlich in die Anmeldungstabelle."), this);
+  auto* label2 = new QLabel(QStringLiteral("Der Import erfolgt zunächst ausschließlich in die Anmeldungstabelle."),
+                            this);
   label2->setObjectName(QStringLiteral("Label2"));
   label2->setWordWrap(true);
   Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("Daten importieren"), Bild_Speichern,

@@ -15,8 +15,8 @@ public:
   explicit Anmeldungen_importieren(QWidget* eltern = nullptr);
 
   void Dateiliste_auffrischen();
-  void Command1_Click();  // "Abbrechen"
-  void Command2_Click();  // "Daten importieren"
+  void Command1_Click(); // "Abbrechen"
+  void Command2_Click(); // "Daten importieren"
 
   QListWidget* File1;
   QPushButton* Command1;

@@ -8,16 +8,13 @@
 
 namespace velkaro {
 
-QString Teilnehmernummer_Text(int64_t tln_id) {
-  return QStringLiteral("%1").arg(tln_id, 5, 10, QLatin1Char('0'));
-}
+QString Teilnehmernummer_Text(int64_t tln_id) { return QStringLiteral("%1").arg(tln_id, 5, 10, QLatin1Char('0')); }
 
 std::vector<Anmeldeperson> Anmeldepersonen() {
   std::vector<Anmeldeperson> personen;
-  Abfrage q(Hauptdatenbank(),
-            QStringLiteral("select [tln_id], [tln_name], [tln_vorname], [tln_geburtsdatum], "
-                           "[tln_strasse] from [teilnehmer] where coalesce([Tln_geloescht], 0) = 0 "
-                           "order by [tln_name], [tln_vorname], [tln_id];"));
+  Abfrage q(Hauptdatenbank(), QStringLiteral("select [tln_id], [tln_name], [tln_vorname], [tln_geburtsdatum], "
+                                             "[tln_strasse] from [teilnehmer] where coalesce([Tln_geloescht], 0) = 0 "
+                                             "order by [tln_name], [tln_vorname], [tln_id];"));
   while (q.naechste()) {
     const int64_t id = q.zahl("tln_id");
     personen.push_back({id, Teilnehmernummer_Text(id), q.text("tln_name"), q.text("tln_vorname"),
@@ -28,8 +25,8 @@ std::vector<Anmeldeperson> Anmeldepersonen() {
 
 namespace {
 Anmeldekurs kurs_aus(const Abfrage& q) {
-  return {q.zahl("kur_id"), q.text("kur_nummer"), q.text("kur_bezeichnung"),
-          q.text("kur_beginndatum"), q.text("kur_endedatum")};
+  return {q.zahl("kur_id"), q.text("kur_nummer"), q.text("kur_bezeichnung"), q.text("kur_beginndatum"),
+          q.text("kur_endedatum")};
 }
 } // namespace
 
@@ -41,8 +38,8 @@ std::vector<Anmeldekurs> Anmeldekurse_im_Jahr(int jahr) {
                            "[kur_beginndatum_def] <= ?) or ([kur_endedatum_def] >= ? and "
                            "[kur_endedatum_def] <= ?)) and [kur_kursart_id] is not null and "
                            "[kur_kursart_id] <> -1 and [kur_nummer] is not null order by [kur_nummer];"),
-            {Wert(static_cast<long long>(von)), Wert(static_cast<long long>(bis)),
-             Wert(static_cast<long long>(von)), Wert(static_cast<long long>(bis))});
+            {Wert(static_cast<long long>(von)), Wert(static_cast<long long>(bis)), Wert(static_cast<long long>(von)),
+             Wert(static_cast<long long>(bis))});
   while (q.naechste()) kurse.push_back(kurs_aus(q));
   return kurse;
 }
@@ -69,11 +66,10 @@ bool Manuelle_Anmeldung_speichern(int64_t tln_id, int64_t kur_id) {
                      "[Kontoinhaber], [Anmerkung], [Status], [Status_am]) values (0, ?, ?, ?, ?, "
                      "?, ?, ?, '', '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'manuelle Anmeldung', 0, ?);"),
       std::vector<Wert>{Zeitpunkt_speichern(QDateTime(Heute(), QTime::currentTime())), kurs.nummer,
-                        beginn.isValid() ? beginn : Heute(), kurs.bezeichnung, p.text("tln_anrede"),
-                        p.text("tln_name"), p.text("tln_vorname"), p.text("tln_strasse"),
-                        p.text("tln_plz"), p.text("tln_ort"), geburt.isValid() ? Wert(geburt) : Wert(),
-                        p.text("tln_telefon"), p.text("tln_mobil"), p.text("tln_email"),
-                        p.text("Tln_BIC"), p.text("TLn_IBAN").remove(u' '), p.text("tln_bank"),
+                        beginn.isValid() ? beginn : Heute(), kurs.bezeichnung, p.text("tln_anrede"), p.text("tln_name"),
+                        p.text("tln_vorname"), p.text("tln_strasse"), p.text("tln_plz"), p.text("tln_ort"),
+                        geburt.isValid() ? Wert(geburt) : Wert(), p.text("tln_telefon"), p.text("tln_mobil"),
+                        p.text("tln_email"), p.text("Tln_BIC"), p.text("TLn_IBAN").remove(u' '), p.text("tln_bank"),
                         p.text("tln_kontoinhaber"), Heute()});
   return true;
 }

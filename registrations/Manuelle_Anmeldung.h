@@ -8,7 +8,7 @@ namespace velkaro {
 // A participant of the choice list of the manual registration.
 struct Anmeldeperson {
   int64_t tln_id = 0;
-  QString nummer;  // five digits with leading zeros (longer ids whole)
+  QString nummer; // five digits with leading zeros (longer ids whole)
   QString name, vorname, geburtsdatum, strasse;
 };
 // The participants not marked deleted, by name and first name.

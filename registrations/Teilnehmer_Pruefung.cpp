@@ -16,9 +16,7 @@ std::optional<QString> wert(const Abfrage& q, const char* feld) {
   return q.text(feld);
 }
 
-bool verschieden(const std::optional<QString>& a, const std::optional<QString>& b) {
-  return a && b && *a != *b;
-}
+bool verschieden(const std::optional<QString>& a, const std::optional<QString>& b) { return a && b && *a != *b; }
 bool verschieden_gross(const std::optional<QString>& a, const std::optional<QString>& b) {
   return a && b && a->toUpper() != b->toUpper();
 }
@@ -50,8 +48,8 @@ bool Strasse_verschieden(const std::optional<QString>& teilnehmer, const std::op
 
 } // namespace
 
-bool Teilnehmer_Pruefung(int64_t Anmeldung_ID, Pruefergebnis_Zeilen& Pruefergebnis,
-                         int64_t& Pruef_Teilnehmer_ID, bool& Daten_identisch) {
+bool Teilnehmer_Pruefung(int64_t Anmeldung_ID, Pruefergebnis_Zeilen& Pruefergebnis, int64_t& Pruef_Teilnehmer_ID,
+                         bool& Daten_identisch) {
   Pruefergebnis.fill(QString());
   Abfrage a(Anmeldedatenbank(), QStringLiteral("select * from [Anmeldungen] where [ID] = ?;"),
             {Wert(static_cast<long long>(Anmeldung_ID))});

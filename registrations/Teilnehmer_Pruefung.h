@@ -14,7 +14,7 @@ inline const QString Weitere_Personen = QStringLiteral("Weitere Personen vorhand
 // (case ignored) and birth date. True when there is one: Pruef_Teilnehmer_ID is the
 // first's id, and Daten_identisch tells whether none of the fourteen compared fields
 // differ. A registration without name, first name or birth date finds nobody.
-bool Teilnehmer_Pruefung(int64_t Anmeldung_ID, Pruefergebnis_Zeilen& Pruefergebnis,
-                         int64_t& Pruef_Teilnehmer_ID, bool& Daten_identisch);
+bool Teilnehmer_Pruefung(int64_t Anmeldung_ID, Pruefergebnis_Zeilen& Pruefergebnis, int64_t& Pruef_Teilnehmer_ID,
+                         bool& Daten_identisch);
 
 } // namespace velkaro

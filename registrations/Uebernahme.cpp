@@ -41,8 +41,7 @@ Anmeldungsdaten Anmeldungsuebergabe_fuellen(int64_t id, const QString& art) {
   return s;
 }
 
-bool Uebernahme_kennzeichnen(int64_t id, int status, const QString& bemerkung, bool in_kurs,
-                             int64_t tln_id) {
+bool Uebernahme_kennzeichnen(int64_t id, int status, const QString& bemerkung, bool in_kurs, int64_t tln_id) {
   Datenbank& db = Anmeldedatenbank();
   Transaktion t(db);
   const bool da = db.ausfuehren(QStringLiteral("update [Anmeldungen] set [Status] = ?, "
@@ -100,9 +99,8 @@ int64_t Teilnehmer_anlegen(const std::array<QString, Anmeldespalten>& s, const B
                      "[tln_zahlungsart], [tln_bemerkung2]) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                      "?, ?, ?, ?, 1, 1, 2, ?);"),
       std::vector<Wert>{gekuerzt("tln_name", s[3]), gekuerzt("tln_vorname", s[4]), gekuerzt("tln_anrede", s[7]),
-                        gekuerzt("tln_strasse", s[8]), gekuerzt("tln_plz", s[9]),
-                        gekuerzt("tln_ort", s[10]), gekuerzt("tln_geburtsdatum", s[11]),
-                        Wert(Datum_in_Zahl(s[11])), gekuerzt("tln_telefon", s[12]),
+                        gekuerzt("tln_strasse", s[8]), gekuerzt("tln_plz", s[9]), gekuerzt("tln_ort", s[10]),
+                        gekuerzt("tln_geburtsdatum", s[11]), Wert(Datum_in_Zahl(s[11])), gekuerzt("tln_telefon", s[12]),
                         gekuerzt("tln_mobil", s[13]), gekuerzt("tln_email", s[14]), bank.bic,
                         QString(s[16]).remove(u' ').toUpper(), gekuerzt("tln_bank", bank.bankname),
                         gekuerzt("tln_kontoinhaber", s[18]), Heute(), bemerkung});
@@ -174,11 +172,10 @@ QString Serienergebnis_Text(const Serienergebnis& e) {
   return QStringLiteral("Es wurden %1 Teilnehmerdatensätze neu angelegt und %2 Datensätze als bestehend "
                         "gekennzeichnet. %3 Datensätze konnten nicht angelegt werde, da sie unvollständig "
                         "waren, oder falsche Bankdaten beinhalteten.")
-      .arg(e.neu)
-      .arg(e.bestehend)
-      .arg(e.nicht_angelegt) +
-         (e.fehler.isEmpty() ? QString()
-                             : QStringLiteral("\n\nFehler bei der Übernahme:\n") + e.fehler.join(u'\n'));
+             .arg(e.neu)
+             .arg(e.bestehend)
+             .arg(e.nicht_angelegt) +
+         (e.fehler.isEmpty() ? QString() : QStringLiteral("\n\nFehler bei der Übernahme:\n") + e.fehler.join(u'\n'));
 }
 
 } // namespace velkaro

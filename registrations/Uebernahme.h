@@ -17,8 +17,7 @@ Anmeldungsdaten Anmeldungsuebergabe_fuellen(int64_t id, const QString& art);
 
 // The outcome of a take-over, written after the participant form has returned:
 // status, remark, course mark and participant in one update of the registration.
-bool Uebernahme_kennzeichnen(int64_t id, int status, const QString& bemerkung, bool in_kurs,
-                             int64_t tln_id);
+bool Uebernahme_kennzeichnen(int64_t id, int status, const QString& bemerkung, bool in_kurs, int64_t tln_id);
 
 // The bank data of a new participant from a registration: accepted or not, the BIC to
 // store (computed when the listed one is not the bank's) and the bank's name from the
@@ -35,7 +34,7 @@ struct Serienergebnis {
   int neu = 0;
   int bestehend = 0;
   int nicht_angelegt = 0;
-  QStringList fehler;  // "Name, Vorname: reason" of each row an error kept from being taken over
+  QStringList fehler; // "Name, Vorname: reason" of each row an error kept from being taken over
 };
 // Identical participant → status 2; not found, complete and with accepted bank data →
 // a new participant (mandate "<id>.1", single mandate, first debit, bank transfer)

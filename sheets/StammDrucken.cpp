@@ -25,10 +25,10 @@ namespace ta = db::teilnahmen;
 constexpr int Links = Textausrichtung::Links, Rechts = Textausrichtung::Rechts;
 
 std::optional<Satz> Satz_lesen(const char* tabelle, const char* feld, int64_t id) {
-  return Erster_Satz(Abfrage(Hauptdatenbank(),
-                             QStringLiteral("select * from [%1] where [%2] = ?;")
-                                 .arg(QString::fromUtf8(tabelle), QString::fromUtf8(feld)),
-                             {Wert(id)}));
+  return Erster_Satz(Abfrage(
+      Hauptdatenbank(),
+      QStringLiteral("select * from [%1] where [%2] = ?;").arg(QString::fromUtf8(tabelle), QString::fromUtf8(feld)),
+      {Wert(id)}));
 }
 
 // The record a sheet is about; nullopt, after the message naming the sheet, when it
@@ -121,7 +121,8 @@ int Personenkopf(Stammblatt& b, int dokumenttyp, const Satz& p, const std::array
 void Teilnehmer_drucken(Stammblatt& b, const Teilnehmerblatt& d) {
   const Satz& t = d.t;
   const int w_links = b.kl(3, Kopfslot::X_Drucker) - b.kl(2, Kopfslot::X_Drucker) - 1;
-  int ys = Personenkopf(b, 10, t, {tn::tln_anrede, tn::tln_name, tn::tln_vorname, tn::tln_strasse, tn::tln_plz, tn::tln_ort});
+  int ys = Personenkopf(b, 10, t,
+                        {tn::tln_anrede, tn::tln_name, tn::tln_vorname, tn::tln_strasse, tn::tln_plz, tn::tln_ort});
   b.Paar(1, QStringLiteral("Geburtsdatum"), t.text(tn::tln_geburtsdatum), ys + 32);
   b.Paar(3, QStringLiteral("Mitglied"),
          t.ja(tn::tln_intern_extern) ? QStringLiteral("interner Teilnehmer") : QStringLiteral("externer Teilnehmer"),
@@ -145,9 +146,8 @@ void Teilnehmer_drucken(Stammblatt& b, const Teilnehmerblatt& d) {
   ys = b.Abschnitt(QStringLiteral("Warteliste / Bemerkung"));
   // A left value beside a right-hand caption ends 1 mm before that caption begins.
   const auto vor_rechter_beschriftung = [&](const QString& beschriftung) {
-    return b.kl(3, Kopfslot::X_Drucker) -
-           int(std::ceil(Textbreite(Ziel_Drucker, beschriftung, 9, Textstil::Normal))) - 1 -
-           b.kl(2, Kopfslot::X_Drucker);
+    return b.kl(3, Kopfslot::X_Drucker) - int(std::ceil(Textbreite(Ziel_Drucker, beschriftung, 9, Textstil::Normal))) -
+           1 - b.kl(2, Kopfslot::X_Drucker);
   };
   const auto warte = [&](int slot, int spalte, int zeile, int max_breite) {
     b.Beschriftung(spalte, QStringLiteral("Warteliste %1").arg(slot), zeile);
@@ -207,8 +207,8 @@ bool Gruppe_zugeordnet(const QString& kursarten, int64_t gruppe) {
 std::vector<Gruppenzeile> Zugeordnete_Gruppen(const QString& kursarten) {
   std::vector<Gruppenzeile> zeilen;
   Datenbank& db = Hauptdatenbank();
-  const std::vector<Satz> klassen =
-      Alle_Saetze(Abfrage(db, QStringLiteral("select * from [kursart] where [art_klasse] = 1 order by [art_bezeichnung];")));
+  const std::vector<Satz> klassen = Alle_Saetze(
+      Abfrage(db, QStringLiteral("select * from [kursart] where [art_klasse] = 1 order by [art_bezeichnung];")));
   for (const Satz& k : klassen) {
     const std::vector<Satz> gruppen = Alle_Saetze(
         Abfrage(db, QStringLiteral("select * from [kursart] where [art_zuordnung] = ? order by [art_bezeichnung];"),
@@ -226,7 +226,8 @@ struct Dozentenblatt {
 };
 
 void Dozent_Seite1(Stammblatt& b, const Satz& d) {
-  int ys = Personenkopf(b, 20, d, {dz::doz_anrede, dz::doz_name, dz::doz_vorname, dz::doz_strasse, dz::doz_plz, dz::doz_ort});
+  int ys = Personenkopf(b, 20, d,
+                        {dz::doz_anrede, dz::doz_name, dz::doz_vorname, dz::doz_strasse, dz::doz_plz, dz::doz_ort});
   b.y = ys + 36;
 
   ys = b.Abschnitt(QStringLiteral("Kommunikation"));
@@ -309,8 +310,8 @@ void Dozent_Gruppenseiten(Stammblatt& b, const std::vector<Gruppenzeile>& gruppe
     Zeile_ausgeben(Ziel_Drucker, sd, w, b.y, 0, 0, 0);
   }
   if (n == 0)
-    Text_drucken(QStringLiteral("keine Zuordnung definiert"), sd(0, Tabellenslot::Links), b.y, 9, Textstil::Normal,
-                 0, Links);
+    Text_drucken(QStringLiteral("keine Zuordnung definiert"), sd(0, Tabellenslot::Links), b.y, 9, Textstil::Normal, 0,
+                 Links);
 }
 
 // ===== Course master sheet =====
@@ -336,11 +337,12 @@ void Teilnahmen_zaehlen(int64_t kur_id, Kursblatt& d) {
     d.zahlen[i + 2][2] = static_cast<int>(d.k.zahl(erfasst[i].second));
   }
   // An enrolment whose participant is gone counts as origin unknown; its correction counts.
-  Abfrage q(Hauptdatenbank(),
-            QStringLiteral("select [teilnahmen].[tna_korrekturbetrag], [teilnehmer].[tln_id], "
-                           "[teilnehmer].[tln_intern_extern] from [teilnahmen] left join [teilnehmer] on "
-                           "[teilnehmer].[tln_id] = [teilnahmen].[tna_teilnehmer_id] where [teilnahmen].[tna_kurs_id] = ?;"),
-            {Wert(kur_id)});
+  Abfrage q(
+      Hauptdatenbank(),
+      QStringLiteral("select [teilnahmen].[tna_korrekturbetrag], [teilnehmer].[tln_id], "
+                     "[teilnehmer].[tln_intern_extern] from [teilnahmen] left join [teilnehmer] on "
+                     "[teilnehmer].[tln_id] = [teilnahmen].[tna_teilnehmer_id] where [teilnahmen].[tna_kurs_id] = ?;"),
+      {Wert(kur_id)});
   while (q.naechste()) {
     d.korrektursumme += q.zahl(ta::tna_korrekturbetrag);
     const int zeile = q.istNull(tn::tln_id) ? 3 : q.ja(tn::tln_intern_extern) ? 1 : 2;
@@ -385,8 +387,8 @@ void Kurs_drucken(Stammblatt& b, const Kursblatt& d) {
   if (k.zahl(ku::kur_max_teilnehmer) > 0)
     for (int i = 1; i <= 4; ++i) {
       const int a = d.auslastung[i];
-      s.text(a < 0 ? QStringLiteral("*") : Betrag_formatieren(QStringLiteral("%1.%2").arg(a / 10).arg(a % 10), 1), i + 1,
-             ys + 30, true);
+      s.text(a < 0 ? QStringLiteral("*") : Betrag_formatieren(QStringLiteral("%1.%2").arg(a / 10).arg(a % 10), 1),
+             i + 1, ys + 30, true);
     }
   Linienbreite(Ziel_Drucker, 2);
   for (int o : {4, 20, 26, 27}) Linie(Ziel_Drucker, R - 120, ys + o, R, ys + o);
@@ -420,9 +422,9 @@ void Kurs_drucken(Stammblatt& b, const Kursblatt& d) {
   // debit charges a positive correction on top; kept so that old and new sheets agree.
   summen[1] -= d.korrektursumme;
   const std::pair<const char*, const char*> kosten[] = {
-      {"Dozentenkosten", ku::kur_gebuehr_dozent},      {"Dozent Fahrtkosten", ku::kur_gebuehr_fahrt},
-      {"Raumkosten", ku::kur_gebuehr_raum},            {"Verpflegungskosten", ku::kur_gebuehr_verpflegung},
-      {"Sachmittel", ku::kur_gebuehr_sachmittel},      {"sonstige Kosten", ku::kur_gebuehr_sonst}};
+      {"Dozentenkosten", ku::kur_gebuehr_dozent}, {"Dozent Fahrtkosten", ku::kur_gebuehr_fahrt},
+      {"Raumkosten", ku::kur_gebuehr_raum},       {"Verpflegungskosten", ku::kur_gebuehr_verpflegung},
+      {"Sachmittel", ku::kur_gebuehr_sachmittel}, {"sonstige Kosten", ku::kur_gebuehr_sonst}};
   for (int i = 0; i < 6; ++i) {
     const int zeile = ys + 5 * i;
     s.text(QString::fromUtf8(kosten[i].first), 3, zeile, false);
@@ -474,9 +476,9 @@ void Abrechnung_drucken(Stammblatt& b, const Abrechnungsblatt& d) {
   b.y += 8;
   const int y = b.y;
   // The bank connection as the lecturers are kept: IBAN and BIC.
-  const std::pair<const char*, int> zeilen[] = {{"Dozent ID", 0},  {"Dozent", 6},  {"Strasse", 12}, {"Plz Ort", 18},
-                                               {"Telefon", 25},    {"Handy", 31},  {"Telefax", 37}, {"Bank", 45},
-                                               {"BIC", 51},        {"IBAN", 57},   {"Kontoinhaber", 63}};
+  const std::pair<const char*, int> zeilen[] = {{"Dozent ID", 0}, {"Dozent", 6}, {"Strasse", 12},     {"Plz Ort", 18},
+                                                {"Telefon", 25},  {"Handy", 31}, {"Telefax", 37},     {"Bank", 45},
+                                                {"BIC", 51},      {"IBAN", 57},  {"Kontoinhaber", 63}};
   for (const auto& [text, versatz] : zeilen) b.Beschriftung(1, QString::fromUtf8(text), y + versatz, 10);
   b.Wert(2, QString::number(d.doz_id), y, 10);
   if (!d.dozent) {
@@ -746,13 +748,14 @@ void Anwesenheitsliste_drucken(int64_t kur_id, int& status) {
         Kurskopf_fuellen(kur_id, *k, b.kt);
         Kursdozent(*k, b.kt);
         d.sitzungen = static_cast<int>(k->zahl(ku::kur_anzahl_sitzungen));
-        d.teilnehmer = Alle_Saetze(Abfrage(
-            Hauptdatenbank(),
-            QStringLiteral("select [teilnehmer].[tln_name], [teilnehmer].[tln_vorname], [teilnehmer].[tln_intern_extern] "
-                           "from [teilnahmen] inner join [teilnehmer] on "
-                           "[teilnahmen].[tna_teilnehmer_id] = [teilnehmer].[tln_id] where [teilnahmen].[tna_kurs_id] = ? "
-                           "order by [teilnehmer].[tln_name], [teilnehmer].[tln_vorname];"),
-            {Wert(kur_id)}));
+        d.teilnehmer = Alle_Saetze(
+            Abfrage(Hauptdatenbank(),
+                    QStringLiteral(
+                        "select [teilnehmer].[tln_name], [teilnehmer].[tln_vorname], [teilnehmer].[tln_intern_extern] "
+                        "from [teilnahmen] inner join [teilnehmer] on "
+                        "[teilnahmen].[tna_teilnehmer_id] = [teilnehmer].[tln_id] where [teilnahmen].[tna_kurs_id] = ? "
+                        "order by [teilnehmer].[tln_name], [teilnehmer].[tln_vorname];"),
+                    {Wert(kur_id)}));
         ausrichtung = d.sitzungen <= 20 ? Hochformat : Querformat;
         b.Drucker(ausrichtung, 5);
         const int L = b.l[3], R = b.l[1];

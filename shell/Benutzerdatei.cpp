@@ -23,9 +23,7 @@ void sodium_bereit() {
   if (!bereit) throw Fehler(QStringLiteral("Die Kennwortprüfung steht nicht zur Verfügung."));
 }
 
-int zahl(QString zeile) {
-  return static_cast<int>(zahlwert(Zeile_entschluesseln(zeile)).ganzzahl());
-}
+int zahl(QString zeile) { return static_cast<int>(zahlwert(Zeile_entschluesseln(zeile)).ganzzahl()); }
 
 QString text(QString zeile) { return Zeile_entschluesseln(zeile); }
 
@@ -78,9 +76,8 @@ void Benutzer_schreiben(Benutzertabelle& t) {
   for (int i = 1; i <= Benutzertabelle::Eintraege; ++i) {
     QString& kennwort = t.Namen[i][2];
     if (!kennwort.isEmpty() && !Ist_Kennworthash(kennwort)) kennwort = Benutzerkennwort_hash(kennwort);
-    zeilen << gespeichert(t.Namen[i][1]) << gespeichert(kennwort)
-           << gespeichert(QString::number(t.Ebenen[i])) << gespeichert(QString::number(t.Einrichtungen[i]))
-           << gespeichert(QString::number(t.Leseflags[i]));
+    zeilen << gespeichert(t.Namen[i][1]) << gespeichert(kennwort) << gespeichert(QString::number(t.Ebenen[i]))
+           << gespeichert(QString::number(t.Einrichtungen[i])) << gespeichert(QString::number(t.Leseflags[i]));
   }
   const QString pfad = Datei_ohne_Gross_Klein(Benutzerdatei());
   Dateisperre sperre(pfad);
@@ -108,8 +105,7 @@ bool Kennwort_hash_passt(const QString& hash, const QString& kennwort) {
   sodium_bereit();
   const QByteArray h = hash.toLatin1();
   const QByteArray klar = kennwort.toUtf8();
-  return crypto_pwhash_str_verify(h.constData(), klar.constData(),
-                                  static_cast<unsigned long long>(klar.size())) == 0;
+  return crypto_pwhash_str_verify(h.constData(), klar.constData(), static_cast<unsigned long long>(klar.size())) == 0;
 }
 
 bool Ist_Kennworthash(const QString& text) { return text.startsWith(QLatin1String("$argon2")); }

@@ -9,10 +9,10 @@ namespace velkaro {
 // administrator.
 struct Benutzertabelle {
   static constexpr int Eintraege = 24;
-  std::array<std::array<QString, 3>, Eintraege + 1> Namen{};  // [i][1] name, [i][2] password
-  std::array<int, Eintraege + 1> Ebenen{};                      // rights level 1..5, 0 none
-  std::array<int, Eintraege + 1> Einrichtungen{};               // -1 all, 1..10, 0 none
-  std::array<int, Eintraege + 1> Leseflags{};                   // 1 = may read every facility
+  std::array<std::array<QString, 3>, Eintraege + 1> Namen{}; // [i][1] name, [i][2] password
+  std::array<int, Eintraege + 1> Ebenen{};                   // rights level 1..5, 0 none
+  std::array<int, Eintraege + 1> Einrichtungen{};            // -1 all, 1..10, 0 none
+  std::array<int, Eintraege + 1> Leseflags{};                // 1 = may read every facility
 };
 
 // user.dat in the program directory.

@@ -14,31 +14,33 @@
 namespace velkaro {
 namespace {
 // The backups are named as the work routines write them.
-const QString Frage_Reparatur = QStringLiteral(
-    "Falls während des Programmlaufs unvorhersehbare Datenprobleme (z.B. Programmabstürze infolge "
-    "fehlgeschlagener Speicherversuche) auftreten, welche nicht durch einen Integritätstest behoben "
-    "werden können, kann dieser Programmteil durchgeführt werden.\n"
-    "Zur Sicherheit wird eine Kopie der Ursprungsdatei mit dem Name %1 im "
-    "Arbeitsverzeichnis erzeugt.\n\n"
-    "Vor Durchführung dieses Programmteils sollten Sie sicherstellen, daß keine anderen Benutzer die "
-    "Datenbank geöffnet haben.\n\n"
-    "Reperatur der Datenbank jetzt durchführen?")
-                                      .arg(QString::fromLatin1(Sicherung_Reparatur));
-const QString Erfolg_Reparatur = QStringLiteral(
-    "Die Datenbank wurde erfolgreich repariert. Die unreparierte Datenbank finden Sie unter dem Namen "
-    "%1.").arg(QString::fromLatin1(Sicherung_Reparatur));
-const QString Frage_Komprimierung = QStringLiteral(
-    "Der Umfang und der notwendige Speicherplatz der Datenbank kann mit diesem Programmteil optimiert "
-    "werden.\n"
-    "Zur Sicherheit wird eine Kopie der Ursprungsdatei mit dem Name %1 im "
-    "Arbeitsverzeichnis erzeugt.\n\n"
-    "Vor Durchführung dieses Programmteils sollten Sie sicherstellen, daß keine anderen Benutzer die "
-    "Datenbank geöffnet haben.\n\n"
-    "Komprimierung der Datenbank jetzt durchführen?")
-                                         .arg(QString::fromLatin1(Sicherung_Komprimierung));
-const QString Erfolg_Komprimierung = QStringLiteral(
-    "Die Datenbank wurde erfolgreich komprimiert. Die unkomprimierte Datenbank finden Sie unter dem "
-    "Namen %1.").arg(QString::fromLatin1(Sicherung_Komprimierung));
+const QString Frage_Reparatur =
+    QStringLiteral("Falls während des Programmlaufs unvorhersehbare Datenprobleme (z.B. Programmabstürze infolge "
+                   "fehlgeschlagener Speicherversuche) auftreten, welche nicht durch einen Integritätstest behoben "
+                   "werden können, kann dieser Programmteil durchgeführt werden.\n"
+                   "Zur Sicherheit wird eine Kopie der Ursprungsdatei mit dem Name %1 im "
+                   "Arbeitsverzeichnis erzeugt.\n\n"
+                   "Vor Durchführung dieses Programmteils sollten Sie sicherstellen, daß keine anderen Benutzer die "
+                   "Datenbank geöffnet haben.\n\n"
+                   "Reperatur der Datenbank jetzt durchführen?")
+        .arg(QString::fromLatin1(Sicherung_Reparatur));
+const QString Erfolg_Reparatur =
+    QStringLiteral("Die Datenbank wurde erfolgreich repariert. Die unreparierte Datenbank finden Sie unter dem Namen "
+                   "%1.")
+        .arg(QString::fromLatin1(Sicherung_Reparatur));
+const QString Frage_Komprimierung =
+    QStringLiteral("Der Umfang und der notwendige Speicherplatz der Datenbank kann mit diesem Programmteil optimiert "
+                   "werden.\n"
+                   "Zur Sicherheit wird eine Kopie der Ursprungsdatei mit dem Name %1 im "
+                   "Arbeitsverzeichnis erzeugt.\n\n"
+                   "Vor Durchführung dieses Programmteils sollten Sie sicherstellen, daß keine anderen Benutzer die "
+                   "Datenbank geöffnet haben.\n\n"
+                   "Komprimierung der Datenbank jetzt durchführen?")
+        .arg(QString::fromLatin1(Sicherung_Komprimierung));
+const QString Erfolg_Komprimierung =
+    QStringLiteral("Die Datenbank wurde erfolgreich komprimiert. Die unkomprimierte Datenbank finden Sie unter dem "
+                   "Namen %1.")
+        .arg(QString::fromLatin1(Sicherung_Komprimierung));
 } // namespace
 
 void MDBTools_ausfuehren(int index, const std::function<void()>& menue_inaktiv,

@@ -57,8 +57,7 @@ int formatcode(QPageSize::PageSizeId id) {
   }
 }
 
-const Druckerinfo* suchen(const std::vector<Druckerinfo>& alle, const QString& name,
-                          Qt::CaseSensitivity cs) {
+const Druckerinfo* suchen(const std::vector<Druckerinfo>& alle, const QString& name, Qt::CaseSensitivity cs) {
   for (const auto& d : alle)
     if (d.name.compare(name, cs) == 0) return &d;
   return nullptr;
@@ -88,32 +87,66 @@ QString druckqualitaet(int code) {
 }
 
 QString papierschacht(int code) {
-  static const char* const texte[] = {
-      "oberer Behälter", "unterer Behälter", "mittlerer Behälter", "manuelle Einzelblättern",
-      "Umschlagspapiereinzug", "manuelle Umschläge", "voreingestellter Behälter", "Traktor-Einzug",
-      "kleiner Papierbehälter", "großer Papierbehälter", "großer Papiervorrat", "", "",
-      "Kassetten-Cartridge"};
+  static const char* const texte[] = {"oberer Behälter",
+                                      "unterer Behälter",
+                                      "mittlerer Behälter",
+                                      "manuelle Einzelblättern",
+                                      "Umschlagspapiereinzug",
+                                      "manuelle Umschläge",
+                                      "voreingestellter Behälter",
+                                      "Traktor-Einzug",
+                                      "kleiner Papierbehälter",
+                                      "großer Papierbehälter",
+                                      "großer Papiervorrat",
+                                      "",
+                                      "",
+                                      "Kassetten-Cartridge"};
   if (code >= 1 && code <= 14) return QString::fromUtf8(texte[code - 1]);
   return QStringLiteral("nicht definiert");
 }
 
 QString papierformat(int code) {
-  static const char* const texte[] = {
-      "US Letter, 8 1/2 x 11 Zoll", "US Letter Small, 8 1/2 x 11 Zoll", "US Tabloid, 11 x 17 Zoll",
-      "US Ledger, 17 x 11 Zoll", "US Legal, 8 1/2 x 14 Zoll", "US Statement, 5 1/2 x 8 1/2 Zoll",
-      "Executive, 7 1/2 x 10 ½ Zoll", "DIN A3, 297 x 420 mm", "DIN A4, 210 x 297 mm",
-      "DIN A4 Small, 210 x 297 mm", "DIN A5, 148 x 210 mm", "DIN B4, 250 x 354 mm",
-      "DIN B5, 182 x 257 mm", "Folio, 8 1/2 x 13 Zoll", "Quarto, 215 x 275 mm", "10 x 14 Zoll",
-      "11 x 17 Zoll", "US Note, 8 1/2 x 11 Zoll", "Umschlag 9, 3 7/8 x 8 7/8 Zoll",
-      "Umschlag 10, 4 1/8 x 9 1/2 Zoll", "Umschlag 11, 4 1/2 x 10 3/8 Zoll",
-      "Umschlag 12, 4 1/2 x 11 Zoll", "Umschlag 14, 5 x 11 1/2 Zoll", "Blatt in C-Größe",
-      "Blatt in D-Größe", "Blatt in E-Größe", "Umschlag DL, 110 x 220 mm",
-      "Umschlag C5, 162 x 229 mm", "Umschlag C3, 324 x 458 mm", "Umschlag C4, 229 x 324 mm",
-      "Umschlag C6, 114 x 162 mm", "Umschlag C65, 114 x 229 mm", "Umschlag B4, 250 x 353 mm",
-      "Umschlag B5, 176 x 250 mm", "Umschlag B6, 176 x 125 mm", "Umschlag, 110 x 230 mm",
-      "Umschlag Monarch, 3 7/8 x 7 1/2 Zoll", "Umschlag, 3 5/8 x 6 1/2 Zoll",
-      "U.S. Standard Fanfold, 14 7/8 x 11 Zoll", "Deutsch Standard-Durchschlag, 8 1/2 x 12 Zoll",
-      "Deutsch Legal-Durchschlag, 8 1/2 x 13 Zoll"};
+  static const char* const texte[] = {"US Letter, 8 1/2 x 11 Zoll",
+                                      "US Letter Small, 8 1/2 x 11 Zoll",
+                                      "US Tabloid, 11 x 17 Zoll",
+                                      "US Ledger, 17 x 11 Zoll",
+                                      "US Legal, 8 1/2 x 14 Zoll",
+                                      "US Statement, 5 1/2 x 8 1/2 Zoll",
+                                      "Executive, 7 1/2 x 10 ½ Zoll",
+                                      "DIN A3, 297 x 420 mm",
+                                      "DIN A4, 210 x 297 mm",
+                                      "DIN A4 Small, 210 x 297 mm",
+                                      "DIN A5, 148 x 210 mm",
+                                      "DIN B4, 250 x 354 mm",
+                                      "DIN B5, 182 x 257 mm",
+                                      "Folio, 8 1/2 x 13 Zoll",
+                                      "Quarto, 215 x 275 mm",
+                                      "10 x 14 Zoll",
+                                      "11 x 17 Zoll",
+                                      "US Note, 8 1/2 x 11 Zoll",
+                                      "Umschlag 9, 3 7/8 x 8 7/8 Zoll",
+                                      "Umschlag 10, 4 1/8 x 9 1/2 Zoll",
+                                      "Umschlag 11, 4 1/2 x 10 3/8 Zoll",
+                                      "Umschlag 12, 4 1/2 x 11 Zoll",
+                                      "Umschlag 14, 5 x 11 1/2 Zoll",
+                                      "Blatt in C-Größe",
+                                      "Blatt in D-Größe",
+                                      "Blatt in E-Größe",
+                                      "Umschlag DL, 110 x 220 mm",
+                                      "Umschlag C5, 162 x 229 mm",
+                                      "Umschlag C3, 324 x 458 mm",
+                                      "Umschlag C4, 229 x 324 mm",
+                                      "Umschlag C6, 114 x 162 mm",
+                                      "Umschlag C65, 114 x 229 mm",
+                                      "Umschlag B4, 250 x 353 mm",
+                                      "Umschlag B5, 176 x 250 mm",
+                                      "Umschlag B6, 176 x 125 mm",
+                                      "Umschlag, 110 x 230 mm",
+                                      "Umschlag Monarch, 3 7/8 x 7 1/2 Zoll",
+                                      "Umschlag, 3 5/8 x 6 1/2 Zoll",
+                                      "U.S. Standard Fanfold, 14 7/8 x 11 Zoll",
+                                      "Deutsch Standard-Durchschlag, 8 1/2 x 12 Zoll",
+                                      "Deutsch Legal-Durchschlag, 8 1/2 x 13 Zoll"};
   if (code >= 1 && code <= 41) return QString::fromUtf8(texte[code - 1]);
   if (code == 256) return QStringLiteral("Benutzerdefiniert");
   return {};
@@ -158,9 +191,7 @@ void Drucker_waehlen(const QString& name, bool& gefunden) {
   G.Seitenzaehler = 0;
 }
 
-QString Druckersymbol_Tipp() {
-  return QStringLiteral("Druckerkonfiguration / aktueller Drucker ") + Druckername();
-}
+QString Druckersymbol_Tipp() { return QStringLiteral("Druckerkonfiguration / aktueller Drucker ") + Druckername(); }
 
 void Druckerwahl_speichern() {
   const QString pfad = datei();
@@ -180,8 +211,12 @@ void Druckerwahl_speichern() {
       neu << felder.join(u'\t');
     }
   }
-  neu << QStringList{QString::number(neu.size()), Rechnername().toUpper(), G.Benutzername.toUpper(),
-                     QString::number(G.Benutzernummer), G.Druckername.toUpper(), G.Tagesdatum,
+  neu << QStringList{QString::number(neu.size()),
+                     Rechnername().toUpper(),
+                     G.Benutzername.toUpper(),
+                     QString::number(G.Benutzernummer),
+                     G.Druckername.toUpper(),
+                     G.Tagesdatum,
                      QTime::currentTime().toString(u"HH:mm:ss")}
              .join(u'\t');
   Ansi_Zeilen_schreiben(G.Programmordner + QFileInfo(pfad).fileName(), neu);
@@ -208,8 +243,7 @@ Drucker::Drucker(QWidget* eltern) : QDialog(eltern) {
   Hinweis->setObjectName(QStringLiteral("LabelKeinDrucker"));
   Hinweis->setWordWrap(true);
   Hinweis->hide();
-  Command2 =
-      Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&OK"), Bild_OK, QStringLiteral("Picture2"));
+  Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&OK"), Bild_OK, QStringLiteral("Picture2"));
   Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen,
                           QStringLiteral("Picture1"));
   auto* aussen = new QVBoxLayout(this);
@@ -230,8 +264,7 @@ void Drucker::showEvent(QShowEvent* e) {
   for (const auto& d : drucker_) Combo1->addItem(d.name);
   Hinweis->setVisible(drucker_.empty());
   Hinweis->setToolTip(drucker_.empty() ? Druckername() : QString());
-  const QString aktuell =
-      G.Druckername.isEmpty() ? QPrinterInfo::defaultPrinterName() : G.Druckername;
+  const QString aktuell = G.Druckername.isEmpty() ? QPrinterInfo::defaultPrinterName() : G.Druckername;
   Combo1->setCurrentIndex(Combo1->findText(aktuell, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
@@ -249,13 +282,11 @@ void Drucker::auswahlGeaendert(int index) {
 }
 
 void Drucker::ok() {
-  if (const Druckerinfo* d = suchen(drucker_, Combo1->currentText(), Qt::CaseSensitive))
-    G.Druckername = d->name;
+  if (const Druckerinfo* d = suchen(drucker_, Combo1->currentText(), Qt::CaseSensitive)) G.Druckername = d->name;
   try {
     Druckerwahl_speichern();
   } catch (const Fehler&) {
-    Meldung(QStringLiteral("Beim Speichern der neuen Druckereinstellungen trat ein Fehler auf."),
-            Kritisch);
+    Meldung(QStringLiteral("Beim Speichern der neuen Druckereinstellungen trat ein Fehler auf."), Kritisch);
     return;
   }
   accept();

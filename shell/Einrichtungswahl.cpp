@@ -17,8 +17,8 @@
 namespace velkaro {
 
 QString Einrichtungswahl::Listenzeile(int e) {
-  return QString::number(e).rightJustified(3, u'0') + QStringLiteral("     ") +
-         G.Einrichtungsnamen[e][1] + QStringLiteral("   ") + G.Einrichtungsnamen[e][2];
+  return QString::number(e).rightJustified(3, u'0') + QStringLiteral("     ") + G.Einrichtungsnamen[e][1] +
+         QStringLiteral("   ") + G.Einrichtungsnamen[e][2];
 }
 
 Einrichtungswahl::Einrichtungswahl(QWidget* eltern) : QDialog(eltern) {
@@ -41,7 +41,7 @@ Einrichtungswahl::Einrichtungswahl(QWidget* eltern) : QDialog(eltern) {
   Label3->setFont(fest);
   Command1 = new QPushButton(QStringLiteral("OK"), this);
   Command1->setObjectName(QStringLiteral("Command1"));
-  Command1->setDefault(true);  // Enter takes the selected line
+  Command1->setDefault(true); // Enter takes the selected line
   Command2 = new QPushButton(QStringLiteral("Abbrechen"), this);
   Command2->setObjectName(QStringLiteral("Command2"));
   raster->addWidget(Label1, 0, 0, 1, 2);

@@ -48,8 +48,7 @@ bool Wartungszugang_passt(const QString& login, const QString& kennwort) {
   return !name.isEmpty() && name == login && Ist_Kennworthash(hash) && Kennwort_hash_passt(hash, kennwort);
 }
 
-Anmeldepruefung Anmeldung_pruefen(const QString& name, const QString& kennwort,
-                                  const Benutzertabelle& t) {
+Anmeldepruefung Anmeldung_pruefen(const QString& name, const QString& kennwort, const Benutzertabelle& t) {
   if (name.size() < 2 || kennwort.size() < 2) return Anmeldepruefung::ZuKurz;
   if (Wartungszugang_passt(name, kennwort)) {
     G.Anmeldung_ok = true;
@@ -156,16 +155,13 @@ void Login::cmdOK_Click() {
     return;
   case Anmeldepruefung::Ungueltig:
     ++fehlversuche_;
-    Meldung(QStringLiteral("Ungültiges Kennwort, versuchen Sie es noch einmal!"), NurOK,
-            QStringLiteral("Anmelden"));
+    Meldung(QStringLiteral("Ungültiges Kennwort, versuchen Sie es noch einmal!"), NurOK, QStringLiteral("Anmelden"));
     // The refused password is not offered for the next attempt.
     txtPassword->clear();
     txtPassword->setFocus();
     sperren_fuer(Wartezeit_ms(fehlversuche_));
     return;
-  case Anmeldepruefung::Angemeldet:
-    accept();
-    return;
+  case Anmeldepruefung::Angemeldet: accept(); return;
   }
 }
 

@@ -24,8 +24,7 @@ enum class Anmeldepruefung { ZuKurz, Ungueltig, Angemeldet };
 
 // Checks a typed login against the maintenance login and the user table. On success
 // it sets Anmeldung_ok, Benutzername (upper case), Benutzernummer and Berechtigungen.
-Anmeldepruefung Anmeldung_pruefen(const QString& name, const QString& kennwort,
-                                  const Benutzertabelle& tabelle);
+Anmeldepruefung Anmeldung_pruefen(const QString& name, const QString& kennwort, const Benutzertabelle& tabelle);
 
 // The sign-on dialog. Its result is the shared state; after a rejected attempt it
 // stays open, and from the third failure on every further attempt waits longer.

@@ -177,7 +177,7 @@ void Main::symbole_anlegen() {
       knopf->setToolTip(QString::fromUtf8(s->tipp));
       connect(knopf, &QToolButton::clicked, this, [this, i] { Picture1_Click(i); });
     } else {
-      knopf->hide();  // the two empty places are never shown
+      knopf->hide(); // the two empty places are never shown
     }
     Picture1[i] = knopf;
   }
@@ -187,8 +187,7 @@ void Main::status_anlegen() {
   Frame2 = new QFrame(flaeche_);
   Frame2->setObjectName(QStringLiteral("Frame2"));
   Frame2->setFrameShape(QFrame::StyledPanel);
-  const QString texte[3] = {QStringLiteral("Benutzer"), QStringLiteral("Arbeitsplatz"),
-                            QStringLiteral("Berechtigung")};
+  const QString texte[3] = {QStringLiteral("Benutzer"), QStringLiteral("Arbeitsplatz"), QStringLiteral("Berechtigung")};
   const int breiten[3] = {150, 150, 40};
   for (int i = 0; i < 3; ++i) {
     Label2[i] = new QLabel(texte[i], Frame2);
@@ -377,9 +376,7 @@ void Main::Fenster_anordnen() {
   Frame2->setGeometry(rand, frame2_oben, w - 2 * rand, px(Frame2_Hoehe));
   const int zeile = (px(Frame2_Hoehe) - Text1[0]->height()) / 2;
   // Captions sit on the text line of their boxes.
-  auto setzen = [zeile](QWidget* feld, int links) {
-    feld->move(links, zeile + (qobject_cast<QLabel*>(feld) ? 3 : 0));
-  };
+  auto setzen = [zeile](QWidget* feld, int links) { feld->move(links, zeile + (qobject_cast<QLabel*>(feld) ? 3 : 0)); };
   setzen(Label2[0], px(360));
   setzen(Text1[0], Label2[0]->geometry().right() + 1 + px(150));
   setzen(Label2[1], Text1[0]->geometry().right() + 1 + px(400));
@@ -396,8 +393,8 @@ void Main::Bild_einpassen() {
   // 80 % of the logo area, the logo's proportions kept, centred.
   const QSize flaeche = Picture2->size();
   QSize groesse = Logo_Bildgroesse.scaled(flaeche * 0.8, Qt::KeepAspectRatio);
-  Image1->setGeometry((flaeche.width() - groesse.width()) / 2,
-                      (flaeche.height() - groesse.height()) / 2, groesse.width(), groesse.height());
+  Image1->setGeometry((flaeche.width() - groesse.width()) / 2, (flaeche.height() - groesse.height()) / 2,
+                      groesse.width(), groesse.height());
 }
 
 void Main::Programm_beenden(int& Abbruch) {
@@ -483,7 +480,8 @@ void Main::Befehl_ausfuehren(Befehlsziel ziel, int index) {
   case Befehlsziel::Datenintegritaet: Fenster_oeffnen<Datenintegritaet>(); break;
   case Befehlsziel::Sepa_Umstellung: Fenster_oeffnen<Sepa_Umstellung>(); break;
   case Befehlsziel::Datenbankwerkzeuge:
-    MDBTools_ausfuehren(index, [this] { Menue_inaktiv(); }, [this] { Form_Activate(); });
+    MDBTools_ausfuehren(
+        index, [this] { Menue_inaktiv(); }, [this] { Form_Activate(); });
     break;
   }
 }

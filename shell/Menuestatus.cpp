@@ -25,15 +25,14 @@ using Z = Befehlsziel;
 using A = Aufruf;
 using O = Ohne;
 
-constexpr Menuepunkt Datei[] = {
-    {1, "Drucker einstellen", {Z::Drucker}},
-    {2, "Programminfo", {Z::Proginformation}},
-    {3, "Handbuch", {Z::Handbuch}},
-    {4, "-"},
-    {5, "Einrichtungswechsel", {Z::Einrichtungswechsel}},
-    {6, "Benutzerwechsel", {Z::Benutzerwechsel}},
-    {7, "-"},
-    {8, "Velkaro verlassen", {Z::Beenden}}};
+constexpr Menuepunkt Datei[] = {{1, "Drucker einstellen", {Z::Drucker}},
+                                {2, "Programminfo", {Z::Proginformation}},
+                                {3, "Handbuch", {Z::Handbuch}},
+                                {4, "-"},
+                                {5, "Einrichtungswechsel", {Z::Einrichtungswechsel}},
+                                {6, "Benutzerwechsel", {Z::Benutzerwechsel}},
+                                {7, "-"},
+                                {8, "Velkaro verlassen", {Z::Beenden}}};
 constexpr Menuepunkt Dozent[] = {
     {1, "Dozentendaten pflegen", {Z::Dozenten, A::Dozenten, Personenaufruf::Pflege, O::Datensatz}},
     {2, "neuen Dozenten anlegen", {Z::Dozenten, A::Dozenten, Personenaufruf::Neu, O::Datensatz}, unter(4)},
@@ -183,9 +182,8 @@ const Symbol* Symbol_mit_Index(int index) {
   return nullptr;
 }
 
-std::array<int, Hoechster_Symbolindex + 1> Icon_Position(
-    const std::array<bool, Hoechster_Symbolindex + 1>& sichtbar, int x0, int symbolbreite,
-    int rahmenbreite) {
+std::array<int, Hoechster_Symbolindex + 1> Icon_Position(const std::array<bool, Hoechster_Symbolindex + 1>& sichtbar,
+                                                         int x0, int symbolbreite, int rahmenbreite) {
   std::array<int, Hoechster_Symbolindex + 1> links;
   links.fill(-1);
   const int schritt = symbolbreite + 100;
@@ -237,8 +235,6 @@ bool Sichtbar(const Sichtregel& r, int ebene, int benutzernummer) {
 
 bool Ebene_unter(int ebene, int schwelle) { return ebene >= 1 && ebene < schwelle; }
 
-QString Elementname(const QString& feld, int index) {
-  return feld + u'(' + QString::number(index) + u')';
-}
+QString Elementname(const QString& feld, int index) { return feld + u'(' + QString::number(index) + u')'; }
 
 } // namespace velkaro

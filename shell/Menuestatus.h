@@ -22,12 +22,38 @@ bool Sichtbar(const Sichtregel& regel, int ebene, int benutzernummer);
 
 // What a menu command runs: the window it opens, or the step it takes itself.
 enum class Befehlsziel {
-  Keins,  // separators, sub-menu headers and the item never shown
-  Drucker, Proginformation, Handbuch, Einrichtungswechsel, Benutzerwechsel, Beenden,
-  Dozenten, Teilnehmer, Anmeldungen_importieren, Anmeldungen, WarteListe, Buchungen, DATA,
-  Kurswahl, Kursbearbeitung, KursSollstellung, KursStatistik, DruckListen, KursListen,
-  PersonenWahl, FinanzListen, Stammdaten, Kursart, Vorlagen, User, Passwort, Netzwerksperren,
-  Benutzersperren, Datenintegritaet, Sepa_Umstellung, Datenbankwerkzeuge,
+  Keins, // separators, sub-menu headers and the item never shown
+  Drucker,
+  Proginformation,
+  Handbuch,
+  Einrichtungswechsel,
+  Benutzerwechsel,
+  Beenden,
+  Dozenten,
+  Teilnehmer,
+  Anmeldungen_importieren,
+  Anmeldungen,
+  WarteListe,
+  Buchungen,
+  DATA,
+  Kurswahl,
+  Kursbearbeitung,
+  KursSollstellung,
+  KursStatistik,
+  DruckListen,
+  KursListen,
+  PersonenWahl,
+  FinanzListen,
+  Stammdaten,
+  Kursart,
+  Vorlagen,
+  User,
+  Passwort,
+  Netzwerksperren,
+  Benutzersperren,
+  Datenintegritaet,
+  Sepa_Umstellung,
+  Datenbankwerkzeuge,
 };
 // The opening values a command sets before its window: the opening mode it gives
 // (one of the shared Aufrufmodus_ values, set to `modus`), and what the window starts
@@ -51,14 +77,14 @@ struct Menuepunkt {
   Befehl befehl = {};
   Sichtregel regel = {};
   const char* untermenue = "";
-  bool sichtbar = true;      // design visibility
-  bool immer_frei = false;   // stays enabled while the menus are switched off
+  bool sichtbar = true;    // design visibility
+  bool immer_frei = false; // stays enabled while the menus are switched off
 };
 
 struct Menue {
-  const char* name;     // the top menu's name, or empty for a sub-menu
+  const char* name; // the top menu's name, or empty for a sub-menu
   const char* text;
-  const char* feld;     // name of the item array
+  const char* feld; // name of the item array
   std::span<const Menuepunkt> punkte;
   Sichtregel regel = {};
 };
@@ -74,12 +100,12 @@ const Menuepunkt* Menuebefehl(const QString& feld, int index);
 // Icons of the bar: index into Picture1 (0..16; 9 and 13 are never shown).
 struct Symbol {
   int index;
-  const char* name;     // stem of the picture file
-  int leiste;           // 1 left bar, 2 right bar
-  int position;         // from 1 within the bar
-  int abstand;          // quarter steps of extra space before the icon
+  const char* name; // stem of the picture file
+  int leiste;       // 1 left bar, 2 right bar
+  int position;     // from 1 within the bar
+  int abstand;      // quarter steps of extra space before the icon
   const char* tipp;
-  const char* feld;     // menu handler that offers the same function
+  const char* feld; // menu handler that offers the same function
   int menuepunkt;
 };
 inline constexpr int Hoechster_Symbolindex = 16;
@@ -89,9 +115,8 @@ const Symbol* Symbol_mit_Index(int index);
 // Horizontal positions (twips) of the visible icons: bar 1 from x0 to the right,
 // bar 2 from the right edge of the frame to the left; hidden icons take no room.
 // Slots of hidden or unknown icons stay -1.
-std::array<int, Hoechster_Symbolindex + 1> Icon_Position(
-    const std::array<bool, Hoechster_Symbolindex + 1>& sichtbar, int x0, int symbolbreite,
-    int rahmenbreite);
+std::array<int, Hoechster_Symbolindex + 1> Icon_Position(const std::array<bool, Hoechster_Symbolindex + 1>& sichtbar,
+                                                         int x0, int symbolbreite, int rahmenbreite);
 
 // Rights-dependent visibility of the elements that have a rule: menu items
 // ("MStamm(5)"), whole top menus ("Menü_DB") and icons ("Picture1(14)"), an icon

@@ -39,8 +39,7 @@ Passwort::Passwort(QWidget* eltern) : QDialog(eltern) {
     t->installEventFilter(this);
     connect(t, &QLineEdit::textChanged, this, &Passwort::Buttom_aktivieren);
   }
-  Command2 =
-      Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&OK"), Bild_OK, QStringLiteral("Picture2"));
+  Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&OK"), Bild_OK, QStringLiteral("Picture2"));
   Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen,
                           QStringLiteral("Picture1"));
   auto* aussen = new QVBoxLayout(this);
@@ -63,15 +62,13 @@ bool Passwort::aktivieren() {
 }
 
 void Passwort::Buttom_aktivieren() {
-  Command2->setEnabled(!Text2->text().isEmpty() && !Text3[0]->text().isEmpty() &&
-                       !Text3[1]->text().isEmpty());
+  Command2->setEnabled(!Text2->text().isEmpty() && !Text3[0]->text().isEmpty() && !Text3[1]->text().isEmpty());
 }
 
 std::optional<bool> Passwort::altesPasswortRichtig() {
   const int nr = G.Benutzernummer;
   try {
-    return nr >= 1 && nr <= Benutzertabelle::Eintraege &&
-           Benutzerkennwort_passt(tabelle_.Namen[nr][2], Text2->text());
+    return nr >= 1 && nr <= Benutzertabelle::Eintraege && Benutzerkennwort_passt(tabelle_.Namen[nr][2], Text2->text());
   } catch (const Fehler& f) {
     Meldung(f.meldung(), Kritisch);
     return std::nullopt;

@@ -43,8 +43,7 @@ Proginformation::Proginformation(QWidget* eltern) : QDialog(eltern) {
   Label10 = feld(this, "Label10");
   // The maker's address block is installation content; "|" separates its lines.
   Label5 = feld(this, "Label5",
-                INI_lesen(QStringLiteral("Programminfo"), QStringLiteral("Anschrift"), {},
-                          Installationsdatei())
+                INI_lesen(QStringLiteral("Programminfo"), QStringLiteral("Anschrift"), {}, Installationsdatei())
                     .replace(u'|', u'\n'));
   Image1 = feld(this, "Image1");
   const QString logo = G.Programmordner + QStringLiteral("logo.png");

@@ -57,15 +57,14 @@ bool namenszeile(F f) { return f == F::Name1 || f == F::Name2; }
 enum Stammgruppe : std::size_t { Eingaben, Namen, Aendern, Sichern, Abbrechen };
 enum class Regel : char { Aus, Ein, Bleibt, WennRecht };
 using R = Regel;
-constexpr Modustabelle<Regel, 2, Abbrechen + 1> Modi = {
-    {Stammdaten::Ansicht, Stammdaten::Bearbeitung},
-    {{
-        /* Eingaben  */ {R::Aus, R::Ein},
-        /* Namen     */ {R::Aus, R::Aus},
-        /* Aendern   */ {R::WennRecht, R::Aus},
-        /* Sichern   */ {R::Aus, R::Ein},
-        /* Abbrechen */ {R::Bleibt, R::Ein},
-    }}};
+constexpr Modustabelle<Regel, 2, Abbrechen + 1> Modi = {{Stammdaten::Ansicht, Stammdaten::Bearbeitung},
+                                                        {{
+                                                            /* Eingaben  */ {R::Aus, R::Ein},
+                                                            /* Namen     */ {R::Aus, R::Aus},
+                                                            /* Aendern   */ {R::WennRecht, R::Aus},
+                                                            /* Sichern   */ {R::Aus, R::Ein},
+                                                            /* Abbrechen */ {R::Bleibt, R::Ein},
+                                                        }}};
 
 // Changing needs a level below 3; level 0 is no access at all.
 bool darf_aendern() { return Ebene_unter(G.Berechtigungen[0], 3); }
@@ -115,10 +114,11 @@ Stammdaten::Stammdaten(QWidget* eltern) : QDialog(eltern) {
   Command2 = new QPushButton(QStringLiteral("i"), this);
   Command2->setObjectName(QStringLiteral("Command2"));
   Command2->setToolTip(QStringLiteral("Info zur Sepa-Automatik"));
-  cmdApply = Befehlsknopf(this, QStringLiteral("cmdApply"), QStringLiteral("&Speichern"), Bild_Speichern, QStringLiteral("Picture3"));
+  cmdApply = Befehlsknopf(this, QStringLiteral("cmdApply"), QStringLiteral("&Speichern"), Bild_Speichern,
+                          QStringLiteral("Picture3"));
   cmdOK = Befehlsknopf(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"), Bild_OK, QStringLiteral("Picture2"));
-  cmdCancel =
-      Befehlsknopf(this, QStringLiteral("cmdCancel"), QStringLiteral("&Abbrechen"), Bild_Abbrechen, QStringLiteral("Picture1"));
+  cmdCancel = Befehlsknopf(this, QStringLiteral("cmdCancel"), QStringLiteral("&Abbrechen"), Bild_Abbrechen,
+                           QStringLiteral("Picture1"));
 
   auto* r = new QGridLayout(this);
   felder_anordnen(r);
@@ -253,7 +253,7 @@ void Stammdaten::PlausiKontrolle(int& fehler) {
     }
   const auto text = [this](F f) { return textfeld(f)->text(); };
   const int code = Bankdaten_pruefen(text(F::Bank), text(F::BLZ), text(F::Kontonummer), true, text(F::IBAN),
-                                    text(F::BIC), text(F::Kontoinhaber));
+                                     text(F::BIC), text(F::Kontoinhaber));
   // The check has shown its own message; only the focus is ours.
   if (const std::optional<F> f = bankfokus(code)) {
     fehlerAn(*f, {});

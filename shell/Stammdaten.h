@@ -32,7 +32,7 @@ public:
   struct Zeile : Formularfeld<Feld, Zeichenart> {
     int zeile;
     int spalte = 1;
-    bool liste = false;  // a fixed list instead of a box
+    bool liste = false; // a fixed list instead of a box
   };
   // In the order of making, which is the order of Tab and Enter.
   static std::span<const Zeile> Felder();

@@ -18,7 +18,6 @@
 #include <QFileInfo>
 #include <QUrl>
 
-
 namespace velkaro {
 namespace {
 
@@ -64,12 +63,11 @@ private:
 
 void Versionsabfrage_lesen() {
   const QString datei = QStringLiteral("Velkaro.ini");
-  const QString wert =
-      INI_lesen(QStringLiteral("Einstellungen"), QStringLiteral("Internet_Versionsabfrage"), {}, datei);
+  const QString wert = INI_lesen(QStringLiteral("Einstellungen"), QStringLiteral("Internet_Versionsabfrage"), {}, datei);
   G.Versionsabfrage_ein = wert != u"0";
   if (wert != u"0" && wert != u"1")
-    INI_schreiben(QStringLiteral("Einstellungen"), QStringLiteral("Internet_Versionsabfrage"),
-                  QStringLiteral("1"), datei);
+    INI_schreiben(QStringLiteral("Einstellungen"), QStringLiteral("Internet_Versionsabfrage"), QStringLiteral("1"),
+                  datei);
 }
 
 void Einstellungen_lesen() {
@@ -88,10 +86,8 @@ void Einstellungen_lesen() {
   // The upload takes its password from a credentials file or asks for it; a password
   // stored here by an older version is not read.
   e.text_mit_Schluessel("FTP_Export", "FTP_Password");
-  G.Veroeffentlichung_ab =
-      e.datum_oder("FTP_Export", "Veroeffentlichung_ab_Vorgabe", QStringLiteral("01.01.2000"));
-  G.Veroeffentlichung_bis =
-      e.datum_oder("FTP_Export", "Veroeffentlichung_bis_Vorgabe", QStringLiteral("31.12.2099"));
+  G.Veroeffentlichung_ab = e.datum_oder("FTP_Export", "Veroeffentlichung_ab_Vorgabe", QStringLiteral("01.01.2000"));
+  G.Veroeffentlichung_bis = e.datum_oder("FTP_Export", "Veroeffentlichung_bis_Vorgabe", QStringLiteral("31.12.2099"));
   G.FTP_Anschluss = e.text_mit_Schluessel("FTP_Export", "FTP_Port");
 }
 
@@ -136,8 +132,8 @@ void Versionshinweis_zeigen() {
 QString Installation_fehlt() {
   if (QFileInfo::exists(Datei_ohne_Gross_Klein(Installationsdatei()))) return {};
   const QString was = QFileInfo::exists(Datei_ohne_Gross_Klein(Benutzerdatei()))
-                         ? QStringLiteral("die Datei Installation.ini fehlt")
-                         : QStringLiteral("die Dateien Installation.ini und user.dat fehlen");
+                          ? QStringLiteral("die Datei Installation.ini fehlt")
+                          : QStringLiteral("die Dateien Installation.ini und user.dat fehlen");
   return QStringLiteral("Im Ordner %1 liegt keine Velkaro-Installation: %2. Bitte starten Sie Velkaro "
                         "im Programmordner einer Installation.")
       .arg(QDir::toNativeSeparators(G.Programmordner), was);

@@ -138,8 +138,8 @@ QPixmap grau(const QPixmap& bild) {
 } // namespace
 
 QString Symboldatei(const QString& stamm, bool aktiv) {
-  return Datei_ohne_Gross_Klein(G.Programmordner + QStringLiteral("icons/") + stamm +
-                                (aktiv ? u'1' : u'0') + QStringLiteral(".ico"));
+  return Datei_ohne_Gross_Klein(G.Programmordner + QStringLiteral("icons/") + stamm + (aktiv ? u'1' : u'0') +
+                                QStringLiteral(".ico"));
 }
 
 QPixmap Symbolbild(const QString& stamm, bool aktiv) {
@@ -173,16 +173,16 @@ QPixmap Befehlsbild_zeichnen(int nummer) {
       p.setBrush(Qt::NoBrush);
     };
     switch (art) {
-    case 1:  // cancel
+    case 1: // cancel
       strich(rot);
       p.drawLine(QPointF(8, 8), QPointF(24, 24));
       p.drawLine(QPointF(24, 8), QPointF(8, 24));
       break;
-    case 2:  // OK
+    case 2: // OK
       strich(gruen);
       p.drawPolyline(QPolygonF({QPointF(6, 17), QPointF(13, 24), QPointF(26, 8)}));
       break;
-    case 3:  // save: a disk
+    case 3: // save: a disk
       p.setPen(Qt::NoPen);
       p.setBrush(blau);
       p.drawRoundedRect(QRectF(5, 5, 22, 22), 3, 3);
@@ -190,7 +190,7 @@ QPixmap Befehlsbild_zeichnen(int nummer) {
       p.drawRect(QRectF(10, 5, 12, 8));
       p.drawRect(QRectF(9, 18, 14, 9));
       break;
-    case 4:  // delete
+    case 4: // delete
       strich(rot);
       p.drawRect(QRectF(9, 10, 14, 16));
       p.drawLine(QPointF(6, 8), QPointF(26, 8));

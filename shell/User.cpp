@@ -87,8 +87,7 @@ User::User(QWidget* eltern) : QDialog(eltern) {
   flaeche->setWidgetResizable(true);
   Command3 = Befehlsknopf(this, QStringLiteral("Command3"), QStringLiteral("&Speichern"), Bild_Speichern,
                           QStringLiteral("Picture3"));
-  Command2 =
-      Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&OK"), Bild_OK, QStringLiteral("Picture2"));
+  Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&OK"), Bild_OK, QStringLiteral("Picture2"));
   Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen,
                           QStringLiteral("Picture1"));
   auto* aussen = new QVBoxLayout(this);
@@ -116,7 +115,7 @@ void User::Benutzer_anzeigen() {
   for (int r = 1; r <= Zeilen; ++r) {
     Zeile& z = z_[r];
     z.name->setText(tabelle_.Namen[r][1].trimmed());
-    z.passwort->clear();  // stored passwords are never shown
+    z.passwort->clear(); // stored passwords are never shown
     const int ebene = tabelle_.Ebenen[r];
     if (ebene >= 1 && ebene <= 5) z.ebene[ebene]->setChecked(true);
     z.einrichtung->setCurrentIndex(z.einrichtung->findData(tabelle_.Einrichtungen[r]));
@@ -175,8 +174,8 @@ void User::Benutzer_pruefen(int& fehler) {
     // An empty box keeps the stored password; a user without one must get one.
     const bool hatGespeichertes = !tabelle_.Namen[r][2].trimmed().isEmpty();
     if (neu.trimmed().isEmpty() && (!neu.isEmpty() || !hatGespeichertes)) {
-      fehlerAn(z.passwort, QStringLiteral("Bei dem Benutzer ") + anzeige +
-                               QStringLiteral(" ist kein Zugangspasswort erfasst."));
+      fehlerAn(z.passwort,
+               QStringLiteral("Bei dem Benutzer ") + anzeige + QStringLiteral(" ist kein Zugangspasswort erfasst."));
       return;
     }
     if (!neu.isEmpty() && neu.trimmed().size() < 2) {
@@ -250,10 +249,9 @@ void User::ok() {
 }
 
 void User::abbrechen() {
-  if (geaendert_ &&
-      Meldung(QStringLiteral("Möchten Sie die Eingabe wirklich abbrechen? Alle noch nicht gespeicherten "
-                             "Daten würden verloren gehen."),
-              Frage + JaNein) != AntwortJa)
+  if (geaendert_ && Meldung(QStringLiteral("Möchten Sie die Eingabe wirklich abbrechen? Alle noch nicht gespeicherten "
+                                           "Daten würden verloren gehen."),
+                            Frage + JaNein) != AntwortJa)
     return;
   QDialog::reject();
 }

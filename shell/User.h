@@ -38,7 +38,7 @@ private:
     QLabel* nummer;
     QLineEdit* name;
     QLineEdit* passwort;
-    std::array<QCheckBox*, 6> ebene{};  // 1..5
+    std::array<QCheckBox*, 6> ebene{}; // 1..5
     QComboBox* einrichtung;
     QCheckBox* lesen;
   };
@@ -50,7 +50,7 @@ private:
   bool fehlerAn(QWidget* feld, const QString& text);
 
   Benutzertabelle tabelle_;
-  std::array<Zeile, Zeilen + 1> z_{};  // 1..24
+  std::array<Zeile, Zeilen + 1> z_{}; // 1..24
   QLabel* Label3[2] = {};
   QPushButton* Command1;
   QPushButton* Command2;

@@ -22,9 +22,7 @@ constexpr const char* Dateiname = "Velkaro.QVT";
 
 struct Version {
   int64_t teil[3] = {0, 0, 0};
-  QString text() const {
-    return QStringLiteral("%1.%2.%3").arg(teil[0]).arg(teil[1]).arg(teil[2]);
-  }
+  QString text() const { return QStringLiteral("%1.%2.%3").arg(teil[0]).arg(teil[1]).arg(teil[2]); }
   bool neuerAls(const Version& v) const {
     for (int i = 0; i < 3; ++i)
       if (teil[i] != v.teil[i]) return teil[i] > v.teil[i];
@@ -48,8 +46,7 @@ size_t schreiben(char* daten, size_t groesse, size_t anzahl, void* datei) {
 } // namespace
 
 QString Versionsdatei_Adresse() {
-  QString server = INI_lesen(QStringLiteral("Internet"), QStringLiteral("Versionsserver"), {},
-                             Installationsdatei());
+  QString server = INI_lesen(QStringLiteral("Internet"), QStringLiteral("Versionsserver"), {}, Installationsdatei());
   if (server.isEmpty()) return {};
   if (!server.endsWith(u'/')) server += u'/';
   return server + QStringLiteral("versioncheck/") + QString::fromLatin1(Dateiname);
@@ -58,8 +55,7 @@ QString Versionsdatei_Adresse() {
 bool Datei_herunterladen(const QString& adresse, const QString& ziel, bool ohneCache) {
   if (adresse.isEmpty() || ziel.isEmpty()) return false;
   // Only the two schemes the query needs: no plain http, no other protocols.
-  if (!adresse.startsWith(u"https://", Qt::CaseInsensitive) &&
-      !adresse.startsWith(u"file://", Qt::CaseInsensitive))
+  if (!adresse.startsWith(u"https://", Qt::CaseInsensitive) && !adresse.startsWith(u"file://", Qt::CaseInsensitive))
     return false;
   const bool mitSanduhr = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
   if (mitSanduhr) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -101,8 +97,8 @@ bool Datei_herunterladen(const QString& adresse, const QString& ziel, bool ohneC
   return ok;
 }
 
-void Versionsabfrage_gegen(int haupt, int neben, int revision, QString& aktuell,
-                           QString& mindestens, bool& aktuellOk, bool& mindestensOk) {
+void Versionsabfrage_gegen(int haupt, int neben, int revision, QString& aktuell, QString& mindestens, bool& aktuellOk,
+                           bool& mindestensOk) {
   aktuell = mindestens = QStringLiteral("k.A.");
   aktuellOk = mindestensOk = true;
   const QString lokal = G.Einrichtungsordner + QString::fromLatin1(Dateiname);
@@ -130,8 +126,8 @@ void Versionsabfrage_gegen(int haupt, int neben, int revision, QString& aktuell,
 }
 
 void Versionsabfrage(QString& aktuell, QString& mindestens, bool& aktuellOk, bool& mindestensOk) {
-  Versionsabfrage_gegen(Programmversion_Haupt(), Programmversion_Neben(), Programmversion_Revision(),
-                        aktuell, mindestens, aktuellOk, mindestensOk);
+  Versionsabfrage_gegen(Programmversion_Haupt(), Programmversion_Neben(), Programmversion_Revision(), aktuell,
+                        mindestens, aktuellOk, mindestensOk);
 }
 
 } // namespace velkaro

@@ -21,9 +21,9 @@ namespace {
 namespace k = db::kurse;
 namespace dz = db::dozent;
 
-const QString Meldung_keine_Gruppe =
-    QStringLiteral("Die Gruppenstatistik kann nur für eine Kursgruppe erstellt werden. Bitte wählen Sie eine "
-                   "Kursgruppe aus.");
+const QString Meldung_keine_Gruppe = QStringLiteral(
+    "Die Gruppenstatistik kann nur für eine Kursgruppe erstellt werden. Bitte wählen Sie eine "
+    "Kursgruppe aus.");
 const QString Meldung_keine_Kurse = QStringLiteral("Zu diesem Kriterium existieren keine Datensätze.");
 
 // A date range of the head: "von - bis", an open bound as "o.A.".
@@ -32,14 +32,13 @@ QString Zeitraum(int32_t von, int32_t bis) {
          (bis > 0 ? Zahl_in_Datum(bis) : QStringLiteral("o.A."));
 }
 
-const QString Meldung_keine_Klasse =
-    QStringLiteral("Die Klassenstatistik kann nur für eine Kursklasse erstellt werden. Bitte wählen Sie eine "
-                   "Kursklasse aus.");
+const QString Meldung_keine_Klasse = QStringLiteral(
+    "Die Klassenstatistik kann nur für eine Kursklasse erstellt werden. Bitte wählen Sie eine "
+    "Kursklasse aus.");
 
 bool ist_Klasse(int64_t art_id) {
   if (art_id <= 0) return false;
-  Abfrage q(Hauptdatenbank(), QStringLiteral("select [art_klasse] from [kursart] where [art_id] = ?;"),
-            {Wert(art_id)});
+  Abfrage q(Hauptdatenbank(), QStringLiteral("select [art_klasse] from [kursart] where [art_id] = ?;"), {Wert(art_id)});
   return q.naechste() && q.zahl(db::kursart::art_klasse) != 0;
 }
 

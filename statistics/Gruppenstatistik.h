@@ -11,12 +11,12 @@ namespace velkaro {
 // The selection of a group statistic: one course group, optionally narrowed. Either a
 // year (courses beginning or ending in it) or the date bounds apply; 0 means no bound.
 struct Gruppenauswahl {
-  int64_t kursgruppe = 0;  // art_id of a course group (not of a class)
-  int64_t kursklasse = 0;  // for the class statistic: art_id of a class, its groups' courses
-  int64_t dozent = 0;      // doz_id, 0 every lecturer
-  int jahr = 0;            // above 1: that year, and the dates are not looked at
-  int ort = 0;             // 0 every venue, 1 "extern", 2 "intern"
-  int32_t beginn_von = 0, beginn_bis = 0, ende_von = 0, ende_bis = 0;  // yyyymmdd
+  int64_t kursgruppe = 0; // art_id of a course group (not of a class)
+  int64_t kursklasse = 0; // for the class statistic: art_id of a class, its groups' courses
+  int64_t dozent = 0;     // doz_id, 0 every lecturer
+  int jahr = 0;           // above 1: that year, and the dates are not looked at
+  int ort = 0;            // 0 every venue, 1 "extern", 2 "intern"
+  int32_t beginn_von = 0, beginn_bis = 0, ende_von = 0, ende_bis = 0; // yyyymmdd
 };
 
 // Whether the group statistic is offered for a node of the course structure: only for

@@ -44,8 +44,7 @@ bool Datumszahl(const QString& text, const QString& name, int32_t& zahl, QString
 
 } // namespace
 
-std::optional<Gruppenauswahl> Statistikauswahl(const Statistikeingaben& e, int64_t art_id, bool klasse,
-                                               QString& fehler) {
+std::optional<Gruppenauswahl> Statistikauswahl(const Statistikeingaben& e, int64_t art_id, bool klasse, QString& fehler) {
   Gruppenauswahl a;
   (klasse ? a.kursklasse : a.kursgruppe) = art_id;
   a.ort = e.ort;
@@ -175,7 +174,7 @@ bool KursStatistik::aktivieren() {
       Combo1->addItem(Alle);
       QComboBox jahre;
       Jahre_in_Combo(&jahre, Datum_aus_Text(G.Tagesdatum).isValid() ? Datum_aus_Text(G.Tagesdatum).year()
-                                                                   : QDate::currentDate().year());
+                                                                    : QDate::currentDate().year());
       for (int i = 0; i < jahre.count(); ++i) Combo1->addItem(jahre.itemText(i));
       int anzahl = 0;
       bool gefunden = false;
@@ -219,8 +218,8 @@ void KursStatistik::Liste_lesen() {
     std::vector<Wert> werte;
     Abfrage q(Hauptdatenbank(), Statistik_Kursabfrage(*auswahl, werte), werte);
     while (q.naechste()) {
-      auto* e = new QTreeWidgetItem(ListView1, {q.text(k::kur_nummer), q.text(k::kur_bezeichnung),
-                                                q.text(k::kur_beginndatum)});
+      auto* e = new QTreeWidgetItem(ListView1,
+                                    {q.text(k::kur_nummer), q.text(k::kur_bezeichnung), q.text(k::kur_beginndatum)});
       e->setData(0, TagRolle, QVariant::fromValue<qlonglong>(q.zahl(k::kur_id)));
       if (q.zahl(k::kur_id) == G.Kurs_ID) ListView1->setCurrentItem(e);
     }
@@ -234,8 +233,7 @@ void KursStatistik::Knopfzustand() {
   const int64_t art_id = Knoten_art_id(klasse);
   Command1->setEnabled(ListView1->currentItem() != nullptr);
   Command2->setText(klasse ? QStringLiteral("&Klassenstatistik") : QStringLiteral("&Gruppenstatistik"));
-  Command2->setEnabled(art_id > 0 && ListView1->topLevelItemCount() > 0 &&
-                       (klasse || Gruppenstatistik_moeglich(art_id)));
+  Command2->setEnabled(art_id > 0 && ListView1->topLevelItemCount() > 0 && (klasse || Gruppenstatistik_moeglich(art_id)));
 }
 
 void KursStatistik::StatistikAufruf(int art, int ziel) {

@@ -49,8 +49,8 @@ int64_t gerundet(int64_t zaehler, int64_t nenner);
 // costs, session times and number; with textmodus 1 also the head texts 1 to 16 and
 // the lecturer (name, town, fee rates). Slots whose field is empty keep their value.
 // `startdatum` is invalid when the course has no (valid) begin date.
-void Kursdaten_lesen(Datenbank& db, const Abfrage& kurs, int textmodus, Kurstexte& texte,
-                     Statistikwerte& w, int& sitzungsdauerklasse, QDate& startdatum, int& sitzungsanzahl);
+void Kursdaten_lesen(Datenbank& db, const Abfrage& kurs, int textmodus, Kurstexte& texte, Statistikwerte& w,
+                     int& sitzungsdauerklasse, QDate& startdatum, int& sitzungsanzahl);
 
 // Adds the course's enrolments to layer 0: by origin, by origin and age class on the
 // reference day, and the correction amounts by origin. Without a valid reference day

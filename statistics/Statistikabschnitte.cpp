@@ -65,13 +65,14 @@ void Abschnitt_Anmeldungen(int ziel, const Statistikwerte& w, const Seitenlayout
     int dy;
     const char* text;
     int herkunft;
-  } zeilen[] = {{6, "Interne Teilnehmer", 1}, {11, "Externe Teilnehmer", 2}, {16, "Herkunft unbestimmt", 3},
+  } zeilen[] = {{6, "Interne Teilnehmer", 1},
+                {11, "Externe Teilnehmer", 2},
+                {16, "Herkunft unbestimmt", 3},
                 {22, "Gesamtanmeldungen", 0}};
   for (const auto& z : zeilen) {
     Text(ziel, QString::fromUtf8(z.text), c0, y + z.dy, 9, Textstil::Normal, Links);
     Text(ziel, Anzahl_Text(w.zahlen(1, z.herkunft, 1)), anzahl_x, y + z.dy, 9, Textstil::Fett, Rechts);
-    if (pro_kurs)
-      Text(ziel, Anteil_Text(w.anteile(1, z.herkunft, 2)), kurs_x, y + z.dy, 9, Textstil::Fett, Rechts);
+    if (pro_kurs) Text(ziel, Anteil_Text(w.anteile(1, z.herkunft, 2)), kurs_x, y + z.dy, 9, Textstil::Fett, Rechts);
     Text(ziel, Anteil_Text(w.anteile(1, z.herkunft, 1)), anteil_x, y + z.dy, 9, Textstil::Fett, Rechts);
   }
   for (int dy : {20, 27, 28}) Strich(ziel, 2, L + 52, y + dy, anteil_x);
@@ -104,15 +105,13 @@ void Abschnitt_Teilnahmeverlauf(int ziel, const Statistikwerte& w, const Seitenl
   for (int dy : {20, 26, 27}) Strich(ziel, linienbreite, x[1] - 10, y + dy, p[3]);
 }
 
-void Abschnitt_Altersverteilung(int ziel, const Statistikwerte& w, const Seitenlayout& l, int& y,
-                                int linienbreite) {
+void Abschnitt_Altersverteilung(int ziel, const Statistikwerte& w, const Seitenlayout& l, int& y, int linienbreite) {
   const int c0 = l[3] + 2, R = l[1];
   auto a = [R](int i) { return R - 144 + 18 * (i - 1); };
   Ueberschrift(ziel, QStringLiteral("Altersverteilung"), l, y);
   Rechteck_schattieren(ziel, c0 - 1, y + 34, R - c0 + 1, 9, Grau);
   Text(ziel, QStringLiteral("Alter"), c0, y, 8, Textstil::Normal, Links);
-  const char* const spalten[] = {nullptr, "0-10", "11-20", "21-30", "31-40", "41-50",
-                                 "51-60", ">60",  "o.A.",  "Ges"};
+  const char* const spalten[] = {nullptr, "0-10", "11-20", "21-30", "31-40", "41-50", "51-60", ">60", "o.A.", "Ges"};
   for (int i = 1; i <= 9; ++i) Text(ziel, QString::fromUtf8(spalten[i]), a(i), y, 8, Textstil::Normal, Rechts);
   Strich(ziel, linienbreite, c0, y + 5, R);
   const struct {
@@ -120,23 +119,21 @@ void Abschnitt_Altersverteilung(int ziel, const Statistikwerte& w, const Seitenl
     const char* text;
     int herkunft;
     bool anteil;
-  } zeilen[] = {{7, "Intern Anzahl", 1, false},  {11, "Intern (%)", 1, true},    {16, "Extern Anzahl", 2, false},
+  } zeilen[] = {{7, "Intern Anzahl", 1, false},  {11, "Intern (%)", 1, true},     {16, "Extern Anzahl", 2, false},
                 {20, "Extern (%)", 2, true},     {25, "unb. Herkunft", 3, false}, {29, "unb. Herk (%)", 3, true},
                 {35, "Gesamt Anzahl", 0, false}, {39, "Gesamt (%)", 0, true}};
   for (const auto& z : zeilen) {
     Text(ziel, QString::fromUtf8(z.text), c0, y + z.dy, 8, Textstil::Normal, Links);
     // Participants of unknown origin have no age: only "o.A." and "Ges".
     for (int i = z.herkunft == 3 ? 8 : 1; i <= 9; ++i) {
-      const QString wert =
-          z.anteil ? Anteil_Text(w.anteile(3, z.herkunft, i)) : Anzahl_Text(w.zahlen(3, z.herkunft, i));
+      const QString wert = z.anteil ? Anteil_Text(w.anteile(3, z.herkunft, i)) : Anzahl_Text(w.zahlen(3, z.herkunft, i));
       Text(ziel, wert, a(i), y + z.dy, 8, Textstil::Fett, Rechts);
     }
   }
   for (int dy : {33, 44, 45}) Strich(ziel, linienbreite, c0, y + dy, R);
 }
 
-void Abschnitt_Solldaten(int ziel, const Statistikwerte& w, const Seitenlayout& l, int& y, int sdk,
-                         int linienbreite) {
+void Abschnitt_Solldaten(int ziel, const Statistikwerte& w, const Seitenlayout& l, int& y, int sdk, int linienbreite) {
   const int c0 = l[3] + 2, R = l[1];
   auto s = [R](int k) { return R - 150 + 25 * k; };
   const auto& B = w.betraege;
@@ -152,9 +149,7 @@ void Abschnitt_Solldaten(int ziel, const Statistikwerte& w, const Seitenlayout& 
   auto betrag = [&](int k, int dy, int64_t cent) {
     Text(ziel, Betrag_Text(cent), s(k), y + dy, 8, Textstil::Fett, Rechts);
   };
-  auto anzahl = [&](int k, int dy, int64_t n) {
-    Text(ziel, Anzahl_Text(n), s(k), y + dy, 8, Textstil::Fett, Rechts);
-  };
+  auto anzahl = [&](int k, int dy, int64_t n) { Text(ziel, Anzahl_Text(n), s(k), y + dy, 8, Textstil::Fett, Rechts); };
 
   zeile(7, "Dozenthonorare");
   for (int k = 1; k <= 3; ++k) betrag(k, 7, B(1, k, 1));
@@ -165,7 +160,7 @@ void Abschnitt_Solldaten(int ziel, const Statistikwerte& w, const Seitenlayout& 
     int dy;
     const char* text;
     int c;
-  } zeilen[] = {{11, "Sitzungen", 2},         {16, "Sollhonorar", 3},   {22, "Gebühr intern", 4},
+  } zeilen[] = {{11, "Sitzungen", 2},         {16, "Sollhonorar", 3},       {22, "Gebühr intern", 4},
                 {26, "Teilnehmer intern", 5}, {31, "Sollgebühr intern", 6}, {37, "Gebühr extern", 7},
                 {41, "Teilnehmer extern", 8}, {46, "Sollgebühr extern", 9}};
   for (const auto& z : zeilen) {
@@ -186,9 +181,8 @@ void Abschnitt_Istdaten(int ziel, const Statistikwerte& w, const Seitenlayout& l
   Text(ziel, QStringLiteral("EINNAHMEN"), einnahmen_links, y, 10, Textstil::Fett, Links);
   const char* const kosten[] = {"Dozentenkosten",     "Dozentenfahrtkosten",   "Raumkosten",
                                 "Verpflegungskosten", "Sachmittel / Material", "sonstige Kosten"};
-  const char* const einnahmen[] = {"Teil.Gebühr intern", "Korrekturen intern",
-                                   "Teil.Gebühr extern", "Korrekturen extern",
-                                   "Teil.Gebühr unbek. Herkunft", "Korrekturen unbek. Herkunft"};
+  const char* const einnahmen[] = {"Teil.Gebühr intern", "Korrekturen intern",          "Teil.Gebühr extern",
+                                   "Korrekturen extern", "Teil.Gebühr unbek. Herkunft", "Korrekturen unbek. Herkunft"};
   for (int i = 0; i < 6; ++i) {
     const int zy = y + 6 + 5 * i;
     Text(ziel, QString::fromUtf8(kosten[i]), c0 + 2, zy, 9, Textstil::Normal, Links);

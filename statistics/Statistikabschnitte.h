@@ -27,12 +27,11 @@ void Abschnitt_Teilnahmeverlauf(int ziel, const Statistikwerte& w, const Seitenl
                                 const std::array<int, 4>& x, const std::array<int, 4>& p, int linienbreite);
 
 // "Altersverteilung" in nine columns ending at the right edge.
-void Abschnitt_Altersverteilung(int ziel, const Statistikwerte& w, const Seitenlayout& l, int& y,
-                                int linienbreite);
+void Abschnitt_Altersverteilung(int ziel, const Statistikwerte& w, const Seitenlayout& l, int& y, int linienbreite);
 
 // "Finanzstatistik - Solldaten" of one course, in the column of its session length.
-void Abschnitt_Solldaten(int ziel, const Statistikwerte& w, const Seitenlayout& l, int& y,
-                         int sitzungsdauerklasse, int linienbreite);
+void Abschnitt_Solldaten(int ziel, const Statistikwerte& w, const Seitenlayout& l, int& y, int sitzungsdauerklasse,
+                         int linienbreite);
 
 // "Finanzstatistik - Istdaten": costs, income, per participant and the balance.
 void Abschnitt_Istdaten(int ziel, const Statistikwerte& w, const Seitenlayout& l, int& y, int linienbreite);

@@ -81,8 +81,12 @@ QStringList In_PDF_umwandeln(const QStringList& dokumente) {
   if (!profil.isValid()) throw Fehler(QStringLiteral("Für die PDF-Erstellung fehlt ein temporärer Ordner."));
   const QString ordner = QFileInfo(dokumente.first()).absolutePath();
   QStringList argumente{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profil.path()).toString(),
-                        QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
-                        QStringLiteral("pdf"), QStringLiteral("--outdir"), ordner};
+                        QStringLiteral("--headless"),
+                        QStringLiteral("--norestore"),
+                        QStringLiteral("--convert-to"),
+                        QStringLiteral("pdf"),
+                        QStringLiteral("--outdir"),
+                        ordner};
   for (const QString& d : dokumente) {
     const QString ziel = QFileInfo(d).absolutePath() + u'/' + QFileInfo(d).completeBaseName() + QStringLiteral(".pdf");
     QFile::remove(ziel);
@@ -117,9 +121,10 @@ Briefergebnis Serienbrief_erstellen(const Vorlage& vorlage, const std::vector<Em
   Ordnerpfad_anlegen(G.Tempordner);
   // The temp folder is the facility's: the workstation and user in the name keep the
   // serial letters of two workstations apart.
-  const QString datei = QDir(G.Tempordner).filePath(QStringLiteral("Serienbrief_") + stamm(vorlage) + u'_' +
-                                                    Dateinamenteil(Rechnername()) + u'_' +
-                                                    Dateinamenteil(G.Benutzername) + QStringLiteral(".docx"));
+  const QString datei = QDir(G.Tempordner)
+                            .filePath(QStringLiteral("Serienbrief_") + stamm(vorlage) + u'_' +
+                                      Dateinamenteil(Rechnername()) + u'_' + Dateinamenteil(G.Benutzername) +
+                                      QStringLiteral(".docx"));
   Docx_schreiben(datei, Serienbrief_mischen(d, werte));
   Briefergebnis r;
   r.dateien = pdf ? In_PDF_umwandeln({datei}) : QStringList{datei};

@@ -19,9 +19,9 @@ QStringList In_PDF_umwandeln(const QStringList& dokumente);
 QString Mailausgangsordner();
 
 struct Briefergebnis {
-  QStringList dateien;         // the documents (or PDF files) made
-  int gesendet = 0;            // e-mails sent
-  QStringList nicht_erreicht;  // "Name, Vorname: Grund" per recipient not reached
+  QStringList dateien;        // the documents (or PDF files) made
+  int gesendet = 0;           // e-mails sent
+  QStringList nicht_erreicht; // "Name, Vorname: Grund" per recipient not reached
 };
 
 // One document with one letter per recipient in the temp folder ("Serienbrief_", the

@@ -26,8 +26,8 @@ bool Empfaengerdatei_loeschen() {
   return false;
 }
 
-void Empfaengerdatei_schreiben(int personenart, const std::vector<Empfaengereintrag>& liste, int& fehler,
-                               int modus, int64_t einzel_id) {
+void Empfaengerdatei_schreiben(int personenart, const std::vector<Empfaengereintrag>& liste, int& fehler, int modus,
+                               int64_t einzel_id) {
   fehler = 0;
   QStringList zeilen{QString::fromUtf8(Empfaengerdatei_Kopf), QString::number(personenart)};
   if (modus == 2 && einzel_id > 0) zeilen << QString::number(einzel_id);
@@ -54,8 +54,7 @@ bool Empfaengerdatei_lesen(int& personenart, std::vector<int64_t>& ids) {
   personenart = 0;
   ids.clear();
   const auto zeilen = Ansi_Zeilen_lesen(Empfaengerdatei());
-  if (!zeilen || zeilen->size() < 2 || zeilen->at(0).trimmed() != QString::fromUtf8(Empfaengerdatei_Kopf))
-    return false;
+  if (!zeilen || zeilen->size() < 2 || zeilen->at(0).trimmed() != QString::fromUtf8(Empfaengerdatei_Kopf)) return false;
   bool ok = false;
   personenart = zeilen->at(1).trimmed().toInt(&ok);
   if (!ok) return false;

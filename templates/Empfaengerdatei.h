@@ -61,8 +61,8 @@ bool Empfaengerdatei_loeschen();
 // list order. fehler is 0 when the file stands, 1 when it could not be written; then
 // the user has been told ("Bei der Dateierstellung der gewünschten Empfänger trat
 // ein Fehler auf. Aktion abgebrochen.", critical).
-void Empfaengerdatei_schreiben(int personenart, const std::vector<Empfaengereintrag>& liste, int& fehler,
-                               int modus, int64_t einzel_id);
+void Empfaengerdatei_schreiben(int personenart, const std::vector<Empfaengereintrag>& liste, int& fehler, int modus,
+                               int64_t einzel_id);
 
 // Reads the recipients file: false when it is missing or not a recipients file.
 bool Empfaengerdatei_lesen(int& personenart, std::vector<int64_t>& ids);

@@ -36,21 +36,21 @@ constexpr std::pair<int, const char*> Stammfelder[] = {
     {Stammzeile::BIC, "stm_BIC"},
     {Stammzeile::Glaeubiger_ID, "stm_Glaeubiger_ID"},
 };
-constexpr const char* Personenfelder[] = {"anrede", "anrede_anschrift", "briefanrede", "name", "vorname", "strasse",
-                                          "plz",    "ort",              "telefon",     "mobil", "email"};
+constexpr const char* Personenfelder[] = {
+    "anrede", "anrede_anschrift", "briefanrede", "name", "vorname", "strasse", "plz",
+    "ort",    "telefon",          "mobil",       "email"};
 constexpr const char* Teilnehmerfelder[] = {"tln_geburtsdatum", "tln_zahlungsart", "tln_saldo"};
-constexpr const char* Kursfelder[] = {"kur_nummer",         "kur_bezeichnung",   "kur_beginndatum",
-                                      "kur_endedatum",      "kur_startuhrzeit",  "kur_endeuhrzeit",
-                                      "kur_anzahl_sitzungen", "kur_ort1",        "kur_ort2",
-                                      "kur_gebuehr",        "kur_gebuehr_intern", "kur_gebuehr_extern"};
+constexpr const char* Kursfelder[] = {"kur_nummer",           "kur_bezeichnung",    "kur_beginndatum",
+                                      "kur_endedatum",        "kur_startuhrzeit",   "kur_endeuhrzeit",
+                                      "kur_anzahl_sitzungen", "kur_ort1",           "kur_ort2",
+                                      "kur_gebuehr",          "kur_gebuehr_intern", "kur_gebuehr_extern"};
 
 QString n(const char* s) { return QString::fromUtf8(s); }
 
 void allgemeine_werte(Feldwerte& w) {
   w.setzen(QStringLiteral("Datum"), G.Tagesdatum);
   for (const auto& [zeile, name] : Stammfelder) w.setzen(n(name), G.Stammdatenwerte[zeile]);
-  w.setzen(QStringLiteral("stm_anrede_person"),
-           Anrede_bilden(G.Stammdatenwerte[Stammzeile::Anrede_Ansprechpartner], 0));
+  w.setzen(QStringLiteral("stm_anrede_person"), Anrede_bilden(G.Stammdatenwerte[Stammzeile::Anrede_Ansprechpartner], 0));
   w.setzen(QStringLiteral("stm_personenanrede_person"),
            Briefanrede(G.Stammdatenwerte[Stammzeile::Anrede_Ansprechpartner]));
 }
@@ -68,7 +68,8 @@ QString briefanrede(const QString& eigene, const QString& anrede, const QString&
     return t;
   }
   const QString gruss = Briefanrede(anrede);
-  if (Anrede_bilden(anrede, 0).isEmpty()) return gruss.isEmpty() ? QStringLiteral("Sehr geehrte Damen und Herren") : gruss;
+  if (Anrede_bilden(anrede, 0).isEmpty())
+    return gruss.isEmpty() ? QStringLiteral("Sehr geehrte Damen und Herren") : gruss;
   return gruss + u' ' + name;
 }
 
@@ -95,7 +96,8 @@ struct Teilnehmerdaten {
 };
 
 std::optional<Teilnehmerdaten> teilnehmer(int64_t id) {
-  Abfrage q(Hauptdatenbank(), QStringLiteral("select * from [teilnehmer] where [tln_id] = ? and [Tln_geloescht] = 0;"), {id});
+  Abfrage q(Hauptdatenbank(), QStringLiteral("select * from [teilnehmer] where [tln_id] = ? and [Tln_geloescht] = 0;"),
+            {id});
   if (!q.naechste()) return std::nullopt;
   Teilnehmerdaten t;
   t.e.art = 10;
@@ -134,8 +136,8 @@ std::optional<Kursdaten> kurs(int64_t id) {
   Abfrage q(Hauptdatenbank(), QStringLiteral("select * from [kurse] where [kur_id] = ?;"), {id});
   if (!q.naechste()) return std::nullopt;
   Kursdaten k;
-  for (const char* f : {ku::kur_nummer, ku::kur_bezeichnung, ku::kur_beginndatum, ku::kur_endedatum, ku::kur_startuhrzeit,
-                        ku::kur_endeuhrzeit, ku::kur_ort1, ku::kur_ort2})
+  for (const char* f : {ku::kur_nummer, ku::kur_bezeichnung, ku::kur_beginndatum, ku::kur_endedatum,
+                        ku::kur_startuhrzeit, ku::kur_endeuhrzeit, ku::kur_ort1, ku::kur_ort2})
     k.werte.setzen(n(f), q.text(f));
   k.werte.setzen(QStringLiteral("kur_anzahl_sitzungen"), QString::number(q.zahl(ku::kur_anzahl_sitzungen)));
   k.gebuehr_intern = q.zahl(ku::kur_gebuehr_intern);
@@ -170,8 +172,7 @@ void handuebergabe_schreiben(int empfaengerart) {
                              "[tln_vorname], [tln_id];"),
               {u[3]});
     while (q.naechste()) liste.push_back({QString::number(q.zahl(0)), true});
-  } else
-    einzel = u[1];
+  } else einzel = u[1];
   if (modus == 2 && einzel <= 0)
     throw Fehler(QStringLiteral("Für diese Vorlage ist kein Empfänger übergeben worden. Aktion abgebrochen."));
   int fehler = 0;
@@ -234,7 +235,9 @@ std::vector<Empfaenger> Empfaenger_bestimmen(int kategorie, int empfaengerart, i
         continue;
       }
       e = std::move(t->e);
-      if (k) e.werte.setzen(QStringLiteral("kur_gebuehr"), Betrag_aus_Cent(t->intern ? k->gebuehr_intern : k->gebuehr_extern));
+      if (k)
+        e.werte.setzen(QStringLiteral("kur_gebuehr"),
+                       Betrag_aus_Cent(t->intern ? k->gebuehr_intern : k->gebuehr_extern));
       if (kursdozent) uebernehmen(e.werte, kursdozent->werte);
     }
     allgemeine_werte(e.werte);

@@ -10,9 +10,9 @@ namespace velkaro {
 
 // One recipient of a letter or e-mail with the values of its merge fields.
 struct Empfaenger {
-  int art = 0;  // Personenart 10 participant, 20 lecturer
+  int art = 0; // Personenart 10 participant, 20 lecturer
   int64_t id = 0;
-  QString name;  // "Name, Vorname", for reports
+  QString name; // "Name, Vorname", for reports
   QString email;
   Feldwerte werte;
 };

@@ -43,12 +43,12 @@ QString empfaenger_text() {
         .arg(art == Empfaengerart::Dozenten ? QStringLiteral("Dozenten") : QStringLiteral("Teilnehmer"));
   }
   switch (G.Aufrufmodus_Vorlagen) {
-  case Personenart::Teilnehmer:
-    return QStringLiteral("Empfänger: der Teilnehmer / die Teilnehmerin des Formulars");
+  case Personenart::Teilnehmer: return QStringLiteral("Empfänger: der Teilnehmer / die Teilnehmerin des Formulars");
   case Personenart::Dozenten: return QStringLiteral("Empfänger: der Dozent / die Dozentin des Formulars");
   case Personenart::Kurse:
-    return u[0] == Vorlagenherkunft::Kurs ? QStringLiteral("Empfänger: die Teilnehmer des Kurses (bei Dozentenvorlagen der Dozent)")
-                                          : QStringLiteral("Empfänger: ein Teilnehmer des Kurses (bei Dozentenvorlagen der Dozent)");
+    return u[0] == Vorlagenherkunft::Kurs
+               ? QStringLiteral("Empfänger: die Teilnehmer des Kurses (bei Dozentenvorlagen der Dozent)")
+               : QStringLiteral("Empfänger: ein Teilnehmer des Kurses (bei Dozentenvorlagen der Dozent)");
   default: return {};
   }
 }
@@ -158,7 +158,8 @@ bool Vorlagen::aktivieren() {
   Combo1->setEnabled(!vorgegeben);
   Label3->setText(empfaenger_text());
   const bool pdf = !LibreOffice_Programm().isEmpty();
-  Check1->setText(pdf ? QStringLiteral("als PDF-Datei") : QStringLiteral("als PDF-Datei (LibreOffice ist nicht installiert)"));
+  Check1->setText(pdf ? QStringLiteral("als PDF-Datei")
+                      : QStringLiteral("als PDF-Datei (LibreOffice ist nicht installiert)"));
   Check1->setProperty("LibreOffice", pdf);
   if (!pdf) Check1->setChecked(false);
   Liste_laden();
@@ -173,7 +174,8 @@ std::optional<Vorlage> Vorlagen::Gewaehlte_Vorlage() const {
 
 void Vorlagen::Liste_laden(int64_t markieren) {
   if (markieren == 0)
-    if (const auto m = ListView1->selectedItems(); !m.isEmpty()) markieren = m.first()->data(0, Qt::UserRole).toLongLong();
+    if (const auto m = ListView1->selectedItems(); !m.isEmpty())
+      markieren = m.first()->data(0, Qt::UserRole).toLongLong();
   const QSignalBlocker b(ListView1);
   ListView1->clear();
   for (const Vorlage& v : Vorlagen_laden(Combo1->currentData().toInt())) {
@@ -246,7 +248,8 @@ void Vorlagen::Hinzufuegen() {
   }
   Vorlagensperre sperre(0);
   if (!sperre.erhalten()) return;
-  const QString quelle = Datei_waehlen(Eingabeart::DateiOeffnen, QStringLiteral("Vorlagendatei wählen"), QDir::homePath(),
+  const QString quelle = Datei_waehlen(Eingabeart::DateiOeffnen, QStringLiteral("Vorlagendatei wählen"),
+                                       QDir::homePath(),
                                        QStringLiteral("Word-Dokumente (*.docx);;Textdateien für E-Mails (*.txt)"));
   if (quelle.isEmpty()) return;
   const auto name = Eingabe(QStringLiteral("Bezeichnung der Vorlage:"), QStringLiteral("Vorlage hinzufügen"),
@@ -264,10 +267,11 @@ void Vorlagen::Aendern() {
   if (!v) return;
   Vorlagensperre sperre(v->id);
   if (!sperre.erhalten()) return;
-  const auto name = Eingabe(QStringLiteral("Bezeichnung der Vorlage:"), QStringLiteral("Vorlage ändern"), v->bezeichnung);
+  const auto name = Eingabe(QStringLiteral("Bezeichnung der Vorlage:"), QStringLiteral("Vorlage ändern"),
+                            v->bezeichnung);
   if (!name) return;
-  const auto beschreibung =
-      Eingabe(QStringLiteral("Beschreibung der Vorlage:"), QStringLiteral("Vorlage ändern"), v->beschreibung);
+  const auto beschreibung = Eingabe(QStringLiteral("Beschreibung der Vorlage:"), QStringLiteral("Vorlage ändern"),
+                                    v->beschreibung);
   if (!beschreibung) return;
   Vorlage_aendern(v->id, *name, *beschreibung);
   Liste_laden(v->id);
@@ -279,7 +283,8 @@ void Vorlagen::Datei_zuordnen() {
   Vorlagensperre sperre(v->id);
   if (!sperre.erhalten()) return;
   const QString quelle = Datei_waehlen(Eingabeart::DateiOeffnen, QStringLiteral("Neue Datei der Vorlage wählen"),
-                                       QDir::homePath(), QStringLiteral("Word-Dokumente (*.docx);;Textdateien für E-Mails (*.txt)"));
+                                       QDir::homePath(),
+                                       QStringLiteral("Word-Dokumente (*.docx);;Textdateien für E-Mails (*.txt)"));
   if (quelle.isEmpty()) return;
   Sanduhr s;
   Vorlage_Datei_zuordnen(v->id, quelle);
@@ -312,13 +317,16 @@ void Vorlagen::Erstellen() {
     return;
   }
   const QString anzahl = QString::number(empfaenger.size());
-  const QString hinweis =
-      fehlend > 0 ? QStringLiteral("\n\n%1 Empfänger wurden nicht mehr gefunden und fehlen.").arg(fehlend) : QString();
+  const QString hinweis = fehlend > 0
+                              ? QStringLiteral("\n\n%1 Empfänger wurden nicht mehr gefunden und fehlen.").arg(fehlend)
+                              : QString();
   const bool pdf = Check1->isEnabled() && Check1->isChecked();
   if (Option1[2]->isChecked()) {
-    const auto betreff = Eingabe(QStringLiteral("Betreff der E-Mails:"), QStringLiteral("Serien-E-Mail"), v->bezeichnung);
+    const auto betreff = Eingabe(QStringLiteral("Betreff der E-Mails:"), QStringLiteral("Serien-E-Mail"),
+                                 v->bezeichnung);
     if (!betreff) return;
-    if (Meldung(QStringLiteral("Möchten Sie die E-Mail jetzt an %1 Empfänger senden?").arg(anzahl), Frage | JaNein) != AntwortJa)
+    if (Meldung(QStringLiteral("Möchten Sie die E-Mail jetzt an %1 Empfänger senden?").arg(anzahl), Frage | JaNein) !=
+        AntwortJa)
       return;
     Briefergebnis r;
     {
@@ -332,8 +340,9 @@ void Vorlagen::Erstellen() {
     return;
   }
   const bool serie = Option1[0]->isChecked();
-  const QString frage = serie ? QStringLiteral("Möchten Sie den Serienbrief für %1 Empfänger erstellen?").arg(anzahl)
-                              : QStringLiteral("Möchten Sie für jeden der %1 Empfänger ein eigenes Dokument erstellen?").arg(anzahl);
+  const QString frage =
+      serie ? QStringLiteral("Möchten Sie den Serienbrief für %1 Empfänger erstellen?").arg(anzahl)
+            : QStringLiteral("Möchten Sie für jeden der %1 Empfänger ein eigenes Dokument erstellen?").arg(anzahl);
   if (Meldung(frage, Frage | JaNein) != AntwortJa) return;
   Briefergebnis r;
   {

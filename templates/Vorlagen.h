@@ -36,25 +36,25 @@ public:
   void Liste_laden(int64_t markieren = 0);
 
   // The buttons; each asks what it needs through the message seam.
-  void Hinzufuegen();     // Command1 "&Hinzufügen": file, name, description
-  void Aendern();         // Command2 "Än&dern": name and description
-  void Datei_zuordnen();  // Command3 "&Datei zuordnen": a new file for the marked template
-  void Entfernen();       // Command4 "&Entfernen"
-  void Erstellen();       // Command5 "Dokument &erstellen"
+  void Hinzufuegen();    // Command1 "&Hinzufügen": file, name, description
+  void Aendern();        // Command2 "Än&dern": name and description
+  void Datei_zuordnen(); // Command3 "&Datei zuordnen": a new file for the marked template
+  void Entfernen();      // Command4 "&Entfernen"
+  void Erstellen();      // Command5 "Dokument &erstellen"
 
-  QComboBox* Combo1 = nullptr;  // category (Personenart), "Alle" from the main menu
-  QComboBox* Combo2 = nullptr;  // recipient kind of a new course template
+  QComboBox* Combo1 = nullptr; // category (Personenart), "Alle" from the main menu
+  QComboBox* Combo2 = nullptr; // recipient kind of a new course template
   QTreeWidget* ListView1 = nullptr;
-  QListWidget* List1 = nullptr;  // the merge fields offered for the marked template
-  QLabel* Label3 = nullptr;      // the recipients handed over
-  std::array<QRadioButton*, 3> Option1{};  // serial letter, per recipient, serial e-mail
-  QCheckBox* Check1 = nullptr;   // as PDF
+  QListWidget* List1 = nullptr;           // the merge fields offered for the marked template
+  QLabel* Label3 = nullptr;               // the recipients handed over
+  std::array<QRadioButton*, 3> Option1{}; // serial letter, per recipient, serial e-mail
+  QCheckBox* Check1 = nullptr;            // as PDF
   QPushButton* Command1 = nullptr;
   QPushButton* Command2 = nullptr;
   QPushButton* Command3 = nullptr;
   QPushButton* Command4 = nullptr;
   QPushButton* Command5 = nullptr;
-  QPushButton* Command6 = nullptr;  // "&Schließen"
+  QPushButton* Command6 = nullptr; // "&Schließen"
 
 private:
   void aufbauen();

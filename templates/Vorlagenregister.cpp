@@ -119,7 +119,9 @@ QString Vorlagendatei(const Vorlage& vorlage) {
   return Datei_ohne_Gross_Klein(QDir(G.Vorlagenordner).filePath(vorlage.dateiname));
 }
 
-bool Ist_Worddokument(const QString& dateiname) { return dateiname.endsWith(QStringLiteral(".docx"), Qt::CaseInsensitive); }
+bool Ist_Worddokument(const QString& dateiname) {
+  return dateiname.endsWith(QStringLiteral(".docx"), Qt::CaseInsensitive);
+}
 
 Vorlagensperre::Vorlagensperre(int64_t vorlage) : erhalten_(sperren_.nehmen(vorlage, Bereich::Vorlagen)) {}
 
@@ -136,8 +138,9 @@ int64_t Vorlage_hinzufuegen(const QString& quelle, const QString& bezeichnung, c
   if (!einkopieren(quelle, 0, name, info)) return 0;
   const QString titel = bezeichnung.trimmed().isEmpty() ? info.completeBaseName() : bezeichnung.trimmed();
   return Hauptdatenbank().einfuegen(
-      QStringLiteral("insert into [vorlagen] ([vorl_bezeichnung], [vorl_beschreibung], [vorl_dateiname], "
-                     "[vorl_kategorie], [vorl_empfänger], [vorl_dateigröße], [vorl_dateidatum]) values (?, ?, ?, ?, ?, ?, ?);"),
+      QStringLiteral(
+          "insert into [vorlagen] ([vorl_bezeichnung], [vorl_beschreibung], [vorl_dateiname], "
+          "[vorl_kategorie], [vorl_empfänger], [vorl_dateigröße], [vorl_dateidatum]) values (?, ?, ?, ?, ?, ?, ?);"),
       {feld(titel, vo::vorl_bezeichnung), feld(beschreibung, vo::vorl_beschreibung), name, kategorie, empfaenger,
        groesse_text(info.size()), datum_text(info)});
 }
@@ -173,8 +176,8 @@ bool Vorlage_Datei_zuordnen(int64_t id, const QString& quelle) {
 bool Vorlage_entfernen(int64_t id) {
   const auto v = Vorlage_laden(id);
   if (!v) return false;
-  if (Meldung(QStringLiteral("Möchten Sie die Vorlage \"%1\" wirklich entfernen?").arg(v->bezeichnung), Frage | JaNein) !=
-      AntwortJa)
+  if (Meldung(QStringLiteral("Möchten Sie die Vorlage \"%1\" wirklich entfernen?").arg(v->bezeichnung),
+              Frage | JaNein) != AntwortJa)
     return false;
   Hauptdatenbank().ausfuehren(QStringLiteral("delete from [vorlagen] where [vorl_id] = ?;"), {id});
   // The register copied the file in; it goes with its last registration. A name that

@@ -13,8 +13,8 @@ struct Vorlage {
   QString bezeichnung;
   QString beschreibung;
   QString dateiname;  // bare file name in the facility's template folder
-  int kategorie = 0;   // Personenart 10, 20, 30
-  int empfaenger = 0;  // 10 participants, 20 lecturers
+  int kategorie = 0;  // Personenart 10, 20, 30
+  int empfaenger = 0; // 10 participants, 20 lecturers
   QString groesse;
   QString datum;
 };

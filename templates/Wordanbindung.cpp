@@ -136,8 +136,7 @@ template <class Tun> void komplexe_felder(const pugi::xml_node& absatz, Tun&& tu
       continue;
     }
     if (tiefe == 1) {
-      for (pugi::xml_node a = lauf.child("w:instrText"); a; a = a.next_sibling("w:instrText"))
-        anweisung += text_von(a);
+      for (pugi::xml_node a = lauf.child("w:instrText"); a; a = a.next_sibling("w:instrText")) anweisung += text_von(a);
       if (im_ergebnis && vorbild == laeufe[beginn] && lauf.child("w:t")) vorbild = lauf;
     }
   }
@@ -182,8 +181,8 @@ void mischen(pugi::xml_document& xml, const Feldwerte& werte) {
   const pugi::xpath_node_set absaetze = xml.select_nodes("//w:p");
   // «Feldname» texts first: a value put in by a field is never read as a field again.
   for (const pugi::xpath_node& x : absaetze)
-    guillemet_felder(x.node(), [&](std::vector<pugi::xml_node>& texte, const std::vector<qsizetype>& anfang,
-                                   size_t i, size_t j, qsizetype von, qsizetype bis, const QString& name) {
+    guillemet_felder(x.node(), [&](std::vector<pugi::xml_node>& texte, const std::vector<qsizetype>& anfang, size_t i,
+                                   size_t j, qsizetype von, qsizetype bis, const QString& name) {
       const QString* wert = werte.finden(name);
       if (!wert) return;
       const QString erster = text_von(texte[i]);
@@ -221,7 +220,8 @@ void felder_sammeln(const pugi::xml_document& xml, Feldsammler& s) {
     guillemet_felder(absatz, [&](auto&, const auto&, size_t, size_t, qsizetype, qsizetype, const QString& name) {
       namen.push_back(name);
     });
-    komplexe_felder(absatz, [&](const auto&, size_t, size_t, const QString& name, const auto&) { namen.push_back(name); });
+    komplexe_felder(absatz,
+                    [&](const auto&, size_t, size_t, const QString& name, const auto&) { namen.push_back(name); });
     // Both walks report from the last field to the first.
     std::reverse(namen.begin(), namen.end());
     for (const QString& n : namen) s.merken(n);
@@ -232,7 +232,8 @@ void felder_sammeln(const pugi::xml_document& xml, Feldsammler& s) {
 
 pugi::xml_document parsen(const QByteArray& inhalt) {
   pugi::xml_document xml;
-  if (!xml.load_buffer(inhalt.constData(), static_cast<size_t>(inhalt.size()), pugi::parse_default | pugi::parse_ws_pcdata))
+  if (!xml.load_buffer(inhalt.constData(), static_cast<size_t>(inhalt.size()),
+                       pugi::parse_default | pugi::parse_ws_pcdata))
     throw Fehler(QStringLiteral("Das Word-Dokument ist beschädigt und kann nicht gemischt werden. Aktion abgebrochen."));
   return xml;
 }
@@ -437,8 +438,7 @@ public:
   bool bereit() const { return bereit_; }
 
   // The ids of letter nummer (1-based, above 1) for the template's references.
-  std::map<std::string, std::string> anlegen(const std::vector<std::string>& ids, size_t nummer,
-                                             const Feldwerte& werte) {
+  std::map<std::string, std::string> anlegen(const std::vector<std::string>& ids, size_t nummer, const Feldwerte& werte) {
     std::map<std::string, std::string> neu;
     pugi::xml_node liste = beziehungen_.child("Relationships");
     for (const std::string& id : ids) {
@@ -503,8 +503,7 @@ void umbenennen(const pugi::xml_node& wurzel, const std::map<std::string, std::s
 } // namespace
 
 Docx Serienbrief_mischen(const Docx& vorlage, const std::vector<Feldwerte>& empfaenger) {
-  if (empfaenger.empty())
-    throw Fehler(QStringLiteral("Es sind keine Empfänger vorhanden. Aktion abgebrochen."));
+  if (empfaenger.empty()) throw Fehler(QStringLiteral("Es sind keine Empfänger vorhanden. Aktion abgebrochen."));
   Docx d = Dokument_mischen(vorlage, empfaenger.front());
   pugi::xml_document ziel = parsen(*d.teil(Hauptteil));
   pugi::xml_node koerper = ziel.child("w:document").child("w:body");
@@ -514,7 +513,8 @@ Docx Serienbrief_mischen(const Docx& vorlage, const std::vector<Feldwerte>& empf
   if (!name_ist(abschluss, "w:sectPr")) abschluss = {};
   const pugi::xml_document original = parsen(hauptteil(vorlage));
   const pugi::xml_node quelle = original.child("w:document").child("w:body");
-  const pugi::xml_node quell_abschluss = name_ist(quelle.last_child(), "w:sectPr") ? quelle.last_child() : pugi::xml_node();
+  const pugi::xml_node quell_abschluss = name_ist(quelle.last_child(), "w:sectPr") ? quelle.last_child()
+                                                                                   : pugi::xml_node();
   // With headers or footers each letter is a section of its own with its own parts;
   // without them a page break parts the letters.
   std::vector<std::string> ids;
@@ -523,7 +523,7 @@ Docx Serienbrief_mischen(const Docx& vorlage, const std::vector<Feldwerte>& empf
       ids.emplace_back(a.value());
   Kopfteile teile(d, vorlage);
   const bool abschnitte = abschluss && quell_abschluss && !ids.empty() && teile.bereit();
-  std::map<std::string, std::string> vorige;  // the ids of the letter before: the first keeps the template's
+  std::map<std::string, std::string> vorige; // the ids of the letter before: the first keeps the template's
   for (size_t i = 1; i < empfaenger.size(); ++i) {
     pugi::xml_document brief;
     brief.append_copy(quelle);

@@ -15,10 +15,10 @@ public:
   void setzen(const QString& name, const QString& wert);
   // nullptr when the field is not known.
   const QString* finden(const QString& name) const;
-  QStringList namen() const;  // as they were set, in name order
+  QStringList namen() const; // as they were set, in name order
 
 private:
-  std::map<QString, std::pair<QString, QString>> werte_;  // folded name -> (name, value)
+  std::map<QString, std::pair<QString, QString>> werte_; // folded name -> (name, value)
 };
 
 // A Word document in the open format (.docx): the parts of its package in their order.

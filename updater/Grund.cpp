@@ -178,8 +178,8 @@ void Datenbank_sichern(int& fehler, const QString& datenbank, const QString& pas
   const QString ziel = sicherungsordner_von(datenbank) + QString::fromLatin1(Sicherung_vor_Update);
   try {
     if (!Ordnerpfad_anlegen(sicherungsordner_von(datenbank)))
-      throw DateiFehler(QStringLiteral("Das Verzeichnis %1 konnte nicht angelegt werden.")
-                            .arg(sicherungsordner_von(datenbank)));
+      throw DateiFehler(
+          QStringLiteral("Das Verzeichnis %1 konnte nicht angelegt werden.").arg(sicherungsordner_von(datenbank)));
     if (!QFileInfo(datenbank).isFile())
       throw DateiFehler(QStringLiteral("Die Datenbank %1 wurde nicht gefunden.").arg(datenbank));
     Datenbank::schliessen(datenbank);
@@ -220,8 +220,8 @@ struct Aenderung {
   const char* tabelle;
   const char* feld;
   Feldtyp typ;
-  int alt;   // the size a widened field must have now
-  int neu;   // the size of an added or widened text field
+  int alt; // the size a widened field must have now
+  int neu; // the size of an added or widened text field
 };
 
 // The fields this program version needs, in the order they are applied.
@@ -305,7 +305,7 @@ int textgroesse(const QString& typ) {
 // One entry of a CREATE TABLE's list: a field with its name, or a table constraint.
 struct Eintrag {
   QString text;
-  QString feld;  // empty for a table constraint
+  QString feld; // empty for a table constraint
 };
 
 QString erster_name(const QString& t) {
@@ -336,8 +336,8 @@ std::vector<Eintrag> eintraege(const QString& sql) {
     if (t.isEmpty()) return;
     const QString erstes = t.section(QRegularExpression(QStringLiteral("[\\s(]")), 0, 0).toUpper();
     static const QStringList Einschraenkungen = {QStringLiteral("CONSTRAINT"), QStringLiteral("PRIMARY"),
-                                                QStringLiteral("UNIQUE"), QStringLiteral("CHECK"),
-                                                QStringLiteral("FOREIGN")};
+                                                 QStringLiteral("UNIQUE"), QStringLiteral("CHECK"),
+                                                 QStringLiteral("FOREIGN")};
     liste.push_back({t, Einschraenkungen.contains(erstes) ? QString() : erster_name(t)});
   };
   for (qsizetype i = anfang + 1; i < ende; ++i) {
@@ -364,8 +364,7 @@ std::vector<Eintrag> eintraege(const QString& sql) {
 
 // Builds the table anew from the changed list inside the running transaction: rows,
 // indexes, triggers and the key counter (keys are never reused) come along.
-void umbauen(Datenbank& db, const QString& tabelle,
-             const std::function<void(std::vector<Eintrag>&)>& aendern) {
+void umbauen(Datenbank& db, const QString& tabelle, const std::function<void(std::vector<Eintrag>&)>& aendern) {
   QString sql;
   {
     Abfrage q(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?;"), {tabelle});
@@ -385,8 +384,9 @@ void umbauen(Datenbank& db, const QString& tabelle,
   }
   QStringList neben;
   {
-    Abfrage q(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = ? AND type IN ('index', 'trigger') "
-                                 "AND sql IS NOT NULL;"),
+    Abfrage q(db,
+              QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = ? AND type IN ('index', 'trigger') "
+                             "AND sql IS NOT NULL;"),
               {tabelle});
     while (q.naechste()) neben << q.text(0);
   }
@@ -438,8 +438,8 @@ void anwenden(Datenbank& db, const Aenderung& a) {
       umbauen(db, *tabelle, [&](std::vector<Eintrag>& liste) {
         ohne_feld(liste);
         // The widened field comes last among the fields, before the table constraints.
-        const auto erste_einschraenkung =
-            std::find_if(liste.begin(), liste.end(), [](const Eintrag& e) { return e.feld.isEmpty(); });
+        const auto erste_einschraenkung = std::find_if(liste.begin(), liste.end(),
+                                                       [](const Eintrag& e) { return e.feld.isEmpty(); });
         liste.insert(erste_einschraenkung, {definition(name, a.typ, a.neu), name});
       });
     }
@@ -454,7 +454,8 @@ void kollation_angleichen(Datenbank& db) {
                                          QRegularExpression::CaseInsensitiveOption);
   std::vector<QString> tabellen;
   {
-    Abfrage q(db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%';"));
+    Abfrage q(db,
+              QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%';"));
     while (q.naechste())
       if (nocase.match(q.text(1)).hasMatch()) tabellen.push_back(q.text(0));
   }
@@ -473,7 +474,8 @@ void teilnahmen_eindeutig(Datenbank& db) {
   const auto f = felder(db, *tabelle);
   if (!finden(f, QStringLiteral("tna_teilnehmer_id")) || !finden(f, QStringLiteral("tna_kurs_id"))) return;
   {
-    Abfrage da(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = 'teilnahmen_teilnehmer_kurs';"));
+    Abfrage da(
+        db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = 'teilnahmen_teilnehmer_kurs';"));
     if (da.naechste()) return;
   }
   {
@@ -494,7 +496,8 @@ void lastschriftlauf_vermerken(Datenbank& db) {
   if (!tabelle) return;
   const QString feld = QStringLiteral("bch_lastschriftlauf");
   if (!finden(felder(db, *tabelle), feld))
-    db.skript(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2;").arg(klammern(*tabelle), definition(feld, Feldtyp::Text, 35)));
+    db.skript(
+        QStringLiteral("ALTER TABLE %1 ADD COLUMN %2;").arg(klammern(*tabelle), definition(feld, Feldtyp::Text, 35)));
   db.skript(QStringLiteral("CREATE INDEX IF NOT EXISTS [buchungen_lastschriftlauf] ON %1 ([bch_lastschriftlauf]) "
                            "WHERE [bch_lastschriftlauf] IS NOT NULL;")
                 .arg(klammern(*tabelle)));
@@ -561,13 +564,18 @@ bool Anmeldedatenbank_aktualisieren(const QString& datenbank) {
           finden(f, QStringLiteral("Anmeldezeitpunkt"))) {
         // The workbench reads its list a screen at a time by these keys (as the template has them).
         const QString schluessel[][2] = {
-            {QStringLiteral("Anmeldungen_Liste"), QStringLiteral("[Status], ifnull([Kursnummer], ''), ifnull(cast([Anmeldezeitpunkt] as text), '')")},
-            {QStringLiteral("Anmeldungen_Liste_alle"), QStringLiteral("ifnull([Kursnummer], ''), ifnull(cast([Anmeldezeitpunkt] as text), '')")},
-            {QStringLiteral("Anmeldungen_Zeitpunkt"), QStringLiteral("[Status], ifnull(cast([Anmeldezeitpunkt] as text), '')")},
-            {QStringLiteral("Anmeldungen_Zeitpunkt_alle"), QStringLiteral("ifnull(cast([Anmeldezeitpunkt] as text), '')")},
+            {QStringLiteral("Anmeldungen_Liste"),
+             QStringLiteral("[Status], ifnull([Kursnummer], ''), ifnull(cast([Anmeldezeitpunkt] as text), '')")},
+            {QStringLiteral("Anmeldungen_Liste_alle"),
+             QStringLiteral("ifnull([Kursnummer], ''), ifnull(cast([Anmeldezeitpunkt] as text), '')")},
+            {QStringLiteral("Anmeldungen_Zeitpunkt"),
+             QStringLiteral("[Status], ifnull(cast([Anmeldezeitpunkt] as text), '')")},
+            {QStringLiteral("Anmeldungen_Zeitpunkt_alle"),
+             QStringLiteral("ifnull(cast([Anmeldezeitpunkt] as text), '')")},
         };
         for (const auto& [name, spalten] : schluessel)
-          db->skript(QStringLiteral("CREATE INDEX IF NOT EXISTS [%1] ON %2 (%3);").arg(name, klammern(*tabelle), spalten));
+          db->skript(
+              QStringLiteral("CREATE INDEX IF NOT EXISTS [%1] ON %2 (%3);").arg(name, klammern(*tabelle), spalten));
       }
       t.bestaetigen();
     }

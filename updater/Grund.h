@@ -9,9 +9,9 @@ namespace velkaro::update {
 
 // State of the updater while it runs; folders end with "/".
 struct Updatezustand {
-  QString Quellordner;           // the package folder, read only
-  QString Installationsordner;   // the installation being updated
-  std::array<int, 101> Datei_kopiert{};  // once-per-run marks of copied files
+  QString Quellordner;                  // the package folder, read only
+  QString Installationsordner;          // the installation being updated
+  std::array<int, 101> Datei_kopiert{}; // once-per-run marks of copied files
   int Servertyp_Paket = 0;
 };
 extern Updatezustand U;

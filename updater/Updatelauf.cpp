@@ -55,16 +55,15 @@ void paketeintrag_pruefen(const QString& pfad) {
     throw DateiFehler(QStringLiteral("Die Datei %1 liegt nicht im Update und wird nicht übernommen.").arg(pfad));
   for (; p.size() > wurzel.size(); p = QFileInfo(p).path())
     if (QFileInfo(p).isSymLink())
-      throw DateiFehler(QStringLiteral("%1 ist im Update eine symbolische Verknüpfung und wird nicht übernommen.")
-                            .arg(p));
+      throw DateiFehler(
+          QStringLiteral("%1 ist im Update eine symbolische Verknüpfung und wird nicht übernommen.").arg(p));
 }
 
 // Replaces the target through a new file and a rename, so that a running program keeps
 // its old file and the next start finds the whole new one; the modes come along.
 void ersetzen(const QString& quelle, const QString& ziel) {
   paketeintrag_pruefen(quelle);
-  if (!QFileInfo(quelle).isFile())
-    throw DateiFehler(QStringLiteral("Die Datei %1 fehlt im Update.").arg(quelle));
+  if (!QFileInfo(quelle).isFile()) throw DateiFehler(QStringLiteral("Die Datei %1 fehlt im Update.").arg(quelle));
   const QString neu = Arbeitsdatei(ziel);
   try {
     Datei_atomar_kopieren(quelle, neu);
@@ -86,8 +85,8 @@ void ersetzen(const QString& quelle, const QString& ziel) {
 
 // One file of a group: skipped when its mark is set (marke >= 0) or, with the source
 // test, when the package lacks it; a failure is shown with the group's code.
-void dateischritt(int code, const QString& name, const QString& quellordner, const QString& zielordner,
-                  int marke, bool quelltest, int& GlobalFehler) {
+void dateischritt(int code, const QString& name, const QString& quellordner, const QString& zielordner, int marke,
+                  bool quelltest, int& GlobalFehler) {
   if (marke >= 0 && U.Datei_kopiert[marke] != 0) return;
   const QString quelle = finden(quellordner, name);
   if (quelltest && !QFileInfo(quelle).isFile()) return;
@@ -187,8 +186,8 @@ void Update_Initialisierung(int& Fehler, int& Umfang) {
 }
 
 void Versionsdatei_schreiben(const QString& pfad, const QString& erste_zeile, const QString& servertyp) {
-  Ansi_Zeilen_schreiben(pfad, {erste_zeile, Zeile_kodieren(QString::fromLatin1(Reservierte_Zeile)),
-                               Zeile_kodieren(servertyp)});
+  Ansi_Zeilen_schreiben(
+      pfad, {erste_zeile, Zeile_kodieren(QString::fromLatin1(Reservierte_Zeile)), Zeile_kodieren(servertyp)});
 }
 
 int64_t Hoechste_Datenbankversion(const QString& installationsordner) {
@@ -242,9 +241,8 @@ QString Fremde_Anmeldungen(const QString& installationsordner, const QDate& heut
   return zeilen.join(u'\n');
 }
 
-void Version_bestimmen(int Modus, int& Fehler, std::array<int64_t, 3>& Version,
-                       std::array<QString, 3>& Version_komplett, const std::array<QString, 3>& datei,
-                       int& UpdateUmfang, std::array<int, 3>& ServerTyp) {
+void Version_bestimmen(int Modus, int& Fehler, std::array<int64_t, 3>& Version, std::array<QString, 3>& Version_komplett,
+                       const std::array<QString, 3>& datei, int& UpdateUmfang, std::array<int, 3>& ServerTyp) {
   Fehler = 0;
   Version = {};
   const auto dekodieren = [&Fehler](const QString& zeile) -> std::optional<QString> {
@@ -307,8 +305,7 @@ void Version_bestimmen(int Modus, int& Fehler, std::array<int64_t, 3>& Version,
   }
 }
 
-void Version_aktuell(int& Fehler, int UpDate, const std::array<QString, 3>& Version_komplett,
-                     int GlobalFehler) {
+void Version_aktuell(int& Fehler, int UpDate, const std::array<QString, 3>& Version_komplett, int GlobalFehler) {
   Fehler = 0;
   U.Servertyp_Paket = 0;
   if (const auto z = zeilen(U.Quellordner + QStringLiteral("update.cfg")); z && z->size() >= 3) {
@@ -365,9 +362,9 @@ void Dateien_kopieren(int& GlobalFehler, int& Fehler, int Umfang) {
       }
     }
     const QString vorlagen = finden(S, QStringLiteral("vorlagen"));
-    const QStringList vorlagendateien =
-        QFileInfo(vorlagen).isDir() ? dateien(vorlagen, {QStringLiteral("*.doc*"), QStringLiteral("*.DOC*")})
-                                    : QStringList();
+    const QStringList vorlagendateien = QFileInfo(vorlagen).isDir()
+                                            ? dateien(vorlagen, {QStringLiteral("*.doc*"), QStringLiteral("*.DOC*")})
+                                            : QStringList();
     for (int i = 0; i <= 10; ++i) {
       const QString D = T + Einrichtungsname(i) + u'/';
       if (!QFileInfo(D).isDir()) continue;
@@ -413,8 +410,8 @@ void Dateien_kopieren(int& GlobalFehler, int& Fehler, int Umfang) {
       try {
         if (QFileInfo(vorhanden).isFile()) {
           ordner_anlegen(T + QStringLiteral("sicherung"));
-          Datei_atomar_kopieren(vorhanden, T + QStringLiteral("sicherung/") +
-                                               QString::fromLatin1(Benutzerdatei_Installation));
+          Datei_atomar_kopieren(vorhanden,
+                                T + QStringLiteral("sicherung/") + QString::fromLatin1(Benutzerdatei_Installation));
         }
         U.Datei_kopiert[25] = 1;
         ersetzen(finden(S, QString::fromLatin1(Benutzerdatei_Paket)),
@@ -487,7 +484,8 @@ bool Vorlageeinrichtung_anlegen() {
     ordner_anlegen(ziel);
     if (mit_quelle) Ordnerinhalt_kopieren(quelle, ziel);
     for (const char* name : {"vorlagen", "temp", "sicherung", "export", "daten", "data"})
-      if (!QFileInfo(finden(ziel, QString::fromLatin1(name))).isDir()) ordner_anlegen(ziel + u'/' + QString::fromLatin1(name));
+      if (!QFileInfo(finden(ziel, QString::fromLatin1(name))).isDir())
+        ordner_anlegen(ziel + u'/' + QString::fromLatin1(name));
   } catch (const Fehler& f) {
     abbruch(QStringLiteral("Die Vorlageneinrichtung E000 konnte nicht angelegt werden."), f);
     return false;
@@ -496,8 +494,7 @@ bool Vorlageeinrichtung_anlegen() {
 }
 
 void Update_durchfuehren(Laufwerte& l) {
-  if (Meldung(QStringLiteral("Möchten Sie das Programmupdate jetzt durchführen?"), JaNein + Frage, titel()) !=
-      AntwortJa)
+  if (Meldung(QStringLiteral("Möchten Sie das Programmupdate jetzt durchführen?"), JaNein + Frage, titel()) != AntwortJa)
     return;
   U.Datei_kopiert = {};
   l = Laufwerte{};
@@ -593,8 +590,7 @@ void Update_durchfuehren(Laufwerte& l) {
     Meldung(QStringLiteral("Das UpDate wurde ordnungsgemäß durchgeführt, die entsprechenden Programmdateien "
                            "wurde nicht kopiert."),
             Information, titel());
-  else
-    Meldung(QStringLiteral("Das Update wurde ordnungsgemäß installiert."), Information, titel());
+  else Meldung(QStringLiteral("Das Update wurde ordnungsgemäß installiert."), Information, titel());
 }
 
 } // namespace velkaro::update

@@ -45,14 +45,12 @@ QString Fremde_Anmeldungen(const QString& installationsordner, const QDate& heut
 void Update_Initialisierung(int& Fehler, int& Umfang);
 // Reads both versions and, with Modus 1, decides whether the update may run (the scope
 // may become 22). Fehler 0, or 10, 11, 12, 500 after its message.
-void Version_bestimmen(int Modus, int& Fehler, std::array<int64_t, 3>& Version,
-                       std::array<QString, 3>& Version_komplett, const std::array<QString, 3>& datei,
-                       int& UpdateUmfang, std::array<int, 3>& ServerTyp);
+void Version_bestimmen(int Modus, int& Fehler, std::array<int64_t, 3>& Version, std::array<QString, 3>& Version_komplett,
+                       const std::array<QString, 3>& datei, int& UpdateUmfang, std::array<int, 3>& ServerTyp);
 // Rewrites version.dat. Its first line takes the new version only when the program
 // file was copied and the run had no failure, so that a new run repairs what failed.
 // Fehler 0, or 30 after its message.
-void Version_aktuell(int& Fehler, int UpDate, const std::array<QString, 3>& Version_komplett,
-                     int GlobalFehler);
+void Version_aktuell(int& Fehler, int UpDate, const std::array<QString, 3>& Version_komplett, int GlobalFehler);
 // Copies the package's files by scope; every failing file is reported with its code
 // and sets GlobalFehler. Fehler is 0 afterwards.
 void Dateien_kopieren(int& GlobalFehler, int& Fehler, int Umfang);

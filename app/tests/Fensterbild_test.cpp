@@ -34,7 +34,8 @@ TEST(Fensterbild, jedesBenannteFensterWirdGezeichnet) {
       for (int x = 0; x < b.width(); x += 4) farben.insert(b.pixel(x, y));
     EXPECT_GT(farben.size(), 20) << name;
   }
-  EXPECT_NE(Lauf(QStringLiteral(VELKARO_FENSTERBILD), {demo, QStringLiteral("gibtesnicht"), ordner.filePath("x.png")}), 0);
+  EXPECT_NE(Lauf(QStringLiteral(VELKARO_FENSTERBILD), {demo, QStringLiteral("gibtesnicht"), ordner.filePath("x.png")}),
+            0);
 }
 
 TEST(Fensterbild, keinFensterSchneidetBeschriftungOderWertAb) {
@@ -44,7 +45,8 @@ TEST(Fensterbild, keinFensterSchneidetBeschriftungOderWertAb) {
   // Every window of the program, each caption and value measured in the installed font;
   // the tool names what is cut on the error channel and ends with 3.
   const QString bilder = ordner.filePath(QStringLiteral("bilder"));
-  EXPECT_EQ(Lauf(QStringLiteral(VELKARO_FENSTERBILD), {QStringLiteral("--pruefen"), demo, QStringLiteral("alle"), bilder}), 0);
+  EXPECT_EQ(
+      Lauf(QStringLiteral(VELKARO_FENSTERBILD), {QStringLiteral("--pruefen"), demo, QStringLiteral("alle"), bilder}), 0);
   const QStringList gezeichnet = QDir(bilder).entryList({QStringLiteral("*.png")});
   EXPECT_GE(gezeichnet.size(), 28) << gezeichnet.join(u' ').toStdString();
   for (const char* name : {"datentraeger", "datenintegritaet", "kurslisten", "einrichtungswahl", "teilnehmer"})

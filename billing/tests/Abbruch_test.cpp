@@ -21,12 +21,11 @@ namespace {
 
 constexpr int Teilnahmen = 2000;
 constexpr int64_t Gebuehr = 1000;
-constexpr int64_t Korrektur = 250;  // every third enrolment
+constexpr int64_t Korrektur = 250; // every third enrolment
 
 std::unique_ptr<QProcess> Lauf_starten(int64_t kurs) {
   auto p = std::make_unique<QProcess>();
-  p->start(QStringLiteral(SOLLSTELLTEST_HELFER),
-           {G.Datenbankpfad, G.Datenbankpasswort, QString::number(kurs)});
+  p->start(QStringLiteral(SOLLSTELLTEST_HELFER), {G.Datenbankpfad, G.Datenbankpasswort, QString::number(kurs)});
   if (!p->waitForStarted(10000)) return p;
   // Killed only once the debit itself runs, not while the program loads.
   while (!p->canReadLine() && p->state() == QProcess::Running) p->waitForReadyRead(50);
@@ -37,7 +36,11 @@ std::unique_ptr<QProcess> Lauf_starten(int64_t kurs) {
 // would let the run write several batches before the watcher sees the first.
 int64_t Belastete() {
   sqlite3_busy_handler(
-      Hauptdatenbank().roh(), [](void*, int versuch) { QThread::usleep(20); return versuch < 500000 ? 1 : 0; },
+      Hauptdatenbank().roh(),
+      [](void*, int versuch) {
+        QThread::usleep(20);
+        return versuch < 500000 ? 1 : 0;
+      },
       nullptr);
   return Zahl(QStringLiteral("select count(*) from [teilnahmen] where [tna_sollstellung] = 1;"));
 }
@@ -82,8 +85,8 @@ TEST(Abbruch, HartAbgebrocheneLaeufeBuchenJedeTeilnahmeGanzOderGarNicht) {
     while (Belastete() < ziel && !p->waitForFinished(0)) {
     }
     QThread::usleep(zufall->bounded(300));
-    ASSERT_EQ(p->state(), QProcess::Running) << runde << ": the run ended before it was killed: "
-                                             << p->readAll().toStdString();
+    ASSERT_EQ(p->state(), QProcess::Running)
+        << runde << ": the run ended before it was killed: " << p->readAll().toStdString();
     ::kill(static_cast<pid_t>(p->processId()), SIGKILL);
     p->waitForFinished(10000);
     EXPECT_EQ(p->exitStatus(), QProcess::CrashExit) << runde;

@@ -25,19 +25,17 @@ namespace {
 struct Vorzeichenfall {
   int code;
   const char* betrag_vorher;
-  const char* betrag_nachher;  // after choosing the type
+  const char* betrag_nachher; // after choosing the type
   int64_t cent;
   bool erlaubt;
 };
 
 TEST(Buchungsarten, VorzeichenregelnDerHandbuchung) {
   const Vorzeichenfall faelle[] = {
-      {2, "-25,00", "25,00", -2500, false}, {2, "25,00", "25,00", 2500, true},
-      {3, "25,00", "-25,00", 2500, false},  {3, "-25,00", "-25,00", -2500, true},
-      {3, "", "-", -2500, true},            {3, "0,00", "-0,00", -100, true},
-      {4, "-3,00", "-3,00", -300, true},    {4, "3,00", "3,00", 300, true},
-      {5, "-3,00", "-3,00", -300, true},    {5, "3,00", "3,00", 300, true},
-      {6, "7,00", "-7,00", 700, false},     {6, "-7,00", "-7,00", -700, true},
+      {2, "-25,00", "25,00", -2500, false}, {2, "25,00", "25,00", 2500, true}, {3, "25,00", "-25,00", 2500, false},
+      {3, "-25,00", "-25,00", -2500, true}, {3, "", "-", -2500, true},         {3, "0,00", "-0,00", -100, true},
+      {4, "-3,00", "-3,00", -300, true},    {4, "3,00", "3,00", 300, true},    {5, "-3,00", "-3,00", -300, true},
+      {5, "3,00", "3,00", 300, true},       {6, "7,00", "-7,00", 700, false},  {6, "-7,00", "-7,00", -700, true},
       {7, "5,00", "-5,00", 500, false},     {7, "-5,00", "-5,00", -500, true},
   };
   for (const Vorzeichenfall& f : faelle) {
@@ -82,7 +80,7 @@ protected:
   void art(Buchungen& b, int code) {
     b.Combo1->setFocus();
     b.Combo1->setCurrentIndex(b.Combo1->findData(code));
-    b.Text1[3]->setFocus();  // leaving the list applies the type
+    b.Text1[3]->setFocus(); // leaving the list applies the type
   }
   void teilnehmer(Buchungen& b, int64_t id) {
     b.Text1[0]->setFocus();
@@ -99,7 +97,8 @@ protected:
   int64_t buchungen() { return Zahl(QStringLiteral("select count(*) from [buchungen];")); }
   QStringList sperren() {
     QStringList s;
-    for (const Sperreintrag& e : Sperren_lesen()) s << e.benutzer + u'@' + e.arbeitsplatz + u'#' + QString::number(e.bereich);
+    for (const Sperreintrag& e : Sperren_lesen())
+      s << e.benutzer + u'@' + e.arbeitsplatz + u'#' + QString::number(e.bereich);
     return s;
   }
 
@@ -287,11 +286,11 @@ TEST_F(BuchungenTest, BuchstabensucheUndGeloeschteTeilnehmer) {
   EXPECT_EQ(b.Combo2->count(), 2);
   QTest::mouseClick(b.Command3, Qt::LeftButton);
   EXPECT_TRUE(b.Frame4->isVisible());
-  QTest::mouseClick(b.Command11[2], Qt::LeftButton);  // "C": only the deleted one
+  QTest::mouseClick(b.Command11[2], Qt::LeftButton); // "C": only the deleted one
   EXPECT_EQ(meldungen.texte().last(), u"Zu diesem Kriterium existieren keine Datensätze.");
   EXPECT_TRUE(b.Frame4->isVisible());
   EXPECT_FALSE(b.Command12->isEnabled());
-  QTest::mouseClick(b.Command11[1], Qt::LeftButton);  // "B"
+  QTest::mouseClick(b.Command11[1], Qt::LeftButton); // "B"
   EXPECT_FALSE(b.Frame4->isVisible());
   EXPECT_EQ(b.Combo2->count(), 1);
   EXPECT_EQ(b.Text2[0]->text(), u"Berger");

@@ -101,14 +101,10 @@ TEST_F(Dozentenabrechnung, AblehnungenSchreibenNichtsUndLassenKeineSperre) {
        "Diesem Kurs ist kein Dozent zugeordnet. Aktion abgebrochen."},
       {"im Formular abgerechnet", [this] { angaben.abgerechnet = true; }, Bereits_abgerechnet,
        "Die Dozentenabrechnung wurde bereits durchgeführt. Aktion abgebrochen."},
-      {"Dozent fehlt",
-       [] {
-         Hauptdatenbank().ausfuehren(QStringLiteral("delete from [dozent];"));
-       },
-       Nicht_abgerechnet, "Ein Dozent mit ID %1 existiert nicht. Eine Abrechnung ist nicht möglich."},
-      {"Kurs fehlt",
-       [] { Hauptdatenbank().ausfuehren(QStringLiteral("delete from [kurse];")); },
-       Nicht_abgerechnet, "Ein Kurs mit ID %2 existiert nicht. Eine Abrechnung ist nicht möglich."},
+      {"Dozent fehlt", [] { Hauptdatenbank().ausfuehren(QStringLiteral("delete from [dozent];")); }, Nicht_abgerechnet,
+       "Ein Dozent mit ID %1 existiert nicht. Eine Abrechnung ist nicht möglich."},
+      {"Kurs fehlt", [] { Hauptdatenbank().ausfuehren(QStringLiteral("delete from [kurse];")); }, Nicht_abgerechnet,
+       "Ein Kurs mit ID %2 existiert nicht. Eine Abrechnung ist nicht möglich."},
       {"Kurs ohne Dozent gespeichert",
        [] { Hauptdatenbank().ausfuehren(QStringLiteral("update [kurse] set [kur_dozent_id] = 0;")); },
        Nicht_abgerechnet, "Diesem Kurs ist kein Dozent zugeordnet. Aktion abgebrochen."},
@@ -122,7 +118,10 @@ TEST_F(Dozentenabrechnung, AblehnungenSchreibenNichtsUndLassenKeineSperre) {
     f.vorbereiten();
     EXPECT_EQ(abrechnen(), f.ergebnis) << f.name;
     ASSERT_EQ(m.meldungen().size(), 1u) << f.name;
-    EXPECT_EQ(m.meldungen()[0].text, QString::fromUtf8(f.meldung).replace(QStringLiteral("%1"), QString::number(doz)).replace(QStringLiteral("%2"), QString::number(kurs))) << f.name;
+    EXPECT_EQ(m.meldungen()[0].text, QString::fromUtf8(f.meldung)
+                                         .replace(QStringLiteral("%1"), QString::number(doz))
+                                         .replace(QStringLiteral("%2"), QString::number(kurs)))
+        << f.name;
     EXPECT_EQ(m.meldungen()[0].stil, Kritisch) << f.name;
     EXPECT_EQ(Hauptdatenbank().ausfuehren(QStringLiteral("update [kurse] set [kur_nummer] = [kur_nummer] "
                                                          "where [kur_dozent_abgerechnet] = 1;")),

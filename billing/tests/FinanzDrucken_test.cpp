@@ -174,8 +174,7 @@ TEST_F(FinanzDrucken, SollstellungsnachweisGedruckt) {
   ASSERT_EQ(seiten.size(), 1);
   const QStringList z = Zeilen(seiten[0]);
   for (const char* erwartet :
-       {"Sollstellungsnachweis", "Zeitraum 01.01.2024 - 31.01.2024",
-        "-- Teilnehmer -- -- Kurs -- -- Kursgruppe --",
+       {"Sollstellungsnachweis", "Zeitraum 01.01.2024 - 31.01.2024", "-- Teilnehmer -- -- Kurs -- -- Kursgruppe --",
         "ID Name Sollst. Korr. Gesamt Sollst. Korr. Gesamt Sollst. Korr. Gesamt", "Kursgruppe unbekannte Gruppe",
         "Kurs unbekannter Kurs", "Kurs 24X01 - Töpfern", "Kursgruppe (EN) Englisch", "Kurs 24E01 - Englisch A1",
         "1 Müller, Anna -120,00 -15,00 -135,00", "2 Müller, Anna -120,00 10,00 -110,00 -240,00 -5,00 -245,00",
@@ -352,8 +351,7 @@ TEST_F(FinanzDrucken, GesamtsummeOhnePlatzBeginntEineNeueSeiteMitKopf) {
     // The total alone on the new page, under the head and the caption line.
     EXPECT_TRUE(letzte.contains(QStringLiteral("Umsatznachweis")));
     EXPECT_EQ(letzte.filter(QRegularExpression(QStringLiteral("^ID Name Sollst\\. "))).size(), 1);
-    EXPECT_EQ(Betraege_der_Zeile(letzte, QStringLiteral("Gesamtsumme")).value(5),
-              Betrag_aus_Cent(13500 + 100 * n));
+    EXPECT_EQ(Betraege_der_Zeile(letzte, QStringLiteral("Gesamtsumme")).value(5), Betrag_aus_Cent(13500 + 100 * n));
   }
   EXPECT_TRUE(gefunden);
 }
@@ -365,7 +363,7 @@ TEST_F(FinanzDrucken, AndereBuchungsartImKursZeigtNullOhneDieSummenZuAendern) {
   ASSERT_NE(kurs, zeilen.end());
   ASSERT_LT(kurs + 2, zeilen.end());
   EXPECT_EQ(*(kurs + 1), L({"4", "Berger, Paul", "0,00", "0,00", "0,00", "", "", "", "", "", ""}));
-  EXPECT_EQ(*(kurs + 2),
-            L({"3", "Weiß, Jürgen", "-80,00", "0,00", "-80,00", "-80,00", "0,00", "-80,00", "-320,00", "-5,00", "-325,00"}));
+  EXPECT_EQ(*(kurs + 2), L({"3", "Weiß, Jürgen", "-80,00", "0,00", "-80,00", "-80,00", "0,00", "-80,00", "-320,00",
+                            "-5,00", "-325,00"}));
   EXPECT_EQ(zeilen.back(), L({"Gesamtsumme", "", "", "", "", "", "", "", "-420,00", "-5,00", "-425,00"}));
 }

@@ -83,9 +83,9 @@ TEST_F(FinanzListenTest, OeffnetMitHeutigemMonatQuartalUndJahr) {
 struct Zeitraumfall {
   const char* name;
   int art;
-  int auswahl;            // month or quarter position
-  const char* jahr;       // year box of the row
-  const char* beginn;     // free period
+  int auswahl;        // month or quarter position
+  const char* jahr;   // year box of the row
+  const char* beginn; // free period
   const char* ende;
   bool angenommen;
   int32_t von, bis;
@@ -278,8 +278,8 @@ TEST_F(FinanzListenTest, DruckenMeldetErfolgNurWennGedruckt) {
     const size_t vorher = meldungen.meldungen().size();
     d->Command2->click();
     ASSERT_EQ(meldungen.meldungen().size(), vorher + 2) << typ;
-    EXPECT_EQ(texte()[int(vorher)], QStringLiteral("Möchten Sie die Finanzliste auf ") + Druckername() +
-                                         QStringLiteral(" ausgeben?"));
+    EXPECT_EQ(texte()[int(vorher)],
+              QStringLiteral("Möchten Sie die Finanzliste auf ") + Druckername() + QStringLiteral(" ausgeben?"));
     EXPECT_EQ(texte().back(), u"Liste wurde gedruckt.");
     EXPECT_EQ(PDF_Seiten(pdf).size(), 1) << typ;
   }

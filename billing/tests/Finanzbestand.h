@@ -82,9 +82,10 @@ protected:
                              .arg(datum % 100, 2, 10, QChar(u'0'))
                              .arg(datum / 100 % 100, 2, 10, QChar(u'0'))
                              .arg(datum / 10000);
-    db().einfuegen(QStringLiteral("insert into [buchungen] ([bch_teilnehmer_id], [bch_kurs_id], [bch_datum], "
-                                  "[bch_datum_def], [bch_betrag], [bch_bu_art], [bch_text]) values (?, ?, ?, ?, ?, ?, ?);"),
-                   {teilnehmer, kurs, text, long(datum), betrag, art, QStringLiteral("Testbuchung")});
+    db().einfuegen(
+        QStringLiteral("insert into [buchungen] ([bch_teilnehmer_id], [bch_kurs_id], [bch_datum], "
+                       "[bch_datum_def], [bch_betrag], [bch_bu_art], [bch_text]) values (?, ?, ?, ?, ?, ?, ?);"),
+        {teilnehmer, kurs, text, long(datum), betrag, art, QStringLiteral("Testbuchung")});
     db().ausfuehren(QStringLiteral("update [teilnehmer] set [tln_saldo] = [tln_saldo] + ? where [tln_id] = ?;"),
                     {betrag, teilnehmer});
     t.bestaetigen();
@@ -132,8 +133,7 @@ protected:
       Sollstellungsnachweis_ausgeben(ziel, p, Finanzliste_Auswahl(listentyp), status, datei);
     else if (listentyp == Listentyp::Umsatznachweis)
       Umsatznachweis_ausgeben(ziel, p, Finanzliste_Auswahl(listentyp), status, datei);
-    else
-      Finanzuebersicht_ausgeben(ziel, p, status);
+    else Finanzuebersicht_ausgeben(ziel, p, status);
     return status;
   }
 

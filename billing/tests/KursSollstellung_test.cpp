@@ -52,7 +52,8 @@ protected:
     Tagesquelle_setzen([] { return QStringLiteral("26.12.2026"); });
     Druck_in_PDF_umleiten(ordner.filePath(QStringLiteral("druck.pdf")));
     auto& db = Hauptdatenbank();
-    sprachen = db.einfuegen(QStringLiteral("insert into [kursart] ([art_bezeichnung], [art_klasse]) values ('Sprachen', 1);"));
+    sprachen = db.einfuegen(
+        QStringLiteral("insert into [kursart] ([art_bezeichnung], [art_klasse]) values ('Sprachen', 1);"));
     sport = db.einfuegen(QStringLiteral("insert into [kursart] ([art_bezeichnung], [art_klasse]) values ('Sport', 1);"));
     englisch = db.einfuegen(QStringLiteral("insert into [kursart] ([art_bezeichnung], [art_kürzel], [art_klasse], "
                                            "[art_zuordnung]) values ('Englisch', 'ENG', 0, ?);"),
@@ -234,7 +235,7 @@ TEST_F(KursSollstellungTest, VorschauUndKursdatenAusDemKontextmenue) {
     seiten = G.Seitenzaehler;
     return int(QDialog::Rejected);
   });
-  G.Seitenzaehler = 7;  // left over from an earlier output
+  G.Seitenzaehler = 7; // left over from an earlier output
   dialog.Pop_Kurse1[4]->trigger();
   EXPECT_EQ(seiten, 1);
   EXPECT_EQ(G.Anzeige_Auswertung, 0);

@@ -20,7 +20,7 @@ TEST_F(SollstellungLastschrift, MandateAusKursnummernGehenAlleInDieBankdatei) {
   G.Stammdatenwerte[Stammzeile::SEPA_Automatik] = QStringLiteral("ja");
   struct Fall {
     const char* kursnummer;
-    const char* referenz;  // after the participant id and "."
+    const char* referenz; // after the participant id and "."
   };
   const Fall faelle[] = {{"Töpfern-1", "Toepfern-1"}, {"26_TOE_1", "26TOE1"}, {"K&M 12", "K+M12"}};
   std::set<QString> schuldner;
@@ -38,7 +38,8 @@ TEST_F(SollstellungLastschrift, MandateAusKursnummernGehenAlleInDieBankdatei) {
     s.mandat_datum.reset();
     const int64_t tln = Schuldner_anlegen(s);
     Hauptdatenbank().ausfuehren(
-        QStringLiteral("insert into [teilnahmen] ([tna_kurs_id], [tna_teilnehmer_id]) values (?, ?);"), {Wert(kurs), Wert(tln)});
+        QStringLiteral("insert into [teilnahmen] ([tna_kurs_id], [tna_teilnehmer_id]) values (?, ?);"),
+        {Wert(kurs), Wert(tln)});
     int nichts = -1;
     Kurs_sollstellen(kurs, nichts, Erstsollstellung);
     EXPECT_EQ(Text(QStringLiteral("select [TLn_SEPA_Mandat_Nr] from [teilnehmer] where [tln_id] = ?;"), {Wert(tln)}),

@@ -17,7 +17,9 @@ namespace {
 
 class Sollstellung : public ::testing::Test {
 protected:
-  void SetUp() override { Tagesquelle_setzen([] { return QStringLiteral("26.12.2026"); }); }
+  void SetUp() override {
+    Tagesquelle_setzen([] { return QStringLiteral("26.12.2026"); });
+  }
   void TearDown() override { Tagesquelle_setzen({}); }
 
   QString buchungen(int64_t tln) {
@@ -78,9 +80,9 @@ TEST_F(Sollstellung, VorzeichenDerKorrekturUndGebuehrNull) {
     int buchungen;
   };
   const Fall faelle[] = {
-      {true, 3000, 4000, -500, -2500, 2},  // a lowering correction is booked as a credit
+      {true, 3000, 4000, -500, -2500, 2}, // a lowering correction is booked as a credit
       {false, 3000, 4000, 0, -4000, 1},
-      {true, 0, 0, 0, 0, 1},               // fee 0 still gets its booking of 0
+      {true, 0, 0, 0, 0, 1}, // fee 0 still gets its booking of 0
   };
   int n = 0;
   for (const Fall& f : faelle) {
@@ -332,7 +334,7 @@ TEST_F(Sollstellung, OhneAutomatikOderBankdatenKeinMandat) {
     Wert zahlungsart;
   };
   const Fall faelle[] = {{"Nein", "AT611904300234573201", 2},
-                         {"JA", "AT611904300234573202", 2},  // rejected check digits
+                         {"JA", "AT611904300234573202", 2}, // rejected check digits
                          {"JA", "", 2},
                          {"JA", "AT611904300234573201", Wert()}};
   G.SEPA_aktiv = true;

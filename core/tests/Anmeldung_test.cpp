@@ -55,11 +55,11 @@ struct Fall {
   const char* name;
   const char* benutzer;
   int nummer;
-  std::optional<std::vector<const char*>> vorher;  // lines after the header
+  std::optional<std::vector<const char*>> vorher; // lines after the header
   int antwort;
   bool frage;
   bool ok;
-  std::vector<const char*> bleiben;  // lines kept before the new one; unused when refused
+  std::vector<const char*> bleiben; // lines kept before the new one; unused when refused
 };
 
 class Anmelden : public ::testing::TestWithParam<Fall> {};
@@ -87,16 +87,15 @@ TEST_P(Anmelden, Uebernahmefrage) {
   if (f.frage) {
     const auto& m = rekorder.meldungen()[0];
     EXPECT_EQ(m.stil, Frage + JaNein);
-    EXPECT_TRUE(m.text.startsWith(
-        QStringLiteral("Für die verwendeten Anmeldedaten\n\nUser\t%1\nRechner\tplatz1\n\n"
-                       "existiert noch eine Programmanmeldung. Eine nochmalige Anmeldung ist nicht "
-                       "möglich. Wenn Sie sich trotzdem mit diesen Logindaten anmelden, übernehmen "
-                       "Sie alle bestehenden ")
-            .arg(G.Benutzername)))
+    EXPECT_TRUE(
+        m.text.startsWith(QStringLiteral("Für die verwendeten Anmeldedaten\n\nUser\t%1\nRechner\tplatz1\n\n"
+                                         "existiert noch eine Programmanmeldung. Eine nochmalige Anmeldung ist nicht "
+                                         "möglich. Wenn Sie sich trotzdem mit diesen Logindaten anmelden, übernehmen "
+                                         "Sie alle bestehenden ")
+                              .arg(G.Benutzername)))
         << qPrintable(m.text);
-    EXPECT_TRUE(m.text.endsWith(
-        u" Datenkonflikten und Datenverlusten.\n\nMöchten Sie mit der Anmeldung fortfahren und "
-        u"Velkaro trotzdem starten?"));
+    EXPECT_TRUE(m.text.endsWith(u" Datenkonflikten und Datenverlusten.\n\nMöchten Sie mit der Anmeldung fortfahren und "
+                                u"Velkaro trotzdem starten?"));
   }
   EXPECT_EQ(ok, f.ok);
   EXPECT_EQ(anmelden, f.ok);
@@ -116,19 +115,40 @@ INSTANTIATE_TEST_SUITE_P(
     Tabelle, Anmelden,
     ::testing::Values(
         Fall{"OhneDatei", "TESTER", 1, std::nullopt, AntwortJa, false, true, {}},
-        Fall{"AndereRechner", "TESTER", 1, std::vector{GleicherLoginAnderswo, AndererBenutzerHier},
-             AntwortJa, false, true, {GleicherLoginAnderswo, AndererBenutzerHier}},
-        Fall{"AltHierJa", "TESTER", 1,
-             std::vector{AltHier, GleicherLoginAnderswo, AltHier2, AndererBenutzerHier}, AntwortJa,
-             true, true, {GleicherLoginAnderswo, AndererBenutzerHier}},
-        Fall{"AltHierNein", "TESTER", 1, std::vector{AltHier, AndererBenutzerHier}, AntwortNein, true,
-             false, {}},
+        Fall{"AndereRechner",
+             "TESTER",
+             1,
+             std::vector{GleicherLoginAnderswo, AndererBenutzerHier},
+             AntwortJa,
+             false,
+             true,
+             {GleicherLoginAnderswo, AndererBenutzerHier}},
+        Fall{"AltHierJa",
+             "TESTER",
+             1,
+             std::vector{AltHier, GleicherLoginAnderswo, AltHier2, AndererBenutzerHier},
+             AntwortJa,
+             true,
+             true,
+             {GleicherLoginAnderswo, AndererBenutzerHier}},
+        Fall{"AltHierNein", "TESTER", 1, std::vector{AltHier, AndererBenutzerHier}, AntwortNein, true, false, {}},
         // The maintenance login is known by its user number 0, whatever its name.
-        Fall{"WartungOhneFrage", "PFLEGE", 0,
-             std::vector{"PLATZ1\tPFLEGE\t0\t1\t25.12.2026\t07:00:00", AndererBenutzerHier}, AntwortNein,
-             false, true, {AndererBenutzerHier}},
-        Fall{"NameQvtIstKeinWartungszugang", "QVT", 3,
-             std::vector{"PLATZ1\tQVT\t3\t1\t25.12.2026\t07:00:00"}, AntwortNein, true, false, {}}),
+        Fall{"WartungOhneFrage",
+             "PFLEGE",
+             0,
+             std::vector{"PLATZ1\tPFLEGE\t0\t1\t25.12.2026\t07:00:00", AndererBenutzerHier},
+             AntwortNein,
+             false,
+             true,
+             {AndererBenutzerHier}},
+        Fall{"NameQvtIstKeinWartungszugang",
+             "QVT",
+             3,
+             std::vector{"PLATZ1\tQVT\t3\t1\t25.12.2026\t07:00:00"},
+             AntwortNein,
+             true,
+             false,
+             {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Abmelden, EntferntNurDieseAnmeldungUndSchreibtImmerNeu) {
@@ -165,8 +185,7 @@ TEST(Anmeldung_verwalten, FehlerWirdGemeldetUndDateiBleibt) {
   };
   const QByteArray gut = "[angemeldete User]\r\nPLATZ2\tTESTER\t1\t1\t25.12.2026\t10:00:00\r\n";
   for (const Fehlerfall& ff :
-       {Fehlerfall{"", false},
-        Fehlerfall{"[angemeldete User]\r\nA\tB\t1\t1\t2\t3\t4\t5\r\n", false},
+       {Fehlerfall{"", false}, Fehlerfall{"[angemeldete User]\r\nA\tB\t1\t1\t2\t3\t4\t5\r\n", false},
         Fehlerfall{gut, true}}) {
     {
       QFile f(login_dat());

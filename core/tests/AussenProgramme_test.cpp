@@ -37,9 +37,8 @@ TEST_F(Aussen, DateiOeffnenMeldetFehlendeDateiUndNenntDateiOhneProgramm) {
   {
     // The real desktop is asked: a missing file never starts anything.
     Datei_oeffnen(installation.einrichtungsordner() + QStringLiteral("fehlt.pdf"));
-    EXPECT_EQ(meldungen.texte(),
-              QStringList({QStringLiteral("Die gewünschte Zieldatei konnte nicht gefunden werden. "
-                                          "Aktion abgebrochen.")}));
+    EXPECT_EQ(meldungen.texte(), QStringList({QStringLiteral("Die gewünschte Zieldatei konnte nicht gefunden werden. "
+                                                             "Aktion abgebrochen.")}));
     EXPECT_EQ(meldungen.meldungen()[0].stil, Kritisch);
   }
   // Without a program: no chooser, the file and its folder named; the button opens the folder.
@@ -93,14 +92,21 @@ TEST_F(Aussen, OeffnenOderDrucken) {
       {true, true, {}, {Art::Drucken}, 0, nullptr},
       {false, true, {}, {Art::Starten}, 1, nullptr},
       {false, false, {}, {Art::Oeffnen}, 0, nullptr},
-      {false, false, {AussenKeinProgramm}, {Art::Oeffnen}, 0,
+      {false,
+       false,
+       {AussenKeinProgramm},
+       {Art::Oeffnen},
+       0,
        "Die Datei wurde erstellt, kann auf diesem Arbeitsplatz aber nicht geöffnet werden: für Dateien dieser Art "
        "ist kein Programm eingerichtet.\n\nDatei:\tprotokoll.txt\nOrdner:\t/tmp/bank"},
-      {true, false, {AussenKeinProgramm}, {Art::Drucken}, 0,
+      {true,
+       false,
+       {AussenKeinProgramm},
+       {Art::Drucken},
+       0,
        "Die Datei wurde erstellt, kann auf diesem Arbeitsplatz aber nicht gedruckt werden: es ist kein "
        "Drucksystem eingerichtet.\n\nDatei:\tprotokoll.txt\nOrdner:\t/tmp/bank"},
-      {true, false, {AussenDateiFehlt}, {Art::Drucken}, 0,
-       "Die gesuchte Datei konnte nicht gefunden werden."},
+      {true, false, {AussenDateiFehlt}, {Art::Drucken}, 0, "Die gesuchte Datei konnte nicht gefunden werden."},
   };
   size_t auftraege = 0, anfragen = 0, texte = 0;
   for (const auto& f : faelle) {
@@ -108,7 +114,9 @@ TEST_F(Aussen, OeffnenOderDrucken) {
     if (f.programmwahl) meldungen.eingaben({QStringLiteral("/usr/bin/prog")});
     bool mit = f.mit;
     Datei_oeffnen_oder_drucken(QStringLiteral("protokoll.txt"), ordner, f.drucken, mit);
-    if (f.drucken) { EXPECT_FALSE(mit); }
+    if (f.drucken) {
+      EXPECT_FALSE(mit);
+    }
     std::vector<Art> arten;
     for (size_t i = auftraege; i < aussen.auftraege().size(); ++i) {
       arten.push_back(aussen.auftraege()[i].art);
@@ -129,12 +137,12 @@ TEST_F(Aussen, OeffnenOderDrucken) {
 
 TEST_F(Aussen, MailLinkIstKodiert) {
   test::Aussenrekorder aussen;
-  Mail_oeffnen(QStringLiteral("kurs@schule.de"), QStringLiteral("Kurs & Co?"),
-               QStringLiteral("Zeile 1\nZeile #2 ü"));
+  Mail_oeffnen(QStringLiteral("kurs@schule.de"), QStringLiteral("Kurs & Co?"), QStringLiteral("Zeile 1\nZeile #2 ü"));
   ASSERT_EQ(aussen.auftraege().size(), 1u);
   const QString link = aussen.auftraege()[0].ziel;
   EXPECT_EQ(aussen.auftraege()[0].art, Art::Mailprogramm);
-  EXPECT_EQ(link, QStringLiteral("mailto:kurs@schule.de?Subject=Kurs%20%26%20Co%3F&Body=Zeile%201%0AZeile%20%232%20%C3%BC"));
+  EXPECT_EQ(link,
+            QStringLiteral("mailto:kurs@schule.de?Subject=Kurs%20%26%20Co%3F&Body=Zeile%201%0AZeile%20%232%20%C3%BC"));
   const QUrl url(link, QUrl::StrictMode);
   ASSERT_TRUE(url.isValid());
   EXPECT_EQ(url.path(), QStringLiteral("kurs@schule.de"));
@@ -203,8 +211,8 @@ public:
     faden_.join();
   }
   int anschluss = 0;
-  std::string protokoll;  // commands
-  std::string daten;      // the message as sent
+  std::string protokoll; // commands
+  std::string daten;     // the message as sent
 
 private:
   void bedienen() {
@@ -258,15 +266,14 @@ TEST_F(Aussen, MailTextNenntVorhandeneAnlagen) {
   const QString da = installation.einrichtungsordner() + QStringLiteral("a.txt");
   QFile(da).open(QIODevice::WriteOnly);
   EXPECT_EQ(Mail_Text(QStringLiteral("Hallo"), {{QStringLiteral("Eins"), da},
-                                               {QStringLiteral("Fehlt"), da + QStringLiteral("x")},
-                                               {QStringLiteral("Zwei"), da}}),
+                                                {QStringLiteral("Fehlt"), da + QStringLiteral("x")},
+                                                {QStringLiteral("Zwei"), da}}),
             QStringLiteral("Hallo\n\n\nAnlagen: \nEins, Zwei    "));
 }
 
 TEST_F(Aussen, MailSendenUeberDenEingestelltenServer) {
-  const std::array<QString, 5> mail = {QString(), QStringLiteral("tln@example.org"),
-                                       QStringLiteral("Eva Müller"), QStringLiteral("Ihr Kurs"),
-                                       QStringLiteral("Guten Tag,\nbis bald.")};
+  const std::array<QString, 5> mail = {QString(), QStringLiteral("tln@example.org"), QStringLiteral("Eva Müller"),
+                                       QStringLiteral("Ihr Kurs"), QStringLiteral("Guten Tag,\nbis bald.")};
   try {
     Mail_senden(mail, {});
     ADD_FAILURE() << "sent without a server";
@@ -283,17 +290,16 @@ TEST_F(Aussen, MailSendenUeberDenEingestelltenServer) {
   Mailattrappe server;
   INI_schreiben(QStringLiteral("Mail"), QStringLiteral("SMTP_Server"),
                 QStringLiteral("127.0.0.1:%1").arg(server.anschluss), Installationsdatei());
-  INI_schreiben(QStringLiteral("Mail"), QStringLiteral("SMTP_Absender"),
-                QStringLiteral("kurse@schule.de"), Installationsdatei());
-  Mail_senden(mail, {{QStringLiteral("Protokoll"), datei},
-                     {QStringLiteral("Fehlt"), datei + QStringLiteral(".alt")}});
+  INI_schreiben(QStringLiteral("Mail"), QStringLiteral("SMTP_Absender"), QStringLiteral("kurse@schule.de"),
+                Installationsdatei());
+  Mail_senden(mail, {{QStringLiteral("Protokoll"), datei}, {QStringLiteral("Fehlt"), datei + QStringLiteral(".alt")}});
   EXPECT_NE(server.protokoll.find("MAIL FROM:<kurse@schule.de>"), std::string::npos) << server.protokoll;
   EXPECT_NE(server.protokoll.find("RCPT TO:<tln@example.org>"), std::string::npos);
   const std::string& d = server.daten;
   const std::string name = QByteArray("Eva Müller").toBase64().toStdString();
   EXPECT_NE(d.find("To: =?UTF-8?B?" + name + "?= <tln@example.org>"), std::string::npos) << d;
   EXPECT_NE(d.find("Subject: Ihr Kurs"), std::string::npos);
-  EXPECT_NE(d.find("Anlagen:=20\nProtokoll"), std::string::npos);  // quoted-printable
+  EXPECT_NE(d.find("Anlagen:=20\nProtokoll"), std::string::npos); // quoted-printable
   EXPECT_NE(d.find("filename=\"protokoll.txt\""), std::string::npos);
   EXPECT_NE(d.find(QByteArray("Lastschrift 17,50\n").toBase64().toStdString()), std::string::npos);
   EXPECT_EQ(d.find("Fehlt"), std::string::npos);
@@ -306,20 +312,19 @@ TEST_F(Aussen, UngueltigeAdresseWirdVorDemServerAbgelehnt) {
   Mailattrappe server;
   INI_schreiben(QStringLiteral("Mail"), QStringLiteral("SMTP_Server"),
                 QStringLiteral("127.0.0.1:%1").arg(server.anschluss), Installationsdatei());
-  INI_schreiben(QStringLiteral("Mail"), QStringLiteral("SMTP_Absender"),
-                QStringLiteral("kurse@schule.de"), Installationsdatei());
+  INI_schreiben(QStringLiteral("Mail"), QStringLiteral("SMTP_Absender"), QStringLiteral("kurse@schule.de"),
+                Installationsdatei());
   struct Fall {
     QString adresse, name, meldung;
   };
   const QString text = QStringLiteral("Die E-Mail an %1 wurde nicht gesendet: die Adresse \u201E%2\u201C ist keine "
                                       "gültige E-Mail-Adresse.");
-  for (const Fall& f :
-       {Fall{"tln@example.org\r\nRCPT TO:<fremd@example.org>", "Eva Müller",
-             text.arg("Eva Müller", "tln@example.org  RCPT TO:<fremd@example.org>")},
-        Fall{"tln@exam\nple.org", "", text.arg("tln@exam ple.org", "tln@exam ple.org")},
-        Fall{"tln\u0001@example.org", "Bernd\r\nKlein", text.arg("Bernd  Klein", "tln@example.org")},
-        Fall{"tln.example.org", "Carla", text.arg("Carla", "tln.example.org")},
-        Fall{"tln@example", "Carla", text.arg("Carla", "tln@example")}}) {
+  for (const Fall& f : {Fall{"tln@example.org\r\nRCPT TO:<fremd@example.org>", "Eva Müller",
+                             text.arg("Eva Müller", "tln@example.org  RCPT TO:<fremd@example.org>")},
+                        Fall{"tln@exam\nple.org", "", text.arg("tln@exam ple.org", "tln@exam ple.org")},
+                        Fall{"tln\u0001@example.org", "Bernd\r\nKlein", text.arg("Bernd  Klein", "tln@example.org")},
+                        Fall{"tln.example.org", "Carla", text.arg("Carla", "tln.example.org")},
+                        Fall{"tln@example", "Carla", text.arg("Carla", "tln@example")}}) {
     SCOPED_TRACE(f.adresse.toStdString());
     try {
       Mail_senden({QString(), f.adresse, f.name, QStringLiteral("Betreff"), QStringLiteral("Text")}, {});
@@ -338,10 +343,9 @@ TEST_F(Aussen, AbgelehnterEmpfaengerIstEinFehler) {
   Mailattrappe server(true);
   INI_schreiben(QStringLiteral("Mail"), QStringLiteral("SMTP_Server"),
                 QStringLiteral("smtp://127.0.0.1:%1").arg(server.anschluss), Installationsdatei());
-  INI_schreiben(QStringLiteral("Mail"), QStringLiteral("SMTP_Absender"),
-                QStringLiteral("kurse@schule.de"), Installationsdatei());
-  EXPECT_THROW(Mail_senden({QString(), QStringLiteral("wer@example.org"), {}, QStringLiteral("x"),
-                            QStringLiteral("y")},
-                           {}),
-               Fehler);
+  INI_schreiben(QStringLiteral("Mail"), QStringLiteral("SMTP_Absender"), QStringLiteral("kurse@schule.de"),
+                Installationsdatei());
+  EXPECT_THROW(
+      Mail_senden({QString(), QStringLiteral("wer@example.org"), {}, QStringLiteral("x"), QStringLiteral("y")}, {}),
+      Fehler);
 }

@@ -122,9 +122,8 @@ TEST_F(Buchung, OhneTeilnehmerzeileWirdNichtsGeschrieben) {
 
 TEST_F(Buchung, DatenbankfehlerNachDemSaldoHinterlaesstNichts) {
   // A real failure of the engine on the insert, after the balance has been changed.
-  Hauptdatenbank().skript(QStringLiteral(
-      "create temp trigger [buchung_scheitert] before insert on [buchungen] "
-      "begin select raise(abort, 'Platte voll'); end;"));
+  Hauptdatenbank().skript(QStringLiteral("create temp trigger [buchung_scheitert] before insert on [buchungen] "
+                                         "begin select raise(abort, 'Platte voll'); end;"));
   EXPECT_THROW(Buchung_schreiben(Hauptdatenbank(), satz(700)), DatenbankFehler);
   Hauptdatenbank().skript(QStringLiteral("drop trigger [buchung_scheitert];"));
   EXPECT_EQ(buchungen(), 0);
@@ -146,9 +145,7 @@ TEST_F(Buchung, HinterEinerWartungNachWenigenSekundenAbgelehnt) {
   // Compaction, repair or the updater's backup holds the file, on another workstation
   // or on this one.
   const std::function<std::shared_ptr<void>()> halter[] = {
-      [pfad] {
-        return std::make_shared<test::Wartender_Kindprozess>([pfad] { new Wartungssperre(pfad, 0); });
-      },
+      [pfad] { return std::make_shared<test::Wartender_Kindprozess>([pfad] { new Wartungssperre(pfad, 0); }); },
       [pfad] { return std::make_shared<Wartungssperre>(pfad, 0); },
   };
   for (const auto& halten : halter) {
@@ -161,7 +158,8 @@ TEST_F(Buchung, HinterEinerWartungNachWenigenSekundenAbgelehnt) {
         ADD_FAILURE() << "booked into a file under maintenance";
       } catch (const DatenbankFehler& f) {
         EXPECT_EQ(f.art(), DatenbankFehler::Art::Belegt);
-        EXPECT_TRUE(f.meldung().startsWith(QStringLiteral("Die Datenbank ") + pfad + QStringLiteral(" wird gerade gewartet")))
+        EXPECT_TRUE(
+            f.meldung().startsWith(QStringLiteral("Die Datenbank ") + pfad + QStringLiteral(" wird gerade gewartet")))
             << f.meldung().toStdString();
       }
       EXPECT_GE(uhr.elapsed(), Dateisperre::Wartezeit_ms - 100);

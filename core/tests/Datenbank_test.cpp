@@ -42,7 +42,7 @@ TEST(Datenbank, OeffnenMitPasswort) {
     FAIL() << "missing file opened";
   } catch (const DatenbankFehler& f) {
     EXPECT_EQ(f.art(), DatenbankFehler::Art::DateiFehlt);
-    EXPECT_FALSE(QFile::exists(G.Einrichtungsordner + "fehlt.mdb"));  // nothing created
+    EXPECT_FALSE(QFile::exists(G.Einrichtungsordner + "fehlt.mdb")); // nothing created
   }
   // A foreign file, opened with the password, is refused the same way.
   const QString fremd = G.Einrichtungsordner + "fremd.mdb";
@@ -77,7 +77,7 @@ TEST(Datenbank, NullFelderUndSchluessel) {
   ASSERT_TRUE(q.naechste());
   EXPECT_TRUE(q.istNull(tln::TLn_SEPA_Mandat_Nr));
   EXPECT_EQ(q.text(tln::TLn_SEPA_Mandat_Nr), u"");
-  EXPECT_EQ(q.zahl("TLN_SEPA_MANDATSART"), 0);  // field names without regard to case
+  EXPECT_EQ(q.zahl("TLN_SEPA_MANDATSART"), 0); // field names without regard to case
   EXPECT_FALSE(q.datum(tln::TLn_SEPA_Mandat_Datum).isValid());
   EXPECT_FALSE(q.ja(tln::Tln_geloescht));
   EXPECT_THROW(q.text("gibt_es_nicht"), DatenbankFehler);
@@ -120,21 +120,28 @@ TEST(Datenbank, VergleichOhneGrossKleinAuchFuerUmlaute) {
   for (const char* n : {"Müller", "Mueller", "Zander", "Ähm", "Abel", "Öztürk", "Straße", "50%_Rabatt", "O'Brien"})
     teilnehmerAnlegen(db, QString::fromUtf8(n));
 
-  EXPECT_EQ(anzahl(db, QStringLiteral("select count(*) from [teilnehmer] where [tln_name] = ?;"),
-                   {QStringLiteral("MÜLLER")}), 1);
+  EXPECT_EQ(
+      anzahl(db, QStringLiteral("select count(*) from [teilnehmer] where [tln_name] = ?;"), {QStringLiteral("MÜLLER")}),
+      1);
   EXPECT_EQ(anzahl(db, QStringLiteral("select count(*) from [teilnehmer] where [tln_name] like ? escape '\\';"),
-                   {QStringLiteral("mü%")}), 1);
+                   {QStringLiteral("mü%")}),
+            1);
   EXPECT_EQ(anzahl(db, QStringLiteral("select count(*) from [teilnehmer] where [tln_name] like ? escape '\\';"),
-                   {QStringLiteral("%ÖZ%")}), 1);
+                   {QStringLiteral("%ÖZ%")}),
+            1);
   // The user's % and _ are taken literally.
   EXPECT_EQ(anzahl(db, QStringLiteral("select count(*) from [teilnehmer] where [tln_name] like ? escape '\\';"),
-                   {Like_Text(QStringLiteral("50%_")) + u'%'}), 1);
+                   {Like_Text(QStringLiteral("50%_")) + u'%'}),
+            1);
   EXPECT_EQ(anzahl(db, QStringLiteral("select count(*) from [teilnehmer] where [tln_name] like ? escape '\\';"),
-                   {Like_Text(QStringLiteral("5%")) + u'%'}), 0);
+                   {Like_Text(QStringLiteral("5%")) + u'%'}),
+            0);
   EXPECT_EQ(anzahl(db, QStringLiteral("select count(*) from [teilnehmer] where [tln_name] like ? escape '\\';"),
-                   {Like_Text(QStringLiteral("o'b")) + u'%'}), 1);
+                   {Like_Text(QStringLiteral("o'b")) + u'%'}),
+            1);
 
-  Abfrage q(db, QStringLiteral("select [tln_name] from [teilnehmer] where [tln_name] not like '5%' order by [tln_name];"));
+  Abfrage q(db,
+            QStringLiteral("select [tln_name] from [teilnehmer] where [tln_name] not like '5%' order by [tln_name];"));
   QStringList reihe;
   while (q.naechste()) reihe << q.text(db::teilnehmer::tln_name);
   EXPECT_EQ(reihe, QStringList({"Abel", "Ähm", "Mueller", "Müller", "O'Brien", "Öztürk", "Straße", "Zander"}));
@@ -146,8 +153,9 @@ TEST(Datenbank, TransaktionRolltZurueck) {
   const int64_t id = teilnehmerAnlegen(db, "Saldo");
   auto buchen = [&](int64_t betrag, bool scheitern) {
     Transaktion t(db);
-    db.einfuegen(QStringLiteral("insert into [buchungen] ([bch_teilnehmer_id], [bch_betrag], [bch_text]) values (?, ?, ?);"),
-                 {id, betrag, scheitern ? QString(60, u'x') : QStringLiteral("ok")});
+    db.einfuegen(
+        QStringLiteral("insert into [buchungen] ([bch_teilnehmer_id], [bch_betrag], [bch_text]) values (?, ?, ?);"),
+        {id, betrag, scheitern ? QString(60, u'x') : QStringLiteral("ok")});
     db.ausfuehren(QStringLiteral("update [teilnehmer] set [tln_saldo] = [tln_saldo] + ? where [tln_id] = ?;"),
                   {betrag, id});
     t.bestaetigen();
@@ -161,11 +169,12 @@ TEST(Datenbank, TransaktionRolltZurueck) {
     {
       Transaktion innen(db);
       db.ausfuehren(QStringLiteral("delete from [buchungen];"));
-    }  // inner one rolled back
+    } // inner one rolled back
     EXPECT_EQ(anzahl(db, QStringLiteral("select count(*) from [buchungen];")), 1);
-  }  // outer one rolled back too
+  } // outer one rolled back too
   EXPECT_EQ(anzahl(db, QStringLiteral("select [tln_saldo] from [teilnehmer] where [tln_id] = ?;"), {id}), -300);
-  EXPECT_EQ(anzahl(db, QStringLiteral("select sum([bch_betrag]) from [buchungen] where [bch_teilnehmer_id] = ?;"), {id}), -300);
+  EXPECT_EQ(anzahl(db, QStringLiteral("select sum([bch_betrag]) from [buchungen] where [bch_teilnehmer_id] = ?;"), {id}),
+            -300);
 }
 
 TEST(Wartung, KomprimierenBehaeltSicherung) {
@@ -176,7 +185,7 @@ TEST(Wartung, KomprimierenBehaeltSicherung) {
   db.ausfuehren(QStringLiteral("delete from [teilnehmer] where [tln_id] = ?;"), {letzte});
 
   int fehler = -1;
-  QString ordner = G.Einrichtungsordner.chopped(1);  // without trailing separator
+  QString ordner = G.Einrichtungsordner.chopped(1); // without trailing separator
   DB_komprimieren(fehler, G.Datenbankpfad, G.Datenbankpasswort, ordner);
   EXPECT_EQ(fehler, 0);
   EXPECT_TRUE(ordner.endsWith(u'/'));
@@ -189,8 +198,8 @@ TEST(Wartung, KomprimierenBehaeltSicherung) {
   Datenbank& neu = Hauptdatenbank();
   EXPECT_EQ(anzahl(neu, QStringLiteral("select count(*) from [kurse];")), 3);
   EXPECT_EQ(neu.feldgroesse("kurse", "kur_nummer"), 15);
-  EXPECT_GT(teilnehmerAnlegen(neu, "Neu"), letzte);  // keys still never reused
-  EXPECT_THROW(teilnehmerAnlegen(neu, QString(51, u'a')), DatenbankFehler);  // checks survive
+  EXPECT_GT(teilnehmerAnlegen(neu, "Neu"), letzte);                         // keys still never reused
+  EXPECT_THROW(teilnehmerAnlegen(neu, QString(51, u'a')), DatenbankFehler); // checks survive
 
   // A second run replaces the old work files.
   DB_reparieren(fehler, G.Datenbankpfad, G.Datenbankpasswort, ordner);
@@ -212,8 +221,8 @@ TEST(Wartung, FehlerNachDerSicherungStelltDieDatenbankWiederHer) {
     Wartung_Eingriff_setzen({});
     EXPECT_EQ(fehler, 1) << schritt;
     ASSERT_EQ(rekorder.meldungen().size(), static_cast<size_t>(schritt));
-    EXPECT_TRUE(rekorder.meldungen().back().text.startsWith(
-        u"Es trat ein Fehler während der Datenbankkomprimierung auf."));
+    EXPECT_TRUE(
+        rekorder.meldungen().back().text.startsWith(u"Es trat ein Fehler während der Datenbankkomprimierung auf."));
     EXPECT_EQ(rekorder.meldungen().back().stil, 16);
     ASSERT_TRUE(QFile::exists(G.Datenbankpfad)) << schritt;
     EXPECT_EQ(anzahl(Hauptdatenbank(), QStringLiteral("select count(*) from [teilnehmer];")), 3) << schritt;
@@ -239,7 +248,7 @@ TEST(Datenbank, ErsetzteDateiVerliertKeinenSchreibvorgang) {
   ASSERT_TRUE(QFile::remove(G.Datenbankpfad));
   ASSERT_TRUE(QFile::rename(neu, G.Datenbankpfad));
 
-  teilnehmerAnlegen(db, "Nachher");  // through the connection kept from before
+  teilnehmerAnlegen(db, "Nachher"); // through the connection kept from before
   Datenbank::alle_schliessen();
   EXPECT_EQ(anzahl(Hauptdatenbank(), QStringLiteral("select count(*) from [teilnehmer];")), 2);
 
@@ -290,7 +299,8 @@ TEST(Datenbank, JedeVerbindungMitGrossemSeitenpuffer) {
     QStringList schritte;
     while (plan.naechste()) schritte << plan.text(plan.spaltenanzahl() - 1);
     EXPECT_EQ(schritte.size(), 1) << sql;
-    EXPECT_TRUE(schritte.join(u'|').contains(u"USING COVERING INDEX buchungen_teilnehmer")) << schritte.join(u'|').toStdString();
+    EXPECT_TRUE(schritte.join(u'|').contains(u"USING COVERING INDEX buchungen_teilnehmer"))
+        << schritte.join(u'|').toStdString();
   }
 }
 
@@ -303,7 +313,7 @@ TEST(Datenbank, AnlegenMitDerselbenEinrichtungWieJedeVerbindung) {
     teilnehmerAnlegen(*db, QStringLiteral("Ärger"));
     EXPECT_EQ(anzahl(*db, QStringLiteral("select count(*) from [teilnehmer] where [tln_name] = ?;"), {"ärger"}), 1);
   }
-  EXPECT_THROW(Datenbank::anlegen(pfad, G.Datenbankpasswort), DatenbankFehler);  // never over a file
+  EXPECT_THROW(Datenbank::anlegen(pfad, G.Datenbankpasswort), DatenbankFehler); // never over a file
   // A script that fails leaves no file behind.
   const QString kaputt = G.Einrichtungsordner + "kaputt.mdb";
   EXPECT_THROW(Datenbank_anlegen(kaputt, G.Datenbankpasswort, QStringLiteral("CREATE TABLE x (;")), Fehler);
@@ -381,7 +391,8 @@ TEST(Datenbank, SavepointNachAbbruchDurchDieDatenbankSchreibtNichts) {
 TEST(Datenbank, GanzGeleseneZeilenHaltenKeineAnweisungOffen) {
   test::Testinstallation inst;
   Datenbank& db = Hauptdatenbank();
-  for (int i = 1; i <= 5; ++i) teilnehmerAnlegen(db, QStringLiteral("Name %1").arg(i), i % 2 ? QStringLiteral("Eva") : QString());
+  for (int i = 1; i <= 5; ++i)
+    teilnehmerAnlegen(db, QStringLiteral("Name %1").arg(i), i % 2 ? QStringLiteral("Eva") : QString());
   db.ausfuehren(QStringLiteral("update [teilnehmer] set [tln_saldo] = -250 where [tln_name] = 'Name 2';"));
   const QString sql = QStringLiteral("select [tln_id], [tln_name], [tln_vorname], [tln_saldo], 1.5 as [anteil] "
                                      "from [teilnehmer] order by [tln_id];");
@@ -392,7 +403,7 @@ TEST(Datenbank, GanzGeleseneZeilenHaltenKeineAnweisungOffen) {
 
   Abfrage gelesen(db, sql);
   gelesen.alle_lesen();
-  EXPECT_EQ(db.laufendeAnweisungen(), 1);  // only the stepping one
+  EXPECT_EQ(db.laufendeAnweisungen(), 1); // only the stepping one
   EXPECT_EQ(gelesen.spaltenanzahl(), 5);
   EXPECT_EQ(gelesen.spaltenname(4), u"anteil");
   int zeilen = 0;

@@ -39,7 +39,8 @@ protected:
   }
   // One field of the stored row as text.
   QString gespeichert(const char* feld, int64_t kur_id) {
-    Abfrage q(Hauptdatenbank(), QStringLiteral("select [%1] from [kurse] where [kur_id] = ?;").arg(QString::fromUtf8(feld)),
+    Abfrage q(Hauptdatenbank(),
+              QStringLiteral("select [%1] from [kurse] where [kur_id] = ?;").arg(QString::fromUtf8(feld)),
               {Wert(static_cast<long long>(kur_id))});
     return q.naechste() ? q.text(0) : QStringLiteral("<keine Zeile>");
   }
@@ -73,7 +74,7 @@ TEST_F(BinderTest, LaedtDieZeileUndMeldetEineFehlende) {
   EXPECT_TRUE(nummer.text().isEmpty());
   EXPECT_EQ(gruppe.currentIndex(), -1);
   EXPECT_FALSE(extern_.isChecked());
-  EXPECT_FALSE(b.bearbeiten());  // nothing to edit
+  EXPECT_FALSE(b.bearbeiten()); // nothing to edit
 }
 
 TEST_F(BinderTest, NeueZeileGehtUnformatiertUndUnverfaelschtInDieDatenbank) {
@@ -82,7 +83,7 @@ TEST_F(BinderTest, NeueZeileGehtUnformatiertUndUnverfaelschtInDieDatenbank) {
   const QString nr = QStringLiteral("O'Brien\tÄÖü");
   nummer.setText(nr);
   bemerkung.setPlainText(QStringLiteral("Zeile 1\nZeile 2 mit 'Hochkomma'"));
-  gebuehr.setText(QStringLiteral("12,5"));  // as typed: no focus-out has formatted it
+  gebuehr.setText(QStringLiteral("12,5")); // as typed: no focus-out has formatted it
   beginn.setText(QStringLiteral("1,2,27"));
   sitzungen.setText(QStringLiteral("7"));
   extern_.setChecked(false);
@@ -101,8 +102,8 @@ TEST_F(BinderTest, NeueZeileGehtUnformatiertUndUnverfaelschtInDieDatenbank) {
   EXPECT_EQ(gespeichert(k::kur_anzahl_sitzungen, neu), u"7");
   EXPECT_EQ(gespeichert(k::kur_extern, neu), u"0");
   EXPECT_EQ(gespeichert(k::kur_kursart_id, neu), u"3");
-  EXPECT_EQ(gespeichert(k::kur_wochentag, neu), u"0");    // no entry: the given value
-  EXPECT_EQ(gespeichert(k::kur_dozent_id, neu), u"0");    // no entry, none given: the default
+  EXPECT_EQ(gespeichert(k::kur_wochentag, neu), u"0"); // no entry: the given value
+  EXPECT_EQ(gespeichert(k::kur_dozent_id, neu), u"0"); // no entry, none given: the default
   EXPECT_EQ(gespeichert(k::kur_ort1, neu), u"im Code");
   // Shown as stored.
   EXPECT_EQ(gebuehr.text(), u"12,50");
@@ -115,7 +116,7 @@ TEST_F(BinderTest, BearbeitenSchreibtAlleFelderInEinemSatz) {
   ASSERT_TRUE(b.bearbeiten());
   gebuehr.setText(QStringLiteral("-5"));
   beginn.setText(QString());
-  gruppe.setCurrentIndex(-1);  // kept: the stored group stays
+  gruppe.setCurrentIndex(-1); // kept: the stored group stays
   tag.setCurrentIndex(0);
   b.speichern({{QString::fromUtf8(k::kur_veroeffentlichung_ab), Wert(nullptr)}});
   EXPECT_EQ(gespeichert(k::kur_gebuehr_intern, id), u"-500");
@@ -123,7 +124,7 @@ TEST_F(BinderTest, BearbeitenSchreibtAlleFelderInEinemSatz) {
   EXPECT_EQ(gespeichert(k::kur_beginndatum_def, id), u"0");
   EXPECT_EQ(gespeichert(k::kur_kursart_id, id), u"5");
   EXPECT_EQ(gespeichert(k::kur_wochentag, id), u"0");
-  EXPECT_EQ(gespeichert(k::kur_ort1, id), u"Halle");  // not bound, not touched
+  EXPECT_EQ(gespeichert(k::kur_ort1, id), u"Halle"); // not bound, not touched
   EXPECT_EQ(gruppe.currentText(), u"Yoga");          // shown again as stored
 }
 
@@ -143,7 +144,7 @@ TEST_F(BinderTest, VerwerfenUndSchliessenSchreibenNichts) {
     ASSERT_TRUE(zweiter.laden(id));
     ASSERT_TRUE(zweiter.bearbeiten());
     feld.setText(QStringLiteral("nie gespeichert"));
-  }  // the form goes away with pending input
+  } // the form goes away with pending input
   EXPECT_EQ(gespeichert(k::kur_nummer, id), u"A-1");
 
   b.neu();
@@ -153,7 +154,7 @@ TEST_F(BinderTest, VerwerfenUndSchliessenSchreibenNichts) {
   Abfrage q(Hauptdatenbank(), QStringLiteral("select count(*) from [kurse];"));
   ASSERT_TRUE(q.naechste());
   EXPECT_EQ(q.zahl(0), 1);
-  EXPECT_THROW(b.speichern(), Fehler);  // neither editing nor new
+  EXPECT_THROW(b.speichern(), Fehler); // neither editing nor new
 }
 
 TEST_F(BinderTest, AenderungAnEinemAnderenArbeitsplatzWirdNichtUeberschrieben) {
@@ -180,14 +181,15 @@ TEST_F(BinderTest, AenderungAnEinemAnderenArbeitsplatzWirdNichtUeberschrieben) {
   EXPECT_EQ(gespeichert(k::kur_ort1, id), u"anderswo");
 
   ASSERT_TRUE(b.bearbeiten());
-  Hauptdatenbank().ausfuehren(QStringLiteral("delete from [kurse] where [kur_id] = ?;"), {Wert(static_cast<long long>(id))});
+  Hauptdatenbank().ausfuehren(QStringLiteral("delete from [kurse] where [kur_id] = ?;"),
+                              {Wert(static_cast<long long>(id))});
   try {
     b.speichern();
     FAIL() << "kein Konflikt";
   } catch (const Aenderungskonflikt& f) {
     EXPECT_TRUE(f.meldung().contains(u"gelöscht"));
   }
-  EXPECT_EQ(gespeichert(k::kur_nummer, id), u"<keine Zeile>");  // not brought back
+  EXPECT_EQ(gespeichert(k::kur_nummer, id), u"<keine Zeile>"); // not brought back
 }
 
 TEST_F(BinderTest, UnlesbareEingabenUndFehlerLassenZeileUndZustandStehen) {
@@ -222,10 +224,12 @@ TEST_F(BinderTest, UnlesbareEingabenUndFehlerLassenZeileUndZustandStehen) {
   }
   // A check inside the transaction refuses: nothing of the statement stays.
   nummer.setText(QStringLiteral("B-2"));
-  EXPECT_THROW(b.speichern({}, [](Datenbank& db) {
-    Abfrage q(db, QStringLiteral("select count(*) from [kurse] where [kur_nummer] = 'A-1';"));
-    if (q.naechste() && q.zahl(0) > 0) throw Fehler(QStringLiteral("schon vergeben"));
-  }), Fehler);
+  EXPECT_THROW(b.speichern({},
+                           [](Datenbank& db) {
+                             Abfrage q(db, QStringLiteral("select count(*) from [kurse] where [kur_nummer] = 'A-1';"));
+                             if (q.naechste() && q.zahl(0) > 0) throw Fehler(QStringLiteral("schon vergeben"));
+                           }),
+               Fehler);
   EXPECT_EQ(gespeichert(k::kur_nummer, id), u"A-1");
   EXPECT_EQ(b.zustand(), Datensatzbinder::Zustand::Bearbeiten);
   EXPECT_EQ(nummer.text(), u"B-2");

@@ -20,7 +20,9 @@ TEST_P(DatumPruefen, Tabelle) {
   QString d = QString::fromUtf8(f.eingabe), n = QStringLiteral("alt");
   EXPECT_EQ(Datum_pruefen(d, n), f.gueltig) << f.eingabe;
   EXPECT_EQ(n, QString::fromUtf8(f.normal)) << f.eingabe;
-  if (f.gueltig) { EXPECT_EQ(d, n); }
+  if (f.gueltig) {
+    EXPECT_EQ(d, n);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -37,12 +39,11 @@ INSTANTIATE_TEST_SUITE_P(
                       DatumFall{"1.1.1899", false, ""}, DatumFall{"00.05.2020", false, ""},
                       DatumFall{"32.01.2020", false, ""}, DatumFall{"01.13.2020", false, ""},
                       DatumFall{".05.2020", false, ""}, DatumFall{"1.5.2020.1", false, ""},
-                      DatumFall{"1052020", false, ""}, DatumFall{"1.1.9e9", false, ""},
-                      DatumFall{"", false, ""}, DatumFall{"1.1.", false, ""},
+                      DatumFall{"1052020", false, ""}, DatumFall{"1.1.9e9", false, ""}, DatumFall{"", false, ""},
+                      DatumFall{"1.1.", false, ""},
                       // A year part without digits is no year.
-                      DatumFall{"1.1. ", false, ""}, DatumFall{"12.5.  ", false, ""},
-                      DatumFall{"1.1.abc", false, ""}, DatumFall{"1.1.a5", false, ""},
-                      DatumFall{"1.1. 7", true, "01.01.2007"}));
+                      DatumFall{"1.1. ", false, ""}, DatumFall{"12.5.  ", false, ""}, DatumFall{"1.1.abc", false, ""},
+                      DatumFall{"1.1.a5", false, ""}, DatumFall{"1.1. 7", true, "01.01.2007"}));
 
 TEST(Datum, ZeitPruefen) {
   struct {
@@ -50,12 +51,14 @@ TEST(Datum, ZeitPruefen) {
     bool ok;
     const char* aus;
   } faelle[] = {{"8", true, "8:00"},   {"8.3", true, "8:30"}, {"08,05", true, "8:05"},
-                {"24", true, "24:00"}, {"24.01", false, ""}, {"8:60", false, ""},
+                {"24", true, "24:00"}, {"24.01", false, ""},  {"8:60", false, ""},
                 {"830", false, ""},    {"8.30.1", false, ""}, {"", false, ""}};
   for (const auto& f : faelle) {
     QString z = QString::fromUtf8(f.ein), n;
     EXPECT_EQ(Zeit_pruefen(z, n), f.ok) << f.ein;
-    if (f.ok) { EXPECT_EQ(n, QString::fromUtf8(f.aus)) << f.ein; }
+    if (f.ok) {
+      EXPECT_EQ(n, QString::fromUtf8(f.aus)) << f.ein;
+    }
   }
 }
 

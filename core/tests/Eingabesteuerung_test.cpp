@@ -27,12 +27,12 @@ struct Tastenfall {
   const char* text;
   int start, auswahl;
   char taste;
-  char ergebnis;  // 0 = refused
+  char ergebnis; // 0 = refused
 };
 
 std::ostream& operator<<(std::ostream& o, const Tastenfall& f) {
-  return o << "Tag " << f.tag << " max " << f.maximal << " \"" << f.text << "\" @" << f.start
-           << "+" << f.auswahl << " key '" << f.taste << "'";
+  return o << "Tag " << f.tag << " max " << f.maximal << " \"" << f.text << "\" @" << f.start << "+" << f.auswahl
+           << " key '" << f.taste << "'";
 }
 } // namespace
 
@@ -47,37 +47,36 @@ TEST_P(Tastentabelle, FeldartMalTaste) {
   EXPECT_EQ(bleibt, f.ergebnis != 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faelle, Tastentabelle,
-    ::testing::Values(
-        // amount with sign: sign, three digits, separator, two decimals
-        Tastenfall{"-32", 7, "", 0, 0, '1', '1'}, Tastenfall{"-32", 7, "12", 2, 0, '3', '3'},
-        Tastenfall{"-32", 7, "123", 3, 0, '4', 0}, Tastenfall{"-32", 7, "123", 3, 0, ',', '.'},
-        Tastenfall{"-32", 7, "123.4", 5, 0, '5', '5'}, Tastenfall{"-32", 7, "123.45", 6, 0, '6', 0},
-        Tastenfall{"-32", 7, "12.3", 4, 0, '.', 0}, Tastenfall{"-32", 7, "123", 0, 0, '-', '-'},
-        Tastenfall{"-32", 7, "123", 1, 0, '-', 0}, Tastenfall{"-32", 7, "-123", 0, 0, '-', 0},
-        Tastenfall{"-32", 7, "-123", 0, 0, '5', 0}, Tastenfall{"-32", 7, "-12", 3, 0, '3', '3'},
-        Tastenfall{"-32", 7, "-123", 4, 0, '4', 0}, Tastenfall{"-32", 7, "-123.45", 0, 7, '9', '9'},
-        Tastenfall{"-32", 7, "12", 2, 0, 'a', 0},
-        // without sign
-        Tastenfall{"22", 5, "", 0, 0, '-', 0}, Tastenfall{"22", 5, "12.34", 0, 5, '9', '9'},
-        Tastenfall{"22", 5, "12.34", 2, 0, '9', 0}, Tastenfall{"32", 6, "12.5", 0, 0, '3', '3'},
-        Tastenfall{"22", 5, "12.34", 5, 0, '9', 0}, Tastenfall{"20", 3, "", 0, 0, ',', 0},
-        Tastenfall{"20", 3, "", 0, 0, '7', '7'}, Tastenfall{"20", 3, "123", 3, 0, '4', 0},
-        Tastenfall{"20", 3, "123", 0, 3, '4', '4'}, Tastenfall{"2", 4, "12", 2, 0, ',', 0},
-        Tastenfall{"-2", 4, "", 0, 0, '-', '-'}, Tastenfall{"3", 6, "1", 1, 0, ',', '.'},
-        Tastenfall{"5", 10, "1.2345", 6, 0, '6', '6'}, Tastenfall{"5", 10, "1.23456", 7, 0, '7', 0},
-        // single-character kinds
-        Tastenfall{"11", 10, "", 0, 0, ',', '.'}, Tastenfall{"-11", 10, "", 0, 0, 'a', 0},
-        Tastenfall{"11", 10, "1.2", 3, 0, '.', '.'}, Tastenfall{"10", 10, "", 0, 0, '5', '5'},
-        Tastenfall{"10", 10, "", 0, 0, '.', 0}, Tastenfall{"9", 10, "", 0, 0, 'x', 0},
-        Tastenfall{"8", 10, "12", 2, 0, '/', '/'}, Tastenfall{"8", 10, "12", 2, 0, '-', '-'},
-        Tastenfall{"8", 10, "12", 2, 0, ' ', ' '}, Tastenfall{"8", 10, "12", 2, 0, 'x', 0},
-        // free text: only the double quote is refused
-        Tastenfall{"-10", 10, "", 0, 0, 'a', 'a'}, Tastenfall{"-9", 10, "", 0, 0, '"', 0},
-        Tastenfall{"-8", 10, "", 0, 0, 'x', 'x'}, Tastenfall{"6", 10, "", 0, 0, ',', ','},
-        Tastenfall{"12", 10, "", 0, 0, '-', '-'}, Tastenfall{"19", 10, "", 0, 0, '"', 0},
-        Tastenfall{"", 10, "", 0, 0, '"', 0}, Tastenfall{"", 10, "", 0, 0, 'z', 'z'}));
+INSTANTIATE_TEST_SUITE_P(Faelle, Tastentabelle,
+                         ::testing::Values(
+                             // amount with sign: sign, three digits, separator, two decimals
+                             Tastenfall{"-32", 7, "", 0, 0, '1', '1'}, Tastenfall{"-32", 7, "12", 2, 0, '3', '3'},
+                             Tastenfall{"-32", 7, "123", 3, 0, '4', 0}, Tastenfall{"-32", 7, "123", 3, 0, ',', '.'},
+                             Tastenfall{"-32", 7, "123.4", 5, 0, '5', '5'},
+                             Tastenfall{"-32", 7, "123.45", 6, 0, '6', 0}, Tastenfall{"-32", 7, "12.3", 4, 0, '.', 0},
+                             Tastenfall{"-32", 7, "123", 0, 0, '-', '-'}, Tastenfall{"-32", 7, "123", 1, 0, '-', 0},
+                             Tastenfall{"-32", 7, "-123", 0, 0, '-', 0}, Tastenfall{"-32", 7, "-123", 0, 0, '5', 0},
+                             Tastenfall{"-32", 7, "-12", 3, 0, '3', '3'}, Tastenfall{"-32", 7, "-123", 4, 0, '4', 0},
+                             Tastenfall{"-32", 7, "-123.45", 0, 7, '9', '9'}, Tastenfall{"-32", 7, "12", 2, 0, 'a', 0},
+                             // without sign
+                             Tastenfall{"22", 5, "", 0, 0, '-', 0}, Tastenfall{"22", 5, "12.34", 0, 5, '9', '9'},
+                             Tastenfall{"22", 5, "12.34", 2, 0, '9', 0}, Tastenfall{"32", 6, "12.5", 0, 0, '3', '3'},
+                             Tastenfall{"22", 5, "12.34", 5, 0, '9', 0}, Tastenfall{"20", 3, "", 0, 0, ',', 0},
+                             Tastenfall{"20", 3, "", 0, 0, '7', '7'}, Tastenfall{"20", 3, "123", 3, 0, '4', 0},
+                             Tastenfall{"20", 3, "123", 0, 3, '4', '4'}, Tastenfall{"2", 4, "12", 2, 0, ',', 0},
+                             Tastenfall{"-2", 4, "", 0, 0, '-', '-'}, Tastenfall{"3", 6, "1", 1, 0, ',', '.'},
+                             Tastenfall{"5", 10, "1.2345", 6, 0, '6', '6'}, Tastenfall{"5", 10, "1.23456", 7, 0, '7', 0},
+                             // single-character kinds
+                             Tastenfall{"11", 10, "", 0, 0, ',', '.'}, Tastenfall{"-11", 10, "", 0, 0, 'a', 0},
+                             Tastenfall{"11", 10, "1.2", 3, 0, '.', '.'}, Tastenfall{"10", 10, "", 0, 0, '5', '5'},
+                             Tastenfall{"10", 10, "", 0, 0, '.', 0}, Tastenfall{"9", 10, "", 0, 0, 'x', 0},
+                             Tastenfall{"8", 10, "12", 2, 0, '/', '/'}, Tastenfall{"8", 10, "12", 2, 0, '-', '-'},
+                             Tastenfall{"8", 10, "12", 2, 0, ' ', ' '}, Tastenfall{"8", 10, "12", 2, 0, 'x', 0},
+                             // free text: only the double quote is refused
+                             Tastenfall{"-10", 10, "", 0, 0, 'a', 'a'}, Tastenfall{"-9", 10, "", 0, 0, '"', 0},
+                             Tastenfall{"-8", 10, "", 0, 0, 'x', 'x'}, Tastenfall{"6", 10, "", 0, 0, ',', ','},
+                             Tastenfall{"12", 10, "", 0, 0, '-', '-'}, Tastenfall{"19", 10, "", 0, 0, '"', 0},
+                             Tastenfall{"", 10, "", 0, 0, '"', 0}, Tastenfall{"", 10, "", 0, 0, 'z', 'z'}));
 
 class Feld : public ::testing::Test {
 protected:
@@ -211,8 +210,8 @@ TEST(Modustabelle, ZelleNachModusUndZeile) {
   enum Regel { Aus, An, Bedingt };
   constexpr Modustabelle<Regel, 3, 2> t = {{0, 1, 5}, {{{An, Aus, Bedingt}, {Aus, An, An}}}};
   static_assert(t.zelle(0, 5) == Bedingt);
-  static_assert(!t.zelle(0, 2).has_value());  // a mode the form does not know
-  static_assert(!t.zelle(2, 0).has_value());  // a row outside the table
+  static_assert(!t.zelle(0, 2).has_value()); // a mode the form does not know
+  static_assert(!t.zelle(2, 0).has_value()); // a row outside the table
   bool bedingung = false;
   const auto pruefen = [&](Regel r) -> std::optional<bool> {
     if (r == Bedingt) return bedingung ? std::optional<bool>(true) : std::nullopt;

@@ -38,7 +38,7 @@ void schreiben(const QString& pfad, const QByteArray& inhalt) {
 TEST(Ini, LesenUndSchreiben) {
   QTemporaryDir dir;
   const QString datei = dir.filePath(QStringLiteral("Velkaro.ini"));
-  EXPECT_EQ(INI_lesen("Einstellungen", "Mehrfachsollstellung", "0", datei), u"0");  // no file
+  EXPECT_EQ(INI_lesen("Einstellungen", "Mehrfachsollstellung", "0", datei), u"0"); // no file
 
   schreiben(datei, "; Kommentar\r\n[Einstellungen]\r\nInternet_Versionsabfrage = 1 \r\n\r\n"
                    "[letzte Einstellungen]\r\nAnmeldungen_Jahr=2026\r\n");
@@ -51,14 +51,13 @@ TEST(Ini, LesenUndSchreiben) {
   EXPECT_EQ(INI_lesen("Einstellungen", "Mehrfachsollstellung", "", datei), u"1");
   EXPECT_EQ(INI_lesen("Einstellungen", "Internet_Versionsabfrage", "", datei), u"0");
   EXPECT_EQ(INI_lesen("letzte Einstellungen", "Anmeldungen_Jahr", "", datei), u"2026");
-  EXPECT_EQ(INI_lesen("letzte_Einstellungen", "SerienMail_Betreff", "", datei),
-            u"Kursbeginn für Änderungen");
+  EXPECT_EQ(INI_lesen("letzte_Einstellungen", "SerienMail_Betreff", "", datei), u"Kursbeginn für Änderungen");
   // The file stays ANSI with CR LF; the comment and the other section survive.
   const QByteArray roh = lesen(datei);
   EXPECT_TRUE(roh.startsWith("; Kommentar\r\n[Einstellungen]\r\nInternet_Versionsabfrage=0\r\n"
                              "Mehrfachsollstellung=1\r\n"));
   EXPECT_TRUE(roh.contains(zuAnsi(QStringLiteral("SerienMail_Betreff=Kursbeginn für Änderungen\r\n"))));
-  EXPECT_FALSE(roh.contains('\xC3'));  // no UTF-8
+  EXPECT_FALSE(roh.contains('\xC3')); // no UTF-8
 
   // Writing the value a key already holds leaves the file as it is.
   const QDateTime zuletzt = QFileInfo(datei).lastModified();
@@ -146,10 +145,10 @@ TEST(Ini, AbbildLiestDieDateiEinmal) {
                    "E001_Zeile2=\r\n[einrichtungen]\r\nanzahl=3\r\nE002_Zeile1=Musikschule\r\n");
   const Ini_Abbild ini(datei);
   ASSERT_TRUE(QFile::remove(datei));
-  EXPECT_EQ(ini.wert("EINRICHTUNGEN", "anzahl"), u"2");  // the first line of a key counts
+  EXPECT_EQ(ini.wert("EINRICHTUNGEN", "anzahl"), u"2"); // the first line of a key counts
   EXPECT_EQ(ini.wert("Einrichtungen", "E001_Zeile1"), u"Volkshochschule");
-  EXPECT_EQ(ini.wert("Einrichtungen", "E001_Zeile2"), u"");  // present and empty
-  EXPECT_EQ(ini.wert("Einrichtungen", "E001_Zeile3"), std::nullopt);  // missing
+  EXPECT_EQ(ini.wert("Einrichtungen", "E001_Zeile2"), u"");          // present and empty
+  EXPECT_EQ(ini.wert("Einrichtungen", "E001_Zeile3"), std::nullopt); // missing
   EXPECT_EQ(ini.wert("Einrichtungen", "E002_Zeile1"), u"Musikschule");
   EXPECT_EQ(ini.lesen("Einrichtungen", "E003_Zeile1", "fehlt"), u"fehlt");
   EXPECT_EQ(ini.datei(), datei);
@@ -175,8 +174,8 @@ TEST(Einrichtung, Verzeichnisse) {
   test::Testinstallation inst;
   EXPECT_EQ(Einrichtungsname(7), u"E007");
   EXPECT_EQ(Einrichtungsname(10), u"E010");
-  for (const char* unter : {"daten", "vorlagen", "temp", "data", "Mailausgang", "FTP", "Anmeldungen",
-                            "Anmeldungen/Archiv"})
+  for (const char* unter :
+       {"daten", "vorlagen", "temp", "data", "Mailausgang", "FTP", "Anmeldungen", "Anmeldungen/Archiv"})
     EXPECT_TRUE(QDir(G.Einrichtungsordner + QString::fromLatin1(unter)).exists()) << unter;
   EXPECT_EQ(G.Datenbankpfad, G.Programmordner + "E001/velkaro.mdb");
   EXPECT_EQ(G.Archivordner, G.Programmordner + "E001/Anmeldungen/Archiv/");
@@ -251,7 +250,7 @@ TEST(Stammdaten, LesenUndSchreiben) {
 TEST(Kursvorwahl, SpeichernUndLaden) {
   test::Testanwendung();
   test::Testinstallation inst;
-  QWidget gruppe;  // the two option buttons of one option group
+  QWidget gruppe; // the two option buttons of one option group
   auto* o1p = new QRadioButton(&gruppe);
   auto* o2p = new QRadioButton(&gruppe);
   QRadioButton& o1 = *o1p;
@@ -268,7 +267,7 @@ TEST(Kursvorwahl, SpeichernUndLaden) {
   Kursvorwahl_laden(&o1, &o2, &l1, &l2, &l3, &t1, &t2, &t3, &t4);
   EXPECT_FALSE(o1.isChecked());
   EXPECT_TRUE(o2.isChecked());
-  EXPECT_EQ(l1.currentIndex(), 2);  // 5 is out of range: kept
+  EXPECT_EQ(l1.currentIndex(), 2); // 5 is out of range: kept
   EXPECT_EQ(l2.currentIndex(), 4);
   EXPECT_EQ(t1.text(), u"01.02.2021");
   EXPECT_TRUE(t2.text().isEmpty());

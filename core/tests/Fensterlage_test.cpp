@@ -26,8 +26,8 @@ struct Listenfenster : QDialog {
     liste->setObjectName(QStringLiteral("ListView1"));
     liste->setHeaderLabels({QStringLiteral("Nr"), QStringLiteral("Name"), QStringLiteral("Ort")});
     for (int i = 0; i < 3; ++i) liste->setColumnWidth(i, 20);
-    liste->addTopLevelItem(new QTreeWidgetItem(
-        QStringList{QStringLiteral("26-FOTO-0001"), QStringLiteral("Beck, Sebastian-Maximilian"), QStringLiteral("Ort")}));
+    liste->addTopLevelItem(new QTreeWidgetItem(QStringList{
+        QStringLiteral("26-FOTO-0001"), QStringLiteral("Beck, Sebastian-Maximilian"), QStringLiteral("Ort")}));
     (new QVBoxLayout(this))->addWidget(liste);
     resize(300, 200);
   }

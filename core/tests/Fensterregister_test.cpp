@@ -39,8 +39,7 @@ class Fensterregister : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { test::Testanwendung(); }
   void TearDown() override {
-    for (Fensterart a : {Fensterart::Kursbearbeitung, Fensterart::Kursart, Fensterart::Teilnehmer,
-                         Fensterart::Dozenten})
+    for (Fensterart a : {Fensterart::Kursbearbeitung, Fensterart::Kursart, Fensterart::Teilnehmer, Fensterart::Dozenten})
       Fenster_registrieren(a, {});
     Modalanzeiger_setzen({});
   }

@@ -85,7 +85,7 @@ TEST_F(Formhilfen, FensterSchliesstNurUeberSeineKnoepfe) {
   form.show();
   QCloseEvent vomSystem;
   QSpontaneKeyEvent::setSpontaneous(&vomSystem);
-  QApplication::instance()->notify(&form, &vomSystem);  // as the window system delivers it
+  QApplication::instance()->notify(&form, &vomSystem); // as the window system delivers it
   EXPECT_TRUE(form.isVisible());
   QTest::keyClick(&form, Qt::Key_Escape);
   EXPECT_TRUE(form.isVisible());
@@ -128,9 +128,8 @@ TEST_F(Formhilfen, ComboAuswahl) {
     int index;
     int64_t nummer;
     int erwartet;
-  } faelle[] = {{2, "", 1, 0, 1},       {2, "", -1, 0, -1}, {2, "", 2, 0, -1},
-                {3, "", 0, 12, 1},      {3, "", 0, 99, -1}, {1, "KURS", 0, 0, 1},
-                {0, "sprachen", 0, 0, 0}, {1, "Kur", 0, 0, -1}};
+  } faelle[] = {{2, "", 1, 0, 1},   {2, "", -1, 0, -1},   {2, "", 2, 0, -1},        {3, "", 0, 12, 1},
+                {3, "", 0, 99, -1}, {1, "KURS", 0, 0, 1}, {0, "sprachen", 0, 0, 0}, {1, "Kur", 0, 0, -1}};
   for (const auto& f : faelle) {
     box.setCurrentIndex(0);
     Combo_auswaehlen(&box, f.modus, QString::fromUtf8(f.text), f.index, f.nummer);
@@ -176,12 +175,10 @@ TEST_F(Formhilfen, SchliessenFragtNurEinmal) {
 TEST_F(Formhilfen, EingabenUndAuswahlGehenUeberDieNaht) {
   test::Meldungsrekorder rekorder;
   rekorder.eingaben({QStringLiteral("Meier"), std::nullopt, QString(), QStringLiteral("/tmp/ablage")});
-  EXPECT_EQ(Eingabe(QStringLiteral("Name?"), QStringLiteral("Suche"), QStringLiteral("M")),
-            QStringLiteral("Meier"));
+  EXPECT_EQ(Eingabe(QStringLiteral("Name?"), QStringLiteral("Suche"), QStringLiteral("M")), QStringLiteral("Meier"));
   EXPECT_EQ(Eingabe(QStringLiteral("Name?")), std::nullopt);
   EXPECT_EQ(Eingabe(QStringLiteral("Name?")), QString());
-  EXPECT_EQ(Ordner_waehlen(QStringLiteral("Zielordner"), QStringLiteral("/tmp")),
-            QStringLiteral("/tmp/ablage/"));
+  EXPECT_EQ(Ordner_waehlen(QStringLiteral("Zielordner"), QStringLiteral("/tmp")), QStringLiteral("/tmp/ablage/"));
   EXPECT_EQ(Datei_waehlen(Eingabeart::DateiSpeichern, QStringLiteral("Export"), {}), QString());
   ASSERT_EQ(rekorder.anfragen().size(), 5u);
   EXPECT_EQ(rekorder.anfragen()[0].text, QStringLiteral("Name?"));
@@ -276,7 +273,8 @@ TEST_F(Formhilfen, RahmenVerdecktDieBeschriftungenDarunter) {
   for (int mit = 0; mit < 2; ++mit) {
     QDialog form;
     form.resize(600, 400);
-    if (mit) (new QLabel(QStringLiteral("Kursgruppe Kurs Nr Bezeichnung Kurszeitraum"), &form))->setGeometry(150, 180, 300, 30);
+    if (mit)
+      (new QLabel(QStringLiteral("Kursgruppe Kurs Nr Bezeichnung Kurszeitraum"), &form))->setGeometry(150, 180, 300, 30);
     auto* rahmen = new QGroupBox(QStringLiteral("Teilnehmerauswahl"), &form);
     Rahmen_zentrieren(&form, rahmen, 4500, 3000);
     form.show();

@@ -21,35 +21,42 @@ namespace {
 
 struct Fall {
   const char* name;
-  const char* zeile;     // one line of /proc/self/mountinfo, mounted at /srv/velkaro
-  const char* ursache;   // "" when the mount is safe
+  const char* zeile;   // one line of /proc/self/mountinfo, mounted at /srv/velkaro
+  const char* ursache; // "" when the mount is safe
 };
 
 const Fall Faelle[] = {
-    {"sshfs", "60 32 0:52 / /srv/velkaro rw,nosuid,nodev,relatime shared:30 - fuse.sshfs kurse@server:/srv "
-              "rw,user_id=0,group_id=0",
+    {"sshfs",
+     "60 32 0:52 / /srv/velkaro rw,nosuid,nodev,relatime shared:30 - fuse.sshfs kurse@server:/srv "
+     "rw,user_id=0,group_id=0",
      "fuse.sshfs"},
     {"fuse_andere", "61 32 0:53 / /srv/velkaro rw,relatime - fuse.s3fs s3fs rw,user_id=0", "fuse.s3fs"},
     {"fuse_ohne_untertyp", "62 32 0:54 / /srv/velkaro rw,relatime - fuse sshfs#kurse@server:/srv rw", "fuse"},
-    {"nfs3_mit_sperren", "63 32 0:55 / /srv/velkaro rw,relatime - nfs server:/export rw,vers=3,hard,proto=tcp,"
-                         "local_lock=none,addr=10.0.0.1",
+    {"nfs3_mit_sperren",
+     "63 32 0:55 / /srv/velkaro rw,relatime - nfs server:/export rw,vers=3,hard,proto=tcp,"
+     "local_lock=none,addr=10.0.0.1",
      ""},
-    {"nfs3_nolock", "64 32 0:56 / /srv/velkaro rw,relatime - nfs server:/export rw,vers=3,hard,nolock,proto=tcp,"
-                    "local_lock=all,addr=10.0.0.1",
+    {"nfs3_nolock",
+     "64 32 0:56 / /srv/velkaro rw,relatime - nfs server:/export rw,vers=3,hard,nolock,proto=tcp,"
+     "local_lock=all,addr=10.0.0.1",
      "nolock"},
-    {"nfs4_2", "65 32 0:57 / /srv/velkaro rw,relatime shared:40 - nfs4 server:/export rw,vers=4.2,hard,"
-               "proto=tcp,timeo=600,sec=sys,local_lock=none,addr=10.0.0.1",
+    {"nfs4_2",
+     "65 32 0:57 / /srv/velkaro rw,relatime shared:40 - nfs4 server:/export rw,vers=4.2,hard,"
+     "proto=tcp,timeo=600,sec=sys,local_lock=none,addr=10.0.0.1",
      ""},
-    {"nfs4_local_lock_posix", "66 32 0:58 / /srv/velkaro rw,relatime - nfs4 server:/export rw,vers=4.1,hard,"
-                              "local_lock=posix,addr=10.0.0.1",
+    {"nfs4_local_lock_posix",
+     "66 32 0:58 / /srv/velkaro rw,relatime - nfs4 server:/export rw,vers=4.1,hard,"
+     "local_lock=posix,addr=10.0.0.1",
      "local_lock=posix"},
     {"nfs4_local_lock_flock", "67 32 0:59 / /srv/velkaro rw - nfs4 server:/export rw,vers=4.2,local_lock=flock",
      "local_lock=flock"},
-    {"cifs_strict", "68 32 0:60 / /srv/velkaro rw,relatime - cifs //server/kurse rw,vers=3.1.1,cache=strict,"
-                    "username=kurse,uid=0",
+    {"cifs_strict",
+     "68 32 0:60 / /srv/velkaro rw,relatime - cifs //server/kurse rw,vers=3.1.1,cache=strict,"
+     "username=kurse,uid=0",
      ""},
-    {"cifs_nobrl", "69 32 0:61 / /srv/velkaro rw,relatime - cifs //server/kurse rw,vers=3.1.1,cache=strict,"
-                   "nobrl,uid=0",
+    {"cifs_nobrl",
+     "69 32 0:61 / /srv/velkaro rw,relatime - cifs //server/kurse rw,vers=3.1.1,cache=strict,"
+     "nobrl,uid=0",
      "nobrl"},
     {"cifs_cache_loose", "70 32 0:62 / /srv/velkaro rw,relatime - cifs //server/kurse rw,vers=3.0,cache=loose",
      "cache=loose"},
@@ -78,24 +85,22 @@ TEST(Freigabe, SperrmangelNachEinhaengezeile) {
 }
 
 TEST(Freigabe, DieEinhaengungMitDemLaengstenPassendenPunkt) {
-  const QString tabelle = QStringLiteral(
-      "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
-      "2 1 0:50 / /srv rw - nfs4 server:/srv rw,vers=4.2,local_lock=none\n"
-      "3 2 0:51 / /srv/velkaro\\040neu rw - fuse.sshfs kurse@server:/neu rw\n"
-      "4 2 0:52 / /srv/velk rw - cifs //server/velk rw,nobrl\n"
-      // A second mount on the same point hides the first.
-      "5 2 0:53 / /srv/alt rw - cifs //server/alt rw,nobrl\n"
-      "6 5 0:54 / /srv/alt rw - ext4 /dev/sdc1 rw\n");
+  const QString tabelle = QStringLiteral("1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                                         "2 1 0:50 / /srv rw - nfs4 server:/srv rw,vers=4.2,local_lock=none\n"
+                                         "3 2 0:51 / /srv/velkaro\\040neu rw - fuse.sshfs kurse@server:/neu rw\n"
+                                         "4 2 0:52 / /srv/velk rw - cifs //server/velk rw,nobrl\n"
+                                         // A second mount on the same point hides the first.
+                                         "5 2 0:53 / /srv/alt rw - cifs //server/alt rw,nobrl\n"
+                                         "6 5 0:54 / /srv/alt rw - ext4 /dev/sdc1 rw\n");
   struct Pfad {
     const char* pfad;
     const char* punkt;
     const char* typ;
   };
   for (const Pfad& p : {Pfad{"/srv/velkaro neu/E001", "/srv/velkaro neu", "fuse.sshfs"},
-                        Pfad{"/srv/velkaro neu", "/srv/velkaro neu", "fuse.sshfs"},
-                        Pfad{"/srv/velkaro", "/srv", "nfs4"}, Pfad{"/srv/velkaro/E001", "/srv", "nfs4"},
-                        Pfad{"/srv/velk/E001", "/srv/velk", "cifs"}, Pfad{"/srv/alt/E001", "/srv/alt", "ext4"},
-                        Pfad{"/home/kurse", "/", "ext4"}}) {
+                        Pfad{"/srv/velkaro neu", "/srv/velkaro neu", "fuse.sshfs"}, Pfad{"/srv/velkaro", "/srv", "nfs4"},
+                        Pfad{"/srv/velkaro/E001", "/srv", "nfs4"}, Pfad{"/srv/velk/E001", "/srv/velk", "cifs"},
+                        Pfad{"/srv/alt/E001", "/srv/alt", "ext4"}, Pfad{"/home/kurse", "/", "ext4"}}) {
     SCOPED_TRACE(p.pfad);
     const auto e = Einhaengung_fuer(QString::fromUtf8(p.pfad), tabelle);
     ASSERT_TRUE(e.has_value());
@@ -115,7 +120,7 @@ TEST(Freigabe, MeldungNenntEinhaengungOptionUndAbhilfe) {
   Einhaengetabelle_vorgeben(QString::fromLatin1(Wurzel) + QStringLiteral("9 1 0:70 / %1 rw - nfs server:/kurse "
                                                                          "rw,vers=3,nolock,local_lock=all\n")
                                                               .arg(echt));
-  const QString meldung = Freigabe_pruefen(verweis + QStringLiteral("/E001"));  // not there yet
+  const QString meldung = Freigabe_pruefen(verweis + QStringLiteral("/E001")); // not there yet
   Einhaengetabelle_vorgeben(std::nullopt);
   for (const QString& teil : {QStringLiteral("server:/kurse"), echt, QStringLiteral("nolock"),
                               QStringLiteral("rpc.statd"), QStringLiteral("Velkaro arbeitet deshalb nicht")})
@@ -134,8 +139,8 @@ public:
   Freigabe_vorgeben(const QString& ordner, const QString& zeilenende) {
     QString punkt = QDir(ordner).canonicalPath();
     punkt.replace(u' ', QStringLiteral("\\040"));
-    Einhaengetabelle_vorgeben(QString::fromLatin1(Wurzel) + QStringLiteral("2 1 0:50 / ") + punkt + u' ' +
-                              zeilenende + u'\n');
+    Einhaengetabelle_vorgeben(QString::fromLatin1(Wurzel) + QStringLiteral("2 1 0:50 / ") + punkt + u' ' + zeilenende +
+                              u'\n');
   }
   ~Freigabe_vorgeben() { Einhaengetabelle_vorgeben(std::nullopt); }
 };

@@ -90,8 +90,8 @@ std::shared_ptr<void> Anderer_Faden(const QString& pfad) { return std::make_shar
 
 struct Belegung {
   const char* datei;
-  std::function<QString()> pfad;      // the shared file
-  std::function<QString()> versuch;   // the operation; its message, "" when it went through
+  std::function<QString()> pfad;    // the shared file
+  std::function<QString()> versuch; // the operation; its message, "" when it went through
   Halter halter;
 };
 
@@ -156,9 +156,10 @@ TEST(Dateisperre, WartetNurEinigeSekundenAufEinenAnderenProzess) {
       const qint64 ms = uhr.elapsed();
       EXPECT_GE(ms, Dateisperre::Wartezeit_ms - 100);
       EXPECT_LT(ms, Dateisperre::Wartezeit_ms + 3000);
-      EXPECT_TRUE(meldung.contains(QStringLiteral("Die Datei ") + pfad + QStringLiteral(" wird gerade von einem anderen Arbeitsplatz bearbeitet")))
+      EXPECT_TRUE(meldung.contains(QStringLiteral("Die Datei ") + pfad +
+                                   QStringLiteral(" wird gerade von einem anderen Arbeitsplatz bearbeitet")))
           << meldung.toStdString();
-      EXPECT_EQ(Inhalt(pfad), vorher);  // nothing half-written
+      EXPECT_EQ(Inhalt(pfad), vorher); // nothing half-written
     }
     // Once it is free, the same operation goes through.
     EXPECT_EQ(fall.versuch(), QString());
@@ -250,7 +251,7 @@ protected:
         [&] {
           Meldungsantworter_setzen([](const QString& text, int, const QString&) {
             std::fprintf(stderr, "Meldung: %s\n", qPrintable(text));
-            return static_cast<int>(AntwortJa);  // takes its own earlier sign-on over
+            return static_cast<int>(AntwortJa); // takes its own earlier sign-on over
           });
           G.Benutzername = login;
           G.Benutzernummer = static_cast<int>(uid);
@@ -327,11 +328,11 @@ TEST_F(Geteilte_Installation, ZweiBenutzerArbeitenMitDenselbenDateien) {
   EXPECT_EQ(Namen_in_der_Datenbank(), (QStringList{"ANNA1", "BERT1", "ANNA2"}));
 
   // Others may enter the folders, but read no file: they hold personal data.
-  for (const QString& pfad : {prog + "Installation.ini", prog + "login.dat", einr + "netz.dat", einr + "netz.dat.lck",
-                              einr + "Velkaro.ini", einr + "Velkaro.ini.lck", einr + "velkaro.mdb",
-                              einr + "velkaro.mdb.lck", einr + "Anmeldungen.mdb", prog + "E000/velkaro.mdb",
-                              einr + "daten", einr + "Anmeldungen/Archiv", e2, e2 + "/velkaro.mdb",
-                              e2 + "/Anmeldungen.mdb", e2 + "/Stamm.dat"}) {
+  for (const QString& pfad :
+       {prog + "Installation.ini", prog + "login.dat", einr + "netz.dat", einr + "netz.dat.lck", einr + "Velkaro.ini",
+        einr + "Velkaro.ini.lck", einr + "velkaro.mdb", einr + "velkaro.mdb.lck", einr + "Anmeldungen.mdb",
+        prog + "E000/velkaro.mdb", einr + "daten", einr + "Anmeldungen/Archiv", e2, e2 + "/velkaro.mdb",
+        e2 + "/Anmeldungen.mdb", e2 + "/Stamm.dat"}) {
     SCOPED_TRACE(pfad.toStdString());
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(pfad).constData(), &st), 0);
@@ -339,7 +340,9 @@ TEST_F(Geteilte_Installation, ZweiBenutzerArbeitenMitDenselbenDateien) {
     EXPECT_TRUE(st.st_mode & S_IRGRP);
     EXPECT_TRUE(st.st_mode & S_IWGRP);
     EXPECT_FALSE(st.st_mode & S_IWOTH);
-    if (S_ISREG(st.st_mode)) { EXPECT_FALSE(st.st_mode & S_IRWXO); }
+    if (S_ISREG(st.st_mode)) {
+      EXPECT_FALSE(st.st_mode & S_IRWXO);
+    }
   }
   // Every file was replaced by its users' own scratch files, and none is left.
   EXPECT_TRUE(QDir(prog).entryList({"*.new"}, QDir::Files).isEmpty());

@@ -21,8 +21,7 @@ namespace {
 class BlosseVerbindung {
 public:
   BlosseVerbindung(const QString& pfad, const QString& passwort) {
-    if (sqlite3_open_v2(QFile::encodeName(pfad).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_open_v2(QFile::encodeName(pfad).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
       throw std::runtime_error("open failed");
     const QByteArray pw = passwort.toUtf8();
     sqlite3_key(db_, pw.constData(), static_cast<int>(pw.size()));
@@ -65,10 +64,10 @@ bool vorher(const QString& a, const QString& b) {
 // decomposed umlauts, several marks on one letter, ß, marks without a base letter,
 // letters outside the BMP.
 QStringList zufallstexte(int anzahl, quint32 saat) {
-  const QStringList teile{"a", "A", "b", "M", "m", "u", "U", "z", "s", "S", "ss", "'", "-", " ",
-                          "ä", "Ä", "a\u0308", "A\u0308", "ü", "u\u0308", "ǖ", "u\u0308\u0304",
-                          "ß", "ẞ", "ç", "c\u0327", "é", "e\u0301", "\u0301", "ø", "İ", "😀",
-                          "\uFFFF", "Ω", "ω"};
+  const QStringList teile{"a", "A", "b", "M",       "m", "u",       "U",       "z", "s",       "S", "ss",
+                          "'", "-", " ", "ä",       "Ä", "a\u0308", "A\u0308", "ü", "u\u0308", "ǖ", "u\u0308\u0304",
+                          "ß", "ẞ", "ç", "c\u0327", "é", "e\u0301", "\u0301",  "ø", "İ",       "😀", "\uFFFF",
+                          "Ω", "ω"};
   QRandomGenerator zufall(saat);
   QStringList texte;
   for (int i = 0; i < anzahl; ++i) {
@@ -82,8 +81,7 @@ QStringList zufallstexte(int anzahl, quint32 saat) {
 
 void teilnehmerAnlegen(Datenbank& db, const QStringList& namen) {
   Transaktion t(db);
-  for (const QString& n : namen)
-    db.einfuegen(QStringLiteral("insert into [teilnehmer] ([tln_name]) values (?);"), {n});
+  for (const QString& n : namen) db.einfuegen(QStringLiteral("insert into [teilnehmer] ([tln_name]) values (?);"), {n});
   t.bestaetigen();
 }
 
@@ -99,8 +97,8 @@ void ordnungPruefen(const QStringList& texte) {
   while (q.naechste()) engine << q.text(0);
   ASSERT_EQ(engine.size(), texte.size());
   for (qsizetype i = 1; i < engine.size(); ++i)
-    ASSERT_FALSE(vorher(engine[i], engine[i - 1])) << i << ": " << engine[i - 1].toStdString()
-                                                   << " / " << engine[i].toStdString();
+    ASSERT_FALSE(vorher(engine[i], engine[i - 1]))
+        << i << ": " << engine[i - 1].toStdString() << " / " << engine[i].toStdString();
   EXPECT_EQ(text(db, QStringLiteral("PRAGMA integrity_check;")), u"ok");
   QRandomGenerator zufall(17);
   for (int i = 0; i < 400; ++i) {
@@ -134,9 +132,9 @@ TEST(Kollation, FremdeVerbindungScheitertKlarUndUnsereFindetDieIndizesHeil) {
   Datenbank::alle_schliessen();
 
   BlosseVerbindung blosse(G.Datenbankpfad, G.Datenbankpasswort);
-  EXPECT_EQ(blosse.fehler("select * from [teilnehmer];"), u"");  // reading the rows works
+  EXPECT_EQ(blosse.fehler("select * from [teilnehmer];"), u""); // reading the rows works
   const QString fehlt = QStringLiteral("no such collation sequence: VELKARO");
-  EXPECT_EQ(blosse.fehler("select count(*) from [teilnehmer];"), fehlt);  // through the name index
+  EXPECT_EQ(blosse.fehler("select count(*) from [teilnehmer];"), fehlt); // through the name index
   EXPECT_EQ(blosse.fehler("select [tln_name] from [teilnehmer] order by [tln_name];"), fehlt);
   EXPECT_EQ(blosse.fehler("select count(*) from [teilnehmer] where [tln_name] = 'müller';"), fehlt);
   // A writer without the collation never gets to put an entry into an index.
@@ -155,20 +153,21 @@ TEST(Kollation, FremdeVerbindungScheitertKlarUndUnsereFindetDieIndizesHeil) {
   // ß sorts as ss but stays a letter of its own: Straße lies beside STRASSE, not equal to it.
   EXPECT_EQ(zahl(wieder, QStringLiteral("select count(*) from [teilnehmer] where [tln_name] = 'strasse';")), 1);
   EXPECT_EQ(zahl(wieder, QStringLiteral("select count(*) from [teilnehmer] where [tln_name] >= 'strasse' "
-                                        "and [tln_name] < 'strasset';")), 2);
+                                        "and [tln_name] < 'strasset';")),
+            2);
 }
 
 TEST(Kollation, SchluesselAusDerNfcForm) {
-  for (const auto& [text, schluessel] : std::vector<std::pair<QString, QString>>{
-           {"Mu\u0308ller", "muller"},
-           {"Müller", "muller"},
-           {"MÜLLER", "muller"},
-           {"Straße", "strasse"},
-           {"STRAẞE", "strasse"},
-           {"u\u0308\u0304", "u"},  // two marks: the base letter all the same
-           {"Ǖ", "u"},
-           {"Œuvre", "œuvre"},
-           {"O'Neill", "o'neill"}})
+  for (const auto& [text, schluessel] :
+       std::vector<std::pair<QString, QString>>{{"Mu\u0308ller", "muller"},
+                                                {"Müller", "muller"},
+                                                {"MÜLLER", "muller"},
+                                                {"Straße", "strasse"},
+                                                {"STRAẞE", "strasse"},
+                                                {"u\u0308\u0304", "u"}, // two marks: the base letter all the same
+                                                {"Ǖ", "u"},
+                                                {"Œuvre", "œuvre"},
+                                                {"O'Neill", "o'neill"}})
     EXPECT_EQ(Vergleichsschluessel(text), schluessel) << text.toStdString();
 }
 
@@ -199,7 +198,13 @@ TEST(Kollation, LikeAufJedemWegWieAufDerGefaltetenForm) {
     if (zufall.bounded(2)) m.insert(zufall.bounded(m.size() + 1), platzhalter[zufall.bounded(platzhalter.size())]);
     muster << m + (zufall.bounded(3) ? QStringLiteral("%") : QString());
   }
-  muster << "mü%" << "MU\u0308%" << "a\u0308%" << "%ß%" << "_\u0308%" << "%" << "";
+  muster << "mü%"
+         << "MU\u0308%"
+         << "a\u0308%"
+         << "%ß%"
+         << "_\u0308%"
+         << "%"
+         << "";
   for (const QString& m : muster)
     for (int i = 0; i < 20; ++i) {
       const QString t = texte[zufall.bounded(texte.size())];
@@ -213,25 +218,50 @@ TEST(Kollation, PraefixbereichHaeltJedenTrefferVonLike) {
   test::Testinstallation inst;
   Datenbank& db = Hauptdatenbank();
   QStringList texte = zufallstexte(1500, 815);
-  texte << "Müller" << "Mu\u0308ller" << "MÜLLER-Lüdenscheidt" << "Muller" << "Mueller" << "O'Neill"
-        << "o'neil" << "Oneill" << "Özdemir" << "Ozdemir" << "Z\uFFFF" << "50%_Rabatt" << "50 Rabatt";
+  texte << "Müller"
+        << "Mu\u0308ller"
+        << "MÜLLER-Lüdenscheidt"
+        << "Muller"
+        << "Mueller"
+        << "O'Neill"
+        << "o'neil"
+        << "Oneill"
+        << "Özdemir"
+        << "Ozdemir"
+        << "Z\uFFFF"
+        << "50%_Rabatt"
+        << "50 Rabatt";
   teilnehmerAnlegen(db, texte);
   QStringList praefixe = zufallstexte(300, 99);
-  praefixe << "Mü" << "mu\u0308" << "MÜ" << "özd" << "O'N" << "o'" << "50%_" << "5" << "z" << "Z\uFFFF"
-           << "~" << "\uFFFF" << "😀" << "ß" << "";
+  praefixe << "Mü"
+           << "mu\u0308"
+           << "MÜ"
+           << "özd"
+           << "O'N"
+           << "o'"
+           << "50%_"
+           << "5"
+           << "z"
+           << "Z\uFFFF"
+           << "~"
+           << "\uFFFF"
+           << "😀"
+           << "ß"
+           << "";
   for (const QString& p : praefixe) {
     const QString muster = Like_Text(p) + u'%';
     const int64_t treffer = zahl(
         db, QStringLiteral("select count(*) from [teilnehmer] where [tln_name] like ? escape '\\';"), {muster});
     const QString grenze = Praefix_Obergrenze(p);
-    const int64_t imBereich =
-        grenze.isEmpty()
-            ? zahl(db, QStringLiteral("select count(*) from [teilnehmer] where [tln_name] >= ? and "
-                                      "[tln_name] like ? escape '\\';"),
-                   {p, muster})
-            : zahl(db, QStringLiteral("select count(*) from [teilnehmer] where [tln_name] >= ? and "
-                                      "[tln_name] < ? and [tln_name] like ? escape '\\';"),
-                   {p, grenze, muster});
+    const int64_t imBereich = grenze.isEmpty()
+                                  ? zahl(db,
+                                         QStringLiteral("select count(*) from [teilnehmer] where [tln_name] >= ? and "
+                                                        "[tln_name] like ? escape '\\';"),
+                                         {p, muster})
+                                  : zahl(db,
+                                         QStringLiteral("select count(*) from [teilnehmer] where [tln_name] >= ? and "
+                                                        "[tln_name] < ? and [tln_name] like ? escape '\\';"),
+                                         {p, grenze, muster});
     EXPECT_EQ(imBereich, treffer) << p.toStdString();
   }
   EXPECT_TRUE(Praefix_Obergrenze(QString()).isEmpty());

@@ -17,14 +17,12 @@ QT_END_NAMESPACE
 
 namespace {
 int64_t kursart(const Wert& name, const Wert& kurz, int klasse, int64_t zuordnung) {
-  return Hauptdatenbank().einfuegen(
-      QStringLiteral("insert into [kursart] ([art_bezeichnung], [art_kürzel], [art_klasse], "
-                     "[art_zuordnung]) values (?, ?, ?, ?);"),
-      {name, kurz, klasse, zuordnung});
+  return Hauptdatenbank().einfuegen(QStringLiteral("insert into [kursart] ([art_bezeichnung], [art_kürzel], [art_klasse], "
+                                                   "[art_zuordnung]) values (?, ?, ?, ?);"),
+                                    {name, kurz, klasse, zuordnung});
 }
 
-int64_t teilnehmer(const char* name, const char* vorname, bool intern, int64_t warte2 = 0,
-                   bool geloescht = false) {
+int64_t teilnehmer(const char* name, const char* vorname, bool intern, int64_t warte2 = 0, bool geloescht = false) {
   return Hauptdatenbank().einfuegen(
       QStringLiteral("insert into [teilnehmer] ([tln_name], [tln_vorname], [tln_ort], "
                      "[tln_intern_extern], [tln_warte2], [Tln_geloescht]) values (?, ?, ?, ?, ?, ?);"),
@@ -146,8 +144,7 @@ TEST_F(Fueller, KursartUndDozentTexte) {
   EXPECT_EQ(box.currentIndex(), 0);
   Dozenten_in_Combo(0, anzahl, mueller, &box, {}, gefunden);
   EXPECT_TRUE(gefunden);
-  EXPECT_EQ(box.currentText(), QString::number(mueller).rightJustified(5, u'0') +
-                                   QStringLiteral("  Müller, Eva"));
+  EXPECT_EQ(box.currentText(), QString::number(mueller).rightJustified(5, u'0') + QStringLiteral("  Müller, Eva"));
   Bedingung niemand;
   Bedingung_anhaengen(niemand, QStringLiteral("[doz_name] = ? "), 1, {"O'Neill"});
   Dozenten_in_Combo(1, anzahl, 0, &box, niemand, gefunden);
@@ -162,11 +159,11 @@ TEST_F(Fueller, TeilnehmerSucheMitGebundenemText) {
   teilnehmer("Prozent", "Moritz", false, 0, true);
   QTreeWidget liste;
   liste.setColumnCount(5);
-  for (const auto& [suche, erwartet] :
-       std::vector<std::pair<QString, QStringList>>{{QStringLiteral("O'"), {QStringLiteral("O'Brien")}},
-                                                    {QStringLiteral("Pro%"), {QStringLiteral("Pro%zent")}},
-                                                    {QStringLiteral("pro"), {QStringLiteral("Pro%zent"), QStringLiteral("Prozent")}},
-                                                    {QStringLiteral("Z"), {}}}) {
+  for (const auto& [suche, erwartet] : std::vector<std::pair<QString, QStringList>>{
+           {QStringLiteral("O'"), {QStringLiteral("O'Brien")}},
+           {QStringLiteral("Pro%"), {QStringLiteral("Pro%zent")}},
+           {QStringLiteral("pro"), {QStringLiteral("Pro%zent"), QStringLiteral("Prozent")}},
+           {QStringLiteral("Z"), {}}}) {
     Bedingung b;
     Bedingung_beginnt_mit(b, QStringLiteral("[tln_name]"), suche, 1);
     Teilnehmer_in_ListView(&liste, b, englisch, true);
@@ -188,8 +185,7 @@ TEST_F(Fueller, TeilnehmerSucheMitGebundenemText) {
   Bedingung_anhaengen(zwei, QStringLiteral("[tln_ort] = ? "), 1, {"Bonn"});
   Bedingung_anhaengen(zwei, QStringLiteral("[Tln_geloescht] = ? "), 1, {0});
   Bedingung_anhaengen(zwei, QStringLiteral("[tln_name] <> ? "), 1, {"Obst"});
-  EXPECT_EQ(zwei.klausel,
-            QStringLiteral(" where [tln_ort] = ? and [Tln_geloescht] = ? and [tln_name] <> ? "));
+  EXPECT_EQ(zwei.klausel, QStringLiteral(" where [tln_ort] = ? and [Tln_geloescht] = ? and [tln_name] <> ? "));
   Bedingung ohne = zwei;
   Bedingung_anhaengen(ohne, QStringLiteral("x "), 3);
   EXPECT_EQ(ohne.klausel, zwei.klausel + QStringLiteral(" x "));
@@ -197,10 +193,9 @@ TEST_F(Fueller, TeilnehmerSucheMitGebundenemText) {
   EXPECT_EQ(zeilen(liste), QStringList({QStringLiteral("O'Brien"), QStringLiteral("Pro%zent")}));
 
   for (const char* n : {"O'Brien", "Prozent"}) {
-    Hauptdatenbank().ausfuehren(
-        QStringLiteral("insert into [teilnahmen] ([tna_teilnehmer_id], [tna_kurs_id]) "
-                       "select [tln_id], 5 from [teilnehmer] where [tln_name] = ?;"),
-        {n});
+    Hauptdatenbank().ausfuehren(QStringLiteral("insert into [teilnahmen] ([tna_teilnehmer_id], [tna_kurs_id]) "
+                                               "select [tln_id], 5 from [teilnehmer] where [tln_name] = ?;"),
+                                {n});
   }
   Kursteilnehmer_in_ListView(&liste, 5);
   EXPECT_EQ(zeilen(liste), QStringList({QStringLiteral("O'Brien")}));
@@ -214,9 +209,8 @@ TEST(Namenssuche, FindetUmlauteUndApostropheInDerOrdnungDerNamen) {
   QApplication& anwendung = test::Testanwendung();
   (void)anwendung;
   test::Testinstallation installation;
-  for (const char* name : {"Muller", "Müller", "MÜLLER-Lüdenscheidt", "Mueller", "Mu\u0308nch",
-                           "Mütze", "Özdemir", "Ozdemir", "özdal", "O'Neill", "O'Nan", "Oneill",
-                           "ONeill", "Mu"})
+  for (const char* name : {"Muller", "Müller", "MÜLLER-Lüdenscheidt", "Mueller", "Mu\u0308nch", "Mütze", "Özdemir",
+                           "Ozdemir", "özdal", "O'Neill", "O'Nan", "Oneill", "ONeill", "Mu"})
     teilnehmer(name, "Eva", true);
   teilnehmer("Müller", "Anna", false);
   QTreeWidget liste;
@@ -230,7 +224,7 @@ TEST(Namenssuche, FindetUmlauteUndApostropheInDerOrdnungDerNamen) {
   for (const auto& [suche, erwartet] : std::vector<std::pair<QString, QStringList>>{
            {QStringLiteral("Mü"),
             {"Müller Anna", "Müller Eva", "MÜLLER-Lüdenscheidt Eva", "Mu\u0308nch Eva", "Mütze Eva"}},
-           {QStringLiteral("mu\u0308"),  // typed decomposed
+           {QStringLiteral("mu\u0308"), // typed decomposed
             {"Müller Anna", "Müller Eva", "MÜLLER-Lüdenscheidt Eva", "Mu\u0308nch Eva", "Mütze Eva"}},
            {QStringLiteral("MÜN"), {"Mu\u0308nch Eva"}},
            {QStringLiteral("özd"), {"özdal Eva", "Özdemir Eva"}},
@@ -251,7 +245,8 @@ TEST(Namenssuche, FindetUmlauteUndApostropheInDerOrdnungDerNamen) {
       while (plan.naechste()) schritte << plan.text(plan.spaltenanzahl() - 1);
       ASSERT_EQ(schritte.size(), 1) << schritte.join(u'|').toStdString();
       EXPECT_TRUE(schritte[0].startsWith(u"SEARCH")) << schritte[0].toStdString();
-      EXPECT_TRUE(schritte[0].contains(QRegularExpression(QStringLiteral("USING (COVERING )?INDEX teilnehmer_name \\(tln_name>\\? AND tln_name<\\?\\)"))))
+      EXPECT_TRUE(schritte[0].contains(QRegularExpression(
+          QStringLiteral("USING (COVERING )?INDEX teilnehmer_name \\(tln_name>\\? AND tln_name<\\?\\)"))))
           << schritte[0].toStdString();
     }
   }
@@ -262,12 +257,13 @@ TEST(Listensortierung, ZahlenNachWertDatenNachDatum) {
   (void)anwendung;
   QTreeWidget liste;
   liste.setColumnCount(3);
-  const char* zeilen_[][3] = {{"a", "10", "3.3.2025"},   {"b", "-5", "15.01.2023"},
-                              {"c", "-10", "01.02.2024"}, {"d", "2.5", "31.12.2022"},
+  const char* zeilen_[][3] = {{"a", "10", "3.3.2025"},
+                              {"b", "-5", "15.01.2023"},
+                              {"c", "-10", "01.02.2024"},
+                              {"d", "2.5", "31.12.2022"},
                               {"e", "", "01.01.2030"}};
   for (const auto& z : zeilen_)
-    new QTreeWidgetItem(&liste, {QString::fromLatin1(z[0]), QString::fromLatin1(z[1]),
-                                 QString::fromLatin1(z[2])});
+    new QTreeWidgetItem(&liste, {QString::fromLatin1(z[0]), QString::fromLatin1(z[1]), QString::fromLatin1(z[2])});
   int reihenfolge = 0;
   ListView_Datumsortierung(&liste, 2, 2, reihenfolge);
   EXPECT_EQ(zeilen(liste), QStringList({"c", "b", "e", "d", "a"}));

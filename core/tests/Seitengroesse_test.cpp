@@ -26,10 +26,12 @@ TEST(Seitengroesse, NeueInstallationHatVierKilobyteSeiten) {
   Datenbank::alle_schliessen();
   const QString prog = QDir(inst.programmordner()).absolutePath() + u'/';
   for (const QString& e : {QStringLiteral("E000"), QStringLiteral("E001")}) {
-    EXPECT_EQ(test::Seitengroesse_roh(prog + e + QStringLiteral("/velkaro.mdb"), Pw), Seitengroesse_neu) << e.toStdString();
+    EXPECT_EQ(test::Seitengroesse_roh(prog + e + QStringLiteral("/velkaro.mdb"), Pw), Seitengroesse_neu)
+        << e.toStdString();
     EXPECT_EQ(test::Seitengroesse_roh(prog + e + QStringLiteral("/Anmeldungen.mdb"), QString()), Seitengroesse_neu);
   }
-  EXPECT_EQ(INI_lesen(QStringLiteral("Datenbank"), QStringLiteral("Seitengroesse"), {}, prog + QStringLiteral("Installation.ini")),
+  EXPECT_EQ(INI_lesen(QStringLiteral("Datenbank"), QStringLiteral("Seitengroesse"), {},
+                      prog + QStringLiteral("Installation.ini")),
             u"4096");
   DB_Seitengroesse_einstellen(prog + QStringLiteral("Installation.ini"));
   EXPECT_EQ(Seitengroesse_vorgabe(), Seitengroesse_neu);
@@ -71,7 +73,8 @@ TEST(Seitengroesse, UmstellungBehaeltJedeZeile) {
   test::Datei_mit_alten_Seiten(pfad, Pw);
   {
     auto db = Datenbank::oeffnen(pfad, Pw);
-    db->skript(QStringLiteral("CREATE TABLE [t] (x TEXT); CREATE INDEX [t_x] ON [t] ([x]); PRAGMA user_version = 7070000;"));
+    db->skript(
+        QStringLiteral("CREATE TABLE [t] (x TEXT); CREATE INDEX [t_x] ON [t] ([x]); PRAGMA user_version = 7070000;"));
     Transaktion t(*db);
     for (int i = 0; i < 5000; ++i)
       db->ausfuehren(QStringLiteral("INSERT INTO [t] VALUES (?);"), {QStringLiteral("Zeile %1").arg(i)});

@@ -43,17 +43,12 @@ QByteArray netz_bytes() {
 
 QString eigene(int bereich, int64_t satz, const QString& platz = QStringLiteral("PLATZ1"),
                const QString& login = QStringLiteral("TESTER")) {
-  return QStringLiteral("%1\t1\t%2\t%3\t%4\t26.12.2026\t08:00:00")
-      .arg(login, platz)
-      .arg(bereich)
-      .arg(satz);
+  return QStringLiteral("%1\t1\t%2\t%3\t%4\t26.12.2026\t08:00:00").arg(login, platz).arg(bereich).arg(satz);
 }
 
 QString ablehnung_fremd(const char* grund, const char* wort, const char* schluss) {
-  return QString::fromUtf8(grund) +
-         QStringLiteral("\n\nBenutzer\t\tANDERER\nArbeitsplatz\tPLATZ2\nBereich\t\t") +
-         QString::fromUtf8(wort) +
-         QStringLiteral("\nDatum\t\t01.12.2026\nUhrzeit\t\t09:15:00\n\n") +
+  return QString::fromUtf8(grund) + QStringLiteral("\n\nBenutzer\t\tANDERER\nArbeitsplatz\tPLATZ2\nBereich\t\t") +
+         QString::fromUtf8(wort) + QStringLiteral("\nDatum\t\t01.12.2026\nUhrzeit\t\t09:15:00\n\n") +
          QString::fromUtf8(schluss);
 }
 
@@ -61,10 +56,9 @@ QString ablehnung_fremd(const char* grund, const char* wort, const char* schluss
 void pruefe_neue_Zeile(const QString& zeile, int bereich, int64_t satz) {
   const QStringList f = zeile.split(u'\t');
   ASSERT_EQ(f.size(), 7) << qPrintable(zeile);
-  EXPECT_EQ(f.mid(0, 6), (QStringList{"TESTER", "1", "PLATZ1", QString::number(bereich),
-                                      QString::number(satz), "26.12.2026"}));
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(f[6]).hasMatch())
-      << qPrintable(f[6]);
+  EXPECT_EQ(f.mid(0, 6),
+            (QStringList{"TESTER", "1", "PLATZ1", QString::number(bereich), QString::number(satz), "26.12.2026"}));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(f[6]).hasMatch()) << qPrintable(f[6]);
 }
 
 struct Fall {
@@ -72,7 +66,7 @@ struct Fall {
   int64_t r;
   int L;
   int64_t l;
-  const char* grund = nullptr;  // nullptr: granted
+  const char* grund = nullptr; // nullptr: granted
   const char* wort = nullptr;
   const char* schluss = nullptr;
 };
@@ -128,90 +122,68 @@ INSTANTIATE_TEST_SUITE_P(
              "Eine allgemeine Datenbanksperre konnte nicht gesetzt werden."},
         Fall{-1, -1, -1, 0, "Es besteht noch mindestens eine Datensatzsperre durch", "unbekannt",
              "Eine allgemeine Datenbanksperre konnte nicht gesetzt werden."},
-        Fall{1, 17, 1, 17,
-             "Zu diesem Teilnehmer-Datensatz besteht bereits eine Bearbeitungssperre durch",
+        Fall{1, 17, 1, 17, "Zu diesem Teilnehmer-Datensatz besteht bereits eine Bearbeitungssperre durch",
              "Teilnehmerbearbeitung", KB},
-        Fall{1, -1, 1, 17, "Es besteht noch mindestens eine Teilnehmer-Sperre durch",
-             "Teilnehmerbearbeitung", "Die allgemeine Teilnehmer-Sperre kann nicht gesetzt werden."},
+        Fall{1, -1, 1, 17, "Es besteht noch mindestens eine Teilnehmer-Sperre durch", "Teilnehmerbearbeitung",
+             "Die allgemeine Teilnehmer-Sperre kann nicht gesetzt werden."},
         Fall{1, 17, 1, -1, "Es besteht eine allgemeine Bearbeitungssperre für Teilnehmer durch",
              "allgemeine Teilnehmersperre", KB},
-        Fall{1, -1, 1, -1,
-             "Zu diesem Teilnehmer-Datensatz besteht bereits eine Bearbeitungssperre durch",
+        Fall{1, -1, 1, -1, "Zu diesem Teilnehmer-Datensatz besteht bereits eine Bearbeitungssperre durch",
              "Teilnehmerbearbeitung", KB},
-        Fall{1, 17, 8, 17,
-             "Zu diesem Teilnehmer-Datensatz besteht bereits eine Bearbeitungssperre durch",
-             "Buchungen", KB},
+        Fall{1, 17, 8, 17, "Zu diesem Teilnehmer-Datensatz besteht bereits eine Bearbeitungssperre durch", "Buchungen",
+             KB},
         Fall{1, 17, 1, 18}, Fall{1, 17, 8, 0}, Fall{1, 17, 2, 17},
         Fall{2, 5, 2, 5, "Zu diesem Dozenten-Datensatz besteht bereits eine Bearbeitungssperre durch",
              "Dozentenbearbeitung", KB},
-        Fall{2, -1, 2, 5, "Es besteht noch mindestens eine Dozenten-Sperre durch",
-             "Dozentenbearbeitung", "Die allgemeine Dozenten-Sperre kann nicht gesetzt werden."},
+        Fall{2, -1, 2, 5, "Es besteht noch mindestens eine Dozenten-Sperre durch", "Dozentenbearbeitung",
+             "Die allgemeine Dozenten-Sperre kann nicht gesetzt werden."},
         Fall{2, 5, 2, -1, "Es besteht eine allgemeine Bearbeitungssperre für Dozenten durch",
              "allgemeine Dozentensperre", KB},
         Fall{2, 5, 9, 5, "Zu diesem Dozenten-Datensatz besteht bereits eine Bearbeitungssperre durch",
              "Dozentenabrechnung", KB},
         Fall{2, 5, 9, 0}, Fall{2, 5, 2, 6},
-        Fall{3, 5, 3, 5, "Zu diesem Kurs-Datensatz besteht bereits eine Bearbeitungsperre durch",
-             "Kursbearbeitung", KB},
-        Fall{3, -1, 3, 5, "Es besteht noch mindestens eine Kurssperre durch",
-             "allgemeine Kurssperre", "Die allgemeine Kurssperre kann nicht gesetzt werden."},
-        Fall{3, 5, 3, -1, "Es besteht eine allgemeine Bearbeitungssperre für Kurse druch",
-             "allgemeine Kurssperre", KB},
-        Fall{3, 5, 6, 0, "Die Kursgruppenstruktur wird bearbeitet und ist daher gesperrt durch",
-             "Kursgruppenstruktur", KB},
-        Fall{3, 5, 7, 5, "Zu diesem Kurs-Datensatz besteht bereits eine Bearbeitungssperre durch",
-             "Sollstellung", KB},
+        Fall{3, 5, 3, 5, "Zu diesem Kurs-Datensatz besteht bereits eine Bearbeitungsperre durch", "Kursbearbeitung", KB},
+        Fall{3, -1, 3, 5, "Es besteht noch mindestens eine Kurssperre durch", "allgemeine Kurssperre",
+             "Die allgemeine Kurssperre kann nicht gesetzt werden."},
+        Fall{3, 5, 3, -1, "Es besteht eine allgemeine Bearbeitungssperre für Kurse druch", "allgemeine Kurssperre", KB},
+        Fall{3, 5, 6, 0, "Die Kursgruppenstruktur wird bearbeitet und ist daher gesperrt durch", "Kursgruppenstruktur",
+             KB},
+        Fall{3, 5, 7, 5, "Zu diesem Kurs-Datensatz besteht bereits eine Bearbeitungssperre durch", "Sollstellung", KB},
         Fall{3, 5, 7, 6}, Fall{3, 5, 1, 5}, Fall{3, 5, 0, 0}, Fall{3, 5, 11, 5},
-        Fall{4, 0, 4, 3, "Der Gebühreneinzug wird bereits durchgeführt und ist gesperrt durch",
-             "Gebühreneinzug", KE},
-        Fall{4, 0, 7, 12, "Der Gebühreneinzug ist wegen aktiver Sollstellungen gesperrt durch",
-             "Sollstellung", KE},
-        Fall{4, 0, 8, 0, "Der Gebühreneinzug ist wegen aktiver Buchungen gesperrt durch",
-             "Buchungen", KE},
+        Fall{4, 0, 4, 3, "Der Gebühreneinzug wird bereits durchgeführt und ist gesperrt durch", "Gebühreneinzug", KE},
+        Fall{4, 0, 7, 12, "Der Gebühreneinzug ist wegen aktiver Sollstellungen gesperrt durch", "Sollstellung", KE},
+        Fall{4, 0, 8, 0, "Der Gebühreneinzug ist wegen aktiver Buchungen gesperrt durch", "Buchungen", KE},
         Fall{4, 0, 3, 1},
-        Fall{5, 0, 5, 0, "Die Stammdaten werden bereits bearbeitet und sind daher gesperrt durch",
-             "Stammdaten", KB},
+        Fall{5, 0, 5, 0, "Die Stammdaten werden bereits bearbeitet und sind daher gesperrt durch", "Stammdaten", KB},
         Fall{5, 0, 6, 0},
-        Fall{6, 0, 3, 9, "Es besteht noch mindestens eine Kursbearbeitungssperre durch",
-             "Kursbearbeitung", KB},
-        Fall{6, 0, 6, 0,
-             "Die Kursgruppenstruktur wird bereits bearbeitet und ist daher gesperrt durch",
+        Fall{6, 0, 3, 9, "Es besteht noch mindestens eine Kursbearbeitungssperre durch", "Kursbearbeitung", KB},
+        Fall{6, 0, 6, 0, "Die Kursgruppenstruktur wird bereits bearbeitet und ist daher gesperrt durch",
              "Kursgruppenstruktur", KB},
         Fall{6, 0, 7, 1},
-        Fall{7, 12, 3, 12, "Zu diesem Kurs-Datensatz besteht bereits eine Bearbeitungssperre durch",
-             "Kursbearbeitung", KS},
-        Fall{7, 12, 3, -1, "Es besteht eine allgemeine Bearbeitungssperre für Kurse durch",
-             "allgemeine Kurssperre", KS},
-        Fall{7, 12, 4, 0, "Eine Sollstellung ist auf Grund des aktiven Gebühreneinzugs durch",
-             "Gebühreneinzug", KS},
+        Fall{7, 12, 3, 12, "Zu diesem Kurs-Datensatz besteht bereits eine Bearbeitungssperre durch", "Kursbearbeitung",
+             KS},
+        Fall{7, 12, 3, -1, "Es besteht eine allgemeine Bearbeitungssperre für Kurse durch", "allgemeine Kurssperre", KS},
+        Fall{7, 12, 4, 0, "Eine Sollstellung ist auf Grund des aktiven Gebühreneinzugs durch", "Gebühreneinzug", KS},
         Fall{7, 12, 7, 12}, Fall{7, 12, 3, 13},
         Fall{8, 17, 1, 17, "Zu diesem Teilnehmer-Datensatz besteht bereits eine Buchungssperre durch",
              "Teilnehmerbearbeitung", KBu},
         Fall{8, 17, 1, -1, "Es besteht eine allgemeine Bearbeitungssperre für Teilnehmer durch",
-             "allgemeine Teilnehmersperre",
-             "Eine Bebuchung von Teilnehmern ist generell nicht möglich."},
+             "allgemeine Teilnehmersperre", "Eine Bebuchung von Teilnehmern ist generell nicht möglich."},
         Fall{8, 0, 4, 0, "Es besteht eine allgemeine Buchungssperre durch", "DATA-Abrechnung", KB},
-        Fall{8, 0, 8, 0, "Die Buchungsmaske wird bereits verwendet und ist gesperrt durch",
-             "Buchungen", KBu},
+        Fall{8, 0, 8, 0, "Die Buchungsmaske wird bereits verwendet und ist gesperrt durch", "Buchungen", KBu},
         Fall{8, 17, 1, 18},
-        Fall{9, 5, 2, 5, "Zu diesem Dozenten-Datensatz besteht bereits eine Sperre durch",
-             "Dozentenbearbeitung", KA},
-        Fall{9, 5, 2, -1, "Es besteht eine allgemeine Bearbeitungssperre für Dozenten durch",
-             "Dozentenbearbeitung", KA},
-        Fall{9, 5, 3, 5, "Zu diesem Kurs-Datensatz besteht bereits eine Bearbeitungssperre durch",
-             "Kursbearbeitung", KA},
+        Fall{9, 5, 2, 5, "Zu diesem Dozenten-Datensatz besteht bereits eine Sperre durch", "Dozentenbearbeitung", KA},
+        Fall{9, 5, 2, -1, "Es besteht eine allgemeine Bearbeitungssperre für Dozenten durch", "Dozentenbearbeitung", KA},
+        Fall{9, 5, 3, 5, "Zu diesem Kurs-Datensatz besteht bereits eine Bearbeitungssperre durch", "Kursbearbeitung", KA},
         Fall{9, 5, 9, 5, "Zu diesem Dozenten-Datensatz besteht bereits eine Abrechnungssperre durch",
              "Dozentenabrechnung", KA},
         Fall{9, 5, 9, 6},
-        Fall{10, 3, 10, 3,
-             "Zu diesem Vorlagen-Datensatz besteht bereits eine Bearbeitungssperre durch",
-             "Vorlagen", KB},
+        Fall{10, 3, 10, 3, "Zu diesem Vorlagen-Datensatz besteht bereits eine Bearbeitungssperre durch", "Vorlagen", KB},
         Fall{10, 3, 10, 4}, Fall{0, 0, 1, 1}, Fall{11, 0, 11, 0},
         // The whole-database lock of another workstation keeps every request out.
-        Fall{3, 5, -1, 0, "Die Datenbank wird gewartet und ist daher gesperrt durch",
-             "allgemeine Datenbanksperre", KB},
-        Fall{11, 0, -1, -1, "Die Datenbank wird gewartet und ist daher gesperrt durch",
-             "allgemeine Datenbanksperre", KB}));
+        Fall{3, 5, -1, 0, "Die Datenbank wird gewartet und ist daher gesperrt durch", "allgemeine Datenbanksperre", KB},
+        Fall{11, 0, -1, -1, "Die Datenbank wird gewartet und ist daher gesperrt durch", "allgemeine Datenbanksperre",
+             KB}));
 
 TEST(Sperre_setzen, LegtDateiAnUndSchreibtAnsiMitCrLf) {
   Testinstallation inst;
@@ -318,16 +290,15 @@ TEST(Sperre_setzen, ErsteZeileWirdUebergangen) {
 
 TEST(Sperre_aufheben, NachBereichLoginUndArbeitsplatz) {
   Testinstallation inst;
-  const QStringList alle{QStringLiteral("[alt]"), eigene(3, 5), eigene(3, 6), eigene(1, 2),
-                         eigene(3, 5, "PLATZ2"), eigene(3, 5, "PLATZ1", "ANDERER")};
+  const QStringList alle{
+      QStringLiteral("[alt]"),          eigene(3, 5), eigene(3, 6), eigene(1, 2), eigene(3, 5, "PLATZ2"),
+      eigene(3, 5, "PLATZ1", "ANDERER")};
   netz_schreiben(alle);
   Sperre_aufheben("tester", 0, 3, "platz1");
-  EXPECT_EQ(netz_zeilen(), (QStringList{Kopf, eigene(1, 2), eigene(3, 5, "PLATZ2"),
-                                        eigene(3, 5, "PLATZ1", "ANDERER")}));
+  EXPECT_EQ(netz_zeilen(), (QStringList{Kopf, eigene(1, 2), eigene(3, 5, "PLATZ2"), eigene(3, 5, "PLATZ1", "ANDERER")}));
   netz_schreiben(alle);
   Sperre_aufheben("TESTER", 0, -1, "");
-  EXPECT_EQ(netz_zeilen(),
-            (QStringList{Kopf, eigene(3, 5, "PLATZ2"), eigene(3, 5, "PLATZ1", "ANDERER")}));
+  EXPECT_EQ(netz_zeilen(), (QStringList{Kopf, eigene(3, 5, "PLATZ2"), eigene(3, 5, "PLATZ1", "ANDERER")}));
   // Nothing to drop: the file is not touched.
   netz_schreiben(alle);
   Sperre_aufheben("TESTER", 0, 0, "PLATZ7");
@@ -358,8 +329,7 @@ TEST(Sperrliste, LesenUndLoeschen) {
   Testinstallation inst;
   QFile::remove(netz());
   EXPECT_TRUE(Sperren_lesen().empty());
-  netz_schreiben({Kopf, Fremd.arg(7).arg(12), Fremd.arg(-1).arg(-1), Fremd.arg(5).arg(0),
-                  eigene(3, 5, "PLATZ2")});
+  netz_schreiben({Kopf, Fremd.arg(7).arg(12), Fremd.arg(-1).arg(-1), Fremd.arg(5).arg(0), eigene(3, 5, "PLATZ2")});
   const auto s = Sperren_lesen();
   ASSERT_EQ(s.size(), 4u);
   EXPECT_EQ(s[0].benutzer, u"ANDERER");
@@ -373,8 +343,7 @@ TEST(Sperrliste, LesenUndLoeschen) {
   EXPECT_EQ(s[1].datensatz, -1);
   // Deleting a known area takes only that area of that login there.
   Sperreintrag_loeschen(s[2]);
-  EXPECT_EQ(netz_zeilen(), (QStringList{Kopf, Fremd.arg(7).arg(12), Fremd.arg(-1).arg(-1),
-                                        eigene(3, 5, "PLATZ2")}));
+  EXPECT_EQ(netz_zeilen(), (QStringList{Kopf, Fremd.arg(7).arg(12), Fremd.arg(-1).arg(-1), eigene(3, 5, "PLATZ2")}));
   // The whole-database entry takes every lock of that login there.
   Sperreintrag_loeschen(s[1]);
   EXPECT_EQ(netz_zeilen(), (QStringList{Kopf, eigene(3, 5, "PLATZ2")}));
@@ -398,8 +367,7 @@ TEST(SperrenZwischenArbeitsplaetzen, HoechstensEinHalterUndKeineZeileVerloren) {
     env.insert(QStringLiteral("VELKARO_ARBEITSPLATZ"), QStringLiteral("Platz%1").arg(k));
     p->setProcessEnvironment(env);
     p->start(QStringLiteral(SPERRTEST_HELFER),
-             {G.Einrichtungsordner, G.Programmordner, protokoll, start, QString::number(Runden),
-              QString::number(k)});
+             {G.Einrichtungsordner, G.Programmordner, protokoll, start, QString::number(Runden), QString::number(k)});
     ASSERT_TRUE(p->waitForStarted(10000));
     platz.push_back(std::move(p));
   }

@@ -68,7 +68,7 @@ TEST_F(SperrensatzTest, GibtUnterDemInhaberZurueckDerSieNahm) {
 }
 
 TEST_F(SperrensatzTest, AlleFreigebenNimmtDemInhaberJedenBereichHier) {
-  setzen(-1, Bereich::Kurse);  // taken outside the set
+  setzen(-1, Bereich::Kurse); // taken outside the set
   Sperrensatz satz;
   ASSERT_TRUE(satz.nehmen(0, Bereich::Stammdaten));
   anmelden("TESTER", 1, "PLATZ2");

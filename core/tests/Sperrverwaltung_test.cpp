@@ -63,11 +63,10 @@ TEST_F(Verwaltung, NetzwerksperrenEinzelnUndAlleLoeschen) {
                                QStringLiteral("SCHULZ\t3\tPLATZ3\t2\t9\t26.12.2026\t08:04:00"),
                                QStringLiteral("tester\t1\tPLATZ9\t3\t4\t26.12.2026\t08:05:00")});
   Netzwerksperren fenster;
-  const QString frage =
-      QStringLiteral("Vor dem Löschen der Netzwerksperre muss Velkaro an dem betreffenden "
-                     "Arbeitsplatz beendet werden. Bei Löschung einer aktuellen Sperre kann es zu "
-                     "Datenkonflikten oder auch zu Datenverlusten kommen.\n\nMöchten Sie trotzdem "
-                     "die markiert Netzwerksperre löschen?");
+  const QString frage = QStringLiteral("Vor dem Löschen der Netzwerksperre muss Velkaro an dem betreffenden "
+                                       "Arbeitsplatz beendet werden. Bei Löschung einer aktuellen Sperre kann es zu "
+                                       "Datenkonflikten oder auch zu Datenverlusten kommen.\n\nMöchten Sie trotzdem "
+                                       "die markiert Netzwerksperre löschen?");
   Fensterfuehrung fuehrung([&](QDialog& d) {
     auto* liste = d.findChild<QTreeWidget*>(QStringLiteral("ListView1"));
     auto* einzeln = d.findChild<QPushButton*>(QStringLiteral("Command2"));
@@ -87,7 +86,7 @@ TEST_F(Verwaltung, NetzwerksperrenEinzelnUndAlleLoeschen) {
     meldungen.antworten({AntwortNein});
     QTest::mouseClick(einzeln, Qt::LeftButton);
     EXPECT_EQ(liste->topLevelItemCount(), 5);
-    QTest::mouseClick(einzeln, Qt::LeftButton);  // answered Yes
+    QTest::mouseClick(einzeln, Qt::LeftButton); // answered Yes
     EXPECT_EQ(meldungen.texte(), QStringList({frage, frage}));
     EXPECT_EQ(meldungen.meldungen()[0].stil, Frage + JaNein);
     ASSERT_EQ(liste->topLevelItemCount(), 4);

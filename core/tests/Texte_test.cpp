@@ -15,10 +15,9 @@ TEST(Betrag, Formatieren) {
     const char* ein;
     int stellen;
     const char* aus;
-  } faelle[] = {{"12", 2, "12,00"},   {"12,5", 2, "12,50"}, {"12.5", 2, "12,50"},
-                {"12,345", 2, "12,34"}, {"-0,5", 2, "-0,50"}, {"007", 2, "7,00"},
-                {"", 2, "0,00"},      {",5", 2, "0,50"},    {"12,", 2, "12,00"},
-                {"", 0, "0"},         {"12,5", 0, "12,5"},  {" 1.5 ", 2, "1,50"}};
+  } faelle[] = {{"12", 2, "12,00"},   {"12,5", 2, "12,50"}, {"12.5", 2, "12,50"}, {"12,345", 2, "12,34"},
+                {"-0,5", 2, "-0,50"}, {"007", 2, "7,00"},   {"", 2, "0,00"},      {",5", 2, "0,50"},
+                {"12,", 2, "12,00"},  {"", 0, "0"},         {"12,5", 0, "12,5"},  {" 1.5 ", 2, "1,50"}};
   for (const auto& f : faelle)
     EXPECT_EQ(Betrag_formatieren(QString::fromUtf8(f.ein), f.stellen), QString::fromUtf8(f.aus)) << f.ein;
 }
@@ -44,8 +43,8 @@ TEST(Betrag, CentUndZurueck) {
   EXPECT_EQ(Betrag_bereinigen(t), u"100");
 
   // Every shown amount of the fields' range reads back as its cents.
-  for (int64_t cent : {int64_t{0}, int64_t{5}, int64_t{-5}, int64_t{50}, int64_t{1250},
-                       int64_t{-123456}, int64_t{INT32_MAX}, int64_t{INT32_MIN}}) {
+  for (int64_t cent : {int64_t{0}, int64_t{5}, int64_t{-5}, int64_t{50}, int64_t{1250}, int64_t{-123456},
+                       int64_t{INT32_MAX}, int64_t{INT32_MIN}}) {
     const QString gezeigt = Betrag_aus_Cent(cent);
     EXPECT_EQ(Cent_aus_Eingabe(gezeigt), cent) << gezeigt.toStdString();
   }
@@ -56,7 +55,7 @@ TEST(Betrag, CentUndZurueck) {
 
 struct EingabeFall {
   const char* eingabe;
-  std::optional<int64_t> cent;  // nullopt: refused
+  std::optional<int64_t> cent; // nullopt: refused
 };
 class CentAusEingabe : public ::testing::TestWithParam<EingabeFall> {};
 
@@ -69,30 +68,26 @@ INSTANTIATE_TEST_SUITE_P(
     Faelle, CentAusEingabe,
     ::testing::Values(
         // Thousands separators before the comma, a lone point as the decimal point.
-        EingabeFall{"1.234,56", 123456}, EingabeFall{"-1.234,56", -123456},
-        EingabeFall{"1.234.567,00", 123456700}, EingabeFall{"1.234.567", 123456700},
-        EingabeFall{"12.5", 1250}, EingabeFall{"12.50", 1250}, EingabeFall{"0.05", 5},
-        EingabeFall{"-0.5", -50}, EingabeFall{".5", 50},
+        EingabeFall{"1.234,56", 123456}, EingabeFall{"-1.234,56", -123456}, EingabeFall{"1.234.567,00", 123456700},
+        EingabeFall{"1.234.567", 123456700}, EingabeFall{"12.5", 1250}, EingabeFall{"12.50", 1250},
+        EingabeFall{"0.05", 5}, EingabeFall{"-0.5", -50}, EingabeFall{".5", 50},
         // The forms the fields show and the short forms typed.
-        EingabeFall{"12,5", 1250}, EingabeFall{"12,50", 1250}, EingabeFall{"12", 1200},
-        EingabeFall{"12,", 1200}, EingabeFall{",5", 50}, EingabeFall{"-0,05", -5},
-        EingabeFall{"007", 700}, EingabeFall{" 3,10 ", 310}, EingabeFall{"", 0}, EingabeFall{"-0", 0},
+        EingabeFall{"12,5", 1250}, EingabeFall{"12,50", 1250}, EingabeFall{"12", 1200}, EingabeFall{"12,", 1200},
+        EingabeFall{",5", 50}, EingabeFall{"-0,05", -5}, EingabeFall{"007", 700}, EingabeFall{" 3,10 ", 310},
+        EingabeFall{"", 0}, EingabeFall{"-0", 0},
         // The fields' 32-bit cent range, and one cent beyond it.
         EingabeFall{"21474836,47", INT32_MAX}, EingabeFall{"21.474.836,47", INT32_MAX},
         EingabeFall{"-21474836,48", INT32_MIN}, EingabeFall{"21474836,48", std::nullopt},
         EingabeFall{"-21474836,49", std::nullopt}, EingabeFall{"1000000000,00", std::nullopt},
         EingabeFall{"99999999999999999999999,00", std::nullopt},
         // No amount: refused rather than read as something else.
-        EingabeFall{"abc", std::nullopt}, EingabeFall{"12a", std::nullopt},
-        EingabeFall{"1 234,56", std::nullopt}, EingabeFall{"-", std::nullopt},
-        EingabeFall{",", std::nullopt}, EingabeFall{".", std::nullopt},
-        EingabeFall{"--5", std::nullopt}, EingabeFall{"5-", std::nullopt},
-        EingabeFall{"+5", std::nullopt}, EingabeFall{"1,2,3", std::nullopt},
-        EingabeFall{"1,234.56", std::nullopt}, EingabeFall{"12.34,5", std::nullopt},
+        EingabeFall{"abc", std::nullopt}, EingabeFall{"12a", std::nullopt}, EingabeFall{"1 234,56", std::nullopt},
+        EingabeFall{"-", std::nullopt}, EingabeFall{",", std::nullopt}, EingabeFall{".", std::nullopt},
+        EingabeFall{"--5", std::nullopt}, EingabeFall{"5-", std::nullopt}, EingabeFall{"+5", std::nullopt},
+        EingabeFall{"1,2,3", std::nullopt}, EingabeFall{"1,234.56", std::nullopt}, EingabeFall{"12.34,5", std::nullopt},
         EingabeFall{"1234.567,00", std::nullopt}, EingabeFall{".123,00", std::nullopt},
-        EingabeFall{"1.2.3", std::nullopt}, EingabeFall{"12,345", std::nullopt},
-        EingabeFall{"1.234", std::nullopt}, EingabeFall{"1e3", std::nullopt},
-        EingabeFall{"١٢", std::nullopt}));
+        EingabeFall{"1.2.3", std::nullopt}, EingabeFall{"12,345", std::nullopt}, EingabeFall{"1.234", std::nullopt},
+        EingabeFall{"1e3", std::nullopt}, EingabeFall{"١٢", std::nullopt}));
 
 TEST(Zahlwert, LeitendeZahl) {
   EXPECT_EQ(zahlwert(QStringLiteral(" 1 2 3abc")).ganzzahl(), 123);
@@ -103,7 +98,7 @@ TEST(Zahlwert, LeitendeZahl) {
   EXPECT_FALSE(zahlwert(QStringLiteral(" - ")).zahl);
   EXPECT_TRUE(zahlwert(QStringLiteral(" 0x")).zahl);
   EXPECT_TRUE(zahlwert(QStringLiteral("-.5")).zahl);
-  EXPECT_EQ(zahlwert(QStringLiteral("2.5")).ganzzahl(), 2);  // halves go to the even neighbour
+  EXPECT_EQ(zahlwert(QStringLiteral("2.5")).ganzzahl(), 2); // halves go to the even neighbour
   EXPECT_EQ(zahlwert(QStringLiteral("3.5")).ganzzahl(), 4);
   EXPECT_TRUE(zahlwert(QStringLiteral("9e9")) > 2100);
 }
@@ -136,7 +131,7 @@ TEST(Mail, Regeln) {
   test::Meldungsrekorder rekorder;
   const struct {
     const char* adresse;
-    const char* meldungsanfang;  // "" = passes
+    const char* meldungsanfang; // "" = passes
   } faelle[] = {
       {"anna@example.org", ""},
       {"A.B-c_d@mail.example.de", ""},
@@ -183,12 +178,11 @@ TEST(Texte, SteuerzeichenEntfernen) {
     QString ein, aus, aus_mit_zeilen;
   };
   const QString nul(QChar(0));
-  const QString musik = QString::fromUcs4(U"\U0001D11E");  // a pair of surrogates stays
-  for (const Fall& f : {Fall{"Müller", "Müller", "Müller"},
-                        Fall{"a" + nul + "b\u0001c\u001Fd\u007Fe\u0085f", "abcdef", "abcdef"},
-                        Fall{"a\tb\u000Bc\u000Cd", "a b c d", "a b c d"},
-                        Fall{"a\nb\r\nc\rd", "a b  c d", "a\nb\nc\nd"},
-                        Fall{"x\uFFFEy\uFFFF" + QString(QChar(0xD800)) + "z" + musik, "xyz" + musik, "xyz" + musik}}) {
+  const QString musik = QString::fromUcs4(U"\U0001D11E"); // a pair of surrogates stays
+  for (const Fall& f :
+       {Fall{"Müller", "Müller", "Müller"}, Fall{"a" + nul + "b\u0001c\u001Fd\u007Fe\u0085f", "abcdef", "abcdef"},
+        Fall{"a\tb\u000Bc\u000Cd", "a b c d", "a b c d"}, Fall{"a\nb\r\nc\rd", "a b  c d", "a\nb\nc\nd"},
+        Fall{"x\uFFFEy\uFFFF" + QString(QChar(0xD800)) + "z" + musik, "xyz" + musik, "xyz" + musik}}) {
     SCOPED_TRACE(f.ein.toStdString());
     EXPECT_EQ(Steuerzeichen_entfernen(f.ein), f.aus);
     EXPECT_EQ(Steuerzeichen_entfernen(f.ein, true), f.aus_mit_zeilen);
@@ -198,7 +192,7 @@ TEST(Texte, SteuerzeichenEntfernen) {
 TEST(Texte, Kleinigkeiten) {
   EXPECT_EQ(Telefon_bereinigen(QStringLiteral("(0123) 45-67/8")), u"012345678");
   EXPECT_TRUE(Zeichen_erlaubt(228));
-  EXPECT_FALSE(Zeichen_erlaubt(223));  // ß
+  EXPECT_FALSE(Zeichen_erlaubt(223)); // ß
   EXPECT_TRUE(Zeichen_erlaubt('%'));
   EXPECT_FALSE(Zeichen_erlaubt('#'));
   EXPECT_EQ(Dateiname_aus_Pfad(QStringLiteral("/a/x.pdf")), u"x.pdf");

@@ -85,7 +85,7 @@ TEST(Wartungsabbruch, InJedemSchrittBleibtDieDatenbankGanz) {
       int fehler = 0;
       QString arbeitsordner = G.Einrichtungsordner;
       DB_komprimieren(fehler, G.Datenbankpfad, G.Datenbankpasswort, arbeitsordner);
-      return 3;  // ran through: the step was never reached
+      return 3; // ran through: the step was never reached
     });
     ASSERT_EQ(rc, 128 + SIGKILL);
 
@@ -118,9 +118,9 @@ TEST(Wartungsabbruch, InJedemSchrittBleibtDieDatenbankGanz) {
 namespace {
 struct Lage {
   const char* fall;
-  std::vector<const char*> kopien;  // sound copies of the database, oldest first
-  const char* verdorben;            // a newer file under this name that is no database
-  const char* quelle;               // the file put back; nullptr: none
+  std::vector<const char*> kopien; // sound copies of the database, oldest first
+  const char* verdorben;           // a newer file under this name that is no database
+  const char* quelle;              // the file put back; nullptr: none
 };
 
 const Lage Lagen[] = {
@@ -179,7 +179,8 @@ TEST(Wartungsabbruch, FehlendeDatenbankWirdZurueckgelegt) {
       ASSERT_FALSE(rekorder.meldungen().empty());
       const auto& hinweis = rekorder.meldungen().front();
       EXPECT_EQ(hinweis.stil, 64);
-      EXPECT_TRUE(hinweis.text.contains(QStringLiteral("wurde aus der Datei ") + ordner + lage.quelle + QStringLiteral(" vom ")))
+      EXPECT_TRUE(hinweis.text.contains(QStringLiteral("wurde aus der Datei ") + ordner + lage.quelle +
+                                        QStringLiteral(" vom ")))
           << hinweis.text.toStdString();
       EXPECT_EQ(integritaet(G.Datenbankpfad), u"ok");
       EXPECT_EQ(teilnehmer(), vorher);
@@ -208,8 +209,8 @@ TEST(Arbeitsdateien, DieToterProzesseWerdenEntfernt) {
     const std::vector<Datei> dateien{
         {prog + "login.dat." + rechner + "." + tot + ".0.new", false},
         {prog + "Installation.ini." + rechner + "." + tot + ".7.new", false},
-        {prog + "user.dat." + rechner + "." + lebt + ".1.new", true},   // still being written
-        {prog + "login.dat.ANDERER-PC." + tot + ".0.new", true},        // another computer's
+        {prog + "user.dat." + rechner + "." + lebt + ".1.new", true}, // still being written
+        {prog + "login.dat.ANDERER-PC." + tot + ".0.new", true},      // another computer's
         {prog + "notiz.new", true},
         {einr + "netz.dat." + rechner + "." + tot + ".3.new", false},
         {einr + "aftercompress.mdb." + rechner + "." + tot + ".0.new", false},
@@ -236,5 +237,7 @@ TEST(Arbeitsdateien, DieToterProzesseWerdenEntfernt) {
   DB_reparieren(fehler, G.Datenbankpfad, G.Datenbankpasswort, ordner);
   EXPECT_EQ(fehler, 0);
   for (const Datei& d : dateien)
-    if (d.pfad.startsWith(einr)) { EXPECT_FALSE(QFile::exists(d.pfad)) << d.pfad.toStdString(); }
+    if (d.pfad.startsWith(einr)) {
+      EXPECT_FALSE(QFile::exists(d.pfad)) << d.pfad.toStdString();
+    }
 }

@@ -18,7 +18,7 @@ TEST(Zeilencodec, HinUndZurueck) {
   EXPECT_EQ(z, gespeichert);
   EXPECT_NE(gespeichert, alle);
   for (QChar c : gespeichert) {
-    EXPECT_GE(ansiCode(c), 32);  // never a line break inside a stored line
+    EXPECT_GE(ansiCode(c), 32); // never a line break inside a stored line
     EXPECT_NE(c, u'\n');
   }
   EXPECT_EQ(Zeile_entschluesseln(z), alle);
@@ -33,5 +33,5 @@ TEST(Zeilencodec, PasswortErkennen) {
   EXPECT_TRUE(Zeile_ist_verschluesselt(p));
   QString kurz = QStringLiteral("ab");
   Zeile_verschluesseln(kurz);
-  EXPECT_FALSE(Zeile_ist_verschluesselt(kurz));  // one or two characters stay as they are
+  EXPECT_FALSE(Zeile_ist_verschluesselt(kurz)); // one or two characters stay as they are
 }

@@ -10,12 +10,14 @@ using namespace velkaro;
 using namespace velkaro::test;
 
 TEST(Korrekturregeln, RechteSollstellungUndMehrfachsollstellung) {
-  struct Fall { int rechte; bool sollgestellt, mehrfach, bearbeitbar; };
+  struct Fall {
+    int rechte;
+    bool sollgestellt, mehrfach, bearbeitbar;
+  };
   const std::vector<Fall> faelle = {
-      {1, false, false, true},  {4, false, false, true},  {5, false, false, false},
-      {0, false, false, false}, {1, true, false, false},  {4, true, false, false},
-      {1, true, true, true},    {4, true, true, true},    {5, true, true, false},
-      {5, false, true, false},  {3, false, true, true},   {0, true, true, false},
+      {1, false, false, true}, {4, false, false, true}, {5, false, false, false}, {0, false, false, false},
+      {1, true, false, false}, {4, true, false, false}, {1, true, true, true},    {4, true, true, true},
+      {5, true, true, false},  {5, false, true, false}, {3, false, true, true},   {0, true, true, false},
   };
   for (const Fall& f : faelle)
     EXPECT_EQ(Korrektur_bearbeitbar(f.rechte, f.sollgestellt, f.mehrfach), f.bearbeitbar)
@@ -41,8 +43,7 @@ TEST_F(Korrektur, ZeigtPersonUndBetragUndSchreibtZurueck) {
   EXPECT_EQ(k.begruendung, u"");
   EXPECT_FALSE(k.sollgestellt);
 
-  EXPECT_EQ(Korrektur_schreiben(tna, -500, QStringLiteral("Ermäßigung"), 4, false),
-            Korrekturergebnis::Gespeichert);
+  EXPECT_EQ(Korrektur_schreiben(tna, -500, QStringLiteral("Ermäßigung"), 4, false), Korrekturergebnis::Gespeichert);
   k = Korrektur_lesen(kurs, eva);
   EXPECT_EQ(k.betrag, u"-5,00");
   EXPECT_EQ(k.begruendung, u"Ermäßigung");
@@ -55,7 +56,12 @@ TEST_F(Korrektur, ZeigtPersonUndBetragUndSchreibtZurueck) {
 }
 
 TEST_F(Korrektur, InzwischenSollgestelltOderEntferntWirdAbgelehnt) {
-  struct Fall { bool sollgestellt; bool mehrfach; int rechte; Korrekturergebnis ergebnis; };
+  struct Fall {
+    bool sollgestellt;
+    bool mehrfach;
+    int rechte;
+    Korrekturergebnis ergebnis;
+  };
   const std::vector<Fall> faelle = {
       {false, false, 4, Korrekturergebnis::Gespeichert},
       {true, false, 1, Korrekturergebnis::Gesperrt},

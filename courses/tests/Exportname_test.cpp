@@ -10,7 +10,12 @@ QT_END_NAMESPACE
 using namespace velkaro;
 
 TEST(Exportdateiname, Faelle) {
-  struct Fall { const char* praefix; QString nummer; QString datum; QString name; };
+  struct Fall {
+    const char* praefix;
+    QString nummer;
+    QString datum;
+    QString name;
+  };
   const std::vector<Fall> faelle = {
       {Praefix_Sollstellung, QStringLiteral("24/K 07"), QStringLiteral("15.01.2024"),
        QStringLiteral("Sollstellung_24K07_20240115.dat")},
@@ -29,6 +34,5 @@ TEST(Exportdateiname, Faelle) {
        QStringLiteral("Teilnehmer_A*?<>|~_20240115.dat")},
   };
   for (const Fall& f : faelle)
-    EXPECT_EQ(Exportdateiname_bilden(QString::fromUtf8(f.praefix), f.nummer, f.datum), f.name)
-        << qPrintable(f.nummer);
+    EXPECT_EQ(Exportdateiname_bilden(QString::fromUtf8(f.praefix), f.nummer, f.datum), f.name) << qPrintable(f.nummer);
 }

@@ -19,7 +19,7 @@ using namespace velkaro::test;
 
 namespace {
 
-constexpr const char* Python = "/usr/bin/python3";  // Debian's own, with its packages
+constexpr const char* Python = "/usr/bin/python3"; // Debian's own, with its packages
 constexpr const char* Benutzer = "velkaro";
 constexpr const char* Kennwort = "Ftp-Geheim";
 
@@ -168,7 +168,7 @@ TEST_F(FtpUpload, dieDateiKommtByteFuerByteAnMitDerZugangsdateiOderDemAbgefragte
   EXPECT_EQ(empfangen(), inhalt);
   ASSERT_EQ(rekorder.anfragen().size(), 1u);
   EXPECT_EQ(rekorder.anfragen()[0].art, Eingabeart::Kennwort);
-  EXPECT_EQ(rekorder.meldungen().size(), 1u);  // quiet: no second success message
+  EXPECT_EQ(rekorder.meldungen().size(), 1u); // quiet: no second success message
 
   // Cancelling the question uploads nothing and says nothing.
   QFile::remove(wurzel + u'/' + QString::fromLatin1(Exportdatei_Name));
@@ -179,7 +179,7 @@ TEST_F(FtpUpload, dieDateiKommtByteFuerByteAnMitDerZugangsdateiOderDemAbgefragte
 }
 
 TEST_F(FtpUpload, abgewieseneAnmeldungUnerreichbarerServerUndVerweigerterUploadGebenIhreMeldung) {
-  FtpServer server(tmp.path(), wurzel, QStringLiteral("elr"));  // may read, not write
+  FtpServer server(tmp.path(), wurzel, QStringLiteral("elr")); // may read, not write
   ASSERT_GT(server.anschluss(), 0) << server.fehler().toStdString();
   G.FTP_Anschluss = QString::number(server.anschluss());
 
@@ -233,7 +233,8 @@ TEST_F(FtpUpload, eineZugangsdateiDieAndereLesenKoennenWirdNichtBenutzt) {
   G.FTP_Anschluss = QString::number(server.anschluss());
   einstellen("FTP_Zugangsdatei", zugangsdatei(Kennwort, Nur_Besitzer | QFile::ReadGroup | QFile::ReadOther));
   EXPECT_FALSE(hochladen());
-  EXPECT_TRUE(meldungen().contains(QStringLiteral("darf nur für ihren Besitzer lesbar sein"))) << meldungen().toStdString();
+  EXPECT_TRUE(meldungen().contains(QStringLiteral("darf nur für ihren Besitzer lesbar sein")))
+      << meldungen().toStdString();
   EXPECT_EQ(empfangen(), QByteArray("<nicht angekommen>"));
 }
 

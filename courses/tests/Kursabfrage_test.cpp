@@ -22,11 +22,15 @@ protected:
     kurs("A-1", "A", Wert(englisch), Wert(brandt), 20240115, 20240315);
     kurs("B-1", "B", Wert(yoga), Wert(ohne_name), 20231215, 20240115, 1);
     kurs("C-1", "C", Wert(englisch), Wert(solo), 20231201, 20250131);
-    kurs("D-1", "D", Wert(), Wert(brandt), 20240201, 20240301);   // no group id: never listed
-    kurs("E-1", "E", -1, Wert(brandt), 20240201, 20240301);       // group -1: never listed
-    kurs({{"kur_bezeichnung", "F"}, {"kur_kursart_id", 999}, {"kur_dozent_id", Wert()},
-          {"kur_beginndatum_def", 20240301}, {"kur_endedatum", "01.06.2024"}, {"kur_endedatum_def", 20240601}});
-    kurs("G-1", "G", Wert(yoga), 77, 0, 20240701);               // lecturer row missing, no start date
+    kurs("D-1", "D", Wert(), Wert(brandt), 20240201, 20240301); // no group id: never listed
+    kurs("E-1", "E", -1, Wert(brandt), 20240201, 20240301);     // group -1: never listed
+    kurs({{"kur_bezeichnung", "F"},
+          {"kur_kursart_id", 999},
+          {"kur_dozent_id", Wert()},
+          {"kur_beginndatum_def", 20240301},
+          {"kur_endedatum", "01.06.2024"},
+          {"kur_endedatum_def", 20240601}});
+    kurs("G-1", "G", Wert(yoga), 77, 0, 20240701); // lecturer row missing, no start date
   }
   QString namen(const Filter_Struktur& s, const Filter_Termin& t) {
     QStringList n;
@@ -41,8 +45,8 @@ protected:
 TEST_F(Kursabfrage, jedeFilterkombinationListetGenauDieKurseDieAlleGrenzenEinhalten) {
   struct Fall {
     const char* name;
-    std::array<int64_t, 3> struktur;  // class, group, lecturer
-    std::array<int64_t, 6> termin;    // year, venue, start from, start to, end from, end to
+    std::array<int64_t, 3> struktur; // class, group, lecturer
+    std::array<int64_t, 6> termin;   // year, venue, start from, start to, end from, end to
     const char* erwartet;
   };
   const int64_t S = sprachen, Ge = gesundheit, E = englisch, B = brandt, So = solo;

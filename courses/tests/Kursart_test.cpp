@@ -27,16 +27,14 @@ QT_END_NAMESPACE
 namespace {
 
 int64_t kursart(const Wert& name, const Wert& kurz, int klasse, int64_t zuordnung) {
-  return Hauptdatenbank().einfuegen(
-      QStringLiteral("insert into [kursart] ([art_bezeichnung], [art_kürzel], [art_klasse], "
-                     "[art_zuordnung]) values (?, ?, ?, ?);"),
-      {name, kurz, klasse, Wert(static_cast<long long>(zuordnung))});
+  return Hauptdatenbank().einfuegen(QStringLiteral("insert into [kursart] ([art_bezeichnung], [art_kürzel], [art_klasse], "
+                                                   "[art_zuordnung]) values (?, ?, ?, ?);"),
+                                    {name, kurz, klasse, Wert(static_cast<long long>(zuordnung))});
 }
 
 void kurs(int64_t gruppe) {
-  Hauptdatenbank().einfuegen(
-      QStringLiteral("insert into [kurse] ([kur_nummer], [kur_kursart_id]) values (?, ?);"),
-      {"27-X-01", Wert(static_cast<long long>(gruppe))});
+  Hauptdatenbank().einfuegen(QStringLiteral("insert into [kurse] ([kur_nummer], [kur_kursart_id]) values (?, ?);"),
+                             {"27-X-01", Wert(static_cast<long long>(gruppe))});
 }
 
 // One row of kursart as "name|short|class|filed under|by|on", "" when missing.
@@ -44,8 +42,11 @@ QString zeile(int64_t id) {
   Abfrage q(Hauptdatenbank(), QStringLiteral("select * from [kursart] where [art_id] = ?;"),
             {Wert(static_cast<long long>(id))});
   if (!q.naechste()) return {};
-  return QStringList{q.text("art_bezeichnung"), q.text("art_kürzel"), QString::number(q.zahl("art_klasse")),
-                     QString::number(q.zahl("art_zuordnung")), q.text("art_geaendert_durch"),
+  return QStringList{q.text("art_bezeichnung"),
+                     q.text("art_kürzel"),
+                     QString::number(q.zahl("art_klasse")),
+                     QString::number(q.zahl("art_zuordnung")),
+                     q.text("art_geaendert_durch"),
                      q.text("art_geaendert_am")}
       .join(u'|');
 }
@@ -131,9 +132,9 @@ struct Editor {
   // name and class list are enabled, as 0/1.
   QString zustand() {
     QString s;
-    for (QWidget* w : std::initializer_list<QWidget*>{knopf("Command5"), knopf("Command4"), knopf("Command2"),
-                                                      knopf("Command1"), knopf("Command6"), option(0), option(1),
-                                                      text(0), text(1), klassen()})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{knopf("Command5"), knopf("Command4"), knopf("Command2"), knopf("Command1"),
+                                         knopf("Command6"), option(0), option(1), text(0), text(1), klassen()})
       s += w->isEnabled() ? u'1' : u'0';
     return s;
   }
@@ -154,13 +155,19 @@ TEST_F(KursartTest, EingaberegelnInIhrerReihenfolge) {
       {{K::Kursklasse, "   ", "", -1}, false, "Die Bezeichnung der Kursklasse muß eingegeben werden.", F::Bezeichnung},
       {{K::Kursklasse, "Sprachen", "", -1}, false, nullptr, F::Kursklasse},
       {{K::Kursgruppe, " ", "ENG", 1}, false, "Die Bezeichnung der Kursgruppe muß eingegeben werden.", F::Bezeichnung},
-      {{K::Kursgruppe, "Englisch", "  ", 1}, false, "Die Kurzbezeichnung der Kursgruppe muß eingegeben werden.",
+      {{K::Kursgruppe, "Englisch", "  ", 1},
+       false,
+       "Die Kurzbezeichnung der Kursgruppe muß eingegeben werden.",
        F::Kuerzel},
-      {{K::Kursgruppe, "Englisch", "ENG", -1}, false,
-       "Bitte definieren Sie Kursklasse unter der diese Kursgruppe geführt werden soll.", F::Zuordnung},
-      {{K::Kursgruppe, "Englisch", "ENG", 7}, false,
-       "Sie haben versucht, eine gewandelte Kursklasse sich selbst zuzuordnen.", F::Zuordnung},
-      {{K::Kursgruppe, "Englisch", "ENG", 7}, true, nullptr, F::Kursklasse},  // a new entry is not entry 7
+      {{K::Kursgruppe, "Englisch", "ENG", -1},
+       false,
+       "Bitte definieren Sie Kursklasse unter der diese Kursgruppe geführt werden soll.",
+       F::Zuordnung},
+      {{K::Kursgruppe, "Englisch", "ENG", 7},
+       false,
+       "Sie haben versucht, eine gewandelte Kursklasse sich selbst zuzuordnen.",
+       F::Zuordnung},
+      {{K::Kursgruppe, "Englisch", "ENG", 7}, true, nullptr, F::Kursklasse}, // a new entry is not entry 7
       {{K::Kursgruppe, "Englisch", "ENG", 1}, false, nullptr, F::Kursklasse},
   };
   for (const auto& f : faelle) {
@@ -185,21 +192,38 @@ TEST_F(KursartTest, ArtwechselUndKuerzelRegeln) {
     int64_t id;
     Kursarteingabe eingabe;
     QString meldung;
-    QString danach;  // the row afterwards; unchanged when refused
+    QString danach; // the row afterwards; unchanged when refused
   } faelle[] = {
-      {"Klasse mit Gruppen wird Gruppe", sprachen, {K::Kursgruppe, "Sprachen", "SPR", gesundheit},
-       klasse_mit_gruppen, zeile(sprachen)},
-      {"Klasse ohne Gruppen wird Gruppe", leer, {K::Kursgruppe, " Leer ", "LEE", gesundheit}, "",
+      {"Klasse mit Gruppen wird Gruppe",
+       sprachen,
+       {K::Kursgruppe, "Sprachen", "SPR", gesundheit},
+       klasse_mit_gruppen,
+       zeile(sprachen)},
+      {"Klasse ohne Gruppen wird Gruppe",
+       leer,
+       {K::Kursgruppe, " Leer ", "LEE", gesundheit},
+       "",
        QStringLiteral("Leer|LEE|0|%1|TESTER|26.12.2026").arg(gesundheit)},
-      {"Gruppe mit Kursen wird Klasse", englisch, {K::Kursklasse, "Englisch", "ENG", -1}, gruppe_mit_kursen,
+      {"Gruppe mit Kursen wird Klasse",
+       englisch,
+       {K::Kursklasse, "Englisch", "ENG", -1},
+       gruppe_mit_kursen,
        zeile(englisch)},
-      {"Gruppe ohne Kurse wird Klasse", yoga, {K::Kursklasse, "Yoga", "YOG", gesundheit}, "",
-       "Yoga||1|0|TESTER|26.12.2026"},
-      {"Gruppe mit Kursen wird umgehaengt", englisch, {K::Kursgruppe, "Englisch", "ENG", gesundheit}, "",
+      {"Gruppe ohne Kurse wird Klasse", yoga, {K::Kursklasse, "Yoga", "YOG", gesundheit}, "", "Yoga||1|0|TESTER|26.12.2026"},
+      {"Gruppe mit Kursen wird umgehaengt",
+       englisch,
+       {K::Kursgruppe, "Englisch", "ENG", gesundheit},
+       "",
        QStringLiteral("Englisch|ENG|0|%1|TESTER|26.12.2026").arg(gesundheit)},
-      {"Kuerzel einer anderen Gruppe", spanisch, {K::Kursgruppe, "Spanisch", "ENG", sprachen}, nicht_eindeutig,
+      {"Kuerzel einer anderen Gruppe",
+       spanisch,
+       {K::Kursgruppe, "Spanisch", "ENG", sprachen},
+       nicht_eindeutig,
        zeile(spanisch)},
-      {"Eigenes Kuerzel", spanisch, {K::Kursgruppe, "Spanisch 2", "SPA", sprachen}, "",
+      {"Eigenes Kuerzel",
+       spanisch,
+       {K::Kursgruppe, "Spanisch 2", "SPA", sprachen},
+       "",
        QStringLiteral("Spanisch 2|SPA|0|%1|TESTER|26.12.2026").arg(sprachen)},
   };
   for (const auto& f : faelle) {
@@ -212,12 +236,10 @@ TEST_F(KursartTest, ArtwechselUndKuerzelRegeln) {
 
   // A new group may take no short name that any entry has.
   int64_t neu = 0;
-  EXPECT_EQ(Kursart_speichern({K::Kursgruppe, "Zweites Spanisch", "SPA", sprachen}, neu, true, "TESTER", "1")
-                .meldung,
+  EXPECT_EQ(Kursart_speichern({K::Kursgruppe, "Zweites Spanisch", "SPA", sprachen}, neu, true, "TESTER", "1").meldung,
             nicht_eindeutig);
   EXPECT_EQ(neu, 0);
-  EXPECT_EQ(Kursart_speichern({K::Kursgruppe, "Italienisch", "ITA", sprachen}, neu, true, "TESTER", "27.12.2026")
-                .meldung,
+  EXPECT_EQ(Kursart_speichern({K::Kursgruppe, "Italienisch", "ITA", sprachen}, neu, true, "TESTER", "27.12.2026").meldung,
             QString());
   EXPECT_GT(neu, spanisch);
   EXPECT_EQ(zeile(neu), QStringLiteral("Italienisch|ITA|0|%1|TESTER|27.12.2026").arg(sprachen));
@@ -270,8 +292,7 @@ TEST_F(KursartTest, FeldtabelleStimmtMitFormularUndSchema) {
     ASSERT_NE(z.datenbankfeld, nullptr) << name.toStdString();
     EXPECT_TRUE(spalten.contains(QString::fromUtf8(z.datenbankfeld))) << z.datenbankfeld;
     if (auto* t = qobject_cast<QLineEdit*>(w)) {
-      const int breite =
-          Hauptdatenbank().feldgroesse(QStringLiteral("kursart"), QString::fromUtf8(z.datenbankfeld));
+      const int breite = Hauptdatenbank().feldgroesse(QStringLiteral("kursart"), QString::fromUtf8(z.datenbankfeld));
       EXPECT_GT(breite, 0) << z.datenbankfeld;
       EXPECT_EQ(t->maxLength(), breite) << z.datenbankfeld;
     }
@@ -282,7 +303,7 @@ TEST_F(KursartTest, OeffnenUnterSperreUndModusTabelle) {
   Editor e;
   EXPECT_EQ(e.form.windowTitle(), u"Kursstruktur definieren");
   EXPECT_EQ(sperren(), QStringList{"TESTER@PLATZ1#6"});
-  EXPECT_TRUE(e.wurzel()->isSelected());  // Datensatz_ID 0
+  EXPECT_TRUE(e.wurzel()->isSelected()); // Datensatz_ID 0
   EXPECT_EQ(e.zustand(), u"0011000000");
   EXPECT_EQ(e.klassen()->count(), 3);
   EXPECT_EQ(e.klassen()->currentIndex(), -1);
@@ -291,7 +312,7 @@ TEST_F(KursartTest, OeffnenUnterSperreUndModusTabelle) {
   EXPECT_EQ(e.zustand(), u"0111000000");
   e.klicken(e.wurzel());
   EXPECT_EQ(e.zustand(), u"0011000000");
-  e.knopf("Command4")->click();  // Ändern on the root does nothing
+  e.knopf("Command4")->click(); // Ändern on the root does nothing
   EXPECT_FALSE(e.form.bearbeitung_aktiv());
 
   e.aendern(englisch);
@@ -306,16 +327,16 @@ TEST_F(KursartTest, OeffnenUnterSperreUndModusTabelle) {
   // A click in the tree while editing only moves the selection.
   e.klicken(e.knoten(yoga));
   EXPECT_EQ(e.zustand(), u"1001111111");
-  e.knopf("Command1")->click();  // nothing typed: no question
+  e.knopf("Command1")->click(); // nothing typed: no question
   EXPECT_TRUE(rekorder.meldungen().empty());
   EXPECT_FALSE(e.form.bearbeitung_aktiv());
   EXPECT_EQ(e.zustand(), u"0011000000");
   EXPECT_TRUE(e.text(0)->text().isEmpty());
 
-  e.aendern(sprachen);  // a class: no short name, no class list
+  e.aendern(sprachen); // a class: no short name, no class list
   EXPECT_EQ(e.zustand(), u"1001111100");
   EXPECT_TRUE(e.option(0)->isChecked());
-  e.option(1)->click();  // turned into a group
+  e.option(1)->click(); // turned into a group
   EXPECT_EQ(e.zustand(), u"1001111111");
   EXPECT_TRUE(e.form.daten_geaendert());
   rekorder.antworten({AntwortNein});
@@ -324,10 +345,10 @@ TEST_F(KursartTest, OeffnenUnterSperreUndModusTabelle) {
   EXPECT_EQ(rekorder.meldungen()[0].text,
             u"Sie haben Daten erfasst, die noch nicht gespeichert sind. Möchten Sie trotzdem abbrechen?");
   EXPECT_TRUE(e.form.bearbeitung_aktiv());
-  e.knopf("Command1")->click();  // Yes
+  e.knopf("Command1")->click(); // Yes
   EXPECT_FALSE(e.form.bearbeitung_aktiv());
 
-  e.knopf("Command2")->click();  // Neu: no entry, Löschen stays off
+  e.knopf("Command2")->click(); // Neu: no entry, Löschen stays off
   EXPECT_TRUE(e.form.neuanlage());
   EXPECT_EQ(e.zustand(), u"0001111111");
   EXPECT_FALSE(e.option(0)->isChecked() || e.option(1)->isChecked());
@@ -347,11 +368,11 @@ TEST_F(KursartTest, ArtwechselImEditorAbgelehntBleibtImBearbeitungsmodus) {
   EXPECT_EQ(rekorder.meldungen()[0].stil, Kritisch);
   EXPECT_TRUE(e.form.bearbeitung_aktiv());
   EXPECT_EQ(e.form.focusWidget(), e.option(1));
-  EXPECT_EQ(e.text(1)->text(), u"SPR");  // the input stays
+  EXPECT_EQ(e.text(1)->text(), u"SPR"); // the input stays
   EXPECT_EQ(zeile(sprachen), "Sprachen||1|0||");
 
   // Filed under itself while it is still a class without groups.
-  e.knopf("Command1")->click();  // Yes to the question about the input
+  e.knopf("Command1")->click(); // Yes to the question about the input
   e.aendern(leer);
   e.option(1)->click();
   e.text(1)->setText("LEE");
@@ -379,8 +400,8 @@ TEST_F(KursartTest, LoeschenTrifftDenBearbeitetenEintrag) {
   ASSERT_TRUE(e.knoten(spanisch)->isSelected());
   rekorder.antworten({AntwortJa});
   e.knopf("Command5")->click();
-  ASSERT_EQ(rekorder.texte(), QStringList({"Möchten Sie die Kursgruppe YOG - Yoga wirklich löschen?",
-                                           "Der Eintrag wurde gelöscht."}));
+  ASSERT_EQ(rekorder.texte(),
+            QStringList({"Möchten Sie die Kursgruppe YOG - Yoga wirklich löschen?", "Der Eintrag wurde gelöscht."}));
   EXPECT_EQ(rekorder.meldungen()[0].stil, Frage + JaNein);
   EXPECT_EQ(rekorder.meldungen()[1].stil, Information);
   EXPECT_TRUE(zeile(yoga).isEmpty());
@@ -420,11 +441,11 @@ TEST_F(KursartTest, NeueGruppeMitApostrophUndUmlauten) {
   tippen(e.text(0), "O'Briens Übungen für Ältere");
   e.text(1)->setFocus();
   tippen(e.text(1), "ab1ö'c");
-  EXPECT_EQ(e.text(1)->text(), u"ABC");  // letters A to Z only, as capitals
+  EXPECT_EQ(e.text(1)->text(), u"ABC"); // letters A to Z only, as capitals
   QTest::keyClick(e.text(1), Qt::Key_Backspace);
   QTest::keyClicks(e.text(1), "d");
   EXPECT_EQ(e.text(1)->text(), u"ABD");
-  e.text(1)->insert(QStringLiteral(" e-"));  // pasted text takes the same filter
+  e.text(1)->insert(QStringLiteral(" e-")); // pasted text takes the same filter
   EXPECT_EQ(e.text(1)->text(), u"ABDE");
   QTest::keyClick(e.text(1), Qt::Key_Backspace);
   e.klasse_waehlen(gesundheit);
@@ -497,14 +518,14 @@ TEST_F(KursartTest, JederWegHinausGibtNurDieEigeneSperreFrei) {
   const QStringList vorher = sperren();
   const QStringList offen = vorher + QStringList{"TESTER@PLATZ1#6"};
 
-  {  // Abbrechen
+  { // Abbrechen
     Editor e;
     EXPECT_EQ(sperren(), offen);
     e.knopf("Command1")->click();
     EXPECT_FALSE(e.form.isVisible());
     EXPECT_EQ(sperren(), vorher);
   }
-  {  // the window closed from outside, after the question about unsaved input
+  { // the window closed from outside, after the question about unsaved input
     Editor e;
     e.knopf("Command2")->click();
     e.option(0)->click();
@@ -516,7 +537,7 @@ TEST_F(KursartTest, JederWegHinausGibtNurDieEigeneSperreFrei) {
     EXPECT_FALSE(e.form.isVisible());
     EXPECT_EQ(sperren(), vorher);
   }
-  {  // the object goes without its window having been closed
+  { // the object goes without its window having been closed
     Editor e(false);
     EXPECT_EQ(sperren(), offen);
   }

@@ -88,9 +88,9 @@ protected:
   }
   QString exportpfad(const char* kursnummer) const {
     const QString d = G.Tagesdatum;
-    return QDir(G.Einrichtungsordner).filePath(QStringLiteral("Export/Sollstellung_%1_%2%3%4.dat")
-                                                    .arg(QString::fromUtf8(kursnummer), d.mid(6, 4), d.mid(3, 2),
-                                                         d.left(2)));
+    return QDir(G.Einrichtungsordner)
+        .filePath(QStringLiteral("Export/Sollstellung_%1_%2%3%4.dat")
+                      .arg(QString::fromUtf8(kursnummer), d.mid(6, 4), d.mid(3, 2), d.left(2)));
   }
 
   QTemporaryDir ordner;
@@ -114,9 +114,10 @@ TEST_F(Kursausgaben, SollstellungsknopfBelastetDieOffenenTeilnahmen) {
 
   rekorder.antworten({AntwortJa});
   f->Command16->click();
-  ASSERT_EQ(rekorder.texte(),
-            (QStringList{u"Möchten Sie die Sollstellung für den markierten Kurs durchführen?"_qs,
-                         u"Die Teilnahmegebühren wurden den Teilnehmerkonten belastet.\n\nverarbeitete Teilnahmen: 2"_qs}));
+  ASSERT_EQ(
+      rekorder.texte(),
+      (QStringList{u"Möchten Sie die Sollstellung für den markierten Kurs durchführen?"_qs,
+                   u"Die Teilnahmegebühren wurden den Teilnehmerkonten belastet.\n\nverarbeitete Teilnahmen: 2"_qs}));
   EXPECT_EQ(saldo(2), -9500);
   EXPECT_EQ(buchungen(2, 2), QStringList{u"-9500/10"_qs});
   EXPECT_EQ(saldo(3), -9000);
@@ -211,7 +212,8 @@ TEST_F(Kursausgaben, MenueNachAenderungAnAnderemArbeitsplatz) {
   rekorder.antworten({AntwortJa});
   f->Pop_Tln1[3]->trigger();
   ASSERT_EQ(rekorder.texte().size(), 2);
-  EXPECT_EQ(rekorder.texte()[1], u"Die Teilnahmegebühr dieses Teilnehmers wurde bereits sollgestellt. Aktion abgebrochen.");
+  EXPECT_EQ(rekorder.texte()[1],
+            u"Die Teilnahmegebühr dieses Teilnehmers wurde bereits sollgestellt. Aktion abgebrochen.");
   EXPECT_EQ(saldo(3), 0);
   EXPECT_TRUE(buchungen(3, 3).isEmpty());
   ASSERT_EQ(f->ListView1->topLevelItemCount(), 1);
@@ -290,9 +292,9 @@ TEST_F(Kursausgaben, SollstellungslisteGedrucktUndAngezeigt) {
     gespeicherte_seiten = G.Seitenzaehler;
     return int(QDialog::Rejected);
   });
-  G.Seitenzaehler = 7;  // left over from an earlier output
+  G.Seitenzaehler = 7; // left over from an earlier output
   G.Anzeige_Auswertung = 10;
-  f->textfeld(Kursfeld::Verpflegung)->setText(QStringLiteral("1,23"));  // would be lost by a reload
+  f->textfeld(Kursfeld::Verpflegung)->setText(QStringLiteral("1,23")); // would be lost by a reload
   f->Pop_Tln1[6]->trigger();
   EXPECT_EQ(gezeigt, QStringList{u"velkaro::Anzeige"_qs});
   EXPECT_EQ(gespeicherte_seiten, 1);
@@ -326,7 +328,8 @@ TEST_F(Kursausgaben, FehlschlagWirdNichtAlsErledigtGemeldet) {
   G.Einrichtungsordner = einrichtung;
   ASSERT_EQ(rekorder.meldungen().size(), 4u);
   EXPECT_EQ(rekorder.texte()[3], u"Die Exportdatei kann nicht erstellt werden. Aktion abgebrochen.");
-  for (const QString& t : rekorder.texte()) EXPECT_FALSE(t.startsWith(u"Sollstellungsliste wurde exportiert.")) << t.toStdString();
+  for (const QString& t : rekorder.texte())
+    EXPECT_FALSE(t.startsWith(u"Sollstellungsliste wurde exportiert.")) << t.toStdString();
   EXPECT_FALSE(gezeigt);
 }
 
@@ -409,7 +412,7 @@ TEST_F(Kursausgaben, DozentenabrechnungZweierArbeitsplaetzeZaehltEinmal) {
   EXPECT_EQ(rekorder.texte().last(), u"Die Dozentenabrechnung wurde bereits durchgeführt. Aktion abgebrochen.");
   EXPECT_EQ(rekorder.texte().count(u"Die Dozentabrechnung wurde druchgeführt."_qs), 1);
   EXPECT_EQ(Dozentensummen(2), u"30000/1500");
-  EXPECT_TRUE(hier->Dozent_abgerechnet);  // shown as stored now
+  EXPECT_TRUE(hier->Dozent_abgerechnet); // shown as stored now
   EXPECT_TRUE(Sperren_lesen().empty());
 }
 
@@ -489,9 +492,9 @@ TEST_F(Kursausgaben, TeilnehmerlistenAusDemTeilnehmermenue) {
   rekorder.antworten({AntwortJa});
   f->Pop_Tln1[11]->trigger();
   const QString d = G.Tagesdatum;
-  const QString pfad = QDir(G.Einrichtungsordner)
-                           .filePath(QStringLiteral("Export/Teilnehmer_27-YOG-01_%1%2%3.dat")
-                                         .arg(d.mid(6, 4), d.mid(3, 2), d.left(2)));
+  const QString pfad =
+      QDir(G.Einrichtungsordner)
+          .filePath(QStringLiteral("Export/Teilnehmer_27-YOG-01_%1%2%3.dat").arg(d.mid(6, 4), d.mid(3, 2), d.left(2)));
   ASSERT_EQ(rekorder.texte().size(), 2);
   EXPECT_EQ(rekorder.texte()[0], u"Möchten Sie die Liste der Teilnehmer zu diesem Kurs exportieren?");
   EXPECT_EQ(rekorder.texte()[1], u"Teilnehmerliste wurde exportiert. "_qs + Exportmeldung(pfad, 0));

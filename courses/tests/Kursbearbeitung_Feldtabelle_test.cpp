@@ -49,9 +49,9 @@ TEST_F(Feldtabelle, JedeZeileHatIhrSteuerelementIhreBeschriftungUndDieBreiteDesS
       }
     }
     if (QLineEdit* t = f->textfeld(z.feld)) {
-      const int schema = z.datenbankfeld ? Hauptdatenbank().feldgroesse(QStringLiteral("kurse"),
-                                                                         QString::fromUtf8(z.datenbankfeld))
-                                         : 0;
+      const int schema = z.datenbankfeld
+                             ? Hauptdatenbank().feldgroesse(QStringLiteral("kurse"), QString::fromUtf8(z.datenbankfeld))
+                             : 0;
       const int unbegrenzt = QLineEdit().maxLength();
       EXPECT_EQ(t->maxLength(), schema > 0 ? schema : z.laenge > 0 ? z.laenge : unbegrenzt);
       // Where the schema gives a width, the table's fallback agrees with it.
@@ -71,7 +71,7 @@ TEST(Kurstasten, JedeArtNachIhrerRegel) {
     int start, auswahl;
     int taste;
     W::Art art_erwartet;
-    int taste_erwartet;  // the character put in; 0: the typed one
+    int taste_erwartet; // the character put in; 0: the typed one
   };
   const Fall faelle[] = {
       {T::Betrag, "12", 2, 0, '.', W::Durchlassen, ','},
@@ -80,8 +80,8 @@ TEST(Kurstasten, JedeArtNachIhrerRegel) {
       {T::Betrag, "15", 1, 0, '-', W::Schlucken, 0},
       {T::Betrag, "-15", 0, 0, '-', W::Schlucken, 0},
       {T::Betrag, "15", 2, 0, 'x', W::Schlucken, 0},
-      {T::Betrag, "1234", 4, 0, '5', W::Schlucken, 0},  // four places before the comma at most
-      {T::Betrag, "1234", 0, 4, '5', W::Durchlassen, 0},  // over a selection
+      {T::Betrag, "1234", 4, 0, '5', W::Schlucken, 0},   // four places before the comma at most
+      {T::Betrag, "1234", 0, 4, '5', W::Durchlassen, 0}, // over a selection
       {T::Betrag, "1234,5", 6, 0, '6', W::Durchlassen, 0},
       {T::Zeit, "8", 1, 0, ',', W::Durchlassen, '.'},
       {T::Zeit, "8", 1, 0, ':', W::Durchlassen, 0},
@@ -95,7 +95,7 @@ TEST(Kurstasten, JedeArtNachIhrerRegel) {
       {T::Frei, "", 0, 0, '"', W::Durchlassen, 0},
       {T::Text, "a", 1, 0, TasteEnter, W::Weiter, 0},
       {T::Betrag, "a", 1, 0, TasteEscape, W::Zurueck, 0},
-      {T::Haken, "", 0, 0, TasteEscape, W::Durchlassen, 0},  // Escape means nothing at the check box
+      {T::Haken, "", 0, 0, TasteEscape, W::Durchlassen, 0}, // Escape means nothing at the check box
       {T::Bemerkung, "", 0, 0, TasteEnter, W::Weiter, 0},
   };
   for (const Fall& f : faelle) {
@@ -120,5 +120,5 @@ TEST(Kurstasten, JedeArtNachIhrerRegel) {
   EXPECT_FALSE(Kurs_Taste(T::Ziffern, nur_lesen, '5').markiert);
   EXPECT_FALSE(Kurs_Taste(T::Anzeige, {}, '5').markiert);
   EXPECT_EQ(Betrag_einfuegetext(QStringLiteral("1.234,50")), u"1234,50");
-  EXPECT_EQ(Betrag_einfuegetext(QStringLiteral("12.5")), u"12.5");  // no comma: the dot is the decimal point
+  EXPECT_EQ(Betrag_einfuegetext(QStringLiteral("12.5")), u"12.5"); // no comma: the dot is the decimal point
 }

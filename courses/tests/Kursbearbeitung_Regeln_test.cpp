@@ -9,8 +9,8 @@
 using namespace velkaro;
 
 namespace {
-Kurslage lage(int modus, int ebene, bool soll = false, bool abger = false, bool gruppe = false,
-              bool dozent = false, bool teilnehmer = false) {
+Kurslage lage(int modus, int ebene, bool soll = false, bool abger = false, bool gruppe = false, bool dozent = false,
+              bool teilnehmer = false) {
   Kurslage l;
   l.modus = modus;
   l.ebene = ebene;
@@ -43,8 +43,8 @@ TEST(Kursmodustabelle, ModusMalRechte) {
       {G::Aendern, lage(Ansicht, 3), true},
       {G::Abrechnung, lage(Ansicht, 3), true},
       {G::Sollstellung, lage(Ansicht, 3, false, false, false, false, true), true},
-      {G::Sollstellung, lage(Ansicht, 3), false},  // no participants
-      {G::Aendern, lage(Ansicht, 0), false},   // no rights at all
+      {G::Sollstellung, lage(Ansicht, 3), false}, // no participants
+      {G::Aendern, lage(Ansicht, 0), false},      // no rights at all
       {Feld(Kursfeld::Nummer), lage(Ansicht, 1), false},
       {Feld(Kursfeld::GebuehrIntern), lage(Ansicht, 1), false},
       {G::Speichern, lage(Ansicht, 1), false},
@@ -95,13 +95,13 @@ TEST(Dozentenkosten, VorschlagAusSitzungslaengeUndSaetzen) {
       {"08:00", "08:45", "10", 25000}, {"8:00", "9:00", "3", 9000}, {"08:00", "09:30", "2", 9100},
       {"08:00", "08:50", "10", 0},     {"09:00", "08:15", "4", 0},  {"0:00", "0:45", "4", 0},
       {"08:00", "", "4", 0},           {"8.00", "8,45", "2", 5000}, {"08:00", "08:45", "", 0},
-      {"08:00", "08:45", "2.5", 5000},  // half to the even neighbour
+      {"08:00", "08:45", "2.5", 5000}, // half to the even neighbour
       {"x", "08:45", "2", 0},
   };
   for (const Fall& f : faelle)
-    EXPECT_EQ(Dozentenkosten(QString::fromUtf8(f.start), QString::fromUtf8(f.ende), QString::fromUtf8(f.sitzungen),
-                             saetze),
-              f.cent)
+    EXPECT_EQ(
+        Dozentenkosten(QString::fromUtf8(f.start), QString::fromUtf8(f.ende), QString::fromUtf8(f.sitzungen), saetze),
+        f.cent)
         << f.start << "-" << f.ende << " x " << f.sitzungen;
 }
 
@@ -111,7 +111,7 @@ TEST(Dozentenkosten, SaetzeDesDozentenNullAlsNullFehlenderBehaeltSie) {
   Honorarsaetze h{};
   Honorare_laden(1, h);
   EXPECT_EQ(h, (Honorarsaetze{0, 2500, 3200, 4800}));
-  Honorare_laden(99, h);  // no such lecturer: the fees stay
+  Honorare_laden(99, h); // no such lecturer: the fees stay
   EXPECT_EQ(h, (Honorarsaetze{0, 2500, 3200, 4800}));
   Honorare_laden(2, h);
   EXPECT_EQ(h, (Honorarsaetze{0, 2200, 0, 4500}));

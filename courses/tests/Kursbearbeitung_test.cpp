@@ -55,7 +55,7 @@ TEST_F(KursformTest, ZeigtEinenKursMitAllenFeldern) {
   EXPECT_EQ(f->Label6[0]->text(), u"7");
   EXPECT_EQ(f->Label6[1]->text(), u"2");
   EXPECT_EQ(f->Label5->text(), u"Dienstag, 12. Jan. 2027");
-  EXPECT_EQ(f->textfeld(Kursfeld::Belegt)->text(), u"1");  // one enrolment
+  EXPECT_EQ(f->textfeld(Kursfeld::Belegt)->text(), u"1"); // one enrolment
   EXPECT_FALSE(f->Kurs_sollgestellt);
 
   // A course that is not there: nothing to edit, nothing of another course shown.
@@ -138,34 +138,34 @@ TEST_F(KursformTest, ZweiArbeitsplaetzeSpeichernUndAbbrechenUnterDerKurssperre) 
   eins->Daten_geaendert = true;
 
   arbeitsplatz("PLATZ2", "ANDERER", 2);
-  auto zwei = oeffnen(2, 1);  // straight into editing: refused
+  auto zwei = oeffnen(2, 1); // straight into editing: refused
   ASSERT_EQ(rekorder.meldungen().size(), 1u);
   EXPECT_EQ(rekorder.meldungen()[0].stil, Kritisch);
-  EXPECT_TRUE(rekorder.meldungen()[0].text.startsWith(
-      u"Zu diesem Kurs-Datensatz besteht bereits eine Bearbeitungsperre durch"))
+  EXPECT_TRUE(
+      rekorder.meldungen()[0].text.startsWith(u"Zu diesem Kurs-Datensatz besteht bereits eine Bearbeitungsperre durch"))
       << rekorder.meldungen()[0].text.toStdString();
   EXPECT_TRUE(rekorder.meldungen()[0].text.contains(u"TESTER"));
   EXPECT_FALSE(zwei->Bearbeitung_aktiv);
   EXPECT_FALSE(zwei->textfeld(Kursfeld::Bezeichnung)->isEnabled());
   EXPECT_EQ(G.Aufrufmodus_Kurs, Kursaufruf::Normal);
-  zwei->Command6_Click();  // the same by the button
+  zwei->Command6_Click(); // the same by the button
   EXPECT_EQ(rekorder.meldungen().size(), 2u);
   EXPECT_FALSE(zwei->Bearbeitung_aktiv);
 
   arbeitsplatz("PLATZ1", "TESTER", 1);
-  eins->Command7_Click();  // no zero costs: no question
+  eins->Command7_Click(); // no zero costs: no question
   EXPECT_EQ(rekorder.meldungen().size(), 2u);
   EXPECT_FALSE(eins->Bearbeitung_aktiv);
   EXPECT_FALSE(eins->textfeld(Kursfeld::Bezeichnung)->isEnabled());
   EXPECT_EQ(gespeichert(2, "kur_bezeichnung"), u"Spanisch für Fortgeschrittene");
   EXPECT_TRUE(kurssperren().empty());
-  ASSERT_EQ(Sperren_lesen().size(), 1u);  // the opener's lock stays
+  ASSERT_EQ(Sperren_lesen().size(), 1u); // the opener's lock stays
   EXPECT_EQ(Sperren_lesen()[0].bereich, Bereich::Teilnehmer);
 
   arbeitsplatz("PLATZ2", "ANDERER", 2);
   zwei->Command6_Click();
   ASSERT_TRUE(zwei->Bearbeitung_aktiv);
-  EXPECT_EQ(zwei->textfeld(Kursfeld::Bezeichnung)->text(), u"Spanisch für Fortgeschrittene");  // read afresh
+  EXPECT_EQ(zwei->textfeld(Kursfeld::Bezeichnung)->text(), u"Spanisch für Fortgeschrittene"); // read afresh
   QTest::keyClicks(zwei->textfeld(Kursfeld::Bezeichnung), QStringLiteral(" 2"));
   EXPECT_TRUE(zwei->Daten_geaendert);
   rekorder.antworten({AntwortNein});
@@ -231,18 +231,27 @@ TEST_F(KursformTest, GespeichertWirdWasGetipptIstOhneFeldverlassen) {
   ASSERT_FALSE(f->Bearbeitung_aktiv) << rekorder.texte().join(u'|').toStdString();
   const int64_t id = f->Aktuelle_Kurs_ID;
   const std::pair<const char*, const char*> erwartet[] = {
-      {"kur_gebühr_intern", "1250"},         {"kur_gebühr_sachmittel", "-300"},
-      {"kur_gebühr_extern", "9500"},         {"kur_beginndatum", "01.03.2027"},
-      {"kur_beginndatum_def", "20270301"},   {"kur_endedatum", "31.03.2027"},
-      {"kur_endedatum_def", "20270331"},     {"kur_startuhrzeit", "18:00"},
-      {"kur_endeuhrzeit", "19:30"},          {"kur_veroeffentlichung_ab", "2027-02-01"},
-      {"kur_veroeffentlichung_bis", "2027-02-28"}, {"kur_bemerkung", "Zeile 1\nZeile 2"},
-      {"Mehrfachsollstellung", "1"},         {"kur_anzahl_sitzungen", "5"},
-      {"kur_max_teilnehmer", "12"},          {"kur_wochentag", "0"},
-      {"kur_kursart_id", "3"},               {"kur_dozent_id", "1"},
+      {"kur_gebühr_intern", "1250"},
+      {"kur_gebühr_sachmittel", "-300"},
+      {"kur_gebühr_extern", "9500"},
+      {"kur_beginndatum", "01.03.2027"},
+      {"kur_beginndatum_def", "20270301"},
+      {"kur_endedatum", "31.03.2027"},
+      {"kur_endedatum_def", "20270331"},
+      {"kur_startuhrzeit", "18:00"},
+      {"kur_endeuhrzeit", "19:30"},
+      {"kur_veroeffentlichung_ab", "2027-02-01"},
+      {"kur_veroeffentlichung_bis", "2027-02-28"},
+      {"kur_bemerkung", "Zeile 1\nZeile 2"},
+      {"Mehrfachsollstellung", "1"},
+      {"kur_anzahl_sitzungen", "5"},
+      {"kur_max_teilnehmer", "12"},
+      {"kur_wochentag", "0"},
+      {"kur_kursart_id", "3"},
+      {"kur_dozent_id", "1"},
   };
   for (const auto& [feld, wert] : erwartet) EXPECT_EQ(gespeichert(id, feld), QString::fromUtf8(wert)) << feld;
-  EXPECT_EQ(f->textfeld(Kursfeld::GebuehrIntern)->text(), u"12,50");  // shown as stored
+  EXPECT_EQ(f->textfeld(Kursfeld::GebuehrIntern)->text(), u"12,50"); // shown as stored
   EXPECT_EQ(f->textfeld(Kursfeld::Ab)->text(), u"01.02.2027");
 
   // Edited without a publication period: both fields Null again.
@@ -304,7 +313,7 @@ TEST_F(KursformTest, KonfliktUndDatenbankfehlerLassenDieEingabeStehen) {
   EXPECT_TRUE(f->textfeld(Kursfeld::Bezeichnung)->isEnabled());
   EXPECT_EQ(f->textfeld(Kursfeld::Bezeichnung)->text(), u"meine Änderung");
   EXPECT_EQ(gespeichert(2, "kur_bezeichnung"), u"Spanisch Grundkurs");
-  EXPECT_EQ(kurssperren().size(), 1u);  // the lock is still held
+  EXPECT_EQ(kurssperren().size(), 1u); // the lock is still held
 
   // A remark longer than its field: the database's German message.
   f->Command2_Click();
@@ -348,13 +357,13 @@ TEST_F(KursformTest, KursLoeschenNimmtTeilnahmenUndAnmeldemarkenMit) {
     EXPECT_EQ(q.zahl(0), 0);
     Abfrage alle(db, QStringLiteral("select count(*) from [teilnahmen];"));
     ASSERT_TRUE(alle.naechste());
-    EXPECT_EQ(alle.zahl(0), 3);  // the demo enrolments of other courses stay
+    EXPECT_EQ(alle.zahl(0), 3); // the demo enrolments of other courses stay
   }
 
   // With one: the marks of exactly these participants in exactly this course go.
   const QString pfad = G.Einrichtungsordner + QStringLiteral("Anmeldungen.mdb");
   {
-    QFile leer(pfad);  // an empty file is an empty database
+    QFile leer(pfad); // an empty file is an empty database
     ASSERT_TRUE(leer.open(QIODevice::WriteOnly));
   }
   Datenbank& anm = *Datenbank::oeffnen(pfad, QString());
@@ -372,7 +381,7 @@ TEST_F(KursformTest, KursLoeschenNimmtTeilnahmenUndAnmeldemarkenMit) {
   EXPECT_EQ(werte, (std::vector<int64_t>{0, 1, 1}));
   EXPECT_EQ(gespeichert(zweiter, "kur_id"), u"<keine Zeile>");
 
-  Kurs_loeschen(12345);  // no such course: nothing happens
+  Kurs_loeschen(12345); // no such course: nothing happens
   Abfrage q(db, QStringLiteral("select count(*) from [kurse];"));
   ASSERT_TRUE(q.naechste());
   EXPECT_EQ(q.zahl(0), 3);
@@ -380,8 +389,8 @@ TEST_F(KursformTest, KursLoeschenNimmtTeilnahmenUndAnmeldemarkenMit) {
 
 TEST_F(KursformTest, DozentenkostenWerdenNurFuerEinenNeuenKursVorgeschlagen) {
   auto f = oeffnen(0);
-  f->Combo2->setCurrentIndex(f->Combo2->findData(1));  // Brandt: 25,00 per 45 minutes
-  EXPECT_EQ(f->textfeld(Kursfeld::Dozentenkosten)->text(), u"0,00");             // no times yet
+  f->Combo2->setCurrentIndex(f->Combo2->findData(1));                // Brandt: 25,00 per 45 minutes
+  EXPECT_EQ(f->textfeld(Kursfeld::Dozentenkosten)->text(), u"0,00"); // no times yet
   f->textfeld(Kursfeld::Startzeit)->setText(QStringLiteral("08:00"));
   f->textfeld(Kursfeld::Endzeit)->setText(QStringLiteral("08:45"));
   f->textfeld(Kursfeld::Sitzungen)->setText(QStringLiteral("10"));
@@ -389,9 +398,9 @@ TEST_F(KursformTest, DozentenkostenWerdenNurFuerEinenNeuenKursVorgeschlagen) {
   EXPECT_EQ(f->textfeld(Kursfeld::Dozentenkosten)->text(), u"250,00");
   f->textfeld(Kursfeld::Sitzungen)->setText(QStringLiteral("2"));
   f->Dozentenkosten_berechnen();
-  EXPECT_EQ(f->textfeld(Kursfeld::Dozentenkosten)->text(), u"250,00");  // the first proposal stays
+  EXPECT_EQ(f->textfeld(Kursfeld::Dozentenkosten)->text(), u"250,00"); // the first proposal stays
   f->textfeld(Kursfeld::Dozentenkosten)->clear();
-  f->Combo2->setCurrentIndex(f->Combo2->findData(2));  // a new lecturer: a new proposal
+  f->Combo2->setCurrentIndex(f->Combo2->findData(2)); // a new lecturer: a new proposal
   EXPECT_EQ(f->textfeld(Kursfeld::Dozentenkosten)->text(), u"44,00");
 
   // Leaving the time box proposes as well.
@@ -420,7 +429,7 @@ TEST_F(KursformTest, BetretenUndVerlassenDerFelder) {
   f->textfeld(Kursfeld::Ende)->setFocus();
   EXPECT_EQ(f->textfeld(Kursfeld::Beginn)->text(), u"01.03.2027");
   EXPECT_EQ(f->Label5->text(), u"Montag, 01. März 2027");
-  EXPECT_EQ(f->Combo3->currentText(), u"Montag");  // a new course takes the weekday
+  EXPECT_EQ(f->Combo3->currentText(), u"Montag"); // a new course takes the weekday
   EXPECT_TRUE(rekorder.meldungen().empty());
 
   // A wrong date: the message, back into the box, the text as typed.
@@ -464,7 +473,7 @@ TEST_F(KursformTest, DasFormularHinterlaesstKeineKurssperre) {
     auto f = oeffnen(2, 1);
     ASSERT_TRUE(f->Bearbeitung_aktiv);
     ASSERT_EQ(kurssperren().size(), 1u);
-  }  // gone while editing, as when the program closes it
+  } // gone while editing, as when the program closes it
   EXPECT_TRUE(kurssperren().empty());
   EXPECT_EQ(gespeichert(2, "kur_bezeichnung"), u"Spanisch Grundkurs");
 }

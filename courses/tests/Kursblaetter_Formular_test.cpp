@@ -33,10 +33,9 @@ TEST_F(Kursblaetter_Formular, StammblattknopfDrucktDenKurs) {
   ASSERT_TRUE(f->Command11->isEnabled());
   rekorder.antworten({AntwortJa});
   f->Command11->click();
-  EXPECT_EQ(rekorder.texte(),
-            (QStringList{QStringLiteral("Möchten Sie das Stammdatenblatt auf Drucker ") + drucker() +
-                             QStringLiteral(" ausgeben?"),
-                         u"Stammdatenblatt wurde gedruckt."_qs}));
+  EXPECT_EQ(rekorder.texte(), (QStringList{QStringLiteral("Möchten Sie das Stammdatenblatt auf Drucker ") + drucker() +
+                                               QStringLiteral(" ausgeben?"),
+                                           u"Stammdatenblatt wurde gedruckt."_qs}));
   const QString text = PDF_Seiten(pdf).join(u'\f');
   EXPECT_TRUE(text.contains(u"Kursstammdaten"_qs));
   EXPECT_TRUE(text.contains(u"27-YOG-01"_qs));
@@ -48,9 +47,8 @@ TEST_F(Kursblaetter_Formular, AnwesenheitslisteAusDemTeilnehmermenue) {
   ASSERT_TRUE(f->Pop_Tln1[15]->isEnabled());
   rekorder.antworten({AntwortNein});
   f->Pop_Tln1[15]->trigger();
-  EXPECT_EQ(rekorder.texte(),
-            QStringList{QStringLiteral("Möchten Sie eine Anwesenheitsliste auf ") + drucker() +
-                        QStringLiteral(" drucken?")});
+  EXPECT_EQ(rekorder.texte(), QStringList{QStringLiteral("Möchten Sie eine Anwesenheitsliste auf ") + drucker() +
+                                          QStringLiteral(" drucken?")});
   EXPECT_FALSE(QFile::exists(pdf));
   G.Seitenzaehler = 57;
   rekorder.antworten({AntwortJa});

@@ -70,7 +70,8 @@ TEST_F(Kursvorlagen, WordKnopfUebergibtDenGanzenKurs) {
   EXPECT_TRUE(a.hinweis.startsWith(QStringLiteral("Empfänger: die Teilnehmer des Kurses")));
   EXPECT_EQ(static_cast<int64_t>(a.empfaenger),
             anzahl("select count(*) from [teilnahmen] inner join [teilnehmer] on [tln_id] = [tna_teilnehmer_id] "
-                   "where [tna_kurs_id] = ? and [Tln_geloescht] = 0;", 3));
+                   "where [tna_kurs_id] = ? and [Tln_geloescht] = 0;",
+                   3));
   EXPECT_GT(a.empfaenger, 0u);
   EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'|').toStdString();
 }
@@ -78,7 +79,8 @@ TEST_F(Kursvorlagen, WordKnopfUebergibtDenGanzenKurs) {
 TEST_F(Kursvorlagen, EinzelschreibenAusDemTeilnehmermenue) {
   auto f = oeffnen(3);
   waehlen(f->ListView1, QStringLiteral("Weiß, Sabine"));
-  Abfrage q(Hauptdatenbank(), QStringLiteral("select [tln_id] from [teilnehmer] where [tln_name] = 'Weiß' and [tln_vorname] = 'Sabine';"));
+  Abfrage q(Hauptdatenbank(),
+            QStringLiteral("select [tln_id] from [teilnehmer] where [tln_name] = 'Weiß' and [tln_vorname] = 'Sabine';"));
   ASSERT_TRUE(q.naechste());
   const int64_t sabine = q.zahl(0);
   EXPECT_TRUE(f->Pop_Tln1[17]->isEnabled());

@@ -20,8 +20,8 @@ inline int64_t kursart(const QString& name, int klasse, int64_t zuordnung) {
 }
 
 inline int64_t dozent(const Wert& name, const Wert& vorname) {
-  return Hauptdatenbank().einfuegen(
-      QStringLiteral("insert into [dozent] ([doz_name], [doz_vorname]) values (?, ?);"), {name, vorname});
+  return Hauptdatenbank().einfuegen(QStringLiteral("insert into [dozent] ([doz_name], [doz_vorname]) values (?, ?);"),
+                                    {name, vorname});
 }
 
 // A course from field values; fields not given keep the table's defaults.
@@ -37,10 +37,11 @@ inline int64_t kurs(const std::map<QString, Wert>& felder) {
 inline int64_t kurs(const QString& nummer, const QString& name, const Wert& gruppe, const Wert& doz, int32_t beginn,
                     int32_t ende, int extern_ = 0) {
   auto text = [](int32_t d) {
-    return d == 0 ? Wert() : Wert(QStringLiteral("%1.%2.%3")
-                                      .arg(d % 100, 2, 10, QLatin1Char('0'))
-                                      .arg(d / 100 % 100, 2, 10, QLatin1Char('0'))
-                                      .arg(d / 10000));
+    return d == 0 ? Wert()
+                  : Wert(QStringLiteral("%1.%2.%3")
+                             .arg(d % 100, 2, 10, QLatin1Char('0'))
+                             .arg(d / 100 % 100, 2, 10, QLatin1Char('0'))
+                             .arg(d / 10000));
   };
   return kurs({{QStringLiteral("kur_nummer"), nummer},
                {QStringLiteral("kur_bezeichnung"), name},

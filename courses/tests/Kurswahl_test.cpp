@@ -118,10 +118,10 @@ TEST_F(KurswahlTest, jahrBaumDozentUndOrtFilternDieListe) {
   EXPECT_TRUE(f->Combo1[0]->isEnabled());
   EXPECT_FALSE(f->Text1[0]->isEnabled());
   EXPECT_EQ(nummern(*f), QStringList({"26-ENG-01", "26-YOG-01"}));
-  f->Combo1[0]->setCurrentIndex(3);  // 2027
+  f->Combo1[0]->setCurrentIndex(3); // 2027
   EXPECT_EQ(nummern(*f), QStringList({"27-ENG-01"}));
   f->Combo1[0]->setEditText(QString());
-  f->Command7->click();  // no year: no period filter
+  f->Command7->click(); // no year: no period filter
   EXPECT_EQ(nummern(*f), QStringList({"25-ENG-09", "26-ENG-01", "26-YOG-01", "27-ENG-01"}));
   knoten(*f, gesundheit)->setSelected(true);
   EXPECT_EQ(nummern(*f), QStringList({"26-YOG-01"}));
@@ -129,14 +129,14 @@ TEST_F(KurswahlTest, jahrBaumDozentUndOrtFilternDieListe) {
   knoten(*f, englisch)->setSelected(true);
   EXPECT_EQ(nummern(*f), QStringList({"25-ENG-09", "26-ENG-01", "27-ENG-01"}));
   f->TreeView1->clearSelection();
-  f->TreeView1->topLevelItem(0)->setSelected(true);  // the root: no structure filter
+  f->TreeView1->topLevelItem(0)->setSelected(true); // the root: no structure filter
   EXPECT_EQ(nummern(*f).size(), 4);
   Combo_auswaehlen(f->Combo1[1], 3, {}, 0, oezdemir);
   EXPECT_EQ(nummern(*f), QStringList({"26-YOG-01"}));
   f->Combo1[1]->setCurrentIndex(0);
-  f->Combo2->setCurrentIndex(2);  // intern
+  f->Combo2->setCurrentIndex(2); // intern
   EXPECT_EQ(nummern(*f), QStringList({"25-ENG-09", "26-ENG-01", "27-ENG-01"}));
-  f->Combo2->setCurrentIndex(1);  // extern
+  f->Combo2->setCurrentIndex(1); // extern
   EXPECT_EQ(nummern(*f), QStringList({"26-YOG-01"}));
   // Dates take effect at the next reload; an empty list is disabled.
   f->Option1[1]->click();
@@ -200,7 +200,7 @@ TEST_F(KurswahlTest, loeschenFragtPrueftSperreUndTeilnahmenUndMeldetDasErgebnis)
     int64_t kurs;
     int antwort;
     std::function<void()> vorher;
-    QString meldung;  // after the question; empty: none
+    QString meldung; // after the question; empty: none
     bool bleibt;
   };
   const QString frage = QStringLiteral("Möchten Sie den Kurs wirklich löschen? Sämtliche Angaben zu diesem Kurs "
@@ -227,7 +227,7 @@ TEST_F(KurswahlTest, loeschenFragtPrueftSperreUndTeilnahmenUndMeldetDasErgebnis)
       {"gelöscht", k3, AntwortJa, [] {}, QStringLiteral("Der Kurs wurde gelöscht."), false},
   };
   auto f = oeffnen();
-  f->Text1[1]->clear();  // 2027 too
+  f->Text1[1]->clear(); // 2027 too
   for (const Fall& fall : faelle) {
     G.Kurs_ID = fall.kurs;
     f->Command7_Click();
@@ -264,7 +264,8 @@ TEST_F(KurswahlTest, einVerworfenesDuplikatHinterlaesstKeinenKursMitDerNummerDer
     EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
   f->Command8->click();
   ASSERT_EQ(rekorder.meldungen().size(), 1u);
-  EXPECT_EQ(rekorder.meldungen()[0].text, QStringLiteral("Bitte wählen zunächst eine Übernahmeart zur Duplikatbildung."));
+  EXPECT_EQ(rekorder.meldungen()[0].text,
+            QStringLiteral("Bitte wählen zunächst eine Übernahmeart zur Duplikatbildung."));
   EXPECT_TRUE(f->Frame1->isVisible());
   f->Command9->click();
   EXPECT_TRUE(f->Frame1->isHidden());
@@ -279,7 +280,7 @@ TEST_F(KurswahlTest, einVerworfenesDuplikatHinterlaesstKeinenKursMitDerNummerDer
     EXPECT_EQ(form.Aktuelle_Kurs_ID, kopie);
     EXPECT_TRUE(form.Bearbeitung_aktiv);
     EXPECT_EQ(anzahl(QStringLiteral("select count(*) from [teilnahmen] where [tna_kurs_id] = ?;"), {Wert(kopie)}), 2);
-    return int(QDialog::Rejected);  // closed without saving a number of its own
+    return int(QDialog::Rejected); // closed without saving a number of its own
   });
   f->Command10->click();
   f->Option2[2]->setChecked(true);
@@ -298,7 +299,7 @@ TEST_F(KurswahlTest, einVerworfenesDuplikatHinterlaesstKeinenKursMitDerNummerDer
     return int(QDialog::Accepted);
   });
   f->Command10->click();
-  f->Command8->click();  // the choice of kind stays
+  f->Command8->click(); // the choice of kind stays
   EXPECT_EQ(kurse_mit_nummer(QStringLiteral("26-ENG-02")), 1);
   EXPECT_EQ(f->Ausgewaehlter_Kurs(), kopie);
   EXPECT_EQ(rekorder.meldungen().size(), 1u);
@@ -328,7 +329,7 @@ TEST_F(KurswahlTest, einVerschwundenerKursOderKeineAuswahlGibtDieMeldungUndKeine
       "Der zu duplizierende Kurs ist nicht richtig definiert, bitte wiederholen Sie die Auswahl.");
   const int64_t kurse = anzahl(QStringLiteral("select count(*) from [kurse];"));
   auto f = oeffnen();
-  f->Command10_Click();  // the context menu opens the frame without a selection too
+  f->Command10_Click(); // the context menu opens the frame without a selection too
   f->Option2[0]->setChecked(true);
   f->Command8->click();
   EXPECT_EQ(rekorder.texte(), QStringList{meldung});
@@ -422,7 +423,7 @@ TEST_F(KurswahlTest, spaltenkopfSortiertNachTextOderBeimBeginnNachDatum) {
   f->ListView1_ColumnClick(1);
   const QStringList nach_beginn = {"26-ENG-01", "00-ZZZ", "26-ZAN-01", "26-YOG-01"};
   EXPECT_EQ(nummern(*f), nach_beginn);
-  f->Command7->click();  // a reload keeps the order
+  f->Command7->click(); // a reload keeps the order
   EXPECT_EQ(nummern(*f), nach_beginn);
   f->ListView1_ColumnClick(2);
   const QStringList nach_name = {"26-ENG-01", "26-YOG-01", "26-ZAN-01", "00-ZZZ"};
@@ -441,9 +442,9 @@ TEST_F(KurswahlTest, derWebsiteExportBehaeltDozentUndOrtUndSchreibtDieListeInIhr
   kurs("26-ENG-02", "Zeichnen am Abend", Wert(englisch), Wert(brandt), 20260701, 20261220);
   auto f = oeffnen();
   Combo_auswaehlen(f->Combo1[1], 3, {}, 0, brandt);
-  f->Combo2->setCurrentIndex(2);  // intern
+  f->Combo2->setCurrentIndex(2); // intern
   knoten(*f, gesundheit)->setSelected(true);
-  f->ListView1_ColumnClick(2);  // by name: the numbers' order reversed
+  f->ListView1_ColumnClick(2); // by name: the numbers' order reversed
   rekorder.antworten({AntwortNein});
   f->Command11->click();
   ASSERT_EQ(rekorder.meldungen().size(), 1u) << rekorder.texte().join(u'|').toStdString();
@@ -512,14 +513,16 @@ TEST_F(KurswahlTest, TeilnehmerlisteDesGewaehltenKursesAlsDatei) {
   auto f = oeffnen(k1);
   ASSERT_EQ(f->Ausgewaehlter_Kurs(), k1);
   f->Pop_Kurse1[6]->trigger();
-  const QString pfad = QDir(G.Einrichtungsordner).filePath(QStringLiteral("Export/TeilnehmerKurz_26-ENG-01_20261226.dat"));
+  const QString pfad =
+      QDir(G.Einrichtungsordner).filePath(QStringLiteral("Export/TeilnehmerKurz_26-ENG-01_20261226.dat"));
   ASSERT_EQ(rekorder.texte().size(), 1);
   EXPECT_EQ(rekorder.texte()[0], QStringLiteral("Teilnehmerliste wurde exportiert.\n\nerstellte Datei:\t") + pfad);
   QFile datei(pfad);
   ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
   const QList<QByteArray> zeilen = datei.readAll().split('\n');
   ASSERT_GE(zeilen.size(), 10);
-  EXPECT_TRUE(zeilen[9].startsWith(QStringLiteral("1\t%1\tKurz, Karl\t").arg(tln).toLatin1())) << zeilen[9].toStdString();
+  EXPECT_TRUE(zeilen[9].startsWith(QStringLiteral("1\t%1\tKurz, Karl\t").arg(tln).toLatin1()))
+      << zeilen[9].toStdString();
 }
 
 } // namespace

@@ -72,28 +72,28 @@ TEST_F(Teilnahmenformular, ListeZeigtTagsBilderUndAnzahl) {
 
 TEST_F(Teilnahmenformular, AuswahlOhneGeloeschteUndMitWartebild) {
   auto f = auswahl_oeffnen();
-  EXPECT_FALSE(f->ListView1->isEnabled());  // the rest of the form is shut meanwhile
+  EXPECT_FALSE(f->ListView1->isEnabled()); // the rest of the form is shut meanwhile
   EXPECT_FALSE(f->Command7->isEnabled());
   EXPECT_FALSE(f->Command19->isEnabled());
   EXPECT_EQ(f->Aktuelle_Kursgruppe, 4);
   const QStringList alle = texte(f->ListView2);
   EXPECT_TRUE(alle.contains(u"Adler"_qs));
   EXPECT_FALSE(alle.contains(u"Alt"_qs));
-  EXPECT_EQ(alle.size(), 4);  // three demo participants and the waiting one
+  EXPECT_EQ(alle.size(), 4); // three demo participants and the waiting one
   auto* adler = eintrag(f->ListView2, QStringLiteral("Adler"));
   EXPECT_EQ(bild(adler), 2);
   EXPECT_EQ(Eintrag_Tag(adler), QString::number(-wartend));
 
-  f->Command9[0]->click();  // "A"
+  f->Command9[0]->click(); // "A"
   EXPECT_EQ(texte(f->ListView2), QStringList{u"Adler"_qs});
-  f->Command9[26]->click();  // "Alle"
+  f->Command9[26]->click(); // "Alle"
   EXPECT_EQ(f->ListView2->topLevelItemCount(), 4);
-  f->Command12->click();  // "Warteliste"
+  f->Command12->click(); // "Warteliste"
   EXPECT_EQ(texte(f->ListView2), QStringList{u"Adler"_qs});
   f->Text9->clear();
   f->Command21->click();
   EXPECT_EQ(rekorder.texte(), QStringList{u"Bitte erfassn Sie einen Suchttext."_qs});
-  EXPECT_EQ(f->ListView2->topLevelItemCount(), 1);  // unchanged
+  EXPECT_EQ(f->ListView2->topLevelItemCount(), 1); // unchanged
   // Enter in the search box searches; a double quote is not typed.
   f->Text9->setFocus();
   QTest::keyClicks(f->Text9, QStringLiteral("sc\"h"));
@@ -121,7 +121,8 @@ TEST_F(Teilnahmenformular, AufnehmenMitWartekennzeichenUndAnmeldemarke) {
   EXPECT_EQ(Anmeldung_Kennzeichen(spa_anmeldung), -1);
   // Again from the same selection: refused.
   f->Command19->click();
-  EXPECT_EQ(rekorder.texte().value(0), u"Diese Person ist schon Teilnehmer an diesem Kurs. Eine Übernahme ist nicht möglich.");
+  EXPECT_EQ(rekorder.texte().value(0),
+            u"Diese Person ist schon Teilnehmer an diesem Kurs. Eine Übernahme ist nicht möglich.");
   EXPECT_EQ(Teilnahmen_zaehlen(2), 2);
 
   // The waiting person: the question, Yes clears the slot and the mark in the list.
@@ -147,12 +148,15 @@ TEST_F(Teilnahmenformular, AufnehmenMitWartekennzeichenUndAnmeldemarke) {
 
 TEST_F(Teilnahmenformular, VollerKursNeinBehaeltDasWartekennzeichen) {
   auto f = auswahl_oeffnen();
-  f->textfeld(Kursfeld::MaxTeilnehmer)->setText(QStringLiteral("1"));  // maximum 1, one enrolled
+  f->textfeld(Kursfeld::MaxTeilnehmer)->setText(QStringLiteral("1")); // maximum 1, one enrolled
   rekorder.antworten({AntwortNein});
   waehlen(f->ListView2, QStringLiteral("Adler"));
   f->Command19->click();
   // The maximum question only: who was not enrolled keeps waiting.
-  EXPECT_EQ(rekorder.texte(), QStringList{u"Sie haben die maximale Anzahl an Teilnehmern überschritten. Möchten Sie trotzdem diesen Teilnehmer hinzufügen?"_qs});
+  EXPECT_EQ(
+      rekorder.texte(),
+      QStringList{
+          u"Sie haben die maximale Anzahl an Teilnehmern überschritten. Möchten Sie trotzdem diesen Teilnehmer hinzufügen?"_qs});
   EXPECT_EQ(Teilnahmen_zaehlen(2), 1);
   EXPECT_EQ(Eintrag_Tag(eintrag(f->ListView2, QStringLiteral("Adler"))), QString::number(-wartend));
   Abfrage q(Hauptdatenbank(), QStringLiteral("select [tln_warte2] from [teilnehmer] where [tln_id] = ?;"), {wartend});
@@ -171,7 +175,7 @@ TEST_F(Teilnahmenformular, WartebegruendungZeigenUndSchliessen) {
   EXPECT_EQ(f->Text7[1]->text(), u"Adler, Ida");
   EXPECT_EQ(f->Text7[2]->text(), u"53111 Bonn");
   EXPECT_EQ(f->Text7[0]->text(), u"Urlaub bis März");
-  f->Command9[26]->click();  // a refill hides it
+  f->Command9[26]->click(); // a refill hides it
   EXPECT_FALSE(f->Frame4->isVisible());
   f->Pop_Tln2[1]->trigger();
   f->Command17->click();
@@ -180,7 +184,8 @@ TEST_F(Teilnahmenformular, WartebegruendungZeigenUndSchliessen) {
 
 TEST_F(Teilnahmenformular, EntfernenNurUngebuchtMitMeldungUndMarke) {
   Anmeldedatenbank().ausfuehren(QStringLiteral("update [Anmeldungen] set [Uebernahme_in_Kurs] = 1;"));
-  Hauptdatenbank().ausfuehren(QStringLiteral("insert into [teilnahmen] ([tna_teilnehmer_id], [tna_kurs_id]) values (1, 2);"));
+  Hauptdatenbank().ausfuehren(
+      QStringLiteral("insert into [teilnahmen] ([tna_teilnehmer_id], [tna_kurs_id]) values (1, 2);"));
   auto f = oeffnen(2, 1);
   // Debited since the list was read at this workstation: the delete refuses.
   Sollstellen(1, 2);
@@ -259,10 +264,13 @@ TEST_F(Teilnahmenformular, KorrekturNachFremderSollstellungWirdAbgelehnt) {
   waehlen(f->ListView1, QStringLiteral("Weiß, Sabine"));
   f->Pop_Tln1[2]->trigger();
   ASSERT_TRUE(f->Text6[0]->isEnabled());
-  Sollstellen(3, 3);  // the fee debit at another workstation
+  Sollstellen(3, 3); // the fee debit at another workstation
   f->Text6[0]->setText(QStringLiteral("5,00"));
   f->Command14->click();
-  EXPECT_EQ(rekorder.texte(), QStringList{u"Diese Teilnahme wurde inzwischen sollgestellt. Die Beitragskorrektur kann nicht mehr geändert werden. Aktion abgebrochen."_qs});
+  EXPECT_EQ(
+      rekorder.texte(),
+      QStringList{
+          u"Diese Teilnahme wurde inzwischen sollgestellt. Die Beitragskorrektur kann nicht mehr geändert werden. Aktion abgebrochen."_qs});
   EXPECT_FALSE(f->Frame2->isVisible());
   Abfrage q(Hauptdatenbank(), QStringLiteral("select [tna_korrekturbetrag] from [teilnahmen] where [tna_id] = 3;"));
   ASSERT_TRUE(q.naechste());
@@ -321,9 +329,12 @@ TEST_F(Teilnahmenformular, KorrekturbetragNimmtNurBetragstasten) {
   waehlen(f->ListView1, QStringLiteral("Weiß, Sabine"));
   f->Pop_Tln1[2]->trigger();
   QLineEdit* betrag = f->Text6[0];
-  struct Fall { const char* tasten; const char* ergebnis; };
-  for (const Fall fall : {Fall{"12.5", "12,5"}, Fall{"1,2,3", "1,23"}, Fall{"-5-a", "-5"},
-                          Fall{"12345", "1234"}, Fall{"1234,56", "1234,56"}, Fall{"7", "7"}}) {
+  struct Fall {
+    const char* tasten;
+    const char* ergebnis;
+  };
+  for (const Fall fall : {Fall{"12.5", "12,5"}, Fall{"1,2,3", "1,23"}, Fall{"-5-a", "-5"}, Fall{"12345", "1234"},
+                          Fall{"1234,56", "1234,56"}, Fall{"7", "7"}}) {
     betrag->clear();
     betrag->setFocus();
     QTest::keyClicks(betrag, QString::fromLatin1(fall.tasten));

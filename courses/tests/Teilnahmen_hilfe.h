@@ -45,8 +45,7 @@ inline int64_t Person_anlegen(const Person& p) {
                                   {"tln_warte3_text", p.text3}});
 }
 
-inline int64_t Anmeldung_anlegen(const QString& kursnummer, const Wert& tln_id,
-                                 const Wert& in_kurs = nullptr) {
+inline int64_t Anmeldung_anlegen(const QString& kursnummer, const Wert& tln_id, const Wert& in_kurs = nullptr) {
   return Anmeldedatenbank().einfuegen(
       QStringLiteral("insert into [Anmeldungen] ([extern_id], [Kursnummer], [Teilnehmer_ID], "
                      "[Uebernahme_in_Kurs], [Status]) values (1, ?, ?, ?, 1);"),
@@ -55,25 +54,22 @@ inline int64_t Anmeldung_anlegen(const QString& kursnummer, const Wert& tln_id,
 
 // Uebernahme_in_Kurs of the registration: -1 for Null.
 inline int64_t Anmeldung_Kennzeichen(int64_t id) {
-  Abfrage q(Anmeldedatenbank(),
-            QStringLiteral("select [Uebernahme_in_Kurs] from [Anmeldungen] where [ID] = ?;"), {id});
+  Abfrage q(Anmeldedatenbank(), QStringLiteral("select [Uebernahme_in_Kurs] from [Anmeldungen] where [ID] = ?;"), {id});
   if (!q.naechste() || q.istNull("Uebernahme_in_Kurs")) return -1;
   return q.zahl("Uebernahme_in_Kurs");
 }
 
 inline int64_t Teilnahmen_zaehlen(int64_t kur_id) {
-  Abfrage q(Hauptdatenbank(),
-            QStringLiteral("select count(*) as n from [teilnahmen] where [tna_kurs_id] = ?;"),
+  Abfrage q(Hauptdatenbank(), QStringLiteral("select count(*) as n from [teilnahmen] where [tna_kurs_id] = ?;"),
             {kur_id});
   q.naechste();
   return q.zahl("n");
 }
 
 inline void Sollstellen(int64_t tln_id, int64_t kur_id) {
-  Hauptdatenbank().ausfuehren(
-      QStringLiteral("update [teilnahmen] set [tna_sollstellung] = 1, [tna_sollstellung_am] = "
-                     "'20.12.2026' where [tna_teilnehmer_id] = ? and [tna_kurs_id] = ?;"),
-      {tln_id, kur_id});
+  Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnahmen] set [tna_sollstellung] = 1, [tna_sollstellung_am] = "
+                                             "'20.12.2026' where [tna_teilnehmer_id] = ? and [tna_kurs_id] = ?;"),
+                              {tln_id, kur_id});
 }
 
 } // namespace velkaro::test

@@ -35,12 +35,10 @@ struct Zeile {
 };
 std::vector<Zeile> teilnahmen(int64_t kur_id) {
   std::vector<Zeile> z;
-  Abfrage q(Hauptdatenbank(), QStringLiteral("select * from [teilnahmen] where [tna_kurs_id] = ?;"),
-            {kur_id});
+  Abfrage q(Hauptdatenbank(), QStringLiteral("select * from [teilnahmen] where [tna_kurs_id] = ?;"), {kur_id});
   while (q.naechste())
-    z.push_back({q.zahl("tna_teilnehmer_id"), q.text("tna_eingabedatum"),
-                 q.zahl("tna_eingabedatum_def"), q.text("tna_eingabe_durch"),
-                 q.zahl("tna_korrekturbetrag") == 0, q.ja("tna_sollstellung")});
+    z.push_back({q.zahl("tna_teilnehmer_id"), q.text("tna_eingabedatum"), q.zahl("tna_eingabedatum_def"),
+                 q.text("tna_eingabe_durch"), q.zahl("tna_korrekturbetrag") == 0, q.ja("tna_sollstellung")});
   return z;
 }
 } // namespace
@@ -60,11 +58,10 @@ TEST(Anmeldedatenbank, LiegtOhneSchluesselInVorlageUndJederEinrichtung) {
     ASSERT_TRUE(QFileInfo::exists(pfad)) << qPrintable(e);
     // A plain engine without key reads it: it is not keyed.
     sqlite3* roh = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(pfad).constData(), &roh, SQLITE_OPEN_READONLY,
-                              nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(pfad).constData(), &roh, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* st = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(roh, "select [ID], [Kursnummer], [Teilnehmer_ID], "
+    EXPECT_EQ(sqlite3_prepare_v2(roh,
+                                 "select [ID], [Kursnummer], [Teilnehmer_ID], "
                                  "[Uebernahme_in_Kurs], [Status] from [Anmeldungen];",
                                  -1, &st, nullptr),
               SQLITE_OK)
@@ -160,10 +157,10 @@ TEST_F(Teilnahmen, ZweiteAufnahmeWirdAbgelehntUndDerIndexHaeltStand) {
   EXPECT_EQ(meldungen.meldungen()[0].stil, Kritisch);
   EXPECT_EQ(Teilnahmen_zaehlen(kurs), 1);
   // A writer that skips the test is stopped by the unique index.
-  EXPECT_THROW(Hauptdatenbank().einfuegen(
-                   QStringLiteral("insert into [teilnahmen] ([tna_teilnehmer_id], [tna_kurs_id]) values (?, ?);"),
-                   {eva, kurs}),
-               DatenbankFehler);
+  EXPECT_THROW(
+      Hauptdatenbank().einfuegen(
+          QStringLiteral("insert into [teilnahmen] ([tna_teilnehmer_id], [tna_kurs_id]) values (?, ?);"), {eva, kurs}),
+      DatenbankFehler);
   EXPECT_EQ(Teilnahmen_zaehlen(kurs), 1);
   // The same person in another course is fine.
   EXPECT_EQ(Teilnahme_anlegen(eva, Kurs_anlegen(QStringLiteral("K2"))), Aufnahme::Aufgenommen);
@@ -211,17 +208,26 @@ TEST_F(Teilnahmen, ListeMitNamenKorrekturSollstellungUndLoeschmarke) {
   const int64_t ohneVorname = Person_anlegen({.name = "Ohne", .vorname = nullptr});
   const int64_t ohneName = Person_anlegen({.name = nullptr, .vorname = "Nur"});
   const int64_t geloescht = Person_anlegen({.name = "Älter", .vorname = "Ute"});
-  for (int64_t p : {eva, ohneVorname, ohneName, geloescht}) ASSERT_EQ(Teilnahme_anlegen(p, kurs), Aufnahme::Aufgenommen);
-  Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [Tln_geloescht] = 1 where [tln_id] = ?;"), {geloescht});
-  Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnahmen] set [tna_korrekturbetrag] = 1250 where [tna_teilnehmer_id] = ?;"), {eva});
-  Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnahmen] set [tna_korrekturbetrag] = null where [tna_teilnehmer_id] = ?;"), {ohneName});
+  for (int64_t p : {eva, ohneVorname, ohneName, geloescht})
+    ASSERT_EQ(Teilnahme_anlegen(p, kurs), Aufnahme::Aufgenommen);
+  Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [Tln_geloescht] = 1 where [tln_id] = ?;"),
+                              {geloescht});
+  Hauptdatenbank().ausfuehren(
+      QStringLiteral("update [teilnahmen] set [tna_korrekturbetrag] = 1250 where [tna_teilnehmer_id] = ?;"), {eva});
+  Hauptdatenbank().ausfuehren(
+      QStringLiteral("update [teilnahmen] set [tna_korrekturbetrag] = null where [tna_teilnehmer_id] = ?;"), {ohneName});
   Sollstellen(eva, kurs);
   // An enrolment whose participant is gone.
-  Hauptdatenbank().einfuegen(QStringLiteral("insert into [teilnahmen] ([tna_teilnehmer_id], [tna_kurs_id], [tna_korrekturbetrag]) values (777, ?, -500);"), {kurs});
+  Hauptdatenbank().einfuegen(
+      QStringLiteral(
+          "insert into [teilnahmen] ([tna_teilnehmer_id], [tna_kurs_id], [tna_korrekturbetrag]) values (777, ?, -500);"),
+      {kurs});
 
   const auto liste = Teilnahmen_lesen(kurs);
   ASSERT_EQ(liste.size(), 5u);
-  struct Erwartet { QString name, korrektur, tag; };
+  struct Erwartet {
+    QString name, korrektur, tag;
+  };
   const std::vector<Erwartet> erwartet = {
       {QStringLiteral(", Nur"), QString(), QString::number(-ohneName)},
       {QStringLiteral("Älter, Ute"), QStringLiteral("0,00"), QString::number(-geloescht) + QStringLiteral("\t1")},
@@ -238,7 +244,11 @@ TEST_F(Teilnahmen, ListeMitNamenKorrekturSollstellungUndLoeschmarke) {
 }
 
 TEST(Tags, VorUndNachDemTab) {
-  struct Fall { QString tag, vor, nach; int64_t wert; bool geloescht; };
+  struct Fall {
+    QString tag, vor, nach;
+    int64_t wert;
+    bool geloescht;
+  };
   const std::vector<Fall> faelle = {
       {QStringLiteral("-5\t1"), QStringLiteral("-5"), QStringLiteral("1"), -5, true},
       {QStringLiteral("17"), QStringLiteral("17"), QString(), 17, false},
@@ -263,8 +273,9 @@ TEST_F(Teilnahmen, PersonenauswahlBietetKeineGeloeschtenAn) {
   const int64_t evers = Person_anlegen({.name = "Evers", .vorname = "Max", .warte2 = gruppe});
   const auto namen = [](const Bedingung& b) {
     QStringList n;
-    Abfrage q(Hauptdatenbank(), QStringLiteral("select * from [teilnehmer]") + b.klausel +
-                                    QStringLiteral(" order by [tln_name];"), b.werte);
+    Abfrage q(Hauptdatenbank(),
+              QStringLiteral("select * from [teilnehmer]") + b.klausel + QStringLiteral(" order by [tln_name];"),
+              b.werte);
     while (q.naechste()) n << q.text("tln_name");
     return n;
   };
@@ -278,8 +289,7 @@ TEST_F(Teilnahmen, PersonenauswahlBietetKeineGeloeschtenAn) {
   (void)mueller;
   (void)evers;
   // A deleted person is refused also when the list was filled before the deletion.
-  EXPECT_EQ(Teilnahme_anlegen(Person_anlegen({.name = "Später", .geloescht = true}), kurs),
-            Aufnahme::PersonGesperrt);
+  EXPECT_EQ(Teilnahme_anlegen(Person_anlegen({.name = "Später", .geloescht = true}), kurs), Aufnahme::PersonGesperrt);
 }
 
 #ifdef AUFNAHMETEST_HELFER
@@ -298,8 +308,8 @@ TEST(AufnahmeZwischenArbeitsplaetzen, GenauEineTeilnahmeJeKurs) {
   for (int p = 1; p <= Prozesse; ++p) {
     auto prozess = std::make_unique<QProcess>();
     prozess->start(QStringLiteral(AUFNAHMETEST_HELFER),
-                   {G.Einrichtungsordner, G.Datenbankpasswort, start, QString::number(person),
-                    QString::number(erster), QString::number(Kurse)});
+                   {G.Einrichtungsordner, G.Datenbankpasswort, start, QString::number(person), QString::number(erster),
+                    QString::number(Kurse)});
     ASSERT_TRUE(prozess->waitForStarted(10000));
     platz.push_back(std::move(prozess));
   }

@@ -21,8 +21,8 @@ std::array<std::pair<int64_t, QString>, 3> plaetze(int64_t tln_id) {
 
 TEST(Wartekennzeichen, ZweiSlotsDerselbenGruppeNurDerErsteZaehlt) {
   Testinstallation inst;
-  const int64_t p = Person_anlegen({.warte1 = 3, .warte2 = 7, .warte3 = 7, .text1 = "Englisch",
-                                    .text2 = "Yoga morgens", .text3 = "Yoga abends"});
+  const int64_t p = Person_anlegen(
+      {.warte1 = 3, .warte2 = 7, .warte3 = 7, .text1 = "Englisch", .text2 = "Yoga morgens", .text3 = "Yoga abends"});
   const auto w = Wartebegruendung_lesen(7, p);
   EXPECT_EQ(w.teilnehmer, u"Meier, Eva");
   EXPECT_EQ(w.plz_ort, u"53111 Bonn");

@@ -15,9 +15,9 @@
 #include <optional>
 
 using namespace velkaro;
+using velkaro::test::bundesbankSatz;
 using velkaro::test::Meldungsrekorder;
 using velkaro::test::Testinstallation;
-using velkaro::test::bundesbankSatz;
 
 namespace {
 
@@ -26,8 +26,7 @@ class Bankumgebung {
 public:
   explicit Bankumgebung(const QString& datei = {}) {
     if (!datei.isEmpty())
-      INI_schreiben(QStringLiteral("Bankdaten"), QStringLiteral("Bankleitzahlendatei"), datei,
-                    Installationsdatei());
+      INI_schreiben(QStringLiteral("Bankdaten"), QStringLiteral("Bankleitzahlendatei"), datei, Installationsdatei());
     Bankdaten_freigeben();
   }
   ~Bankumgebung() { Bankdaten_freigeben(); }
@@ -68,43 +67,43 @@ TEST_P(IBANForm, VeroeffentlichteBeispiele) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tabelle, IBANForm,
-    ::testing::Values(
-        IBANFall{"DE89370400440532013000", true}, IBANFall{"DE89 3704 0044 0532 0130 00", true},
-        IBANFall{"de89370400440532013000", true}, IBANFall{"GB82WEST12345698765432", true},
-        IBANFall{"AT611904300234573201", true}, IBANFall{"CH9300762011623852957", true},
-        IBANFall{"FR1420041010050500013M02606", true}, IBANFall{"NL91ABNA0417164300", true},
-        IBANFall{"BE68539007547034", true}, IBANFall{"IT60X0542811101000000123456", true},
-        IBANFall{"NO9386011117947", true}, IBANFall{"MT84MALT011000012345MTLCAST001S", true},
-        IBANFall{"ES9121000418450200051332", true}, IBANFall{"PL27114020040000300201355387", true},
-        IBANFall{"DE89370400440532013001", false}, IBANFall{"DE98370400440532013000", false},
-        IBANFall{"DE8937040044053201300", false}, IBANFall{"DE893704004405320130000", false},
-        IBANFall{"GB82WEST1234569876543", false}, IBANFall{"XX82WEST12345698765432", false},
-        IBANFall{"DE89370400440532O13000", false}, IBANFall{"DE89-3704-0044-0532-0130-00", false},
-        IBANFall{"DE", false}, IBANFall{"", false}));
+    ::testing::Values(IBANFall{"DE89370400440532013000", true}, IBANFall{"DE89 3704 0044 0532 0130 00", true},
+                      IBANFall{"de89370400440532013000", true}, IBANFall{"GB82WEST12345698765432", true},
+                      IBANFall{"AT611904300234573201", true}, IBANFall{"CH9300762011623852957", true},
+                      IBANFall{"FR1420041010050500013M02606", true}, IBANFall{"NL91ABNA0417164300", true},
+                      IBANFall{"BE68539007547034", true}, IBANFall{"IT60X0542811101000000123456", true},
+                      IBANFall{"NO9386011117947", true}, IBANFall{"MT84MALT011000012345MTLCAST001S", true},
+                      IBANFall{"ES9121000418450200051332", true}, IBANFall{"PL27114020040000300201355387", true},
+                      IBANFall{"DE89370400440532013001", false}, IBANFall{"DE98370400440532013000", false},
+                      IBANFall{"DE8937040044053201300", false}, IBANFall{"DE893704004405320130000", false},
+                      IBANFall{"GB82WEST1234569876543", false}, IBANFall{"XX82WEST12345698765432", false},
+                      IBANFall{"DE89370400440532O13000", false}, IBANFall{"DE89-3704-0044-0532-0130-00", false},
+                      IBANFall{"DE", false}, IBANFall{"", false}));
 
 TEST(BIC, Form) {
   struct {
     const char* bic;
     bool gueltig;
-  } faelle[] = {{"COBADEFFXXX", true}, {"COBADEFF", true},     {"MARKDEF1100", true},
-                {"COBADEF", false},    {"COBADEFFXX", false},  {"COBADEFFXXXX", false},
-                {"C0BADEFF", false},   {"COBA1EFF", false},    {"COBADEF-XXX", false},
-                {"", false}};
-  for (const auto& f : faelle)
-    EXPECT_EQ(BIC_Form_gueltig(QString::fromLatin1(f.bic)), f.gueltig) << f.bic;
+  } faelle[] = {{"COBADEFFXXX", true},  {"COBADEFF", true},
+                {"MARKDEF1100", true},  {"COBADEF", false},
+                {"COBADEFFXX", false},  {"COBADEFFXXXX", false},
+                {"C0BADEFF", false},    {"COBA1EFF", false},
+                {"COBADEF-XXX", false}, {"", false}};
+  for (const auto& f : faelle) EXPECT_EQ(BIC_Form_gueltig(QString::fromLatin1(f.bic)), f.gueltig) << f.bic;
 }
 
 TEST(GlaeubigerID, VeroeffentlichteBeispiele) {
   struct {
     const char* id;
     int ergebnis;
-  } faelle[] = {
-      {"DE98ZZZ09999999999", 1},  {"DE98ABC09999999999", 1},   // business code is not checked
-      {"IT66ZZZA1B2C3D4E5F6G7H8", 1}, {"ES59ZZZX1234567L", 1}, {"AT61ZZZ01234567890", 1},
-      {"BE69ZZZ050D000000008", 1}, {"FR72ZZZ123456", 1}, {"de98zzz09999999999", 1},
-      {"DE97ZZZ09999999999", 0},  {"DE98ZZZ09999999998", 0},   {"DE98ZZZ0999999999", 0},
-      {"DE98ZZZ099999999999", 0}, {"DE98 ZZZ0 9999 9999 99", 0}, {"IT67ZZZA1B2C3D4E5F6G7H8", 0},
-      {"DE98ZZZ0999999999X", 0},  {"", 0}};
+  } faelle[] = {{"DE98ZZZ09999999999", 1},      {"DE98ABC09999999999", 1}, // business code is not checked
+                {"IT66ZZZA1B2C3D4E5F6G7H8", 1}, {"ES59ZZZX1234567L", 1},
+                {"AT61ZZZ01234567890", 1},      {"BE69ZZZ050D000000008", 1},
+                {"FR72ZZZ123456", 1},           {"de98zzz09999999999", 1},
+                {"DE97ZZZ09999999999", 0},      {"DE98ZZZ09999999998", 0},
+                {"DE98ZZZ0999999999", 0},       {"DE98ZZZ099999999999", 0},
+                {"DE98 ZZZ0 9999 9999 99", 0},  {"IT67ZZZA1B2C3D4E5F6G7H8", 0},
+                {"DE98ZZZ0999999999X", 0},      {"", 0}};
   Bankumgebung u;
   Meldungsrekorder r;
   for (const auto& f : faelle) EXPECT_EQ(Glaeubiger_ID_pruefen(QString::fromLatin1(f.id)), f.ergebnis) << f.id;
@@ -150,10 +149,13 @@ TEST(Bankverzeichnis, FehlerDerBerechnung) {
     const char* blz;
     const char* konto;
     int ergebnis;
-  } faelle[] = {{"1234", "532013000", Bank_BLZ_Format},        {"3704004A", "532013000", Bank_BLZ_Format},
-                {"", "532013000", Bank_BLZ_Format},           {"12345678", "532013000", Bank_unbekannt},
+  } faelle[] = {{"1234", "532013000", Bank_BLZ_Format},
+                {"3704004A", "532013000", Bank_BLZ_Format},
+                {"", "532013000", Bank_BLZ_Format},
+                {"12345678", "532013000", Bank_unbekannt},
                 {"37040044", "53201300A", Bank_Kontonummer_fehlerhaft},
-                {"37040044", "", Bank_Kontonummer_fehlerhaft}, {"37040044", "0000000000", Bank_Kontonummer_fehlerhaft},
+                {"37040044", "", Bank_Kontonummer_fehlerhaft},
+                {"37040044", "0000000000", Bank_Kontonummer_fehlerhaft},
                 {"37040044", "12345678901", Bank_Kontonummer_zu_lang},
                 {"12030000", "202052", Bank_Kontonummer_falsch}};
   for (const auto& f : faelle) {
@@ -177,7 +179,7 @@ TEST(Bankverzeichnis, DeutscheIBANGegenVerzeichnis) {
     int ergebnis;
   } faelle[] = {{"DE89370400440532013000", "COBADEFFXXX", Bank_OK},
                 {"de89 3704 0044 0532 0130 00", "cobadeff", Bank_OK},
-                {"DE89370400440532013000", "BYLADEM1001", Bank_BIC_unbekannt},  // another bank's BIC
+                {"DE89370400440532013000", "BYLADEM1001", Bank_BIC_unbekannt}, // another bank's BIC
                 {"DE89370400440532013000", "", Bank_BIC_unbekannt},
                 {"DE89370400440532013000", "COBADEF", Bank_BIC_unbekannt},
                 {"DE72120300000000202052", "BYLADEM1001", Bank_Kontonummer_falsch},
@@ -193,7 +195,7 @@ TEST(Bankverzeichnis, FehlendeDateiLaesstDiePruefungenOhneVerzeichnis) {
   Bankumgebung u(QStringLiteral("bank/blz_neu.txt"));
   Meldungsrekorder r;
   EXPECT_FALSE(Bankdaten_bereitstellen());
-  EXPECT_FALSE(Bankdaten_bereitstellen());  // told once per run
+  EXPECT_FALSE(Bankdaten_bereitstellen()); // told once per run
   ASSERT_EQ(r.meldungen().size(), 1u);
   EXPECT_EQ(r.meldungen()[0].stil, Ausrufezeichen);
   EXPECT_TRUE(r.meldungen()[0].text.contains(u.ordner() + QStringLiteral("bank/blz_neu.txt")));
@@ -207,8 +209,7 @@ TEST(Bankverzeichnis, FehlendeDateiLaesstDiePruefungenOhneVerzeichnis) {
   EXPECT_EQ(IBAN_BIC_pruefen(QStringLiteral("AT611904300234573201"), QStringLiteral("BKAUATWWXXX")), Bank_OK);
   EXPECT_EQ(IBAN_BIC_pruefen(QStringLiteral("AT611904300234573201"), QString()), Bank_BIC_unbekannt);
   QString bic, iban;
-  EXPECT_EQ(IBAN_berechnen(QStringLiteral("37040044"), QStringLiteral("532013000"), bic, iban),
-            Bank_Verzeichnis_fehlt);
+  EXPECT_EQ(IBAN_berechnen(QStringLiteral("37040044"), QStringLiteral("532013000"), bic, iban), Bank_Verzeichnis_fehlt);
   EXPECT_EQ(iban, u"DE89370400440532013000");
   EXPECT_TRUE(bic.isEmpty());
   Bankauskunft bank;
@@ -234,17 +235,16 @@ TEST(Bankverzeichnis, UnbrauchbareDateiIstEinInitialisierungsfehler) {
 
 TEST(Bankverzeichnis, NeuereDateiAusDenEinstellungen) {
   Bankumgebung u;
-  const QByteArray inhalt =
-      bundesbankSatz("37040044", '1', QStringLiteral("Neue Bank"), "50667", QStringLiteral("Köln"),
-                     "NEUBDEFFXXX", "13", '0', "00000000") +
-      bundesbankSatz("37040044", '2', QStringLiteral("Neue Bank Filiale"), "50668", QStringLiteral("Köln"),
-                     "NEUBDEFF370", "13", '0', "00000000") +
-      bundesbankSatz("12030000", '1', QStringLiteral("Auslaufende Bank"), "10117", QStringLiteral("Berlin"),
-                     "BYLADEM1001", "00", '1', "37040044") +
-      bundesbankSatz("10010010", '1', QStringLiteral("Bank mit eigener IBAN-Regel"), "10559",
-                     QStringLiteral("Berlin"), "PBNKDEFFXXX", "24", '0', "00000000", "000503") +
-      bundesbankSatz("37050198", '1', QStringLiteral("Bank mit Standardregel"), "50667",
-                     QStringLiteral("Köln"), "COLSDE33XXX", "00", '0', "00000000", "000000");
+  const QByteArray inhalt = bundesbankSatz("37040044", '1', QStringLiteral("Neue Bank"), "50667",
+                                           QStringLiteral("Köln"), "NEUBDEFFXXX", "13", '0', "00000000") +
+                            bundesbankSatz("37040044", '2', QStringLiteral("Neue Bank Filiale"), "50668",
+                                           QStringLiteral("Köln"), "NEUBDEFF370", "13", '0', "00000000") +
+                            bundesbankSatz("12030000", '1', QStringLiteral("Auslaufende Bank"), "10117",
+                                           QStringLiteral("Berlin"), "BYLADEM1001", "00", '1', "37040044") +
+                            bundesbankSatz("10010010", '1', QStringLiteral("Bank mit eigener IBAN-Regel"), "10559",
+                                           QStringLiteral("Berlin"), "PBNKDEFFXXX", "24", '0', "00000000", "000503") +
+                            bundesbankSatz("37050198", '1', QStringLiteral("Bank mit Standardregel"), "50667",
+                                           QStringLiteral("Köln"), "COLSDE33XXX", "00", '0', "00000000", "000000");
   // Relative paths name files below the program directory.
   u.datei(QStringLiteral("blz_neu.txt"), inhalt);
   INI_schreiben(QStringLiteral("Bankdaten"), QStringLiteral("Bankleitzahlendatei"), QStringLiteral("blz_neu.txt"),
@@ -302,8 +302,8 @@ TEST(Bankverzeichnis, KurzlisteOhnePostleitzahlUndBIC) {
 // the main record's data kept whatever stands around it.
 TEST(Bankverzeichnis, VieleFilialenEinerBankleitzahl) {
   QTemporaryDir dir;
-  QByteArray inhalt = bundesbankSatz("37040044", '2', QStringLiteral("Filiale vorweg"), "50001",
-                                     QStringLiteral("Bonn"), "COBADEFF001", "13", '0', "00000000");
+  QByteArray inhalt = bundesbankSatz("37040044", '2', QStringLiteral("Filiale vorweg"), "50001", QStringLiteral("Bonn"),
+                                     "COBADEFF001", "13", '0', "00000000");
   inhalt += bundesbankSatz("37040044", '1', QStringLiteral("Commerzbank"), "50447", QStringLiteral("Köln"),
                            "COBADEFFXXX", "13", '0', "00000000");
   QStringList erwartet{QStringLiteral("COBADEFF001"), QStringLiteral("COBADEFFXXX")};

@@ -14,7 +14,7 @@ namespace {
 TEST(Einzugprotokoll, TeilnehmernummerWirdAufgefuelltNieGekuerzt) {
   struct Fall {
     int64_t id;
-    const char* vorname;  // nullptr: no value
+    const char* vorname; // nullptr: no value
     const char* name;
     const char* text;
   };
@@ -47,8 +47,8 @@ std::vector<Wort> Woerter(const QString& pdf) {
   p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
   p.waitForFinished(30000);
   const QString html = QString::fromUtf8(p.readAllStandardOutput());
-  static const QRegularExpression wort(
-      QStringLiteral("<page |<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+  static const QRegularExpression wort(QStringLiteral(
+      "<page |<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
   std::vector<Wort> w;
   int seite = 0;
   for (auto it = wort.globalMatch(html); it.hasNext();) {
@@ -93,7 +93,7 @@ TEST(Einzugprotokoll, SummenblockBleibtUeberDemSeitenfuss) {
     seitenwechsel = std::max(seitenwechsel, summe->seite);
   }
   Druck_in_PDF_umleiten({});
-  EXPECT_EQ(seitenwechsel, 2);  // the range crosses the end of the first page
+  EXPECT_EQ(seitenwechsel, 2); // the range crosses the end of the first page
 }
 
 TEST(Einzugprotokoll, BetragMitTausenderpunkten) {

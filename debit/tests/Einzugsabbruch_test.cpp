@@ -52,7 +52,7 @@ bool Doppelt(const std::multiset<int64_t>& s) {
 // next dialog asks about the left-over file.
 struct Abbruchfall {
   const char* name;
-  int schritt;  // an Einzugsschritt, or -1: while the posting question is open
+  int schritt; // an Einzugsschritt, or -1: while the posting question is open
   bool verbuchen;
 };
 
@@ -86,7 +86,7 @@ TEST_P(Einzugsabbruch, KeineDateiOhneBuchungenKeinSchuldnerZweimal) {
     DATA d;
     d.aktivieren();
     d.Command2_Click();
-    return 3;  // ran through: the step was never reached
+    return 3; // ran through: the step was never reached
   });
   ASSERT_EQ(rc, 128 + SIGKILL);
 
@@ -112,7 +112,8 @@ TEST_P(Einzugsabbruch, KeineDateiOhneBuchungenKeinSchuldnerZweimal) {
     EXPECT_EQ(gefragt, !verbucht);
     const bool gebucht = verbucht || f.verbuchen;
     EXPECT_EQ(Buchungen(), gebucht ? 3 : 0);
-    EXPECT_EQ(Angebotene_Schuldner(), gebucht ? std::multiset<int64_t>(ids_.begin(), ids_.end()) : std::multiset<int64_t>{});
+    EXPECT_EQ(Angebotene_Schuldner(),
+              gebucht ? std::multiset<int64_t>(ids_.begin(), ids_.end()) : std::multiset<int64_t>{});
 
     // A new debtor and a second run: every debtor is collected once, in one offered file.
     Schuldnerdaten neu;
@@ -135,8 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Abbruchfall{"ProtokollVerwerfen", int(Einzugsschritt::Protokoll), false},
                       Abbruchfall{"BegleitzettelVerbuchen", int(Einzugsschritt::Begleitzettel), true},
                       Abbruchfall{"BegleitzettelVerwerfen", int(Einzugsschritt::Begleitzettel), false},
-                      Abbruchfall{"FrageVerbuchen", -1, true},
-                      Abbruchfall{"FrageVerwerfen", -1, false},
+                      Abbruchfall{"FrageVerbuchen", -1, true}, Abbruchfall{"FrageVerwerfen", -1, false},
                       Abbruchfall{"NachDerVerbuchung", int(Einzugsschritt::Verbucht), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -195,14 +195,16 @@ void Bankdatei_ablegen(const QString& name, int64_t tln) {
 TEST_F(Einzugsabbruch, UnverbuchteBankdateiWirdErfragt) {
   for (const bool verbuchen : {false, true}) {
     SCOPED_TRACE(verbuchen);
-    const QString stamm = verbuchen ? QStringLiteral("SEPA_20261226_080001.XML") : QStringLiteral("SEPA_20261226_080000.XML");
+    const QString stamm = verbuchen ? QStringLiteral("SEPA_20261226_080001.XML")
+                                    : QStringLiteral("SEPA_20261226_080000.XML");
     Bankdatei_ablegen(Bankdatei_zur_Verbuchung(stamm), ids_[0]);
     Meldungsrekorder r;
     r.antworten({verbuchen ? AntwortJa : AntwortNein});
     DATA d;
     d.aktivieren();
     ASSERT_FALSE(r.texte().isEmpty());
-    EXPECT_TRUE(r.texte().first().contains(stamm + QStringLiteral(" ist vollständig"))) << r.texte().first().toStdString();
+    EXPECT_TRUE(r.texte().first().contains(stamm + QStringLiteral(" ist vollständig")))
+        << r.texte().first().toStdString();
     EXPECT_FALSE(QFileInfo::exists(G.Bankdateiordner + Bankdatei_zur_Verbuchung(stamm)));
     EXPECT_EQ(QFileInfo::exists(G.Bankdateiordner + stamm), verbuchen);
     EXPECT_EQ(QFileInfo::exists(G.Bankdateiordner + Bankdatei_nicht_verbucht(stamm)), !verbuchen);

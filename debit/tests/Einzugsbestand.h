@@ -133,9 +133,7 @@ protected:
     return PDF_Text(druckordner_ + QString::fromLatin1(dokument) + QStringLiteral(".pdf"));
   }
   // The files of the bank-file folder.
-  QStringList Bankdateien() const {
-    return QDir(G.Bankdateiordner).entryList(QDir::Files, QDir::Name);
-  }
+  QStringList Bankdateien() const { return QDir(G.Bankdateiordner).entryList(QDir::Files, QDir::Name); }
 
   std::optional<Testinstallation> inst_;
   QString druckordner_;

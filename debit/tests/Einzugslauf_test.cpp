@@ -16,8 +16,7 @@ namespace {
 // namespace of pain.008, hence local-name()).
 QString Xpfad(const QString& datei, const QString& pfad) {
   QString ausdruck = QStringLiteral("string(");
-  for (const QString& teil : pfad.split(u'/'))
-    ausdruck += QStringLiteral("/*[local-name()='%1']").arg(teil);
+  for (const QString& teil : pfad.split(u'/')) ausdruck += QStringLiteral("/*[local-name()='%1']").arg(teil);
   ausdruck += u')';
   QProcess p;
   p.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), ausdruck, datei});
@@ -34,8 +33,9 @@ bool enthaelt(const Meldungsrekorder& r, const QString& teil) {
 class EinzugslaufOhneFenster : public Einzugsbestand {
 protected:
   Einzugsauftrag Auftrag() {
-    return {{QDate(2026, 12, 29), QDate(2026, 12, 30)}, QStringLiteral("KURS"),
-            [this](const QString& text, int) { status_ << text; }};
+    return {{QDate(2026, 12, 29), QDate(2026, 12, 30)}, QStringLiteral("KURS"), [this](const QString& text, int) {
+              status_ << text;
+            }};
   }
   QStringList status_;
 };
@@ -119,7 +119,7 @@ Schuldnerdaten schuldner_mit(void (*aendern)(Schuldnerdaten&)) {
 class EinzugslaufAblehnung : public EinzugslaufOhneFenster, public ::testing::WithParamInterface<Ablehnung> {};
 
 TEST_P(EinzugslaufAblehnung, MeldungUndGekennzeichneteDateiOhnePosten) {
-  Schuldner_anlegen(Schuldnerdaten{});  // accepted
+  Schuldner_anlegen(Schuldnerdaten{}); // accepted
   Schuldner_anlegen(GetParam().schuldner);
   Meldungsrekorder r;
   const Einzugsergebnis e = Einzugslauf(Auftrag());
@@ -140,13 +140,13 @@ TEST_P(EinzugslaufAblehnung, MeldungUndGekennzeichneteDateiOhnePosten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Gruende, EinzugslaufAblehnung,
-    ::testing::Values(
-        Ablehnung{"Name", schuldner_mit([](Schuldnerdaten& s) { s.inhaber = QString(""); }),
-                  "kein gültiger Name des Zahlungspflichtigen - "},
-        Ablehnung{"Mandat", schuldner_mit([](Schuldnerdaten& s) { s.mandat = QStringLiteral("M#17"); }),
-                  "falsche MandantsID - M#17"},
-        Ablehnung{"Mandatsdatum", schuldner_mit([](Schuldnerdaten& s) { s.mandat_datum = QDate(2027, 1, 4); }),
-                  "sonstiger Fehler"}),
+    ::testing::Values(Ablehnung{"Name", schuldner_mit([](Schuldnerdaten& s) { s.inhaber = QString(""); }),
+                                "kein gültiger Name des Zahlungspflichtigen - "},
+                      Ablehnung{"Mandat", schuldner_mit([](Schuldnerdaten& s) { s.mandat = QStringLiteral("M#17"); }),
+                                "falsche MandantsID - M#17"},
+                      Ablehnung{"Mandatsdatum",
+                                schuldner_mit([](Schuldnerdaten& s) { s.mandat_datum = QDate(2027, 1, 4); }),
+                                "sonstiger Fehler"}),
     [](const ::testing::TestParamInfo<Ablehnung>& i) { return std::string(i.param.fall); });
 
 } // namespace

@@ -32,7 +32,7 @@ TEST_F(Einzugsschaden, DerLaufBeginntNicht) {
   d.aktivieren();
   d.Command2_Click();
   EXPECT_TRUE(Schadensmeldung(r)) << r.texte().join(u'\n').toStdString();
-  EXPECT_EQ(r.meldungen().size(), 2u);  // the start question and the refusal
+  EXPECT_EQ(r.meldungen().size(), 2u); // the start question and the refusal
   EXPECT_TRUE(Bankdateien().isEmpty());
   EXPECT_TRUE(gedruckt_.isEmpty());
   Datenbank::alle_schliessen();

@@ -22,17 +22,12 @@ struct Fall {
 
 TEST(Faelligkeiten, BankarbeitstageAddieren) {
   const Fall faelle[] = {
-      {"23.12.2022", 1, "27.12.2022"},  // Friday before the Christmas days
-      {"30.12.2021", 1, "03.01.2022"},  // 31.12. and New Year, then the weekend
-      {"24.12.2022", 0, "27.12.2022"},
-      {"31.12.2022", 0, "02.01.2023"},
-      {"01.05.2022", 0, "02.05.2022"},
-      {"02.10.2020", 2, "06.10.2020"},
-      {"07.12.2022", 0, "07.12.2022"},  // a plain Wednesday
-      {"07.12.2022", -3, "07.12.2022"},
-      {"28.03.2024", 1, "02.04.2024"},  // Maundy Thursday: Good Friday, the weekend, Easter Monday
-      {"29.03.2024", 0, "02.04.2024"},
-      {"26.12.2026", 1, "29.12.2026"},
+      {"23.12.2022", 1, "27.12.2022"}, // Friday before the Christmas days
+      {"30.12.2021", 1, "03.01.2022"}, // 31.12. and New Year, then the weekend
+      {"24.12.2022", 0, "27.12.2022"},  {"31.12.2022", 0, "02.01.2023"}, {"01.05.2022", 0, "02.05.2022"},
+      {"02.10.2020", 2, "06.10.2020"},  {"07.12.2022", 0, "07.12.2022"}, // a plain Wednesday
+      {"07.12.2022", -3, "07.12.2022"}, {"28.03.2024", 1, "02.04.2024"}, // Maundy Thursday: Good Friday, the weekend, Easter Monday
+      {"29.03.2024", 0, "02.04.2024"},  {"26.12.2026", 1, "29.12.2026"},
   };
   for (const Fall& f : faelle)
     EXPECT_EQ(Bankarbeitstage_addieren(d(f.von), f.n), d(f.ergebnis)) << f.von << " + " << f.n;
@@ -74,7 +69,7 @@ TEST(Faelligkeiten, VorschlaegeAusDenEinstellungen) {
   INI_schreiben(abschnitt, QStringLiteral("SEPA_COR1_Lastschriften"), QStringLiteral("1"), ini);
   DATA dlg;
   EXPECT_EQ(dlg.Text3[0]->text(), QStringLiteral("29.12.2026"));
-  EXPECT_EQ(dlg.Einstellungen().Tage_Folgelastschrift, 2);  // halves go to the even neighbour
+  EXPECT_EQ(dlg.Einstellungen().Tage_Folgelastschrift, 2); // halves go to the even neighbour
   EXPECT_EQ(dlg.Text3[1]->text(), QStringLiteral("30.12.2026"));
   EXPECT_TRUE(dlg.Einstellungen().COR1_Lastschriften);
 }

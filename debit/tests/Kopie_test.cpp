@@ -51,8 +51,8 @@ protected:
       d.Gruppe_beginnen(Sepa_Folge::Erst, QDate(2026, 12, 29));
       ASSERT_EQ(d.Lastschrift_hinzufuegen({QStringLiteral("1"), 1250, QStringLiteral("Eva Meier"),
                                            QString::fromLatin1(IBAN_Postbank), QString::fromLatin1(BIC_Postbank),
-                                           QStringLiteral("1-KURSTEILNAHMEGEBUEHR fuer Eva Meier"), QStringLiteral("M-1"),
-                                           QDate(2025, 3, 1)}),
+                                           QStringLiteral("1-KURSTEILNAHMEGEBUEHR fuer Eva Meier"),
+                                           QStringLiteral("M-1"), QDate(2025, 3, 1)}),
                 Sepa_OK);
       schreiben(G.Bankdateiordner + QString::fromLatin1(n), d.xml());
       // The posted runs' payments carry their message ids.
@@ -98,12 +98,12 @@ TEST_F(Kopie, KopiertabelleStandardnameEigenerNameUndNamensgleichheit) {
   const QByteArray quelle = lesen(G.Bankdateiordner + QStringLiteral("SEPA_20261226_101500.XML"));
   struct Fall {
     const char* name;
-    std::vector<std::pair<const char*, const char*>> vorher;  // files in the target
+    std::vector<std::pair<const char*, const char*>> vorher; // files in the target
     int antwort;
-    const char* frage;       // the question asked
-    const char* abbruch;     // the clash box, nullptr none
-    const char* ergebnis;    // the last box
-    const char* angekommen;  // the file that holds the copy, nullptr none
+    const char* frage;      // the question asked
+    const char* abbruch;    // the clash box, nullptr none
+    const char* ergebnis;   // the last box
+    const char* angekommen; // the file that holds the copy, nullptr none
   };
   const char* frage_neu = "Soll die Datei SEPA_20261226_101500.XML unter dem Standardnamen SEPA.XML in das "
                           "Zielverzeichnis geschrieben werden?";
@@ -112,19 +112,36 @@ TEST_F(Kopie, KopiertabelleStandardnameEigenerNameUndNamensgleichheit) {
   const Fall faelle[] = {
       {"keine Datei, Ja", {}, AntwortJa, frage_neu, nullptr, "Es wurde 1 Datei kopiert.", "SEPA.XML"},
       {"keine Datei, Nein", {}, AntwortNein, frage_neu, nullptr, "Es wurde 1 Datei kopiert.", "SEPA_20261226_101500.XML"},
-      {"SEPA.XML da, Nein", {{"SEPA.XML", "alt"}}, AntwortNein, frage_da,
+      {"SEPA.XML da, Nein",
+       {{"SEPA.XML", "alt"}},
+       AntwortNein,
+       frage_da,
        "Eine Datei mit dem Dateiname SEPA.XML existiert bereits im Zielverzeichnis. Der Kopiervorgang wird abgebrochen.",
-       "Es konnte keine Datei kopiert werden.", nullptr},
-      {"SEPA.XML da, Ja", {{"SEPA.XML", "alt"}}, AntwortJa, frage_da, nullptr, "Es wurde 1 Datei kopiert.",
+       "Es konnte keine Datei kopiert werden.",
+       nullptr},
+      {"SEPA.XML da, Ja",
+       {{"SEPA.XML", "alt"}},
+       AntwortJa,
+       frage_da,
+       nullptr,
+       "Es wurde 1 Datei kopiert.",
        "SEPA_20261226_101500.XML"},
       // FAT media know no case: sepa.xml is the standard name.
-      {"sepa.xml da, Nein", {{"sepa.xml", "alt"}}, AntwortNein, frage_da,
+      {"sepa.xml da, Nein",
+       {{"sepa.xml", "alt"}},
+       AntwortNein,
+       frage_da,
        "Eine Datei mit dem Dateiname SEPA.XML existiert bereits im Zielverzeichnis. Der Kopiervorgang wird abgebrochen.",
-       "Es konnte keine Datei kopiert werden.", nullptr},
-      {"beide da, Ja", {{"SEPA.XML", "alt"}, {"sepa_20261226_101500.xml", "alt"}}, AntwortJa, frage_da,
+       "Es konnte keine Datei kopiert werden.",
+       nullptr},
+      {"beide da, Ja",
+       {{"SEPA.XML", "alt"}, {"sepa_20261226_101500.xml", "alt"}},
+       AntwortJa,
+       frage_da,
        "Eine Datei mit dem Dateiname SEPA_20261226_101500.XML existiert bereits im Zielverzeichnis. Der Kopiervorgang "
        "wird abgebrochen.",
-       "Es konnte keine Datei kopiert werden.", nullptr},
+       "Es konnte keine Datei kopiert werden.",
+       nullptr},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.name);
@@ -164,7 +181,8 @@ TEST_F(Kopie, OhneAuswahlNurDieMeldung) {
 // A medium that runs full: the write really fails (the scratch file is the full
 // device), and nothing of the copy stays on the medium.
 TEST_F(Kopie, VollerDatentraegerHinterlaesstKeineTeildatei) {
-  ASSERT_EQ(::symlink("/dev/full", (Ziel() + Bankdatei_Arbeitsname(QStringLiteral("SEPA.XML"))).toLocal8Bit().constData()), 0);
+  ASSERT_EQ(
+      ::symlink("/dev/full", (Ziel() + Bankdatei_Arbeitsname(QStringLiteral("SEPA.XML"))).toLocal8Bit().constData()), 0);
   Meldungsrekorder r;
   r.antworten({AntwortJa});
   auto d = Dialog(Ziel());

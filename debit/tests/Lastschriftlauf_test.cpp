@@ -79,7 +79,8 @@ QStringList Sperrbereiche() {
 // Types a text key by key, umlauts included (QTest's key names know ASCII only).
 void tippen(QWidget* feld, const QString& text) {
   for (QChar c : text) {
-    QKeyEvent druck(QEvent::KeyPress, c.isLetterOrNumber() && c.unicode() < 128 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown),
+    QKeyEvent druck(QEvent::KeyPress,
+                    c.isLetterOrNumber() && c.unicode() < 128 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown),
                     Qt::NoModifier, QString(c));
     QApplication::sendEvent(feld, &druck);
     QKeyEvent los(QEvent::KeyRelease, druck.key(), Qt::NoModifier, QString(c));
@@ -103,7 +104,7 @@ protected:
     a.vorname = QStringLiteral("Jürgen");
     a.inhaber = QStringLiteral("Jürgen Müller-Weiß");
     a.saldo = -12345;
-    a.iban = QString::fromLatin1(IBAN_Commerzbank);  // stored with blanks
+    a.iban = QString::fromLatin1(IBAN_Commerzbank); // stored with blanks
     a.bic = QString::fromLatin1(BIC_Commerzbank);
     a.mandat = QStringLiteral("M 0001");
     erst_ = Schuldner_anlegen(a);
@@ -122,11 +123,11 @@ protected:
     c.saldo = -2550;
     c.mandat = QStringLiteral("00007.K-1");
     einmal_ = Schuldner_anlegen(c);
-    Schuldnerdaten bar;  // pays in cash
+    Schuldnerdaten bar; // pays in cash
     bar.name = QStringLiteral("Bar");
     bar.zahlungsart = 3;
     bar_ = Schuldner_anlegen(bar);
-    Schuldnerdaten ohne;  // no mandate date: passed over
+    Schuldnerdaten ohne; // no mandate date: passed over
     ohne.name = QStringLiteral("Ohne");
     ohne.mandat_datum.reset();
     ohne_ = Schuldner_anlegen(ohne);
@@ -198,10 +199,10 @@ TEST_F(Lastschriftlauf, DreiGruppenSchemagueltigMitProtokollBegleitzettelUndVerb
   EXPECT_FALSE(protokoll.contains(QStringLiteral("fehlerbehaftet")));
 
   const QString zettel = Druck("Begleitzettel");
-  for (const QString& t : {QStringLiteral("DISKETTEN - BEGLEITZETTEL"), QStringLiteral("Orginal"), QStringLiteral("Kopie"),
-                           QStringLiteral("SEPA.XML / ") + name, QStringLiteral("Commerzbank Köln"),
-                           QStringLiteral("Testschule"), QStringLiteral("Musterstadt, den 26.12.2026"),
-                           QStringLiteral("198,95"), QString::fromLatin1(Glaeubiger)})
+  for (const QString& t :
+       {QStringLiteral("DISKETTEN - BEGLEITZETTEL"), QStringLiteral("Orginal"), QStringLiteral("Kopie"),
+        QStringLiteral("SEPA.XML / ") + name, QStringLiteral("Commerzbank Köln"), QStringLiteral("Testschule"),
+        QStringLiteral("Musterstadt, den 26.12.2026"), QStringLiteral("198,95"), QString::fromLatin1(Glaeubiger)})
     EXPECT_TRUE(zettel.contains(t)) << t.toStdString();
   EXPECT_EQ(gedruckt_, (QStringList{QStringLiteral("Einzugprotokoll"), QStringLiteral("Begleitzettel")}));
   // The readable view was opened.
@@ -220,11 +221,13 @@ TEST_F(Lastschriftlauf, DreiGruppenSchemagueltigMitProtokollBegleitzettelUndVerb
   }
   EXPECT_EQ(Text(QStringLiteral("select [bch_text] from [buchungen] where [bch_teilnehmer_id] = ?;"), {Wert(erst_)}),
             QStringLiteral("Lastschrift IBAN:DE89370400440532013000"));
-  EXPECT_EQ(Zahl(QStringLiteral("select [Tln_SEPA_ErstFolgeLS] from [teilnehmer] where [tln_id] = ?;"), {Wert(erst_)}), 2);
+  EXPECT_EQ(Zahl(QStringLiteral("select [Tln_SEPA_ErstFolgeLS] from [teilnehmer] where [tln_id] = ?;"), {Wert(erst_)}),
+            2);
   EXPECT_EQ(Zahl(QStringLiteral("select [tln_zahlungsart] from [teilnehmer] where [tln_id] = ?;"), {Wert(erst_)}), 1);
   EXPECT_EQ(Zahl(QStringLiteral("select [tln_zahlungsart] from [teilnehmer] where [tln_id] = ?;"), {Wert(einmal_)}), 2);
-  EXPECT_EQ(Text(QStringLiteral("select [TLn_SEPA_letzte_Mandat_Nr] from [teilnehmer] where [tln_id] = ?;"), {Wert(einmal_)}),
-            QStringLiteral("00007.K-1"));
+  EXPECT_EQ(
+      Text(QStringLiteral("select [TLn_SEPA_letzte_Mandat_Nr] from [teilnehmer] where [tln_id] = ?;"), {Wert(einmal_)}),
+      QStringLiteral("00007.K-1"));
   EXPECT_EQ(Text(QStringLiteral("select [TLn_SEPA_letzte_Mandat_Datum] from [teilnehmer] where [tln_id] = ?;"),
                  {Wert(einmal_)}),
             QStringLiteral("2025-03-01"));
@@ -243,7 +246,7 @@ TEST_F(Lastschriftlauf, AbgelehnterSchuldnerMarkiertProtokollUndDateiOhneVerbuch
   Schuldnerdaten schlecht;
   schlecht.name = QStringLiteral("Zorn");
   schlecht.saldo = -300;
-  schlecht.mandat = QStringLiteral("M#17");  // not in the SEPA character set
+  schlecht.mandat = QStringLiteral("M#17"); // not in the SEPA character set
   const int64_t s = Schuldner_anlegen(schlecht);
   Meldungsrekorder r;
   DATA d;
@@ -290,7 +293,8 @@ TEST_F(Lastschriftlauf, FehlerInDerVerbuchungLaesstNichtsGebucht) {
   EXPECT_TRUE(fenster_.isEmpty());
   EXPECT_EQ(Buchungen(), 0);
   EXPECT_EQ(Saldo(erst_), -12345);
-  EXPECT_EQ(Zahl(QStringLiteral("select [Tln_SEPA_ErstFolgeLS] from [teilnehmer] where [tln_id] = ?;"), {Wert(erst_)}), 1);
+  EXPECT_EQ(Zahl(QStringLiteral("select [Tln_SEPA_ErstFolgeLS] from [teilnehmer] where [tln_id] = ?;"), {Wert(erst_)}),
+            1);
   EXPECT_EQ(Zahl(QStringLiteral("select [tln_zahlungsart] from [teilnehmer] where [tln_id] = ?;"), {Wert(einmal_)}), 1);
   // The file of a run that is not posted is not offered for the bank.
   EXPECT_TRUE(d.Bankdatei().endsWith(QStringLiteral(".nicht_verbucht")));
@@ -407,7 +411,8 @@ TEST_F(Lastschriftlauf, OhneSchuldnerKeineDateiUndKeinDruck) {
   DATA d;
   d.aktivieren();
   d.Command2_Click();
-  EXPECT_TRUE(enthaelt(r, QStringLiteral("Es konnten keine Posten zur Verarbeitung gefunden werden. Verbuchung nocht möglich.")));
+  EXPECT_TRUE(enthaelt(
+      r, QStringLiteral("Es konnten keine Posten zur Verarbeitung gefunden werden. Verbuchung nocht möglich.")));
   EXPECT_TRUE(Bankdateien().isEmpty());
   EXPECT_TRUE(gedruckt_.isEmpty());
   EXPECT_FALSE(QFile::exists(druckordner_ + QStringLiteral("laufend.pdf")));
@@ -418,19 +423,28 @@ TEST_F(Lastschriftlauf, FaelligkeitenPruefungVorDemStart) {
   struct Fall {
     const char* erst;
     const char* folge;
-    int antwort;  // the answer to the first question
-    const char* meldung;  // the last message before the run would start; nullptr: it starts
-    int fokus;            // the due-date field that gets the focus, -1 none
+    int antwort;         // the answer to the first question
+    const char* meldung; // the last message before the run would start; nullptr: it starts
+    int fokus;           // the due-date field that gets the focus, -1 none
   };
   const Fall faelle[] = {
       {"30.12.2026", "25.12.2026", AntwortNein, "Die SEPA-Fälligkeiten dürfen nicht in der Vergangenheit liegen", 0},
-      {"06.01.2027", "29.12.2026", AntwortNein, "Achtung, das Fälligkeitsdatum der Erstlastschriften liegt mehr als 10 Tage in der Zukunft. Ist das so gewollt?", 0},
-      {"05.01.2027", "29.12.2026", AntwortNein, nullptr, -1},  // 10 days: no question, the start question
-      {"29.12.2026", "30.12.2026", AntwortNein, "Achtung, das Fälligkeitsdatum der Erstlastschriften liegt vor dem Fälligkeitsdatum der Folgelasschriften. Ist das so gewollt?", 1},
+      {"06.01.2027", "29.12.2026", AntwortNein,
+       "Achtung, das Fälligkeitsdatum der Erstlastschriften liegt mehr als 10 Tage in der Zukunft. Ist das so gewollt?",
+       0},
+      {"05.01.2027", "29.12.2026", AntwortNein, nullptr, -1}, // 10 days: no question, the start question
+      {"29.12.2026", "30.12.2026", AntwortNein,
+       "Achtung, das Fälligkeitsdatum der Erstlastschriften liegt vor dem Fälligkeitsdatum der Folgelasschriften. Ist das so gewollt?",
+       1},
       // A closing day is questioned; so is a due date with no bank business day before it.
-      {"01.01.2027", "29.12.2026", AntwortNein, "Achtung, das Fälligkeitsdatum der Erstlastschriften fällt nicht auf einen Bankarbeitstag. Ist das so gewollt?", 0},
-      {"29.12.2026", "28.12.2026", AntwortNein, "Achtung, das Fälligkeitsdatum der Folgelastschriften liegt nicht mindestens einen Bankarbeitstag in der Zukunft. Ist das so gewollt?", 1},
-      {"", "29.12.2026", AntwortNein, "Sie haben das Datum nicht korrekt erfaßt. Bitte nehmen Sie Ihre Eingabe im Format TT.MM.JJJJ vor.", 0},
+      {"01.01.2027", "29.12.2026", AntwortNein,
+       "Achtung, das Fälligkeitsdatum der Erstlastschriften fällt nicht auf einen Bankarbeitstag. Ist das so gewollt?",
+       0},
+      {"29.12.2026", "28.12.2026", AntwortNein,
+       "Achtung, das Fälligkeitsdatum der Folgelastschriften liegt nicht mindestens einen Bankarbeitstag in der Zukunft. Ist das so gewollt?",
+       1},
+      {"", "29.12.2026", AntwortNein,
+       "Sie haben das Datum nicht korrekt erfaßt. Bitte nehmen Sie Ihre Eingabe im Format TT.MM.JJJJ vor.", 0},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.erst + std::string(" / ") + f.folge);
@@ -495,12 +509,12 @@ TEST_F(Lastschriftlauf, TastenDerEingabefelder) {
 // its day when it starts, for the checks, the file, the note and the posting alike.
 TEST_F(Lastschriftlauf, TagesdatumBeimOeffnenUndBeimStartNeu) {
   Schuldnerdaten a;
-  a.mandat_datum = QDate(2026, 12, 28);  // given on the day of the run
+  a.mandat_datum = QDate(2026, 12, 28); // given on the day of the run
   const int64_t id = Schuldner_anlegen(a);
-  G.Tagesdatum = QStringLiteral("20.12.2026");  // the day the program was started
+  G.Tagesdatum = QStringLiteral("20.12.2026"); // the day the program was started
   Meldungsrekorder r;
   DATA d;
-  EXPECT_EQ(d.Text3[0]->text(), QStringLiteral("29.12.2026"));  // from 26.12.2026
+  EXPECT_EQ(d.Text3[0]->text(), QStringLiteral("29.12.2026")); // from 26.12.2026
   ASSERT_TRUE(d.aktivieren());
   Tagesquelle_setzen([] { return QStringLiteral("28.12.2026"); });
   d.Command2_Click();
@@ -511,7 +525,8 @@ TEST_F(Lastschriftlauf, TagesdatumBeimOeffnenUndBeimStartNeu) {
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_TRUE(f.readAll().contains("<CreDtTm>2026-12-28T"));
   EXPECT_TRUE(Druck("Begleitzettel").contains(QStringLiteral("Musterstadt, den 28.12.2026")));
-  EXPECT_EQ(Text(QStringLiteral("select [bch_datum] || ' ' || [bch_datum_def] from [buchungen] where [bch_teilnehmer_id] = ?;"),
+  EXPECT_EQ(Text(QStringLiteral(
+                     "select [bch_datum] || ' ' || [bch_datum_def] from [buchungen] where [bch_teilnehmer_id] = ?;"),
                  {Wert(id)}),
             QStringLiteral("28.12.2026 20261228"));
 }

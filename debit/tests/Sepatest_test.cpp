@@ -33,8 +33,9 @@ std::vector<Zeile> Zeilen(const Sepa_Umstellung& d) {
 int64_t Teilnehmer_mit_Konto(std::optional<int64_t> id, const QString& name, int zahlungsart, const char* blz,
                              const char* konto, std::optional<QString> iban, std::optional<QString> bic) {
   return Hauptdatenbank().einfuegen(
-      QStringLiteral("insert into [teilnehmer] ([tln_id], [tln_name], [tln_vorname], [tln_zahlungsart], "
-                     "[tln_bankleitzahl], [Tln_Kontonummer], [TLn_IBAN], [Tln_BIC]) values (?, ?, 'Eva', ?, ?, ?, ?, ?);"),
+      QStringLiteral(
+          "insert into [teilnehmer] ([tln_id], [tln_name], [tln_vorname], [tln_zahlungsart], "
+          "[tln_bankleitzahl], [Tln_Kontonummer], [TLn_IBAN], [Tln_BIC]) values (?, ?, 'Eva', ?, ?, ?, ?, ?);"),
       {id ? Wert(*id) : Wert(), name, zahlungsart, QString::fromLatin1(blz), QString::fromLatin1(konto),
        optional_text(iban), optional_text(bic)});
 }
@@ -67,10 +68,10 @@ TEST_F(Sepatest, FehlerHinweiseUndGeschlosseneZeilen) {
   const int64_t lastschrift = Teilnehmer_mit_Konto({}, QStringLiteral("Leer"), 1, BLZ, KONTO, QString(), QString());
   const int64_t ueberweiser = Teilnehmer_mit_Konto({}, QStringLiteral("Zwei"), 2, BLZ, KONTO, QString(), QString());
   Teilnehmer_mit_Konto({}, QStringLiteral("Gut"), 1, BLZ, KONTO, QStringLiteral("DE89 3704 0044 0532 0130 00"),
-                       QString::fromLatin1(BIC));                                  // valid as stored: no row
-  Teilnehmer_mit_Konto(123456, QStringLiteral("Ohne"), 1, BLZ, KONTO, {}, {});  // computed, kept
-  Teilnehmer_mit_Konto({}, QStringLiteral("Keinkonto"), 1, "", KONTO, QString::fromLatin1(IBAN), {});  // not tested
-  Dozent_mit_Konto(QStringLiteral("Passend"), BLZ, KONTO, IBAN, BIC);  // matches: no row
+                       QString::fromLatin1(BIC));                              // valid as stored: no row
+  Teilnehmer_mit_Konto(123456, QStringLiteral("Ohne"), 1, BLZ, KONTO, {}, {}); // computed, kept
+  Teilnehmer_mit_Konto({}, QStringLiteral("Keinkonto"), 1, "", KONTO, QString::fromLatin1(IBAN), {}); // not tested
+  Dozent_mit_Konto(QStringLiteral("Passend"), BLZ, KONTO, IBAN, BIC);                                 // matches: no row
   const int64_t abweichend = Dozent_mit_Konto(QStringLiteral("Anders"), BLZ, KONTO, IBAN, "PBNKDEFFXXX");
 
   Meldungsrekorder r;
@@ -102,7 +103,7 @@ TEST_F(Sepatest, FehlerHinweiseUndGeschlosseneZeilen) {
   ASSERT_GE(z.size(), erwartet.size());
   for (size_t i = 0; i < erwartet.size(); ++i) EXPECT_EQ(z[i], erwartet[i]) << i;
   EXPECT_EQ(z.back().text, QStringLiteral("Konvertierung erneut."));
-  EXPECT_EQ(z.size(), erwartet.size() + 11);  // closing rows 8 to 18
+  EXPECT_EQ(z.size(), erwartet.size() + 11); // closing rows 8 to 18
   EXPECT_EQ(d.Fehler(), 2);
   EXPECT_EQ(d.Hinweise(), 3);
   EXPECT_EQ(r.texte().last(), QStringLiteral("Die Berechnung wurde mit 2 Fehler abgeschlossen. Sie können das Protokoll "
@@ -110,7 +111,8 @@ TEST_F(Sepatest, FehlerHinweiseUndGeschlosseneZeilen) {
                                              "Konvertierung erneut."));
   EXPECT_TRUE(d.Command3->isEnabled());
   // The test changes nothing.
-  EXPECT_EQ(Text(QStringLiteral("select [TLn_IBAN] from [teilnehmer] where [tln_id] = ?;"), {Wert(lastschrift)}), QString());
+  EXPECT_EQ(Text(QStringLiteral("select [TLn_IBAN] from [teilnehmer] where [tln_id] = ?;"), {Wert(lastschrift)}),
+            QString());
   EXPECT_EQ(Buchungen(), 0);
 
   // The printout: title, headers and rows, the long id in full.
@@ -128,11 +130,17 @@ TEST_F(Sepatest, OhneBankdatenNurUeberschriftenUndFehlerfrei) {
   Meldungsrekorder r;
   Sepa_Umstellung d;
   d.Command2_Click();
-  const std::vector<Zeile> erwartet = {
-      {QStringLiteral("Prüfung Teilnehmerdaten"), {}, {}}, {QStringLiteral("Keine Prüfungen"), {}, {}},
-      {{}, {}, {}}, {QStringLiteral("Prüfung Dozenten"), {}, {}}, {QStringLiteral("Keine Konvertierungen"), {}, {}},
-      {{}, {}, {}}, {QStringLiteral("Konvertierung eigene Stammdaten"), {}, {}}, {QStringLiteral("Keine Prüfungen"), {}, {}},
-      {{}, {}, {}}, {QStringLiteral("Es wurden 0 Datensätze"), {}, {}}, {QStringLiteral("konvertiert!"), {}, {}}};
+  const std::vector<Zeile> erwartet = {{QStringLiteral("Prüfung Teilnehmerdaten"), {}, {}},
+                                       {QStringLiteral("Keine Prüfungen"), {}, {}},
+                                       {{}, {}, {}},
+                                       {QStringLiteral("Prüfung Dozenten"), {}, {}},
+                                       {QStringLiteral("Keine Konvertierungen"), {}, {}},
+                                       {{}, {}, {}},
+                                       {QStringLiteral("Konvertierung eigene Stammdaten"), {}, {}},
+                                       {QStringLiteral("Keine Prüfungen"), {}, {}},
+                                       {{}, {}, {}},
+                                       {QStringLiteral("Es wurden 0 Datensätze"), {}, {}},
+                                       {QStringLiteral("konvertiert!"), {}, {}}};
   EXPECT_EQ(Zeilen(d), erwartet);
   EXPECT_EQ(r.texte().last(), QStringLiteral("Die Berechnung wurde fehlerfrei abgeschlossen. Sie können das Protokoll "
                                              "nun ausdrucken. Ihr System ist bereits auf SEPA eingestellt."));
@@ -166,7 +174,8 @@ TEST_F(Sepatest, FehlendesBankverzeichnisBeendetDenLauf) {
 
 // A protocol longer than a page repeats the head, the title and the column headers.
 TEST_F(Sepatest, DruckUeberMehrereSeiten) {
-  for (int i = 0; i < 60; ++i) Teilnehmer_mit_Konto({}, QStringLiteral("Unbekannt%1").arg(i), 1, "99999999", KONTO, {}, {});
+  for (int i = 0; i < 60; ++i)
+    Teilnehmer_mit_Konto({}, QStringLiteral("Unbekannt%1").arg(i), 1, "99999999", KONTO, {}, {});
   Meldungsrekorder r;
   Sepa_Umstellung d;
   d.Command2_Click();
@@ -193,7 +202,7 @@ TEST_F(Sepatest, VorpruefungDesZahlungslaufs) {
   {
     Meldungsrekorder r;
     EXPECT_TRUE(Zahlungslauf_pruefen(1));
-    EXPECT_TRUE(Zahlungslauf_pruefen(2));  // nobody pays by direct debit
+    EXPECT_TRUE(Zahlungslauf_pruefen(2)); // nobody pays by direct debit
     EXPECT_TRUE(r.meldungen().empty()) << r.texte().join(u'|').toStdString();
   }
   struct Fall {
@@ -234,10 +243,10 @@ TEST_F(Sepatest, VorpruefungDesZahlungslaufs) {
   const int64_t ohne_iban = Teilnehmer_mit_Konto({}, QStringLiteral("Alt"), 1, "", "1234", {}, QStringLiteral("X"));
   const int64_t falsch = Teilnehmer_mit_Konto(12345, QStringLiteral("Falsch"), 1, "", "",
                                               QStringLiteral("DE89 3704 0044 0532 0130 01"), QString::fromLatin1(BIC));
-  Teilnehmer_mit_Konto({}, QStringLiteral("Leer"), 1, "", "", QString(), QString());   // empty texts pass
-  Teilnehmer_mit_Konto({}, QStringLiteral("Nichts"), 1, "", "", {}, {});               // nothing at all passes
-  Teilnehmer_mit_Konto({}, QStringLiteral("NurIban"), 1, "", "", QString::fromLatin1(IBAN), {});  // passes
-  Teilnehmer_mit_Konto({}, QStringLiteral("Bar"), 3, "", "1234", {}, {});              // not a direct-debit payer
+  Teilnehmer_mit_Konto({}, QStringLiteral("Leer"), 1, "", "", QString(), QString()); // empty texts pass
+  Teilnehmer_mit_Konto({}, QStringLiteral("Nichts"), 1, "", "", {}, {});             // nothing at all passes
+  Teilnehmer_mit_Konto({}, QStringLiteral("NurIban"), 1, "", "", QString::fromLatin1(IBAN), {}); // passes
+  Teilnehmer_mit_Konto({}, QStringLiteral("Bar"), 3, "", "1234", {}, {}); // not a direct-debit payer
   Meldungsrekorder r;
   EXPECT_FALSE(Zahlungslauf_pruefen(2));
   ASSERT_EQ(r.meldungen().size(), 1u);

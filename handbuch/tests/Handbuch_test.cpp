@@ -63,8 +63,8 @@ TEST(Handbuch, hatJedesKapitelUndJedesBild) {
   const QString text = Ausgabe(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).simplified();
   for (const QString& t : q.titel) EXPECT_TRUE(text.contains(t.simplified())) << t.toStdString();
   // One image a picture reference (the header line of the list does not count).
-  const QStringList bilder = Ausgabe(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
-                                 .split(u'\n', Qt::SkipEmptyParts);
+  const QStringList bilder =
+      Ausgabe(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(u'\n', Qt::SkipEmptyParts);
   EXPECT_EQ(bilder.size() - 2, q.bilder);
 }
 

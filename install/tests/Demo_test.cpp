@@ -44,37 +44,48 @@ TEST(Demo, derselbeJahrgangErgibtDieselbenDaten) {
 
 TEST(Demo, einGlaubwuerdigerJahrgang) {
   test::Testinstallation inst;
-  const Demoumfang u =
-      Demo_erzeugen(inst.einrichtungsordner(), QString::fromLatin1(test::Testinstallation::Passwort), 2026);
+  const Demoumfang u = Demo_erzeugen(inst.einrichtungsordner(), QString::fromLatin1(test::Testinstallation::Passwort),
+                                     2026);
   Datenbank& db = Hauptdatenbank();
   EXPECT_EQ(u.teilnehmer, 300);
   EXPECT_EQ(test::Zahl(QStringLiteral("select count(*) from teilnehmer;")), 300);
-  EXPECT_GE(test::Zahl(QStringLiteral("select count(*) from kurse where kur_beginndatum_def between 20260101 and 20261231;")), 35);
+  EXPECT_GE(
+      test::Zahl(QStringLiteral("select count(*) from kurse where kur_beginndatum_def between 20260101 and 20261231;")),
+      35);
   // Groups under classes, courses in groups, lecturers qualified for their course's group.
-  EXPECT_EQ(test::Zahl(QStringLiteral("select count(*) from kursart g where art_klasse = 0 and not exists "
-                                    "(select 1 from kursart k where k.art_id = g.art_zuordnung and k.art_klasse = 1);")), 0);
+  EXPECT_EQ(
+      test::Zahl(QStringLiteral("select count(*) from kursart g where art_klasse = 0 and not exists "
+                                "(select 1 from kursart k where k.art_id = g.art_zuordnung and k.art_klasse = 1);")),
+      0);
   EXPECT_EQ(test::Zahl(QStringLiteral("select count(*) from kurse where kur_kursart_id not in "
-                                    "(select art_id from kursart where art_klasse = 0);")), 0);
+                                      "(select art_id from kursart where art_klasse = 0);")),
+            0);
   EXPECT_EQ(test::Zahl(QStringLiteral("select count(*) from kurse k join dozent d on d.doz_id = k.kur_dozent_id "
-                                    "where '/' || d.doz_kursarten || '/' not like '%/' || k.kur_kursart_id || '/%';")), 0);
+                                      "where '/' || d.doz_kursarten || '/' not like '%/' || k.kur_kursart_id || '/%';")),
+            0);
   // No course over its maximum, some full; debited enrolments carry their booking.
   EXPECT_EQ(test::Zahl(QStringLiteral("select count(*) from kurse where kur_max_teilnehmer < "
-                                    "(select count(*) from teilnahmen where tna_kurs_id = kur_id);")), 0);
+                                      "(select count(*) from teilnahmen where tna_kurs_id = kur_id);")),
+            0);
   EXPECT_GT(test::Zahl(QStringLiteral("select count(*) from kurse where kur_max_teilnehmer = "
-                                    "(select count(*) from teilnahmen where tna_kurs_id = kur_id);")), 0);
+                                      "(select count(*) from teilnahmen where tna_kurs_id = kur_id);")),
+            0);
   EXPECT_EQ(test::Zahl(QStringLiteral("select count(*) from teilnahmen t where tna_sollstellung = 1 and not exists "
-                                    "(select 1 from buchungen where bch_teilnehmer_id = t.tna_teilnehmer_id "
-                                    "and bch_kurs_id = t.tna_kurs_id and bch_bu_art = 10);")), 0);
+                                      "(select 1 from buchungen where bch_teilnehmer_id = t.tna_teilnehmer_id "
+                                      "and bch_kurs_id = t.tna_kurs_id and bch_bu_art = 10);")),
+            0);
   // Balances are the sums of the bookings; some are open, some paid.
-  EXPECT_EQ(test::Zahl(QStringLiteral("select count(*) from teilnehmer t where tln_saldo <> "
-                                    "(select coalesce(sum(bch_betrag), 0) from buchungen where bch_teilnehmer_id = t.tln_id);")), 0);
+  EXPECT_EQ(test::Zahl(QStringLiteral(
+                "select count(*) from teilnehmer t where tln_saldo <> "
+                "(select coalesce(sum(bch_betrag), 0) from buchungen where bch_teilnehmer_id = t.tln_id);")),
+            0);
   EXPECT_GT(test::Zahl(QStringLiteral("select count(*) from teilnehmer where tln_saldo < 0;")), 10);
   EXPECT_GT(test::Zahl(QStringLiteral("select count(*) from buchungen where bch_bu_art in (1, 2);")), 100);
   EXPECT_GT(u.wartende, 0);
   // Every IBAN and BIC passes the bank check, every direct-debit payer has a mandate.
   int geprueft = 0;
-  for (const char* sql : {"select TLn_IBAN, Tln_BIC from teilnehmer where TLn_IBAN <> '';",
-                          "select Doz_IBAN, Doz_BIC from dozent;"}) {
+  for (const char* sql :
+       {"select TLn_IBAN, Tln_BIC from teilnehmer where TLn_IBAN <> '';", "select Doz_IBAN, Doz_BIC from dozent;"}) {
     Abfrage q(db, QString::fromLatin1(sql));
     while (q.naechste()) {
       EXPECT_EQ(IBAN_BIC_pruefen(q.text(0), q.text(1)), 0) << q.text(0).toStdString();
@@ -83,7 +94,8 @@ TEST(Demo, einGlaubwuerdigerJahrgang) {
   }
   EXPECT_GT(geprueft, 200);
   EXPECT_EQ(test::Zahl(QStringLiteral("select count(*) from teilnehmer where tln_zahlungsart = 1 and "
-                                    "(TLn_SEPA_Mandat_Nr = '' or TLn_SEPA_Mandat_Nr is null or TLn_IBAN = '');")), 0);
+                                      "(TLn_SEPA_Mandat_Nr = '' or TLn_SEPA_Mandat_Nr is null or TLn_IBAN = '');")),
+            0);
   // Two letter templates, registered and in the template folder, using only fields the merge fills.
   ASSERT_EQ(u.vorlagen, 2);
   {
@@ -95,13 +107,13 @@ TEST(Demo, einGlaubwuerdigerJahrgang) {
       const QStringList felder = Seriendruckfelder(Docx_lesen(datei));
       EXPECT_GE(felder.size(), 8) << datei.toStdString();
       const QStringList angeboten = Seriendruckfelder_angeboten(10, q.zahl(1) == 30);
-      for (const QString& f : felder)
-        EXPECT_TRUE(angeboten.contains(f, Qt::CaseInsensitive)) << f.toStdString();
+      for (const QString& f : felder) EXPECT_TRUE(angeboten.contains(f, Qt::CaseInsensitive)) << f.toStdString();
     }
     EXPECT_EQ(n, 2);
   }
   // Their letters come out on A4 with German margins, as Word reads the page set-up.
-  for (const QString& datei : QDir(inst.einrichtungsordner() + QStringLiteral("/vorlagen")).entryList({QStringLiteral("*.docx")})) {
+  for (const QString& datei :
+       QDir(inst.einrichtungsordner() + QStringLiteral("/vorlagen")).entryList({QStringLiteral("*.docx")})) {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
             {QStringLiteral("-c"),

@@ -41,8 +41,7 @@ protected:
   void klicken(Datenintegritaet& d, int zeile) {
     QTreeWidgetItem* eintrag = d.ListView1->topLevelItem(zeile);
     d.ListView1->show();
-    QTest::mouseClick(d.ListView1->viewport(), Qt::LeftButton, {},
-                      d.ListView1->visualItemRect(eintrag).center());
+    QTest::mouseClick(d.ListView1->viewport(), Qt::LeftButton, {}, d.ListView1->visualItemRect(eintrag).center());
   }
   int caret(const Datenintegritaet& d) { return d.RichTextBox1->textCursor().position(); }
   QLabel* druckbild(Datenintegritaet& d) { return d.findChild<QLabel*>(QStringLiteral("Picture3")); }
@@ -56,8 +55,8 @@ TEST_F(Dialog, NachDemLadenFragezeichenLeererBerichtUndKeinDrucken) {
   d.show();
   EXPECT_EQ(d.windowTitle(), u"Datenintegrität");
   ASSERT_EQ(d.ListView1->topLevelItemCount(), 7);
-  const QStringList texte = {"  Dozenten-Test",  "  Teilnehmer-Test", "  Kurs-Test",    "  Kursgruppenstruktur-Test",
-                             "  Teilnahmen-Test", "  Buchungs-Test",    "  Vorlagen-Test"};
+  const QStringList texte = {"  Dozenten-Test",   "  Teilnehmer-Test", "  Kurs-Test",    "  Kursgruppenstruktur-Test",
+                             "  Teilnahmen-Test", "  Buchungs-Test",   "  Vorlagen-Test"};
   for (int i = 0; i < 7; ++i) {
     EXPECT_EQ(d.ListView1->topLevelItem(i)->text(0), texte[i]);
     EXPECT_TRUE(d.ListView1->topLevelItem(i)->data(0, Qt::UserRole).toString().isEmpty());
@@ -185,8 +184,8 @@ TEST_F(Dialog, DerBerichtWirdGedrucktUndAlsPdfGelesen) {
     EXPECT_TRUE(seite.contains(u"26.12.2026"_qs));
   }
   const QString alles = seiten.join(u'\n');
-  for (const char* t : {"Test I", "Kursgruppe 777 existiert nicht - Fehler kann nur manuell behoben werden", "DsID:",
-                        "durchsuchte Datensätze", "durchgeführte Test",
+  for (const char* t : {"Test I", "Kursgruppe 777 existiert nicht - Fehler kann nur manuell behoben werden",
+                        "DsID:", "durchsuchte Datensätze", "durchgeführte Test",
                         "Kurs und Teilnehmer fehlen - Teilnahmedatensatz wird gelöscht"})
     EXPECT_TRUE(alles.contains(QString::fromUtf8(t))) << t;
   // pdftotext closes up the spaced titles.

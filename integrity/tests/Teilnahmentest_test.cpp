@@ -20,8 +20,7 @@ using namespace velkaro::test;
 namespace {
 
 bool Vorhanden(int64_t tna_id) {
-  Abfrage q(Hauptdatenbank(), QStringLiteral("select count(*) from [teilnahmen] where [tna_id] = ?;"),
-            {Wert(tna_id)});
+  Abfrage q(Hauptdatenbank(), QStringLiteral("select count(*) from [teilnahmen] where [tna_id] = ?;"), {Wert(tna_id)});
   q.naechste();
   return q.zahl(0) == 1;
 }
@@ -127,8 +126,8 @@ TEST_F(Loeschen, NeinLaesstAllesStehen) {
   for (int64_t id : {o1, o2, o3}) EXPECT_TRUE(Vorhanden(id)) << id;
   EXPECT_EQ(l.z(1, 0), 3);
   EXPECT_EQ(l.z(1, 1), 0);
-  EXPECT_TRUE(l.enthaelt(QStringLiteral(
-      "Löschen nicht bestätigt - die Teilnahmedatensätze ohne Kurs und Teilnehmer bleiben erhalten.")));
+  EXPECT_TRUE(l.enthaelt(
+      QStringLiteral("Löschen nicht bestätigt - die Teilnahmedatensätze ohne Kurs und Teilnehmer bleiben erhalten.")));
 }
 
 TEST_F(Loeschen, OhneBerechtigungWirdNichtGefragtUndNichtsGeloescht) {
@@ -145,8 +144,8 @@ TEST_F(Loeschen, OhneBerechtigungWirdNichtGefragtUndNichtsGeloescht) {
 
 TEST_F(Loeschen, EinScheiterndesLoeschenNimmtNichtsZurueckUndWirdAlsAbbruchGemeldet) {
   // The engine refuses every delete of an enrolment.
-  Hauptdatenbank().ausfuehren(QStringLiteral(
-      "create trigger [nie] before delete on [teilnahmen] begin select raise(abort, 'gesperrt'); end;"));
+  Hauptdatenbank().ausfuehren(
+      QStringLiteral("create trigger [nie] before delete on [teilnahmen] begin select raise(abort, 'gesperrt'); end;"));
   Meldungsrekorder rekorder;
   Lauf l;
   l.ausfuehren();

@@ -41,9 +41,9 @@ using test::Wort;
 
 struct Bericht {
   const char* name;
-  int mindestseiten;  // on the printer at the widest margins
+  int mindestseiten; // on the printer at the widest margins
   std::function<bool(int ziel)> ausgeben;
-  bool vorschau;      // also served to the preview
+  bool vorschau; // also served to the preview
 };
 
 int64_t wert(const char* sql) { return test::Zahl(QString::fromUtf8(sql)); }
@@ -163,10 +163,10 @@ protected:
         {"offene Sollstellungen", 2, person(12), true},
         {"gehaltene Kurse", 2, [=](int) { return erfolgreich(Liste_gehaltene_Kurse(dozent_)); }, false},
         {"Kursteilnahmen", 2, [=](int) { return erfolgreich(Liste_Kursteilnahmen(tln_)); }, false},
-        {"Teilnehmerliste Beitrag", 2,
-         [=](int ziel) { return erfolgreich(Teilnehmerliste_Beitrag(ziel, kurs_, {})); }, true},
-        {"Teilnehmerliste Kontakt", 2,
-         [=](int ziel) { return erfolgreich(Teilnehmerliste_Kontakt(ziel, kurs_, {})); }, true},
+        {"Teilnehmerliste Beitrag", 2, [=](int ziel) { return erfolgreich(Teilnehmerliste_Beitrag(ziel, kurs_, {})); },
+         true},
+        {"Teilnehmerliste Kontakt", 2, [=](int ziel) { return erfolgreich(Teilnehmerliste_Kontakt(ziel, kurs_, {})); },
+         true},
         {"Kontoauszug", 2, [=](int ziel) { return erfolgreich(Kontoauszug_ausgeben(ziel, tln_, {})); }, true},
         {"Sollstellungsliste", 2, [=](int ziel) { return erfolgreich(Sollstellungsliste_Kurs(ziel, kurs_, {})); }, true},
         {"Kursliste", 2,
@@ -180,14 +180,14 @@ protected:
            return erfolgreich(Warteliste_ausgeben(ziel, Warteliste_SQL_bilden(mit_klasse), mit_klasse, {}));
          },
          true},
-        {"Teilnehmerstammblatt", 1,
-         [=](int) { return status([=](int& s) { Teilnehmerstammblatt_drucken(tln_, s); }); }, false},
-        {"Dozentenstammblatt", 1,
-         [=](int) { return status([=](int& s) { Dozentenstammblatt_drucken(dozent_, s); }); }, false},
+        {"Teilnehmerstammblatt", 1, [=](int) { return status([=](int& s) { Teilnehmerstammblatt_drucken(tln_, s); }); },
+         false},
+        {"Dozentenstammblatt", 1, [=](int) { return status([=](int& s) { Dozentenstammblatt_drucken(dozent_, s); }); },
+         false},
         {"Kursstammblatt", 1, [=](int) { return status([=](int& s) { Kursstammblatt_drucken(kurs_, s); }); }, false},
         {"Dozentenabrechnung", 1, [=](int) { return Dozentenabrechnung_drucken(kurs_); }, false},
-        {"Anwesenheitsliste", 1,
-         [=](int) { return status([=](int& s) { Anwesenheitsliste_drucken(kurs_, s); }); }, false},
+        {"Anwesenheitsliste", 1, [=](int) { return status([=](int& s) { Anwesenheitsliste_drucken(kurs_, s); }); },
+         false},
         {"Einzelkursstatistik", 2, [=](int ziel) { return Einzelkursstatistik(ziel, kurs_); }, true},
         {"Gruppenstatistik", 2, [=](int ziel) { return Gruppenstatistik(ziel, g) > 0; }, true},
         {"Klassenstatistik", 2, [=](int ziel) { return Klassenstatistik(ziel, k) > 0; }, true},
@@ -205,8 +205,8 @@ protected:
 bool Fusswort(const QString& w) {
   static const QRegularExpression zeit(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
   static const QRegularExpression zahl(QStringLiteral("^\\d+$"));
-  return w == G.Benutzername || w == u"an" || w == Rechnername() || w == G.Tagesdatum || w == u"/" ||
-         w == u"Seite" || zeit.match(w).hasMatch() || zahl.match(w).hasMatch();
+  return w == G.Benutzername || w == u"an" || w == Rechnername() || w == G.Tagesdatum || w == u"/" || w == u"Seite" ||
+         zeit.match(w).hasMatch() || zahl.match(w).hasMatch();
 }
 
 // What the pages of one PDF break of the layout, one line per fault.
@@ -223,7 +223,7 @@ QStringList Seitenfehler(const QString& pdf, double rand_oben, int hoehe) {
         fehler << ort + QStringLiteral(" im Fußbereich (%1 > %2 pt)").arg(a.y1).arg(fussregel);
       for (size_t j = i + 1; j < woerter.size(); ++j) {
         const Wort& b = woerter[j];
-        constexpr double d = 0.5;  // glyph boxes of neighbours touch
+        constexpr double d = 0.5; // glyph boxes of neighbours touch
         if (a.x0 + d < b.x1 && b.x0 + d < a.x1 && a.y0 + d < b.y1 && b.y0 + d < a.y1)
           fehler << ort + QStringLiteral(" überdeckt \"%1\"").arg(b.text);
       }
@@ -253,7 +253,9 @@ TEST_F(Berichtsseiten, KeinBerichtSchreibtInDenFussUndKeinerHaeltEineAbfrageOffe
       Linien_aufzeichnen(true);
       ASSERT_TRUE(b.ausgeben(Ziel_Drucker)) << meldungen.texte().join(u'|').toStdString();
       const int seiten = int(PDF_Woerter(pdf).size());
-      if (rand == 8.0) { EXPECT_GE(seiten, b.mindestseiten); }
+      if (rand == 8.0) {
+        EXPECT_GE(seiten, b.mindestseiten);
+      }
       EXPECT_EQ(Seitenfehler(pdf, rand, G.Drucker_Hoehe).join(u'\n').toStdString(), "");
       EXPECT_EQ(Linienfehler(Ziel_Drucker, G.Drucker_Hoehe).join(u'\n').toStdString(), "");
       if (b.vorschau && rand == 8.0) {
@@ -330,7 +332,7 @@ TEST_F(Berichtsseiten, EinAngehaltenerDruckLaesstAndereArbeitsplaetzeSpeichern) 
   ::close(mitte[1]);
   ::close(weiter[0]);
   char c = 0;
-  ASSERT_EQ(::read(mitte[0], &c, 1), 1);  // the print stands after its second page
+  ASSERT_EQ(::read(mitte[0], &c, 1), 1); // the print stands after its second page
 
   // This workstation's connection is opened (its key derived) before the clock runs.
   ASSERT_GT(test::Zahl(QStringLiteral("select count(*) from [teilnehmer];")), 0);
@@ -361,7 +363,7 @@ TEST_F(Berichtsseiten, EinAngehaltenerDruckLaesstAndereArbeitsplaetzeSpeichern) 
   EXPECT_LT(dauer, 5000);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(test::Zahl(QStringLiteral("select count(*) from [buchungen] where [bch_text] = "
-                                            "'Zahlung am anderen Platz';")),
+                                      "'Zahlung am anderen Platz';")),
             1);
 }
 

@@ -42,7 +42,10 @@ protected:
   }
   int64_t kurs(const char* nummer, int64_t gruppe, int32_t beginn, int32_t ende, int extern_, int64_t doz, int maximal) {
     auto datum = [](int32_t d) {
-      return QStringLiteral("%1.%2.%3").arg(d % 100, 2, 10, QChar(u'0')).arg(d / 100 % 100, 2, 10, QChar(u'0')).arg(d / 10000);
+      return QStringLiteral("%1.%2.%3")
+          .arg(d % 100, 2, 10, QChar(u'0'))
+          .arg(d / 100 % 100, 2, 10, QChar(u'0'))
+          .arg(d / 10000);
     };
     return Hauptdatenbank().einfuegen(
         QStringLiteral("insert into [kurse] ([kur_nummer], [kur_bezeichnung], [kur_kursart_id], [kur_beginndatum], "
@@ -91,17 +94,37 @@ TEST_F(Kurslisten, AbfrageLiefertDieGewaehltenKurse) {
   const std::vector<Fall> faelle = {
       {"alle nach Nummer (Text)", w([](auto&) {}), {k1, k10, k2}},
       {"Jahr 2026: Beginn oder Ende darin", w([](auto& k) { k.jahr = 2026; }), {k1, k10}},
-      {"Gruppe", w([&](auto& k) { k.klasse = sprachen; k.gruppe = spanisch; }), {k2}},
+      {"Gruppe",
+       w([&](auto& k) {
+         k.klasse = sprachen;
+         k.gruppe = spanisch;
+       }),
+       {k2}},
       {"Klasse: Gruppe um Gruppe", w([&](auto& k) { k.klasse = sprachen; }), {k1, k2}},
       {"extern", w([](auto& k) { k.ort = 1; }), {k2}},
       {"intern", w([](auto& k) { k.ort = 2; }), {k1, k10}},
       {"Dozent", w([&](auto& k) { k.dozent = dozent; }), {k1}},
-      {"Nummern von bis", w([](auto& k) { k.nummer_von = QStringLiteral("K-10"); k.nummer_bis = QStringLiteral(" K-2 "); }), {k10, k2}},
+      {"Nummern von bis",
+       w([](auto& k) {
+         k.nummer_von = QStringLiteral("K-10");
+         k.nummer_bis = QStringLiteral(" K-2 ");
+       }),
+       {k10, k2}},
       {"Beginn ab", w([](auto& k) { k.beginn_von = 20260101; }), {k1, k2}},
       {"Ende bis", w([](auto& k) { k.ende_bis = 20260131; }), {k10}},
-      {"Beginn und Ende", w([](auto& k) { k.beginn_von = 20260101; k.ende_bis = 20261231; }), {k1}},
+      {"Beginn und Ende",
+       w([](auto& k) {
+         k.beginn_von = 20260101;
+         k.ende_bis = 20261231;
+       }),
+       {k1}},
       // Sorting never filters: courses without group or lecturer stay in the list.
-      {"nach Dozent", w([](auto& k) { k.sortierung1 = 30; k.sortierung2 = 2; }), {k10, k2, k1}},
+      {"nach Dozent",
+       w([](auto& k) {
+         k.sortierung1 = 30;
+         k.sortierung2 = 2;
+       }),
+       {k10, k2, k1}},
       {"nach Klasse und Gruppe", w([](auto& k) { k.sortierung1 = 20; }), {k10, k1, k2}},
   };
   for (const Fall& f : faelle) EXPECT_EQ(ids(f.wahl), f.erwartet) << f.name;
@@ -121,8 +144,8 @@ TEST_F(Kurslisten, KurslisteMitSelektionsblock) {
   ASSERT_EQ(Kursliste_ausgeben(Ziel_Drucker, a, w, {}), Listenergebnis::Ausgegeben);
   const QString s = PDF_Seiten(pdf).join(u'\f');
   EXPECT_TRUE(s.contains(u"Kursliste"));
-  for (const char* t : {"Klasse / Art:", "Sprachen / Alle", "Ort:", "intern", "Nummer:", "K-1 - o.A.", "Dozent:",
-                        "Lehmann, Jan"})
+  for (const char* t :
+       {"Klasse / Art:", "Sprachen / Alle", "Ort:", "intern", "Nummer:", "K-1 - o.A.", "Dozent:", "Lehmann, Jan"})
     EXPECT_TRUE(s.contains(QString::fromUtf8(t))) << t << "\n" << s.toStdString();
   EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("120,50 / 0,00"))));
   EXPECT_TRUE(s.contains(u"Dienstag"));
@@ -198,8 +221,9 @@ TEST_F(Kurslisten, DialogPrueftUndNimmtDasGepruefteJahr) {
   EXPECT_EQ(w.klasse, sprachen);
   d.Text2[2]->setText(QStringLiteral("1.2.26"));
   EXPECT_FALSE(d.Kursauswahl_pruefen(w));
-  EXPECT_EQ(meldungen.texte().last(),
-            QString::fromUtf8("Eine gleichzeitige Eingrenzung nach Jahres- und Zeitraumzugehörigkeit ist nicht möglich."));
+  EXPECT_EQ(
+      meldungen.texte().last(),
+      QString::fromUtf8("Eine gleichzeitige Eingrenzung nach Jahres- und Zeitraumzugehörigkeit ist nicht möglich."));
   d.Combo1[0]->setEditText(QStringLiteral("3000"));
   EXPECT_FALSE(d.Kursauswahl_pruefen(w));
   EXPECT_EQ(meldungen.texte().last(), G.Meldung_Jahresfehler);
@@ -223,7 +247,8 @@ TEST_F(Kurslisten, SeitenumbruchWiederholtKopfUndSelektion) {
   {
     Transaktion t(Hauptdatenbank());
     for (int i = 0; i < 40; ++i)
-      kurs(QStringLiteral("M-%1").arg(i, 2, 10, QChar(u'0')).toLatin1().constData(), englisch, 20260201, 20260301, 0, 0, 5);
+      kurs(QStringLiteral("M-%1").arg(i, 2, 10, QChar(u'0')).toLatin1().constData(), englisch, 20260201, 20260301, 0, 0,
+           5);
     t.bestaetigen();
   }
   Kurslistenwahl w;

@@ -78,7 +78,7 @@ TEST_F(Listen, AbfragenLiefernDieGewaehltenSaetze) {
   struct Fall {
     const char* name;
     Listenwahl wahl;
-    std::vector<int64_t> erwartet;  // in this order
+    std::vector<int64_t> erwartet; // in this order
   };
   auto w = [](int art, int sel1, const char* text1, bool volltext = false, int sort1 = 1) {
     Listenwahl l;
@@ -115,16 +115,14 @@ TEST_F(Listen, AbfragenLiefernDieGewaehltenSaetze) {
       {"Ueberzahlung", w(11, 0, ""), {zoellner}},
       {"Rueckstand mit Name", w(10, 1, "o"), {obrien}},
   };
-  for (const Fall& f : faelle)
-    EXPECT_EQ(ids(Listen_SQL_bilden(f.wahl), "tln_id"), f.erwartet) << f.name;
+  for (const Fall& f : faelle) EXPECT_EQ(ids(Listen_SQL_bilden(f.wahl), "tln_id"), f.erwartet) << f.name;
   // Sorting never filters: without birth dates the others still come.
   EXPECT_EQ(ids(Listen_SQL_bilden(geburt), "tln_id").size(), 8u);
   // Lecturers by their training, the open debits with and without the begin condition.
   EXPECT_EQ(ids(Listen_SQL_bilden(w(2, 9, "Leh")), "doz_id"), std::vector<int64_t>{dozent});
   EXPECT_EQ(ids(Listen_SQL_bilden(w(12, 0, "", false, 0)), "tna_id"),
             (std::vector<int64_t>{tna_adler, tna_obrien, tna_spaet}));
-  EXPECT_EQ(ids(Listen_SQL_bilden(w(12, 12, "", false, 0)), "tna_id"),
-            (std::vector<int64_t>{tna_adler, tna_obrien}));
+  EXPECT_EQ(ids(Listen_SQL_bilden(w(12, 12, "", false, 0)), "tna_id"), (std::vector<int64_t>{tna_adler, tna_obrien}));
   EXPECT_TRUE(Listen_SQL_bilden(w(99, 0, "")).sql.isEmpty());
 }
 
@@ -327,8 +325,7 @@ TEST_F(Listen, TeilnehmerEinesKurses) {
   const QString nichts = datei("nichts.dat");
   EXPECT_EQ(Teilnehmerliste_Kontakt(Ziel_Export, 9999, nichts), Listenergebnis::Nicht_gefunden);
   EXPECT_FALSE(QFile::exists(nichts));
-  EXPECT_EQ(meldungen.texte().last(),
-            u"Beim Ausgeben der Teilnehmerliste trat ein Fehler auf. Aktion abgebrochen.");
+  EXPECT_EQ(meldungen.texte().last(), u"Beim Ausgeben der Teilnehmerliste trat ein Fehler auf. Aktion abgebrochen.");
 }
 
 TEST_F(Listen, KontoauszugMitVortragLaufendemSaldoUndSchluss) {
@@ -339,11 +336,11 @@ TEST_F(Listen, KontoauszugMitVortragLaufendemSaldoUndSchluss) {
   const QString pfad = datei("konto.dat");
   ASSERT_EQ(Kontoauszug_ausgeben(Ziel_Export, tln, pfad), Listenergebnis::Ausgegeben);
   const QStringList z = Exportzeilen(pfad);
-  EXPECT_EQ(z, (QStringList{"Titel\tKontoauszug", QStringLiteral("ID\t%1").arg(tln), "Teilnehmer\tKonto, Eva",
-                            "lfd Nr\tDatum\tBuchungstext\tBetrag\tSaldo", "0\t\tSaldovortrag\t\t0,00",
-                            "1\t01.02.2026\tZahlung\t50,00\t50,00", "2\t01.02.2026\tSollstellung A\t-30,00\t20,00",
-                            "3\t01.02.2026\tSollstellung B\t-25,00\t-5,00",
-                            "\t26.12.2026\taktueller Kontosaldo\t\t-5,00"}));
+  EXPECT_EQ(
+      z, (QStringList{"Titel\tKontoauszug", QStringLiteral("ID\t%1").arg(tln), "Teilnehmer\tKonto, Eva",
+                      "lfd Nr\tDatum\tBuchungstext\tBetrag\tSaldo", "0\t\tSaldovortrag\t\t0,00",
+                      "1\t01.02.2026\tZahlung\t50,00\t50,00", "2\t01.02.2026\tSollstellung A\t-30,00\t20,00",
+                      "3\t01.02.2026\tSollstellung B\t-25,00\t-5,00", "\t26.12.2026\taktueller Kontosaldo\t\t-5,00"}));
   // A stored balance that differs from the bookings shows as the opening balance.
   Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [tln_saldo] = 100 where [tln_id] = ?;"),
                               {Wert(tln)});
@@ -370,12 +367,14 @@ TEST_F(Listen, KontoauszugSchlussteilBleibtUeberDemFuss) {
     Linien_aufzeichnen(true);
     ASSERT_EQ(Kontoauszug_ausgeben(Ziel_Drucker, tln, {}), Listenergebnis::Ausgegeben);
     for (const Gezeichnete_Linie& l : Aufgezeichnete_Linien())
-      if (!l.seitenkopf) { ASSERT_LT(std::max(l.y1, l.y2), Fussgrenze({0, 0, G.Drucker_Hoehe, 0, 0})) << n; }
+      if (!l.seitenkopf) {
+        ASSERT_LT(std::max(l.y1, l.y2), Fussgrenze({0, 0, G.Drucker_Hoehe, 0, 0})) << n;
+      }
     const QStringList seiten = PDF_Seiten(pdf);
     ASSERT_FALSE(seiten.isEmpty());
     const QString& letzte = seiten.last();
     ASSERT_TRUE(letzte.contains(u"aktueller Kontosaldo")) << n;
-    EXPECT_TRUE(letzte.contains(u"Buchungstext")) << n;  // the heads of its page
+    EXPECT_TRUE(letzte.contains(u"Buchungstext")) << n; // the heads of its page
     if (seiten.size() > 1 && !letzte.contains(u"Zahlung")) umgebrochen = true;
   }
   Linien_aufzeichnen(false);
@@ -394,8 +393,7 @@ TEST_F(Listen, KursteilnahmenEinesTeilnehmers) {
   EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("80,00 +10,00 +90,00"))));
   EXPECT_TRUE(s.contains(QRegularExpression(QStringLiteral("120,00 +-5,00 +115,00"))));
   EXPECT_EQ(Liste_Kursteilnahmen(9999), Listenergebnis::Nicht_gefunden);
-  EXPECT_EQ(meldungen.texte().last(),
-            u"Beim Ausgeben der Teilnahmenliste trat ein Fehler auf. Aktion abgebrochen.");
+  EXPECT_EQ(meldungen.texte().last(), u"Beim Ausgeben der Teilnahmenliste trat ein Fehler auf. Aktion abgebrochen.");
 }
 
 TEST_F(Listen, FehlgeschlagenerLaufHinterlaesstNichts) {
@@ -446,13 +444,13 @@ namespace {
 // the options panel is closed again.
 struct Freigabefall {
   int art;
-  std::array<bool, 4> kriterien;  // main sort, secondary sort, 1st and 2nd selection
+  std::array<bool, 4> kriterien; // main sort, secondary sort, 1st and 2nd selection
   bool texte;
 };
 constexpr Freigabefall Freigabefaelle[] = {
-    {1, {true, true, true, true}, true},      {2, {true, true, true, true}, true},
-    {3, {false, true, false, false}, false},  {10, {true, true, true, true}, true},
-    {11, {true, true, true, true}, true},     {12, {false, false, true, false}, false},
+    {1, {true, true, true, true}, true},     {2, {true, true, true, true}, true},
+    {3, {false, true, false, false}, false}, {10, {true, true, true, true}, true},
+    {11, {true, true, true, true}, true},    {12, {false, false, true, false}, false},
 };
 
 // Choosing the list kind and coming back from the options panel give the same boxes.

@@ -32,7 +32,7 @@ protected:
                                        "values ('Yoga', 'YOG', 0);"));
     kurs_e = Kurs_anlegen({{"kur_nummer", QStringLiteral("E-1")},
                            {"kur_gebühr_intern", 100},
-                           {"kur_gebühr_extern", 100}});  // begins 12.01.2026
+                           {"kur_gebühr_extern", 100}}); // begins 12.01.2026
     kurs_y = Kurs_anlegen(
         {{"kur_nummer", QStringLiteral("Y-1")}, {"kur_gebühr_intern", 100}, {"kur_gebühr_extern", 100}});
     db.ausfuehren(QStringLiteral("update [kurse] set [kur_kursart_id] = ? where [kur_id] = ?;"),
@@ -129,7 +129,7 @@ TEST_F(Personenwahl, ModiUndPruefungen) {
   d->Text1[0]->setText(QStringLiteral("1x"));
   EXPECT_FALSE(d->Selektierung_anwenden());
   EXPECT_EQ(meldungen.texte().last(), u"Bitte erfassen Sie die Nummer als Zahl.");
-  d->Combo3->setCurrentIndex(6);  // birth date
+  d->Combo3->setCurrentIndex(6); // birth date
   EXPECT_FALSE(d->Selektierung_anwenden());
   EXPECT_EQ(meldungen.texte().last(), u"Bitte füllen Sie alle Sichfelder aus.");
   d->Text1[0]->setText(QStringLiteral("31.12.1980"));
@@ -147,7 +147,7 @@ TEST_F(Personenwahl, ModiUndPruefungen) {
   EXPECT_EQ(l->windowTitle(), u"Dozentauswahl");
   EXPECT_EQ(l->Combo2->count(), 1);
   EXPECT_EQ(l->Combo2->currentText(), u"Schriftverkehr");
-  l->Command4[12]->click();  // "M"
+  l->Command4[12]->click(); // "M"
   ASSERT_EQ(l->ListView1->topLevelItemCount(), 1);
   EXPECT_EQ(l->ListView1->topLevelItem(0)->text(0), u"Maier, Max");
   l->Command5->click();
@@ -202,7 +202,8 @@ TEST_F(Personenwahl, SerienbriefUebergibtDieMarkiertenAnDieVorlagen) {
   Modalanzeiger_setzen([&](QDialog& fenster) {
     gezeigt << QString::fromLatin1(fenster.metaObject()->className());
     QFile f(Empfaengerdatei());
-    if (f.open(QIODevice::ReadOnly)) datei = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    if (f.open(QIODevice::ReadOnly))
+      datei = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     return int(QDialog::Rejected);
   });
   ASSERT_TRUE(d->Serienbrief());

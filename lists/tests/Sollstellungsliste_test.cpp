@@ -15,9 +15,9 @@ class Sollstellungsliste : public Listentest {
 protected:
   void SetUp() override {
     Listentest::SetUp();
-    const int64_t gruppe = Hauptdatenbank().einfuegen(QStringLiteral(
-        "insert into [kursart] ([art_bezeichnung], [art_kürzel], [art_klasse], [art_zuordnung]) "
-        "values ('Englisch', 'ENG', 0, (select [art_id] from [kursart] limit 1));"));
+    const int64_t gruppe = Hauptdatenbank().einfuegen(
+        QStringLiteral("insert into [kursart] ([art_bezeichnung], [art_kürzel], [art_klasse], [art_zuordnung]) "
+                       "values ('Englisch', 'ENG', 0, (select [art_id] from [kursart] limit 1));"));
     Hauptdatenbank().ausfuehren(QStringLiteral("insert into [kursart] ([art_bezeichnung], [art_klasse]) "
                                                "values ('Sprachen', 1);"));
     Hauptdatenbank().ausfuehren(
@@ -45,9 +45,9 @@ TEST_F(Sollstellungsliste, DruckZeigtGebuehrKorrekturUndBetragJeHerkunft) {
   const QStringList seiten = PDF_Seiten(pdf);
   ASSERT_EQ(seiten.size(), 1);
   const QString& s = seiten[0];
-  for (const char* erwartet : {"Sollstellungen pro Kurs", "Kursklasse", "Sprachen", "Kursgruppe", "Englisch",
-                               "KursNr", "K-12/3.b", "Beschreibung", "Englisch für Anfänger", "lfd Nr",
-                               "Plz Ort", "intern/extern", "Kursgebühr", "Korrektur", "Sollstellung am", "Betrag"})
+  for (const char* erwartet : {"Sollstellungen pro Kurs", "Kursklasse", "Sprachen", "Kursgruppe", "Englisch", "KursNr",
+                               "K-12/3.b", "Beschreibung", "Englisch für Anfänger", "lfd Nr", "Plz Ort",
+                               "intern/extern", "Kursgebühr", "Korrektur", "Sollstellung am", "Betrag"})
     EXPECT_TRUE(s.contains(QString::fromUtf8(erwartet))) << erwartet;
   // Sorted by name: the internal participant first, not debited yet.
   const QRegularExpression adler(QStringLiteral("1 +Adler, Eva +interner Teilnehmer +100,00\\s*\\n"));

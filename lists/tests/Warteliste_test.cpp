@@ -63,10 +63,10 @@ TEST_F(Warteliste, JedeWartemarkeEineZeile) {
   Wartelistenwahl w;
   w.sortierung = 1;
   // A repeating group right after itself is left out; 1 and 3 alike with another between stay.
-  EXPECT_EQ(zeilen(w), (QStringList{z(1, a, "Sprachen", "Englisch"), z(2, a, "Sprachen", "Spanisch"),
-                                    z(3, a, "Kunst", "Töpfern"), z(4, c, "Sprachen", "Spanisch"),
-                                    z(5, c, "Kunst", "Töpfern"), z(6, c, "Sprachen", "Spanisch"),
-                                    z(7, b, "Sprachen", "Englisch")}));
+  EXPECT_EQ(zeilen(w),
+            (QStringList{z(1, a, "Sprachen", "Englisch"), z(2, a, "Sprachen", "Spanisch"), z(3, a, "Kunst", "Töpfern"),
+                         z(4, c, "Sprachen", "Spanisch"), z(5, c, "Kunst", "Töpfern"), z(6, c, "Sprachen", "Spanisch"),
+                         z(7, b, "Sprachen", "Englisch")}));
   // One group, plain: one row per slot holding it.
   w.klasse = sprachen;
   w.gruppe = englisch;

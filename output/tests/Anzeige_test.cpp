@@ -29,9 +29,7 @@ protected:
   }
   void TearDown() override { Vorschauseiten_freigeben(); }
   QString beschriftung(Anzeige& a) { return a.findChild<QLabel*>(QStringLiteral("Label1"))->text(); }
-  void klicken(Anzeige& a, const char* name) {
-    a.findChild<QPushButton*>(QString::fromLatin1(name))->click();
-  }
+  void klicken(Anzeige& a, const char* name) { a.findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
 
   Testinstallation installation;
   Meldungsrekorder meldungen;
@@ -46,8 +44,7 @@ TEST_F(Vorschau, HoechstensNeunzigSeiten) {
   // Enough rows for 95 pages; the list runs to its end.
   liste.einrichten(Ziel_Anzeige);
   int pro_Seite = 0;
-  for (int y = 12 + 20 + 10 + 6; !(y + Musterliste::Platzbedarf > G.Anzeige_Hoehe - 4);
-       y += Musterliste::Zeilenhoehe)
+  for (int y = 12 + 20 + 10 + 6; !(y + Musterliste::Platzbedarf > G.Anzeige_Hoehe - 4); y += Musterliste::Zeilenhoehe)
     ++pro_Seite;
   ASSERT_GT(pro_Seite, 0);
   ASSERT_TRUE(liste.ausgeben(Ziel_Anzeige, 95 * pro_Seite));
@@ -215,9 +212,8 @@ TEST_F(Vorschau, OhneSeitenUndNachdruck) {
   EXPECT_EQ(laeufe, 1);
   EXPECT_EQ(zaehler_beim_Lauf, 0);
   ASSERT_EQ(meldungen.meldungen().size(), 2u);
-  EXPECT_EQ(meldungen.meldungen()[0].text,
-            QStringLiteral("Möchten Sie die angezeigte Auswertung auf PDF-Datei ") + pdf +
-                QStringLiteral(" ausdrucken?"));
+  EXPECT_EQ(meldungen.meldungen()[0].text, QStringLiteral("Möchten Sie die angezeigte Auswertung auf PDF-Datei ") +
+                                               pdf + QStringLiteral(" ausdrucken?"));
   EXPECT_EQ(meldungen.meldungen()[0].stil, Frage + JaNein);
   EXPECT_NE(Vorschauseite(1), nullptr); // the shown pages stay
   Nachdruck_anmelden(10, {});
@@ -289,10 +285,8 @@ TEST_F(Vorschau, SeiteDieNichtPasstRollt) {
     // At the scroll bars' ends the page's right edge and the reachable bottom are in view
     // (the portrait bar keeps its designed range of 297 mm less the view and 15 mm).
     EXPECT_GE(seite->width() + waagrecht->maximum() * pxProMm, natur.width()) << f.ausrichtung;
-    if (f.ausrichtung == Querformat)
-      EXPECT_GE(seite->height() + senkrecht->maximum() * pxProMm, f.seitenhoehe);
-    else
-      EXPECT_EQ(senkrecht->maximum(), std::lround(297 - seite->height() / pxProMm - 15));
+    if (f.ausrichtung == Querformat) EXPECT_GE(seite->height() + senkrecht->maximum() * pxProMm, f.seitenhoehe);
+    else EXPECT_EQ(senkrecht->maximum(), std::lround(297 - seite->height() / pxProMm - 15));
     const QRect druck = fenster.findChild<QPushButton*>(QStringLiteral("Command6"))->geometry();
     const QRect letzte = fenster.findChild<QPushButton*>(QStringLiteral("Command3"))->geometry();
     EXPECT_GT(druck.left(), letzte.right()) << f.ausrichtung;

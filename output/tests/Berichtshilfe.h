@@ -45,8 +45,8 @@ inline std::vector<std::vector<Wort>> PDF_Woerter(const QString& pdf) {
   const QString html = QString::fromUtf8(p.readAllStandardOutput());
   std::vector<std::vector<Wort>> seiten;
   static const QRegularExpression seite(QStringLiteral("<page "));
-  static const QRegularExpression wort(
-      QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+  static const QRegularExpression wort(QStringLiteral(
+      "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
   for (const QString& teil : html.split(seite).mid(1)) {
     std::vector<Wort> w;
     for (auto it = wort.globalMatch(teil); it.hasNext();) {

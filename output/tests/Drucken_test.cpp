@@ -61,8 +61,7 @@ TEST_F(Drucken, ListeMitSeitenkopfUndSeitenumbruch) {
 
   // Rows per page from the page-break rule y + 12 > bottom - 4.
   int pro_Seite = 0;
-  for (int y = liste.erste_Zeile_y; !(y + Musterliste::Platzbedarf > G.Drucker_Hoehe - 4);
-       y += Musterliste::Zeilenhoehe)
+  for (int y = liste.erste_Zeile_y; !(y + Musterliste::Platzbedarf > G.Drucker_Hoehe - 4); y += Musterliste::Zeilenhoehe)
     ++pro_Seite;
   const int seitenzahl = (zeilen + pro_Seite - 1) / pro_Seite;
   EXPECT_EQ(G.Seitenzaehler, seitenzahl);
@@ -180,7 +179,7 @@ TEST_F(Drucken, AusrichtungUndEndeX) {
   Text_drucken(t, 100, 40, 10, Textstil::Fett, 0, Textausrichtung::Zentriert, 0, ende);
   EXPECT_NEAR(ende, 100 + w / 2, 1e-3);
   ende = -1;
-  Text_drucken(t, 100, 40, 10, Textstil::Fett, 0, 3, 0, ende);  // unknown alignment places nothing
+  Text_drucken(t, 100, 40, 10, Textstil::Fett, 0, 3, 0, ende); // unknown alignment places nothing
   EXPECT_EQ(ende, -1);
   Druck_beenden();
 }
@@ -213,7 +212,7 @@ TEST_F(Drucken, ZeilenMitBetraegenUndVorschub) {
   sd(2, Spaltenslot::Ausrichtung) = Textausrichtung::Rechts;
   sd(2, Spaltenslot::Stellen_Zeile1) = 2;
   sd(2, Spaltenslot::Stellen_Zeile3) = 1;
-  sd(2, Spaltenslot::Fettzeile) = 2;  // line 2 bold, and the decimals of the fourth line
+  sd(2, Spaltenslot::Fettzeile) = 2; // line 2 bold, and the decimals of the fourth line
   Zeilenwerte w;
   for (int l = 1; l <= 4; ++l) w(1, l) = QStringLiteral("Zeile%1").arg(l);
   w(2, 1) = QStringLiteral("12.5");
@@ -227,7 +226,7 @@ TEST_F(Drucken, ZeilenMitBetraegenUndVorschub) {
   ASSERT_TRUE(Druck_beenden());
   const QStringList zeilen = PDF_Seiten(pdf).value(0).split(u'\n', Qt::SkipEmptyParts);
   ASSERT_EQ(zeilen.size(), 8);
-  const QStringList erwartet = {"Zeile1 12,50", "Zeile2 zwei", "Zeile3", "Zeile4 3,00",
+  const QStringList erwartet = {"Zeile1 12,50", "Zeile2 zwei", "Zeile3",     "Zeile4 3,00",
                                 "Zeile1 12,50", "Zeile2 zwei", "Zeile3 0,0", "Zeile4 3,00"};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(zeilen[i].simplified(), erwartet[i]) << i;
 
@@ -300,9 +299,7 @@ TEST_F(Drucken, SpaltengruppenUeberDemBeschriftungsband) {
 }
 
 // The PDF files of the workstation's temp folder.
-QStringList Ersatzdateien() {
-  return QDir(G.Tempordner).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
-}
+QStringList Ersatzdateien() { return QDir(G.Tempordner).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name); }
 
 // Without a printer every job writes its own file, named after the report and the time,
 // and never replaces another's; the message after the job names the file.
@@ -402,9 +399,13 @@ TEST_F(Drucken, KuerzenWieZeichenweise) {
   QString bemerkung;
   while (bemerkung.size() < 255) bemerkung += QStringLiteral("Nur mit Vorkenntnissen, Lehrbuch mitbringen! ");
   bemerkung.truncate(255);
-  const QStringList texte{QString(), QStringLiteral("a"), QStringLiteral("Beschreibung eines überlangen Kurses"),
-                          QStringLiteral("WWWWWWWWWWWWWWWWWWWW"), QStringLiteral("iiiiiiiiiiiiiiiiiiiiiiiiiiiiii"),
-                          QStringLiteral("Ölmühle Jäger & Söhne, Straße 7"), bemerkung};
+  const QStringList texte{QString(),
+                          QStringLiteral("a"),
+                          QStringLiteral("Beschreibung eines überlangen Kurses"),
+                          QStringLiteral("WWWWWWWWWWWWWWWWWWWW"),
+                          QStringLiteral("iiiiiiiiiiiiiiiiiiiiiiiiiiiiii"),
+                          QStringLiteral("Ölmühle Jäger & Söhne, Straße 7"),
+                          bemerkung};
   const int breiten[] = {1, 3, 10, 17, 30, 40, 120, 2000};
   for (int ziel : {int(Ziel_Drucker), int(Ziel_Anzeige)})
     for (int stil : {0, 1})
@@ -415,7 +416,7 @@ TEST_F(Drucken, KuerzenWieZeichenweise) {
           EXPECT_EQ(Text_gekuerzt(ziel, t, 9, stil, max), erwartet)
               << "Ziel " << ziel << " Stil " << stil << " Breite " << max << " Text " << t.toStdString();
         }
-  EXPECT_EQ(Text_gekuerzt(Ziel_Drucker, bemerkung, 9, Textstil::Normal, 0), bemerkung);  // 0: no limit
+  EXPECT_EQ(Text_gekuerzt(Ziel_Drucker, bemerkung, 9, Textstil::Normal, 0), bemerkung); // 0: no limit
   // A character outside the basic plane is kept whole or dropped whole.
   const QString zeichen = QStringLiteral("Kurs \U0001F600\U0001F600\U0001F600");
   for (int max = 1; max <= 15; ++max) {

@@ -92,8 +92,9 @@ TEST_F(Drucksystem, AbweisendeWarteschlangeMeldetDenFehler) {
   Musterliste liste;
   EXPECT_FALSE(liste.ausgeben(Ziel_Drucker, 3));
   ASSERT_EQ(meldungen.meldungen().size(), 1u);
-  EXPECT_EQ(meldungen.meldungen()[0].text,
-            QStringLiteral("Der Drucker\n\nBuero_A4\n\nnimmt zur Zeit keine Druckaufträge an. Es wurde nichts gedruckt."));
+  EXPECT_EQ(
+      meldungen.meldungen()[0].text,
+      QStringLiteral("Der Drucker\n\nBuero_A4\n\nnimmt zur Zeit keine Druckaufträge an. Es wurde nichts gedruckt."));
   EXPECT_EQ(meldungen.meldungen()[0].stil, Kritisch);
 
   // Taken out of service while the job is being drawn: the scheduler's answer counts.

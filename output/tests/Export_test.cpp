@@ -41,7 +41,7 @@ TEST_F(Export, KleineTabelleByteFuerByte) {
 
   Exportdatei datei;
   ASSERT_TRUE(datei.oeffnen(pfad));
-  EXPECT_EQ(Rechte(pfad) & 07, 0);  // an export holds personal data
+  EXPECT_EQ(Rechte(pfad) & 07, 0); // an export holds personal data
   Seitenlayout layout{};
   Kopflayout kl;
   Kopftexte kt;
@@ -90,20 +90,20 @@ TEST_F(Export, KleineTabelleByteFuerByte) {
   ASSERT_TRUE(datei.schliessen());
   EXPECT_EQ(y, 0);
 
-  const QByteArray erwartet =
-      "Titel\tTeilnehmerliste\r\n"
-      "Kursklasse\tSprachen\r\n"
-      "ID\t17\r\n"
-      "Kursgruppe\tFranz\xf6sisch\r\n"
-      "Beschreibung\tKonversation f\xfcr Anf\xe4nger\r\n"
-      "KursNr\t24/K 07\r\n"
-      "Zeitraum\t01.02.2024 bis 30.06.2024\r\n"
-      "Uhrzeit\t18:00 - 19:30 Uhr\r\n"
-      "Nr\t\tName\tStra\xdf" "e\tBeitrag\tKorrektur\r\n"
-      "1\t\tJ\xfcrgen Wei\xdf\tHauptstr. 1\t12,50\t\r\n"
-      "\t\t\tAm Bach  3\t-0,29\t7,00\r\n"
-      "es konnten keine weiteren Teilnehmer gefunden werden\r\n"
-      "Dvor\xe1k, Zo\xeb; Capek\r\n";
+  const QByteArray erwartet = "Titel\tTeilnehmerliste\r\n"
+                              "Kursklasse\tSprachen\r\n"
+                              "ID\t17\r\n"
+                              "Kursgruppe\tFranz\xf6sisch\r\n"
+                              "Beschreibung\tKonversation f\xfcr Anf\xe4nger\r\n"
+                              "KursNr\t24/K 07\r\n"
+                              "Zeitraum\t01.02.2024 bis 30.06.2024\r\n"
+                              "Uhrzeit\t18:00 - 19:30 Uhr\r\n"
+                              "Nr\t\tName\tStra\xdf"
+                              "e\tBeitrag\tKorrektur\r\n"
+                              "1\t\tJ\xfcrgen Wei\xdf\tHauptstr. 1\t12,50\t\r\n"
+                              "\t\t\tAm Bach  3\t-0,29\t7,00\r\n"
+                              "es konnten keine weiteren Teilnehmer gefunden werden\r\n"
+                              "Dvor\xe1k, Zo\xeb; Capek\r\n";
   EXPECT_EQ(lesen(pfad), erwartet);
   EXPECT_TRUE(meldungen.meldungen().empty());
 }
@@ -154,12 +154,16 @@ TEST_F(Export, KopfzeilenJeListencode) {
   const std::vector<Fall> faelle = {
       {10, "a", "b", {}},
       {11, "", "", {t + QStringLiteral("Liste aller Teilnehmer")}},
-      {12, "Klasse", "Gruppe", {t + QStringLiteral("Warteliste"), QStringLiteral("Kursklasse\tKlasse"),
-                                QStringLiteral("Kursgruppe\tGruppe")}},
+      {12,
+       "Klasse",
+       "Gruppe",
+       {t + QStringLiteral("Warteliste"), QStringLiteral("Kursklasse\tKlasse"), QStringLiteral("Kursgruppe\tGruppe")}},
       {12, "", "Gruppe", {t + QStringLiteral("Warteliste")}},
       {12, "Klasse", "", {t + QStringLiteral("Warteliste"), QStringLiteral("Kursklasse\tKlasse")}},
-      {13, "4711", "Müller, Anna", {t + QStringLiteral("Kontoauszug"), QStringLiteral("ID\t4711"),
-                                     QStringLiteral("Teilnehmer\tMüller, Anna")}},
+      {13,
+       "4711",
+       "Müller, Anna",
+       {t + QStringLiteral("Kontoauszug"), QStringLiteral("ID\t4711"), QStringLiteral("Teilnehmer\tMüller, Anna")}},
       {14, "", "", {t + QStringLiteral("aktuelle Zahlungsrückstände"), stichtag}},
       {15, "", "", {t + QStringLiteral("aktuelle Überzahlungen"), stichtag}},
       {16, "", "", {t + QStringLiteral("offene Sollstellungen"), stichtag}},
@@ -168,9 +172,11 @@ TEST_F(Export, KopfzeilenJeListencode) {
       {31, "", "", {t + QStringLiteral("Kursliste")}},
       {32, "", "", {t + QStringLiteral("Liste der Kursarten")}},
       {33, "", "", {t + QStringLiteral("Liste der freien Plätze")}},
-      {34, "K", "G", {t + QStringLiteral("Sollstellungen pro Kurs"), QStringLiteral("Kursklasse\tK"),
-                      QStringLiteral("ID\t"), QStringLiteral("Kursgruppe\tG"), QStringLiteral("Beschreibung\t"),
-                      QStringLiteral("KursNr\t")}},
+      {34,
+       "K",
+       "G",
+       {t + QStringLiteral("Sollstellungen pro Kurs"), QStringLiteral("Kursklasse\tK"), QStringLiteral("ID\t"),
+        QStringLiteral("Kursgruppe\tG"), QStringLiteral("Beschreibung\t"), QStringLiteral("KursNr\t")}},
       {40, "", "", {}},
       {17, "", "", {}},
   };

@@ -40,7 +40,7 @@ Teilnehmerwerte gespeichert() {
 struct Fall {
   const char* name;
   std::function<void(Anmeldungsdaten&, Teilnehmerwerte&)> aendern;
-  const char* frage;  // "" none
+  const char* frage; // "" none
   std::function<void(const Teilnehmerwerte&)> nach_ja;
 };
 class Abgleich : public ::testing::TestWithParam<Fall> {};
@@ -96,14 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
              "Soll die Straße auf 'Lange Str. 3' aktualisiert werden?",
              [](const auto& w) { EXPECT_EQ(w.strasse, u"Lange Str. 3"); }},
         Fall{"Name_nur_Gross_Klein", [](auto& a, auto&) { a[u::Nachname] = QStringLiteral("MEIER"); },
-             "Soll der Nachname auf 'MEIER' aktualisiert werden?",
-             [](const auto& w) { EXPECT_EQ(w.name, u"MEIER"); }},
-        Fall{"EMail_nur_Gross_Klein",
-             [](auto& a, auto&) { a[u::EMail] = QStringLiteral("Anna@Example.org"); },
-             "",
-             {}},
-        Fall{
-            "Telefon_andere_Zeichen", [](auto& a, auto&) { a[u::Telpriv] = QStringLiteral("0221-1234"); }, "", {}},
+             "Soll der Nachname auf 'MEIER' aktualisiert werden?", [](const auto& w) { EXPECT_EQ(w.name, u"MEIER"); }},
+        Fall{"EMail_nur_Gross_Klein", [](auto& a, auto&) { a[u::EMail] = QStringLiteral("Anna@Example.org"); }, "", {}},
+        Fall{"Telefon_andere_Zeichen", [](auto& a, auto&) { a[u::Telpriv] = QStringLiteral("0221-1234"); }, "", {}},
         Fall{"Telefon_andere_Nummer", [](auto& a, auto&) { a[u::Telpriv] = QStringLiteral("0221 999"); },
              "Soll die Telefonnummer priv. auf '0221 999' aktualisiert werden?",
              [](const auto& w) { EXPECT_EQ(w.telefon, u"0221 999"); }},
@@ -121,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
              "Soll die Anrede auf 'Herr' aktualisiert werden?",
              [](const auto& w) {
                EXPECT_EQ(w.anrede, u"Herr");
-               EXPECT_TRUE(w.briefanrede.isEmpty());  // an empty letter salutation stays empty
+               EXPECT_TRUE(w.briefanrede.isEmpty()); // an empty letter salutation stays empty
              }},
         Fall{"Briefanrede", [](auto&, auto& w) { w.briefanrede = QStringLiteral("Liebe Anna"); },
              "Soll die Briefanrede auf 'Sehr geehrte Frau' aktualisiert werden?",
@@ -166,7 +161,7 @@ TEST(Uebernahme_neu, FuelltDenNeuenTeilnehmer) {
   EXPECT_TRUE(w.briefanrede.isEmpty());
   EXPECT_EQ(w.name, u"Meier");
   EXPECT_EQ(w.telefon, u"0221 / 12-34");
-  EXPECT_TRUE(w.bemerkung1.isEmpty());  // no participant name: no remark
+  EXPECT_TRUE(w.bemerkung1.isEmpty()); // no participant name: no remark
   EXPECT_EQ(w.zahlungsart, 1);
   EXPECT_EQ(w.mandat_rest, u"1");
   a[u::IBAN].clear();

@@ -39,8 +39,12 @@ protected:
     return std::nullopt;
   }
   static Bankfelder commerzbank() {
-    return {QStringLiteral("Alte Bank"), QStringLiteral("37040044"), QStringLiteral("532013000"),
-            QStringLiteral("Anna"), QString(), QString()};
+    return {QStringLiteral("Alte Bank"),
+            QStringLiteral("37040044"),
+            QStringLiteral("532013000"),
+            QStringLiteral("Anna"),
+            QString(),
+            QString()};
   }
   static std::optional<Testinstallation> inst_;
 };
@@ -102,8 +106,8 @@ class Berechnungsfehler : public Bankeingabe, public ::testing::WithParamInterfa
 TEST_P(Berechnungsfehler, MeldetUndLaesstIBANundBIC) {
   const Fehlerfall& fall = GetParam();
   // An IBAN already in the field still names its bank; the failure leaves it as it is.
-  Bankfelder f{QStringLiteral("Alte Bank"), QString::fromUtf8(fall.blz), QString::fromUtf8(fall.konto),
-               QStringLiteral("Anna"), QStringLiteral("COBADEFFXXX"), QStringLiteral("DE89370400440532013000")};
+  Bankfelder f{QStringLiteral("Alte Bank"), QString::fromUtf8(fall.blz),   QString::fromUtf8(fall.konto),
+               QStringLiteral("Anna"),      QStringLiteral("COBADEFFXXX"), QStringLiteral("DE89370400440532013000")};
   Meldungsrekorder r;
   ASSERT_TRUE(IBAN_BIC_berechnen_lassen(f));
   EXPECT_EQ(f.iban, u"DE89370400440532013000");
@@ -121,8 +125,8 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, Berechnungsfehler,
                                            Fehlerfall{"37040044", "12345678901", "Ungültige Kontonummer"}));
 
 TEST_F(Bankeingabe, BanknameNurFuerDeutscheIBAN) {
-  Bankfelder f{QStringLiteral("Bank Austria"), QStringLiteral("3704"), QStringLiteral("1"), QStringLiteral("Hans"),
-               QStringLiteral("BKAUATWWXXX"), QStringLiteral("AT611904300234573201")};
+  Bankfelder f{QStringLiteral("Bank Austria"), QStringLiteral("3704"),        QStringLiteral("1"),
+               QStringLiteral("Hans"),         QStringLiteral("BKAUATWWXXX"), QStringLiteral("AT611904300234573201")};
   Meldungsrekorder r;
   r.antworten({AntwortJa});
   IBAN_BIC_berechnen_lassen(f);
@@ -150,7 +154,11 @@ TEST_F(Bankeingabe, VerlassenPrueftKorrigiertBICundNenntDieBank) {
   EXPECT_EQ(r.meldungen()[0].stil, Kritisch);
 
   // A BIC of another bank is replaced by the IBAN's own, typed with blanks or not.
-  Bankfelder falsch{QStringLiteral("Meine Bank"), {}, {}, {}, QStringLiteral("BYLADEM1001"),
+  Bankfelder falsch{QStringLiteral("Meine Bank"),
+                    {},
+                    {},
+                    {},
+                    QStringLiteral("BYLADEM1001"),
                     QStringLiteral("DE89 3704 0044 0532 0130 00")};
   EXPECT_TRUE(IBAN_verlassen(falsch));
   EXPECT_EQ(falsch.bic, u"COBADEFFXXX");
@@ -182,7 +190,8 @@ TEST(Bankname_bereinigen, UmlauteScharfesSLeerzeichenUndLaenge) {
   // Written out, a name may grow: it is cut to its field, without a blank at the end.
   const QString lang = QString(45, u'a') + QStringLiteral(" ü bank");
   EXPECT_EQ(Bankname_bereinigen(lang, 50), QString(45, u'a') + QStringLiteral(" ue b"));
-  EXPECT_EQ(Bankname_bereinigen(QString(47, u'a') + QStringLiteral(" ü"), 50), QString(47, u'a') + QStringLiteral(" ue"));
+  EXPECT_EQ(Bankname_bereinigen(QString(47, u'a') + QStringLiteral(" ü"), 50),
+            QString(47, u'a') + QStringLiteral(" ue"));
   EXPECT_EQ(Bankname_bereinigen(QString(48, u'a') + QStringLiteral(" ü"), 50), QString(48, u'a') + QStringLiteral(" u"));
   EXPECT_EQ(IBAN_bereinigen(QStringLiteral("DE89 3704 0044 0532 0130 00")), u"DE89370400440532013000");
 }

@@ -203,7 +203,8 @@ TEST_F(DozentenTest, VierzigKursgruppenUeberstehenAnzeigenUndSpeichern) {
   for (int k = 0; k < 4; ++k) {
     const int64_t klasse = kursart(QStringLiteral("Klasse %1").arg(k), 1, 0);
     ids << QString::number(klasse);
-    for (int g = 0; g < 10; ++g) ids << QString::number(kursart(QStringLiteral("Gruppe %1 %2").arg(k).arg(g), 0, klasse));
+    for (int g = 0; g < 10; ++g)
+      ids << QString::number(kursart(QStringLiteral("Gruppe %1 %2").arg(k).arg(g), 0, klasse));
   }
   const QString text = ids.join(u'/');
   ASSERT_GT(text.size(), 99);
@@ -302,7 +303,8 @@ TEST_F(DozentenTest, LoeschenAbgelehntSolangeKurseBestehen) {
 }
 
 TEST_F(DozentenTest, BuchstabensucheMitUmlautenUndAlle) {
-  for (const char* n : {"Adler", "Ärger", "ärmel", "Oster", "Özdemir", "Übel", "Ulm", "Zander"}) dozent(QString::fromUtf8(n));
+  for (const char* n : {"Adler", "Ärger", "ärmel", "Oster", "Özdemir", "Übel", "Ulm", "Zander"})
+    dozent(QString::fromUtf8(n));
   Form f;
   auto* panel = f.w<QGroupBox>(QStringLiteral("Frame4"));
   auto buchstabe = [&](int i) {
@@ -392,7 +394,8 @@ TEST_F(DozentenTest, GehaltenerKursOeffnetDenKursUeberDasRegister) {
   Fenster_registrieren(Fensterart::Kursbearbeitung, [&](QWidget*, Aktivierbar* oeffner) {
     geoeffnet.emplace_back(G.Kurs_ID, G.Aufrufmodus_Kurs);
     // Meanwhile the course form changed the lecturer's name.
-    Hauptdatenbank().ausfuehren(QStringLiteral("update [dozent] set [doz_name] = 'Neu' where [doz_id] = ?;"), {zahl(id)});
+    Hauptdatenbank().ausfuehren(QStringLiteral("update [dozent] set [doz_name] = 'Neu' where [doz_id] = ?;"),
+                                {zahl(id)});
     if (oeffner) oeffner->aktivieren();
     return 0;
   });
@@ -504,7 +507,7 @@ TEST_F(DozentenTest, ModusFuenfUndStufeFuenfAnDenFeldern) {
   dozent(QStringLiteral("Adler"));
   struct F {
     int modus, ebene;
-    const char* erwartet;  // Combo1, Command2, Text6, Ändern, Neu, Text1(0)
+    const char* erwartet; // Combo1, Command2, Text6, Ändern, Neu, Text1(0)
   };
   namespace P = Personenaufruf;
   for (const F& fall : {F{P::Pflege, 1, "111110"}, F{P::Pflege, 5, "111000"}, F{P::Fremdformular, 4, "000100"},
@@ -527,9 +530,9 @@ TEST_F(DozentenTest, PruefungInIhrerReihenfolge) {
   auto gut = [] {
     Dozenteneingabe e;
     e.anrede_gewaehlt = true;
-    e.texte = {{Dozentenfeld::Name, QStringLiteral("Weber")}, {Dozentenfeld::Vorname, QStringLiteral("Eva")},
+    e.texte = {{Dozentenfeld::Name, QStringLiteral("Weber")},    {Dozentenfeld::Vorname, QStringLiteral("Eva")},
                {Dozentenfeld::Strasse, QStringLiteral("Weg 1")}, {Dozentenfeld::PLZ, QStringLiteral("79539")},
-               {Dozentenfeld::Ort, QStringLiteral("Lörrach")}, {Dozentenfeld::Honorar45, QStringLiteral("45,00")}};
+               {Dozentenfeld::Ort, QStringLiteral("Lörrach")},   {Dozentenfeld::Honorar45, QStringLiteral("45,00")}};
     e.kursgruppenknoten = 3;
     return e;
   };
@@ -543,27 +546,109 @@ TEST_F(DozentenTest, PruefungInIhrerReihenfolge) {
   };
   const Fall faelle[] = {
       {"nichts", [](Dozenteneingabe&) {}, {}, Dozentenfeld::Keins, 0, nullptr},
-      {"nur Briefanrede", [](Dozenteneingabe& e) { e.anrede_gewaehlt = false; e.briefanrede = QStringLiteral("Liebe Eva"); }, {}, Dozentenfeld::Keins, 0, nullptr},
-      {"keine Anrede vor dem Namen", [](Dozenteneingabe& e) { e.anrede_gewaehlt = false; e.texte[Dozentenfeld::Name].clear(); }, {}, Dozentenfeld::Anrede, 0,
+      {"nur Briefanrede",
+       [](Dozenteneingabe& e) {
+         e.anrede_gewaehlt = false;
+         e.briefanrede = QStringLiteral("Liebe Eva");
+       },
+       {},
+       Dozentenfeld::Keins,
+       0,
+       nullptr},
+      {"keine Anrede vor dem Namen",
+       [](Dozenteneingabe& e) {
+         e.anrede_gewaehlt = false;
+         e.texte[Dozentenfeld::Name].clear();
+       },
+       {},
+       Dozentenfeld::Anrede,
+       0,
        "Bitte definieren Sie die Personenanrede oder zumindest die Briefanrede."},
-      {"Nachname aus Blanks", [](Dozenteneingabe& e) { e.texte[Dozentenfeld::Name] = QStringLiteral("  "); }, {}, Dozentenfeld::Keins, 0, nullptr},
-      {"Vorname", [](Dozenteneingabe& e) { e.texte[Dozentenfeld::Vorname].clear(); }, {}, Dozentenfeld::Vorname, 0, "Der Vorname des Dozenten muss erfasst werden."},
-      {"PLZ vierstellig", [](Dozenteneingabe& e) { e.texte[Dozentenfeld::PLZ] = QStringLiteral("7953"); }, {}, Dozentenfeld::PLZ, 0, "Die Postleitzahl ist nicht korrekt erfasst."},
-      {"Ort", [](Dozenteneingabe& e) { e.texte[Dozentenfeld::Ort].clear(); }, {}, Dozentenfeld::Ort, 0, "Der Ort der Anschrift muss erfasst werden."},
-      {"nur IBAN", [](Dozenteneingabe& e) { e.texte[Dozentenfeld::IBAN] = QStringLiteral("DE89370400440532013000"); }, {}, Dozentenfeld::Bank, 2,
+      {"Nachname aus Blanks",
+       [](Dozenteneingabe& e) { e.texte[Dozentenfeld::Name] = QStringLiteral("  "); },
+       {},
+       Dozentenfeld::Keins,
+       0,
+       nullptr},
+      {"Vorname",
+       [](Dozenteneingabe& e) { e.texte[Dozentenfeld::Vorname].clear(); },
+       {},
+       Dozentenfeld::Vorname,
+       0,
+       "Der Vorname des Dozenten muss erfasst werden."},
+      {"PLZ vierstellig",
+       [](Dozenteneingabe& e) { e.texte[Dozentenfeld::PLZ] = QStringLiteral("7953"); },
+       {},
+       Dozentenfeld::PLZ,
+       0,
+       "Die Postleitzahl ist nicht korrekt erfasst."},
+      {"Ort",
+       [](Dozenteneingabe& e) { e.texte[Dozentenfeld::Ort].clear(); },
+       {},
+       Dozentenfeld::Ort,
+       0,
+       "Der Ort der Anschrift muss erfasst werden."},
+      {"nur IBAN",
+       [](Dozenteneingabe& e) { e.texte[Dozentenfeld::IBAN] = QStringLiteral("DE89370400440532013000"); },
+       {},
+       Dozentenfeld::Bank,
+       2,
        "Die Bank der Bankverbindung des Dozenten muss erfasst werden."},
-      {"IBAN und Bank", [](Dozenteneingabe& e) { e.texte[Dozentenfeld::IBAN] = QStringLiteral("DE89370400440532013000"); e.texte[Dozentenfeld::Bank] = QStringLiteral("Commerzbank"); }, {},
-       Dozentenfeld::Inhaber, 2, "Der Kontoinhaber der Bankverbindung des Dozenten muss erfasst werden."},
-      {"falsche IBAN", [](Dozenteneingabe& e) { e.texte.insert({{Dozentenfeld::Bank, QStringLiteral("Commerzbank")}, {Dozentenfeld::Inhaber, QStringLiteral("Eva Weber")}, {Dozentenfeld::BIC, QStringLiteral("COBADEFFXXX")}, {Dozentenfeld::IBAN, QStringLiteral("DE89370400440532013001")}}); },
-       {}, Dozentenfeld::BLZ, 2, nullptr},
-      {"31. Februar", [](Dozenteneingabe& e) { e.texte[Dozentenfeld::Beginndatum] = QStringLiteral("31.02.2020"); }, {}, Dozentenfeld::Beginndatum, 5,
+      {"IBAN und Bank",
+       [](Dozenteneingabe& e) {
+         e.texte[Dozentenfeld::IBAN] = QStringLiteral("DE89370400440532013000");
+         e.texte[Dozentenfeld::Bank] = QStringLiteral("Commerzbank");
+       },
+       {},
+       Dozentenfeld::Inhaber,
+       2,
+       "Der Kontoinhaber der Bankverbindung des Dozenten muss erfasst werden."},
+      {"falsche IBAN",
+       [](Dozenteneingabe& e) {
+         e.texte.insert({{Dozentenfeld::Bank, QStringLiteral("Commerzbank")},
+                         {Dozentenfeld::Inhaber, QStringLiteral("Eva Weber")},
+                         {Dozentenfeld::BIC, QStringLiteral("COBADEFFXXX")},
+                         {Dozentenfeld::IBAN, QStringLiteral("DE89370400440532013001")}});
+       },
+       {},
+       Dozentenfeld::BLZ,
+       2,
+       nullptr},
+      {"31. Februar",
+       [](Dozenteneingabe& e) { e.texte[Dozentenfeld::Beginndatum] = QStringLiteral("31.02.2020"); },
+       {},
+       Dozentenfeld::Beginndatum,
+       5,
        "Sie haben das Datum nicht korrekt erfaßt. Bitte nehmen Sie Ihre Eingabe im Format TT.MM.JJJJ vor."},
-      {"Honorar kein Betrag", [](Dozenteneingabe& e) { e.texte[Dozentenfeld::Honorar60] = QStringLiteral("4x"); }, {}, Dozentenfeld::Honorar60, 1, nullptr},
-      {"keine Honorare, Nein", [](Dozenteneingabe& e) { e.texte[Dozentenfeld::Honorar45] = QStringLiteral("0,00"); e.texte[Dozentenfeld::Honorar90] = QStringLiteral("0,00"); }, {AntwortNein},
-       Dozentenfeld::Honorar45, 1, "Sie haben keine Regelhonorare erfaßt, ist das korrekt?"},
-      {"keine Honorare und Gruppen, zweimal Ja", [](Dozenteneingabe& e) { e.texte.erase(Dozentenfeld::Honorar45); e.kursgruppenknoten = 1; }, {AntwortJa, AntwortJa},
-       Dozentenfeld::Keins, 0, "Sie haben keine Regelhonorare erfaßt, ist das korrekt?"},
-      {"keine Gruppen, Nein", [](Dozenteneingabe& e) { e.kursgruppenknoten = 1; }, {AntwortNein}, Dozentenfeld::Kursgruppen, 3,
+      {"Honorar kein Betrag",
+       [](Dozenteneingabe& e) { e.texte[Dozentenfeld::Honorar60] = QStringLiteral("4x"); },
+       {},
+       Dozentenfeld::Honorar60,
+       1,
+       nullptr},
+      {"keine Honorare, Nein",
+       [](Dozenteneingabe& e) {
+         e.texte[Dozentenfeld::Honorar45] = QStringLiteral("0,00");
+         e.texte[Dozentenfeld::Honorar90] = QStringLiteral("0,00");
+       },
+       {AntwortNein},
+       Dozentenfeld::Honorar45,
+       1,
+       "Sie haben keine Regelhonorare erfaßt, ist das korrekt?"},
+      {"keine Honorare und Gruppen, zweimal Ja",
+       [](Dozenteneingabe& e) {
+         e.texte.erase(Dozentenfeld::Honorar45);
+         e.kursgruppenknoten = 1;
+       },
+       {AntwortJa, AntwortJa},
+       Dozentenfeld::Keins,
+       0,
+       "Sie haben keine Regelhonorare erfaßt, ist das korrekt?"},
+      {"keine Gruppen, Nein",
+       [](Dozenteneingabe& e) { e.kursgruppenknoten = 1; },
+       {AntwortNein},
+       Dozentenfeld::Kursgruppen,
+       3,
        "Dem Dozenten wurden keine Kursgruppen zugeordnet, ist das korrekt?"},
   };
   for (const Fall& fall : faelle) {
@@ -728,14 +813,17 @@ void Dozenten_anlegen(int anzahl) {
   Datenbank& db = Hauptdatenbank();
   Transaktion t(db);
   for (int i = 1; i <= anzahl; ++i)
-    db.ausfuehren(QStringLiteral("insert into [dozent] ([doz_id], [doz_name], [doz_vorname]) values (?, ?, 'Eva');"),
-                  {zahl(i), i % 37 == 0 ? Wert() : Wert(QStringLiteral("Name%1").arg((i * 7919) % (anzahl / 2 + 1), 5, 10, QChar(u'0')))});
+    db.ausfuehren(
+        QStringLiteral("insert into [dozent] ([doz_id], [doz_name], [doz_vorname]) values (?, ?, 'Eva');"),
+        {zahl(i),
+         i % 37 == 0 ? Wert() : Wert(QStringLiteral("Name%1").arg((i * 7919) % (anzahl / 2 + 1), 5, 10, QChar(u'0')))});
   t.bestaetigen();
 }
 
 std::vector<int64_t> reihenfolge(const QString& bedingung = {}) {
   std::vector<int64_t> ids;
-  Abfrage q(Hauptdatenbank(), QStringLiteral("select [doz_id] from [dozent] %1 order by [doz_name], [doz_id];").arg(bedingung));
+  Abfrage q(Hauptdatenbank(),
+            QStringLiteral("select [doz_id] from [dozent] %1 order by [doz_name], [doz_id];").arg(bedingung));
   while (q.naechste()) ids.push_back(q.zahl(0));
   return ids;
 }
@@ -847,7 +935,8 @@ TEST_F(DozentenTest, SpeichernAendertNurSeineZeile) {
   ASSERT_TRUE(f.form.bearbeitungsmodus());
   f.combo(2)->setCurrentIndex(0);
   f.text(1, 0)->setText(ziel);
-  for (int i : {1, 2, 3, 4}) f.text(1, i)->setText(QStringLiteral("x%1").arg(i == 3 ? QStringLiteral("1234") : QString()));
+  for (int i : {1, 2, 3, 4})
+    f.text(1, i)->setText(QStringLiteral("x%1").arg(i == 3 ? QStringLiteral("1234") : QString()));
   {
     Lesezaehler z;
     f.knopf(QStringLiteral("Command5"))->click();
@@ -877,15 +966,16 @@ TEST_F(DozentenTest, AendernAnAnderemArbeitsplatzNachDemOeffnen) {
   const int64_t letzte = liste->itemData(liste->count() - 1).toLongLong();
   const QString name = feld(letzte, "doz_name");
   const int64_t erste = liste->itemData(0).toLongLong();
-  ASSERT_EQ(test::Im_Kindprozess([&] {
-              Datenbank& db = Hauptdatenbank();
-              db.ausfuehren(QStringLiteral("delete from [dozent] where [doz_id] = ?;"), {zahl(letzte)});
-              db.ausfuehren(QStringLiteral("update [dozent] set [doz_vorname] = 'Ina' where [doz_id] = ?;"), {zahl(erste)});
-              for (const QString& n : {name, name + u'a', QStringLiteral("Zander")})
-                db.einfuegen(QStringLiteral("insert into [dozent] ([doz_name], [doz_vorname]) values (?, 'Neu');"), {n});
-              return 0;
-            }),
-            0);
+  ASSERT_EQ(
+      test::Im_Kindprozess([&] {
+        Datenbank& db = Hauptdatenbank();
+        db.ausfuehren(QStringLiteral("delete from [dozent] where [doz_id] = ?;"), {zahl(letzte)});
+        db.ausfuehren(QStringLiteral("update [dozent] set [doz_vorname] = 'Ina' where [doz_id] = ?;"), {zahl(erste)});
+        for (const QString& n : {name, name + u'a', QStringLiteral("Zander")})
+          db.einfuegen(QStringLiteral("insert into [dozent] ([doz_name], [doz_vorname]) values (?, 'Neu');"), {n});
+        return 0;
+      }),
+      0);
   auto* modell = static_cast<Dozentenlistenmodell*>(liste->model());
   while (modell->canFetchMore({})) modell->fetchMore({});
   std::vector<int64_t> ids;
@@ -915,7 +1005,8 @@ TEST_F(DozentenTest, FeldtabelleStimmtMitFormularUndSchema) {
     if (z.seite != Dozentenseite::Kopf) {
       EXPECT_TRUE(f.w(QStringLiteral("Frame3(%1)").arg(z.seite + 1))->isAncestorOf(w)) << z.steuerelement;
     } else {
-      for (int i = 1; i <= 5; ++i) EXPECT_FALSE(f.w(QStringLiteral("Frame3(%1)").arg(i))->isAncestorOf(w)) << z.steuerelement;
+      for (int i = 1; i <= 5; ++i)
+        EXPECT_FALSE(f.w(QStringLiteral("Frame3(%1)").arg(i))->isAncestorOf(w)) << z.steuerelement;
     }
     if (auto* c = qobject_cast<QCheckBox*>(w)) {
       EXPECT_EQ(c->text(), QString::fromUtf8(z.beschriftung));
@@ -924,7 +1015,8 @@ TEST_F(DozentenTest, FeldtabelleStimmtMitFormularUndSchema) {
     }
     for (const char* spalte : {z.datenbankfeld, z.nebenfeld}) {
       if (!spalte) continue;
-      EXPECT_NO_THROW(Abfrage(Hauptdatenbank(), QStringLiteral("select [%1] from [dozent] limit 0;").arg(QString::fromUtf8(spalte))))
+      EXPECT_NO_THROW(Abfrage(Hauptdatenbank(),
+                              QStringLiteral("select [%1] from [dozent] limit 0;").arg(QString::fromUtf8(spalte))))
           << spalte;
     }
     if (auto* t = qobject_cast<QLineEdit*>(w)) {

@@ -147,11 +147,13 @@ TEST_F(Kursarten, VierzigGruppenHinUndZurueck) {
   for (int k = 0; k < 4; ++k) {
     const int64_t klasse = kursart(QStringLiteral("Klasse %1").arg(k), {}, 1, 0);
     for (int g = 0; g < 10; ++g)
-      gruppen.push_back(kursart(QStringLiteral("Gruppe %1-%2").arg(k).arg(g), QStringLiteral("G%1").arg(k * 10 + g), 0, klasse));
+      gruppen.push_back(
+          kursart(QStringLiteral("Gruppe %1-%2").arg(k).arg(g), QStringLiteral("G%1").arg(k * 10 + g), 0, klasse));
   }
   aufbauen();
   // Assigned from the last to the first, so the order is not the structure's.
-  for (auto it = gruppen.rbegin(); it != gruppen.rend(); ++it) Kursgruppe_zuordnen(&struktur, &zuordnung, knoten(*it), true);
+  for (auto it = gruppen.rbegin(); it != gruppen.rend(); ++it)
+    Kursgruppe_zuordnen(&struktur, &zuordnung, knoten(*it), true);
   const QString text = Kursarten_zusammenstellen(&zuordnung);
   const std::vector<int64_t> gelesen = Kursarten_zerlegen(text);
   ASSERT_EQ(gelesen.size(), 44u);

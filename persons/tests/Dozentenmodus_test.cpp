@@ -25,19 +25,17 @@ struct Fall {
 
 //                                  Id Su Ei Zu Ab Ae Sp Ne Lo St Kl Vo Ax
 const Fall Faelle[] = {
-    {0, 1, 3, true, "1100110101110"},   // maintain, highest level, lecturers with courses
-    {0, 4, 3, false, "1100110101010"},  // level 4 still edits
-    {0, 5, 3, false, "1100100001010"},  // level 5: choose and search only
-    {0, 0, 3, false, "1100100001010"},  // levels outside 1..5 edit nothing
-    {0, 6, 3, false, "1100100001010"},
-    {0, 1, 0, false, "1000100101010"},  // no lecturer: no list, no Ändern, but Neu
-    {1, 1, 3, false, "0011101010001"},  // editing the shown lecturer: Löschen too
-    {2, 1, 3, false, "0011101000001"},  // a new lecturer cannot be deleted
-    {5, 4, 3, true, "0000110001110"},   // the course form's lecturer: Ändern only
-    {5, 5, 3, true, "0000100001110"},
-    {10, 1, 3, true, "0000100001110"},  // the person selection's lecturer: view
-    {11, 1, 3, true, "-000000000000"},  // course-group dialog open: all off, the id box kept
-    {-1, 1, 3, true, "-------------"},  // unknown modes change nothing
+    {0, 1, 3, true, "1100110101110"},  // maintain, highest level, lecturers with courses
+    {0, 4, 3, false, "1100110101010"}, // level 4 still edits
+    {0, 5, 3, false, "1100100001010"}, // level 5: choose and search only
+    {0, 0, 3, false, "1100100001010"}, // levels outside 1..5 edit nothing
+    {0, 6, 3, false, "1100100001010"}, {0, 1, 0, false, "1000100101010"}, // no lecturer: no list, no Ändern, but Neu
+    {1, 1, 3, false, "0011101010001"},                                    // editing the shown lecturer: Löschen too
+    {2, 1, 3, false, "0011101000001"},                                    // a new lecturer cannot be deleted
+    {5, 4, 3, true, "0000110001110"},                                     // the course form's lecturer: Ändern only
+    {5, 5, 3, true, "0000100001110"},  {10, 1, 3, true, "0000100001110"}, // the person selection's lecturer: view
+    {11, 1, 3, true, "-000000000000"}, // course-group dialog open: all off, the id box kept
+    {-1, 1, 3, true, "-------------"}, // unknown modes change nothing
     {3, 1, 3, true, "-------------"},
 };
 
@@ -67,13 +65,13 @@ std::string taste(Dozentenfeldart art, const char* text, int start, int code, in
 
 TEST(Dozententasten, Betragsregel) {
   using A = Dozentenfeldart;
-  EXPECT_EQ(taste(A::Betrag, "12", 2, '.'), "durch ',' markiert");  // "." becomes ","
-  EXPECT_EQ(taste(A::Betrag, "12,", 3, ','), "schlucken");          // a second "," is refused
-  EXPECT_EQ(taste(A::Betrag, "123", 3, '4'), "schlucken");          // a fourth digit before the comma
-  EXPECT_EQ(taste(A::Betrag, "123,4", 1, '9'), "schlucken");        // also when typed in front
-  EXPECT_EQ(taste(A::Betrag, "12,34", 5, '5'), "durch markiert");   // 12,345 while typing
+  EXPECT_EQ(taste(A::Betrag, "12", 2, '.'), "durch ',' markiert"); // "." becomes ","
+  EXPECT_EQ(taste(A::Betrag, "12,", 3, ','), "schlucken");         // a second "," is refused
+  EXPECT_EQ(taste(A::Betrag, "123", 3, '4'), "schlucken");         // a fourth digit before the comma
+  EXPECT_EQ(taste(A::Betrag, "123,4", 1, '9'), "schlucken");       // also when typed in front
+  EXPECT_EQ(taste(A::Betrag, "12,34", 5, '5'), "durch markiert");  // 12,345 while typing
   EXPECT_EQ(taste(A::Betrag, "12", 2, '3'), "durch markiert");
-  EXPECT_EQ(taste(A::Betrag, "12", 2, 'a'), "schlucken");           // a letter changes nothing
+  EXPECT_EQ(taste(A::Betrag, "12", 2, 'a'), "schlucken"); // a letter changes nothing
   EXPECT_EQ(taste(A::Betrag, "12", 2, TasteEnter), "weiter");
   EXPECT_EQ(taste(A::Betrag, "12", 2, TasteEscape), "zurueck");
 }
@@ -86,17 +84,17 @@ TEST(Dozententasten, FeldartenTabelle) {
     const char* erwartet;
   };
   const F faelle[] = {
-      {A::Bankname, TasteRueck, "durch"},  // Backspace in a bank field marks nothing
+      {A::Bankname, TasteRueck, "durch"}, // Backspace in a bank field marks nothing
       {A::Bankziffern, TasteRueck, "durch"},
       {A::Bankcode, TasteRueck, "durch"},
-      {A::Text, TasteRueck, "durch markiert"},  // in every other entry field it does
+      {A::Text, TasteRueck, "durch markiert"}, // in every other entry field it does
       {A::Datum, TasteRueck, "durch markiert"},
       {A::Betrag, TasteRueck, "durch markiert"},
       {A::Bankname, TasteEscape, "schlucken"},
       {A::Bankcode, TasteEscape, "durch markiert"},
       {A::Bankname, '#', "schlucken"},
-      {A::Bankname, 0xC4, "durch markiert"},  // Ä
-      {A::Bankname, 0xDF, "schlucken"},       // ß: not in a bank's name
+      {A::Bankname, 0xC4, "durch markiert"},      // Ä
+      {A::Bankname, 0xDF, "schlucken"},           // ß: not in a bank's name
       {A::Kontoinhaber, 0xDF, "durch markiert"},  // but in its holder's
       {A::Kontoinhaber, 0x159, "durch markiert"}, // ř
       {A::Kontoinhaber, '#', "schlucken"},
@@ -117,7 +115,8 @@ TEST(Dozententasten, FeldartenTabelle) {
       {A::Anrede, 'F', "schlucken"},
       {A::Briefanrede, 'L', "durch markiert"},
   };
-  for (const F& f : faelle) EXPECT_EQ(taste(f.art, "", 0, f.code, 30), f.erwartet) << static_cast<int>(f.art) << " " << f.code;
+  for (const F& f : faelle)
+    EXPECT_EQ(taste(f.art, "", 0, f.code, 30), f.erwartet) << static_cast<int>(f.art) << " " << f.code;
 }
 
 } // namespace

@@ -19,18 +19,17 @@ TEST_P(Mandatsnummer_Tabelle, IdMitAllenZiffernUndPassendemRest) {
   EXPECT_EQ(nummer, QString::fromUtf8(f.nummer));
   EXPECT_LE(nummer.size(), Mandatsnummer_Feldgroesse);
   // What the form shows again is the rest that was stored.
-  EXPECT_EQ(Mandatsrest(nummer), QString::fromUtf8(f.rest).isEmpty() ? QStringLiteral("1")
-                                                                     : nummer.mid(nummer.indexOf(u'.') + 1));
+  EXPECT_EQ(Mandatsrest(nummer),
+            QString::fromUtf8(f.rest).isEmpty() ? QStringLiteral("1") : nummer.mid(nummer.indexOf(u'.') + 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tabelle, Mandatsnummer_Tabelle,
-    ::testing::Values(NummerFall{42, "3", "00042", "00042.3"}, NummerFall{42, "", "00042", "00042."},
-                      NummerFall{42, "ABCDEFGHIJKLMNO", "00042", "00042.ABCDEFGHIJKLMNO"},
-                      // Never cut to the last five digits: 100000 is not 00000.
-                      NummerFall{100000, "7", "100000", "100000.7"},
-                      NummerFall{100000, "ABCDEFGHIJKLMNO", "100000", "100000.ABCDEFGHIJKLMN"},
-                      NummerFall{1234567, "1", "1234567", "1234567.1"}));
+INSTANTIATE_TEST_SUITE_P(Tabelle, Mandatsnummer_Tabelle,
+                         ::testing::Values(NummerFall{42, "3", "00042", "00042.3"}, NummerFall{42, "", "00042", "00042."},
+                                           NummerFall{42, "ABCDEFGHIJKLMNO", "00042", "00042.ABCDEFGHIJKLMNO"},
+                                           // Never cut to the last five digits: 100000 is not 00000.
+                                           NummerFall{100000, "7", "100000", "100000.7"},
+                                           NummerFall{100000, "ABCDEFGHIJKLMNO", "100000", "100000.ABCDEFGHIJKLMN"},
+                                           NummerFall{1234567, "1", "1234567", "1234567.1"}));
 
 TEST(Mandatsnummer, ZweiTeilnehmerTeilenNieEineReferenz) {
   EXPECT_NE(Mandatsnummer(100042, QStringLiteral("1")), Mandatsnummer(42, QStringLiteral("1")));
@@ -64,15 +63,14 @@ TEST_P(Mandatsrest_neu_Tabelle, NeuerRestOhneZufall) {
   EXPECT_EQ(Mandatsrest_neu(QString::fromUtf8(f.aktuell), QString::fromUtf8(f.vorheriger), f.laenge), neu);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tabelle, Mandatsrest_neu_Tabelle,
-    ::testing::Values(RestFall{"", "", 15, "1"}, RestFall{"3", "", 15, "4"}, RestFall{"99", "", 15, "100"},
-                      RestFall{"2A", "", 15, "2AA"},
-                      RestFall{"ABCDEFGHIJKLMN9", "", 15, "ABCDEFGHIJKLMN0"},
-                      RestFall{"ABCDEFGHIJKLMNA", "", 15, "ABCDEFGHIJKLMNB"},
-                      RestFall{"999999999999999", "", 15, "999999999999990"},
-                      // The previous mandate's rest is never given again.
-                      RestFall{"3", "4", 15, "5"}, RestFall{"", "1", 15, "2"},
-                      RestFall{"ABCDEFGHIJKLMNA", "ABCDEFGHIJKLMNB", 15, "ABCDEFGHIJKLMNC"},
-                      // A rest longer than what fits behind a long id is cut first.
-                      RestFall{"ABCDEFGHIJKLMNO", "", 14, "ABCDEFGHIJKLMO"}));
+INSTANTIATE_TEST_SUITE_P(Tabelle, Mandatsrest_neu_Tabelle,
+                         ::testing::Values(RestFall{"", "", 15, "1"}, RestFall{"3", "", 15, "4"},
+                                           RestFall{"99", "", 15, "100"}, RestFall{"2A", "", 15, "2AA"},
+                                           RestFall{"ABCDEFGHIJKLMN9", "", 15, "ABCDEFGHIJKLMN0"},
+                                           RestFall{"ABCDEFGHIJKLMNA", "", 15, "ABCDEFGHIJKLMNB"},
+                                           RestFall{"999999999999999", "", 15, "999999999999990"},
+                                           // The previous mandate's rest is never given again.
+                                           RestFall{"3", "4", 15, "5"}, RestFall{"", "1", 15, "2"},
+                                           RestFall{"ABCDEFGHIJKLMNA", "ABCDEFGHIJKLMNB", 15, "ABCDEFGHIJKLMNC"},
+                                           // A rest longer than what fits behind a long id is cut first.
+                                           RestFall{"ABCDEFGHIJKLMNO", "", 14, "ABCDEFGHIJKLMO"}));

@@ -39,8 +39,8 @@ using F = Teilnehmerfeld;
 
 namespace {
 
-const QString Frage_Abbruch =
-    QStringLiteral("Sie haben Daten erfasst, die noch nicht gespeichert sind. Möchten Sie trotzdem abbrechen?");
+const QString Frage_Abbruch = QStringLiteral(
+    "Sie haben Daten erfasst, die noch nicht gespeichert sind. Möchten Sie trotzdem abbrechen?");
 
 class TeilnehmerForm : public ::testing::Test {
 public:
@@ -142,7 +142,7 @@ TEST_F(TeilnehmerForm, AnzeigeMitSaldoBuchungenUndTeilnahmen) {
   db.ausfuehren(QStringLiteral("update [kurse] set [kur_kursart_id] = ? where [kur_id] = ?;"),
                 {static_cast<long long>(art), static_cast<long long>(kurs)});
   test::Teilnahme_einfuegen(db, 42, kurs, true);
-  test::Teilnahme_einfuegen(db, 42, 999, true);  // its course is gone
+  test::Teilnahme_einfuegen(db, 42, 999, true); // its course is gone
   test::Buchung_einfuegen(db, 42, QStringLiteral("01.03.2026"), 20260301, -1250, QStringLiteral("früh"));
   test::Buchung_einfuegen(db, 42, QStringLiteral("02.03.2026"), 20260302, 1249, QStringLiteral("spät"));
 
@@ -232,14 +232,15 @@ TEST_P(Rechte, ModusMalRechteImFormular) {
   EXPECT_EQ(an(t, "Command6"), f.loeschen_beim_bearbeiten);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tabelle, Rechte,
-                         ::testing::Values(Rechtefall{Personenaufruf::Pflege, 1, true, true, true, true, true},
-                                           Rechtefall{Personenaufruf::Pflege, 4, true, true, true, true, true},
-                                           Rechtefall{Personenaufruf::Pflege, 5, false, false, true, true, false},
-                                           Rechtefall{Personenaufruf::Pflege, 0, false, false, true, true, false},
-                                           Rechtefall{Personenaufruf::Fremdformular, 3, true, false, false, false, false},
-                                           Rechtefall{Personenaufruf::Fremdformular, 5, false, false, false, false, false},
-                                           Rechtefall{Personenaufruf::Personenwahl, 1, false, false, false, false, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Tabelle, Rechte,
+    ::testing::Values(Rechtefall{Personenaufruf::Pflege, 1, true, true, true, true, true},
+                      Rechtefall{Personenaufruf::Pflege, 4, true, true, true, true, true},
+                      Rechtefall{Personenaufruf::Pflege, 5, false, false, true, true, false},
+                      Rechtefall{Personenaufruf::Pflege, 0, false, false, true, true, false},
+                      Rechtefall{Personenaufruf::Fremdformular, 3, true, false, false, false, false},
+                      Rechtefall{Personenaufruf::Fremdformular, 5, false, false, false, false, false},
+                      Rechtefall{Personenaufruf::Personenwahl, 1, false, false, false, false, false}));
 
 TEST_F(TeilnehmerForm, IdNichtGefundenLaesstDasFormularLeer) {
   // Opened from the course form for a soft-deleted participant.
@@ -250,8 +251,9 @@ TEST_F(TeilnehmerForm, IdNichtGefundenLaesstDasFormularLeer) {
   EXPECT_FALSE(t.gezeigt());
   EXPECT_TRUE(text(t, F::Nachname)->text().isEmpty());
   EXPECT_FALSE(an(t, "Command4"));
-  EXPECT_EQ(rekorder.texte(),
-            QStringList{u"Der Teilnehmer mit der ID 50 kann nicht gefunden werden. Bitte korrigieren Sie Ihre Eingabe."_s});
+  EXPECT_EQ(
+      rekorder.texte(),
+      QStringList{u"Der Teilnehmer mit der ID 50 kann nicht gefunden werden. Bitte korrigieren Sie Ihre Eingabe."_s});
   t.Command4_Click();
   EXPECT_FALSE(t.bearbeitet());
   EXPECT_TRUE(Sperren_lesen().empty());
@@ -272,8 +274,9 @@ TEST_F(TeilnehmerForm, SprungPerIdUndNichtGefunden) {
   EXPECT_EQ(text(t, F::Nachname)->text(), u"Zander");
   id->setText(QStringLiteral("50"));
   QTest::keyClick(id, Qt::Key_Return);
-  EXPECT_EQ(rekorder.texte(),
-            QStringList{u"Der Teilnehmer mit der ID 50 kann nicht gefunden werden. Bitte korrigieren Sie Ihre Eingabe."_s});
+  EXPECT_EQ(
+      rekorder.texte(),
+      QStringList{u"Der Teilnehmer mit der ID 50 kann nicht gefunden werden. Bitte korrigieren Sie Ihre Eingabe."_s});
   EXPECT_EQ(t.teilnehmer_id(), 7);
   EXPECT_EQ(text(t, F::Nachname)->text(), u"Zander");
   // The participant still shown is the one edited, and cancelling shows it as stored.
@@ -301,7 +304,7 @@ TEST_F(TeilnehmerForm, ApostrophInBuchstabenUndVolltextsuche) {
   t.CmdBuchstaben_Click('O' - 'A');
   ASSERT_TRUE(liste(t)->currentIndex().isValid());
   EXPECT_EQ(gewaehlt(t, 1), u"O'Brien");
-  EXPECT_EQ(t.teilnehmer_id(), gezeigt);  // finding does not show
+  EXPECT_EQ(t.teilnehmer_id(), gezeigt); // finding does not show
 
   text(t, "Text7")->setText(QStringLiteral("'bri"));
   t.Command2_Click();
@@ -338,7 +341,8 @@ TEST_F(TeilnehmerForm, SpeichernMitMandatsnummerUndBereinigtenBankfeldern) {
 }
 
 TEST_F(TeilnehmerForm, AnredeLoeschenFragtWarteplatzLoeschenLeertAuchDieBegruendung) {
-  Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [tln_warte2_text] = 'seit Mai' where [tln_id] = 42;"));
+  Hauptdatenbank().ausfuehren(
+      QStringLiteral("update [teilnehmer] set [tln_warte2_text] = 'seit Mai' where [tln_id] = 42;"));
   auto form = bearbeiten(42);
   Teilnehmer& t = *form;
   auto* anrede = auswahl(t, F::Anrede);
@@ -376,7 +380,8 @@ TEST_F(TeilnehmerForm, BeschriftungenUndHinweiseDerAusgabeknoepfe) {
     EXPECT_EQ(b->toolTip(), QString::fromUtf8(k.hinweis)) << k.name;
   }
   for (const Warteplatz& p : Warteplaetze)
-    EXPECT_EQ(text(t, p.text)->toolTip(), u"Begründung/Erläuterung zum Wartekennzeichen") << Teilnehmerfeld_Name(p.text).toStdString();
+    EXPECT_EQ(text(t, p.text)->toolTip(), u"Begründung/Erläuterung zum Wartekennzeichen")
+        << Teilnehmerfeld_Name(p.text).toStdString();
 }
 
 TEST_F(TeilnehmerForm, NeuerTeilnehmerTraegtSeineEigeneIdInDerMandatsnummer) {
@@ -389,7 +394,7 @@ TEST_F(TeilnehmerForm, NeuerTeilnehmerTraegtSeineEigeneIdInDerMandatsnummer) {
   ASSERT_TRUE(t.neuer_Datensatz());
   gueltig_ausfuellen(t);
   text(t, F::Mandatsrest)->setText(QStringLiteral("1"));
-  text(t, F::Geburtsdatum)->setText(QStringLiteral("010290"));  // not completed by leaving the box
+  text(t, F::Geburtsdatum)->setText(QStringLiteral("010290")); // not completed by leaving the box
   t.Command5_Click();
   ASSERT_FALSE(t.bearbeitet()) << rekorder.texte().join(u'|').toStdString();
   EXPECT_EQ(t.teilnehmer_id(), 100000);
@@ -411,7 +416,7 @@ struct Fokusfall {
   const char* name;
   std::function<void(TeilnehmerForm&, Teilnehmer&)> eingeben;
   Teilnehmerfeld fokus;
-  int seite;  // the tab page shown afterwards
+  int seite; // the tab page shown afterwards
 };
 class Pruefung_im_Formular : public TeilnehmerForm, public ::testing::WithParamInterface<Fokusfall> {};
 } // namespace
@@ -438,7 +443,8 @@ INSTANTIATE_TEST_SUITE_P(
                   F::PLZ, Teilnehmerseite::Sonstiges},
         Fokusfall{"Andere_Konten",
                   [](auto&, Teilnehmer& t) {
-                    Combo_auswaehlen(TeilnehmerForm::auswahl(t, F::Zahlungsart), Combowahl::Daten, {}, 0, Zahlungsart::Lastschrift);
+                    Combo_auswaehlen(TeilnehmerForm::auswahl(t, F::Zahlungsart), Combowahl::Daten, {}, 0,
+                                     Zahlungsart::Lastschrift);
                     TeilnehmerForm::text(t, F::Bank)->setText(QStringLiteral("Commerzbank"));
                     TeilnehmerForm::text(t, F::Inhaber)->setText(QStringLiteral("Anna Meier"));
                     TeilnehmerForm::text(t, F::BLZ)->setText(QStringLiteral("37040044"));
@@ -567,21 +573,23 @@ TEST_P(NurLesen, Ebene5BlaettertUndSchreibtNichts) {
   EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'|').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tabelle, NurLesen,
-    ::testing::Values(
-        Lesefall{"Doppelklick", false,
-                 [](Teilnehmer& t) {
-                   auto* l = NurLesen::liste(t);
-                   l->setCurrentIndex(l->model()->index(0, 0));
-                   t.ListView3_DblClick();
-                   NurLesen::text(t, F::Nachname)->setText(QStringLiteral("Anders"));
-                   t.Command5_Click();
-                 }},
-        Lesefall{"Aendern", false, [](Teilnehmer& t) { t.Command4_Click(); t.Command6_Click(); }},
-        Lesefall{"NeuUndSpeichern", false, ausfuellen_und_speichern},
-        Lesefall{"LeereTabelle", true, ausfuellen_und_speichern}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tabelle, NurLesen,
+                         ::testing::Values(Lesefall{"Doppelklick", false,
+                                                    [](Teilnehmer& t) {
+                                                      auto* l = NurLesen::liste(t);
+                                                      l->setCurrentIndex(l->model()->index(0, 0));
+                                                      t.ListView3_DblClick();
+                                                      NurLesen::text(t, F::Nachname)->setText(QStringLiteral("Anders"));
+                                                      t.Command5_Click();
+                                                    }},
+                                           Lesefall{"Aendern", false,
+                                                    [](Teilnehmer& t) {
+                                                      t.Command4_Click();
+                                                      t.Command6_Click();
+                                                    }},
+                                           Lesefall{"NeuUndSpeichern", false, ausfuellen_und_speichern},
+                                           Lesefall{"LeereTabelle", true, ausfuellen_und_speichern}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TeilnehmerForm, LoeschenEndgueltigUndVerweigert) {
   G.Aufrufmodus_Teilnehmer = Personenaufruf::Pflege;
@@ -592,7 +600,8 @@ TEST_F(TeilnehmerForm, LoeschenEndgueltigUndVerweigert) {
   t.Command4_Click();
   rekorder.antworten({AntwortJa});
   t.Command6_Click();
-  EXPECT_EQ(rekorder.texte(), (QStringList{u"Möchten Sie den Teilnehmer löschen?"_s, u"Der Teilnehmer wurde gelöscht."_s}));
+  EXPECT_EQ(rekorder.texte(),
+            (QStringList{u"Möchten Sie den Teilnehmer löschen?"_s, u"Der Teilnehmer wurde gelöscht."_s}));
   EXPECT_EQ(wert(7, "tln_name"), u"<keine Zeile>");
   EXPECT_FALSE(t.bearbeitet());
   EXPECT_EQ(namen(t), QStringList{QStringLiteral("Meier")});
@@ -615,8 +624,7 @@ namespace U = Uebergabeslot;
 void Anmeldung(std::initializer_list<std::pair<int, const char*>> werte, int64_t tln_id = 0) {
   G.Anmeldungsuebergabe = {};
   for (auto [i, w] : werte) G.Anmeldungsuebergabe[i] = QString::fromUtf8(w);
-  G.Aufrufmodus_Teilnehmer =
-      G.Anmeldungsuebergabe[U::Art] == u"1" ? Personenaufruf::Neu : Personenaufruf::Pflege;
+  G.Aufrufmodus_Teilnehmer = G.Anmeldungsuebergabe[U::Art] == u"1" ? Personenaufruf::Neu : Personenaufruf::Pflege;
   G.Datensatz_ID = tln_id;
   G.Anmeldung_uebernommen = 0;
   G.Anmeldung_Teilnehmer_ID = 0;
@@ -624,11 +632,23 @@ void Anmeldung(std::initializer_list<std::pair<int, const char*>> werte, int64_t
 } // namespace
 
 TEST_F(TeilnehmerForm, UebernahmeNeuerTeilnehmer) {
-  Anmeldung({{U::Art, "1"}, {U::Anrede, "Herrn"}, {U::Nachname, "Kraus"}, {U::Vorname, "Karl"},
-             {U::TlnNachname, "Kraus"}, {U::TlnVorname, "Kim"}, {U::Strasse, "Ring 3"}, {U::PLZ, "80331"},
-             {U::Ort, "München"}, {U::Geburtstag, "03.04.1980"}, {U::Telpriv, "089 / 123"},
-             {U::EMail, "k@example.org"}, {U::BIC, "COBADEFFXXX"}, {U::IBAN, "DE89370400440532013000"},
-             {U::Bank, "Commerzbank"}, {U::Kontoinhaber, "Karl Kraus"}, {U::Anmeldedatum, "20.12.2026"}});
+  Anmeldung({{U::Art, "1"},
+             {U::Anrede, "Herrn"},
+             {U::Nachname, "Kraus"},
+             {U::Vorname, "Karl"},
+             {U::TlnNachname, "Kraus"},
+             {U::TlnVorname, "Kim"},
+             {U::Strasse, "Ring 3"},
+             {U::PLZ, "80331"},
+             {U::Ort, "München"},
+             {U::Geburtstag, "03.04.1980"},
+             {U::Telpriv, "089 / 123"},
+             {U::EMail, "k@example.org"},
+             {U::BIC, "COBADEFFXXX"},
+             {U::IBAN, "DE89370400440532013000"},
+             {U::Bank, "Commerzbank"},
+             {U::Kontoinhaber, "Karl Kraus"},
+             {U::Anmeldedatum, "20.12.2026"}});
   Teilnehmer t;
   oeffnen(t);
   ASSERT_TRUE(t.neuer_Datensatz());
@@ -672,8 +692,14 @@ TEST_F(TeilnehmerForm, UebernahmeNeuerTeilnehmer) {
 
 TEST_F(TeilnehmerForm, UebernahmeAktualisiertEinAbweichendesFeld) {
   // The registration differs from Meier only in the town.
-  Anmeldung({{U::Art, "2"}, {U::Anrede, "Frau"}, {U::Nachname, "Meier"}, {U::Vorname, "Anna"},
-             {U::Strasse, "Hauptstr. 5"}, {U::PLZ, "50667"}, {U::Ort, "Kerpen"}}, 42);
+  Anmeldung({{U::Art, "2"},
+             {U::Anrede, "Frau"},
+             {U::Nachname, "Meier"},
+             {U::Vorname, "Anna"},
+             {U::Strasse, "Hauptstr. 5"},
+             {U::PLZ, "50667"},
+             {U::Ort, "Kerpen"}},
+            42);
   rekorder.antworten({AntwortJa});
   Teilnehmer t;
   oeffnen(t);
@@ -692,12 +718,20 @@ TEST_F(TeilnehmerForm, UebernahmeAktualisiertEinAbweichendesFeld) {
 }
 
 TEST_F(TeilnehmerForm, UebernahmeOhneAbweichungMeldetNurUndGibtFrei) {
-  Anmeldung({{U::Art, "2"}, {U::Anrede, "Frau"}, {U::Nachname, "Meier"}, {U::Vorname, "Anna"},
-             {U::Strasse, "Hauptstrasse 5"}, {U::PLZ, "50667"}, {U::Ort, "Köln"}}, 42);
+  Anmeldung({{U::Art, "2"},
+             {U::Anrede, "Frau"},
+             {U::Nachname, "Meier"},
+             {U::Vorname, "Anna"},
+             {U::Strasse, "Hauptstrasse 5"},
+             {U::PLZ, "50667"},
+             {U::Ort, "Köln"}},
+            42);
   Teilnehmer t;
   oeffnen(t);
-  EXPECT_EQ(rekorder.texte(),
-            QStringList{u"Die Anmeldedaten entsprechen dem gespeicherten Datensatz. Eine Aktualisierung ist nicht erforderlich."_s});
+  EXPECT_EQ(
+      rekorder.texte(),
+      QStringList{
+          u"Die Anmeldedaten entsprechen dem gespeicherten Datensatz. Eine Aktualisierung ist nicht erforderlich."_s});
   EXPECT_FALSE(t.bearbeitet());
   EXPECT_EQ(G.Anmeldung_uebernommen, 1);
   EXPECT_EQ(G.Anmeldung_Teilnehmer_ID, 42);
@@ -705,8 +739,13 @@ TEST_F(TeilnehmerForm, UebernahmeOhneAbweichungMeldetNurUndGibtFrei) {
 }
 
 TEST_F(TeilnehmerForm, UebernahmeAbgebrochenMeldetNichts) {
-  Anmeldung({{U::Art, "2"}, {U::Nachname, "Meier"}, {U::Vorname, "Anna"}, {U::Strasse, "Hauptstrasse 5"},
-             {U::PLZ, "50667"}, {U::Ort, "Kerpen"}}, 42);
+  Anmeldung({{U::Art, "2"},
+             {U::Nachname, "Meier"},
+             {U::Vorname, "Anna"},
+             {U::Strasse, "Hauptstrasse 5"},
+             {U::PLZ, "50667"},
+             {U::Ort, "Kerpen"}},
+            42);
   rekorder.antworten({AntwortJa, AntwortJa});
   Teilnehmer t;
   oeffnen(t);
@@ -734,7 +773,7 @@ TEST_F(TeilnehmerForm, BankdatenImFormular) {
   text(t, F::BIC)->setText(QStringLiteral("BYLADEM1001"));
   text(t, F::Bank)->setText(QStringLiteral("Irgendeine"));
   rekorder.antworten({AntwortJa});
-  t.Command1_Click();  // Yes to the question: the edit ends unsaved
+  t.Command1_Click(); // Yes to the question: the edit ends unsaved
   EXPECT_FALSE(t.bearbeitet());
   t.Command4_Click();
   text(t, F::IBAN)->setText(QStringLiteral("DE89370400440532013000"));
@@ -908,8 +947,9 @@ TEST_F(TeilnehmerForm, KursartenZeigtDieStrukturNurZumAnsehenUndLaedtDieGruppenN
     ++gezeigt;
     EXPECT_EQ(G.Aufrufmodus_Kursart, Kursartaufruf::Teilnehmeransicht);
     // Meanwhile the structure gains a group.
-    Hauptdatenbank().ausfuehren(QStringLiteral("insert into [kursart] ([art_id], [art_bezeichnung], [art_kürzel], "
-                                               "[art_klasse], [art_zuordnung]) values (902, 'Französisch', 'FRA', 0, 900);"));
+    Hauptdatenbank().ausfuehren(
+        QStringLiteral("insert into [kursart] ([art_id], [art_bezeichnung], [art_kürzel], "
+                       "[art_klasse], [art_zuordnung]) values (902, 'Französisch', 'FRA', 0, 900);"));
     if (oeffner) oeffner->aktivieren();
     return int(QDialog::Rejected);
   });
@@ -939,7 +979,8 @@ TEST_F(TeilnehmerForm, MailAnDenTeilnehmerUeberDasMailprogramm) {
   mail->click();
   ASSERT_EQ(aussen.auftraege().size(), 1u);
   EXPECT_EQ(aussen.auftraege()[0].art, Aussenauftrag::Art::Mailprogramm);
-  EXPECT_EQ(aussen.auftraege()[0].ziel, Mail_Link(QStringLiteral("anna.meier@beispiel.de"), {}, G.Einrichtungsnamen[0][1]));
+  EXPECT_EQ(aussen.auftraege()[0].ziel,
+            Mail_Link(QStringLiteral("anna.meier@beispiel.de"), {}, G.Einrichtungsnamen[0][1]));
   aussen.antworten({AussenKeinProgramm});
   mail->click();
   EXPECT_EQ(rekorder.texte().last(), QStringLiteral("Ihr EMail-Programm konnte nicht korrekt aufgerufen werden, ein "
@@ -964,7 +1005,8 @@ TEST_F(TeilnehmerForm, KontoauszugUndTeilnahmenAufDemDrucker) {
   ASSERT_TRUE(knopf->isEnabled());
   knopf->click();
   ASSERT_EQ(rekorder.texte().size(), 2);
-  EXPECT_EQ(rekorder.texte()[0], QStringLiteral("Möchten Sie einen Kontoauszug auf Drucker ") + Druckername() + QStringLiteral(" ausgeben?"));
+  EXPECT_EQ(rekorder.texte()[0], QStringLiteral("Möchten Sie einen Kontoauszug auf Drucker ") + Druckername() +
+                                     QStringLiteral(" ausgeben?"));
   EXPECT_EQ(rekorder.texte()[1], u"Der Kontoauszug wurde gedruckt.");
   const QString auszug = test::PDF_Seiten(pdf).join(u'\f');
   EXPECT_TRUE(auszug.contains(u"Kontoauszug"));

@@ -55,9 +55,10 @@ namespace {
 // A stock larger than a few blocks of the lazy list, with repeated names, Null and
 // empty names and first names, umlauts and cases, and soft-deleted participants.
 void Bestand_anlegen(Datenbank& db, int anzahl) {
-  const QStringList namen = {QStringLiteral("Meier"), QStringLiteral("meier"), QStringLiteral("Müller"),
-                             QStringLiteral("Muller"), QStringLiteral("Özdemir"), QStringLiteral("Schulz"),
-                             QStringLiteral("Zander"), QString(), QStringLiteral("")};
+  const QStringList namen = {
+      QStringLiteral("Meier"),   QStringLiteral("meier"),  QStringLiteral("Müller"), QStringLiteral("Muller"),
+      QStringLiteral("Özdemir"), QStringLiteral("Schulz"), QStringLiteral("Zander"), QString(),
+      QStringLiteral("")};
   const QStringList vornamen = {QStringLiteral("Anna"), QStringLiteral("Bernd"), QString(), QStringLiteral("Eva")};
   Transaktion t(db);
   for (int i = 1; i <= anzahl; ++i) {
@@ -152,7 +153,7 @@ TEST(Teilnehmerlistenmodell, SucheStelltTrefferVoranUndFindetAnfaenge) {
   int z = m.buchstabe_finden(u'M');
   ASSERT_GE(z, 0);
   EXPECT_EQ(m.zeile(z).name, u"Meier");
-  EXPECT_EQ(m.buchstabe_finden(u'O'), -1);  // "Özdemir" is reached by no button
+  EXPECT_EQ(m.buchstabe_finden(u'O'), -1); // "Özdemir" is reached by no button
   z = m.anfang_finden(QStringLiteral("SCHU"));
   ASSERT_GE(z, 0);
   EXPECT_EQ(m.zeile(z).name, u"Schulz");
@@ -174,7 +175,8 @@ TEST(Teilnehmerlistenmodell, NachDemSpeichernAendertSichNurDieseZeile) {
   };
   // Renamed: the row moves to its new place, every other row stays as it was.
   const int64_t id = vorher[5];
-  db.ausfuehren(QStringLiteral("update [teilnehmer] set [tln_name] = 'Zz' where [tln_id] = ?;"), {static_cast<long long>(id)});
+  db.ausfuehren(QStringLiteral("update [teilnehmer] set [tln_name] = 'Zz' where [tln_id] = ?;"),
+                {static_cast<long long>(id)});
   m.zeile_erneuern(id);
   std::vector<int64_t> nachher = alle(m);
   EXPECT_EQ(nachher, erwartet(db, "[tln_name], [tln_vorname], [tln_id]"));
@@ -187,7 +189,8 @@ TEST(Teilnehmerlistenmodell, NachDemSpeichernAendertSichNurDieseZeile) {
   ASSERT_GE(m.zeile_von(neu), 0);
   EXPECT_EQ(alle(m), erwartet(db, "[tln_name], [tln_vorname], [tln_id]"));
   vorher = alle(m);
-  db.ausfuehren(QStringLiteral("update [teilnehmer] set [Tln_geloescht] = 1 where [tln_id] = ?;"), {static_cast<long long>(neu)});
+  db.ausfuehren(QStringLiteral("update [teilnehmer] set [Tln_geloescht] = 1 where [tln_id] = ?;"),
+                {static_cast<long long>(neu)});
   m.zeile_erneuern(neu);
   EXPECT_EQ(m.zeile_von(neu), -1);
   EXPECT_EQ(alle(m), vorher_ohne(neu));

@@ -40,29 +40,28 @@ TEST_P(Modus_mal_Rechte, Gruppen) {
       << "Modus " << f.modus << " Ebene " << f.ebene << " Anzahl " << f.anzahl;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tabelle, Modus_mal_Rechte,
-    ::testing::Values(
-        // Mode 0: levels 1 to 4 edit and add, level 5 only searches.
-        Fall{0, 1, 3, 0, true, "IS-AD--NKBV-T"}, Fall{0, 4, 3, 0, true, "IS-AD--NKBV-T"},
-        Fall{0, 5, 3, 0, true, "IS-A----KBV-T"},
-        // Outside 1..5 a level gives no right to change anything.
-        Fall{0, 0, 3, 0, true, "IS-A----KBV-T"}, Fall{0, -1, 3, 0, true, "IS-A----KBV-T"},
-        Fall{0, 6, 3, 0, true, "IS-A----KBV-T"},
-        // An empty list: no search, no edit, but new.
-        Fall{0, 2, 0, 0, false, "I--A---NKBV-T"},
-        // Nothing shown (an id that was not found): nothing to edit.
-        Fall{0, 2, 3, 0, false, "IS-A---NKBV-T"},
-        // Editing, and editing a participant opened for another form: no delete.
-        Fall{1, 2, 3, 0, true, "--EA-PL----X-"}, Fall{1, 2, 3, 5, true, "--EA-P-----X-"},
-        Fall{2, 2, 3, -1, false, "--EA-P-----X-"},
-        // Opened for another form: edit without search; level 5 may not.
-        Fall{5, 3, 3, 5, true, "---AD---KBV-T"}, Fall{5, 5, 3, 5, true, "---A----KBV-T"},
-        Fall{5, 3, 3, 5, false, "---A----KBV-T"},
-        // The person selection only shows.
-        Fall{10, 1, 3, 10, true, "---A-----BV--"},
-        // Another mode changes nothing.
-        Fall{-1, 1, 3, -1, true, "?????????????"}));
+INSTANTIATE_TEST_SUITE_P(Tabelle, Modus_mal_Rechte,
+                         ::testing::Values(
+                             // Mode 0: levels 1 to 4 edit and add, level 5 only searches.
+                             Fall{0, 1, 3, 0, true, "IS-AD--NKBV-T"}, Fall{0, 4, 3, 0, true, "IS-AD--NKBV-T"},
+                             Fall{0, 5, 3, 0, true, "IS-A----KBV-T"},
+                             // Outside 1..5 a level gives no right to change anything.
+                             Fall{0, 0, 3, 0, true, "IS-A----KBV-T"}, Fall{0, -1, 3, 0, true, "IS-A----KBV-T"},
+                             Fall{0, 6, 3, 0, true, "IS-A----KBV-T"},
+                             // An empty list: no search, no edit, but new.
+                             Fall{0, 2, 0, 0, false, "I--A---NKBV-T"},
+                             // Nothing shown (an id that was not found): nothing to edit.
+                             Fall{0, 2, 3, 0, false, "IS-A---NKBV-T"},
+                             // Editing, and editing a participant opened for another form: no delete.
+                             Fall{1, 2, 3, 0, true, "--EA-PL----X-"}, Fall{1, 2, 3, 5, true, "--EA-P-----X-"},
+                             Fall{2, 2, 3, -1, false, "--EA-P-----X-"},
+                             // Opened for another form: edit without search; level 5 may not.
+                             Fall{5, 3, 3, 5, true, "---AD---KBV-T"}, Fall{5, 5, 3, 5, true, "---A----KBV-T"},
+                             Fall{5, 3, 3, 5, false, "---A----KBV-T"},
+                             // The person selection only shows.
+                             Fall{10, 1, 3, 10, true, "---A-----BV--"},
+                             // Another mode changes nothing.
+                             Fall{-1, 1, 3, -1, true, "?????????????"}));
 
 TEST(Modus_mal_Rechte, ListenNachIhrenEigenenZeilen) {
   Teilnehmerlage lage{0, 1, 3, 0, true, false};
@@ -74,7 +73,7 @@ TEST(Modus_mal_Rechte, ListenNachIhrenEigenenZeilen) {
 }
 
 TEST(Modus_mal_Rechte, Bearbeitungsrecht) {
-  const std::vector<std::pair<int, bool>> faelle = {{-1, false}, {0, false}, {1, true}, {4, true},
-                                                    {5, false}, {6, false}};
+  const std::vector<std::pair<int, bool>> faelle = {{-1, false}, {0, false}, {1, true},
+                                                    {4, true},   {5, false}, {6, false}};
   for (auto [ebene, recht] : faelle) EXPECT_EQ(Teilnehmer_bearbeitbar(ebene), recht) << ebene;
 }

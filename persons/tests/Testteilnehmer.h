@@ -36,8 +36,7 @@ inline Teilnehmerwerte gueltiger_Teilnehmer() {
   return w;
 }
 
-inline int64_t Teilnehmer_einfuegen(Datenbank& db, const QString& name, const QString& vorname,
-                                    int64_t saldo = 0) {
+inline int64_t Teilnehmer_einfuegen(Datenbank& db, const QString& name, const QString& vorname, int64_t saldo = 0) {
   return db.einfuegen(QStringLiteral("insert into [teilnehmer] ([tln_name], [tln_vorname], [tln_strasse], "
                                      "[tln_plz], [tln_ort], [tln_anrede], [tln_zahlungsart], [tln_saldo], "
                                      "[TLn_SEPA_Mandat_Nr]) values (?, ?, 'Hauptstrasse 5', '50667', 'Köln', "

@@ -24,8 +24,7 @@ protected:
 TEST_F(Anmeldearchiv, ArchivierteDateiNurFuerDieGruppe) {
   Geteilter_Ordner(G.Archivordner);
   const QString pfad = Anmeldedatei_ablegen(QStringLiteral("a.csv"), Anmeldetext(Anmeldefelder(7)));
-  ASSERT_TRUE(QFile::setPermissions(pfad, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                              QFile::ReadOther));
+  ASSERT_TRUE(QFile::setPermissions(pfad, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
   ASSERT_EQ(Anmeldungen_einlesen(), 1);
   EXPECT_EQ(Rechte(G.Archivordner + QStringLiteral("a.csv")), 0660);
 }

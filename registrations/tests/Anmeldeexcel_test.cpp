@@ -65,7 +65,7 @@ QJsonObject lesen(const QString& pfad) {
   return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }
 
-QStringList zeile(const QJsonObject& o, int z) {  // 1-based
+QStringList zeile(const QJsonObject& o, int z) { // 1-based
   QStringList t;
   for (const auto& v : o[QStringLiteral("zeilen")].toArray().at(z - 1).toArray()) t << v.toString();
   while (!t.isEmpty() && t.last().isEmpty()) t.removeLast();
@@ -117,7 +117,7 @@ TEST_F(Excel, KursdateienJeKursMitEchtemLeser) {
   Hauptdatenbank().ausfuehren(QStringLiteral("update [kurse] set [kur_bezeichnung] = 'Töpfern/Ton' where [kur_id] = ?;"),
                               {Wert(static_cast<long long>(k1))});
   const int64_t k2 = Kurs_mit_Beginn(QStringLiteral("26/K 02"), QStringLiteral("20.01.2027"));
-  Kurs_mit_Beginn(QStringLiteral("26/K 03"), QStringLiteral("20.02.2028"));  // outside the period
+  Kurs_mit_Beginn(QStringLiteral("26/K 03"), QStringLiteral("20.02.2028")); // outside the period
   anmeldung(QStringLiteral(" 26/k 01 "), QStringLiteral("Müller"), 0, QStringLiteral("1980-03-02"));
   anmeldung(QStringLiteral("26/K 01"), QStringLiteral("Weiß"), 3, nullptr);
   anmeldung(QStringLiteral("26/K 011"), QStringLiteral("Fremd"), 0, nullptr);
@@ -163,11 +163,11 @@ TEST_F(Excel, KursdateienJeKursMitEchtemLeser) {
   EXPECT_EQ(zeile(a, 8), (QStringList{"02.11.2026 08:30:00", "offen", " 26/k 01 ", "Müller", "Jürgen", "", "", "", "",
                                       "01067", "Düsseldorf", "02.03.1980", "0221 5", "", "", "", "DE893704"}));
   EXPECT_EQ(zeile(a, 9).mid(0, 4), (QStringList{"02.11.2026 08:30:00", "abgewiesen", "26/K 01", "Weiß"}));
-  EXPECT_EQ(zeile(a, 9).value(11), QString());  // no birth date
+  EXPECT_EQ(zeile(a, 9).value(11), QString()); // no birth date
   EXPECT_EQ(a[QStringLiteral("format_J")].toString(), QStringLiteral("@"));
   EXPECT_EQ(a[QStringLiteral("format_M")].toString(), QStringLiteral("General"));
   EXPECT_EQ(a[QStringLiteral("schlusszeile")].toInt(), 10);
-  EXPECT_EQ(a[QStringLiteral("breite_A")].toDouble(), 20.0 + 0.7109375);  // libxlsxwriter's padding
+  EXPECT_EQ(a[QStringLiteral("breite_A")].toDouble(), 20.0 + 0.7109375); // libxlsxwriter's padding
   EXPECT_NE(a[QStringLiteral("quer")].toString(), QStringLiteral("landscape"));
 
   const QJsonObject b = lesen(ordner + name2);
@@ -249,22 +249,29 @@ TEST_F(Excel, DerListenexportLiegtNurFuerDenBenutzerLesbarUndErsetztDenVorigen) 
   EXPECT_FALSE(QFileInfo::exists(erste));
   ASSERT_TRUE(QFileInfo::exists(zweite));
   const auto nur_besitzer = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-  EXPECT_EQ(QFile::permissions(zweite) & ~nur_besitzer & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser), 0);
+  EXPECT_EQ(QFile::permissions(zweite) & ~nur_besitzer &
+                ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+            0);
   const QString ordner = QFileInfo(zweite).absolutePath();
-  EXPECT_EQ(QFile::permissions(ordner) & ~nur_besitzer & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser), 0);
+  EXPECT_EQ(QFile::permissions(ordner) & ~nur_besitzer &
+                ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+            0);
   // Nothing of it in the folders that every workstation shares.
   for (const QString& geteilt : {G.Tempordner, G.Einrichtungsordner, G.Programmordner})
-    if (!geteilt.isEmpty()) { EXPECT_FALSE(zweite.startsWith(QDir(geteilt).absolutePath())) << geteilt.toStdString(); }
+    if (!geteilt.isEmpty()) {
+      EXPECT_FALSE(zweite.startsWith(QDir(geteilt).absolutePath())) << geteilt.toStdString();
+    }
   EXPECT_EQ(lesen(zweite)[QStringLiteral("kopfzeile")].toInt(), 9);
 }
 
 TEST_F(Excel, EinLesenFuerAlleKurseGibtJedemKursSeineAnmeldungen) {
   // Course numbers as they are typed: blanks at either end, other case, umlauts, a
   // tab, none; two courses of one number; one course without registrations.
-  for (const char* nummer : {" 26/k 01 ", "26/K 01", "26/K 01\t", "26/Ä", "26/a", "26/ä", "", "  ", "Strasse",
-                             "Straße", "K9"})
+  for (const char* nummer :
+       {" 26/k 01 ", "26/K 01", "26/K 01\t", "26/Ä", "26/a", "26/ä", "", "  ", "Strasse", "Straße", "K9"})
     anmeldung(QString::fromUtf8(nummer), QStringLiteral("Name ") + QString::fromUtf8(nummer), 0, nullptr);
-  Anmeldedatenbank().ausfuehren(QStringLiteral("insert into [Anmeldungen] ([extern_id], [Nachname]) values (2, 'ohne');"));
+  Anmeldedatenbank().ausfuehren(
+      QStringLiteral("insert into [Anmeldungen] ([extern_id], [Nachname]) values (2, 'ohne');"));
   std::vector<Beginnkurs> kurse;
   int id = 0;
   for (const char* nummer : {"26/K 01", "26/k 01", " 26/K 01\t", "26/A", "26/ä", "", "strasse", "STRASSE", "leer"})

@@ -49,9 +49,16 @@ Zeile zeile(int64_t extern_id) {
   Abfrage q(Anmeldedatenbank(), QStringLiteral("select * from [Anmeldungen] where [extern_id] = ?;"),
             {Wert(static_cast<long long>(extern_id))});
   if (!q.naechste()) return {};
-  return {q.text("Kursnummer"), q.text("Nachname"), q.text("Vorname"), q.text("Anmerkung"),
-          q.text("Kursbeginn"), q.istNull("Geburtstag") ? QStringLiteral("<null>") : q.text("Geburtstag"),
-          q.text("Anmeldezeitpunkt"), q.text("Telmobil"), q.text("Bank"), q.zahl("Status")};
+  return {q.text("Kursnummer"),
+          q.text("Nachname"),
+          q.text("Vorname"),
+          q.text("Anmerkung"),
+          q.text("Kursbeginn"),
+          q.istNull("Geburtstag") ? QStringLiteral("<null>") : q.text("Geburtstag"),
+          q.text("Anmeldezeitpunkt"),
+          q.text("Telmobil"),
+          q.text("Bank"),
+          q.zahl("Status")};
 }
 
 bool im_Archiv(const QString& name) { return QFileInfo::exists(G.Archivordner + name); }
@@ -84,8 +91,7 @@ TEST_F(Anmeldeimport, FixtureOrdnerInVierKodierungenMitAllenFaellen) {
   auto f4 = Anmeldefelder(104, QStringLiteral("99/UNBEKANNT"));
   f4[11] = QStringLiteral("kein Datum");
   // A header in capitals is accepted too.
-  Anmeldedatei_ablegen(QStringLiteral("d_ansi.csv"), Anmeldetext(f4, Anmeldekopf_Mobil.toUpper()),
-                       CEncodedFile::Ansi);
+  Anmeldedatei_ablegen(QStringLiteral("d_ansi.csv"), Anmeldetext(f4, Anmeldekopf_Mobil.toUpper()), CEncodedFile::Ansi);
 
   auto f5 = Anmeldefelder(105);
   f5[19] = QStringLiteral("mit ; im Text");
@@ -123,11 +129,11 @@ TEST_F(Anmeldeimport, FixtureOrdnerInVierKodierungenMitAllenFaellen) {
   EXPECT_EQ(c.telmobil, QStringLiteral("0170 456"));
   const Zeile d = zeile(104);
   EXPECT_EQ(d.nachname, QStringLiteral("Müller"));
-  EXPECT_EQ(d.kursbeginn, QStringLiteral("2026-12-26"));  // no such course: today
+  EXPECT_EQ(d.kursbeginn, QStringLiteral("2026-12-26")); // no such course: today
   EXPECT_EQ(d.geburtstag, QStringLiteral("<null>"));
 
-  for (const char* n : {"a_utf8_marke.csv", "b_utf8_ohne.csv", "c_utf16.CSV", "d_ansi.csv",
-                        "e_semikolon.csv", "f_doppelt.csv"}) {
+  for (const char* n :
+       {"a_utf8_marke.csv", "b_utf8_ohne.csv", "c_utf16.CSV", "d_ansi.csv", "e_semikolon.csv", "f_doppelt.csv"}) {
     EXPECT_TRUE(im_Archiv(QString::fromLatin1(n))) << n;
     EXPECT_FALSE(wartet(QString::fromLatin1(n))) << n;
   }
@@ -138,13 +144,16 @@ TEST_F(Anmeldeimport, FixtureOrdnerInVierKodierungenMitAllenFaellen) {
 TEST_F(Anmeldeimport, PflichtfelderUndFeldzahlGebenMeldungA) {
   struct Fall {
     const char* name;
-    int feld;  // 0-based, -1: the count changes
+    int feld; // 0-based, -1: the count changes
     QString wert;
   };
   const std::vector<Fall> faelle = {
-      {"ohne_kurs", 0, {}},          {"ohne_namen", 4, {}},
-      {"kein_datum", 2, QStringLiteral("31.02.2024")}, {"id_null", 20, QStringLiteral("0")},
-      {"id_leer", 20, {}},           {"id_text", 20, QStringLiteral("abc")},
+      {"ohne_kurs", 0, {}},
+      {"ohne_namen", 4, {}},
+      {"kein_datum", 2, QStringLiteral("31.02.2024")},
+      {"id_null", 20, QStringLiteral("0")},
+      {"id_leer", 20, {}},
+      {"id_text", 20, QStringLiteral("abc")},
       {"zu_viele", -1, QStringLiteral("x")},
   };
   int64_t nummer = 500;
@@ -162,7 +171,8 @@ TEST_F(Anmeldeimport, PflichtfelderUndFeldzahlGebenMeldungA) {
   EXPECT_EQ(Anmeldungen_einlesen(), 0);
   EXPECT_EQ(Anmeldungen_zaehlen(), 0);
   ASSERT_EQ(meldungen.meldungen().size(), faelle.size() + 2);
-  for (const QString& t : meldungen.texte()) EXPECT_TRUE(t.startsWith(QStringLiteral("Die DateiNr "))) << t.toStdString();
+  for (const QString& t : meldungen.texte())
+    EXPECT_TRUE(t.startsWith(QStringLiteral("Die DateiNr "))) << t.toStdString();
   EXPECT_TRUE(im_Archiv(QStringLiteral("nur_kopf.csv")));
   EXPECT_TRUE(im_Archiv(QStringLiteral("zu_viele.csv")));
 }
@@ -171,7 +181,7 @@ TEST_F(Anmeldeimport, LeereFelderAmEndeUndJedesZeilenendeWerdenAngenommen) {
   Kurs_mit_Beginn(QStringLiteral("26/K 01"), QStringLiteral("15.01.2027"));
   struct Fall {
     const char* name;
-    QString anhang;  // behind the Id
+    QString anhang; // behind the Id
     QString zeilenende;
   };
   const Fall faelle[] = {{"semikolon", QStringLiteral(";"), QStringLiteral("\r\n")},
@@ -224,7 +234,7 @@ TEST_F(Anmeldeimport, ArchivierteDateiGleichenNamensBleibtErhalten) {
 
 TEST_F(Anmeldeimport, EinZuLangerWertLaesstKeineZeileUndDieDateiLiegenBleiben) {
   auto felder = Anmeldefelder(11);
-  felder[2 + 2] = QString(101, u'x');  // Nachname holds at most 100 characters
+  felder[2 + 2] = QString(101, u'x'); // Nachname holds at most 100 characters
   Anmeldedatei_ablegen(QStringLiteral("lang.csv"), Anmeldetext(felder));
   Anmeldedatei_ablegen(QStringLiteral("gut.csv"), Anmeldetext(Anmeldefelder(12)));
   EXPECT_EQ(Anmeldungen_einlesen(), 1);

@@ -78,28 +78,97 @@ TEST_F(Anmeldeliste, FilterTabelleGibtDieZeilen) {
     return f;
   };
   const std::vector<Fall> faelle = {
-      {"alle ausser -2, aelteste zuerst", alle(),
-       {"Ahrens", "O'Neil", "Böhm", "Zander"}},
+      {"alle ausser -2, aelteste zuerst", alle(), {"Ahrens", "O'Neil", "Böhm", "Zander"}},
       {"offen", mit([](auto& f) { f.status = 0; }), {"Ahrens"}},
       {"abgewiesen", mit([](auto& f) { f.status = 3; }), {"O'Neil"}},
       {"Jahr 2026", mit([](auto& f) { f.jahr = 2026; }), {"O'Neil", "Böhm", "Zander"}},
       {"Kurs K1", mit([](auto& f) { f.kursnummer = "K1"; }), {"Ahrens", "Zander"}},
       {"Kurs mit Apostroph", mit([](auto& f) { f.kursnummer = "K'3"; }), {"O'Neil"}},
       {"Zeitraum ein Tag", mit([](auto& f) { f.von = f.bis = "01.06.2026"; }), {"O'Neil", "Böhm"}},
-      {"Zeitraum", mit([](auto& f) { f.von = "1.1.26"; f.bis = "31.12.2027"; }), {"O'Neil", "Böhm", "Zander"}},
-      {"Nachname enthaelt, Gross/Klein egal", mit([](auto& f) { f.selektierfeld = 2; f.inhalt = "HM"; }), {"Böhm"}},
-      {"Nachname mit Umlaut in anderer Schreibung", mit([](auto& f) { f.selektierfeld = 2; f.inhalt = "BÖ"; }), {"Böhm"}},
-      {"Nachname mit Apostroph", mit([](auto& f) { f.selektierfeld = 2; f.inhalt = "o'n"; }), {"O'Neil"}},
-      {"Prozent ist kein Platzhalter", mit([](auto& f) { f.selektierfeld = 2; f.inhalt = "%"; }), {}},
-      {"Vorname", mit([](auto& f) { f.selektierfeld = 3; f.inhalt = "jö"; }), {"Böhm"}},
-      {"PLZ", mit([](auto& f) { f.selektierfeld = 5; f.inhalt = "506"; }), {"Böhm"}},
-      {"IBAN", mit([](auto& f) { f.selektierfeld = 11; f.inhalt = "9 37"; }), {"Ahrens", "O'Neil", "Böhm", "Zander"}},
-      {"Anmeldetag", mit([](auto& f) { f.selektierfeld = 1; f.inhalt = "7.5.2026"; }), {"O'Neil", "Böhm"}},
-      {"Geburtstag", mit([](auto& f) { f.selektierfeld = 7; f.inhalt = "24.12.1990"; }), {"Zander"}},
-      {"Geburtstag kein Datum: leer", mit([](auto& f) { f.selektierfeld = 7; f.inhalt = "31.02.1990"; }), {}},
-      {"in Kurs J", mit([](auto& f) { f.selektierfeld = 12; f.inhalt = "J"; }), {"Ahrens"}},
-      {"in Kurs N mit leerem Feld", mit([](auto& f) { f.selektierfeld = 12; f.inhalt = "N"; }), {"O'Neil", "Böhm", "Zander"}},
-      {"Zeitraum kein Datum: ohne Bedingung", mit([](auto& f) { f.von = "x"; f.bis = "y"; }), {"Ahrens", "O'Neil", "Böhm", "Zander"}},
+      {"Zeitraum",
+       mit([](auto& f) {
+         f.von = "1.1.26";
+         f.bis = "31.12.2027";
+       }),
+       {"O'Neil", "Böhm", "Zander"}},
+      {"Nachname enthaelt, Gross/Klein egal",
+       mit([](auto& f) {
+         f.selektierfeld = 2;
+         f.inhalt = "HM";
+       }),
+       {"Böhm"}},
+      {"Nachname mit Umlaut in anderer Schreibung",
+       mit([](auto& f) {
+         f.selektierfeld = 2;
+         f.inhalt = "BÖ";
+       }),
+       {"Böhm"}},
+      {"Nachname mit Apostroph",
+       mit([](auto& f) {
+         f.selektierfeld = 2;
+         f.inhalt = "o'n";
+       }),
+       {"O'Neil"}},
+      {"Prozent ist kein Platzhalter",
+       mit([](auto& f) {
+         f.selektierfeld = 2;
+         f.inhalt = "%";
+       }),
+       {}},
+      {"Vorname",
+       mit([](auto& f) {
+         f.selektierfeld = 3;
+         f.inhalt = "jö";
+       }),
+       {"Böhm"}},
+      {"PLZ",
+       mit([](auto& f) {
+         f.selektierfeld = 5;
+         f.inhalt = "506";
+       }),
+       {"Böhm"}},
+      {"IBAN",
+       mit([](auto& f) {
+         f.selektierfeld = 11;
+         f.inhalt = "9 37";
+       }),
+       {"Ahrens", "O'Neil", "Böhm", "Zander"}},
+      {"Anmeldetag",
+       mit([](auto& f) {
+         f.selektierfeld = 1;
+         f.inhalt = "7.5.2026";
+       }),
+       {"O'Neil", "Böhm"}},
+      {"Geburtstag",
+       mit([](auto& f) {
+         f.selektierfeld = 7;
+         f.inhalt = "24.12.1990";
+       }),
+       {"Zander"}},
+      {"Geburtstag kein Datum: leer",
+       mit([](auto& f) {
+         f.selektierfeld = 7;
+         f.inhalt = "31.02.1990";
+       }),
+       {}},
+      {"in Kurs J",
+       mit([](auto& f) {
+         f.selektierfeld = 12;
+         f.inhalt = "J";
+       }),
+       {"Ahrens"}},
+      {"in Kurs N mit leerem Feld",
+       mit([](auto& f) {
+         f.selektierfeld = 12;
+         f.inhalt = "N";
+       }),
+       {"O'Neil", "Böhm", "Zander"}},
+      {"Zeitraum kein Datum: ohne Bedingung",
+       mit([](auto& f) {
+         f.von = "x";
+         f.bis = "y";
+       }),
+       {"Ahrens", "O'Neil", "Böhm", "Zander"}},
   };
   for (const Fall& f : faelle) EXPECT_EQ(namen(f.filter), f.erwartet) << f.was;
 }
@@ -121,8 +190,7 @@ TEST_F(Anmeldeliste, ZeitraumfehlerHaltenDieListeAn) {
 }
 
 TEST_F(Anmeldeliste, SortierungNachGeburtstagUndZeilenform) {
-  EXPECT_EQ(namen(alle(), QStringLiteral("Geburtstag")),
-            (QStringList{"O'Neil", "Böhm", "Ahrens", "Zander"}));
+  EXPECT_EQ(namen(alle(), QStringLiteral("Geburtstag")), (QStringList{"O'Neil", "Böhm", "Ahrens", "Zander"}));
   // A sort field that is none of the two is not put into the query.
   EXPECT_EQ(namen(alle(), QStringLiteral("Nachname]; drop table [Anmeldungen")).size(), 4);
   const auto zeilen = Anmeldungen_lesen(Anmeldeabfrage_bauen(alle(), {}));
@@ -137,7 +205,7 @@ TEST_F(Anmeldeliste, SortierungNachGeburtstagUndZeilenform) {
   EXPECT_EQ(zeilen[2].spalten[1], QStringLiteral("übernommen"));
   EXPECT_EQ(zeilen[2].spalten[20], QStringLiteral("Nein"));
   const auto& z = zeilen[3].spalten;
-  EXPECT_EQ(z[0], QStringLiteral("30.11.2026"));  // midnight: no time
+  EXPECT_EQ(z[0], QStringLiteral("30.11.2026")); // midnight: no time
   EXPECT_EQ(z[1], QString());                    // code 5
   EXPECT_EQ(z[20], QStringLiteral("Nein"));      // empty
 }
@@ -173,10 +241,10 @@ TEST_F(Anmeldeliste, StatusaenderungHinUndZurueck) {
 
 TEST_F(Anmeldeliste, KursbeginnAuffrischungZaehltNurEchteAenderungen) {
   Kurs_mit_Beginn(QStringLiteral("K1"), QStringLiteral("15.02.2027"));
-  Kurs_mit_Beginn(QStringLiteral("K2"), QStringLiteral("01.06.2026"));  // unchanged
+  Kurs_mit_Beginn(QStringLiteral("K2"), QStringLiteral("01.06.2026")); // unchanged
   Kurs_mit_Beginn(QStringLiteral("K'3"), QStringLiteral("kein"));
-  const int64_t leer = anlegen({QStringLiteral("Leer"), QStringLiteral("2026-12-01 10:00:00"),
-                                QStringLiteral("K9"), nullptr});
+  const int64_t leer = anlegen(
+      {QStringLiteral("Leer"), QStringLiteral("2026-12-01 10:00:00"), QStringLiteral("K9"), nullptr});
   const int64_t blanks = anlegen({QStringLiteral("Blank"), QStringLiteral("2026-12-01 10:00:00"),
                                   QStringLiteral(" K2 "), QStringLiteral("2026-01-01")});
   Anmeldedatenbank().ausfuehren(QStringLiteral("update [Anmeldungen] set [Kursnummer] = null, "
@@ -184,13 +252,14 @@ TEST_F(Anmeldeliste, KursbeginnAuffrischungZaehltNurEchteAenderungen) {
   // K1 three rows (Ahrens, Zander, Weg without number), the empty start, the blanks.
   EXPECT_EQ(Kursbeginn_auffrischen(), 4);
   auto beginn = [](const QString& name) {
-    Abfrage q(Anmeldedatenbank(), QStringLiteral("select [Kursbeginn] from [Anmeldungen] where [Nachname] = ?;"), {name});
+    Abfrage q(Anmeldedatenbank(), QStringLiteral("select [Kursbeginn] from [Anmeldungen] where [Nachname] = ?;"),
+              {name});
     return q.naechste() ? q.text("Kursbeginn") : QStringLiteral("<keine>");
   };
   EXPECT_EQ(beginn(QStringLiteral("Ahrens")), QStringLiteral("2027-02-15"));
   EXPECT_EQ(beginn(QStringLiteral("Zander")), QStringLiteral("2027-02-15"));
   EXPECT_EQ(beginn(QStringLiteral("Weg")), QStringLiteral("2020-01-01"));
-  EXPECT_EQ(beginn(QStringLiteral("O'Neil")), QStringLiteral("2026-06-01"));  // no valid start: kept
+  EXPECT_EQ(beginn(QStringLiteral("O'Neil")), QStringLiteral("2026-06-01")); // no valid start: kept
   EXPECT_EQ(beginn(QStringLiteral("Leer")), QStringLiteral("2026-12-26"));
   EXPECT_EQ(beginn(QStringLiteral("Blank")), QStringLiteral("2026-06-01"));
   (void)leer;

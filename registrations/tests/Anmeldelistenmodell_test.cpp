@@ -32,21 +32,20 @@ namespace {
 // order as text, dates that are none) meets the order.
 void anlegen(int n, int status = -99) {
   Anmeldedatenbank().ausfuehren(
-      QStringLiteral(
-          "insert into [Anmeldungen] ([extern_id], [Anmeldezeitpunkt], [Kursnummer], [Nachname], [Vorname], "
-          "[Status], [Geburtstag], [IBAN], [Uebernahme_in_Kurs], [Teilnehmer_ID], [Kursbeginn], "
-          "[Bearbeitungsbemerkung]) "
-          "with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) select i, "
-          "case when i % 50 = 0 then null else datetime('2026-01-01', '+' || (i % 37) || ' hours') end, "
-          "case i % 5 when 0 then null when 1 then '' else 'K' || (i % 7) end, "
-          "case i % 4 when 0 then 'Äbel' when 1 then 'abel' when 2 then 'Zorn' else null end, 'Eva', "
-          "case when ? <> -99 then ? else i % 6 - 1 end, "
-          "case when i % 3 = 0 then null else date('1980-01-01', '+' || (i % 11) || ' days') end, "
-          "case i % 3 when 0 then 'DE 12 3' when 1 then 'DE123' else null end, "
-          "case i % 3 when 0 then 1 when 1 then 0 else null end, "
-          "case when i % 4 = 0 then null else i % 13 end, "
-          "case when i % 9 = 0 then 'kein' else date('2026-01-01', '+' || (i % 40) || ' days') end, "
-          "case i % 2 when 0 then 'b' else null end from n;"),
+      QStringLiteral("insert into [Anmeldungen] ([extern_id], [Anmeldezeitpunkt], [Kursnummer], [Nachname], [Vorname], "
+                     "[Status], [Geburtstag], [IBAN], [Uebernahme_in_Kurs], [Teilnehmer_ID], [Kursbeginn], "
+                     "[Bearbeitungsbemerkung]) "
+                     "with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) select i, "
+                     "case when i % 50 = 0 then null else datetime('2026-01-01', '+' || (i % 37) || ' hours') end, "
+                     "case i % 5 when 0 then null when 1 then '' else 'K' || (i % 7) end, "
+                     "case i % 4 when 0 then 'Äbel' when 1 then 'abel' when 2 then 'Zorn' else null end, 'Eva', "
+                     "case when ? <> -99 then ? else i % 6 - 1 end, "
+                     "case when i % 3 = 0 then null else date('1980-01-01', '+' || (i % 11) || ' days') end, "
+                     "case i % 3 when 0 then 'DE 12 3' when 1 then 'DE123' else null end, "
+                     "case i % 3 when 0 then 1 when 1 then 0 else null end, "
+                     "case when i % 4 = 0 then null else i % 13 end, "
+                     "case when i % 9 = 0 then 'kein' else date('2026-01-01', '+' || (i % 40) || ' days') end, "
+                     "case i % 2 when 0 then 'b' else null end from n;"),
       {n, status, status});
 }
 
@@ -91,9 +90,8 @@ public:
     sqlite3_busy_timeout(db_, 5000);
     sqlite3_create_collation(db_, Kollation, SQLITE_UTF8, nullptr,
                              [](void*, int n1, const void* a, int n2, const void* b) {
-                               return Kollation_vergleichen(
-                                   QString::fromUtf8(static_cast<const char*>(a), n1),
-                                   QString::fromUtf8(static_cast<const char*>(b), n2));
+                               return Kollation_vergleichen(QString::fromUtf8(static_cast<const char*>(a), n1),
+                                                            QString::fromUtf8(static_cast<const char*>(b), n2));
                              });
   }
   ~Andere_Verbindung() { sqlite3_close(db_); }
@@ -129,13 +127,13 @@ TEST_F(Anmeldelistenmodell_test, LeerUndWenigerAlsEinBildschirm) {
   m.zeile_erneuern(1);
   EXPECT_EQ(m.rowCount(), 0);
 
-  anlegen(7);  // statuses -1..4 and the -2 that is never listed
+  anlegen(7); // statuses -1..4 and the -2 that is never listed
   m.laden(abfrage(), 2);
   const std::vector<int64_t> ids = erwartet(abfrage(), 2);
   ASSERT_EQ(m.rowCount(), static_cast<int>(ids.size()));
   EXPECT_EQ(m.gelesen(), m.rowCount());
   EXPECT_EQ(vorwaerts(m), ids);
-  EXPECT_EQ(m.gelesen(), m.rowCount());  // nothing read twice
+  EXPECT_EQ(m.gelesen(), m.rowCount()); // nothing read twice
   EXPECT_EQ(m.zeile(m.rowCount()), nullptr);
   EXPECT_EQ(m.index(0, 0).data(TagRolle), QString::number(ids.front()));
   EXPECT_TRUE(meldungen.texte().isEmpty());
@@ -147,7 +145,7 @@ TEST_F(Anmeldelistenmodell_test, JedeOrdnungWieDieGezeigtenTexte) {
   anlegen(2 * Anmeldelistenmodell::Block + 57);
   for (const QString& sortierfeld : {QStringLiteral("Anmeldezeitpunkt"), QStringLiteral("Geburtstag")}) {
     for (int spalte = -1; spalte < Anmeldespalten; ++spalte) {
-      if (spalte == 0 || spalte == 11) continue;  // ordered by the query itself
+      if (spalte == 0 || spalte == 11) continue; // ordered by the query itself
       const Anmeldeabfrage a = abfrage(Status_alle, sortierfeld);
       const std::vector<int64_t> ids = erwartet(a, spalte);
       Anmeldelistenmodell m;
@@ -180,7 +178,7 @@ TEST_F(Anmeldelistenmodell_test, BisZumEndeUndZurueckNurWasGefragtWird) {
   EXPECT_EQ(m.zeile(Anzahl - 1)->id, ids.back());
   EXPECT_EQ(m.gelesen(), 2 * Anmeldelistenmodell::Block);
   EXPECT_EQ(m.zeile(1234)->id, ids[1234]);
-  EXPECT_EQ(m.zeile(1100)->id, ids[1100]);  // back from there
+  EXPECT_EQ(m.zeile(1100)->id, ids[1100]); // back from there
   EXPECT_EQ(m.zeile(0)->id, ids[0]);
   EXPECT_LE(m.gelesen(), 6 * Anmeldelistenmodell::Block);
   EXPECT_EQ(vorwaerts(m), ids);
@@ -203,7 +201,8 @@ TEST_F(Anmeldelistenmodell_test, ErsterBlockAusDemIndex) {
       int gelaufen = 0;
       for (sqlite3_stmt* st = sqlite3_next_stmt(roh, nullptr); st; st = sqlite3_next_stmt(roh, st)) {
         const QString sql = QString::fromUtf8(sqlite3_sql(st));
-        if (!sql.contains(QStringLiteral("limit ? offset ?")) || sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0) == 0)
+        if (!sql.contains(QStringLiteral("limit ? offset ?")) ||
+            sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0) == 0)
           continue;
         ++gelaufen;
         EXPECT_EQ(sqlite3_stmt_status(st, SQLITE_STMTSTATUS_SORT, 0), 0) << sql.toStdString();
@@ -226,8 +225,8 @@ TEST_F(Anmeldelistenmodell_test, AndererArbeitsplatzAendertNachDemOeffnen) {
   const std::vector<int64_t> vorher = erwartet(a, 2);
   const int64_t spaet = vorher[450], frueh = vorher[3];
   Andere_Verbindung andere;
-  andere.ausfuehren(QStringLiteral("update [Anmeldungen] set [Vorname] = 'Ute' where [ID] = %1;")
-                        .arg(spaet).toUtf8().constData());
+  andere.ausfuehren(
+      QStringLiteral("update [Anmeldungen] set [Vorname] = 'Ute' where [ID] = %1;").arg(spaet).toUtf8().constData());
   // Forty rows after the window are processed elsewhere and leave the filter.
   andere.ausfuehren(QStringLiteral("update [Anmeldungen] set [Status] = 1 where [ID] in (%1);")
                         .arg([&] {
@@ -235,9 +234,12 @@ TEST_F(Anmeldelistenmodell_test, AndererArbeitsplatzAendertNachDemOeffnen) {
                           for (int i = 200; i < 240; ++i) l << QString::number(vorher[static_cast<size_t>(i)]);
                           return l.join(u',');
                         }())
-                        .toUtf8().constData());
+                        .toUtf8()
+                        .constData());
   andere.ausfuehren(QStringLiteral("update [Anmeldungen] set [Bearbeitungsbemerkung] = 'anderswo' where [ID] = %1;")
-                        .arg(frueh).toUtf8().constData());
+                        .arg(frueh)
+                        .toUtf8()
+                        .constData());
   const std::vector<int64_t> jetzt = erwartet(a, 2);
   ASSERT_EQ(jetzt.size(), static_cast<size_t>(Anzahl - 40));
 
@@ -278,10 +280,10 @@ TEST_F(Anmeldelistenmodell_test, WerkbankLiestBeimOeffnenNichtJedeZeile) {
   w.resize(1200, 800);
   w.show();
   QApplication::processEvents();
-  EXPECT_EQ(w.Liste1->gelesen(), Anmeldelistenmodell::Block);  // the screen is in the first block
+  EXPECT_EQ(w.Liste1->gelesen(), Anmeldelistenmodell::Block); // the screen is in the first block
 
-  w.Combo1->setCurrentIndex(4);  // alle Anmeldungen
-  w.ListView1_ColumnClick(2);    // by status text
+  w.Combo1->setCurrentIndex(4); // alle Anmeldungen
+  w.ListView1_ColumnClick(2);   // by status text
   QApplication::processEvents();
   const int64_t vorher = w.Liste1->gelesen();
   ASSERT_LE(vorher, Anmeldelistenmodell::Block);

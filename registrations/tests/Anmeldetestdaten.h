@@ -22,14 +22,27 @@ namespace velkaro::test {
 
 // The 21 fields of a plausible registration; tests change what they look at.
 inline QStringList Anmeldefelder(int64_t extern_id, const QString& kurs = QStringLiteral("26/K 01")) {
-  return {kurs, QStringLiteral("Töpfern für Anfänger"), QStringLiteral("01.12.2026 10:15:30"),
-          QStringLiteral("Frau"), QStringLiteral("Müller"), QStringLiteral("Jürgen"),
-          QStringLiteral("Müller"), QStringLiteral("Lena"), QStringLiteral("Hauptstraße 5"),
-          QStringLiteral("53111"), QStringLiteral("Bonn"), QStringLiteral("02.03.1980"),
-          QStringLiteral("0228 123"), QStringLiteral("0170 456"), QStringLiteral("j@example.org"),
-          QStringLiteral("COLSDE33XXX"), QStringLiteral("DE89 3704 0044 0532 0130 00"),
-          QStringLiteral("Sparkasse KölnBonn"), QStringLiteral("Jürgen Müller"),
-          QStringLiteral("bitte Fensterplatz"), QString::number(extern_id)};
+  return {kurs,
+          QStringLiteral("Töpfern für Anfänger"),
+          QStringLiteral("01.12.2026 10:15:30"),
+          QStringLiteral("Frau"),
+          QStringLiteral("Müller"),
+          QStringLiteral("Jürgen"),
+          QStringLiteral("Müller"),
+          QStringLiteral("Lena"),
+          QStringLiteral("Hauptstraße 5"),
+          QStringLiteral("53111"),
+          QStringLiteral("Bonn"),
+          QStringLiteral("02.03.1980"),
+          QStringLiteral("0228 123"),
+          QStringLiteral("0170 456"),
+          QStringLiteral("j@example.org"),
+          QStringLiteral("COLSDE33XXX"),
+          QStringLiteral("DE89 3704 0044 0532 0130 00"),
+          QStringLiteral("Sparkasse KölnBonn"),
+          QStringLiteral("Jürgen Müller"),
+          QStringLiteral("bitte Fensterplatz"),
+          QString::number(extern_id)};
 }
 
 inline QString Anmeldetext(const QStringList& felder, const QString& kopf = Anmeldekopf_Mobil) {
@@ -43,8 +56,7 @@ inline void Datei_schreiben(const QString& pfad, const QByteArray& bytes) {
 }
 
 // A registration file in the registrations folder in the given encoding.
-inline QString Anmeldedatei_ablegen(const QString& name, const QString& text,
-                                    long encoding = CEncodedFile::Utf8) {
+inline QString Anmeldedatei_ablegen(const QString& name, const QString& text, long encoding = CEncodedFile::Utf8) {
   const QString pfad = G.Anmeldungsordner + name;
   Datei_schreiben(pfad, CEncodedFile::kodieren(text, encoding));
   return pfad;
@@ -67,8 +79,8 @@ inline int64_t Kurs_mit_Beginn(const QString& nummer, const Wert& beginn, int64_
       QStringLiteral("insert into [kurse] ([kur_nummer], [kur_bezeichnung], [kur_kursart_id], "
                      "[kur_beginndatum], [kur_beginndatum_def], [kur_endedatum], "
                      "[kur_endedatum_def]) values (?, ?, ?, ?, ?, ?, ?);"),
-      {nummer, QStringLiteral("Kurs ") + nummer, Wert(static_cast<long long>(gruppe)), beginn,
-       Wert(def(b)), ende, Wert(def(e))});
+      {nummer, QStringLiteral("Kurs ") + nummer, Wert(static_cast<long long>(gruppe)), beginn, Wert(def(b)), ende,
+       Wert(def(e))});
 }
 
 // The texts of one column of a list, top to bottom.

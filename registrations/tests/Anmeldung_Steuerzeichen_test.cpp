@@ -31,13 +31,13 @@ bool hat_steuerzeichen(const QString& t) {
 TEST(Steuerzeichen, ImportUebernahmeUndBriefOhneSteuerzeichen) {
   if (!Python_docx_vorhanden()) GTEST_SKIP() << "Debian's python3-docx is not installed (scripts/pakete.sh)";
   Testanwendung();
-  Bankdaten_freigeben();  // the take-over opens them afresh for this installation
+  Bankdaten_freigeben(); // the take-over opens them afresh for this installation
   Testinstallation inst;
   Meldungsrekorder meldungen;
   QStringList f = Anmeldefelder(4711);
-  f[5] = QStringLiteral("Jür\u000Bgen");                                        // Vorname
-  f[6] = QStringLiteral("Mül") + QChar(0) + QStringLiteral("ler\u0001");       // TeilnehmerNachname
-  f[7] = QStringLiteral("Le\u000Cna");                                          // TeilnehmerVorname
+  f[5] = QStringLiteral("Jür\u000Bgen");                                 // Vorname
+  f[6] = QStringLiteral("Mül") + QChar(0) + QStringLiteral("ler\u0001"); // TeilnehmerNachname
+  f[7] = QStringLiteral("Le\u000Cna");                                   // TeilnehmerVorname
   f[8] = QStringLiteral("Haupt\tstraße 5");
   f[14] = QStringLiteral("j@exam\nple.org");
   f[15] = QStringLiteral("COLSDE33XXX");

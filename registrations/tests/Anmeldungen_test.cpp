@@ -44,8 +44,8 @@ QStringList eintraege(const QComboBox* box) {
 }
 
 QString ini(const char* schluessel) {
-  return INI_lesen(QStringLiteral("letzte Einstellungen"), QLatin1String(schluessel),
-                   QStringLiteral("<fehlt>"), G.Einrichtungsordner + QStringLiteral("Velkaro.ini"));
+  return INI_lesen(QStringLiteral("letzte Einstellungen"), QLatin1String(schluessel), QStringLiteral("<fehlt>"),
+                   G.Einrichtungsordner + QStringLiteral("Velkaro.ini"));
 }
 
 } // namespace
@@ -56,8 +56,7 @@ protected:
   Testinstallation inst;
   Meldungsrekorder meldungen;
   int64_t ahrens = anmeldung(QStringLiteral("Ahrens"), QStringLiteral("2026-03-01 09:00:00"));
-  int64_t boehm = anmeldung(QStringLiteral("Böhm"), QStringLiteral("2025-05-07 12:30:00"), 0,
-                            QStringLiteral("K2"));
+  int64_t boehm = anmeldung(QStringLiteral("Böhm"), QStringLiteral("2025-05-07 12:30:00"), 0, QStringLiteral("K2"));
   int64_t cramer = anmeldung(QStringLiteral("Cramer"), QStringLiteral("2026-04-01 09:00:00"), 1);
 };
 
@@ -76,9 +75,8 @@ TEST_F(Werkbank, ErsteOeffnungOhneGemerkteEinstellungen) {
   EXPECT_EQ(eintraege(w.Combo7), jahre);
   EXPECT_EQ(w.Combo7->currentText(), QStringLiteral("2026"));
   // The status choice offers only the four real states.
-  EXPECT_EQ(eintraege(w.Combo4),
-            (QStringList{"unverarbeitete Anmeldungen", "in Teilnehmerbestand übernommen",
-                         "in Teilnehmerdaten aktualisiert", "abgewiese Anmeldungen"}));
+  EXPECT_EQ(eintraege(w.Combo4), (QStringList{"unverarbeitete Anmeldungen", "in Teilnehmerbestand übernommen",
+                                              "in Teilnehmerdaten aktualisiert", "abgewiese Anmeldungen"}));
   // Open ones only, ordered by course number until a header is clicked.
   EXPECT_EQ(Spaltentexte(w.ListView1, 3), (QStringList{"Ahrens", "Böhm"}));
   EXPECT_EQ(w.Label2->text(), QStringLiteral("Datensätze: 2"));
@@ -92,7 +90,7 @@ TEST_F(Werkbank, KopfklickOrdnetUndFilterLesenNeu) {
   Anmeldungen w;
   w.ListView1_ColumnClick(1);
   EXPECT_EQ(Spaltentexte(w.ListView1, 3), (QStringList{"Böhm", "Ahrens"}));
-  w.Combo1->setCurrentIndex(4);  // alle Anmeldungen
+  w.Combo1->setCurrentIndex(4); // alle Anmeldungen
   EXPECT_EQ(Spaltentexte(w.ListView1, 3), (QStringList{"Böhm", "Ahrens", "Cramer"}));
   w.ListView1_ColumnClick(4);
   EXPECT_EQ(Spaltentexte(w.ListView1, 3), (QStringList{"Ahrens", "Böhm", "Cramer"}));
@@ -144,11 +142,11 @@ TEST_F(Werkbank, EingabenDerFilterfelder) {
   }
   EXPECT_EQ(meldungen.texte().back(),
             QStringLiteral("Es sind nur 'J' oder '1' für 'ja' oder 'N' oder '0' für 'Nein' als Eingabe erlaubt."));
-  w.Combo5->setCurrentIndex(2);  // Nachname: any text but the double quote
+  w.Combo5->setCurrentIndex(2); // Nachname: any text but the double quote
   w.Text1->setFocus();
   QTest::keyClicks(w.Text1, QStringLiteral("O\"Nei'l"));
   EXPECT_EQ(w.Text1->text(), QStringLiteral("ONei'l"));
-  w.Combo5->setCurrentIndex(5);  // PLZ: digits only, five at most
+  w.Combo5->setCurrentIndex(5); // PLZ: digits only, five at most
   w.Text1->setFocus();
   QTest::keyClicks(w.Text1, QStringLiteral("5a31119"));
   EXPECT_EQ(w.Text1->text(), QStringLiteral("53111"));
@@ -178,8 +176,8 @@ TEST_F(Werkbank, BearbeitungsrahmenUndStatuswechsel) {
   EXPECT_EQ(w.Label5->text(), QString::number(ahrens));
   EXPECT_EQ(w.Label4->text(), QStringLiteral("Eva Ahrens"));
   EXPECT_EQ(w.Combo4->currentIndex(), 0);
-  for (QWidget* gesperrt : std::initializer_list<QWidget*>{w.ListView1, w.Combo1, w.Combo2, w.Combo3,
-                                                          w.Combo5, w.Command1, w.Command2, w.Command16})
+  for (QWidget* gesperrt : std::initializer_list<QWidget*>{w.ListView1, w.Combo1, w.Combo2, w.Combo3, w.Combo5,
+                                                           w.Command1, w.Command2, w.Command16})
     EXPECT_FALSE(gesperrt->isEnabled()) << gesperrt->objectName().toStdString();
   EXPECT_TRUE(w.Command13->isEnabled());
 
@@ -221,7 +219,8 @@ TEST_F(Werkbank, KursbeginnAuffrischungMitFrageUndMeldung) {
   meldungen.antworten({AntwortJa});
   w.Command16->click();
   EXPECT_EQ(meldungen.texte().back(),
-            QStringLiteral("Es wurden 2 Kursbeginndaten in die Anmeldungsdatenbank übernommen bzw. aktualisiert."));  // Ahrens, Cramer
+            QStringLiteral(
+                "Es wurden 2 Kursbeginndaten in die Anmeldungsdatenbank übernommen bzw. aktualisiert.")); // Ahrens, Cramer
   EXPECT_EQ(Listentext(w.ListView1, Listenzeile(w.ListView1, QStringLiteral("Ahrens")), 23),
             QStringLiteral("15.02.2027"));
   w.Command16->click();
@@ -254,7 +253,7 @@ TEST_F(Werkbank, ManuelleAnmeldungMitGrosserNummerUndFrischemKurs) {
   w.ListView3->setCurrentItem(w.ListView3->topLevelItem(1));
   w.ListView3_DblClick();
   EXPECT_EQ(w.Label12->text(), QStringLiteral("Zimmer, Ute"));
-  w.Command15->click();  // still no course chosen
+  w.Command15->click(); // still no course chosen
   EXPECT_EQ(meldungen.texte().back(), QStringLiteral("Bitte wählen Sie einen Teilnehmer und einen Kurs aus!"));
   w.ListView3->setCurrentItem(w.ListView3->topLevelItem(1));
   w.ListView3_DblClick();

@@ -47,8 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
              QString(QChar(0xF600))},
         Fall{"Vierbytig_LE_vor_Utf16LE", bytes({0xFF, 0xFE, 0, 0, 'A', 0, 0, 0, 0xDF, 0, 0, 0, 1}), 5,
              QStringLiteral("Aß")},
-        Fall{"NurMarke", bytes({0xFE, 0xFF}), 2, QString()},
-        Fall{"Leer", QByteArray(), 0, QString()},
+        Fall{"NurMarke", bytes({0xFE, 0xFF}), 2, QString()}, Fall{"Leer", QByteArray(), 0, QString()},
         Fall{"KuerzerAlsVierbyteMarke", bytes({0xFF, 0xFE, 0}), 3, QString()}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -14,8 +14,8 @@ namespace {
 TEST(Demoanmeldungen, werdenAlleEingelesenUndArchiviert) {
   test::Testinstallation inst;
   test::Meldungsrekorder rekorder;
-  const Demoumfang u =
-      Demo_erzeugen(inst.einrichtungsordner(), QString::fromLatin1(test::Testinstallation::Passwort), 2026);
+  const Demoumfang u = Demo_erzeugen(inst.einrichtungsordner(), QString::fromLatin1(test::Testinstallation::Passwort),
+                                     2026);
   ASSERT_GT(u.anmeldedateien, 0);
   EXPECT_EQ(Anmeldungen_einlesen(), u.anmeldedateien) << rekorder.texte().join(u'|').toStdString();
   EXPECT_TRUE(Anmeldedateien(G.Anmeldungsordner).isEmpty());

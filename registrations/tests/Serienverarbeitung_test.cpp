@@ -94,7 +94,7 @@ TEST_F(Serie, FuenfAnmeldungenUndZusammenfassung) {
   const int64_t a_erledigt = anmeldung(erledigt);
 
   Anmeldungen w;
-  w.Combo1->setCurrentIndex(4);  // all: the run takes only the open rows
+  w.Combo1->setCurrentIndex(4); // all: the run takes only the open rows
   ASSERT_EQ(w.ListView1->model()->rowCount(), 6);
   const int64_t vorher = teilnehmer_anzahl();
   meldungen.antworten({AntwortJa});
@@ -200,8 +200,8 @@ TEST_F(Serie, LangeWerteWerdenAufDieFeldgroesseGekuerzt) {
 TEST_F(Serie, EineZeileDieNichtPasstHaeltDenLaufNichtAuf) {
   Reg lang{QStringLiteral("Mitte")};
   lang.anrede = QStringLiteral("Frau Prof. Dr.");
-  const int64_t ids[] = {anmeldung({QStringLiteral("Erste")}), anmeldung(lang),
-                         anmeldung({QStringLiteral("Kaputt")}), anmeldung({QStringLiteral("Letzte")})};
+  const int64_t ids[] = {anmeldung({QStringLiteral("Erste")}), anmeldung(lang), anmeldung({QStringLiteral("Kaputt")}),
+                         anmeldung({QStringLiteral("Letzte")})};
   // A row the database refuses, as a damaged or foreign value would be refused.
   Hauptdatenbank().skript(QStringLiteral("CREATE TEMP TRIGGER [abweisen] BEFORE INSERT ON [teilnehmer] "
                                          "WHEN NEW.[tln_name] = 'Kaputt' BEGIN SELECT RAISE(ABORT, 'abgewiesen'); END;"));

@@ -17,19 +17,39 @@ using Felder = std::map<QString, Wert>;
 
 // A participant and a registration that match in every compared field.
 Felder Person() {
-  return {{"tln_name", "Meier"},           {"tln_vorname", "Anna"},        {"tln_geburtsdatum", "02.03.1980"},
-          {"tln_geburtsdatum_def", 19800302}, {"tln_anrede", "Frau"},       {"tln_strasse", "Hauptstr. 5"},
-          {"tln_plz", "50667"},            {"tln_ort", "Köln"},            {"tln_telefon", "0221/12 34-5"},
-          {"tln_mobil", "0171 999"},       {"tln_email", "anna@example.org"}, {"Tln_BIC", "COLSDE33XXX"},
-          {"TLn_IBAN", "DE49 3705 0198 0000 0000 18"}, {"tln_kontoinhaber", "Anna Meier"},
-          {"tln_bemerkung2", "Meier Lena"}, {"Tln_geloescht", 0}};
+  return {{"tln_name", "Meier"},
+          {"tln_vorname", "Anna"},
+          {"tln_geburtsdatum", "02.03.1980"},
+          {"tln_geburtsdatum_def", 19800302},
+          {"tln_anrede", "Frau"},
+          {"tln_strasse", "Hauptstr. 5"},
+          {"tln_plz", "50667"},
+          {"tln_ort", "Köln"},
+          {"tln_telefon", "0221/12 34-5"},
+          {"tln_mobil", "0171 999"},
+          {"tln_email", "anna@example.org"},
+          {"Tln_BIC", "COLSDE33XXX"},
+          {"TLn_IBAN", "DE49 3705 0198 0000 0000 18"},
+          {"tln_kontoinhaber", "Anna Meier"},
+          {"tln_bemerkung2", "Meier Lena"},
+          {"Tln_geloescht", 0}};
 }
 Felder Registrierung() {
-  return {{"Nachname", "Meier"},         {"Vorname", "Anna"},          {"Geburtstag", "1980-03-02"},
-          {"Anrede", "Frau"},            {"Strasse", "Hauptstrasse 5"}, {"PLZ", "50667"},
-          {"Ort", "Köln"},               {"Telpriv", "022112345"},      {"Telmobil", "0171999"},
-          {"eMail", "ANNA@example.org"}, {"BIC", "COLSDE33XXX"},        {"IBAN", "de49370501980000000018"},
-          {"Kontoinhaber", "ANNA MEIER"}, {"TeilnehmerNachname", "Meier"}, {"TeilnehmerVorname", "Lena"}};
+  return {{"Nachname", "Meier"},
+          {"Vorname", "Anna"},
+          {"Geburtstag", "1980-03-02"},
+          {"Anrede", "Frau"},
+          {"Strasse", "Hauptstrasse 5"},
+          {"PLZ", "50667"},
+          {"Ort", "Köln"},
+          {"Telpriv", "022112345"},
+          {"Telmobil", "0171999"},
+          {"eMail", "ANNA@example.org"},
+          {"BIC", "COLSDE33XXX"},
+          {"IBAN", "de49370501980000000018"},
+          {"Kontoinhaber", "ANNA MEIER"},
+          {"TeilnehmerNachname", "Meier"},
+          {"TeilnehmerVorname", "Lena"}};
 }
 
 int64_t einfuegen(Datenbank& db, const QString& tabelle, const Felder& f) {
@@ -40,8 +60,8 @@ int64_t einfuegen(Datenbank& db, const QString& tabelle, const Felder& f) {
     fragen << QStringLiteral("?");
     werte.push_back(w);
   }
-  return db.einfuegen(QStringLiteral("insert into [%1] (%2) values (%3);").arg(tabelle, namen.join(u','), fragen.join(u',')),
-                      werte);
+  return db.einfuegen(
+      QStringLiteral("insert into [%1] (%2) values (%3);").arg(tabelle, namen.join(u','), fragen.join(u',')), werte);
 }
 
 struct Fall {
@@ -74,7 +94,7 @@ TEST_P(Abgleich, Tabelle) {
     EXPECT_EQ(identisch, GetParam().identisch);
     EXPECT_EQ(z[1], QString::number(tln));
   } else {
-    EXPECT_EQ(gefunden_id, 4711);  // a check that finds nobody keeps the previous id
+    EXPECT_EQ(gefunden_id, 4711); // a check that finds nobody keeps the previous id
     EXPECT_TRUE(z[1].isEmpty());
   }
 }
@@ -111,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Abgleich, ZweiNamensvetternUndErgebniszeilen) {
   Testinstallation inst;
   Felder p = Person();
-  p["tln_vorname"] = "anna";  // found without regard to case
+  p["tln_vorname"] = "anna"; // found without regard to case
   const int64_t erster = einfuegen(Hauptdatenbank(), QStringLiteral("teilnehmer"), p);
   einfuegen(Hauptdatenbank(), QStringLiteral("teilnehmer"), Person());
   const int64_t id = einfuegen(Anmeldedatenbank(), QStringLiteral("Anmeldungen"), Registrierung());
@@ -121,8 +141,8 @@ TEST(Abgleich, ZweiNamensvetternUndErgebniszeilen) {
   ASSERT_TRUE(Teilnehmer_Pruefung(id, z, tln, identisch));
   EXPECT_EQ(tln, erster);
   EXPECT_FALSE(identisch);
-  EXPECT_EQ(z, (Pruefergebnis_Zeilen{"", QString::number(erster), "anna", "Meier", "Hauptstr. 5", "Köln",
-                                     "02.03.1980", Weitere_Personen, "", "", ""}));
+  EXPECT_EQ(z, (Pruefergebnis_Zeilen{"", QString::number(erster), "anna", "Meier", "Hauptstr. 5", "Köln", "02.03.1980",
+                                     Weitere_Personen, "", "", ""}));
   Pruefergebnis_Zeilen leer;
   EXPECT_FALSE(Teilnehmer_Pruefung(99999, leer, tln, identisch));
 }

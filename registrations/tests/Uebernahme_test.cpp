@@ -96,7 +96,7 @@ TEST_F(Uebernahme, NeuAnlegenDurchDasTeilnehmerformular) {
   Modalanzeiger_setzen([&](QDialog& d) {
     auto& t = dynamic_cast<Teilnehmer&>(d);
     EXPECT_TRUE(t.neuer_Datensatz());
-    EXPECT_TRUE(G.Anmeldungsuebergabe[Uebergabeslot::Art].isEmpty());  // applied
+    EXPECT_TRUE(G.Anmeldungsuebergabe[Uebergabeslot::Art].isEmpty()); // applied
     return int(QDialog::Rejected);
   });
   w.Command7->click();
@@ -126,7 +126,7 @@ TEST_F(Uebernahme, NeuAnlegenDurchDasTeilnehmerformular) {
   ASSERT_TRUE(t.naechste());
   EXPECT_EQ(t.text("tln_name"), QStringLiteral("Neu"));
   EXPECT_EQ(t.text("TLn_IBAN"), QStringLiteral("DE89370400440532013000"));
-  EXPECT_EQ(Listenzeile(w.ListView1, QStringLiteral("Neu")), -1);  // no longer open
+  EXPECT_EQ(Listenzeile(w.ListView1, QStringLiteral("Neu")), -1); // no longer open
 }
 
 TEST_F(Uebernahme, AktualisierenDesGefundenenTeilnehmers) {
@@ -171,7 +171,7 @@ TEST_F(Uebernahme, NeuanlageUndSerienverarbeitungNurUnterStufe4) {
     Anmeldungen w;
     EXPECT_EQ(w.Command9->isEnabled(), darf);
     const auto vorher = meldungen.meldungen().size();
-    w.Command9_Click();  // also past the button: nothing asked, nothing created
+    w.Command9_Click(); // also past the button: nothing asked, nothing created
     EXPECT_EQ(meldungen.meldungen().size() > vorher, darf);
     if (darf) continue;
     oeffnen(w, QStringLiteral("Neu"));
@@ -186,7 +186,7 @@ TEST_F(Uebernahme, NeuanlageUndSerienverarbeitungNurUnterStufe4) {
     EXPECT_FALSE(gezeigt);
     w.Command5_Click();
     EXPECT_TRUE(w.ListView1->isEnabled());
-    EXPECT_FALSE(w.Command9->isEnabled());  // the workbench unlocked keeps it off
+    EXPECT_FALSE(w.Command9->isEnabled()); // the workbench unlocked keeps it off
     EXPECT_EQ(stand(id).status, 0);
   }
 }

@@ -29,7 +29,7 @@ protected:
                                   {"doz_kontoinhaber", "G. Weiß"}});
   }
   int64_t Kurs_anlegen(Felder mehr = {}) {
-    Felder f{{"kur_kursart_id", Wert(gruppe)},   {"kur_dozent_id", Wert(dozent)},     {"kur_bezeichnung", "Rücken fit"},
+    Felder f{{"kur_kursart_id", Wert(gruppe)}, {"kur_dozent_id", Wert(dozent)},   {"kur_bezeichnung", "Rücken fit"},
              {"kur_nummer", "27-RS-01"},       {"kur_beginndatum", "12.01.2027"}, {"kur_endedatum", "30.03.2027"},
              {"kur_startuhrzeit", "18:00"},    {"kur_endeuhrzeit", "19:30"},      {"kur_ort1", "Turnhalle Süd"},
              {"kur_ort2", "Eingang B"},        {"kur_anzahl_sitzungen", 10},      {"kur_wochentag", 2},
@@ -40,7 +40,8 @@ protected:
     return einfuegen("teilnehmer", {{"tln_name", name}, {"tln_vorname", vorname}, {"tln_intern_extern", intern}});
   }
   void einschreiben(int64_t tln, int64_t kurs, int64_t korrektur = 0) {
-    einfuegen("teilnahmen", {{"tna_teilnehmer_id", Wert(tln)}, {"tna_kurs_id", Wert(kurs)}, {"tna_korrekturbetrag", Wert(korrektur)}});
+    einfuegen("teilnahmen",
+              {{"tna_teilnehmer_id", Wert(tln)}, {"tna_kurs_id", Wert(kurs)}, {"tna_korrekturbetrag", Wert(korrektur)}});
   }
 
   int64_t klasse = 0, gruppe = 0, dozent = 0;
@@ -70,19 +71,43 @@ TEST_F(Kursblaetter, KursstammblattMitMatrixUndKosten) {
   EXPECT_TRUE(meldungen.texte().isEmpty()) << meldungen.texte().join(u'|').toStdString();
   const QStringList s = seiten();
   ASSERT_EQ(s.size(), 1);
-  EXPECT_TRUE(in_Reihenfolge(
-      s[0],
-      {u"Kursstammdaten"_qs, u"Kursklasse"_qs, u"Gesundheit"_qs, u"ID"_qs, QString::number(k), u"Kursgruppe"_qs,
-       u"Rückenschule"_qs, u"Beschreibung"_qs, u"Rücken fit"_qs, u"KursNr"_qs, u"27-RS-01"_qs,
-       u"Durchführungszeit"_qs, u"12.01.2027 bis 30.03.2027"_qs, u"Uhrzeit"_qs, u"18:00 - 19:30 Uhr"_qs,
-       u"Durchführungsort"_qs, u"Turnhalle Süd"_qs, u"Sitzungen"_qs, u"10"_qs, u"Eingang B"_qs, u"Wochentag"_qs,
-       u"Dienstag"_qs, u"Dozent"_qs, u"Weiß, Günter"_qs, u"max. Teilnehmer"_qs, u"15"_qs, u"52349 Düren"_qs,
-       u"Anmeldungen / Teilnahmen"_qs, u"Anmeldungen"_qs, u"Kursbeginn"_qs, u"Kursmitte"_qs, u"Kursende"_qs}));
+  EXPECT_TRUE(in_Reihenfolge(s[0], {u"Kursstammdaten"_qs,
+                                    u"Kursklasse"_qs,
+                                    u"Gesundheit"_qs,
+                                    u"ID"_qs,
+                                    QString::number(k),
+                                    u"Kursgruppe"_qs,
+                                    u"Rückenschule"_qs,
+                                    u"Beschreibung"_qs,
+                                    u"Rücken fit"_qs,
+                                    u"KursNr"_qs,
+                                    u"27-RS-01"_qs,
+                                    u"Durchführungszeit"_qs,
+                                    u"12.01.2027 bis 30.03.2027"_qs,
+                                    u"Uhrzeit"_qs,
+                                    u"18:00 - 19:30 Uhr"_qs,
+                                    u"Durchführungsort"_qs,
+                                    u"Turnhalle Süd"_qs,
+                                    u"Sitzungen"_qs,
+                                    u"10"_qs,
+                                    u"Eingang B"_qs,
+                                    u"Wochentag"_qs,
+                                    u"Dienstag"_qs,
+                                    u"Dozent"_qs,
+                                    u"Weiß, Günter"_qs,
+                                    u"max. Teilnehmer"_qs,
+                                    u"15"_qs,
+                                    u"52349 Düren"_qs,
+                                    u"Anmeldungen / Teilnahmen"_qs,
+                                    u"Anmeldungen"_qs,
+                                    u"Kursbeginn"_qs,
+                                    u"Kursmitte"_qs,
+                                    u"Kursende"_qs}));
   // The matrix rows: enrolments counted, then the recorded counts; the totals; utilisation.
   const QRegularExpression zeile(QStringLiteral("%1\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)"));
   const auto werte = [&](const char* beschriftung) {
-    const auto m = QRegularExpression(zeile.pattern().arg(QRegularExpression::escape(QString::fromUtf8(beschriftung))))
-                       .match(s[0]);
+    const auto m =
+        QRegularExpression(zeile.pattern().arg(QRegularExpression::escape(QString::fromUtf8(beschriftung)))).match(s[0]);
     return m.hasMatch() ? QStringList{m.captured(1), m.captured(2), m.captured(3), m.captured(4)} : QStringList{};
   };
   EXPECT_EQ(werte("Interne Teilnehmer"), (QStringList{u"3"_qs, u"9"_qs, u"8"_qs, u"0"_qs}));
@@ -90,16 +115,48 @@ TEST_F(Kursblaetter, KursstammblattMitMatrixUndKosten) {
   EXPECT_EQ(werte("Herkunft unbestimmt"), (QStringList{u"1"_qs, u"0"_qs, u"0"_qs, u"0"_qs}));
   EXPECT_EQ(werte("Gesamt"), (QStringList{u"5"_qs, u"12"_qs, u"8"_qs, u"0"_qs}));
   EXPECT_EQ(werte("Auslastung (%)"), (QStringList{u"33,3"_qs, u"80,0"_qs, u"53,3"_qs, u"0,0"_qs}));
-  EXPECT_TRUE(in_Reihenfolge(
-      s[0], {u"Kosten"_qs, u"interne Teilnehmer"_qs, u"3"_qs, u"Dozentenkosten"_qs, u"300,00"_qs,
-             u"Gebühr interne Teilnehmer"_qs, u"45,50"_qs, u"136,50"_qs, u"Dozent Fahrtkosten"_qs, u"15,00"_qs,
-             u"externe Teilnehmer"_qs, u"1"_qs, u"Raumkosten"_qs,
-             u"Gebühr externe Teilnehmer"_qs, u"0,00"_qs, u"0,00"_qs, u"Verpflegungskosten"_qs, u"Sachmittel"_qs,
-             u"20,50"_qs,
-             u"Beitragskorrekturen"_qs, u"-3,00"_qs, u"sonstige Kosten"_qs, u"Summe"_qs, u"139,50"_qs, u"Summe"_qs,
-             u"335,50"_qs, u"Dozentendaten"_qs, u"Anrede"_qs, u"Herr"_qs, u"ID"_qs, QString::number(dozent),
-             u"Name"_qs, u"Weiß, Günter"_qs, u"Strasse"_qs, u"Am Bach 2"_qs, u"Plz / Ort"_qs, u"52349 Düren"_qs,
-             u"Telefon"_qs, u"02421 777"_qs, u"Mobil (Handy)"_qs, u"Telefax"_qs, u"Seite 1"_qs}));
+  EXPECT_TRUE(in_Reihenfolge(s[0], {u"Kosten"_qs,
+                                    u"interne Teilnehmer"_qs,
+                                    u"3"_qs,
+                                    u"Dozentenkosten"_qs,
+                                    u"300,00"_qs,
+                                    u"Gebühr interne Teilnehmer"_qs,
+                                    u"45,50"_qs,
+                                    u"136,50"_qs,
+                                    u"Dozent Fahrtkosten"_qs,
+                                    u"15,00"_qs,
+                                    u"externe Teilnehmer"_qs,
+                                    u"1"_qs,
+                                    u"Raumkosten"_qs,
+                                    u"Gebühr externe Teilnehmer"_qs,
+                                    u"0,00"_qs,
+                                    u"0,00"_qs,
+                                    u"Verpflegungskosten"_qs,
+                                    u"Sachmittel"_qs,
+                                    u"20,50"_qs,
+                                    u"Beitragskorrekturen"_qs,
+                                    u"-3,00"_qs,
+                                    u"sonstige Kosten"_qs,
+                                    u"Summe"_qs,
+                                    u"139,50"_qs,
+                                    u"Summe"_qs,
+                                    u"335,50"_qs,
+                                    u"Dozentendaten"_qs,
+                                    u"Anrede"_qs,
+                                    u"Herr"_qs,
+                                    u"ID"_qs,
+                                    QString::number(dozent),
+                                    u"Name"_qs,
+                                    u"Weiß, Günter"_qs,
+                                    u"Strasse"_qs,
+                                    u"Am Bach 2"_qs,
+                                    u"Plz / Ort"_qs,
+                                    u"52349 Düren"_qs,
+                                    u"Telefon"_qs,
+                                    u"02421 777"_qs,
+                                    u"Mobil (Handy)"_qs,
+                                    u"Telefax"_qs,
+                                    u"Seite 1"_qs}));
 }
 
 TEST_F(Kursblaetter, AuslastungOhneMaximumUndZuGross) {
@@ -126,9 +183,9 @@ TEST_F(Kursblaetter, AuslastungOhneMaximumUndZuGross) {
 }
 
 TEST(Auslastung, ZehntelProzentMitRundungAbEinundfuenfzig) {
-  const std::tuple<int, int, int> faelle[] = {{12, 15, 800}, {1, 3, 333},    {2, 3, 667}, {1, 8, 125},
-                                              {1, 2000, 0},  {0, 15, 0},     {5, 0, 0},   {5, -3, 0},
-                                              {32, 1, 32000}, {33, 1, -1},   {1000, 1, -1}};
+  const std::tuple<int, int, int> faelle[] = {{12, 15, 800},  {1, 3, 333}, {2, 3, 667},  {1, 8, 125},
+                                              {1, 2000, 0},   {0, 15, 0},  {5, 0, 0},    {5, -3, 0},
+                                              {32, 1, 32000}, {33, 1, -1}, {1000, 1, -1}};
   for (const auto& [anzahl, maximum, erwartet] : faelle)
     EXPECT_EQ(Auslastung_Promille(anzahl, maximum), erwartet) << anzahl << "/" << maximum;
 }
@@ -159,15 +216,44 @@ TEST_F(Kursblaetter, DozentenabrechnungMitIbanUndBic) {
   EXPECT_TRUE(meldungen.texte().isEmpty());
   const QStringList s = seiten();
   ASSERT_EQ(s.size(), 1);
-  EXPECT_TRUE(in_Reihenfolge(
-      s[0], {u"Dozentenabrechnung"_qs, u"Kursklasse"_qs, u"Gesundheit"_qs, u"Kursgruppe"_qs, u"Rückenschule"_qs,
-             u"Durchführungszeit"_qs, u"Wochentag"_qs, u"Dienstag"_qs, u"Der Kurs wurde durchgeführt von:"_qs,
-             u"Dozent ID"_qs, QString::number(dozent), u"Dozent"_qs, u"Weiß, Günter"_qs, u"Strasse"_qs,
-             u"Am Bach 2"_qs, u"Plz Ort"_qs, u"52349 Düren"_qs, u"Telefon"_qs, u"02421 777"_qs, u"Handy"_qs,
-             u"Telefax"_qs, u"Bank"_qs, u"Sparkasse Düren"_qs, u"BIC"_qs, u"SDUEDE33XXX"_qs, u"IBAN"_qs,
-             u"DE12395501100001234567"_qs, u"Kontoinhaber"_qs, u"G. Weiß"_qs, u"Dem Dozenten ist auszuzahlen:"_qs,
-             u"Dozentenhonorar"_qs, u"8,00"_qs, u"Fahrtkosten"_qs, u"2,55"_qs, u"Gesamtauszahlung"_qs, u"10,55"_qs,
-             u"Auszahlung angeordnet:"_qs, u"Seite 1"_qs}));
+  EXPECT_TRUE(in_Reihenfolge(s[0], {u"Dozentenabrechnung"_qs,
+                                    u"Kursklasse"_qs,
+                                    u"Gesundheit"_qs,
+                                    u"Kursgruppe"_qs,
+                                    u"Rückenschule"_qs,
+                                    u"Durchführungszeit"_qs,
+                                    u"Wochentag"_qs,
+                                    u"Dienstag"_qs,
+                                    u"Der Kurs wurde durchgeführt von:"_qs,
+                                    u"Dozent ID"_qs,
+                                    QString::number(dozent),
+                                    u"Dozent"_qs,
+                                    u"Weiß, Günter"_qs,
+                                    u"Strasse"_qs,
+                                    u"Am Bach 2"_qs,
+                                    u"Plz Ort"_qs,
+                                    u"52349 Düren"_qs,
+                                    u"Telefon"_qs,
+                                    u"02421 777"_qs,
+                                    u"Handy"_qs,
+                                    u"Telefax"_qs,
+                                    u"Bank"_qs,
+                                    u"Sparkasse Düren"_qs,
+                                    u"BIC"_qs,
+                                    u"SDUEDE33XXX"_qs,
+                                    u"IBAN"_qs,
+                                    u"DE12395501100001234567"_qs,
+                                    u"Kontoinhaber"_qs,
+                                    u"G. Weiß"_qs,
+                                    u"Dem Dozenten ist auszuzahlen:"_qs,
+                                    u"Dozentenhonorar"_qs,
+                                    u"8,00"_qs,
+                                    u"Fahrtkosten"_qs,
+                                    u"2,55"_qs,
+                                    u"Gesamtauszahlung"_qs,
+                                    u"10,55"_qs,
+                                    u"Auszahlung angeordnet:"_qs,
+                                    u"Seite 1"_qs}));
   for (const char* alt : {"BLZ", "Kontonummer", "max. Teilnehmer"})
     EXPECT_FALSE(s[0].contains(QString::fromUtf8(alt))) << alt;
   // The amounts end at 82 mm from the drawable area's left edge (5 mm margin of the PDF).
@@ -187,7 +273,8 @@ TEST_F(Kursblaetter, DozentenabrechnungMitIbanUndBic) {
 }
 
 TEST_F(Kursblaetter, DozentenabrechnungOhneDozentUndOhneBetraege) {
-  const int64_t k = Kurs_anlegen({{"kur_dozent_id", nullptr}, {"kur_gebühr_dozent", nullptr}, {"kur_gebühr_fahrt", nullptr}});
+  const int64_t k = Kurs_anlegen(
+      {{"kur_dozent_id", nullptr}, {"kur_gebühr_dozent", nullptr}, {"kur_gebühr_fahrt", nullptr}});
   EXPECT_TRUE(Dozentenabrechnung_drucken(k));
   const QString text = alles();
   EXPECT_TRUE(in_Reihenfolge(text, {u"Dozent ID"_qs, u"0"_qs, u"Dozent"_qs, u"unbekannt"_qs, u"Strasse"_qs,
@@ -241,8 +328,8 @@ TEST_F(Kursblaetter, AnwesenheitslisteNachSitzungen) {
     EXPECT_TRUE(in_Reihenfolge(s[0], {u"Anwesenheitsliste"_qs, u"Kursklasse"_qs, u"Gesundheit"_qs, u"Dozent"_qs,
                                       u"Weiß, Günter"_qs, u"max. Teilnehmer"_qs, u"52349 Düren"_qs, u"lfd Nr"_qs,
                                       u"Teilnehmer"_qs, u"int./ext."_qs, u"Anwesenheit"_qs, u"Termin"_qs}));
-    EXPECT_TRUE(in_Reihenfolge(s[0], {u"1"_qs, u", Carla"_qs, u"ext"_qs, u"2"_qs, u"Adler, Bert"_qs, u"ext"_qs,
-                                      u"3"_qs, u"Zander, Anna"_qs, u"int"_qs, u"Seite 1"_qs}));
+    EXPECT_TRUE(in_Reihenfolge(s[0], {u"1"_qs, u", Carla"_qs, u"ext"_qs, u"2"_qs, u"Adler, Bert"_qs, u"ext"_qs, u"3"_qs,
+                                      u"Zander, Anna"_qs, u"int"_qs, u"Seite 1"_qs}));
     EXPECT_FALSE(s[0].contains(u"\n 4 "_qs));
     // The meeting numbers stand centred in their boxes: one box width apart, the last
     // box ending at the right edge of the drawable area.

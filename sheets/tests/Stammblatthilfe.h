@@ -19,7 +19,9 @@
 namespace velkaro::test {
 
 inline int64_t Kursart_anlegen(const QString& name, const QString& kuerzel, int64_t klasse = 0) {
-  Felder f{{"art_bezeichnung", name}, {"art_klasse", klasse == 0 ? 1 : 0}, {"art_zuordnung", Wert(static_cast<long long>(klasse))}};
+  Felder f{{"art_bezeichnung", name},
+           {"art_klasse", klasse == 0 ? 1 : 0},
+           {"art_zuordnung", Wert(static_cast<long long>(klasse))}};
   if (!kuerzel.isNull()) f.push_back({"art_kürzel", kuerzel});
   return einfuegen("kursart", f);
 }

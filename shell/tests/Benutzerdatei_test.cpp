@@ -36,11 +36,11 @@ QStringList zeilen(int je_eintrag, int n) {
 
 struct Layoutfall {
   const char* name;
-  int je_eintrag;  // layout the file is written in
+  int je_eintrag; // layout the file is written in
   int zeilen;
   int fehlgeschlagen;
-  int volle_eintraege;  // entries read completely
-  bool alt_gelesen;     // read in the older layout
+  int volle_eintraege; // entries read completely
+  bool alt_gelesen;    // read in the older layout
 };
 
 class Benutzerlayout : public ::testing::TestWithParam<Layoutfall> {};
@@ -82,12 +82,9 @@ TEST_P(Benutzerlayout, liestEintraegeNachZeilenzahl) {
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, Benutzerlayout,
-    ::testing::Values(Layoutfall{"aktuell120", 5, 120, 0, 24, false},
-                      Layoutfall{"alt30", 3, 30, 0, 10, true},
-                      Layoutfall{"alt31", 3, 31, 0, 10, true},
-                      Layoutfall{"aktuell32", 5, 32, -1, 6, false},
-                      Layoutfall{"aktuellKurz119", 5, 119, -1, 23, false},
-                      Layoutfall{"leer", 3, 0, -1, 0, true}),
+    ::testing::Values(Layoutfall{"aktuell120", 5, 120, 0, 24, false}, Layoutfall{"alt30", 3, 30, 0, 10, true},
+                      Layoutfall{"alt31", 3, 31, 0, 10, true}, Layoutfall{"aktuell32", 5, 32, -1, 6, false},
+                      Layoutfall{"aktuellKurz119", 5, 119, -1, 23, false}, Layoutfall{"leer", 3, 0, -1, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Benutzerdatei, fehlendeDateiGibtKeinenBenutzer) {
@@ -103,9 +100,9 @@ TEST(Benutzerdatei, zahlOhneZifferLiestSichAlsNull) {
   test::Testinstallation inst;
   QStringList z = zeilen(5, 120);
   QString kein = QStringLiteral("zwei");
-  z[5 + 2] = Zeile_verschluesseln(kein);  // level of entry 2
+  z[5 + 2] = Zeile_verschluesseln(kein); // level of entry 2
   QString gerundet = QStringLiteral(" 2.5");
-  z[5 + 3] = Zeile_verschluesseln(gerundet);  // facility of entry 2: halves to even
+  z[5 + 3] = Zeile_verschluesseln(gerundet); // facility of entry 2: halves to even
   Ansi_Zeilen_schreiben(Benutzerdatei(), z);
   Benutzertabelle t;
   int fehlgeschlagen = 0;
@@ -138,7 +135,7 @@ TEST(Benutzerdatei, schreibtHundertzwanzigZeilenMitKennworthashUndLiestSieZuruec
   int fehlgeschlagen = 1;
   Benutzer_lesen(gelesen, fehlgeschlagen);
   EXPECT_EQ(fehlgeschlagen, 0);
-  EXPECT_EQ(gelesen.Namen, t.Namen);  // the writer put the hashes into the table too
+  EXPECT_EQ(gelesen.Namen, t.Namen); // the writer put the hashes into the table too
   EXPECT_EQ(gelesen.Ebenen, t.Ebenen);
   EXPECT_EQ(gelesen.Leseflags[7], 1);
   EXPECT_EQ(gelesen.Einrichtungen[7], 2);
@@ -168,7 +165,7 @@ TEST(Benutzerdatei, lesbaresKennwortEinerAltenDateiGiltBisZumNaechstenSchreiben)
   }
   EXPECT_TRUE(Benutzerkennwort_passt(neu.Namen[4][2], QStringLiteral("pw4")));
   EXPECT_TRUE(neu.Namen[11][1].isEmpty());
-  EXPECT_TRUE(neu.Namen[11][2].isEmpty());  // free entries keep an empty password
+  EXPECT_TRUE(neu.Namen[11][2].isEmpty()); // free entries keep an empty password
 }
 
 } // namespace

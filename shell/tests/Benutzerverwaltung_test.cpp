@@ -19,9 +19,7 @@ using namespace velkaro;
 namespace {
 class Benutzerverwaltung : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    test::Testanwendung();
-  }
+  static void SetUpTestSuite() { test::Testanwendung(); }
   void SetUp() override {
     Benutzertabelle t;
     t.Namen[1][1] = "ADMIN";
@@ -35,7 +33,7 @@ protected:
     t.Namen[3][1] = "SCHULZ";
     t.Namen[3][2] = "abc";
     t.Ebenen[3] = 4;
-    t.Einrichtungen[3] = 7;  // a facility the installation does not have
+    t.Einrichtungen[3] = 7; // a facility the installation does not have
     t.Leseflags[3] = 1;
     Benutzer_schreiben(t);
   }
@@ -67,11 +65,11 @@ TEST_F(Benutzerverwaltung, AnzeigeOhnePasswoerter) {
     EXPECT_TRUE(p->text().isEmpty());
     EXPECT_EQ(p->echoMode(), QLineEdit::Password);
   }
-  EXPECT_TRUE(kind<QCheckBox>(f, "Check1(6)")->isChecked());  // row 2, level 2
+  EXPECT_TRUE(kind<QCheckBox>(f, "Check1(6)")->isChecked()); // row 2, level 2
   EXPECT_EQ(kind<QComboBox>(f, "Combo1(1)")->currentData().toInt(), 1);
-  EXPECT_EQ(kind<QComboBox>(f, "Combo1(2)")->currentIndex(), -1);  // facility 7 does not exist
+  EXPECT_EQ(kind<QComboBox>(f, "Combo1(2)")->currentIndex(), -1); // facility 7 does not exist
   EXPECT_EQ(kind<QComboBox>(f, "Combo1(1)")->count(), 1 + G.Einrichtungsanzahl);
-  EXPECT_FALSE(kind<QLineEdit>(f, "Text2(5)")->isEnabled());  // free row
+  EXPECT_FALSE(kind<QLineEdit>(f, "Text2(5)")->isEnabled()); // free row
 }
 
 TEST_F(Benutzerverwaltung, PruefungUndSpeichern) {
@@ -85,12 +83,12 @@ TEST_F(Benutzerverwaltung, PruefungUndSpeichern) {
   kind<QComboBox>(f, "Combo1(2)")->setCurrentIndex(1);
 
   // Levels: one box of a row at most, and none at all stops the save.
-  kind<QCheckBox>(f, "Check1(7)")->click();  // row 2, level 3
+  kind<QCheckBox>(f, "Check1(7)")->click(); // row 2, level 3
   EXPECT_FALSE(kind<QCheckBox>(f, "Check1(6)")->isChecked());
   kind<QCheckBox>(f, "Check1(7)")->click();
   f.Benutzer_pruefen(fehler);
   EXPECT_EQ(rekorder.texte().back(), u"Die Berechtigungsebene wurde für Benutzer MEIER nicht festgelegt.");
-  kind<QCheckBox>(f, "Check1(5)")->click();  // level 1
+  kind<QCheckBox>(f, "Check1(5)")->click(); // level 1
 
   const struct {
     int zeile;
@@ -128,7 +126,7 @@ TEST_F(Benutzerverwaltung, PruefungUndSpeichern) {
   EXPECT_FALSE(f.geaendert());
   const Benutzertabelle t = lesen();
   EXPECT_EQ(t.Namen[1][1], u"Administrator");
-  EXPECT_TRUE(Benutzerkennwort_passt(t.Namen[1][2], "GEHEIM"));  // kept, compared without case
+  EXPECT_TRUE(Benutzerkennwort_passt(t.Namen[1][2], "GEHEIM")); // kept, compared without case
   EXPECT_TRUE(Benutzerkennwort_passt(t.Namen[2][2], "anders"));
   EXPECT_FALSE(Benutzerkennwort_passt(t.Namen[2][2], "Kurs2026"));
   EXPECT_TRUE(Benutzerkennwort_passt(t.Namen[3][2], "abc"));
@@ -145,7 +143,7 @@ TEST_F(Benutzerverwaltung, AbbrechenFragtNurNachAenderungen) {
     User f;
     f.aktivieren();
     f.show();
-    kind<QComboBox>(f, "Combo1(1)")->setCurrentIndex(0);  // a facility alone is no change
+    kind<QComboBox>(f, "Combo1(1)")->setCurrentIndex(0); // a facility alone is no change
     kind<QPushButton>(f, "Command1")->click();
     EXPECT_TRUE(rekorder.meldungen().empty());
     EXPECT_FALSE(f.isVisible());
@@ -195,14 +193,15 @@ TEST_F(Benutzerverwaltung, PasswortAendern) {
   EXPECT_EQ(rekorder.texte().size(), 2);
   EXPECT_EQ(rekorder.texte().back(), u"Sie haben ein falsches Passwort erfaßt.");
 
-  alt->setText("kurs2026");  // another letter case than stored
+  alt->setText("kurs2026"); // another letter case than stored
   alt->setFocus();
   QTest::keyClick(alt, Qt::Key_Return);
   EXPECT_EQ(f.focusWidget(), neu0);
   neu0->setText("Neu1");
   neu1->setText("NEUX");
   ok->click();
-  EXPECT_EQ(rekorder.texte().back(), u"Die Wiederholung des neuen Passwortes und das neue Passwort sind nicht identisch.");
+  EXPECT_EQ(rekorder.texte().back(),
+            u"Die Wiederholung des neuen Passwortes und das neue Passwort sind nicht identisch.");
   EXPECT_TRUE(neu0->text().isEmpty() && neu1->text().isEmpty());
   neu0->setText("z");
   neu1->setText("Z");

@@ -79,7 +79,7 @@ TEST(Datenbankwerkzeuge, KomprimierenUnterDerDatenbanksperre) {
   });
   MDBTools_ausfuehren(1, aus, an);
   Wartung_Eingriff_setzen({});
-  ASSERT_EQ(rekorder.meldungen().size(), vorher + 2);  // question, then the error
+  ASSERT_EQ(rekorder.meldungen().size(), vorher + 2); // question, then the error
   EXPECT_TRUE(rekorder.texte().back().startsWith(u"Es trat ein Fehler während der Datenbankrepartur auf."));
   // The question named the backup; it was complete before the failure and lies under that name.
   EXPECT_TRUE(rekorder.texte()[vorher].contains(u"mit dem Name BeforeRepair.MDB im Arbeitsverzeichnis"));

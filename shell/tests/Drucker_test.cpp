@@ -24,9 +24,7 @@ protected:
     });
   }
   void TearDown() override { Druckerliste_setzen({}); }
-  QStringList datei() const {
-    return Ansi_Zeilen_lesen(G.Programmordner + "drucker.dat").value_or(QStringList{});
-  }
+  QStringList datei() const { return Ansi_Zeilen_lesen(G.Programmordner + "drucker.dat").value_or(QStringList{}); }
   test::Testinstallation inst;
 };
 } // namespace
@@ -69,7 +67,7 @@ TEST_F(DruckerTest, VoreinstellenUndWaehlen) {
   G.Druckername.clear();
   Drucker_voreinstellen(fehler);
   EXPECT_EQ(fehler, 0);
-  EXPECT_EQ(G.Druckername, u"Laser Buero");  // found without regard to case
+  EXPECT_EQ(G.Druckername, u"Laser Buero"); // found without regard to case
   EXPECT_TRUE(rekorder.meldungen().empty());
 
   Ansi_Zeilen_schreiben(G.Programmordner + "drucker.dat",

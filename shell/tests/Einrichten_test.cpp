@@ -88,30 +88,30 @@ TEST_P(Datenbankpasswort, nurWasDieEinstellungZuruecklesenKann) {
   Datenbank::alle_schliessen();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tabelle, Datenbankpasswort,
-    ::testing::Values(
-        Passwortfall{"Leerzeichen_vorn", QStringLiteral(" Molte"), false},
-        Passwortfall{"Leerzeichen_hinten", QStringLiteral("Molte "), false},
-        Passwortfall{"Tabulator_hinten", QStringLiteral("Molte\t"), false},
-        Passwortfall{"Anfuehrungszeichen", QStringLiteral("\"Molte\""), false},
-        Passwortfall{"Hochkomma", QStringLiteral("Mol'te"), false},
-        Passwortfall{"Zeilenumbruch", QStringLiteral("Mol\nte"), false},
-        Passwortfall{"Wagenruecklauf", QStringLiteral("Mol\rte"), false},
-        Passwortfall{"Steuerzeichen", QStringLiteral("Mol\x01te"), false},
-        Passwortfall{"Ausserhalb_der_Codepage", QStringLiteral("Łódź"), false},
-        Passwortfall{"Ausserhalb_der_Ebene", QString::fromUtf8("Molte\xF0\x9F\x98\x80"), false},
-        Passwortfall{"Zu_lang", QString(255, u'x'), false},
-        Passwortfall{"Laengstes", QString(254, u'x'), true},
-        Passwortfall{"Umlaute_und_Euro", QStringLiteral("Ärger-ß=€ 5"), true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tabelle, Datenbankpasswort,
+                         ::testing::Values(Passwortfall{"Leerzeichen_vorn", QStringLiteral(" Molte"), false},
+                                           Passwortfall{"Leerzeichen_hinten", QStringLiteral("Molte "), false},
+                                           Passwortfall{"Tabulator_hinten", QStringLiteral("Molte\t"), false},
+                                           Passwortfall{"Anfuehrungszeichen", QStringLiteral("\"Molte\""), false},
+                                           Passwortfall{"Hochkomma", QStringLiteral("Mol'te"), false},
+                                           Passwortfall{"Zeilenumbruch", QStringLiteral("Mol\nte"), false},
+                                           Passwortfall{"Wagenruecklauf", QStringLiteral("Mol\rte"), false},
+                                           Passwortfall{"Steuerzeichen", QStringLiteral("Mol\x01te"), false},
+                                           Passwortfall{"Ausserhalb_der_Codepage", QStringLiteral("Łódź"), false},
+                                           Passwortfall{"Ausserhalb_der_Ebene",
+                                                        QString::fromUtf8("Molte\xF0\x9F\x98\x80"), false},
+                                           Passwortfall{"Zu_lang", QString(255, u'x'), false},
+                                           Passwortfall{"Laengstes", QString(254, u'x'), true},
+                                           Passwortfall{"Umlaute_und_Euro", QStringLiteral("Ärger-ß=€ 5"), true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Einrichten, legtKeinenWartungszugangAnUndWeistFalschesPasswortAb) {
   QTemporaryDir d;
   const QString programm = d.filePath(QStringLiteral("ohne"));
   const Lauf schlecht = einrichten({programm, QStringLiteral("Molte ")});
   EXPECT_EQ(schlecht.code, 1);
-  EXPECT_TRUE(schlecht.fehler.startsWith(u"Das Datenbankpasswort kann nicht verwendet werden")) << schlecht.fehler.toStdString();
+  EXPECT_TRUE(schlecht.fehler.startsWith(u"Das Datenbankpasswort kann nicht verwendet werden"))
+      << schlecht.fehler.toStdString();
   EXPECT_FALSE(QDir(programm).exists());
 
   ASSERT_EQ(einrichten({programm, QStringLiteral("Molte")}).code, 0);
@@ -125,7 +125,8 @@ TEST(Einrichten, wartungszugangNurMitNameUndKennwortAusDatei) {
   QTemporaryDir d;
   const QString programm = d.filePath(QStringLiteral("mit"));
   // Without a terminal and without a file there is no password: nothing is laid out.
-  const Lauf ohne = einrichten({programm, QStringLiteral("Molte"), QStringLiteral("--wartung"), QStringLiteral("PFLEGE")});
+  const Lauf ohne = einrichten(
+      {programm, QStringLiteral("Molte"), QStringLiteral("--wartung"), QStringLiteral("PFLEGE")});
   EXPECT_EQ(ohne.code, 1);
   EXPECT_TRUE(ohne.fehler.contains(u"--wartung-kennwortdatei")) << ohne.fehler.toStdString();
   EXPECT_FALSE(QDir(programm).exists());
@@ -137,7 +138,7 @@ TEST(Einrichten, wartungszugangNurMitNameUndKennwortAusDatei) {
             0);
   QFile ini(programm + QStringLiteral("/Installation.ini"));
   ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-  EXPECT_FALSE(ini.readAll().contains("Geh31m-Pflege"));  // only its hash is kept
+  EXPECT_FALSE(ini.readAll().contains("Geh31m-Pflege")); // only its hash is kept
   G.Berechtigungen.fill(0);
   ASSERT_EQ(pruefen(programm, QStringLiteral("Pflege"), QStringLiteral("Geh31m-Pflege")), Anmeldepruefung::Angemeldet);
   EXPECT_EQ(G.Benutzernummer, 0);
@@ -153,8 +154,8 @@ TEST(Einrichten, wartungszugangNurMitNameUndKennwortAusDatei) {
   EXPECT_EQ(pruefen(programm, QStringLiteral("Pflege"), QStringLiteral("Geh31m-Pflege")), Anmeldepruefung::Ungueltig);
   // Not in a folder without an installation.
   const QString leer = d.filePath(QStringLiteral("leer"));
-  const Lauf fremd = einrichten({leer, QStringLiteral("--wartung"), QStringLiteral("Technik"),
-                                 QStringLiteral("--wartung-kennwortdatei"), neu});
+  const Lauf fremd = einrichten(
+      {leer, QStringLiteral("--wartung"), QStringLiteral("Technik"), QStringLiteral("--wartung-kennwortdatei"), neu});
   EXPECT_EQ(fremd.code, 1);
   EXPECT_FALSE(QFile::exists(leer + QStringLiteral("/Installation.ini")));
 }

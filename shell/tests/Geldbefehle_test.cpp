@@ -28,7 +28,7 @@ namespace {
 struct Geldfenster {
   const char* menuepunkt;
   int symbol;
-  const char* fenster;  // objectName of the window
+  const char* fenster; // objectName of the window
 };
 const Geldfenster Geldfenster_alle[] = {
     {"MTeilnehmer(80)", 6, "Buchungen"},
@@ -105,7 +105,8 @@ TEST(Geldbefehle, HandlerVerweigernOhneBerechtigung) {
       EXPECT_FALSE(k.aktivieren());
     }
     EXPECT_FALSE(Kurs_sollstellen_gesperrt(kurs, Erstsollstellung));
-    EXPECT_FALSE(Teilnahme_sollstellen_gesperrt(kurs, tln, tna, 5000, 6000, QStringLiteral("K-1"), QStringLiteral("Kurs")));
+    EXPECT_FALSE(
+        Teilnahme_sollstellen_gesperrt(kurs, tln, tna, 5000, 6000, QStringLiteral("K-1"), QStringLiteral("Kurs")));
     EXPECT_EQ(Buchungszahl(), 0);
     EXPECT_EQ(Saldo(tln), -1000);
     EXPECT_TRUE(QDir(G.Bankdateiordner).entryList(QDir::Files).isEmpty());

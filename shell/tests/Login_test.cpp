@@ -40,7 +40,7 @@ Benutzertabelle anlegen(std::initializer_list<Nutzer> nutzer) {
 struct Rechtefall {
   const char* name;
   Nutzer nutzer;
-  std::array<int, 11> rechte;  // expected Berechtigungen 0..10 (slot 0 starts at 9)
+  std::array<int, 11> rechte; // expected Berechtigungen 0..10 (slot 0 starts at 9)
 };
 
 class Anmelderechte : public ::testing::TestWithParam<Rechtefall> {};
@@ -62,11 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
         Rechtefall{"eigeneMitLesen", {5, "Kurs", "kurs", 2, 3, 1}, {9, 5, 5, 2, 5, 5, 5, 5, 5, 5, 5}},
         Rechtefall{"eigeneOhneLesen", {5, "Kurs", "kurs", 2, 3, 0}, {9, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0}},
         Rechtefall{"alleEinrichtungen", {6, "Leitung", "lt", 3, -1, 0}, {9, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}},
-        Rechtefall{"administratorImmerAlle", {1, "Administrator", "adm1n", 2, 3, 0},
-                   {9, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}},
+        Rechtefall{"administratorImmerAlle", {1, "Administrator", "adm1n", 2, 3, 0}, {9, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}},
         Rechtefall{"keineEigeneEinrichtung", {7, "Neu", "neu", 4, 0, 1}, {4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}},
-        Rechtefall{"einrichtungAusserhalb", {8, "Fremd", "fremd", 2, 12, 1},
-                   {9, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}}),
+        Rechtefall{"einrichtungAusserhalb", {8, "Fremd", "fremd", 2, 12, 1}, {9, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Anmeldung, namenUndKennwoerterWerdenOhneGrossKleinVerglichen) {
@@ -83,7 +81,7 @@ TEST(Anmeldung, namenUndKennwoerterWerdenOhneGrossKleinVerglichen) {
   };
   const Fall faelle[] = {
       {"meier", "ERSTES", Anmeldepruefung::Angemeldet, 3},
-      {"MEIER", "zweites", Anmeldepruefung::Angemeldet, 4},  // the lower of two equal entries
+      {"MEIER", "zweites", Anmeldepruefung::Angemeldet, 4}, // the lower of two equal entries
       {" Meier", "Erstes", Anmeldepruefung::Ungueltig, 0},
       {"Meier", "E", Anmeldepruefung::ZuKurz, 0},
       {"M", "Erstes", Anmeldepruefung::ZuKurz, 0},
@@ -144,8 +142,7 @@ TEST(Anmeldedialog, meldetFehlversucheUndBremstWiederholungen) {
   EXPECT_FALSE(dialog.cmdOK->isEnabled());
   EXPECT_TRUE(dialog.lblWarten->isVisible());
   EXPECT_EQ(dialog.lblWarten->text(), Login::Wartetext(Login::Wartezeit_ms(3) / 1000));
-  EXPECT_EQ(Login::Wartetext(1),
-            u"Nach mehreren Fehlversuchen ist der nächste Versuch erst in 1 Sekunde möglich.");
+  EXPECT_EQ(Login::Wartetext(1), u"Nach mehreren Fehlversuchen ist der nächste Versuch erst in 1 Sekunde möglich.");
   dialog.txtPassword->setText(QStringLiteral("adm1n"));
   QTest::keyClick(dialog.txtPassword, Qt::Key_Return);
   EXPECT_TRUE(dialog.isVisible());

@@ -91,7 +91,7 @@ TEST(Kursbefehle, KursdatenPflegenUndDasSymbolOeffnenDieKursuebersicht) {
   G.Aufrufmodus_Kurs = Kursaufruf::Bearbeiten;
   haupt.Element(QStringLiteral("MKurs(1)"))->trigger();
   G.Kurs_ID = 2;
-  haupt.Picture1_Click(12);  // the icon "Kurse erfassen und bearbeiten"
+  haupt.Picture1_Click(12); // the icon "Kurse erfassen und bearbeiten"
   Modalanzeiger_setzen({});
   EXPECT_EQ(gezeigt, QStringList({QStringLiteral("Kursauswahl"), QStringLiteral("Kursauswahl")}));
   EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'|').toStdString();

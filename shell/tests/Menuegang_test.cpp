@@ -19,16 +19,15 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-
 using namespace velkaro;
 
 namespace {
 
 struct Befehlszeile {
-  const char* element;    // menu item, or an icon "Picture1(n)"
-  const char* fenster;    // class of the window it opens; empty: none
-  const char* meldung;    // part of the message it gives instead (or besides); empty: none
-  std::function<bool()> werte;  // the opening values it set, checked while the window is open
+  const char* element;         // menu item, or an icon "Picture1(n)"
+  const char* fenster;         // class of the window it opens; empty: none
+  const char* meldung;         // part of the message it gives instead (or besides); empty: none
+  std::function<bool()> werte; // the opening values it set, checked while the window is open
 };
 
 bool listen(int art) { return G.Aufrufmodus_Listen == art && G.Datensatz_ID == 0; }
@@ -45,10 +44,8 @@ const std::vector<Befehlszeile>& Befehle() {
        [] { return G.Aufrufmodus_Dozenten == Personenaufruf::Neu && G.Datensatz_ID == 0; }},
       {"MDozent(4)", "velkaro::DruckListen", "", [] { return listen(Listenart::Dozenten); }},
       {"MDozent(6)", "velkaro::PersonenWahl", "", [] { return listen(Personenwahlart::Briefe_Dozenten); }},
-      {"MTeilnehmer(10)", "velkaro::Teilnehmer", "",
-       [] { return G.Aufrufmodus_Teilnehmer == Personenaufruf::Pflege; }},
-      {"MTeilnehmer(20)", "velkaro::Teilnehmer", "",
-       [] { return G.Aufrufmodus_Teilnehmer == Personenaufruf::Neu; }},
+      {"MTeilnehmer(10)", "velkaro::Teilnehmer", "", [] { return G.Aufrufmodus_Teilnehmer == Personenaufruf::Pflege; }},
+      {"MTeilnehmer(20)", "velkaro::Teilnehmer", "", [] { return G.Aufrufmodus_Teilnehmer == Personenaufruf::Neu; }},
       {"MTeilnehmer(24)", "velkaro::Anmeldungen_importieren", "", {}},
       {"MTeilnehmer(26)", "velkaro::Anmeldungen", "", {}},
       {"MTeilnehmer(40)", "velkaro::DruckListen", "", [] { return listen(Listenart::Teilnehmer); }},
@@ -61,8 +58,7 @@ const std::vector<Befehlszeile>& Befehle() {
       {"MTListe(1)", "velkaro::DruckListen", "", [] { return listen(Listenart::Rueckstaende); }},
       {"MTListe(2)", "velkaro::DruckListen", "", [] { return listen(Listenart::Ueberzahlungen); }},
       {"MTListe(3)", "velkaro::DruckListen", "", [] { return listen(Listenart::Offene_Sollstellungen); }},
-      {"MKurs(1)", "velkaro::Kurswahl", "",
-       [] { return G.Aufrufmodus_Kurs == Kursaufruf::Normal && G.Kurs_ID == 0; }},
+      {"MKurs(1)", "velkaro::Kurswahl", "", [] { return G.Aufrufmodus_Kurs == Kursaufruf::Normal && G.Kurs_ID == 0; }},
       {"MKurs(2)", "velkaro::Kursbearbeitung", "", [] { return G.Kurs_ID == 0; }},
       {"MKurs(4)", "velkaro::KursListen", "", [] { return listen(Kurslistenart::Kursliste); }},
       {"MKurs(5)", "velkaro::KursListen", "", [] { return listen(Kurslistenart::Freie_Plaetze); }},
@@ -71,10 +67,8 @@ const std::vector<Befehlszeile>& Befehle() {
       {"MStatistik(1)", "velkaro::KursStatistik", "", {}},
       {"MStatistik(3)", "velkaro::FinanzListen", "",
        [] { return G.Aufrufmodus_Listen == Listentyp::Sollstellungsnachweis; }},
-      {"MStatistik(4)", "velkaro::FinanzListen", "",
-       [] { return G.Aufrufmodus_Listen == Listentyp::Umsatznachweis; }},
-      {"MStatistik(5)", "velkaro::FinanzListen", "",
-       [] { return G.Aufrufmodus_Listen == Listentyp::Finanzuebersicht; }},
+      {"MStatistik(4)", "velkaro::FinanzListen", "", [] { return G.Aufrufmodus_Listen == Listentyp::Umsatznachweis; }},
+      {"MStatistik(5)", "velkaro::FinanzListen", "", [] { return G.Aufrufmodus_Listen == Listentyp::Finanzuebersicht; }},
       {"MStatistik(7)", "velkaro::DruckListen", "", [] { return listen(Listenart::Rueckstaende); }},
       {"MStatistik(8)", "velkaro::DruckListen", "", [] { return listen(Listenart::Ueberzahlungen); }},
       {"MStatistik(9)", "velkaro::DruckListen", "", [] { return listen(Listenart::Offene_Sollstellungen); }},
@@ -98,8 +92,7 @@ const std::vector<Befehlszeile>& Befehle() {
       {"Picture1(0)", "velkaro::Dozenten", "", [] { return G.Aufrufmodus_Dozenten == Personenaufruf::Pflege; }},
       {"Picture1(2)", "velkaro::Proginformation", "", {}},
       {"Picture1(3)", "velkaro::Stammdaten", "", {}},
-      {"Picture1(4)", "velkaro::Teilnehmer", "",
-       [] { return G.Aufrufmodus_Teilnehmer == Personenaufruf::Pflege; }},
+      {"Picture1(4)", "velkaro::Teilnehmer", "", [] { return G.Aufrufmodus_Teilnehmer == Personenaufruf::Pflege; }},
       {"Picture1(5)", "velkaro::KursStatistik", "", {}},
       {"Picture1(6)", "velkaro::Buchungen", "", {}},
       {"Picture1(7)", "velkaro::Drucker", "", {}},
@@ -139,7 +132,7 @@ TEST_P(Menuegang, jederBefehlOeffnetSeinFensterOderSagtWarum) {
     if (name.startsWith(u"Picture1(")) knopf = haupt.Picture1.at(name.mid(9).chopped(1).toInt());
     ASSERT_TRUE(aktion || knopf) << b.element;
     const bool sichtbar = knopf ? !knopf->isHidden() : aktion->isVisible();
-    if (!sichtbar) continue;  // which ones a level sees is the menu state's test
+    if (!sichtbar) continue; // which ones a level sees is the menu state's test
     ++gepruefte;
     QStringList gezeigt;
     bool werte_ok = true;
@@ -153,15 +146,16 @@ TEST_P(Menuegang, jederBefehlOeffnetSeinFensterOderSagtWarum) {
     const int vorher = static_cast<int>(rekorder.texte().size());
     const size_t auftraege_vorher = aussen.auftraege().size();
     rekorder.antworten({AntwortNein});
-    if (knopf) knopf->click(); else aktion->trigger();
+    if (knopf) knopf->click();
+    else aktion->trigger();
     Modalanzeiger_setzen({});
     const QStringList meldungen = rekorder.texte().mid(vorher);
     const QString fenster = QString::fromLatin1(b.fenster);
     if (fenster.isEmpty()) {
       EXPECT_TRUE(gezeigt.isEmpty()) << b.element << " " << gezeigt.join(u',').toStdString();
     } else {
-      EXPECT_EQ(gezeigt.join(u','), fenster) << b.element << " Ebene " << ebene << " "
-                                             << meldungen.join(u'|').toStdString();
+      EXPECT_EQ(gezeigt.join(u','), fenster)
+          << b.element << " Ebene " << ebene << " " << meldungen.join(u'|').toStdString();
       EXPECT_TRUE(werte_ok) << b.element;
     }
     const QString meldung = QString::fromUtf8(b.meldung);

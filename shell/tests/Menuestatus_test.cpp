@@ -18,9 +18,8 @@ const QStringList Nie_gezeigt = {"MKurs(10)", "MKurs(15)", "Picture1(9)", "Pictu
 // The integrity test can delete: its icon follows its menu item.
 const QStringList Ab_Ebene2 = {"MStamm(5)", "MStamm(7)", "MStamm(8)", "MStamm(9)", "MDB(2)", "Picture1(15)"};
 const QStringList Ab_Ebene3 = {"MTeilnehmer(60)", "MTeilnehmer(70)", "MKursart(1)"};
-const QStringList Ab_Ebene4 = {"MDozent(2)", "MTeilnehmer(20)", "MKurs(2)",    "MKurs(5)",
-                               "MKurs(6)",   "MKurs(7)",        "Menü_DB",     "Picture1(6)",
-                               "Picture1(8)", "Picture1(16)",
+const QStringList Ab_Ebene4 = {"MDozent(2)", "MTeilnehmer(20)", "MKurs(2)", "MKurs(5)", "MKurs(6)", "MKurs(7)",
+                               "Menü_DB", "Picture1(6)", "Picture1(8)", "Picture1(16)",
                                // Booking and collecting money follow their icons.
                                "MTeilnehmer(80)", "MTeilnehmer(90)"};
 const QStringList Ohne_Kennwort = {"Picture1(14)", "MStamm(6)"};
@@ -29,7 +28,7 @@ struct Sichtfall {
   const char* name;
   int ebene;
   int nummer;
-  QStringList verborgen;  // besides the never shown ones
+  QStringList verborgen; // besides the never shown ones
 };
 
 class Sichtbarkeit : public ::testing::TestWithParam<Sichtfall> {};
@@ -52,7 +51,7 @@ TEST_P(Sichtbarkeit, menuesUndSymboleNachEbene) {
     const bool erwartet = !verborgen.contains(name) && !Nie_gezeigt.contains(name);
     EXPECT_EQ(aktion->isVisible(), erwartet) << name.toStdString();
   }
-  EXPECT_EQ(geprueft, 66 + 7);  // every item of the ten menu arrays and the seven top menus
+  EXPECT_EQ(geprueft, 66 + 7); // every item of the ten menu arrays and the seven top menus
   for (QToolButton* knopf : fenster.Picture1) {
     const QString name = knopf->objectName();
     const bool erwartet = !verborgen.contains(name) && !Nie_gezeigt.contains(name);
@@ -60,22 +59,20 @@ TEST_P(Sichtbarkeit, menuesUndSymboleNachEbene) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ebenen, Sichtbarkeit,
-    ::testing::Values(Sichtfall{"Ebene1", 1, 1, {}},
-                      Sichtfall{"Ebene2", 2, 1, Ab_Ebene2},
-                      Sichtfall{"Ebene3", 3, 1, Ab_Ebene2 + Ab_Ebene3},
-                      Sichtfall{"Ebene4", 4, 1, Ab_Ebene2 + Ab_Ebene3 + Ab_Ebene4},
-                      Sichtfall{"Ebene5", 5, 1, Ab_Ebene2 + Ab_Ebene3 + Ab_Ebene4},
-                      Sichtfall{"Wartung", 1, 0, Ohne_Kennwort},
-                      // No access is never the widest rights.
-                      Sichtfall{"Ebene0", 0, 1, Ab_Ebene2 + Ab_Ebene3 + Ab_Ebene4}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ebenen, Sichtbarkeit,
+                         ::testing::Values(Sichtfall{"Ebene1", 1, 1, {}}, Sichtfall{"Ebene2", 2, 1, Ab_Ebene2},
+                                           Sichtfall{"Ebene3", 3, 1, Ab_Ebene2 + Ab_Ebene3},
+                                           Sichtfall{"Ebene4", 4, 1, Ab_Ebene2 + Ab_Ebene3 + Ab_Ebene4},
+                                           Sichtfall{"Ebene5", 5, 1, Ab_Ebene2 + Ab_Ebene3 + Ab_Ebene4},
+                                           Sichtfall{"Wartung", 1, 0, Ohne_Kennwort},
+                                           // No access is never the widest rights.
+                                           Sichtfall{"Ebene0", 0, 1, Ab_Ebene2 + Ab_Ebene3 + Ab_Ebene4}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Symbolleiste, verborgeneSymboleNehmenKeinenPlatz) {
   std::array<bool, Hoechster_Symbolindex + 1> sichtbar;
   sichtbar.fill(true);
-  for (int i : {6, 8, 9, 13, 15, 16}) sichtbar[i] = false;  // level 4
+  for (int i : {6, 8, 9, 13, 15, 16}) sichtbar[i] = false; // level 4
   const auto links = Icon_Position(sichtbar, 120, 540, 14000);
   const int schritt = 640;
   // Bar 1: dozent, teilneh, kursart after a quarter step, diagram, KtoAz.
@@ -97,8 +94,8 @@ TEST(Symbolleiste, inaktivSchaltetAllesAusAusserSepaUmstellung) {
   Main fenster;
   fenster.Menue_Berechtigung(1, 1);
   fenster.Menue_inaktiv();
-  for (const char* top : {"Menü_Datei", "Menü_Dozent", "Menü_Teilnehmer", "Menü_Kurse",
-                          "Menü_Statistik", "Menü_Stamm", "Menü_DB"})
+  for (const char* top :
+       {"Menü_Datei", "Menü_Dozent", "Menü_Teilnehmer", "Menü_Kurse", "Menü_Statistik", "Menü_Stamm", "Menü_DB"})
     EXPECT_FALSE(fenster.Element(QString::fromUtf8(top))->isEnabled()) << top;
   for (QToolButton* knopf : fenster.Picture1) EXPECT_FALSE(knopf->isEnabled());
   EXPECT_TRUE(fenster.Element(QStringLiteral("MDB(10)"))->isEnabled());

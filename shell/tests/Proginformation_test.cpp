@@ -27,16 +27,16 @@ TEST(Proginformation, ZeigtVersionUndAbfrage) {
     EXPECT_EQ(ohneNetz.findChild<QLabel*>("Label10")->text(), u"Version k.A.");
     EXPECT_TRUE(ohneNetz.findChild<QLabel*>("Label9")->styleSheet().contains("0, 128, 0"));
     EXPECT_EQ(ohneNetz.findChild<QLabel*>("lblVersion")->text(), "Version " + Programmversion_Text());
-    EXPECT_EQ(ohneNetz.findChild<QLabel*>("lblDescription")->text(),
-              u"Kurs-Verwaltungssoftware  -  mehrplatzfähig");
+    EXPECT_EQ(ohneNetz.findChild<QLabel*>("lblDescription")->text(), u"Kurs-Verwaltungssoftware  -  mehrplatzfähig");
   }
   // One revision behind the latest version, but above the minimum.
   const QString server = G.Programmordner + "server/";
   QDir().mkpath(server + "versioncheck");
-  Ansi_Zeilen_schreiben(server + "versioncheck/Velkaro.QVT",
-                        {QStringLiteral("%1.%2.%3").arg(Programmversion_Haupt()).arg(Programmversion_Neben())
-                             .arg(Programmversion_Revision() + 1),
-                         "7.0.0"});
+  Ansi_Zeilen_schreiben(server + "versioncheck/Velkaro.QVT", {QStringLiteral("%1.%2.%3")
+                                                                  .arg(Programmversion_Haupt())
+                                                                  .arg(Programmversion_Neben())
+                                                                  .arg(Programmversion_Revision() + 1),
+                                                              "7.0.0"});
   INI_schreiben("Internet", "Versionsserver", "file://" + server, Installationsdatei());
   Proginformation box;
   EXPECT_TRUE(box.findChild<QLabel*>("Label9")->styleSheet().contains("128, 0, 0"));

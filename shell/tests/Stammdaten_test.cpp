@@ -22,15 +22,30 @@ using namespace velkaro;
 namespace {
 class StammdatenTest : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    test::Testanwendung();
-  }
+  static void SetUpTestSuite() { test::Testanwendung(); }
   void SetUp() override {
     Stammdatenfeld w;
-    const char* werte[] = {"", "alt 1", "alt 2", "Schulstraße 5", "12345", "Musterstadt", "0123", "0124",
-                           "Petra Lehmann", "SPARKASSE", "12030000", "202051", "VHS MUSTERSTADT",
-                           "Divers", "JA", "frei 15", "kurse@example.org", "DE02120300000000202051",
-                           "BYLADEM1001", "DE98ZZZ09999999999", "frei 20"};
+    const char* werte[] = {"",
+                           "alt 1",
+                           "alt 2",
+                           "Schulstraße 5",
+                           "12345",
+                           "Musterstadt",
+                           "0123",
+                           "0124",
+                           "Petra Lehmann",
+                           "SPARKASSE",
+                           "12030000",
+                           "202051",
+                           "VHS MUSTERSTADT",
+                           "Divers",
+                           "JA",
+                           "frei 15",
+                           "kurse@example.org",
+                           "DE02120300000000202051",
+                           "BYLADEM1001",
+                           "DE98ZZZ09999999999",
+                           "frei 20"};
     for (int k = 1; k <= 20; ++k) w[k] = QString::fromUtf8(werte[k]);
     Stammdaten_schreiben(G.Einrichtungsordner, w);
     bool fehlt = false;
@@ -56,16 +71,16 @@ TEST_F(StammdatenTest, AnzeigeUndRechte) {
   G.Berechtigungen[0] = 3;
   Stammdaten f;
   f.aktivieren();
-  EXPECT_EQ(text(f, 0)->text(), u"Testschule");  // name lines of the facility, not of the file
+  EXPECT_EQ(text(f, 0)->text(), u"Testschule"); // name lines of the facility, not of the file
   EXPECT_FALSE(text(f, 0)->isEnabled());
   EXPECT_FALSE(text(f, 2)->isEnabled());
   EXPECT_FALSE(knopf(f, "Command1")->isEnabled());
-  EXPECT_EQ(f.findChild<QComboBox*>("Combo1")->currentIndex(), -1);      // "Divers"
-  EXPECT_EQ(f.findChild<QComboBox*>("Combo2")->currentText(), u"Nein");  // "JA" is not "Ja"
+  EXPECT_EQ(f.findChild<QComboBox*>("Combo1")->currentIndex(), -1);     // "Divers"
+  EXPECT_EQ(f.findChild<QComboBox*>("Combo2")->currentText(), u"Nein"); // "JA" is not "Ja"
   G.Berechtigungen[0] = 2;
   f.aktivieren();
   EXPECT_TRUE(knopf(f, "Command1")->isEnabled());
-  G.Berechtigungen[0] = 0;  // no access at all
+  G.Berechtigungen[0] = 0; // no access at all
   f.aktivieren();
   EXPECT_FALSE(knopf(f, "Command1")->isEnabled());
 }
@@ -116,8 +131,8 @@ TEST_F(StammdatenTest, FeldtabelleStimmtMitFormularUndStammdatei) {
   ASSERT_TRUE(zeilen);
   ASSERT_EQ(zeilen->size(), 20);
   for (int k = 1; k <= 20; ++k) {
-    const QString erwartet = k == 13 ? QStringLiteral("Herr")
-                             : k == 14 ? QStringLiteral("Nein")
+    const QString erwartet = k == 13              ? QStringLiteral("Herr")
+                             : k == 14            ? QStringLiteral("Nein")
                              : k == 15 || k == 20 ? wert('W', k)
                                                   : wert('N', k);
     EXPECT_EQ(zeilen->at(k - 1), erwartet) << k;
@@ -173,7 +188,7 @@ TEST_F(StammdatenTest, PruefungInDerReihenfolge) {
        "Konten. Bitte gleichen Sie die Daten ab.",
        13},
       {11, "", "Bitte erfassen Sie den Kontoinhaber.", 11},
-      {2, "   ", nullptr, 0},  // blanks only pass
+      {2, "   ", nullptr, 0}, // blanks only pass
   };
   for (const auto& c : faelle) {
     f.Stammdaten_anzeigen();
@@ -189,7 +204,9 @@ TEST_F(StammdatenTest, PruefungInDerReihenfolge) {
     } else {
       EXPECT_EQ(rekorder.meldungen().size(), vorher);
     }
-    if (c.meldung) { EXPECT_EQ(f.focusWidget(), text(f, c.fokus)) << c.fokus; }
+    if (c.meldung) {
+      EXPECT_EQ(f.focusWidget(), text(f, c.fokus)) << c.fokus;
+    }
   }
 }
 
@@ -223,7 +240,7 @@ TEST_F(StammdatenTest, AendernUnterSperreUndSpeichern) {
   text(f, 8)->clear();
   text(f, 8)->setFocus();
   QTest::keyClicks(text(f, 8), "Spk 1,x");
-  text(f, 8)->insert(QStringLiteral(" ä2b"));  // pasted text gets through the same filter
+  text(f, 8)->insert(QStringLiteral(" ä2b")); // pasted text gets through the same filter
   EXPECT_EQ(text(f, 8)->text(), u"SPK X B");
   EXPECT_TRUE(f.ungespeichert());
   text(f, 3)->clear();
@@ -233,7 +250,7 @@ TEST_F(StammdatenTest, AendernUnterSperreUndSpeichern) {
 
   knopf(f, "cmdApply")->click();
   EXPECT_FALSE(f.ungespeichert());
-  EXPECT_TRUE(f.bearbeitet());  // the lock stays held after saving
+  EXPECT_TRUE(f.bearbeitet()); // the lock stays held after saving
   EXPECT_EQ(Sperren_lesen().size(), 1u);
   const auto zeilen = Ansi_Zeilen_lesen(G.Einrichtungsordner + "Stamm.dat");
   ASSERT_TRUE(zeilen);
@@ -252,7 +269,7 @@ TEST_F(StammdatenTest, AendernUnterSperreUndSpeichern) {
   EXPECT_TRUE(f.isVisible());
   knopf(f, "cmdCancel")->click();
   EXPECT_FALSE(f.isVisible());
-  EXPECT_EQ(rekorder.meldungen().size(), 1u);  // no question: nothing unsaved
+  EXPECT_EQ(rekorder.meldungen().size(), 1u); // no question: nothing unsaved
 }
 
 TEST_F(StammdatenTest, AbbrechenMitUngespeichertenDaten) {
@@ -266,7 +283,7 @@ TEST_F(StammdatenTest, AbbrechenMitUngespeichertenDaten) {
             u"Sie haben Daten erfasst, die noch nicht gespeichert sind. Möchten Sie trotzdem abbrechen?");
   EXPECT_TRUE(f.bearbeitet());
   EXPECT_EQ(Sperren_lesen().size(), 1u);
-  knopf(f, "cmdCancel")->click();  // Yes this time
+  knopf(f, "cmdCancel")->click(); // Yes this time
   EXPECT_FALSE(f.bearbeitet());
   EXPECT_TRUE(Sperren_lesen().empty());
   // The edits are discarded: the form shows what is stored again.
@@ -359,7 +376,7 @@ TEST_F(StammdatenTest, SchreibfehlerWerdenGemeldetUndNichtsGehtVerloren) {
     const size_t n = rekorder.meldungen().size();
     rekorder.antworten({AntwortJa});
     knopf(f, "cmdCancel")->click();
-    ASSERT_EQ(rekorder.meldungen().size(), n + 2);  // the question, then the failure
+    ASSERT_EQ(rekorder.meldungen().size(), n + 2); // the question, then the failure
     EXPECT_EQ(rekorder.meldungen().back().stil, Kritisch);
     EXPECT_TRUE(f.bearbeitet());
     EXPECT_EQ(text(f, 2)->text(), u"Neue Straße 1");
@@ -425,7 +442,7 @@ TEST_F(StammdatenTest, SchliessfeldFragtEinmal) {
     f.close();
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(rekorder.meldungen().size(), 2u);
-    EXPECT_EQ(G.Stammdatenwerte[3], u"Schulstraße 5");  // nothing saved
+    EXPECT_EQ(G.Stammdatenwerte[3], u"Schulstraße 5"); // nothing saved
   }
   EXPECT_TRUE(Sperren_lesen().empty());
 }

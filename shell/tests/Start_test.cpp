@@ -61,7 +61,7 @@ private:
       }
       if (schritte_.empty()) return;
       if (rest > 0) warten(rest - 1);
-      else if (dialog) dialog->reject();  // a dialog that never came right must not hang the test
+      else if (dialog) dialog->reject(); // a dialog that never came right must not hang the test
     });
   }
   std::deque<Dialogschritt> schritte_;
@@ -92,14 +92,14 @@ struct Start {
     t.Ebenen[3] = 3;
     t.Einrichtungen[3] = 2;
     t.Namen[4] = {QString(), QStringLiteral("Niemand"), QStringLiteral("niemand")};
-    t.Einrichtungen[4] = -1;  // level 0 everywhere
+    t.Einrichtungen[4] = -1; // level 0 everywhere
     t.Namen[5] = {QString(), QStringLiteral("Dritte"), QStringLiteral("dritte")};
     t.Ebenen[5] = 2;
-    t.Einrichtungen[5] = 3;  // a facility the test installations do not have
+    t.Einrichtungen[5] = 3; // a facility the test installations do not have
     t.Namen[6] = {QString(), QStringLiteral("Leser"), QStringLiteral("leser")};
     t.Ebenen[6] = 2;
     t.Einrichtungen[6] = 1;
-    t.Leseflags[6] = 1;  // reads every other facility (level 5)
+    t.Leseflags[6] = 1; // reads every other facility (level 5)
     Benutzer_schreiben(t);
     alter_Ordner = QDir::currentPath();
     QDir::setCurrent(inst.programmordner());
@@ -174,7 +174,7 @@ TEST(Start, meldetAnZeigtHauptfensterUndRaeumtBeimVerlassenAuf) {
   EXPECT_TRUE(s.fenster.Element(QStringLiteral("Menü_Datei"))->isEnabled());
   EXPECT_TRUE(s.fenster.Picture1[1]->isEnabled());
   EXPECT_EQ(anmeldungen(), QStringList({"ANDERE@PLATZ2", "KURSLEITER@PLATZ1"}));
-  EXPECT_EQ(sperren(), QStringList({"ANDERE@PLATZ2"}));  // the stale lock of this user here is gone
+  EXPECT_EQ(sperren(), QStringList({"ANDERE@PLATZ2"})); // the stale lock of this user here is gone
   const QString ini = G.Einrichtungsordner + QStringLiteral("Velkaro.ini");
   EXPECT_EQ(INI_lesen(QStringLiteral("FTP_Export"), QStringLiteral("Veroeffentlichung_bis_Vorgabe"), {}, ini),
             QStringLiteral("31.12.2099"));
@@ -198,7 +198,7 @@ TEST(Start, neinAufDieFrageLaesstDasProgrammOffen) {
   s.fahrer.dazu(anmelden("Administrator", "adm1n"));
   s.starten();
   s.meldungen.antworten({AntwortNein});
-  s.fenster.Picture1_Click(1);  // the exit icon
+  s.fenster.Picture1_Click(1); // the exit icon
   EXPECT_FALSE(s.fenster.beendet());
   EXPECT_TRUE(s.fenster.isVisible());
   EXPECT_TRUE(s.fenster.Element(QStringLiteral("Menü_Datei"))->isEnabled());
@@ -206,7 +206,7 @@ TEST(Start, neinAufDieFrageLaesstDasProgrammOffen) {
   EXPECT_EQ(anmeldungen(), QStringList{QStringLiteral("ADMINISTRATOR@PLATZ1")});
 
   s.meldungen.antworten({AntwortNein});
-  EXPECT_FALSE(s.fenster.close());  // the window's close box
+  EXPECT_FALSE(s.fenster.close()); // the window's close box
   EXPECT_TRUE(s.fenster.isVisible());
   EXPECT_TRUE(s.fenster.Element(QStringLiteral("Menü_Datei"))->isEnabled());
   EXPECT_EQ(s.meldungen.texte().size(), 2);
@@ -270,7 +270,7 @@ TEST(Start, fensterAusDemMenueSchaltenDieMenuesDanachWiederEin) {
     EXPECT_TRUE(s.fenster.Element(QStringLiteral("Menü_Datei"))->isEnabled()) << punkt;
     EXPECT_TRUE(s.fenster.Picture1[1]->isEnabled()) << punkt;
   }
-  s.fenster.Picture1_Click(3);  // the master-data icon
+  s.fenster.Picture1_Click(3); // the master-data icon
   Modalanzeiger_setzen({});
   // The course item opens the overview; the structure editor opens editable.
   ASSERT_EQ(gezeigt.size(), 6);
@@ -304,10 +304,10 @@ TEST(Start, benutzerwechselRaeumtDieEintraegeDesVorigenAuf) {
 struct Ebene0Fall {
   const char* name;
   int einrichtungen;
-  const char* vorher;  // signed on first (and facility 1 chosen), then the user changes; or null
+  const char* vorher; // signed on first (and facility 1 chosen), then the user changes; or null
   const char* nutzer;
   const char* kennwort;
-  int einrichtung;  // entered; 0: the program ends with its message
+  int einrichtung; // entered; 0: the program ends with its message
   const char* ebene;
 };
 
@@ -350,15 +350,15 @@ TEST_P(OhneZugang, keineEinrichtungMitEbene0) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tabelle, OhneZugang,
-    ::testing::Values(
-        Ebene0Fall{"EineEinrichtungOhneZugang", 1, nullptr, "Zweite", "zweite", 0, ""},
-        Ebene0Fall{"EineEinrichtungNurAndereNummer", 1, nullptr, "Dritte", "dritte", 0, ""},
-        Ebene0Fall{"ZweiEinrichtungenNirgends", 2, nullptr, "Niemand", "niemand", 0, ""},
-        Ebene0Fall{"ZweiEinrichtungenNurFremdeNummer", 2, nullptr, "Dritte", "dritte", 0, ""},
-        Ebene0Fall{"ZweiEinrichtungenZweite", 2, nullptr, "Zweite", "zweite", 2, "3"},
-        Ebene0Fall{"WechselBehaeltNichtDieEinrichtungOhneZugang", 2, "Kursleiter", "Zweite", "zweite", 2, "3"},
-        Ebene0Fall{"WechselZuNiemandEndet", 2, "Kursleiter", "Niemand", "niemand", 0, ""},
-        Ebene0Fall{"WechselEineEinrichtung", 1, "Kursleiter", "Zweite", "zweite", 0, ""}),
+    ::testing::Values(Ebene0Fall{"EineEinrichtungOhneZugang", 1, nullptr, "Zweite", "zweite", 0, ""},
+                      Ebene0Fall{"EineEinrichtungNurAndereNummer", 1, nullptr, "Dritte", "dritte", 0, ""},
+                      Ebene0Fall{"ZweiEinrichtungenNirgends", 2, nullptr, "Niemand", "niemand", 0, ""},
+                      Ebene0Fall{"ZweiEinrichtungenNurFremdeNummer", 2, nullptr, "Dritte", "dritte", 0, ""},
+                      Ebene0Fall{"ZweiEinrichtungenZweite", 2, nullptr, "Zweite", "zweite", 2, "3"},
+                      Ebene0Fall{"WechselBehaeltNichtDieEinrichtungOhneZugang", 2, "Kursleiter", "Zweite", "zweite", 2,
+                                 "3"},
+                      Ebene0Fall{"WechselZuNiemandEndet", 2, "Kursleiter", "Niemand", "niemand", 0, ""},
+                      Ebene0Fall{"WechselEineEinrichtung", 1, "Kursleiter", "Zweite", "zweite", 0, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The sign-on list shows the level the user works with in the facility entered.
@@ -464,8 +464,8 @@ TEST(Start, sollstellungUndBuchungenAusMenueUndSymbolen) {
   EXPECT_EQ(G.Kurs_ID, 0);
   EXPECT_EQ(G.Aufrufmodus_Kurs, Kursaufruf::Normal);
   s.fenster.Element(QStringLiteral("MTeilnehmer(80)"))->trigger();
-  s.fenster.Picture1_Click(8);  // "Soll"
-  s.fenster.Picture1_Click(6);  // "Geld"
+  s.fenster.Picture1_Click(8); // "Soll"
+  s.fenster.Picture1_Click(6); // "Geld"
   Modalanzeiger_setzen({});
   EXPECT_EQ(gezeigt, (QStringList{"velkaro::KursSollstellung", "velkaro::Buchungen", "velkaro::KursSollstellung",
                                   "velkaro::Buchungen"}));

@@ -53,7 +53,7 @@ TEST(Einstellungen, unbrauchbareWerteUndGespeicherteWerte) {
   setzen("FTP_Export", "Veroeffentlichung_ab_Vorgabe", QStringLiteral("15.03.2026"));
   Einstellungen_lesen();
   EXPECT_EQ(G.PDF_Pause_mSek, 250);
-  EXPECT_EQ(lesen("PDF2Mail", "Pause_mSek"), QStringLiteral("-250"));  // nothing written back
+  EXPECT_EQ(lesen("PDF2Mail", "Pause_mSek"), QStringLiteral("-250")); // nothing written back
   EXPECT_FALSE(G.Mehrfachsollstellung_erlaubt);
   EXPECT_EQ(lesen("Einstellungen", "Mehrfachsollstellung"), QStringLiteral("ja"));
   EXPECT_EQ(G.Veroeffentlichung_bis, QStringLiteral("31.12.2099"));
@@ -85,7 +85,7 @@ TEST(Einstellungen, aktivierungOhneAenderungSchreibtNichts) {
   test::Testanwendung();
   test::Testinstallation inst;
   test::Meldungsrekorder meldungen;
-  G.Startlauf_offen = false;  // signed on: each activation only re-reads the settings
+  G.Startlauf_offen = false; // signed on: each activation only re-reads the settings
   Main fenster;
 
   // The first activation creates the missing keys; the next ones find them all.
@@ -97,10 +97,9 @@ TEST(Einstellungen, aktivierungOhneAenderungSchreibtNichts) {
   // Empty and zero values are values: a file that holds every key as its default,
   // written by hand, is left as it is.
   Ansi_Zeilen_schreiben(einstellungen(),
-                        {"[PDF2Mail]", "Pause_mSek=0", "[Einstellungen]", "Mehrfachsollstellung=0",
-                         "[FTP_Export]", "FTP_Host=", "FTP_User=", "FTP_Password=",
-                         "Veroeffentlichung_ab_Vorgabe=01.01.2000", "Veroeffentlichung_bis_Vorgabe=31.12.2099",
-                         "FTP_Port="});
+                        {"[PDF2Mail]", "Pause_mSek=0", "[Einstellungen]", "Mehrfachsollstellung=0", "[FTP_Export]",
+                         "FTP_Host=", "FTP_User=", "FTP_Password=", "Veroeffentlichung_ab_Vorgabe=01.01.2000",
+                         "Veroeffentlichung_bis_Vorgabe=31.12.2099", "FTP_Port="});
   const Dateistand vonHand = stand(einstellungen());
   fenster.Form_Activate();
   EXPECT_EQ(stand(einstellungen()), vonHand);
@@ -145,7 +144,7 @@ TEST(Versionshinweis, wichtigerHinweisAuchOhneVersionsabfrage) {
     const char* neueste;
     const char* mindestens;
     bool ein;
-    const char* kopf;  // "" = no notice
+    const char* kopf; // "" = no notice
   } faelle[] = {{"99.0.0", "1.0.0", true, "H I N W E I S :"},
                 {"99.0.0", "1.0.0", false, ""},
                 {"99.0.0", "98.0.0", false, "A C H T U N G :"},
@@ -175,7 +174,7 @@ TEST(Einrichtungsordner, fehlenderWirdAusDerVorlageGefuelltVorhandenerBleibt) {
   const QString e3 = G.Programmordner + QStringLiteral("E003");
   ASSERT_TRUE(QDir(e2).removeRecursively());
   ASSERT_TRUE(QDir(e3).removeRecursively());
-  ASSERT_TRUE(QDir().mkpath(e3));  // present but empty
+  ASSERT_TRUE(QDir().mkpath(e3)); // present but empty
   QDir().mkpath(G.Programmordner + QStringLiteral("E000/vorlagen"));
   QFile brief(G.Programmordner + QStringLiteral("E000/vorlagen/Brief.docx"));
   ASSERT_TRUE(brief.open(QIODevice::WriteOnly));

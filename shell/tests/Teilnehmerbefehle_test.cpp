@@ -11,7 +11,7 @@ using namespace velkaro;
 
 namespace {
 struct Fall {
-  const char* element;  // menu item, or "" for the participant icon
+  const char* element; // menu item, or "" for the participant icon
   int aufrufmodus;
   bool neu;
 };

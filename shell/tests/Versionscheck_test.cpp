@@ -61,7 +61,7 @@ TEST(Versionscheck, VergleichMitDemProgramm) {
 
 TEST(Versionscheck, OhneAntwortBleibtEsBeiKeinerAngabe) {
   test::Testinstallation inst;
-  Ansi_Zeilen_schreiben(G.Einrichtungsordner + "Velkaro.QVT", {"9.9.9"});  // stale copy
+  Ansi_Zeilen_schreiben(G.Einrichtungsordner + "Velkaro.QVT", {"9.9.9"}); // stale copy
   const Ergebnis e = abfragen(nullptr);
   EXPECT_EQ(e.aktuell, u"k.A.");
   EXPECT_EQ(e.mindestens, u"k.A.");
@@ -74,8 +74,7 @@ TEST(Versionscheck, OhneAntwortBleibtEsBeiKeinerAngabe) {
   Ergebnis leer;
   Versionsabfrage_gegen(7, 1, 5, leer.aktuell, leer.mindestens, leer.aktuellOk, leer.mindestensOk);
   EXPECT_EQ(leer.aktuell, u"k.A.");
-  EXPECT_FALSE(Datei_herunterladen("https://127.0.0.1:9/versioncheck/Velkaro.QVT",
-                                   G.Einrichtungsordner + "x.QVT", true));
+  EXPECT_FALSE(Datei_herunterladen("https://127.0.0.1:9/versioncheck/Velkaro.QVT", G.Einrichtungsordner + "x.QVT", true));
   EXPECT_FALSE(Datei_herunterladen("http://127.0.0.1:9/x", G.Einrichtungsordner + "x.QVT", true));
   EXPECT_FALSE(QFile::exists(G.Einrichtungsordner + "x.QVT"));
 }

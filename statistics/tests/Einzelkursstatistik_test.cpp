@@ -60,17 +60,16 @@ TEST_F(Einzelkurs, ZweiSeitenAufDemDrucker) {
   const QString& s1 = seiten[0];
   const QString& s2 = seiten[1];
 
-  const QList<QStringList> kopf = {
-      {"Einzelkursstatistik"},
-      {"Kursklasse", "Sprachen", "ID", QString::number(kurs)},
-      {"Kursgruppe", "Englisch"},
-      {"Beschreibung", "Englisch für Anfänger"},
-      {"KursNr", "E-101"},
-      {"Durchführungszeit", "01.01.2027 bis 31.03.2027", "Uhrzeit", "18:00 - 19:30 Uhr"},
-      {"Durchführungsort", "Volkshochschule", "Sitzungen", "10"},
-      {"Raum 12", "Wochentag", "Dienstag"},
-      {"Dozent", "Lehmann, Jan", "max. Teilnehmer", "20"},
-      {"50667 Köln"}};
+  const QList<QStringList> kopf = {{"Einzelkursstatistik"},
+                                   {"Kursklasse", "Sprachen", "ID", QString::number(kurs)},
+                                   {"Kursgruppe", "Englisch"},
+                                   {"Beschreibung", "Englisch für Anfänger"},
+                                   {"KursNr", "E-101"},
+                                   {"Durchführungszeit", "01.01.2027 bis 31.03.2027", "Uhrzeit", "18:00 - 19:30 Uhr"},
+                                   {"Durchführungsort", "Volkshochschule", "Sitzungen", "10"},
+                                   {"Raum 12", "Wochentag", "Dienstag"},
+                                   {"Dozent", "Lehmann, Jan", "max. Teilnehmer", "20"},
+                                   {"50667 Köln"}};
   for (const QStringList& z : kopf) EXPECT_TRUE(Zeile(s1, z)) << z.join(u' ').toStdString();
   // Page 2 repeats the head exactly.
   EXPECT_EQ(Kopf(s2, QStringLiteral("Finanzstatistik")), Kopf(s1, QStringLiteral("Anmeldungen")));
@@ -96,7 +95,8 @@ TEST_F(Einzelkurs, ZweiSeitenAufDemDrucker) {
       {"unb. Herk (%)", "25,0", "25,0"},
       {"Gesamt Anzahl", "2", "1", "0", "0", "0", "0", "1", "4", "8"},
       {"Gesamt (%)", "25,0", "12,5", "0,0", "0,0", "0,0", "0,0", "12,5", "50,0", "100,0"}};
-  for (const QStringList& z : seite1) EXPECT_TRUE(Zeile(s1, z)) << z.join(u' ').toStdString() << "\n" << s1.toStdString();
+  for (const QStringList& z : seite1)
+    EXPECT_TRUE(Zeile(s1, z)) << z.join(u' ').toStdString() << "\n" << s1.toStdString();
   // Unknown origin has no age class: nothing stands left of "o.A." in its rows.
   EXPECT_FALSE(Zeile(s1, {"unb. Herkunft", "0"}));
 
@@ -128,7 +128,8 @@ TEST_F(Einzelkurs, ZweiSeitenAufDemDrucker) {
       {"Kosten pro Teilnehmer", "58,13", "Einnahmen pro Teilnehmer", "93,29"},
       {"verbleibende Kosten", "0,00", "überschüssige Einnahmen", "281,30"},
       {"verbl. Kosten pro Teilnehmer", "0,00", "übersch. Einnah. pro Teilnehmer", "35,16"}};
-  for (const QStringList& z : seite2) EXPECT_TRUE(Zeile(s2, z)) << z.join(u' ').toStdString() << "\n" << s2.toStdString();
+  for (const QStringList& z : seite2)
+    EXPECT_TRUE(Zeile(s2, z)) << z.join(u' ').toStdString() << "\n" << s2.toStdString();
 
   // The printer draws no grey box (one would be thousands of pixels; the few of this
   // grey are the edges of letters) and no colour.

@@ -106,17 +106,17 @@ TEST_F(Gruppe, ZweiSeitenUeberDieKurseDerAuswahl) {
     EXPECT_FALSE(s.contains(QStringLiteral("Dozent ")));
   }
   const QString& s1 = seiten[0];
-  const QList<QStringList> zeilen = {
-      {"Anzahl", "pro Kurs", "Anteil (%)"},
-      {"Interne Teilnehmer", "3", "1,0", "42,9"},
-      {"Externe Teilnehmer", "4", "1,3", "57,1"},
-      {"Herkunft unbestimmt", "0", "0,0", "0,0"},
-      // 7 enrolments in 3 courses: 7 / 3 = 2.33, shown as 2,3.
-      {"Gesamtanmeldungen", "7", "2,3", "100,0"},
-      // Head counts 4 + 2 per course at begin.
-      {"Gesamtteilnehmer", "18", "100,0", "15", "83,3", "12", "66,7"},
-      {"Gesamt Anzahl", "0", "0", "0", "7", "0", "0", "0", "0", "7"}};
-  for (const QStringList& z : zeilen) EXPECT_TRUE(Zeile(s1, z)) << z.join(u' ').toStdString() << "\n" << s1.toStdString();
+  const QList<QStringList> zeilen = {{"Anzahl", "pro Kurs", "Anteil (%)"},
+                                     {"Interne Teilnehmer", "3", "1,0", "42,9"},
+                                     {"Externe Teilnehmer", "4", "1,3", "57,1"},
+                                     {"Herkunft unbestimmt", "0", "0,0", "0,0"},
+                                     // 7 enrolments in 3 courses: 7 / 3 = 2.33, shown as 2,3.
+                                     {"Gesamtanmeldungen", "7", "2,3", "100,0"},
+                                     // Head counts 4 + 2 per course at begin.
+                                     {"Gesamtteilnehmer", "18", "100,0", "15", "83,3", "12", "66,7"},
+                                     {"Gesamt Anzahl", "0", "0", "0", "7", "0", "0", "0", "0", "7"}};
+  for (const QStringList& z : zeilen)
+    EXPECT_TRUE(Zeile(s1, z)) << z.join(u' ').toStdString() << "\n" << s1.toStdString();
   const QString& s2 = seiten[1];
   EXPECT_FALSE(s2.contains(QStringLiteral("Solldaten")));
   EXPECT_TRUE(Zeile(s2, {"Finanzstatistik - Istdaten"}));
@@ -164,7 +164,7 @@ TEST_F(Gruppe, KopfZeigtDieAuswahl) {
   auswahl.dozent = berg;
   EXPECT_EQ(Gruppenstatistik(Ziel_Export, auswahl), 0);
   auswahl.dozent = 0;
-  EXPECT_EQ(Gruppenstatistik(Ziel_Export, auswahl), 4);  // the course of 2025 ends before too
+  EXPECT_EQ(Gruppenstatistik(Ziel_Export, auswahl), 4); // the course of 2025 ends before too
 }
 
 TEST_F(Gruppe, LeereAuswahlGibtNichtsAusUndSagtEs) {

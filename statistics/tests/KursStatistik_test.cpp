@@ -28,10 +28,10 @@ TEST(Statistikauswahl, ausDenEingaben) {
     int jahr_ergebnis;
     int32_t von;
   };
-  for (const Fall& f : {Fall{"alle", "", "", true, 0, 0}, Fall{"2026", "01.01.2020", "", true, 2026, 0},
-                        Fall{"alle", "1.2.2026", "", true, 0, 20260201}, Fall{"20x6", "", "", false, 0, 0},
-                        Fall{"alle", "31.02.2026", "", false, 0, 0},
-                        Fall{"alle", "01.03.2026", "01.02.2026", false, 0, 0}}) {
+  for (const Fall& f :
+       {Fall{"alle", "", "", true, 0, 0}, Fall{"2026", "01.01.2020", "", true, 2026, 0},
+        Fall{"alle", "1.2.2026", "", true, 0, 20260201}, Fall{"20x6", "", "", false, 0, 0},
+        Fall{"alle", "31.02.2026", "", false, 0, 0}, Fall{"alle", "01.03.2026", "01.02.2026", false, 0, 0}}) {
     Statistikeingaben e;
     e.jahr = QString::fromLatin1(f.jahr);
     e.beginn_von = QString::fromLatin1(f.beginn_von);

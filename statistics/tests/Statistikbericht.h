@@ -41,9 +41,9 @@ inline QImage PDF_Bild(const QString& pdf, int seite) {
   QTemporaryDir ordner;
   const QString ziel = ordner.filePath(QStringLiteral("seite"));
   QProcess p;
-  p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
-                                       QString::number(seite), QStringLiteral("-l"), QString::number(seite),
-                                       QStringLiteral("-singlefile"), pdf, ziel});
+  p.start(QStringLiteral("pdftoppm"),
+          {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"), QString::number(seite),
+           QStringLiteral("-l"), QString::number(seite), QStringLiteral("-singlefile"), pdf, ziel});
   p.waitForFinished(30000);
   return QImage(ziel + QStringLiteral(".ppm"));
 }

@@ -37,7 +37,7 @@ struct Kursangaben {
   QString bezeichnung = QStringLiteral("Englisch für Anfänger");
   QString nummer = QStringLiteral("E-101");
   int64_t gruppe = 0;
-  int64_t dozent = 0;  // 0: none (Null)
+  int64_t dozent = 0; // 0: none (Null)
   QString beginn = QStringLiteral("01.01.2027");
   QString ende = QStringLiteral("31.03.2027");
   QString von = QStringLiteral("18:00"), bis = QStringLiteral("19:30");

@@ -27,7 +27,8 @@ protected:
   void SetUp() override { Testanwendung(); }
   Testinstallation inst;
   Meldungsrekorder meldungen;
-  const std::vector<Empfaengereintrag> liste{{QStringLiteral("17"), true}, {QStringLiteral("4"), false}, {QStringLiteral("23"), true}};
+  const std::vector<Empfaengereintrag> liste{
+      {QStringLiteral("17"), true}, {QStringLiteral("4"), false}, {QStringLiteral("23"), true}};
 };
 
 TEST_F(EmpfaengerdateiTest, LiegtImTempordnerDesArbeitsplatzes) {
@@ -45,10 +46,10 @@ TEST_F(EmpfaengerdateiTest, ZeilenJeModus) {
     QByteArray erwartet;
   };
   const Fall faelle[] = {
-      {Empfaengerart::Teilnehmer, 0, 0, "[Empf\xe4ngerkreis]\r\n1\r\n17\r\n23\r\n"},        // the marked entries
-      {Empfaengerart::Dozenten, 1, 0, "[Empf\xe4ngerkreis]\r\n2\r\n17\r\n4\r\n23\r\n"},      // every entry
-      {Empfaengerart::Teilnehmer, 2, 42, "[Empf\xe4ngerkreis]\r\n1\r\n42\r\n"},             // the one id
-      {Empfaengerart::Teilnehmer, 2, 0, "[Empf\xe4ngerkreis]\r\n1\r\n4\r\n"},               // no id: the marks count
+      {Empfaengerart::Teilnehmer, 0, 0, "[Empf\xe4ngerkreis]\r\n1\r\n17\r\n23\r\n"},    // the marked entries
+      {Empfaengerart::Dozenten, 1, 0, "[Empf\xe4ngerkreis]\r\n2\r\n17\r\n4\r\n23\r\n"}, // every entry
+      {Empfaengerart::Teilnehmer, 2, 42, "[Empf\xe4ngerkreis]\r\n1\r\n42\r\n"},         // the one id
+      {Empfaengerart::Teilnehmer, 2, 0, "[Empf\xe4ngerkreis]\r\n1\r\n4\r\n"},           // no id: the marks count
   };
   for (const Fall& f : faelle) {
     std::vector<Empfaengereintrag> l = liste;
@@ -80,8 +81,9 @@ TEST_F(EmpfaengerdateiTest, NichtGeschriebeneDateiSetztDenFehlerUndHaeltDieBrief
   int fehler = 0;
   Empfaengerdatei_schreiben(Empfaengerart::Teilnehmer, liste, fehler, 0, 0);
   EXPECT_EQ(fehler, 1);
-  EXPECT_EQ(meldungen.texte(), QStringList{QStringLiteral(
-                                   "Bei der Dateierstellung der gewünschten Empfänger trat ein Fehler auf. Aktion abgebrochen.")});
+  EXPECT_EQ(meldungen.texte(),
+            QStringList{QStringLiteral(
+                "Bei der Dateierstellung der gewünschten Empfänger trat ein Fehler auf. Aktion abgebrochen.")});
   EXPECT_EQ(meldungen.meldungen().front().stil, 16);
 
   // The letters of the participant form stop on it instead of writing to nobody.
@@ -101,7 +103,8 @@ TEST_F(EmpfaengerdateiTest, NichtGeschriebeneDateiSetztDenFehlerUndHaeltDieBrief
     Empfaenger_bestimmen(10, 10, fehlend);
     FAIL() << "no error";
   } catch (const Fehler& e) {
-    EXPECT_EQ(e.meldung(), u"Die Datei der gewünschten Empfänger fehlt oder kann nicht gelesen werden. Aktion abgebrochen.");
+    EXPECT_EQ(e.meldung(),
+              u"Die Datei der gewünschten Empfänger fehlt oder kann nicht gelesen werden. Aktion abgebrochen.");
   }
 }
 
@@ -109,7 +112,8 @@ TEST_F(EmpfaengerdateiTest, NichtLoeschbareDateiWirdGemeldet) {
   // A folder of that name, with something in it, cannot be removed as a file.
   ASSERT_TRUE(QDir().mkpath(Empfaengerdatei() + QStringLiteral("/belegt")));
   EXPECT_FALSE(Empfaengerdatei_loeschen());
-  EXPECT_EQ(meldungen.texte(), QStringList{QStringLiteral("Bei der Dateilöschung trat ein Fehler auf. Aktion abgebrochen.")});
+  EXPECT_EQ(meldungen.texte(),
+            QStringList{QStringLiteral("Bei der Dateilöschung trat ein Fehler auf. Aktion abgebrochen.")});
   EXPECT_EQ(meldungen.meldungen().front().stil, 16);
   // Writing the file anew stops there, with that one message.
   int fehler = 0;
@@ -151,13 +155,37 @@ TEST_F(EmpfaengerdateiTest, UebergabenDerFormulare) {
     QString feld, wert;
   };
   const Fall faelle[] = {
-      {10, {0, bernd, 0, 0}, 10, 10, {QStringLiteral("Zorn, Bernd")}, QStringLiteral("tln_briefanrede"), QStringLiteral("Sehr geehrter Herr Zorn")},
+      {10,
+       {0, bernd, 0, 0},
+       10,
+       10,
+       {QStringLiteral("Zorn, Bernd")},
+       QStringLiteral("tln_briefanrede"),
+       QStringLiteral("Sehr geehrter Herr Zorn")},
       {20, {0, 0, doz, 0}, 20, 20, {QStringLiteral("Lehmann, Lena")}, QStringLiteral("doz_anrede"), QStringLiteral("Frau")},
       // The whole course by name, the deleted participant left out; the fee by origin.
-      {30, {31, 0, 0, kurs}, 30, 10, {QStringLiteral("Adler, Anna"), QStringLiteral("Zorn, Bernd")}, QStringLiteral("kur_gebuehr"), QStringLiteral("50,00")},
-      {30, {0, bernd, 0, kurs}, 30, 10, {QStringLiteral("Zorn, Bernd")}, QStringLiteral("kur_gebuehr"), QStringLiteral("75,00")},
+      {30,
+       {31, 0, 0, kurs},
+       30,
+       10,
+       {QStringLiteral("Adler, Anna"), QStringLiteral("Zorn, Bernd")},
+       QStringLiteral("kur_gebuehr"),
+       QStringLiteral("50,00")},
+      {30,
+       {0, bernd, 0, kurs},
+       30,
+       10,
+       {QStringLiteral("Zorn, Bernd")},
+       QStringLiteral("kur_gebuehr"),
+       QStringLiteral("75,00")},
       // A course template to the lecturer: the course's own when none is chosen.
-      {30, {31, 0, 0, kurs}, 30, 20, {QStringLiteral("Lehmann, Lena")}, QStringLiteral("kur_bezeichnung"), QStringLiteral("Englisch & Konversation")},
+      {30,
+       {31, 0, 0, kurs},
+       30,
+       20,
+       {QStringLiteral("Lehmann, Lena")},
+       QStringLiteral("kur_bezeichnung"),
+       QStringLiteral("Englisch & Konversation")},
   };
   for (const Fall& f : faelle) {
     G.Aufrufmodus_Vorlagen = f.aufrufmodus;
@@ -186,8 +214,9 @@ TEST_F(EmpfaengerdateiTest, UebergabenDerFormulare) {
                             fehler, 0, 0);
   ASSERT_EQ(fehler, 0);
   // A greeting of the form's proposals has its placeholders filled.
-  Hauptdatenbank().ausfuehren(QStringLiteral("update [dozent] set [doz_briefanrede] = 'Liebe/r <Vorname> <Nachname>' where [doz_id] = ?;"),
-                              {static_cast<long long>(doz)});
+  Hauptdatenbank().ausfuehren(
+      QStringLiteral("update [dozent] set [doz_briefanrede] = 'Liebe/r <Vorname> <Nachname>' where [doz_id] = ?;"),
+      {static_cast<long long>(doz)});
   int weg_gezaehlt = 0;
   const auto dozenten = Empfaenger_bestimmen(20, 20, weg_gezaehlt);
   ASSERT_EQ(dozenten.size(), 2u);

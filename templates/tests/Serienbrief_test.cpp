@@ -31,9 +31,10 @@ const QStringList Vorlagentext = {
                    R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r>)"
                    R"(<w:r><w:rPr><w:b/></w:rPr><w:t>«tln_briefanrede»</w:t></w:r>)"
                    R"(<w:r><w:fldChar w:fldCharType="end"/></w:r><w:r><w:t>,</w:t></w:r>)"),
-    QStringLiteral(R"(<w:r><w:t xml:space="preserve">Name: «tln_</w:t></w:r><w:r><w:rPr><w:i/></w:rPr><w:t>VOR</w:t></w:r>)"
-                   R"(<w:r><w:t xml:space="preserve">name» </w:t></w:r>)"
-                   R"(<w:fldSimple w:instr=" MERGEFIELD  tln_name "><w:r><w:t>«tln_name»</w:t></w:r></w:fldSimple>)"),
+    QStringLiteral(
+        R"(<w:r><w:t xml:space="preserve">Name: «tln_</w:t></w:r><w:r><w:rPr><w:i/></w:rPr><w:t>VOR</w:t></w:r>)"
+        R"(<w:r><w:t xml:space="preserve">name» </w:t></w:r>)"
+        R"(<w:fldSimple w:instr=" MERGEFIELD  tln_name "><w:r><w:t>«tln_name»</w:t></w:r></w:fldSimple>)"),
     QStringLiteral(R"(<w:r><w:t>Saldo: «tln_saldo» EUR, «Unbekannt» bleibt.</w:t></w:r>)"),
     QStringLiteral(R"(<w:r><w:t>«stm_name1», «Datum»</w:t></w:r>)"),
 };
@@ -75,15 +76,19 @@ protected:
 
   // The four paragraphs of each letter as they must read.
   static QStringList brief(const QString& gruss, const QString& name, const QString& saldo) {
-    return {gruss + u',', QStringLiteral("Name: ") + name, QStringLiteral("Saldo: ") + saldo + QStringLiteral(" EUR, «Unbekannt» bleibt."),
+    return {gruss + u',', QStringLiteral("Name: ") + name,
+            QStringLiteral("Saldo: ") + saldo + QStringLiteral(" EUR, «Unbekannt» bleibt."),
             QStringLiteral("Testschule, 26.12.2026")};
   }
   static QStringList alle_briefe() {
-    return brief(QStringLiteral("Sehr geehrte Frau Müller & Söhne"), QStringLiteral("Anna Müller & Söhne"), QStringLiteral("0,00")) +
+    return brief(QStringLiteral("Sehr geehrte Frau Müller & Söhne"), QStringLiteral("Anna Müller & Söhne"),
+                 QStringLiteral("0,00")) +
            QStringList{QStringLiteral("<Seitenumbruch>")} +
-           brief(QStringLiteral("Sehr geehrter Herr <Klein>"), QStringLiteral("Bernd <Klein>"), QStringLiteral("-123,45")) +
+           brief(QStringLiteral("Sehr geehrter Herr <Klein>"), QStringLiteral("Bernd <Klein>"),
+                 QStringLiteral("-123,45")) +
            QStringList{QStringLiteral("<Seitenumbruch>")} +
-           brief(QStringLiteral("Sehr geehrte Damen und Herren"), QStringLiteral("Carla O'Neil \"Jr\""), QStringLiteral("0,00"));
+           brief(QStringLiteral("Sehr geehrte Damen und Herren"), QStringLiteral("Carla O'Neil \"Jr\""),
+                 QStringLiteral("0,00"));
   }
 
   Testinstallation inst;
@@ -113,7 +118,7 @@ TEST_F(Serienbrief, EinDokumentJeEmpfaenger) {
     EXPECT_TRUE(r.dateien[i].startsWith(G.Einrichtungsordner + QStringLiteral("Mailausgang/Einladung_")));
     EXPECT_TRUE(r.dateien[i].endsWith(QStringLiteral("_%1.docx").arg(ids[i])));
     EXPECT_EQ(Docx_Absaetze(r.dateien[i]), erwartet.mid(i * 5, 4)) << i;
-    EXPECT_EQ(Rechte(r.dateien[i]) & 07, 0) << i;  // a letter holds the recipient's data
+    EXPECT_EQ(Rechte(r.dateien[i]) & 07, 0) << i; // a letter holds the recipient's data
   }
 }
 
@@ -121,8 +126,10 @@ TEST_F(Serienbrief, FormatDesFeldesBleibtUndWerteSindEscaped) {
   Docx d = Dokument_mischen(Docx_lesen(QDir(G.Vorlagenordner).filePath(vorlage.dateiname)), empfaenger[1].werte);
   const QByteArray xml = *d.teil("word/document.xml");
   // The bold run of the field's shown result carries the value.
-  EXPECT_TRUE(xml.contains("<w:r><w:rPr><w:b /></w:rPr><w:t xml:space=\"preserve\">Sehr geehrter Herr &lt;Klein&gt;</w:t></w:r>") ||
-              xml.contains("<w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">Sehr geehrter Herr &lt;Klein&gt;</w:t></w:r>"))
+  EXPECT_TRUE(
+      xml.contains(
+          "<w:r><w:rPr><w:b /></w:rPr><w:t xml:space=\"preserve\">Sehr geehrter Herr &lt;Klein&gt;</w:t></w:r>") ||
+      xml.contains("<w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">Sehr geehrter Herr &lt;Klein&gt;</w:t></w:r>"))
       << xml.toStdString();
   EXPECT_FALSE(xml.contains("<Klein>"));
   EXPECT_FALSE(xml.contains("fldChar"));
@@ -150,7 +157,8 @@ TEST_F(Serienbrief, AlsPdfDurchLibreOffice) {
 
 TEST_F(Serienbrief, KopfUndFusszeilenWerdenGemischtAndereTeileNicht) {
   Docx d = Docx_lesen(QDir(G.Vorlagenordner).filePath(vorlage.dateiname));
-  const QByteArray teil = R"(<?xml version="1.0" encoding="UTF-8"?><w:hdr xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:p><w:r><w:t>«stm_name1» «tln_name»</w:t></w:r></w:p></w:hdr>)";
+  const QByteArray teil =
+      R"(<?xml version="1.0" encoding="UTF-8"?><w:hdr xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:p><w:r><w:t>«stm_name1» «tln_name»</w:t></w:r></w:p></w:hdr>)";
   d.teile.emplace_back("word/header1.xml", teil);
   d.teile.emplace_back("word/footer2.xml", QByteArray(teil).replace("w:hdr", "w:ftr"));
   d.teile.emplace_back("word/glossary/document.xml", teil);
@@ -177,10 +185,10 @@ TEST_F(Serienbrief, VorlageVonLibreOfficeGeschrieben) {
   f.write("Guten Tag \xc2\xabtln_vorname\xc2\xbb \xc2\xabtln_name\xc2\xbb,\nIhr Saldo: \xc2\xabtln_saldo\xc2\xbb\n");
   f.close();
   QProcess p;
-  p.start(LibreOffice_Programm(), {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profil.path()).toString(),
-                                   QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("docx:MS Word 2007 XML"),
-                                   QStringLiteral("--infilter=Text (encoded):UTF8,LF,,,"), QStringLiteral("--outdir"),
-                                   G.Vorlagenordner, text});
+  p.start(LibreOffice_Programm(),
+          {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profil.path()).toString(),
+           QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("docx:MS Word 2007 XML"),
+           QStringLiteral("--infilter=Text (encoded):UTF8,LF,,,"), QStringLiteral("--outdir"), G.Vorlagenordner, text});
   ASSERT_TRUE(p.waitForFinished(120000));
   Vorlage v = vorlage;
   v.dateiname = QStringLiteral("Gruss.docx");
@@ -198,20 +206,30 @@ namespace {
 void Kopf_und_Fuss_anlegen(const QString& pfad) {
   Docx d = Docx_lesen(pfad);
   const char* w = R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")";
-  d.teile.emplace_back("word/header1.xml", QByteArray("<w:hdr ") + w + "><w:p><w:r><w:t>Kopf f\xc3\xbcr \xc2\xabtln_vorname\xc2\xbb</w:t></w:r></w:p></w:hdr>");
-  d.teile.emplace_back("word/footer1.xml", QByteArray("<w:ftr ") + w + "><w:p><w:r><w:t>Fuss \xc2\xabtln_vorname\xc2\xbb</w:t></w:r></w:p></w:ftr>");
-  d.teile.emplace_back("word/_rels/document.xml.rels",
-                       R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-                       R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-                       R"(<Relationship Id="rId7" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/header" Target="header1.xml"/>)"
-                       R"(<Relationship Id="rId8" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer" Target="footer1.xml"/>)"
-                       R"(</Relationships>)");
+  d.teile.emplace_back("word/header1.xml",
+                       QByteArray("<w:hdr ") + w +
+                           "><w:p><w:r><w:t>Kopf f\xc3\xbcr \xc2\xabtln_vorname\xc2\xbb</w:t></w:r></w:p></w:hdr>");
+  d.teile.emplace_back("word/footer1.xml",
+                       QByteArray("<w:ftr ") + w +
+                           "><w:p><w:r><w:t>Fuss \xc2\xabtln_vorname\xc2\xbb</w:t></w:r></w:p></w:ftr>");
+  d.teile.emplace_back(
+      "word/_rels/document.xml.rels",
+      R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+      R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+      R"(<Relationship Id="rId7" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/header" Target="header1.xml"/>)"
+      R"(<Relationship Id="rId8" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer" Target="footer1.xml"/>)"
+      R"(</Relationships>)");
   QByteArray* typen = d.teil("[Content_Types].xml");
-  typen->replace("</Types>", R"(<Override PartName="/word/header1.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml"/>)"
-                             R"(<Override PartName="/word/footer1.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml"/></Types>)");
+  typen->replace(
+      "</Types>",
+      R"(<Override PartName="/word/header1.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml"/>)"
+      R"(<Override PartName="/word/footer1.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml"/></Types>)");
   QByteArray* haupt = d.teil("word/document.xml");
-  haupt->replace("<w:document ", R"(<w:document xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" )");
-  haupt->replace("<w:sectPr>", R"(<w:sectPr><w:headerReference w:type="default" r:id="rId7"/><w:footerReference w:type="default" r:id="rId8"/>)");
+  haupt->replace("<w:document ",
+                 R"(<w:document xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" )");
+  haupt->replace(
+      "<w:sectPr>",
+      R"(<w:sectPr><w:headerReference w:type="default" r:id="rId7"/><w:footerReference w:type="default" r:id="rId8"/>)");
   Docx_schreiben(pfad, d);
 }
 } // namespace
@@ -232,9 +250,10 @@ TEST_F(Serienbrief, JederBriefHatKopfUndFussMitSeinemEmpfaenger) {
            r.dateien.first()});
   ASSERT_TRUE(p.waitForFinished(60000));
   ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-  EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(u'\n'),
-            (QStringList{QStringLiteral("Kopf für Anna|Fuss Anna|False"), QStringLiteral("Kopf für Bernd|Fuss Bernd|False"),
-                         QStringLiteral("Kopf für Carla|Fuss Carla|False")}));
+  EXPECT_EQ(
+      QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(u'\n'),
+      (QStringList{QStringLiteral("Kopf für Anna|Fuss Anna|False"), QStringLiteral("Kopf für Bernd|Fuss Bernd|False"),
+                   QStringLiteral("Kopf für Carla|Fuss Carla|False")}));
   // The letters themselves are as without header.
   QStringList ohne_trenner;
   for (const QString& a : Docx_Absaetze(r.dateien.first()))
@@ -259,7 +278,9 @@ TEST_F(Serienbrief, KopfzeilenJeBriefImPdf) {
     EXPECT_TRUE(seiten[i].contains(QStringLiteral("Kopf für ") + QLatin1String(namen[i]))) << seiten[i].toStdString();
     EXPECT_TRUE(seiten[i].contains(QStringLiteral("Fuss ") + QLatin1String(namen[i]))) << seiten[i].toStdString();
     for (int j = 0; j < 3; ++j)
-      if (j != i) { EXPECT_FALSE(seiten[i].contains(QStringLiteral("Kopf für ") + QLatin1String(namen[j]))) << i; }
+      if (j != i) {
+        EXPECT_FALSE(seiten[i].contains(QStringLiteral("Kopf für ") + QLatin1String(namen[j]))) << i;
+      }
   }
 }
 
@@ -274,7 +295,9 @@ TEST_F(Serienbrief, KeinDocxWirdGemeldet) {
     Serienbrief_erstellen(v, empfaenger, false);
     FAIL() << "no error";
   } catch (const Fehler& e) {
-    EXPECT_EQ(e.meldung(), u"Die Datei kaputt.docx ist kein Word-Dokument (.docx) oder kann nicht gelesen werden. Aktion abgebrochen.");
+    EXPECT_EQ(
+        e.meldung(),
+        u"Die Datei kaputt.docx ist kein Word-Dokument (.docx) oder kann nicht gelesen werden. Aktion abgebrochen.");
   }
   EXPECT_TRUE(QDir(G.Tempordner).entryList({QStringLiteral("Serienbrief_*")}).isEmpty());
 }
@@ -289,8 +312,8 @@ TEST_F(Serienbrief, SteuerzeichenImWertErgebenLesbarenBrief) {
   int fehlend = -1;
   const std::vector<Empfaenger> neu = Empfaenger_bestimmen(10, 10, fehlend);
   ASSERT_EQ(neu.size(), 3u);
-  for (const Briefergebnis& r : {Einzeldokumente_erstellen(vorlage, {neu[0]}, false),
-                                 Serienbrief_erstellen(vorlage, neu, false)}) {
+  for (const Briefergebnis& r :
+       {Einzeldokumente_erstellen(vorlage, {neu[0]}, false), Serienbrief_erstellen(vorlage, neu, false)}) {
     ASSERT_FALSE(r.dateien.isEmpty());
     const QString datei = r.dateien.first();
     EXPECT_EQ(Docx_xmllint(datei), QString()) << datei.toStdString();
@@ -306,9 +329,9 @@ TEST_F(Serienbrief, TeilOhneGueltigesXmlWirdNichtGeschrieben) {
     std::string teil;
     QByteArray alt, neu;
   };
-  for (const Fall& fall : {Fall{"word/document.xml", "Saldo:", "Saldo:&#1;"},
-                           Fall{"word/document.xml", "Saldo:", "Saldo:\x0B"},
-                           Fall{"_rels/.rels", "</Relationships>", "</Relationship>"}}) {
+  for (const Fall& fall :
+       {Fall{"word/document.xml", "Saldo:", "Saldo:&#1;"}, Fall{"word/document.xml", "Saldo:", "Saldo:\x0B"},
+        Fall{"_rels/.rels", "</Relationships>", "</Relationship>"}}) {
     SCOPED_TRACE(fall.neu.toStdString());
     Docx d = gut;
     ASSERT_TRUE(d.teil(fall.teil)->contains(fall.alt));

@@ -143,7 +143,8 @@ protected:
 TEST_F(Serienmail, TextvorlageJeEmpfaengerMitBerichtDerNichtErreichten) {
   QFile f(G.Vorlagenordner + QStringLiteral("Rundbrief.txt"));
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("\xab" "tln_briefanrede\xbb,\r\nIhr Saldo: \xabtln_saldo\xbb EUR.\r\n\xabstm_name1\xbb\r\n");  // Windows code page
+  f.write("\xab"
+          "tln_briefanrede\xbb,\r\nIhr Saldo: \xabtln_saldo\xbb EUR.\r\n\xabstm_name1\xbb\r\n"); // Windows code page
   f.close();
   const std::vector<int64_t> ids{Teilnehmer_anlegen({{"tln_name", QStringLiteral("Müller & Söhne")},
                                                      {"tln_vorname", QStringLiteral("Anna")},
@@ -164,27 +165,31 @@ TEST_F(Serienmail, TextvorlageJeEmpfaengerMitBerichtDerNichtErreichten) {
   personenauswahl(ids);
   int fehlend = 0;
   const auto empfaenger = Empfaenger_bestimmen(10, 10, fehlend);
-  const Briefergebnis r = Serienmail_senden(vorlage(QStringLiteral("Rundbrief.txt")), empfaenger, QStringLiteral("Post für «tln_vorname»"));
+  const Briefergebnis r = Serienmail_senden(vorlage(QStringLiteral("Rundbrief.txt")), empfaenger,
+                                            QStringLiteral("Post für «tln_vorname»"));
   EXPECT_EQ(r.gesendet, 2);
   ASSERT_EQ(r.nicht_erreicht.size(), 2);
   EXPECT_EQ(r.nicht_erreicht[0], u"Ohne, Otto: keine E-Mail-Adresse");
-  EXPECT_TRUE(r.nicht_erreicht[1].startsWith(QStringLiteral("Fort, Fritz: Die E-Mail konnte nicht gesendet werden"))) << r.nicht_erreicht[1].toStdString();
+  EXPECT_TRUE(r.nicht_erreicht[1].startsWith(QStringLiteral("Fort, Fritz: Die E-Mail konnte nicht gesendet werden")))
+      << r.nicht_erreicht[1].toStdString();
   const auto p = post();
   ASSERT_EQ(p.size(), 2u);
   EXPECT_EQ(p[0][0], u"Anna Müller & Söhne <anna@example.org>");
   EXPECT_EQ(p[0][1], u"Post für Anna");
-  EXPECT_TRUE(p[0][2].startsWith(QStringLiteral("Sehr geehrte Frau Müller & Söhne,\nIhr Saldo: 0,00 EUR.\nTestschule\n"))) << p[0][2].toStdString();
+  EXPECT_TRUE(p[0][2].startsWith(QStringLiteral("Sehr geehrte Frau Müller & Söhne,\nIhr Saldo: 0,00 EUR.\nTestschule\n")))
+      << p[0][2].toStdString();
   EXPECT_EQ(p[1][0], u"\"Bernd <Klein>\" <bernd@example.org>");
-  EXPECT_TRUE(p[1][2].startsWith(QStringLiteral("Sehr geehrter Herr <Klein>,\nIhr Saldo: -5,00 EUR.\n"))) << p[1][2].toStdString();
+  EXPECT_TRUE(p[1][2].startsWith(QStringLiteral("Sehr geehrter Herr <Klein>,\nIhr Saldo: -5,00 EUR.\n")))
+      << p[1][2].toStdString();
 }
 
 TEST_F(Serienmail, DocxVorlageAusDemFormular) {
   Docx_anlegen(G.Vorlagenordner + QStringLiteral("Einladung.docx"),
                {QStringLiteral("<w:r><w:t>«tln_briefanrede»,</w:t></w:r>"),
                 QStringLiteral("<w:r><w:t>wir laden Sie ein.</w:t></w:r>")});
-  Hauptdatenbank().ausfuehren(
-      QStringLiteral("insert into [vorlagen] ([vorl_bezeichnung], [vorl_dateiname], [vorl_kategorie], [vorl_empfänger]) "
-                     "values ('Einladung', 'Einladung.docx', 10, 10);"));
+  Hauptdatenbank().ausfuehren(QStringLiteral(
+      "insert into [vorlagen] ([vorl_bezeichnung], [vorl_dateiname], [vorl_kategorie], [vorl_empfänger]) "
+      "values ('Einladung', 'Einladung.docx', 10, 10);"));
   personenauswahl({Teilnehmer_anlegen({{"tln_name", QStringLiteral("Adler")},
                                        {"tln_vorname", QStringLiteral("Anna")},
                                        {"tln_anrede", QStringLiteral("Frau")},
@@ -202,12 +207,14 @@ TEST_F(Serienmail, DocxVorlageAusDemFormular) {
   form.Erstellen();
   ASSERT_EQ(meldungen.texte().size(), 2);
   EXPECT_EQ(meldungen.texte()[0], u"Möchten Sie die E-Mail jetzt an 2 Empfänger senden?");
-  EXPECT_EQ(meldungen.texte()[1], u"Es wurden 1 E-Mails versandt.\n\nNicht erreicht wurden:\nOhne, Otto: keine E-Mail-Adresse");
+  EXPECT_EQ(meldungen.texte()[1],
+            u"Es wurden 1 E-Mails versandt.\n\nNicht erreicht wurden:\nOhne, Otto: keine E-Mail-Adresse");
   EXPECT_EQ(meldungen.meldungen()[1].stil, Ausrufezeichen);
   const auto p = post();
   ASSERT_EQ(p.size(), 1u);
   EXPECT_EQ(p[0][1], u"Einladung zum Kurs");
-  EXPECT_TRUE(p[0][2].startsWith(QStringLiteral("Sehr geehrte Frau Adler,\nwir laden Sie ein.\n"))) << p[0][2].toStdString();
+  EXPECT_TRUE(p[0][2].startsWith(QStringLiteral("Sehr geehrte Frau Adler,\nwir laden Sie ein.\n")))
+      << p[0][2].toStdString();
 }
 
 } // namespace

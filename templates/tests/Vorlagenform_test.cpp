@@ -29,17 +29,19 @@ class Vorlagenform : public ::testing::Test {
 protected:
   void SetUp() override {
     Testanwendung();
-    Docx_anlegen(G.Vorlagenordner + QStringLiteral("Brief.docx"), {QStringLiteral("<w:r><w:t>«tln_briefanrede»,</w:t></w:r>")});
+    Docx_anlegen(G.Vorlagenordner + QStringLiteral("Brief.docx"),
+                 {QStringLiteral("<w:r><w:t>«tln_briefanrede»,</w:t></w:r>")});
     QFile t(G.Vorlagenordner + QStringLiteral("Rundmail.txt"));
     ASSERT_TRUE(t.open(QIODevice::WriteOnly));
     t.write("Hallo");
     t.close();
-    for (const char* sql : {"insert into [vorlagen] ([vorl_bezeichnung], [vorl_dateiname], [vorl_kategorie], [vorl_empfänger]) "
-                            "values ('Brief', 'Brief.docx', 10, 10);",
-                            "insert into [vorlagen] ([vorl_bezeichnung], [vorl_dateiname], [vorl_kategorie], [vorl_empfänger]) "
-                            "values ('Rundmail', 'Rundmail.txt', 10, 10);",
-                            "insert into [vorlagen] ([vorl_bezeichnung], [vorl_dateiname], [vorl_kategorie], [vorl_empfänger]) "
-                            "values ('Dozentenbrief', 'Brief.docx', 20, 20);"})
+    for (const char* sql :
+         {"insert into [vorlagen] ([vorl_bezeichnung], [vorl_dateiname], [vorl_kategorie], [vorl_empfänger]) "
+          "values ('Brief', 'Brief.docx', 10, 10);",
+          "insert into [vorlagen] ([vorl_bezeichnung], [vorl_dateiname], [vorl_kategorie], [vorl_empfänger]) "
+          "values ('Rundmail', 'Rundmail.txt', 10, 10);",
+          "insert into [vorlagen] ([vorl_bezeichnung], [vorl_dateiname], [vorl_kategorie], [vorl_empfänger]) "
+          "values ('Dozentenbrief', 'Brief.docx', 20, 20);"})
       Hauptdatenbank().ausfuehren(QString::fromUtf8(sql));
     anna = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Adler")},
                                {"tln_vorname", QStringLiteral("Anna")},
@@ -96,8 +98,9 @@ TEST_F(Vorlagenform, SerienbriefWirdErstelltUndGeoeffnet) {
   const QString datei = aussen.auftraege()[0].ziel;
   EXPECT_TRUE(datei.endsWith(QStringLiteral("Serienbrief_Brief_PLATZ1_TESTER.docx"))) << datei.toStdString();
   if (Python_docx_vorhanden()) {
-    EXPECT_EQ(Docx_Absaetze(datei), (QStringList{QStringLiteral("Sehr geehrte Frau Adler,"), QStringLiteral("<Seitenumbruch>"),
-                                                 QStringLiteral("Sehr geehrter Herr Zorn,")}));
+    EXPECT_EQ(Docx_Absaetze(datei),
+              (QStringList{QStringLiteral("Sehr geehrte Frau Adler,"), QStringLiteral("<Seitenumbruch>"),
+                           QStringLiteral("Sehr geehrter Herr Zorn,")}));
   }
 }
 
@@ -109,9 +112,10 @@ TEST_F(Vorlagenform, EinDokumentJeEmpfaengerUndFehlendeEmpfaenger) {
   f->Command5->click();
   ASSERT_EQ(meldungen.texte().size(), 2);
   EXPECT_EQ(meldungen.texte()[0], u"Möchten Sie für jeden der 2 Empfänger ein eigenes Dokument erstellen?");
-  EXPECT_EQ(meldungen.texte()[1], QStringLiteral("Es wurden 2 Dokumente im Ordner %1 erstellt.\n\n1 Empfänger wurden nicht mehr "
-                                                 "gefunden und fehlen.")
-                                      .arg(QDir::toNativeSeparators(QDir::cleanPath(Mailausgangsordner()))));
+  EXPECT_EQ(meldungen.texte()[1],
+            QStringLiteral("Es wurden 2 Dokumente im Ordner %1 erstellt.\n\n1 Empfänger wurden nicht mehr "
+                           "gefunden und fehlen.")
+                .arg(QDir::toNativeSeparators(QDir::cleanPath(Mailausgangsordner()))));
   EXPECT_EQ(QDir(Mailausgangsordner()).entryList({QStringLiteral("*.docx")}).size(), 2);
   EXPECT_TRUE(aussen.auftraege().empty());
 }
@@ -170,8 +174,8 @@ TEST_F(Vorlagenform, ZeigtDieFelderDerVorlageUndMarkiertUnbekannte) {
     return r;
   };
   markieren(*f, QStringLiteral("Brief"));
-  EXPECT_EQ(liste(), (QStringList{u"tln_briefanrede"_qs, u"Datum"_qs, u"tln_nmae (wird nicht gefüllt)!"_qs,
-                                  u"TLN_VORNAME"_qs}));
+  EXPECT_EQ(liste(),
+            (QStringList{u"tln_briefanrede"_qs, u"Datum"_qs, u"tln_nmae (wird nicht gefüllt)!"_qs, u"TLN_VORNAME"_qs}));
   EXPECT_EQ(f->List1->item(2)->foreground().color(), QColor(Qt::red));
   // A participant letter without a course does not fill the course's fields.
   markieren(*f, QStringLiteral("Rundmail"));

@@ -14,23 +14,24 @@ void Docx_anlegen(const QString& pfad, const QStringList& absaetze) {
   QByteArray koerper;
   for (const QString& a : absaetze) koerper += "<w:p>" + a.toUtf8() + "</w:p>";
   Docx d;
-  d.teile.emplace_back("[Content_Types].xml",
-                       R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-                       R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
-                       R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
-                       R"(<Default Extension="xml" ContentType="application/xml"/>)"
-                       R"(<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>)"
-                       R"(</Types>)");
-  d.teile.emplace_back("_rels/.rels",
-                       R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-                       R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-                       R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>)"
-                       R"(</Relationships>)");
+  d.teile.emplace_back(
+      "[Content_Types].xml",
+      R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+      R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+      R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+      R"(<Default Extension="xml" ContentType="application/xml"/>)"
+      R"(<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>)"
+      R"(</Types>)");
+  d.teile.emplace_back(
+      "_rels/.rels",
+      R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+      R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+      R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>)"
+      R"(</Relationships>)");
   d.teile.emplace_back("word/document.xml",
                        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
                        R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>)" +
-                           koerper +
-                           R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/></w:sectPr></w:body></w:document>)");
+                           koerper + R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/></w:sectPr></w:body></w:document>)");
   Docx_schreiben(pfad, d);
 }
 

@@ -10,7 +10,7 @@
 
 namespace velkaro::test {
 
-inline constexpr const char* Python = "/usr/bin/python3";  // Debian's own, with its packages
+inline constexpr const char* Python = "/usr/bin/python3"; // Debian's own, with its packages
 
 // A minimal Word package: content types, relationships and the document with the
 // given paragraphs (each the inner XML of one w:p).

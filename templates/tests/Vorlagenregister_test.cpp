@@ -87,7 +87,8 @@ TEST_F(Vorlagenregister, HinzufuegenKopiertInDenVorlagenordner) {
   // A second registration of the same file name is refused.
   meldungen.eingaben({brief, QStringLiteral("Doppelt"), QString()});
   form->Hinzufuegen();
-  EXPECT_TRUE(meldungen.texte().last().startsWith(QStringLiteral("Eine Vorlage mit dem Dateinamen Mahnung.docx ist bereits eingetragen.")));
+  EXPECT_TRUE(meldungen.texte().last().startsWith(
+      QStringLiteral("Eine Vorlage mit dem Dateinamen Mahnung.docx ist bereits eingetragen.")));
   EXPECT_EQ(anzahl(), 1);
   // A course template goes to the recipient kind chosen for it.
   form->Combo2->setCurrentIndex(form->Combo2->findData(20));
@@ -175,9 +176,9 @@ TEST_F(Vorlagenregister, DateinamenBleibenImVorlagenordner) {
   // A stored name that points out of the folder is never opened nor deleted.
   const QString draussen = QDir(G.Einrichtungsordner).filePath(QStringLiteral("draussen.docx"));
   QFile::copy(brief, draussen);
-  const int64_t id = Hauptdatenbank().einfuegen(
-      QStringLiteral("insert into [vorlagen] ([vorl_bezeichnung], [vorl_dateiname], [vorl_kategorie], [vorl_empfänger]) "
-                     "values ('Boese', '../draussen.docx', 10, 10);"));
+  const int64_t id = Hauptdatenbank().einfuegen(QStringLiteral(
+      "insert into [vorlagen] ([vorl_bezeichnung], [vorl_dateiname], [vorl_kategorie], [vorl_empfänger]) "
+      "values ('Boese', '../draussen.docx', 10, 10);"));
   EXPECT_THROW(Vorlagendatei(*Vorlage_laden(id)), Fehler);
   EXPECT_TRUE(Vorlage_entfernen(id));
   EXPECT_TRUE(QFile::exists(draussen));

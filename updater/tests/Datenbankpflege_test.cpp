@@ -15,7 +15,7 @@ namespace {
 struct Feldfall {
   const char* tabelle;
   const char* feld;
-  int breite;  // -1: the field must be gone
+  int breite; // -1: the field must be gone
 };
 
 int breite(const QString& pfad, const char* tabelle, const char* feld) {
@@ -91,7 +91,8 @@ TEST_F(Datenbankpflege, UpgradeOfTheOldLayoutKeepsEveryRowAndValue) {
   }
   // Widened fields move to the end of the fields of their time.
   const QStringList tln = feldnamen(db, QStringLiteral("teilnehmer"));
-  EXPECT_EQ(tln.mid(tln.size() - 2), (QStringList{QStringLiteral("tln_sepa_letzte_mandat_nr"), QStringLiteral("tln_bank")}));
+  EXPECT_EQ(tln.mid(tln.size() - 2),
+            (QStringList{QStringLiteral("tln_sepa_letzte_mandat_nr"), QStringLiteral("tln_bank")}));
   const QStringList kur = feldnamen(db, QStringLiteral("kurse"));
   EXPECT_EQ(kur.indexOf(QStringLiteral("kur_bemerkung")), kur.indexOf(QStringLiteral("kur_veroeffentlichung_ab")) - 1);
   // Yes/No fields are 0 in the old rows, new text fields Null.
@@ -103,8 +104,9 @@ TEST_F(Datenbankpflege, UpgradeOfTheOldLayoutKeepsEveryRowAndValue) {
     auto d = Datenbank::oeffnen(db, pw);
     d->ausfuehren(QStringLiteral("UPDATE kurse SET kur_bemerkung = ? WHERE kur_id = 1;"), {QString(255, u'x')});
     EXPECT_EQ(d->einfuegen(QStringLiteral("INSERT INTO teilnehmer (tln_name) VALUES ('Neu');")), 6);
-    EXPECT_THROW(d->ausfuehren(QStringLiteral("UPDATE teilnehmer SET tln_bank = ? WHERE tln_id = 1;"), {QString(51, u'x')}),
-                 DatenbankFehler);
+    EXPECT_THROW(
+        d->ausfuehren(QStringLiteral("UPDATE teilnehmer SET tln_bank = ? WHERE tln_id = 1;"), {QString(51, u'x')}),
+        DatenbankFehler);
   }
   Datenbank::schliessen(db);
   EXPECT_EQ(zahl(db, pw, QStringLiteral("PRAGMA user_version;")), 7070000);
@@ -117,12 +119,15 @@ TEST_F(Datenbankpflege, UpgradeBringsTheCollationAndTheEnrolmentIndexOfTheTempla
   EXPECT_FALSE(s.join(u'\n').contains(QStringLiteral("NOCASE"), Qt::CaseInsensitive));
   // Umlauts compare without case now, as in a database laid out today.
   EXPECT_EQ(zahl(db, pw, QStringLiteral("SELECT count(*) FROM teilnehmer WHERE tln_name = 'MÜLLER E1';")), 1);
-  EXPECT_EQ(zahl(db, pw, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'teilnahmen_teilnehmer_kurs' "
-                                        "AND sql LIKE 'CREATE UNIQUE INDEX%';")),
+  EXPECT_EQ(zahl(db, pw,
+                 QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'teilnahmen_teilnehmer_kurs' "
+                                "AND sql LIKE 'CREATE UNIQUE INDEX%';")),
             1);
   EXPECT_EQ(zahl(db, pw, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'teilnahmen_teilnehmer';")), 0);
   for (const char* index : {"kurse_nummer", "teilnehmer_name", "teilnahmen_kurs", "dozent_name"})
-    EXPECT_EQ(zahl(db, pw, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = '%1';").arg(QLatin1String(index))), 1)
+    EXPECT_EQ(
+        zahl(db, pw, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = '%1';").arg(QLatin1String(index))),
+        1)
         << index;
   {
     auto d = Datenbank::oeffnen(db, pw);
@@ -174,10 +179,12 @@ TEST_F(Datenbankpflege, BackupOfTwoFacilitiesKeepsBoth) {
     EXPECT_EQ(fehler, 0);
   }
   for (int e = 1; e <= 2; ++e) {
-    const QString kopie = Sicherungsordner(QFileInfo(inst.datenbank(e)).absolutePath()) + QLatin1String(Sicherung_vor_Update);
+    const QString kopie = Sicherungsordner(QFileInfo(inst.datenbank(e)).absolutePath()) +
+                          QLatin1String(Sicherung_vor_Update);
     ASSERT_TRUE(QFileInfo(kopie).isFile()) << kopie.toStdString();
     EXPECT_EQ(alle_zeilen(kopie, pw), alle_zeilen(inst.datenbank(e), pw));
-    EXPECT_EQ(zahl(kopie, pw, QStringLiteral("SELECT count(*) FROM teilnehmer WHERE tln_name = 'Müller E%1';").arg(e)), 1);
+    EXPECT_EQ(zahl(kopie, pw, QStringLiteral("SELECT count(*) FROM teilnehmer WHERE tln_name = 'Müller E%1';").arg(e)),
+              1);
     // The backup keeps the old pages; the database itself now has the new ones, every row kept.
     EXPECT_EQ(velkaro::test::Seitengroesse_roh(kopie, pw), Seitengroesse_alt);
     EXPECT_EQ(velkaro::test::Seitengroesse_roh(inst.datenbank(e), pw), Seitengroesse_neu);
@@ -261,7 +268,8 @@ TEST_F(Datenbankpflege, BuchungenErhaltenDenLastschriftlauf) {
   Datenbank::schliessen(db);
   ASSERT_TRUE(Datenbank_aktualisieren(db, pw, 7070000));
   EXPECT_EQ(breite(db, "buchungen", "bch_lastschriftlauf"), 35);
-  EXPECT_EQ(zahl(db, pw, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'buchungen_lastschriftlauf';")), 1);
+  EXPECT_EQ(
+      zahl(db, pw, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'buchungen_lastschriftlauf';")), 1);
   EXPECT_EQ(zahl(db, pw, QStringLiteral("SELECT count(*) FROM buchungen WHERE bch_lastschriftlauf IS NULL;")), 1);
   const QStringList s = schema(db, pw);
   ASSERT_TRUE(Datenbank_aktualisieren(db, pw, 7070000));
@@ -275,7 +283,7 @@ TEST_F(Datenbankpflege, AnmeldungenErhaltenDieIndizesDerListe) {
   const QString indizes = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN "
                                          "('Anmeldungen_Liste', 'Anmeldungen_Liste_alle', 'Anmeldungen_Zeitpunkt', "
                                          "'Anmeldungen_Zeitpunkt_alle');");
-  ASSERT_EQ(zahl(db, {}, indizes), 4);  // as the template lays it out
+  ASSERT_EQ(zahl(db, {}, indizes), 4); // as the template lays it out
   {
     auto d = Datenbank::oeffnen(db, {});
     d->skript(QStringLiteral("DROP INDEX [Anmeldungen_Liste]; DROP INDEX [Anmeldungen_Liste_alle]; "

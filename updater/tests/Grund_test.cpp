@@ -9,9 +9,13 @@ using namespace velkaro;
 using namespace velkaro::update;
 
 TEST(Zeilencodec, RoundTripOfTexts) {
-  const QStringList texte = {QString(), QStringLiteral("07.03.0000"), QStringLiteral("FileServer"),
-                             QStringLiteral("TerminalServer"), QStringLiteral("äöüß ÄÖÜ €"),
-                             QString(99, u'~'), QString(QChar(0)) + QStringLiteral("\x01\x7f") + QChar(0xFF)};
+  const QStringList texte = {QString(),
+                             QStringLiteral("07.03.0000"),
+                             QStringLiteral("FileServer"),
+                             QStringLiteral("TerminalServer"),
+                             QStringLiteral("äöüß ÄÖÜ €"),
+                             QString(99, u'~'),
+                             QString(QChar(0)) + QStringLiteral("\x01\x7f") + QChar(0xFF)};
   for (const QString& t : texte) {
     const QString k = Zeile_kodieren(t);
     SCOPED_TRACE(t.toStdString());

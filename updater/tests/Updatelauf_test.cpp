@@ -28,12 +28,15 @@ const QString Nur_Datenbank_Meldung = QStringLiteral(
     "Das UpDate wurde ordnungsgemäß durchgeführt, die entsprechenden Programmdateien wurde nicht kopiert.");
 const QString Fehlschlag_Meldung = QStringLiteral("Das Update konnte nicht ordnungsgemäß installiert werden.");
 
-int64_t schemaversion(const QString& db) { return zahl(db, Alte_Installation::passwort(), QStringLiteral("PRAGMA user_version;")); }
+int64_t schemaversion(const QString& db) {
+  return zahl(db, Alte_Installation::passwort(), QStringLiteral("PRAGMA user_version;"));
+}
 
 bool aktualisiert(const QString& db, const QString& passwort = Alte_Installation::passwort()) {
   return zahl(db, passwort, QStringLiteral("PRAGMA user_version;")) == 7070000 &&
          zahl(db, passwort,
-              QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'teilnehmer' AND sql LIKE '%TLn_IBAN%';")) == 1;
+              QStringLiteral(
+                  "SELECT count(*) FROM sqlite_master WHERE name = 'teilnehmer' AND sql LIKE '%TLn_IBAN%';")) == 1;
 }
 
 Laufwerte laufen(const Paket& p, const Alte_Installation& i) {
@@ -49,11 +52,11 @@ Laufwerte laufen(const Paket& p, const Alte_Installation& i) {
 struct Versionsfall {
   const char* installiert;
   int umfang;
-  int abweisung;             // message that refuses the run, 0: none
-  bool datenbanken;          // facility databases backed up, upgraded, compacted
-  bool programm;             // the program and the other files copied
-  const char* danach;        // installed version afterwards
-  const QString* schluss;    // final message, nullptr: none
+  int abweisung;          // message that refuses the run, 0: none
+  bool datenbanken;       // facility databases backed up, upgraded, compacted
+  bool programm;          // the program and the other files copied
+  const char* danach;     // installed version afterwards
+  const QString* schluss; // final message, nullptr: none
 };
 
 class Versionen_und_Umfaenge : public ::testing::TestWithParam<Versionsfall> {};
@@ -377,7 +380,8 @@ TEST(Updatelauf, ASingleFolderInstallationMovesIntoE001) {
 }
 
 TEST(Updatelauf, NoMoveForAnInstallationFrom070199OrAnUpdateTo070200) {
-  for (const auto& [installiert, update] : {std::pair{"07.01.9999", "07.07.0000"}, std::pair{"07.01.0000", "07.02.0000"}}) {
+  for (const auto& [installiert, update] :
+       {std::pair{"07.01.9999", "07.07.0000"}, std::pair{"07.01.0000", "07.02.0000"}}) {
     SCOPED_TRACE(installiert);
     Alte_Installation inst(QString::fromLatin1(installiert));
     Paket paket(QString::fromLatin1(update), 2);
@@ -517,7 +521,7 @@ TEST(Updatelauf, AFailedMoveIntoE001PutsEverythingBackAndStops) {
 
 TEST(Updatelauf, AFailingFileGroupIsReportedWithItsCode) {
   struct Fall {
-    const char* im_weg;  // a file where the installation needs a folder
+    const char* im_weg; // a file where the installation needs a folder
     int code;
   };
   for (const Fall& f : {Fall{"icons", 116}, Fall{"E001/vorlagen", 117}, Fall{"handbuch", 183}}) {
@@ -548,16 +552,16 @@ TEST(Updatelauf, SymbolicLinksInThePackageAreRefused) {
   schreiben(geheim + QStringLiteral("/brief.docx"), "geheim");
   ASSERT_EQ(::chmod(QFile::encodeName(geheim + QStringLiteral("/shadow")).constData(), 0600), 0);
   struct Fall {
-    const char* link;    // in the package
-    const char* ziel;    // below "geheim"
-    int code;            // 0: the template facility, which then is not laid out
-    const char* danach;  // what must not be in the installation
+    const char* link;   // in the package
+    const char* ziel;   // below "geheim"
+    int code;           // 0: the template facility, which then is not laid out
+    const char* danach; // what must not be in the installation
   };
-  for (const Fall& f : {Fall{"velkaro", "shadow", 101, "velkaro"},
-                        Fall{"icons/shadow.png", "shadow", 116, "icons/shadow.png"},
-                        Fall{"vorlagen", "", 117, "E001/vorlagen/brief.docx"},
-                        Fall{"handbuch/handbuch.pdf", "handbuch.pdf", 183, "handbuch/handbuch.pdf"},
-                        Fall{"E000/vorlagen/shadow.docx", "shadow", 0, "E000"}}) {
+  for (const Fall& f :
+       {Fall{"velkaro", "shadow", 101, "velkaro"}, Fall{"icons/shadow.png", "shadow", 116, "icons/shadow.png"},
+        Fall{"vorlagen", "", 117, "E001/vorlagen/brief.docx"},
+        Fall{"handbuch/handbuch.pdf", "handbuch.pdf", 183, "handbuch/handbuch.pdf"},
+        Fall{"E000/vorlagen/shadow.docx", "shadow", 0, "E000"}}) {
     SCOPED_TRACE(f.link);
     Alte_Installation inst;
     Paket paket(QStringLiteral("07.07.0000"), 2);
@@ -617,8 +621,11 @@ TEST(Updatepaket, ScopeAndServerTypeOfTheControlFile) {
     int umfang;
     int servertyp;
   };
-  const Fall faelle[] = {{"U3", true, 0, 3, 1},   {"X 12", true, 0, 12, 1}, {"Uabc", true, 0, 0, 1},
-                         {"U2", false, 0, 2, 0},  {"", true, 40, 0, 1}};
+  const Fall faelle[] = {{"U3", true, 0, 3, 1},
+                         {"X 12", true, 0, 12, 1},
+                         {"Uabc", true, 0, 0, 1},
+                         {"U2", false, 0, 2, 0},
+                         {"", true, 40, 0, 1}};
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.zeile2);
     Paket paket(QStringLiteral("07.07.0000"), 2);

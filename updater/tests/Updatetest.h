@@ -123,17 +123,18 @@ DELETE FROM [teilnehmer] WHERE [tln_id] = 5;
 INSERT INTO [teilnahmen] VALUES (1, 1, 1);
 INSERT INTO [teilnahmen] VALUES (2, 2, 1);
 INSERT INTO [teilnahmen] VALUES (3, 1, 2);
-)").arg(e);
+)")
+      .arg(e);
 }
 
-inline void alte_datenbank(const QString& pfad, const QString& passwort, int einrichtung,
-                           const QString& mehr = {}) {
+inline void alte_datenbank(const QString& pfad, const QString& passwort, int einrichtung, const QString& mehr = {}) {
   Datenbank::schliessen(pfad);
   // With the 1 KB pages that earlier versions laid out.
   QFile::remove(pfad);
   velkaro::test::Datei_mit_alten_Seiten(pfad, passwort);
-  Datenbank::oeffnen(pfad, passwort)->skript(QStringLiteral("BEGIN;\n") + QString::fromUtf8(Altes_Schema) +
-                                             Alte_Daten(einrichtung) + mehr + QStringLiteral("\nCOMMIT;"));
+  Datenbank::oeffnen(pfad, passwort)
+      ->skript(QStringLiteral("BEGIN;\n") + QString::fromUtf8(Altes_Schema) + Alte_Daten(einrichtung) + mehr +
+               QStringLiteral("\nCOMMIT;"));
   Datenbank::schliessen(pfad);
 }
 
@@ -146,7 +147,8 @@ inline QStringList zeilen(const QString& pfad, const QString& passwort, const QS
   QStringList z;
   {
     auto db = Datenbank::oeffnen(pfad, passwort);
-    Abfrage q(*db, QStringLiteral("SELECT %1 FROM [%2] ORDER BY 1;").arg(teile.join(QStringLiteral(" || '|' || ")), tabelle));
+    Abfrage q(
+        *db, QStringLiteral("SELECT %1 FROM [%2] ORDER BY 1;").arg(teile.join(QStringLiteral(" || '|' || ")), tabelle));
     while (q.naechste()) z << q.text(0);
   }
   Datenbank::schliessen(pfad);
@@ -156,7 +158,8 @@ inline QStringList zeilen(const QString& pfad, const QString& passwort, const QS
 // The old layout's fields of every table, as the rows to compare before and after.
 inline const std::vector<std::pair<QString, QStringList>>& Alte_Felder() {
   static const std::vector<std::pair<QString, QStringList>> f = {
-      {QStringLiteral("kursart"), {QStringLiteral("art_id"), QStringLiteral("art_bezeichnung"), QStringLiteral("art_klasse")}},
+      {QStringLiteral("kursart"),
+       {QStringLiteral("art_id"), QStringLiteral("art_bezeichnung"), QStringLiteral("art_klasse")}},
       {QStringLiteral("kurse"),
        {QStringLiteral("kur_id"), QStringLiteral("kur_nummer"), QStringLiteral("kur_bezeichnung"),
         QStringLiteral("kur_bemerkung"), QStringLiteral("kur_gebühr_intern")}},
@@ -165,7 +168,8 @@ inline const std::vector<std::pair<QString, QStringList>>& Alte_Felder() {
        {QStringLiteral("tln_id"), QStringLiteral("tln_name"), QStringLiteral("tln_vorname"),
         QStringLiteral("tln_geburtsdatum"), QStringLiteral("tln_bank"), QStringLiteral("tln_kontoinhaber"),
         QStringLiteral("tln_saldo")}},
-      {QStringLiteral("teilnahmen"), {QStringLiteral("tna_id"), QStringLiteral("tna_teilnehmer_id"), QStringLiteral("tna_kurs_id")}},
+      {QStringLiteral("teilnahmen"),
+       {QStringLiteral("tna_id"), QStringLiteral("tna_teilnehmer_id"), QStringLiteral("tna_kurs_id")}},
   };
   return f;
 }
@@ -182,7 +186,8 @@ inline QStringList schema(const QString& pfad, const QString& passwort) {
   QStringList s;
   {
     auto db = Datenbank::oeffnen(pfad, passwort);
-    Abfrage q(*db, QStringLiteral("SELECT type || ' ' || name || ' ' || ifnull(sql, '') FROM sqlite_master ORDER BY name;"));
+    Abfrage q(*db,
+              QStringLiteral("SELECT type || ' ' || name || ' ' || ifnull(sql, '') FROM sqlite_master ORDER BY name;"));
     while (q.naechste()) s << q.text(0);
     Abfrage v(*db, QStringLiteral("PRAGMA user_version;"));
     v.naechste();

@@ -14,9 +14,9 @@ namespace {
 
 struct Paketfall {
   const char* paket;
-  bool ohne_versionsdatei;  // version.dat lost: the databases tell the version
-  bool abgewiesen;          // message 11, nothing copied
-  const char* danach;       // version.dat afterwards
+  bool ohne_versionsdatei; // version.dat lost: the databases tell the version
+  bool abgewiesen;         // message 11, nothing copied
+  const char* danach;      // version.dat afterwards
 };
 
 class Frische_Installation : public ::testing::TestWithParam<Paketfall> {};

@@ -39,8 +39,7 @@ void markieren(const QString& protokoll, char art, int64_t satz) {
 bool eigene_Sperre_da(int64_t satz) {
   const auto s = Sperren_lesen();
   return std::any_of(s.begin(), s.end(), [&](const Sperreintrag& e) {
-    return e.benutzer == G.Benutzername && e.arbeitsplatz == Rechnername() &&
-           e.bereich == 10 && e.datensatz == satz;
+    return e.benutzer == G.Benutzername && e.arbeitsplatz == Rechnername() && e.bereich == 10 && e.datensatz == satz;
   });
 }
 

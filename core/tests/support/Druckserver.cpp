@@ -51,9 +51,11 @@ Druckserver::Druckserver() {
     return;
   }
   QDir d(ordner_.path());
-  for (const char* teil : {"bin/backend", "spool", "cache", "state", "log", "ppd", "queues"}) d.mkpath(QString::fromLatin1(teil));
+  for (const char* teil : {"bin/backend", "spool", "cache", "state", "log", "ppd", "queues"})
+    d.mkpath(QString::fromLatin1(teil));
   for (const char* teil : {"filter", "daemon", "cgi-bin", "notifier", "monitor", "driver"})
-    QFile::link(QStringLiteral("/usr/lib/cups/") + QString::fromLatin1(teil), pfad(QStringLiteral("bin/")) + QString::fromLatin1(teil));
+    QFile::link(QStringLiteral("/usr/lib/cups/") + QString::fromLatin1(teil),
+                pfad(QStringLiteral("bin/")) + QString::fromLatin1(teil));
   // The backend: URI "velkarotest:<folder>"; each job becomes <n>.ps and <n>.titel there.
   const QString backend = QStringLiteral(
       "#!/bin/sh\n"
@@ -99,7 +101,8 @@ Druckserver::Druckserver() {
   for (QDeadlineTimer frist(15000); !frist.hasExpired(); QThread::msleep(100)) {
     if (cupsd_->state() != QProcess::Running) break;
     bool ok = false;
-    if (QFileInfo::exists(socket) && ausgabe(QStringLiteral("lpstat"), {QStringLiteral("-r")}, &ok).contains(QStringLiteral("is running")) && ok) {
+    if (QFileInfo::exists(socket) &&
+        ausgabe(QStringLiteral("lpstat"), {QStringLiteral("-r")}, &ok).contains(QStringLiteral("is running")) && ok) {
       laeuft_ = true;
       return;
     }
@@ -194,8 +197,8 @@ std::vector<Gedruckter_Auftrag> Druckserver::Auftraege(const QString& name, int 
         QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\""));
     for (auto it = wort.globalMatch(boxen); it.hasNext();) {
       const auto w = it.next();
-      a.woerter.push_back({w.captured(1).toDouble(), w.captured(2).toDouble(), w.captured(3).toDouble(),
-                           w.captured(4).toDouble()});
+      a.woerter.push_back(
+          {w.captured(1).toDouble(), w.captured(2).toDouble(), w.captured(3).toDouble(), w.captured(4).toDouble()});
     }
     auftraege.push_back(a);
   }

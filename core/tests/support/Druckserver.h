@@ -21,7 +21,7 @@ struct Gedruckter_Auftrag {
   };
   QString titel;
   int seiten = 0;
-  QString papier;       // the sheet as pdfinfo names it, e.g. "595 x 842 pts (A4)"
+  QString papier; // the sheet as pdfinfo names it, e.g. "595 x 842 pts (A4)"
   double breite_pt = 0, hoehe_pt = 0;
   std::vector<Wort> woerter; // of every page
 };

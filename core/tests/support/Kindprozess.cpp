@@ -60,7 +60,7 @@ Wartender_Kindprozess::Wartender_Kindprozess(const std::function<void()>& f) {
       f();
       char c = 1;
       if (::write(bereit[1], &c, 1) != 1) return 72;
-      ::read(ende[0], &c, 1);  // returns when the parent ends the pipe
+      ::read(ende[0], &c, 1); // returns when the parent ends the pipe
       return 0;
     });
   }

@@ -22,7 +22,7 @@ public:
 
 private:
   pid_t pid_ = -1;
-  int ende_ = -1;  // writing end of the pipe the child waits on
+  int ende_ = -1; // writing end of the pipe the child waits on
 };
 
 } // namespace velkaro::test

@@ -105,9 +105,7 @@ Aussenrekorder::Aussenrekorder() {
 
 Aussenrekorder::~Aussenrekorder() { Aussenantworter_setzen({}); }
 
-void Aussenrekorder::antworten(std::initializer_list<int> e) {
-  ergebnisse_.insert(ergebnisse_.end(), e);
-}
+void Aussenrekorder::antworten(std::initializer_list<int> e) { ergebnisse_.insert(ergebnisse_.end(), e); }
 
 void Meldungsrekorder::antworten(std::initializer_list<int> a) { antworten_.insert(antworten_.end(), a); }
 

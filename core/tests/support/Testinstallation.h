@@ -48,7 +48,7 @@ public:
   struct Eintrag {
     QString text;
     int stil;
-    int laufende_Anweisungen;  // statements of the program's connections in progress meanwhile
+    int laufende_Anweisungen; // statements of the program's connections in progress meanwhile
   };
   Meldungsrekorder();
   ~Meldungsrekorder();

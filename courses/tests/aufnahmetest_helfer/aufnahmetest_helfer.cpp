@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
 
   int aufgenommen = 0, schon = 0;
   try {
-    Hauptdatenbank();  // the slow keyed open before the race
+    Hauptdatenbank(); // the slow keyed open before the race
     while (!QFileInfo::exists(start)) QThread::msleep(1);
     for (int64_t k = erster; k < erster + kurse; ++k) {
       const Aufnahme a = Teilnahme_anlegen(person, k);
