@@ -8,6 +8,7 @@
 #include "install/Anlage.h"
 #include "registrations/Anmeldeimport.h"
 #include "registrations/CEncodedFile.h"
+#include "registrations/tests/Anmeldetestdaten.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,28 +28,11 @@ using namespace velkaro;
 namespace {
 constexpr int Anzahl = 10000;
 
+// The tests' plausible registration, a distinct name per row over 200 courses.
 QStringList felder(int i) {
-  return {QStringLiteral("26/K %1").arg(i % 200),
-          QStringLiteral("Töpfern"),
-          QStringLiteral("01.12.2026 10:15:30"),
-          QStringLiteral("Frau"),
-          QStringLiteral("Müller-%1").arg(i),
-          QStringLiteral("Jürgen"),
-          QStringLiteral("Müller"),
-          QStringLiteral("Lena"),
-          QStringLiteral("Hauptstraße 5"),
-          QStringLiteral("53111"),
-          QStringLiteral("Bonn"),
-          QStringLiteral("02.03.1980"),
-          QStringLiteral("0228 123"),
-          QStringLiteral("0170 456"),
-          QStringLiteral("j@example.org"),
-          QStringLiteral("COLSDE33XXX"),
-          QStringLiteral("DE89370400440532013000"),
-          QStringLiteral("Sparkasse KölnBonn"),
-          QStringLiteral("Jürgen Müller"),
-          QStringLiteral("bitte Fensterplatz"),
-          QString::number(i + 1)};
+  QStringList f = test::Anmeldefelder(i + 1, QStringLiteral("26/K %1").arg(i % 200));
+  f[4] = QStringLiteral("Müller-%1").arg(i);
+  return f;
 }
 
 struct Umgebung {
