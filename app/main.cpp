@@ -1,13 +1,13 @@
+#include "core/Fehlerfalle.h"
 #include "core/Uebersetzungen.h"
 #include "output/Ausgabe.h"
 #include "shell/Fensteranmeldung.h"
 #include "shell/Main.h"
 #include "shell/Symbole.h"
 
-#include <QApplication>
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  velkaro::Anwendung app(argc, argv);
   // Qt's own dialogs and context menus in German, as the rest of the program.
   velkaro::Qt_Uebersetzungen_laden();
   velkaro::Fenster_anmelden();

@@ -3,8 +3,59 @@
 #include "core/Codes.h"
 #include "core/Meldungen.h"
 
+#include <QStringList>
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 namespace velkaro {
 namespace {
+
+// What the statistics still count of a deleted participant: the row itself, the age
+// and the origin, and the mandate kind.
+const char* const Bleibt[] = {"tln_id", "tln_geburtsdatum", "tln_geburtsdatum_def", "tln_intern_extern",
+                              "Tln_SEPA_Mandatsart"};
+
+struct Loeschwert {
+  const char* feld;
+  Wert wert;
+};
+
+// Every other column of the row is emptied by its type: a new personal field of the
+// table goes with the deletion without being named here.
+QString Weichloeschung_sql(Datenbank& db, std::vector<Wert>& werte, int64_t id) {
+  const Loeschwert besonders[] = {
+      {"tln_name", QStringLiteral("gelöscht")},
+      {"tln_vorname", QStringLiteral("gelöscht")},
+      {"tln_zahlungsart", int{Zahlungsart::Ueberweisung}},
+      {"Tln_SEPA_ErstFolgeLS", int{Lastschriftfolge::Erstlastschrift}},
+      {"Tln_geloescht", 1},
+  };
+  QStringList zuweisungen;
+  Abfrage spalten(db, QStringLiteral("PRAGMA table_info([teilnehmer]);"));
+  while (spalten.naechste()) {
+    const QString name = spalten.text(1);
+    const QString typ = spalten.text(2).trimmed().toUpper();
+    const auto gleich = [&](const char* f) { return name.compare(QLatin1String(f), Qt::CaseInsensitive) == 0; };
+    if (std::any_of(std::begin(Bleibt), std::end(Bleibt), gleich)) continue;
+    QString feld = name;
+    feld.replace(u']', QStringLiteral("]]"));
+    const auto b = std::find_if(std::begin(besonders), std::end(besonders),
+                                [&](const Loeschwert& w) { return gleich(w.feld); });
+    if (b != std::end(besonders)) {
+      zuweisungen << QStringLiteral("[%1] = ?").arg(feld);
+      werte.push_back(b->wert);
+    } else if (typ.startsWith(u"TEXT") || typ.startsWith(u"VARCHAR")) {
+      zuweisungen << QStringLiteral("[%1] = ''").arg(feld);
+    } else if (typ.startsWith(u"INT")) {
+      zuweisungen << QStringLiteral("[%1] = 0").arg(feld);
+    } else {
+      zuweisungen << QStringLiteral("[%1] = NULL").arg(feld);
+    }
+  }
+  werte.push_back(static_cast<long long>(id));
+  return QStringLiteral("update [teilnehmer] set %1 where [tln_id] = ?;").arg(zuweisungen.join(QStringLiteral(", ")));
+}
 
 bool vorhanden(Datenbank& db, const QString& sql, int64_t id) {
   Abfrage q(db, sql, {static_cast<long long>(id)});
@@ -40,21 +91,8 @@ Loeschergebnis Teilnehmer_loeschen(Datenbank& db, int64_t id) {
     return Loeschergebnis::OffeneTeilnahmen;
 
   // Courses, statements and statistics keep the row; the person's data go.
-  db.ausfuehren(QStringLiteral("update [teilnehmer] set [tln_vorname] = ?, [tln_name] = ?, [tln_anrede] = '', "
-                               "[tln_strasse] = '', [tln_plz] = '', [tln_ort] = '', [tln_telefon] = '', "
-                               "[tln_telefon_gesch] = '', [tln_mobil] = '', [tln_telefax] = '', [tln_email] = '', "
-                               "[tln_krankenkasse] = '', [tln_krankenkasse_nr] = '', [tln_zahlungsart] = ?, "
-                               "[tln_bank] = '', [tln_kontoinhaber] = '', [Tln_Kontonummer] = '', "
-                               "[tln_bankleitzahl] = '', [tln_bemerkung1] = '', [tln_bemerkung2] = '', "
-                               "[Tln_Zusatz1] = '', [Tln_Zusatz2] = '', [Tln_Zusatz3] = '', "
-                               "[tln_warte1] = 0, [tln_warte1_text] = '', [tln_warte2] = 0, [tln_warte2_text] = '', "
-                               "[tln_warte3] = 0, [tln_warte3_text] = '', [tln_saldo] = 0, [tln_briefanrede] = '', "
-                               "[TLn_IBAN] = '', [Tln_BIC] = '', [TLn_SEPA_Mandat_Nr] = '', "
-                               "[TLn_SEPA_Mandat_Datum] = NULL, [Tln_SEPA_ErstFolgeLS] = ?, "
-                               "[TLn_SEPA_letzte_Mandat_Nr] = '', [TLn_SEPA_letzte_Mandat_Datum] = NULL, "
-                               "[Tln_geloescht] = 1 where [tln_id] = ?;"),
-                {QStringLiteral("gelöscht"), QStringLiteral("gelöscht"), int{Zahlungsart::Ueberweisung},
-                 int{Lastschriftfolge::Erstlastschrift}, static_cast<long long>(id)});
+  std::vector<Wert> werte;
+  db.ausfuehren(Weichloeschung_sql(db, werte, id), werte);
   tr.bestaetigen();
   return Loeschergebnis::Weich;
 }

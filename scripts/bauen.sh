@@ -3,7 +3,8 @@
 #   scripts/bauen.sh [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# VELKARO_WERROR=ON (as CI sets it) makes every compiler warning an error.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKARO_WERROR="${VELKARO_WERROR:-OFF}" >/dev/null
 ziele=()
 for z in "$@"; do ziele+=(--target "$z"); done
 cmake --build build -j"$(nproc)" "${ziele[@]}"

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <algorithm>
 
 using namespace velkaro;
@@ -103,4 +104,45 @@ TEST(Loeschen, NichtVorhanden) {
   EXPECT_EQ(Loeschmeldung(E::Weich, stil),
             u"Der Teilnehmer wurde gelöscht, die zugehörigen Buchungen blieben für die Statistik erhalten.");
   EXPECT_EQ(stil, Information);
+}
+
+// Every column of the row is filled, so a personal field that the deletion forgets
+// (or one added to the table later) shows: after it, only what the statistics keep
+// and the deletion's own marks are left.
+TEST(Loeschen, JedesPersonenfeldIstDanachLeer) {
+  Testinstallation inst;
+  Datenbank& db = Hauptdatenbank();
+  const int64_t id = test::Teilnehmer_einfuegen(db, QStringLiteral("Meier"), QStringLiteral("Anna"));
+  test::Buchung_einfuegen(db, id, QStringLiteral("01.03.2026"), 20260301, 0, QStringLiteral("x"));
+  const QStringList bleibt = {"tln_id", "tln_geburtsdatum", "tln_geburtsdatum_def", "tln_intern_extern",
+                              "tln_sepa_mandatsart", "tln_name", "tln_vorname", "tln_zahlungsart",
+                              "tln_sepa_erstfolgels", "tln_geloescht", "tln_saldo"};
+  QStringList spalten;
+  {
+    Abfrage t(db, QStringLiteral("PRAGMA table_info([teilnehmer]);"));
+    while (t.naechste()) spalten << t.text(1);
+  }
+  for (const QString& s : spalten) {
+    if (s.toLower() == u"tln_id" || s.toLower() == u"tln_saldo" || s.toLower() == u"tln_geloescht") continue;
+    db.ausfuehren(QStringLiteral("update [teilnehmer] set [%1] = case when typeof([%1]) = 'text' or "
+                                 "[%1] is null then substr('7', 1, 1) else 7 end where [tln_id] = ?;")
+                      .arg(s),
+                  {static_cast<long long>(id)});
+  }
+  ASSERT_EQ(Teilnehmer_loeschen(db, id), E::Weich);
+
+  Abfrage q(db, QStringLiteral("select * from [teilnehmer] where [tln_id] = ?;"), {static_cast<long long>(id)});
+  ASSERT_TRUE(q.naechste());
+  int geprueft = 0;
+  for (int i = 0; i < q.spaltenanzahl(); ++i) {
+    const QString name = q.spaltenname(i);
+    if (bleibt.contains(name.toLower())) continue;
+    ++geprueft;
+    const QString wert = q.text(i);
+    EXPECT_TRUE(wert.isEmpty() || wert == u"0") << name.toStdString() << " = " << wert.toStdString();
+  }
+  EXPECT_GT(geprueft, 30);
+  EXPECT_EQ(q.text("tln_geburtsdatum"), u"7");
+  EXPECT_EQ(q.zahl("Tln_SEPA_Mandatsart"), 7);
+  EXPECT_EQ(q.text("tln_name"), u"gelöscht");
 }

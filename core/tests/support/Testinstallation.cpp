@@ -3,6 +3,7 @@
 #include "core/Buchung.h"
 #include "core/Datenbank.h"
 #include "core/Einrichtung.h"
+#include "core/Fehlerfalle.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
 #include "install/Anlage.h"
@@ -19,8 +20,9 @@ QApplication& Testanwendung() {
   static int argc = 1;
   static char name[] = "velkaro-test";
   static char* argv[] = {name, nullptr};
+  // The program's own application, with its last guard of every event.
   // Never destroyed: at exit, Qt's own statics (QTest's input devices) may already be gone.
-  static QApplication* a = new QApplication(argc, argv);
+  static QApplication* a = new Anwendung(argc, argv);
   return *a;
 }
 
