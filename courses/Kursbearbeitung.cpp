@@ -591,6 +591,8 @@ void Kursbearbeitung::Command6_Click() {
     return;
   }
   nicht_gebundene_zeigen();
+  // Enrolments made at other workstations while the form stood open count as well.
+  Teilnehmerliste_laden(Aktuelle_Kurs_ID);
   Bearbeitung_aktiv = true;
   Rueckfrage_bestaetigt.fill(false);
   Form_aktivieren(Kursmodus::Bearbeiten, Kurs_sollgestellt, Dozent_abgerechnet);
@@ -1107,8 +1109,8 @@ void Kursbearbeitung::Command19_Click() {
       return;
     }
   }
+  // The count is the database's, taken when the enrolment is written.
   const Aufnahme a = Teilnehmer_hinzufuegen(tln_id, Aktuelle_Kurs_ID, gespeicherte_kursnummer(),
-                                            zahlwert(textfeld(F::Belegt)->text()).ganzzahl(),
                                             zahlwert(textfeld(F::MaxTeilnehmer)->text()).ganzzahl());
   // Only who was really enrolled stops waiting.
   if (id < 0 && a == Aufnahme::Aufgenommen &&
