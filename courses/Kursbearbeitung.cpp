@@ -370,6 +370,8 @@ bool Kursbearbeitung::aktivieren() {
       G.Aufrufmodus_Kurs = Kursaufruf::Normal;
       Kurs_ungespeichert = false;
     } else {
+      // A new course is stored on the way: level 5 only reads.
+      if (!Recht_pruefen(Aenderung_Ebene)) return false;
       G.Aufrufmodus_Kurs = Kursaufruf::Neu;
       Felder_leeren();
       // The database gives the key when the course is first stored.
@@ -580,7 +582,7 @@ void Kursbearbeitung::Combo2_Click() {
 bool Kursbearbeitung::kurssperre_nehmen() { return sperren_.nehmen(Aktuelle_Kurs_ID, Bereich::Kurse); }
 
 void Kursbearbeitung::Command6_Click() {
-  if (!kurssperre_nehmen()) return;
+  if (!Recht_pruefen(Aenderung_Ebene) || !kurssperre_nehmen()) return;
   // The edit starts from the course as it is stored now, under the lock.
   if (!binder_.bearbeiten()) {
     sperre_freigeben();
@@ -618,6 +620,7 @@ bool Kursbearbeitung::speichern_gemeldet() {
 }
 
 void Kursbearbeitung::Command7_Click() {
+  if (!Recht_pruefen(Aenderung_Ebene)) return;
   int fehler = 0;
   PlausiKontrolle(fehler);
   if (fehler != 0) return;
@@ -1051,7 +1054,7 @@ void Kursbearbeitung::personen_zeigen(const Bedingung& bedingung) {
 }
 
 void Kursbearbeitung::Command4_Click() {
-  if (Kurs_ungespeichert) return;
+  if (Kurs_ungespeichert || !Recht_pruefen(Aenderung_Ebene)) return;
   int fehler = 0;
   PlausiKontrolle(fehler);
   if (fehler != 0) return;
@@ -1095,6 +1098,7 @@ void Kursbearbeitung::ListView2_Click() {
 }
 
 void Kursbearbeitung::Command19_Click() {
+  if (!Recht_pruefen(Aenderung_Ebene)) return;
   Frame4->hide();
   QTreeWidgetItem* person = nullptr;
   bool gefunden = false;
@@ -1161,6 +1165,7 @@ void Kursbearbeitung::Wartebegruendung_anzeigen(int64_t art_id, int64_t tln_id) 
 void Kursbearbeitung::Command17_Click() { Frame4->hide(); }
 
 void Kursbearbeitung::Command5_Click() {
+  if (!Recht_pruefen(Aenderung_Ebene)) return;
   QTreeWidgetItem* e = nullptr;
   bool gefunden = false;
   ListView_Auswahl(ListView1, e, gefunden);
