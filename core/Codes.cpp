@@ -1,6 +1,7 @@
 #include "core/Codes.h"
 
 #include "core/Global.h"
+#include "core/Meldungen.h"
 
 #include <QComboBox>
 
@@ -155,11 +156,23 @@ QString Anrede_bilden(const QString& anrede, int fall) {
   return {};
 }
 
-bool Geld_bewegen_erlaubt(int ebene) { return ebene >= 1 && ebene < Geldbewegung_Ebene; }
+bool Geld_bewegen_erlaubt(int ebene) { return Ebene_erlaubt(ebene, Geldbewegung_Ebene); }
 
 QString Geldbewegung_verweigert() {
   return QStringLiteral("Sie haben keine Berechtigung für Buchungen, Sollstellungen und den Gebühreneinzug. "
                         "Aktion abgebrochen.");
+}
+
+bool Ebene_erlaubt(int ebene, int schwelle) { return ebene >= 1 && ebene < schwelle; }
+
+bool Recht_pruefen(int schwelle) {
+  if (Ebene_erlaubt(G.Berechtigungen[0], schwelle)) return true;
+  Meldung(Berechtigung_verweigert(), Kritisch);
+  return false;
+}
+
+QString Berechtigung_verweigert() {
+  return QStringLiteral("Sie haben keine Berechtigung für diese Aktion. Aktion abgebrochen.");
 }
 
 } // namespace velkaro

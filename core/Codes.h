@@ -85,4 +85,21 @@ bool Geld_bewegen_erlaubt(int ebene);
 // The refusal a money window shows to a level that may not move money.
 QString Geldbewegung_verweigert();
 
+// The other thresholds of the rights levels (1 the highest): a level below one may.
+// Users, locks and sign-ons are administered, and broken enrolments deleted, at level 1.
+inline constexpr int Verwaltung_Ebene = 2;
+// The course structure is changed below level 3.
+inline constexpr int Kursstruktur_Ebene = 3;
+// The database menu (repair, compaction, the consistency tests) is there below level 4.
+inline constexpr int Datenbank_Ebene = 4;
+// Level 5 reads only: records, enrolments, registrations and templates change below it.
+inline constexpr int Aenderung_Ebene = 5;
+// Whether a rights level lies below a threshold; level 0 (no access) never does.
+bool Ebene_erlaubt(int ebene, int schwelle);
+// The check every writing handler makes itself, whichever way it was reached: true
+// when the current facility's level lies below the threshold, else the refusal is
+// shown and false returned.
+bool Recht_pruefen(int schwelle);
+QString Berechtigung_verweigert();
+
 } // namespace velkaro

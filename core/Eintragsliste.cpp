@@ -1,5 +1,6 @@
 #include "core/Eintragsliste.h"
 
+#include "core/Codes.h"
 #include "core/Meldungen.h"
 
 #include <QHBoxLayout>
@@ -39,6 +40,7 @@ Eintragsliste::Eintragsliste(QWidget* eltern, const char* name, const QString& t
     Command2->setEnabled(gefunden);
   });
   connect(Command2, &QPushButton::clicked, this, [this] {
+    if (!Recht_pruefen(Verwaltung_Ebene)) return;
     gefangen([this] {
       QTreeWidgetItem* e = nullptr;
       bool gefunden = false;
@@ -46,7 +48,9 @@ Eintragsliste::Eintragsliste(QWidget* eltern, const char* name, const QString& t
       if (gefunden) eintrag_loeschen(e);
     });
   });
-  connect(Command3, &QPushButton::clicked, this, [this] { gefangen([this] { alle_loeschen(); }); });
+  connect(Command3, &QPushButton::clicked, this, [this] {
+    if (Recht_pruefen(Verwaltung_Ebene)) gefangen([this] { alle_loeschen(); });
+  });
   connect(Command1, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -57,6 +61,8 @@ void Eintragsliste::knopf_einfuegen(QPushButton* knopf, const char* name) {
 }
 
 bool Eintragsliste::aktivieren() {
+  // Locks and sign-ons are administered at level 1 only, whichever way the window was reached.
+  if (!Recht_pruefen(Verwaltung_Ebene)) return false;
   gefangen([this] { liste_laden(); });
   return true;
 }

@@ -59,6 +59,7 @@ Netzwerksperren::Netzwerksperren(QWidget* eltern)
 }
 
 bool Netzwerksperren::aktivieren() {
+  if (!Recht_pruefen(Verwaltung_Ebene)) return false;
   gefangen([] { Sperre_aufheben(G.Benutzername, G.Benutzernummer, 0, {}); });
   return Eintragsliste::aktivieren();
 }

@@ -323,6 +323,9 @@ void Kursart::laden() {
 }
 
 bool Kursart::aktivieren() {
+  // Opened to edit, the structure is administered below level 3 only; viewing it from
+  // the course and participant forms stays open to every level.
+  if (G.Aufrufmodus_Kursart == Kursartaufruf::Bearbeiten && !Recht_pruefen(Kursstruktur_Ebene)) return false;
   try {
     if (!geladen_) laden();
   } catch (const Fehler& f) {
@@ -441,6 +444,7 @@ void Kursart::option_gewaehlt(bool gruppe) {
 }
 
 void Kursart::neu() {
+  if (!Recht_pruefen(Kursstruktur_Ebene)) return;
   Bearbeitung_aktiv = true;
   Neuanlage = true;
   Form_aktivieren(M::Bearbeiten, M::Gruppe);
@@ -448,6 +452,7 @@ void Kursart::neu() {
 }
 
 void Kursart::aendern() {
+  if (!Recht_pruefen(Kursstruktur_Ebene)) return;
   QTreeWidgetItem* knoten = nullptr;
   bool gefunden = false;
   TreeView_Auswahl(TreeView1, knoten, gefunden, 2);
@@ -463,6 +468,7 @@ void Kursart::aendern() {
 }
 
 void Kursart::speichern() {
+  if (!Recht_pruefen(Kursstruktur_Ebene)) return;
   int fehler = 1;
   PlausiKontrolle(fehler);
   if (fehler != 0) return;
@@ -481,7 +487,7 @@ void Kursart::speichern() {
 
 void Kursart::loeschen() {
   // The entry being edited, whatever node the tree shows selected by now.
-  if (!Bearbeitung_aktiv || Neuanlage) return;
+  if (!Bearbeitung_aktiv || Neuanlage || !Recht_pruefen(Kursstruktur_Ebene)) return;
   const int64_t id = Aktuelle_Art_ID;
   QString sperre = Kursart_Loeschsperre(id, eintrag_klasse_, eintrag_text_);
   if (sperre.isEmpty()) {

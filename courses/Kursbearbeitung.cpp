@@ -370,6 +370,8 @@ bool Kursbearbeitung::aktivieren() {
       G.Aufrufmodus_Kurs = Kursaufruf::Normal;
       Kurs_ungespeichert = false;
     } else {
+      // A new course is stored on the way: level 5 only reads.
+      if (!Recht_pruefen(Aenderung_Ebene)) return false;
       G.Aufrufmodus_Kurs = Kursaufruf::Neu;
       Felder_leeren();
       // The database gives the key when the course is first stored.
@@ -580,7 +582,7 @@ void Kursbearbeitung::Combo2_Click() {
 bool Kursbearbeitung::kurssperre_nehmen() { return sperren_.nehmen(Aktuelle_Kurs_ID, Bereich::Kurse); }
 
 void Kursbearbeitung::Command6_Click() {
-  if (!kurssperre_nehmen()) return;
+  if (!Recht_pruefen(Aenderung_Ebene) || !kurssperre_nehmen()) return;
   // The edit starts from the course as it is stored now, under the lock.
   if (!binder_.bearbeiten()) {
     sperre_freigeben();
@@ -591,6 +593,8 @@ void Kursbearbeitung::Command6_Click() {
     return;
   }
   nicht_gebundene_zeigen();
+  // Enrolments made at other workstations while the form stood open count as well.
+  Teilnehmerliste_laden(Aktuelle_Kurs_ID);
   Bearbeitung_aktiv = true;
   Rueckfrage_bestaetigt.fill(false);
   Form_aktivieren(Kursmodus::Bearbeiten, Kurs_sollgestellt, Dozent_abgerechnet);
@@ -616,6 +620,7 @@ bool Kursbearbeitung::speichern_gemeldet() {
 }
 
 void Kursbearbeitung::Command7_Click() {
+  if (!Recht_pruefen(Aenderung_Ebene)) return;
   int fehler = 0;
   PlausiKontrolle(fehler);
   if (fehler != 0) return;
@@ -1049,7 +1054,7 @@ void Kursbearbeitung::personen_zeigen(const Bedingung& bedingung) {
 }
 
 void Kursbearbeitung::Command4_Click() {
-  if (Kurs_ungespeichert) return;
+  if (Kurs_ungespeichert || !Recht_pruefen(Aenderung_Ebene)) return;
   int fehler = 0;
   PlausiKontrolle(fehler);
   if (fehler != 0) return;
@@ -1093,6 +1098,7 @@ void Kursbearbeitung::ListView2_Click() {
 }
 
 void Kursbearbeitung::Command19_Click() {
+  if (!Recht_pruefen(Aenderung_Ebene)) return;
   Frame4->hide();
   QTreeWidgetItem* person = nullptr;
   bool gefunden = false;
@@ -1107,8 +1113,8 @@ void Kursbearbeitung::Command19_Click() {
       return;
     }
   }
+  // The count is the database's, taken when the enrolment is written.
   const Aufnahme a = Teilnehmer_hinzufuegen(tln_id, Aktuelle_Kurs_ID, gespeicherte_kursnummer(),
-                                            zahlwert(textfeld(F::Belegt)->text()).ganzzahl(),
                                             zahlwert(textfeld(F::MaxTeilnehmer)->text()).ganzzahl());
   // Only who was really enrolled stops waiting.
   if (id < 0 && a == Aufnahme::Aufgenommen &&
@@ -1159,6 +1165,7 @@ void Kursbearbeitung::Wartebegruendung_anzeigen(int64_t art_id, int64_t tln_id) 
 void Kursbearbeitung::Command17_Click() { Frame4->hide(); }
 
 void Kursbearbeitung::Command5_Click() {
+  if (!Recht_pruefen(Aenderung_Ebene)) return;
   QTreeWidgetItem* e = nullptr;
   bool gefunden = false;
   ListView_Auswahl(ListView1, e, gefunden);

@@ -91,7 +91,12 @@ std::vector<Teilnahmeeintrag> Teilnahmen_lesen(int64_t kur_id) {
 
 bool Maximum_erreicht(int64_t belegt, int64_t maximum) { return belegt >= maximum; }
 
-Aufnahme Teilnahme_anlegen(int64_t tln_id, int64_t kur_id) {
+int64_t Teilnahmen_anzahl(int64_t kur_id) {
+  Abfrage q(Hauptdatenbank(), QStringLiteral("select count(*) from [teilnahmen] where [tna_kurs_id] = ?;"), {kur_id});
+  return q.naechste() ? q.zahl(0) : 0;
+}
+
+Aufnahme Teilnahme_anlegen(int64_t tln_id, int64_t kur_id, std::optional<int64_t> maximum) {
   Datenbank& db = Hauptdatenbank();
   Transaktion t(db);
   {
@@ -109,6 +114,8 @@ Aufnahme Teilnahme_anlegen(int64_t tln_id, int64_t kur_id) {
               {tln_id, kur_id});
     if (d.naechste()) return Aufnahme::SchonTeilnehmer;
   }
+  // Counted under the transaction's write lock: no other workstation enrols meanwhile.
+  if (maximum && Maximum_erreicht(Teilnahmen_anzahl(kur_id), *maximum)) return Aufnahme::Voll;
   try {
     db.einfuegen(QStringLiteral("insert into [teilnahmen] ([tna_teilnehmer_id], [tna_kurs_id], "
                                 "[tna_eingabedatum], [tna_eingabedatum_def], [tna_eingabe_durch]) "
@@ -138,18 +145,21 @@ void Aufnahme_melden(Aufnahme ergebnis) {
     Meldung(QStringLiteral("Der Kurs ist nicht mehr vorhanden. Eine Übernahme ist nicht möglich."), Kritisch);
     break;
   case Aufnahme::Aufgenommen:
+  case Aufnahme::Voll:
   case Aufnahme::Verzichtet: break;
   }
 }
 
-Aufnahme Teilnehmer_hinzufuegen(int64_t tln_id, int64_t kur_id, const QString& kursnummer, int64_t belegt,
-                                int64_t maximum) {
-  if (Maximum_erreicht(belegt, maximum) &&
-      Meldung(QStringLiteral("Sie haben die maximale Anzahl an Teilnehmern überschritten. Möchten "
-                             "Sie trotzdem diesen Teilnehmer hinzufügen?"),
-              Frage + JaNein) != AntwortJa)
-    return Aufnahme::Verzichtet;
-  const Aufnahme a = Teilnahme_anlegen(tln_id, kur_id);
+Aufnahme Teilnehmer_hinzufuegen(int64_t tln_id, int64_t kur_id, const QString& kursnummer, int64_t maximum) {
+  Aufnahme a = Teilnahme_anlegen(tln_id, kur_id, maximum);
+  if (a == Aufnahme::Voll) {
+    if (Meldung(QStringLiteral("Sie haben die maximale Anzahl an Teilnehmern überschritten. Möchten "
+                               "Sie trotzdem diesen Teilnehmer hinzufügen?"),
+                Frage + JaNein) != AntwortJa)
+      return Aufnahme::Verzichtet;
+    // The user has agreed to go beyond the maximum, whoever else enrolled meanwhile.
+    a = Teilnahme_anlegen(tln_id, kur_id);
+  }
   if (a == Aufnahme::Aufgenommen) anmeldung_kennzeichnen_gemeldet(kursnummer, tln_id, true);
   else Aufnahme_melden(a);
   return a;

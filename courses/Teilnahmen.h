@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace velkaro {
@@ -42,6 +43,7 @@ bool Maximum_erreicht(int64_t belegt, int64_t maximum);
 
 enum class Aufnahme {
   Aufgenommen,
+  Voll,            // as many enrolled as the maximum allows: nothing written
   Verzichtet,      // No to the maximum question
   SchonTeilnehmer, // enrolled meanwhile, also from another workstation
   PersonGesperrt,  // the participant row is missing or marked deleted
@@ -51,17 +53,24 @@ enum class Aufnahme {
 // Writes the enrolment row (entry date and user) unless the person is enrolled in
 // the course already or is no participant to enrol; the test and the insert are one
 // transaction and a unique index backs it, so two workstations cannot both enrol.
-Aufnahme Teilnahme_anlegen(int64_t tln_id, int64_t kur_id);
+// With a maximum, the course's enrolments are counted in the same transaction and a
+// full course (Maximum_erreicht) takes nobody: Voll, nothing written. So a place
+// taken at another workstation since a form read its count is never given twice.
+Aufnahme Teilnahme_anlegen(int64_t tln_id, int64_t kur_id, std::optional<int64_t> maximum = std::nullopt);
 
 // Shows the refusal of an enrolment (nothing for an enrolment or a No).
 void Aufnahme_melden(Aufnahme ergebnis);
 
-// Enrols the person: asks the maximum question when the course is full, writes the
-// enrolment and marks the first registration of this participant for the course
-// number as taken into the course. Refusals are shown. A failed mark of the
-// registration is shown and leaves the enrolment in place.
-Aufnahme Teilnehmer_hinzufuegen(int64_t tln_id, int64_t kur_id, const QString& kursnummer, int64_t belegt,
-                                int64_t maximum);
+// Enrols the person: asks the maximum question when the course is full by the count
+// of the enrolment's own transaction (not by a count the form read earlier), writes
+// the enrolment and marks the first registration of this participant for the course
+// number as taken into the course. The question is asked after that transaction has
+// ended, never while it holds the database; Yes enrols beyond the maximum. Refusals
+// are shown. A failed mark of the registration is shown and leaves the enrolment.
+Aufnahme Teilnehmer_hinzufuegen(int64_t tln_id, int64_t kur_id, const QString& kursnummer, int64_t maximum);
+
+// The number of the course's enrolments as stored now.
+int64_t Teilnahmen_anzahl(int64_t kur_id);
 
 enum class Entfernung { Entfernt, NichtGefunden, Sollgestellt };
 

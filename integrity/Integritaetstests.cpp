@@ -59,7 +59,9 @@ QSet<int64_t> Kursart_Kennungen(Datenbank& db) {
 
 } // namespace
 
-bool Datenintegritaet_erlaubt(int ebene) { return ebene >= 1 && ebene < Datenintegritaet_Ebene; }
+bool Datenintegritaet_erlaubt(int ebene) { return Ebene_erlaubt(ebene, Datenbank_Ebene); }
+
+bool Teilnahmen_loeschen_erlaubt(int ebene) { return Ebene_erlaubt(ebene, Verwaltung_Ebene); }
 
 void Dozententest(Testbericht& b, int& status, int& position, Fehlerzaehler& z) {
   Testabschnitt a(b, status, position, z, QStringLiteral("Test I"), QStringLiteral("D O Z E N T E N T E S T"));
@@ -247,7 +249,7 @@ int Teilnahmen_loeschen(Datenbank& db, std::vector<Teilnahmefehler>& fehler) {
 void Teilnahmentest(Testbericht& b, int& status, int& position, Fehlerzaehler& z) {
   Testabschnitt a(b, status, position, z, QStringLiteral("Test V "), QStringLiteral("T E I L N A H M E N T E S T"));
   a.pruefen([&] {
-    const bool darf_loeschen = Datenintegritaet_erlaubt(G.Berechtigungen[0]);
+    const bool darf_loeschen = Teilnahmen_loeschen_erlaubt(G.Berechtigungen[0]);
     Datenbank& db = Hauptdatenbank();
     a.durchsucht = int(Anzahl(db, QStringLiteral("select count(*) from [teilnahmen];")));
     std::vector<Teilnahmefehler> fehler;

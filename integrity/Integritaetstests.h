@@ -7,10 +7,11 @@
 
 namespace velkaro {
 
-// Who may run the consistency tests (and so delete broken enrolments): one rule for
-// the menu item, the icon and the dialog. Levels below this one (1 is the highest).
-inline constexpr int Datenintegritaet_Ebene = 2;
+// Who may run the consistency tests and print their report: the levels of the
+// database menu, which the eye icon follows. Only level 1, which alone has the menu
+// item, may delete the broken enrolments the tests find.
 bool Datenintegritaet_erlaubt(int ebene);
+bool Teilnahmen_loeschen_erlaubt(int ebene);
 
 // The seven consistency tests over the facility's main database, in run order. Each
 // writes its section at the end of the report, hands back its status and the report

@@ -1,5 +1,6 @@
 #include "registrations/Anmeldungen.h"
 
+#include "core/Codes.h"
 #include "core/Datum.h"
 #include "core/Eingabesteuerung.h"
 #include "core/Fehler.h"
@@ -627,6 +628,8 @@ void Anmeldungen::ListView1_DblClick() {
 }
 
 void Anmeldungen::Command4_Click() {
+  // Level 5 reads only: the status stays as it is.
+  if (!Recht_pruefen(Aenderung_Ebene)) return;
   const int64_t id = zahlwert(Label5->text()).ganzzahl();
   Fehler_melden([&] { Status_aendern(id, gewaehlt(Combo4), Text2->text(), Check1->isChecked()); });
   Zeile_auffrischen(id);
@@ -639,6 +642,7 @@ void Anmeldungen::Command5_Click() {
 }
 
 void Anmeldungen::Command16_Click() {
+  if (!Recht_pruefen(Aenderung_Ebene)) return;
   if (Meldung(QStringLiteral("Soll bei allen Anmeldungen das Kursbeginndatum geprüft und ggf. "
                              "eingesetzt werden?"),
               Frage + JaNein) != AntwortJa)
@@ -718,6 +722,7 @@ void Anmeldungen::ListView3_DblClick() {
 }
 
 void Anmeldungen::Command15_Click() {
+  if (!Recht_pruefen(Aenderung_Ebene)) return;
   if (Combo6->currentIndex() < 0 || Label11->text().isEmpty()) {
     Meldung(QStringLiteral("Bitte wählen Sie einen Teilnehmer und einen Kurs aus!"), Kritisch);
     return;
@@ -773,6 +778,7 @@ void Anmeldungen::Command8_Click() { Uebernahme(QStringLiteral("2")); }
 void Anmeldungen::Uebernahme(const QString& art) {
   const bool neu = art == u"1";
   if (neu && !Neuanlage_erlaubt()) return;
+  if (!Recht_pruefen(Aenderung_Ebene)) return;
   const int64_t id = zahlwert(Label5->text()).ganzzahl();
   if (!Fehler_melden([&] { G.Anmeldungsuebergabe = Anmeldungsuebergabe_fuellen(id, art); })) return;
   G.Anmeldung_uebernommen = 0;

@@ -45,6 +45,8 @@ const QString Erfolg_Komprimierung =
 
 void MDBTools_ausfuehren(int index, const std::function<void()>& menue_inaktiv,
                          const std::function<void()>& form_aktivieren) {
+  // The database menu's levels only, however the command was reached; no lock is taken.
+  if (!Recht_pruefen(Datenbank_Ebene)) return;
   bool ok = false;
   QString meldung;
   try {

@@ -3,7 +3,6 @@
 #include "core/Codes.h"
 #include "core/Global.h"
 #include "billing/FinanzDrucken.h"
-#include "integrity/Integritaetstests.h"
 #include "lists/Kurslistenlauf.h"
 #include "lists/Listenabfragen.h"
 #include "lists/PersonenWahl.h"
@@ -18,8 +17,10 @@ constexpr Sichtregel Ohne_Wartung{Sichtregel::NichtWartung};
 constexpr Sichtregel Immer{Sichtregel::Immer};
 // Money moves only at the levels that may move it: items, icons and windows alike.
 constexpr Sichtregel Geldbewegung = unter(Geldbewegung_Ebene);
-// The tests can delete: menu item and icon follow the one rule of the dialog.
-constexpr Sichtregel Integritaet = unter(Datenintegritaet_Ebene);
+// The menu item is level 1's, whose run may delete broken enrolments; the eye icon
+// follows the database menu, and at levels 2 and 3 the tests only report.
+constexpr Sichtregel Integritaet = unter(Verwaltung_Ebene);
+constexpr Sichtregel Integritaetssymbol = unter(Datenbank_Ebene);
 
 using Z = Befehlsziel;
 using A = Aufruf;
@@ -126,7 +127,7 @@ constexpr Symbol Symbole[] = {
     {11, "KtoAz", 1, 8, 0, "Kontoauszug für Teilnehmer erstellen", "MTeilnehmer", 100},
     {1, "ende", 2, 1, 0, "Velkaro verlassen", "MDatei", 8},
     {2, "info", 2, 2, 1, "Programm- u. Systeminfo", "MDatei", 2},
-    {15, "eye", 2, 3, 0, "Datenintegrität prüfen", "MDB", 2},
+    {15, "eye", 2, 3, 0, "Datenintegrität prüfen", "MDB", 2, Integritaetssymbol},
     {3, "stamm", 2, 4, 1, "Stammdaten", "MStamm", 1},
     {7, "drucker", 2, 5, 0, "Druckerkonfiguration", "MDatei", 1},
     {14, "keycode", 2, 6, 0, "eigenes Zugangspasswort verändern", "MStamm", 6},
@@ -217,8 +218,8 @@ std::vector<Sichtelement> Sichtregeln() {
   }
   for (const Symbol& s : Symbole) {
     const Menuepunkt* p = Menuebefehl(QString::fromUtf8(s.feld), s.menuepunkt);
-    if (p && p->regel.art != Sichtregel::Keine)
-      regeln.push_back({Elementname(QStringLiteral("Picture1"), s.index), p->regel});
+    const Sichtregel regel = s.regel.art != Sichtregel::Keine ? s.regel : p ? p->regel : Sichtregel{};
+    if (regel.art != Sichtregel::Keine) regeln.push_back({Elementname(QStringLiteral("Picture1"), s.index), regel});
   }
   return regeln;
 }
@@ -233,7 +234,7 @@ bool Sichtbar(const Sichtregel& r, int ebene, int benutzernummer) {
   return true;
 }
 
-bool Ebene_unter(int ebene, int schwelle) { return ebene >= 1 && ebene < schwelle; }
+bool Ebene_unter(int ebene, int schwelle) { return Ebene_erlaubt(ebene, schwelle); }
 
 QString Elementname(const QString& feld, int index) { return feld + u'(' + QString::number(index) + u')'; }
 

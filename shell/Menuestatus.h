@@ -107,6 +107,7 @@ struct Symbol {
   const char* tipp;
   const char* feld; // menu handler that offers the same function
   int menuepunkt;
+  Sichtregel regel = {}; // who sees the icon when not the item's rule
 };
 inline constexpr int Hoechster_Symbolindex = 16;
 std::span<const Symbol> Symboltabelle();

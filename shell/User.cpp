@@ -1,5 +1,6 @@
 #include "shell/User.h"
 
+#include "core/Codes.h"
 #include "core/Eingabesteuerung.h"
 #include "core/Fehler.h"
 #include "core/Formhilfen.h"
@@ -106,6 +107,8 @@ User::User(QWidget* eltern) : QDialog(eltern) {
 }
 
 bool User::aktivieren() {
+  // Users are administered at level 1 only, whichever way the window was reached.
+  if (!Recht_pruefen(Verwaltung_Ebene)) return false;
   z_[1].passwort->setFocus();
   bereit_ = true;
   return true;
@@ -212,6 +215,7 @@ void User::Benutzer_pruefen(int& fehler) {
 }
 
 bool User::Benutzer_uebernehmen() {
+  if (!Recht_pruefen(Verwaltung_Ebene)) return false;
   Benutzertabelle neu = tabelle_;
   for (int r = 1; r <= Zeilen; ++r) {
     const Zeile& z = z_[r];

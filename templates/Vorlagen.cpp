@@ -225,9 +225,12 @@ void Vorlagen::Knoepfe_setzen() {
   const auto m = ListView1->selectedItems();
   const bool gewaehlt = !m.isEmpty();
   const bool word = gewaehlt && Ist_Worddokument(m.first()->text(4));
-  Command2->setEnabled(gewaehlt);
-  Command3->setEnabled(gewaehlt);
-  Command4->setEnabled(gewaehlt);
+  // Level 5 opens and uses the templates but changes none.
+  const bool aendern = Ebene_erlaubt(G.Berechtigungen[0], Aenderung_Ebene);
+  Command1->setEnabled(aendern);
+  Command2->setEnabled(gewaehlt && aendern);
+  Command3->setEnabled(gewaehlt && aendern);
+  Command4->setEnabled(gewaehlt && aendern);
   Combo2->setEnabled(Combo1->currentData().toInt() == Personenart::Kurse);
   const bool vorgegeben = G.Empfaenger_vorgegeben == 1;
   Frame2->setEnabled(vorgegeben);
@@ -240,6 +243,7 @@ void Vorlagen::Knoepfe_setzen() {
 }
 
 void Vorlagen::Hinzufuegen() {
+  if (!Recht_pruefen(Aenderung_Ebene)) return;
   const int kategorie = Combo1->currentData().toInt();
   if (kategorie == 0) {
     Meldung(QStringLiteral("Bitte wählen Sie zunächst die Kategorie der Vorlage."), Information);
@@ -263,6 +267,7 @@ void Vorlagen::Hinzufuegen() {
 }
 
 void Vorlagen::Aendern() {
+  if (!Recht_pruefen(Aenderung_Ebene)) return;
   const auto v = Gewaehlte_Vorlage();
   if (!v) return;
   Vorlagensperre sperre(v->id);
@@ -278,6 +283,7 @@ void Vorlagen::Aendern() {
 }
 
 void Vorlagen::Datei_zuordnen() {
+  if (!Recht_pruefen(Aenderung_Ebene)) return;
   const auto v = Gewaehlte_Vorlage();
   if (!v) return;
   Vorlagensperre sperre(v->id);
@@ -292,6 +298,7 @@ void Vorlagen::Datei_zuordnen() {
 }
 
 void Vorlagen::Entfernen() {
+  if (!Recht_pruefen(Aenderung_Ebene)) return;
   const auto v = Gewaehlte_Vorlage();
   if (!v) return;
   Vorlagensperre sperre(v->id);

@@ -164,6 +164,46 @@ TEST_F(Teilnahmenformular, VollerKursNeinBehaeltDasWartekennzeichen) {
   EXPECT_EQ(q.zahl(0), 4);
 }
 
+// Three workstations have the same course open, each showing the count it read then;
+// in turn each takes the last place under the course lock. "Än&dern" reads the count
+// anew, and the enrolment counts again when it writes: the first fills the course, the
+// others are asked and, with No, take nobody.
+TEST_F(Teilnahmenformular, DreiArbeitsplaetzeVergebenDenLetztenPlatzEinmal) {
+  Hauptdatenbank().ausfuehren(QStringLiteral("update [kurse] set [kur_max_teilnehmer] = 2 where [kur_id] = 2;"));
+  const QString plaetze[] = {QStringLiteral("PLATZ1"), QStringLiteral("PLATZ2"), QStringLiteral("PLATZ3")};
+  const QString namen[] = {QStringLiteral("Berg"), QStringLiteral("Cramer"), QStringLiteral("Dorn")};
+  for (const QString& n : namen) Person_anlegen({.name = Wert(n)});
+  std::vector<std::unique_ptr<Kursbearbeitung>> formulare;
+  for (const QString& p : plaetze) {
+    G.Arbeitsplatz = p;
+    formulare.push_back(oeffnen(2));
+  }
+  for (auto& f : formulare) EXPECT_EQ(f->textfeld(Kursfeld::Belegt)->text(), u"1");
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    G.Arbeitsplatz = plaetze[i];
+    Kursbearbeitung& f = *formulare[i];
+    const auto vorher = rekorder.meldungen().size();
+    if (i > 0) rekorder.antworten({AntwortNein});
+    f.Command6->click();
+    ASSERT_TRUE(f.Bearbeitung_aktiv);
+    EXPECT_EQ(f.textfeld(Kursfeld::Belegt)->text(), i == 0 ? u"1"_qs : u"2"_qs);
+    f.Command4->click();
+    waehlen(f.ListView2, namen[i]);
+    f.Command19->click();
+    f.Command10->click();
+    f.Command7->click();
+    EXPECT_FALSE(f.Bearbeitung_aktiv);
+    const QStringList neu = rekorder.texte().mid(int(vorher));
+    EXPECT_EQ(neu, i == 0 ? QStringList{}
+                          : QStringList{u"Sie haben die maximale Anzahl an Teilnehmern überschritten. Möchten Sie "
+                                        u"trotzdem diesen Teilnehmer hinzufügen?"_qs});
+    EXPECT_EQ(Teilnahmen_zaehlen(2), 2);
+  }
+  EXPECT_TRUE(Sperren_lesen().empty());
+  G.Arbeitsplatz = QStringLiteral("PLATZ1");
+}
+
 TEST_F(Teilnahmenformular, WartebegruendungZeigenUndSchliessen) {
   auto f = auswahl_oeffnen();
   waehlen(f->ListView2, QStringLiteral("Adler"));

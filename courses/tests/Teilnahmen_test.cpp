@@ -13,6 +13,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 
 using namespace velkaro;
@@ -90,7 +91,7 @@ TEST_F(Teilnahmen, AufnahmeSchreibtEineZeileUndKennzeichnetNurDieErsteAnmeldung)
   const int64_t fremderKurs = Anmeldung_anlegen(QStringLiteral("24/K 08"), eva);
   const int64_t fremdePerson = Anmeldung_anlegen(QStringLiteral("24/K 07"), andere);
 
-  EXPECT_EQ(Teilnehmer_hinzufuegen(eva, kurs, QStringLiteral("24/K 07"), 0, 20), Aufnahme::Aufgenommen);
+  EXPECT_EQ(Teilnehmer_hinzufuegen(eva, kurs, QStringLiteral("24/K 07"), 20), Aufnahme::Aufgenommen);
   const auto z = teilnahmen(kurs);
   ASSERT_EQ(z.size(), 1u);
   EXPECT_EQ(z[0].tln_id, eva);
@@ -124,35 +125,58 @@ TEST_F(Teilnahmen, KursnummerMitApostrophGehtGebundenInDieAbfrage) {
   const int64_t k = Kurs_anlegen(nummer);
   const int64_t passend = Anmeldung_anlegen(nummer, eva);
   const int64_t fremd = Anmeldung_anlegen(QStringLiteral("24/K 07"), eva);
-  EXPECT_EQ(Teilnehmer_hinzufuegen(eva, k, nummer, 0, 20), Aufnahme::Aufgenommen);
+  EXPECT_EQ(Teilnehmer_hinzufuegen(eva, k, nummer, 20), Aufnahme::Aufgenommen);
   EXPECT_EQ(Anmeldung_Kennzeichen(passend), 1);
   EXPECT_EQ(Anmeldung_Kennzeichen(fremd), -1);
 }
 
 TEST_F(Teilnahmen, VolleKursFragtUndNeinSchreibtNichts) {
+  // Full by the stored enrolments, whatever count a form showed.
+  const int64_t bert = Person_anlegen({.name = "Bert"});
+  ASSERT_EQ(Teilnahme_anlegen(bert, kurs), Aufnahme::Aufgenommen);
   const int64_t anmeldung = Anmeldung_anlegen(QStringLiteral("24/K 07"), eva);
   meldungen.antworten({AntwortNein});
-  EXPECT_EQ(Teilnehmer_hinzufuegen(eva, kurs, QStringLiteral("24/K 07"), 20, 20), Aufnahme::Verzichtet);
+  EXPECT_EQ(Teilnehmer_hinzufuegen(eva, kurs, QStringLiteral("24/K 07"), 1), Aufnahme::Verzichtet);
   ASSERT_EQ(meldungen.meldungen().size(), 1u);
   EXPECT_EQ(meldungen.meldungen()[0].text, Voll);
   EXPECT_EQ(meldungen.meldungen()[0].stil, Frage + JaNein);
-  EXPECT_TRUE(teilnahmen(kurs).empty());
+  // The question came after the transaction that counted: nothing held the database.
+  EXPECT_EQ(meldungen.bei_laufender_Anweisung(), QStringList{});
+  EXPECT_EQ(Teilnahmen_zaehlen(kurs), 1);
   EXPECT_EQ(Anmeldung_Kennzeichen(anmeldung), -1);
 
   // Yes enrols beyond the maximum; below it nothing is asked.
-  EXPECT_EQ(Teilnehmer_hinzufuegen(eva, kurs, QStringLiteral("24/K 07"), 21, 20), Aufnahme::Aufgenommen);
+  meldungen.antworten({AntwortJa});
+  EXPECT_EQ(Teilnehmer_hinzufuegen(eva, kurs, QStringLiteral("24/K 07"), 1), Aufnahme::Aufgenommen);
   EXPECT_EQ(meldungen.meldungen().size(), 2u);
-  const int64_t bert = Person_anlegen({.name = "Bert"});
-  EXPECT_EQ(Teilnehmer_hinzufuegen(bert, kurs, QStringLiteral("24/K 07"), 19, 20), Aufnahme::Aufgenommen);
+  EXPECT_EQ(Anmeldung_Kennzeichen(anmeldung), 1);
+  const int64_t carl = Person_anlegen({.name = "Carl"});
+  EXPECT_EQ(Teilnehmer_hinzufuegen(carl, kurs, QStringLiteral("24/K 07"), 3), Aufnahme::Aufgenommen);
   EXPECT_EQ(meldungen.meldungen().size(), 2u);
-  EXPECT_EQ(Teilnahmen_zaehlen(kurs), 2);
+  EXPECT_EQ(Teilnahmen_zaehlen(kurs), 3);
+  EXPECT_EQ(Teilnahmen_anzahl(kurs), 3);
   EXPECT_TRUE(Maximum_erreicht(20, 20));
   EXPECT_FALSE(Maximum_erreicht(19, 20));
 }
 
+// The count is taken in the enrolment's own transaction: a full course takes nobody,
+// and its transaction leaves nothing behind.
+TEST_F(Teilnahmen, VollerKursNimmtImSchreibvorgangNiemandenAuf) {
+  const int64_t bert = Person_anlegen({.name = "Bert"});
+  ASSERT_EQ(Teilnahme_anlegen(bert, kurs, 2), Aufnahme::Aufgenommen);
+  ASSERT_EQ(Teilnahme_anlegen(eva, kurs, 2), Aufnahme::Aufgenommen);
+  const int64_t carl = Person_anlegen({.name = "Carl"});
+  EXPECT_EQ(Teilnahme_anlegen(carl, kurs, 2), Aufnahme::Voll);
+  EXPECT_EQ(Teilnahme_anlegen(carl, kurs, 0), Aufnahme::Voll);
+  EXPECT_EQ(Teilnahme_anlegen(bert, kurs, 2), Aufnahme::SchonTeilnehmer);
+  EXPECT_EQ(Teilnahmen_zaehlen(kurs), 2);
+  EXPECT_FALSE(Hauptdatenbank().inTransaktion());
+  EXPECT_TRUE(meldungen.texte().isEmpty());
+}
+
 TEST_F(Teilnahmen, ZweiteAufnahmeWirdAbgelehntUndDerIndexHaeltStand) {
   ASSERT_EQ(Teilnahme_anlegen(eva, kurs), Aufnahme::Aufgenommen);
-  EXPECT_EQ(Teilnehmer_hinzufuegen(eva, kurs, QStringLiteral("24/K 07"), 1, 20), Aufnahme::SchonTeilnehmer);
+  EXPECT_EQ(Teilnehmer_hinzufuegen(eva, kurs, QStringLiteral("24/K 07"), 20), Aufnahme::SchonTeilnehmer);
   EXPECT_EQ(meldungen.texte(), QStringList{Doppelt});
   EXPECT_EQ(meldungen.meldungen()[0].stil, Kritisch);
   EXPECT_EQ(Teilnahmen_zaehlen(kurs), 1);
@@ -168,7 +192,7 @@ TEST_F(Teilnahmen, ZweiteAufnahmeWirdAbgelehntUndDerIndexHaeltStand) {
 
 TEST_F(Teilnahmen, GeloeschteOderFehlendePersonUndFehlenderKursWerdenNichtAufgenommen) {
   const int64_t weg = Person_anlegen({.name = "Weg", .geloescht = true});
-  EXPECT_EQ(Teilnehmer_hinzufuegen(weg, kurs, QStringLiteral("24/K 07"), 0, 20), Aufnahme::PersonGesperrt);
+  EXPECT_EQ(Teilnehmer_hinzufuegen(weg, kurs, QStringLiteral("24/K 07"), 20), Aufnahme::PersonGesperrt);
   EXPECT_EQ(Teilnahme_anlegen(99999, kurs), Aufnahme::PersonGesperrt);
   EXPECT_EQ(Teilnahme_anlegen(eva, 99999), Aufnahme::KursFehlt);
   EXPECT_EQ(Teilnahmen_zaehlen(kurs), 0);
@@ -178,7 +202,7 @@ TEST_F(Teilnahmen, GeloeschteOderFehlendePersonUndFehlenderKursWerdenNichtAufgen
 
 TEST_F(Teilnahmen, SollgestellteTeilnahmeBleibtUndBehaeltIhrKennzeichen) {
   const int64_t anmeldung = Anmeldung_anlegen(QStringLiteral("24/K 07"), eva);
-  ASSERT_EQ(Teilnehmer_hinzufuegen(eva, kurs, QStringLiteral("24/K 07"), 0, 20), Aufnahme::Aufgenommen);
+  ASSERT_EQ(Teilnehmer_hinzufuegen(eva, kurs, QStringLiteral("24/K 07"), 20), Aufnahme::Aufgenommen);
   // Debited at another workstation after this one listed it as open.
   Sollstellen(eva, kurs);
   EXPECT_EQ(Teilnehmer_entfernen(kurs, eva, QStringLiteral("24/K 07")), Entfernung::Sollgestellt);
@@ -196,7 +220,7 @@ TEST_F(Teilnahmen, EntfernenOhneTeilnahmeSetztDasKennzeichenDennochZurueck) {
 TEST_F(Teilnahmen, FehlendeAnmeldedatenbankWirdGemeldetUndDieTeilnahmeBleibt) {
   Datenbank::alle_schliessen();
   ASSERT_TRUE(QFile::remove(inst.einrichtungsordner() + QStringLiteral("Anmeldungen.mdb")));
-  EXPECT_EQ(Teilnehmer_hinzufuegen(eva, kurs, QStringLiteral("24/K 07"), 0, 20), Aufnahme::Aufgenommen);
+  EXPECT_EQ(Teilnehmer_hinzufuegen(eva, kurs, QStringLiteral("24/K 07"), 20), Aufnahme::Aufgenommen);
   EXPECT_EQ(Teilnahmen_zaehlen(kurs), 1);
   ASSERT_EQ(meldungen.meldungen().size(), 1u);
   EXPECT_TRUE(meldungen.meldungen()[0].text.startsWith(
@@ -293,6 +317,36 @@ TEST_F(Teilnahmen, PersonenauswahlBietetKeineGeloeschtenAn) {
 }
 
 #ifdef AUFNAHMETEST_HELFER
+namespace {
+// One workstation process per person, all let go at once; what each printed, split
+// at its blanks (an empty list for one that failed).
+std::vector<QStringList> Arbeitsplaetze_laufen(const std::vector<int64_t>& personen, int64_t erster, int kurse,
+                                               std::optional<int> maximum = std::nullopt) {
+  Datenbank::alle_schliessen();
+  const QString start = G.Programmordner + QStringLiteral("los");
+  QFile::remove(start);
+  std::vector<std::unique_ptr<QProcess>> platz;
+  for (int64_t person : personen) {
+    QStringList argumente{G.Einrichtungsordner,      G.Datenbankpasswort,       start,
+                          QString::number(person), QString::number(erster), QString::number(kurse)};
+    if (maximum) argumente << QString::number(*maximum);
+    auto prozess = std::make_unique<QProcess>();
+    prozess->start(QStringLiteral(AUFNAHMETEST_HELFER), argumente);
+    EXPECT_TRUE(prozess->waitForStarted(10000));
+    platz.push_back(std::move(prozess));
+  }
+  QThread::msleep(300);
+  QFile(start).open(QIODevice::WriteOnly);
+  std::vector<QStringList> ergebnisse;
+  for (auto& p : platz) {
+    EXPECT_TRUE(p->waitForFinished(120000));
+    EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().constData();
+    ergebnisse.push_back(QString::fromUtf8(p->readAllStandardOutput()).trimmed().split(u' ', Qt::SkipEmptyParts));
+  }
+  return ergebnisse;
+}
+} // namespace
+
 // Several workstation processes enrol the same person in the same courses at once:
 // every course ends with exactly one enrolment, and each process knows whether it
 // was the one.
@@ -302,25 +356,9 @@ TEST(AufnahmeZwischenArbeitsplaetzen, GenauEineTeilnahmeJeKurs) {
   const int64_t person = Person_anlegen({});
   const int64_t erster = Kurs_anlegen(QStringLiteral("P1"));
   for (int k = 2; k <= Kurse; ++k) Kurs_anlegen(QStringLiteral("P%1").arg(k));
-  Datenbank::alle_schliessen();
-  const QString start = G.Programmordner + QStringLiteral("los");
-  std::vector<std::unique_ptr<QProcess>> platz;
-  for (int p = 1; p <= Prozesse; ++p) {
-    auto prozess = std::make_unique<QProcess>();
-    prozess->start(QStringLiteral(AUFNAHMETEST_HELFER),
-                   {G.Einrichtungsordner, G.Datenbankpasswort, start, QString::number(person), QString::number(erster),
-                    QString::number(Kurse)});
-    ASSERT_TRUE(prozess->waitForStarted(10000));
-    platz.push_back(std::move(prozess));
-  }
-  QThread::msleep(300);
-  QFile(start).open(QIODevice::WriteOnly);
-
+  const std::vector<QStringList> ergebnisse = Arbeitsplaetze_laufen(std::vector<int64_t>(Prozesse, person), erster, Kurse);
   int aufgenommen = 0, abgewiesen = 0;
-  for (auto& p : platz) {
-    ASSERT_TRUE(p->waitForFinished(120000));
-    EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().constData();
-    const QStringList zahlen = QString::fromUtf8(p->readAllStandardOutput()).trimmed().split(u' ');
+  for (const QStringList& zahlen : ergebnisse) {
     ASSERT_EQ(zahlen.size(), 2);
     aufgenommen += zahlen[0].toInt();
     abgewiesen += zahlen[1].toInt();
@@ -328,5 +366,27 @@ TEST(AufnahmeZwischenArbeitsplaetzen, GenauEineTeilnahmeJeKurs) {
   EXPECT_EQ(aufgenommen, Kurse);
   EXPECT_EQ(abgewiesen, (Prozesse - 1) * Kurse);
   for (int64_t k = erster; k < erster + Kurse; ++k) EXPECT_EQ(Teilnahmen_zaehlen(k), 1) << k;
+}
+
+// Several workstation processes enrol one person each into the same courses with the
+// same maximum, all at once: no course ends over its maximum.
+TEST(AufnahmeZwischenArbeitsplaetzen, EinVollerKursBleibtVoll) {
+  Testinstallation inst;
+  constexpr int Prozesse = 4, Kurse = 30, Maximum = 2;
+  std::vector<int64_t> personen;
+  for (int p = 1; p <= Prozesse; ++p) personen.push_back(Person_anlegen({.name = Wert(QStringLiteral("P%1").arg(p))}));
+  const int64_t erster = Kurs_anlegen(QStringLiteral("V1"), 0, Maximum);
+  for (int k = 2; k <= Kurse; ++k) Kurs_anlegen(QStringLiteral("V%1").arg(k), 0, Maximum);
+  const std::vector<QStringList> ergebnisse = Arbeitsplaetze_laufen(personen, erster, Kurse, Maximum);
+  int aufgenommen = 0, voll = 0;
+  for (const QStringList& zahlen : ergebnisse) {
+    ASSERT_EQ(zahlen.size(), 3);
+    aufgenommen += zahlen[0].toInt();
+    EXPECT_EQ(zahlen[1].toInt(), 0);
+    voll += zahlen[2].toInt();
+  }
+  EXPECT_EQ(aufgenommen, Maximum * Kurse);
+  EXPECT_EQ(voll, (Prozesse - Maximum) * Kurse);
+  for (int64_t k = erster; k < erster + Kurse; ++k) EXPECT_EQ(Teilnahmen_zaehlen(k), Maximum) << k;
 }
 #endif

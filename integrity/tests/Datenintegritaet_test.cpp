@@ -143,15 +143,57 @@ TEST_F(Dialog, EinGescheiterterTestZeigtSeinEigenesBildUndNieDenHaken) {
 }
 
 TEST_F(Dialog, OhneBerechtigungOeffnetErNicht) {
-  G.Berechtigungen[0] = 2;
-  Meldungsrekorder rekorder;
-  Datenintegritaet d;
-  int gezeigt = 0;
-  Modalanzeiger_setzen([&](QDialog&) { return ++gezeigt; });
-  EXPECT_EQ(Modal_zeigen(d), QDialog::Rejected);
-  Modalanzeiger_setzen({});
-  EXPECT_EQ(gezeigt, 0);
-  EXPECT_EQ(rekorder.texte(), QStringList{u"Sie haben keine Berechtigung für den Datenintegritätstest."_qs});
+  for (int ebene : {0, 4, 5}) {
+    SCOPED_TRACE(ebene);
+    G.Berechtigungen[0] = ebene;
+    Meldungsrekorder rekorder;
+    Datenintegritaet d;
+    int gezeigt = 0;
+    Modalanzeiger_setzen([&](QDialog&) { return ++gezeigt; });
+    EXPECT_EQ(Modal_zeigen(d), QDialog::Rejected);
+    Modalanzeiger_setzen({});
+    EXPECT_EQ(gezeigt, 0);
+    EXPECT_EQ(rekorder.texte(), QStringList{u"Sie haben keine Berechtigung für den Datenintegritätstest."_qs});
+  }
+}
+
+// Levels 2 and 3 run the seven tests and print the report; the broken enrolments
+// stay, without the question, and the report says why.
+TEST_F(Dialog, EbeneZweiUndDreiPruefenUndDruckenOhneZuLoeschen) {
+  Fehlerdaten daten;
+  for (int ebene : {2, 3}) {
+    SCOPED_TRACE(ebene);
+    G.Berechtigungen[0] = ebene;
+    Meldungsrekorder rekorder;
+    Datenintegritaet d;
+    int gezeigt = 0;
+    Modalanzeiger_setzen([&](QDialog& fenster) {
+      ++gezeigt;
+      auto& dialog = dynamic_cast<Datenintegritaet&>(fenster);
+      dialog.Command2_Click();
+      rekorder.antworten({AntwortJa});
+      dialog.Command3_Click();
+      return int(QDialog::Accepted);
+    });
+    Modal_zeigen(d);
+    Modalanzeiger_setzen({});
+    EXPECT_EQ(gezeigt, 1);
+    // Every test ran; the enrolment test found its faults (3), none could not finish (5).
+    for (int i = 0; i < Testanzahl; ++i) EXPECT_TRUE(d.Statusbildnummer(i) >= 2 && d.Statusbildnummer(i) <= 4) << i;
+    EXPECT_EQ(d.Statusbildnummer(4), 3);
+    const QString bericht = d.RichTextBox1->toPlainText();
+    EXPECT_TRUE(bericht.contains(u"Keine Berechtigung zum Löschen"_qs)) << bericht.toStdString();
+    EXPECT_TRUE(bericht.contains(u"Test VII"_qs));
+    Abfrage q(Hauptdatenbank(), QStringLiteral("select count(*) from [teilnahmen] where [tna_id] = ?;"),
+              {Wert(daten.tna_ohne_beide)});
+    ASSERT_TRUE(q.naechste());
+    EXPECT_EQ(q.zahl(0), 1);
+    // No deletion question: the print question and its notice only.
+    const QStringList texte = rekorder.texte();
+    ASSERT_EQ(texte.size(), 2) << texte.join(u'|').toStdString();
+    EXPECT_EQ(texte[1], u"Bericht wurde gedruckt."_qs);
+    EXPECT_FALSE(PDF_Seiten(pdf()).isEmpty());
+  }
 }
 
 TEST_F(Dialog, DerBerichtWirdGedrucktUndAlsPdfGelesen) {

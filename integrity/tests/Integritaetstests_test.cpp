@@ -382,8 +382,11 @@ TEST(Testlauf, EineBeschaedigteDatenbankdateiStehtAmAnfangDesBerichts) {
   Datenbank::alle_schliessen();
 }
 
-TEST(Berechtigung, NurEbeneEinsDarfDieTestsUndDasLoeschen) {
-  for (int ebene = 0; ebene <= 5; ++ebene) EXPECT_EQ(Datenintegritaet_erlaubt(ebene), ebene == 1) << ebene;
+TEST(Berechtigung, TestsBisEbeneDreiLoeschenNurEbeneEins) {
+  for (int ebene = 0; ebene <= 5; ++ebene) {
+    EXPECT_EQ(Datenintegritaet_erlaubt(ebene), ebene >= 1 && ebene <= 3) << ebene;
+    EXPECT_EQ(Teilnahmen_loeschen_erlaubt(ebene), ebene == 1) << ebene;
+  }
 }
 
 struct Stueckfall {

@@ -62,7 +62,8 @@ TEST(Befehlstabelle, TabelleUndGebauteMenuesStimmenUeberein) {
     EXPECT_NE(Menuebefehl(QString::fromUtf8(s.feld), s.menuepunkt), nullptr) << s.name;
 }
 
-// An icon is seen where its item is: one rule for both.
+// An icon is seen where its item is: one rule for both. Only the eye icon has a rule
+// of its own: it goes with the database menu, its item is level 1's.
 TEST(Befehlstabelle, SymbolFolgtDerRegelSeinesMenuepunkts) {
   const auto regeln = Sichtregeln();
   auto regel = [&](const QString& element) {
@@ -70,13 +71,17 @@ TEST(Befehlstabelle, SymbolFolgtDerRegelSeinesMenuepunkts) {
       if (e.element == element) return e.regel;
     return Sichtregel{};
   };
+  QStringList eigene;
   for (const Symbol& s : Symboltabelle()) {
     const Sichtregel punkt = regel(Elementname(QString::fromUtf8(s.feld), s.menuepunkt));
     const Sichtregel symbol = regel(Elementname(QStringLiteral("Picture1"), s.index));
+    if (s.regel.art != Sichtregel::Keine) eigene << QString::fromUtf8(s.name);
+    const Sichtregel erwartet = s.regel.art != Sichtregel::Keine ? s.regel : punkt;
     for (int ebene = 0; ebene <= 5; ++ebene)
       for (int nummer : {0, 1})
-        EXPECT_EQ(Sichtbar(symbol, ebene, nummer), Sichtbar(punkt, ebene, nummer)) << s.name << " " << ebene;
+        EXPECT_EQ(Sichtbar(symbol, ebene, nummer), Sichtbar(erwartet, ebene, nummer)) << s.name << " " << ebene;
   }
+  EXPECT_EQ(eigene, QStringList{QStringLiteral("eye")});
 }
 
 // Each command of the table, clicked, opens a window, asks, tells or starts an outside

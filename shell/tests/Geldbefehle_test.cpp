@@ -1,23 +1,42 @@
 // Every window that moves money, at every rights level: its menu item and icon are
 // there below level 4 only, and the window and its actions refuse every other level
-// whichever way they are reached.
+// whichever way they are reached. Then every other handler that writes, called
+// directly as a second path would call it: each checks the level itself.
 #include "billing/Buchungen.h"
 #include "billing/KursSollstellung.h"
 #include "billing/Sollstellung.h"
 #include "billing/tests/Testdaten.h"
 #include "core/Codes.h"
 #include "core/Fenster.h"
+#include "core/Listenfueller.h"
 #include "core/Global.h"
 #include "core/Sperren.h"
 #include "core/tests/support/Testinstallation.h"
 #include "debit/DATA.h"
+#include "core/Anmeldung.h"
+#include "core/Benutzersperren.h"
+#include "core/Netzwerksperren.h"
+#include "courses/Kursart.h"
+#include "courses/Kursbearbeitung.h"
+#include "courses/Teilnahmen.h"
+#include "integrity/Integritaetstests.h"
+#include "registrations/Anmeldungen.h"
+#include "shell/Datenbankwerkzeuge.h"
 #include "shell/Main.h"
+#include "shell/User.h"
+#include "templates/Vorlagen.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace velkaro;
@@ -119,4 +138,320 @@ TEST(Geldbefehle, HandlerVerweigernOhneBerechtigung) {
   Meldungsrekorder r;
   EXPECT_TRUE(Kurs_sollstellen_gesperrt(kurs, Erstsollstellung));
   EXPECT_EQ(Buchungszahl(), 1);
+}
+
+namespace {
+
+// One writing handler: the levels below schwelle may; lauf builds what the handler
+// needs at level 1, calls it at the level given and says whether it reached its write.
+struct Schreibhandler {
+  const char* name;
+  int schwelle;
+  std::function<bool(int ebene, Meldungsrekorder& r)> lauf;
+  QString verweigerung = Berechtigung_verweigert();
+};
+
+int64_t Anmeldezahl(const QString& sql, const std::vector<Wert>& werte = {}) {
+  Abfrage q(Anmeldedatenbank(), sql, werte);
+  return q.naechste() ? q.zahl(0) : -1;
+}
+
+void markieren(QTreeWidget* liste, std::function<bool(QTreeWidgetItem*)> passt) {
+  liste->clearSelection();
+  for (int i = 0; i < liste->topLevelItemCount(); ++i) {
+    if (!passt(liste->topLevelItem(i))) continue;
+    liste->setCurrentItem(liste->topLevelItem(i));
+    liste->topLevelItem(i)->setSelected(true);
+  }
+}
+
+// The demo facility's course 2 opened as the overview opens it (mode 1: editing at once).
+std::unique_ptr<Kursbearbeitung> Kursform(int64_t kurs, int modus) {
+  G.Kurs_ID = kurs;
+  G.Aufrufmodus_Kurs = modus;
+  auto f = std::make_unique<Kursbearbeitung>();
+  EXPECT_TRUE(f->aktivieren());
+  return f;
+}
+
+int64_t Person(const QString& name) {
+  return Teilnehmer_anlegen({{"tln_name", name}, {"tln_vorname", QStringLiteral("X")}});
+}
+
+// A template text for e-mails at that path.
+QString Textdatei(const QString& pfad) {
+  QFile f(pfad);
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("Hallo");
+  return pfad;
+}
+
+// Templates by their stored value in one column.
+int64_t Vorlagenzahl(const char* feld, const QString& wert) {
+  return Zahl(QStringLiteral("select count(*) from [vorlagen] where [%1] = ?;").arg(QString::fromUtf8(feld)), {wert});
+}
+
+int64_t Vorlage_anlegen(const QString& name) {
+  const QString datei = name + QStringLiteral(".txt");
+  Textdatei(G.Vorlagenordner + datei);
+  return einfuegen("vorlagen", {{"vorl_bezeichnung", name}, {"vorl_dateiname", datei}, {"vorl_kategorie", 10},
+                                {"vorl_empfänger", 10}});
+}
+
+std::unique_ptr<Vorlagen> Vorlagenform(int64_t markiert) {
+  G.Empfaenger_vorgegeben = 0;
+  G.Aufrufmodus_Vorlagen = Personenart::Alle;
+  auto v = std::make_unique<Vorlagen>();
+  EXPECT_TRUE(v->aktivieren());
+  markieren(v->ListView1, [&](QTreeWidgetItem* e) { return e->data(0, Qt::UserRole).toLongLong() == markiert; });
+  return v;
+}
+
+constexpr int64_t Kurs2 = 2;
+
+// A window opened at the level: whether its activation let it be shown.
+template <class Fenster> bool Oeffnen(int ebene, Meldungsrekorder&) {
+  G.Berechtigungen[0] = ebene;
+  Fenster f;
+  return f.aktivieren();
+}
+
+// Whether the action's question was asked: the step before it has passed every check.
+bool gefragt(const Meldungsrekorder& r, QStringView frage) {
+  for (const QString& t : r.texte())
+    if (t.endsWith(frage)) return true;
+  return false;
+}
+
+// A database tool answered No at its question.
+std::function<bool(int, Meldungsrekorder&)> Datenbankwerkzeug(int index, QStringView frage) {
+  return [index, frage](int ebene, Meldungsrekorder& r) {
+    G.Berechtigungen[0] = ebene;
+    r.antworten({AntwortNein});
+    MDBTools_ausfuehren(index, {}, {});
+    return gefragt(r, frage);
+  };
+}
+
+const std::vector<Schreibhandler>& Schreibhandler_alle() {
+  static const std::vector<Schreibhandler> alle = {
+      {"Kursbearbeitung Än&dern", Aenderung_Ebene,
+       [](int ebene, Meldungsrekorder&) {
+         auto f = Kursform(Kurs2, Kursaufruf::Normal);
+         G.Berechtigungen[0] = ebene;
+         f->Command6_Click();
+         return f->Bearbeitung_aktiv || !Sperren_lesen().empty();
+       }},
+      {"Kursbearbeitung &Speichern", Aenderung_Ebene,
+       [](int ebene, Meldungsrekorder&) {
+         auto f = Kursform(Kurs2, Kursaufruf::Bearbeiten);
+         const QString neu = QStringLiteral("Spanisch %1").arg(ebene);
+         f->textfeld(Kursfeld::Bezeichnung)->setText(neu);
+         G.Berechtigungen[0] = ebene;
+         f->Command7_Click();
+         return Zahl(QStringLiteral("select count(*) from [kurse] where [kur_bezeichnung] = ?;"), {neu}) == 1;
+       }},
+      {"Kursbearbeitung neuer Kurs", Aenderung_Ebene,
+       [](int ebene, Meldungsrekorder&) {
+         G.Kurs_ID = 0;
+         G.Aufrufmodus_Kurs = Kursaufruf::Normal;
+         G.Berechtigungen[0] = ebene;
+         Kursbearbeitung f;
+         return f.aktivieren();
+       }},
+      {"Kursbearbeitung Teilnehmer aufnehmen", Aenderung_Ebene,
+       [](int ebene, Meldungsrekorder&) {
+         const QString name = QStringLiteral("Aufnahme%1").arg(ebene);
+         const int64_t person = Person(name);
+         auto f = Kursform(Kurs2, Kursaufruf::Bearbeiten);
+         f->Command4_Click();
+         markieren(f->ListView2, [&](QTreeWidgetItem* e) { return e->text(0) == name; });
+         G.Berechtigungen[0] = ebene;
+         f->Command19_Click();
+         return Teilnahme_suchen(person, Kurs2) > 0;
+       }},
+      {"Kursbearbeitung Teilnehmer löschen", Aenderung_Ebene,
+       [](int ebene, Meldungsrekorder& r) {
+         const int64_t person = Person(QStringLiteral("Entfernung%1").arg(ebene));
+         EXPECT_EQ(Teilnahme_anlegen(person, Kurs2), Aufnahme::Aufgenommen);
+         auto f = Kursform(Kurs2, Kursaufruf::Bearbeiten);
+         markieren(f->ListView1, [&](QTreeWidgetItem* e) { return std::abs(Tag_Wert(Eintrag_Tag(e))) == person; });
+         G.Berechtigungen[0] = ebene;
+         r.antworten({AntwortJa});
+         f->Command5_Click();
+         return Teilnahme_suchen(person, Kurs2) == 0;
+       }},
+      {"Datenbank reparieren", Datenbank_Ebene, Datenbankwerkzeug(1, u"Reperatur der Datenbank jetzt durchführen?")},
+      {"Datenbank komprimieren", Datenbank_Ebene,
+       Datenbankwerkzeug(2, u"Komprimierung der Datenbank jetzt durchführen?")},
+      {"Benutzerverwaltung öffnen", Verwaltung_Ebene, Oeffnen<User>},
+      {"Benutzerverwaltung speichern", Verwaltung_Ebene,
+       [](int ebene, Meldungsrekorder&) {
+         User u;
+         G.Berechtigungen[0] = ebene;
+         return u.Benutzer_uebernehmen();
+       }},
+      {"Netzwerksperren öffnen", Verwaltung_Ebene, Oeffnen<Netzwerksperren>},
+      {"Netzwerksperren alle löschen", Verwaltung_Ebene,
+       [](int ebene, Meldungsrekorder& r) {
+         bool ok = false;
+         QString meldung;
+         G.Arbeitsplatz = QStringLiteral("PLATZ9");
+         Sperre_setzen(QStringLiteral("ANDERE"), 2, 7, Bereich::Kurse, ok, meldung, false);
+         G.Arbeitsplatz = QStringLiteral("PLATZ1");
+         EXPECT_TRUE(ok);
+         Netzwerksperren n;
+         G.Berechtigungen[0] = ebene;
+         r.antworten({AntwortJa});
+         emit n.Command3->clicked();
+         return Sperren_lesen().empty();
+       }},
+      {"Benutzersperren öffnen", Verwaltung_Ebene, Oeffnen<Benutzersperren>},
+      {"Benutzersperren alle löschen", Verwaltung_Ebene,
+       [](int ebene, Meldungsrekorder& r) {
+         // A sign-on of another user at another workstation.
+         const QString ich = G.Benutzername;
+         G.Benutzername = QStringLiteral("ANDERE");
+         G.Arbeitsplatz = QStringLiteral("PLATZ9");
+         bool anmelden = true, ok = false;
+         Anmeldung_verwalten(anmelden, G.Benutzername, 2, ok, {});
+         G.Benutzername = ich;
+         G.Arbeitsplatz = QStringLiteral("PLATZ1");
+         EXPECT_TRUE(ok);
+         Benutzersperren b;
+         G.Berechtigungen[0] = ebene;
+         r.antworten({AntwortJa});
+         emit b.Command3->clicked();
+         for (const Anmeldeeintrag& e : Anmeldungen_lesen())
+           if (e.benutzer.compare(u"ANDERE", Qt::CaseInsensitive) == 0) return false;
+         return true;
+       }},
+      {"Kursgruppenstruktur definieren", Kursstruktur_Ebene,
+       [](int ebene, Meldungsrekorder&) {
+         G.Aufrufmodus_Kursart = Kursartaufruf::Bearbeiten;
+         G.Datensatz_ID = 0;
+         G.Berechtigungen[0] = ebene;
+         Kursart k;
+         const bool offen = k.aktivieren();
+         return offen && k.sperre_gehalten();
+       }},
+      {"Anmeldungen Status Übernehmen", Aenderung_Ebene,
+       [](int ebene, Meldungsrekorder&) {
+         const int64_t id = Anmeldedatenbank().einfuegen(
+             QStringLiteral("insert into [Anmeldungen] ([extern_id], [Kursnummer], [Nachname], [Status]) "
+                            "values (1, 'K', ?, 0);"),
+             {QStringLiteral("Rechte%1").arg(ebene)});
+         Anmeldungen w;
+         w.Label5->setText(QString::number(id));
+         w.Combo4->setCurrentIndex(3);
+         G.Berechtigungen[0] = ebene;
+         w.Command4_Click();
+         return Anmeldezahl(QStringLiteral("select [Status] from [Anmeldungen] where [ID] = ?;"), {id}) == 3;
+       }},
+      {"Anmeldung speichern", Aenderung_Ebene,
+       [](int ebene, Meldungsrekorder& r) {
+         const QString name = QStringLiteral("Manuell%1").arg(ebene);
+         const int64_t person = Person(name);
+         const QString zaehlen = QStringLiteral("select count(*) from [Anmeldungen] where [Nachname] = ?;");
+         Anmeldungen w;
+         w.Combo6->addItem(QStringLiteral("K"), QVariant::fromValue<qlonglong>(Kurs2));
+         w.Combo6->setCurrentIndex(0);
+         w.Label11->setText(QString::number(person));
+         w.Label11->setProperty("tln_id", QString::number(person));
+         G.Berechtigungen[0] = ebene;
+         r.antworten({AntwortJa});
+         w.Command15_Click();
+         return Anmeldezahl(zaehlen, {name}) == 1;
+       }},
+      {"Anmeldungen Kursbeginndatum", Aenderung_Ebene,
+       [](int ebene, Meldungsrekorder& r) {
+         Anmeldungen w;
+         G.Berechtigungen[0] = ebene;
+         r.antworten({AntwortNein});
+         w.Command16_Click();
+         return gefragt(r, u"Soll bei allen Anmeldungen das Kursbeginndatum geprüft und ggf. eingesetzt werden?");
+       }},
+      {"Vorlage hinzufügen", Aenderung_Ebene,
+       [](int ebene, Meldungsrekorder& r) {
+         QTemporaryDir quelle;
+         const QString datei = Textdatei(quelle.filePath(QStringLiteral("Neu%1.txt").arg(ebene)));
+         auto v = Vorlagenform(0);
+         v->Combo1->setCurrentIndex(v->Combo1->findData(Personenart::Teilnehmer));
+         G.Berechtigungen[0] = ebene;
+         r.eingaben({datei, QStringLiteral("Neu%1").arg(ebene), QString()});
+         v->Hinzufuegen();
+         return Vorlagenzahl("vorl_bezeichnung", QStringLiteral("Neu%1").arg(ebene)) == 1;
+       }},
+      {"Vorlage ändern", Aenderung_Ebene,
+       [](int ebene, Meldungsrekorder& r) {
+         const int64_t id = Vorlage_anlegen(QStringLiteral("Alt%1").arg(ebene));
+         auto v = Vorlagenform(id);
+         G.Berechtigungen[0] = ebene;
+         r.eingaben({QStringLiteral("Geaendert%1").arg(ebene), QString()});
+         v->Aendern();
+         return Vorlagenzahl("vorl_bezeichnung", QStringLiteral("Geaendert%1").arg(ebene)) == 1;
+       }},
+      {"Vorlage Datei zuordnen", Aenderung_Ebene,
+       [](int ebene, Meldungsrekorder& r) {
+         const int64_t id = Vorlage_anlegen(QStringLiteral("Datei%1").arg(ebene));
+         QTemporaryDir quelle;
+         const QString datei = Textdatei(quelle.filePath(QStringLiteral("Anders%1.txt").arg(ebene)));
+         auto v = Vorlagenform(id);
+         G.Berechtigungen[0] = ebene;
+         r.eingaben({datei});
+         v->Datei_zuordnen();
+         return Vorlagenzahl("vorl_dateiname", QStringLiteral("Anders%1.txt").arg(ebene)) == 1;
+       }},
+      {"Vorlage entfernen", Aenderung_Ebene,
+       [](int ebene, Meldungsrekorder& r) {
+         const int64_t id = Vorlage_anlegen(QStringLiteral("Weg%1").arg(ebene));
+         auto v = Vorlagenform(id);
+         G.Berechtigungen[0] = ebene;
+         r.antworten({AntwortJa});
+         v->Entfernen();
+         return Zahl(QStringLiteral("select count(*) from [vorlagen] where [vorl_id] = ?;"), {id}) == 0;
+       }},
+      {"Datenintegrität Teilnahmen löschen", Verwaltung_Ebene,
+       [](int ebene, Meldungsrekorder& r) {
+         const int64_t tna = einfuegen("teilnahmen", {{"tna_kurs_id", 900000 + ebene}, {"tna_teilnehmer_id", 900000 + ebene}});
+         G.Berechtigungen[0] = ebene;
+         r.antworten({AntwortJa});
+         Testbericht bericht;
+         int status = 0, position = 0;
+         Fehlerzaehler z;
+         Teilnahmentest(bericht, status, position, z);
+         return Zahl(QStringLiteral("select count(*) from [teilnahmen] where [tna_id] = ?;"), {tna}) == 0;
+       },
+       // The run goes on and says so in its report; no message box.
+       QString()},
+  };
+  return alle;
+}
+
+} // namespace
+
+// Every writing handler at every level: below its threshold it writes; at and above it
+// the handler refuses with its message and writes nothing, whatever opened it.
+TEST(Schreibbefehle, JederHandlerPrueftSeineEbeneSelbst) {
+  Testanwendung();
+  Testinstallation inst(true);
+  // Room in the course for every enrolment the table makes.
+  Hauptdatenbank().ausfuehren(QStringLiteral("update [kurse] set [kur_max_teilnehmer] = 100 where [kur_id] = ?;"),
+                              {Kurs2});
+  for (const Schreibhandler& h : Schreibhandler_alle()) {
+    SCOPED_TRACE(h.name);
+    for (int ebene = 1; ebene <= 5; ++ebene) {
+      SCOPED_TRACE(ebene);
+      G.Berechtigungen[0] = 1;
+      const bool darf = ebene < h.schwelle;
+      Meldungsrekorder r;
+      const bool geschrieben = h.lauf(ebene, r);
+      EXPECT_EQ(geschrieben, darf);
+      if (!h.verweigerung.isEmpty()) {
+        EXPECT_EQ(r.texte().contains(h.verweigerung), !darf) << r.texte().join(u'|').toStdString();
+      }
+      G.Berechtigungen[0] = 1;
+      Sperren_alle_loeschen();
+    }
+  }
 }

@@ -40,8 +40,9 @@ TEST(Integritaetsbefehle, MenuepunktUndSymbolOeffnenDenIntegritaetstest) {
   EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'|').toStdString();
 }
 
-// One rule for the menu item, the icon and the dialog, at every level.
-TEST(Integritaetsbefehle, MenuepunktSymbolUndDialogFolgenEinerRegel) {
+// The menu item is level 1's, the eye icon the database menu's: levels 2 and 3 reach
+// the tests through the icon only, and the dialog opens for whoever reaches it.
+TEST(Integritaetsbefehle, MenuepunktEbeneEinsSymbolBisEbeneDrei) {
   const auto regeln = Sichtregeln();
   const Sichtregel* punkt = nullptr;
   const Sichtregel* symbol = nullptr;
@@ -51,7 +52,35 @@ TEST(Integritaetsbefehle, MenuepunktSymbolUndDialogFolgenEinerRegel) {
   }
   ASSERT_TRUE(punkt && symbol);
   for (int ebene = 0; ebene <= 5; ++ebene) {
-    EXPECT_EQ(Sichtbar(*punkt, ebene, 1), Datenintegritaet_erlaubt(ebene)) << ebene;
+    EXPECT_EQ(Sichtbar(*punkt, ebene, 1), ebene == 1) << ebene;
+    EXPECT_EQ(Sichtbar(*punkt, ebene, 1), Teilnahmen_loeschen_erlaubt(ebene)) << ebene;
+    EXPECT_EQ(Sichtbar(*symbol, ebene, 1), ebene >= 1 && ebene <= 3) << ebene;
     EXPECT_EQ(Sichtbar(*symbol, ebene, 1), Datenintegritaet_erlaubt(ebene)) << ebene;
+  }
+}
+
+// At levels 2 and 3 the icon opens the dialog; at 4 and 5 the icon is gone and the
+// dialog refuses when reached all the same.
+TEST(Integritaetsbefehle, SymbolOeffnetDenTestBisEbeneDrei) {
+  test::Testanwendung();
+  test::Testinstallation inst;
+  for (int ebene = 1; ebene <= 5; ++ebene) {
+    SCOPED_TRACE(ebene);
+    G.Berechtigungen[0] = ebene;
+    test::Meldungsrekorder rekorder;
+    Main haupt;
+    haupt.Menue_Berechtigung(ebene, 1);
+    const bool darf = ebene <= 3;
+    EXPECT_EQ(!haupt.Picture1[15]->isHidden(), darf);
+    int gezeigt = 0;
+    Modalanzeiger_setzen([&](QDialog&) {
+      ++gezeigt;
+      return int(QDialog::Rejected);
+    });
+    haupt.Picture1_Click(15);
+    Modalanzeiger_setzen({});
+    EXPECT_EQ(gezeigt, darf ? 1 : 0);
+    EXPECT_EQ(rekorder.texte(),
+              darf ? QStringList{} : QStringList{u"Sie haben keine Berechtigung für den Datenintegritätstest."_qs});
   }
 }

@@ -158,7 +158,9 @@ TEST_P(Menuegang, jederBefehlOeffnetSeinFensterOderSagtWarum) {
           << b.element << " Ebene " << ebene << " " << meldungen.join(u'|').toStdString();
       EXPECT_TRUE(werte_ok) << b.element;
     }
-    const QString meldung = QString::fromUtf8(b.meldung);
+    QString meldung = QString::fromUtf8(b.meldung);
+    // The database tools' items, reached although their menu is hidden, refuse.
+    if (name.startsWith(u"MDBTools") && !Ebene_erlaubt(ebene, Datenbank_Ebene)) meldung = Berechtigung_verweigert();
     // Outside programs are recorded, not started: their target counts as what they said.
     QStringList gesagt = meldungen;
     for (size_t i = auftraege_vorher; i < aussen.auftraege().size(); ++i) gesagt << aussen.auftraege()[i].ziel;

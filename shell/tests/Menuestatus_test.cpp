@@ -15,11 +15,11 @@ using namespace velkaro;
 namespace {
 
 const QStringList Nie_gezeigt = {"MKurs(10)", "MKurs(15)", "Picture1(9)", "Picture1(13)"};
-// The integrity test can delete: its icon follows its menu item.
-const QStringList Ab_Ebene2 = {"MStamm(5)", "MStamm(7)", "MStamm(8)", "MStamm(9)", "MDB(2)", "Picture1(15)"};
+// Level 2 keeps the integrity test's icon, which goes with the database menu at level 4.
+const QStringList Ab_Ebene2 = {"MStamm(5)", "MStamm(7)", "MStamm(8)", "MStamm(9)", "MDB(2)"};
 const QStringList Ab_Ebene3 = {"MTeilnehmer(60)", "MTeilnehmer(70)", "MKursart(1)"};
 const QStringList Ab_Ebene4 = {"MDozent(2)", "MTeilnehmer(20)", "MKurs(2)", "MKurs(5)", "MKurs(6)", "MKurs(7)",
-                               "Menü_DB", "Picture1(6)", "Picture1(8)", "Picture1(16)",
+                               "Menü_DB", "Picture1(6)", "Picture1(8)", "Picture1(15)", "Picture1(16)",
                                // Booking and collecting money follow their icons.
                                "MTeilnehmer(80)", "MTeilnehmer(90)"};
 const QStringList Ohne_Kennwort = {"Picture1(14)", "MStamm(6)"};
