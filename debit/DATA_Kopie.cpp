@@ -208,6 +208,7 @@ DATA_Kopie::DATA_Kopie(QWidget* eltern) : QDialog(eltern) {
   // are printed again from the file itself.
   Command8 = knopf("Command8", "Protokoll und Begleitzettel &nachdrucken");
   setzen(Command8, 240, 5400, 3615, 420);
+  Command8->resize(std::max(Command8->width(), Command8->sizeHint().width()), Command8->height());
   Form_initialisieren(this, 9140, 6290);
   Platz_schaffen(this, Command1->geometry().right() + 1, breiter);
   Command1->resize(Command1->width() + breiter, Command1->height());

@@ -209,6 +209,9 @@ TEST_F(Einzugsabbruch, PapiereDerGekuerztenDateiWerdenNachgedruckt) {
 
   DATA_Kopie kopie;
   kopie.aktivieren();
+  // The button shows its whole caption inside the dialog.
+  EXPECT_GE(kopie.Command8->width(), kopie.Command8->sizeHint().width());
+  EXPECT_TRUE(kopie.rect().contains(kopie.Command8->geometry()));
   Meldungsrekorder r;
   // Nothing chosen: nothing printed.
   kopie.File2->clearSelection();
