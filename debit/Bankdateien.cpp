@@ -1,5 +1,7 @@
 #include "debit/Bankdateien.h"
 
+#include "core/Textdatei.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -33,6 +35,15 @@ QString Bankdatei_Ansicht(const QString& name) { return name.left(name.size() - 
 bool Bankdatei_anbietbar(const QString& dateiname) {
   static const QRegularExpression muster(QStringLiteral("^SEPA.*\\.XML$"), QRegularExpression::CaseInsensitiveOption);
   return muster.match(dateiname).hasMatch();
+}
+
+bool Ansicht_ersetzen(const QString& pfad, const QByteArray& html) {
+  try {
+    Datei_atomar_schreiben(pfad, html);
+    return true;
+  } catch (const DateiFehler&) {
+    return false;
+  }
 }
 
 bool Bankdatei_umbenennen(const QString& ordner, const QString& name, const QString& neuer_name) {

@@ -31,6 +31,11 @@ QString Systemfehler(int fehlernummer);
 // "SEPA*.XML" without regard to case: the files the copy dialog may offer.
 bool Bankdatei_anbietbar(const QString& dateiname);
 
+// Writes the readable view of a bank file in place of the one at pfad: bank data, so
+// through a scratch file with the folder's group rights and a rename. A view that
+// cannot be written leaves the old one; the bank file does not depend on it.
+bool Ansicht_ersetzen(const QString& pfad, const QByteArray& html);
+
 // Renames ordner + name to ordner + neuer_name (an existing file of that name is
 // replaced); false when the rename fails.
 bool Bankdatei_umbenennen(const QString& ordner, const QString& name, const QString& neuer_name);

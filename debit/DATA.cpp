@@ -188,11 +188,15 @@ void DATA::Bankdateien_klaeren() {
   const QDir ordner(G.Bankdateiordner);
   QStringList frueher;
   for (const QString& name : ordner.entryList(QDir::Files, QDir::Name)) {
+    // Whatever was being written when a run ended (the file under any of its names, a
+    // cut-down file) is incomplete.
+    if (name.endsWith(Bankdatei_Arbeitsname(QString()), Qt::CaseInsensitive)) {
+      QFile::remove(ordner.filePath(name));
+      continue;
+    }
     const QString stamm = Bankdatei_Stamm(name);
     if (stamm.isEmpty()) continue;
-    if (name == Bankdatei_Arbeitsname(stamm)) {
-      QFile::remove(ordner.filePath(name));
-    } else if (name == Bankdatei_zur_Verbuchung(stamm)) {
+    if (name == Bankdatei_zur_Verbuchung(stamm)) {
       Offene_Bankdatei(name);
     } else if (name == stamm && !Bankdatei_verbucht(ordner.filePath(name))) {
       // A file gets its bank name only after its posting committed. One whose run has

@@ -217,12 +217,7 @@ bool Bankdatei_schreiben(const Sepa_Lastschriftdatei& datei, Einzugprotokoll& pr
 // The file's view beside it, opened for the user when the file is free of faults.
 void Ansicht_schreiben(const Sepa_Lastschriftdatei& datei, const Einzugsergebnis& e) {
   const QString ansicht = Bankdatei_Ansicht(e.dateiname);
-  QFile html(G.Bankdateiordner + ansicht);
-  const QByteArray inhalt = datei.html();
-  const bool ansicht_da = html.open(QIODevice::WriteOnly | QIODevice::Truncate) && Rechte_wie_Ordner(html.fileName()) &&
-                          html.write(inhalt) == inhalt.size();
-  html.close();
-  if (ansicht_da && !e.fehler) {
+  if (Ansicht_ersetzen(G.Bankdateiordner + ansicht, datei.html()) && !e.fehler) {
     bool oeffnen_mit = false;
     Datei_oeffnen_oder_drucken(ansicht, G.Bankdateiordner, false, oeffnen_mit);
   }
@@ -321,8 +316,7 @@ Bankdatei_Stand Bankdatei_abschliessen(const QString& ordner, const QString& nam
   // The bank gets exactly what was booked; the debtors left out stay open for the next run.
   if (!bleibt.schreiben(d.filePath(stamm), fehler)) return Bankdatei_Stand::Fehler;
   if (name != stamm) QFile::remove(d.filePath(name));
-  QFile ansicht(d.filePath(Bankdatei_Ansicht(stamm)));
-  if (ansicht.open(QIODevice::WriteOnly | QIODevice::Truncate)) ansicht.write(bleibt.html());
+  Ansicht_ersetzen(d.filePath(Bankdatei_Ansicht(stamm)), bleibt.html());
   bankname = stamm;
   return Bankdatei_Stand::Gekuerzt;
 }

@@ -4,10 +4,13 @@
 #include "core/Meldungen.h"
 #include "core/tests/support/Kindprozess.h"
 #include "debit/Bankdateien.h"
+#include "debit/DATA_Kopie.h"
 #include "debit/Einzugslauf.h"
 #include "debit/Sepadatei.h"
 #include "debit/tests/Einzugsbestand.h"
 
+#include <QListWidget>
+#include <QPushButton>
 #include <csignal>
 #include <set>
 
@@ -70,6 +73,16 @@ protected:
     Einzug_Eingriff_setzen({});
     Einzugsbestand::TearDown();
   }
+  // Another workstation changes the debtor's balance while the posting question is
+  // open; every question is answered Yes.
+  static void Bei_der_Buchungsfrage_aendern(int64_t tln) {
+    Meldungsantworter_setzen([tln](const QString& text, int stil, const QString&) {
+      if (text.contains(QString::fromUtf8(Buchungsfrage)))
+        Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [tln_saldo] = -400 where [tln_id] = ?;"),
+                                    {Wert(tln)});
+      return (stil & 7) == JaNein ? int(AntwortJa) : int(AntwortOK);
+    });
+  }
   std::vector<int64_t> ids_;
 };
 
@@ -96,17 +109,23 @@ TEST_P(Einzugsabbruch, KeineDateiOhneBuchungenKeinSchuldnerZweimal) {
   EXPECT_EQ(Buchungen(), verbucht ? 3 : 0);
   for (int64_t id : ids_) EXPECT_EQ(Saldo(id), verbucht ? 0 : -1000);
 
-  // The next opening of the dialog: the left-over scratch file goes, the complete file
-  // is finished (posting committed) or the user is asked.
-  QFile rest(G.Bankdateiordner + QStringLiteral("SEPA_20261226_000001.XML.entsteht"));
-  ASSERT_TRUE(rest.open(QIODevice::WriteOnly));
-  rest.close();
+  // The next opening of the dialog: the left-over scratch files go (the names a kill
+  // during the writing leaves: a file to be posted, a faulty one, a cut-down one), the
+  // complete file is finished (posting committed) or the user is asked.
+  const QStringList reste{QStringLiteral("SEPA_20261226_000001.XML.zur_verbuchung.entsteht"),
+                          QStringLiteral("SEPA_20261226_000002.XML.fehlerhaft.entsteht"),
+                          QStringLiteral("SEPA_20261226_000003.XML.entsteht")};
+  for (const QString& name : reste) {
+    QFile rest(G.Bankdateiordner + name);
+    ASSERT_TRUE(rest.open(QIODevice::WriteOnly));
+    rest.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Document");
+  }
   Meldungsrekorder r;
   r.antworten({f.verbuchen ? AntwortJa : AntwortNein});
   {
     DATA d;
     d.aktivieren();
-    EXPECT_FALSE(rest.exists());
+    for (const QString& name : reste) EXPECT_FALSE(QFile::exists(G.Bankdateiordner + name)) << name.toStdString();
     bool gefragt = false;
     for (const QString& t : r.texte()) gefragt |= t.contains(QString::fromUtf8(Wiederfrage));
     EXPECT_EQ(gefragt, !verbucht);
@@ -145,12 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
 // note), and the next run collects it in a file of its own.
 TEST_F(Einzugsabbruch, SeitherGeaenderterSchuldnerBleibtAusDerDatei) {
   const int64_t geaendert = ids_[1];
-  Meldungsantworter_setzen([&](const QString& text, int stil, const QString&) {
-    if (text.contains(QString::fromUtf8(Buchungsfrage)))
-      Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [tln_saldo] = -400 where [tln_id] = ?;"),
-                                  {Wert(geaendert)});
-    return (stil & 7) == JaNein ? int(AntwortJa) : int(AntwortOK);
-  });
+  Bei_der_Buchungsfrage_aendern(geaendert);
   DATA d;
   d.aktivieren();
   d.Command2_Click();
@@ -171,6 +185,65 @@ TEST_F(Einzugsabbruch, SeitherGeaenderterSchuldnerBleibtAusDerDatei) {
   const std::multiset<int64_t> angeboten = Angebotene_Schuldner();
   EXPECT_EQ(angeboten, std::multiset<int64_t>(ids_.begin(), ids_.end()));
   EXPECT_EQ(Saldo(geaendert), 0);
+}
+
+// The papers of a file cut down after its posting are lost (the program ended before
+// they were printed, or they went astray): the copy dialog prints them again from the
+// file, with what the bank gets, not what the first papers said.
+TEST_F(Einzugsabbruch, PapiereDerGekuerztenDateiWerdenNachgedruckt) {
+  const int64_t geaendert = ids_[1];
+  Bei_der_Buchungsfrage_aendern(geaendert);
+  QString name;
+  {
+    DATA d;
+    d.aktivieren();
+    d.Command2_Click();
+    name = d.Bankdatei();
+  }
+  Meldungsantworter_setzen({});
+  ASSERT_EQ(name, Bankdatei_Stamm(name));
+  ASSERT_TRUE(Druck("Begleitzettel").contains(QStringLiteral("20,00")));
+  for (const char* dokument : {"Einzugprotokoll", "Begleitzettel"})
+    QFile::remove(druckordner_ + QString::fromLatin1(dokument) + QStringLiteral(".pdf"));
+  gedruckt_.clear();
+
+  DATA_Kopie kopie;
+  kopie.aktivieren();
+  // The button shows its whole caption inside the dialog.
+  EXPECT_GE(kopie.Command8->width(), kopie.Command8->sizeHint().width());
+  EXPECT_TRUE(kopie.rect().contains(kopie.Command8->geometry()));
+  Meldungsrekorder r;
+  // Nothing chosen: nothing printed.
+  kopie.File2->clearSelection();
+  kopie.Command8->click();
+  EXPECT_TRUE(gedruckt_.isEmpty());
+  ASSERT_EQ(r.texte().size(), 1);
+  EXPECT_TRUE(r.texte()[0].contains(QStringLiteral("Bitte wählen Sie"))) << r.texte()[0].toStdString();
+
+  const auto treffer = kopie.File2->findItems(name, Qt::MatchExactly);
+  ASSERT_EQ(treffer.size(), 1);
+  kopie.File2->setCurrentItem(treffer[0]);
+  kopie.Command8->click();
+  EXPECT_EQ(r.texte().size(), 1) << r.texte().join(u'\n').toStdString();
+  EXPECT_EQ(gedruckt_, (QStringList{QStringLiteral("Einzugprotokoll"), QStringLiteral("Begleitzettel")}));
+  const QString protokoll = Druck("Einzugprotokoll");
+  EXPECT_TRUE(protokoll.contains(QStringLiteral("DATA-Einzugprotokoll")));
+  EXPECT_TRUE(protokoll.contains(QStringLiteral(" - Eva Adam"))) << protokoll.toStdString();
+  EXPECT_TRUE(protokoll.contains(QStringLiteral(" - Eva Christ")));
+  EXPECT_FALSE(protokoll.contains(QStringLiteral("Berger")));
+  EXPECT_TRUE(protokoll.contains(QStringLiteral("Archivdatei: ") + name));
+  EXPECT_TRUE(protokoll.contains(QStringLiteral("20,00")));
+  EXPECT_FALSE(protokoll.contains(QStringLiteral("30,00")));
+  EXPECT_FALSE(protokoll.contains(QStringLiteral("fehlerhaft")));
+  const QString zettel = Druck("Begleitzettel");
+  EXPECT_TRUE(zettel.contains(QStringLiteral("SEPA.XML / ") + name)) << zettel.toStdString();
+  EXPECT_TRUE(zettel.contains(QStringLiteral("20,00")));
+  EXPECT_FALSE(zettel.contains(QStringLiteral("30,00")));
+  EXPECT_TRUE(zettel.contains(QStringLiteral("Orginal")));
+  EXPECT_TRUE(zettel.contains(QStringLiteral("Kopie")));
+  // Printing changes nothing: the file and the bookings stay as they were.
+  EXPECT_EQ(Angebotene_Schuldner(), (std::multiset<int64_t>{ids_[0], ids_[2]}));
+  EXPECT_EQ(Buchungen(), 2);
 }
 
 // A complete file of one debit for the first debtor, as a run writes it, under name.
