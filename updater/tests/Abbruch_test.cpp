@@ -36,13 +36,17 @@ INSERT INTO [buchungen] VALUES (3, 3, 2, '01.09.2026', 20260901, 2500, 2, 'Zahlu
 const QString Passwort = Alte_Installation::passwort();
 constexpr int64_t Paketversion = 7070000;
 
+QString datenbank(const QString& ordner, int e) {
+  return ordner + QStringLiteral("E%1/velkaro.mdb").arg(e, 3, 10, QLatin1Char('0'));
+}
+
+// The old installation and the package, laid out once; every run works on a copy.
 struct Altbestand {
   Paket paket{QStringLiteral("07.07.0000"), 2};
   Alte_Installation inst;
-  // Taken at once: the test installation names the folder of the one laid out last.
   const QString ordner = inst.programmordner();
   std::array<QStringList, 3> zeilen; // the rows of E001 and E002 before the update
-  QString db(int e) const { return ordner + QStringLiteral("E%1/velkaro.mdb").arg(e, 3, 10, QLatin1Char('0')); }
+  QString db(int e) const { return datenbank(ordner, e); }
   Altbestand() {
     for (int e = 1; e <= 2; ++e) {
       Datenbank::oeffnen(db(e), Passwort)->skript(QString::fromUtf8(Alte_Buchungen));
@@ -61,13 +65,24 @@ struct Altbestand {
   }
 };
 
-std::unique_ptr<QProcess> starten(const Altbestand& a, long halt) {
+// A copy of the old installation of its own.
+struct Kopie {
+  QTemporaryDir dir;
+  QString ordner;
+  explicit Kopie(const Altbestand& a) : ordner(dir.path() + QStringLiteral("/programm/")) {
+    Datenbank::alle_schliessen();
+    Ordnerpfad_anlegen(ordner);
+    Ordnerinhalt_kopieren(a.ordner, ordner);
+  }
+};
+
+std::unique_ptr<QProcess> starten(const Altbestand& a, const Kopie& k, long halt) {
   auto p = std::make_unique<QProcess>();
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   p->setProcessEnvironment(env);
   p->start(QStringLiteral(VELKARO_UPDATEKIND),
-           {a.paket.pfad(), a.ordner, QString::number(halt)});
+           {a.paket.pfad(), k.ordner, QString::number(halt)});
   return p;
 }
 
@@ -86,16 +101,16 @@ Ende abwarten(QProcess& p) {
 }
 
 // What every run that went through must leave, however often it was cut off before.
-void pruefen(const Altbestand& a, const Ende& ende) {
+void pruefen(const Altbestand& a, const Kopie& k, const Ende& ende) {
   EXPECT_FALSE(ende.getoetet);
   EXPECT_EQ(ende.code, 0) << ende.meldungen.toStdString();
   EXPECT_TRUE(ende.meldungen.trimmed().endsWith(QStringLiteral("Das Update wurde ordnungsgemäß installiert.\n---")))
       << ende.meldungen.toStdString();
   for (int e = 0; e <= 2; ++e)
-    EXPECT_EQ(zahl(a.db(e), Passwort, QStringLiteral("PRAGMA user_version;")), Paketversion) << e;
+    EXPECT_EQ(zahl(datenbank(k.ordner, e), Passwort, QStringLiteral("PRAGMA user_version;")), Paketversion) << e;
   for (int e = 1; e <= 2; ++e) {
     SCOPED_TRACE(e);
-    const QString db = a.db(e);
+    const QString db = datenbank(k.ordner, e);
     EXPECT_EQ(alle_zeilen(db, Passwort) << Altbestand::buchungen(db), a.zeilen[e]);
     EXPECT_EQ(zahl(db, Passwort,
                    QStringLiteral("SELECT count(*) FROM teilnehmer t WHERE tln_saldo <> (SELECT ifnull(sum(bch_betrag), "
@@ -104,19 +119,19 @@ void pruefen(const Altbestand& a, const Ende& ende) {
     // The copy of the state before the update is the old one, not one of a later attempt.
     const QString sicherung = Sicherungsordner(QFileInfo(db).absolutePath()) + QLatin1String(Sicherung_vor_Update);
     EXPECT_EQ(zahl(sicherung, Passwort, QStringLiteral("PRAGMA user_version;")), 0)
-        << lesen(a.ordner + QLatin1String(Protokolldatei)).toStdString();
+        << lesen(k.ordner + QLatin1String(Protokolldatei)).toStdString();
     EXPECT_EQ(alle_zeilen(sicherung, Passwort) << Altbestand::buchungen(sicherung), a.zeilen[e]);
   }
-  QDirIterator alle(a.ordner, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  QDirIterator alle(k.ordner, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
   static const QRegularExpression arbeitsdatei(QStringLiteral("\\.[A-Za-z0-9_-]+\\.\\d+\\.\\d+\\.new(-journal)?$"));
   while (alle.hasNext()) {
     const QString datei = alle.next();
     EXPECT_FALSE(arbeitsdatei.match(datei).hasMatch()) << datei.toStdString();
     EXPECT_FALSE(datei.endsWith(QStringLiteral("-journal"))) << datei.toStdString();
   }
-  EXPECT_EQ(installierte_version(a.ordner), QStringLiteral("07.07.0000"));
-  EXPECT_EQ(lesen(a.ordner + QStringLiteral("velkaro")), lesen(a.paket.pfad() + QStringLiteral("velkaro")));
-  EXPECT_TRUE(lesen(a.ordner + QLatin1String(Protokolldatei))
+  EXPECT_EQ(installierte_version(k.ordner), QStringLiteral("07.07.0000"));
+  EXPECT_EQ(lesen(k.ordner + QStringLiteral("velkaro")), lesen(a.paket.pfad() + QStringLiteral("velkaro")));
+  EXPECT_TRUE(lesen(k.ordner + QLatin1String(Protokolldatei))
                   .contains("Das Update wurde ordnungsgemäß installiert."));
 }
 
@@ -125,11 +140,12 @@ void pruefen(const Altbestand& a, const Ende& ende) {
 TEST(Updateabbruch, EveryStepEndedByKillIsFinishedByTheNextRun) {
   // The number of steps of a run that goes through.
   long schritte = 0;
+  const Altbestand a;
   {
-    Altbestand a;
-    auto p = starten(a, 0);
+    const Kopie k(a);
+    auto p = starten(a, k, 0);
     const Ende ende = abwarten(*p);
-    pruefen(a, ende);
+    pruefen(a, k, ende);
     schritte = ende.schritte;
   }
   // Two old facilities, each copied, converted, upgraded and compacted, then the files
@@ -137,20 +153,20 @@ TEST(Updateabbruch, EveryStepEndedByKillIsFinishedByTheNextRun) {
   ASSERT_GE(schritte, 18);
   constexpr long Gleichzeitig = 4;
   for (long erster = 1; erster <= schritte; erster += Gleichzeitig) {
-    std::vector<std::unique_ptr<Altbestand>> bestaende;
+    std::vector<std::unique_ptr<Kopie>> kopien;
     std::vector<std::unique_ptr<QProcess>> laeufe;
     for (long n = erster; n < erster + Gleichzeitig && n <= schritte; ++n) {
-      bestaende.push_back(std::make_unique<Altbestand>());
-      laeufe.push_back(starten(*bestaende.back(), n));
+      kopien.push_back(std::make_unique<Kopie>(a));
+      laeufe.push_back(starten(a, *kopien.back(), n));
     }
     for (std::size_t i = 0; i < laeufe.size(); ++i) {
       const Ende ende = abwarten(*laeufe[i]);
       EXPECT_TRUE(ende.getoetet) << "Schritt " << erster + static_cast<long>(i) << ": " << ende.meldungen.toStdString();
-      laeufe[i] = starten(*bestaende[i], 0);
+      laeufe[i] = starten(a, *kopien[i], 0);
     }
     for (std::size_t i = 0; i < laeufe.size(); ++i) {
       SCOPED_TRACE(testing::Message() << "Schritt " << erster + static_cast<long>(i));
-      pruefen(*bestaende[i], abwarten(*laeufe[i]));
+      pruefen(a, *kopien[i], abwarten(*laeufe[i]));
     }
   }
 }
