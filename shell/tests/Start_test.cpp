@@ -406,6 +406,8 @@ TEST(Start, anmeldelisteFolgtDemEinrichtungswechsel) {
   EXPECT_EQ(G.Einrichtung_Nr, 2);
   EXPECT_EQ(s.fenster.Text1[2]->text(), QStringLiteral("5"));
   EXPECT_EQ(Anmeldungen_lesen().at(0).berechtigung, QStringLiteral("5"));
+  // The entry names the facility now worked in, so the updater asks only about it.
+  EXPECT_EQ(Anmeldungen_lesen().at(0).einrichtung, QStringLiteral("2"));
 }
 
 // Started elsewhere than in an installation, the program says so instead of asking
