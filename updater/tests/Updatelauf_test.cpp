@@ -603,15 +603,23 @@ TEST(Updatelauf, DatabasesOfAnInstallationBefore070000AreUpgradedWithoutPassword
   EXPECT_EQ(installierte_version(inst.programmordner()), QStringLiteral("07.07.0000"));
 }
 
+// Also a version file that earlier runs cut off left with an empty version line counts
+// as none: the databases open with the installation's password and nothing looks damaged.
 TEST(Updatelauf, AnInstallationWithoutVersionFileIsUpdatedWithItsPassword) {
-  Alte_Installation inst{QString()};
-  Paket paket(QStringLiteral("07.07.0000"), 2);
-  velkaro::test::Meldungsrekorder rekorder;
-  const Laufwerte l = laufen(paket, inst);
-  EXPECT_EQ(l.GlobalFehler, 0) << rekorder.texte().join(u'\n').toStdString();
-  EXPECT_EQ(rekorder.texte().back(), Installiert_Meldung);
-  for (int e = 1; e <= 2; ++e) EXPECT_TRUE(aktualisiert(inst.datenbank(e))) << e;
-  EXPECT_EQ(installierte_version(inst.programmordner()), QStringLiteral("07.07.0000"));
+  for (const bool leere_zeile : {false, true}) {
+    SCOPED_TRACE(leere_zeile);
+    Alte_Installation inst{QString()};
+    if (leere_zeile)
+      kodiert_schreiben(inst.programmordner() + QStringLiteral("version.dat"),
+                        {QString(), QStringLiteral("Velkaro"), QStringLiteral("FileServer")});
+    Paket paket(QStringLiteral("07.07.0000"), 2);
+    velkaro::test::Meldungsrekorder rekorder;
+    const Laufwerte l = laufen(paket, inst);
+    EXPECT_EQ(l.GlobalFehler, 0) << rekorder.texte().join(u'\n').toStdString();
+    EXPECT_EQ(rekorder.texte().back(), Installiert_Meldung);
+    for (int e = 1; e <= 2; ++e) EXPECT_TRUE(aktualisiert(inst.datenbank(e))) << e;
+    EXPECT_EQ(installierte_version(inst.programmordner()), QStringLiteral("07.07.0000"));
+  }
 }
 
 TEST(Updatepaket, ScopeAndServerTypeOfTheControlFile) {
@@ -726,19 +734,4 @@ TEST(Updatelauf, AnInstallationWithoutVersionFileLeftHalfDoneIsFinishedByTheNext
   EXPECT_TRUE(protokoll.contains("E001: Die Datenbank ist bereits auf dem Stand 07.07.0000."));
   EXPECT_TRUE(protokoll.contains("Das Update konnte nicht ordnungsgemäß installiert werden."));
   EXPECT_TRUE(protokoll.contains("Das Update wurde ordnungsgemäß installiert."));
-}
-
-// The version file that earlier runs cut off left with an empty version line counts as
-// none: the databases open with the installation's password and nothing looks damaged.
-TEST(Updatelauf, AnEmptyVersionLineNeitherPicksAnotherPasswordNorStopsTheRun) {
-  Alte_Installation inst{QString()};
-  kodiert_schreiben(inst.programmordner() + QStringLiteral("version.dat"),
-                    {QString(), QStringLiteral("Velkaro"), QStringLiteral("FileServer")});
-  Paket paket(QStringLiteral("07.07.0000"), 2);
-  velkaro::test::Meldungsrekorder rekorder;
-  const Laufwerte l = laufen(paket, inst);
-  EXPECT_EQ(l.GlobalFehler, 0) << rekorder.texte().join(u'\n').toStdString();
-  EXPECT_EQ(rekorder.texte().back(), Installiert_Meldung);
-  for (int e = 1; e <= 2; ++e) EXPECT_TRUE(aktualisiert(inst.datenbank(e))) << e;
-  EXPECT_EQ(installierte_version(inst.programmordner()), QStringLiteral("07.07.0000"));
 }
