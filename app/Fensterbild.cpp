@@ -7,6 +7,7 @@
 // it. --pruefen also names every caption and value that its box cuts in the font the
 // window uses, and ends with 3 when there is one.
 #include "core/Datenbank.h"
+#include "core/Datenbankkennwort.h"
 #include "core/Einrichtung.h"
 #include "core/Wartung.h"
 #include "core/Fehler.h"
@@ -236,8 +237,7 @@ int main(int argc, char** argv) {
     Logo_setzen(Programmlogo().toImage());
     G.Programmordner = QDir(args[0]).absolutePath() + u'/';
     G.Programmtitel = QStringLiteral("Velkaro");
-    G.Datenbankpasswort = INI_lesen(QStringLiteral("Datenbank"), QStringLiteral("Passwort"), QString(),
-                                    G.Programmordner + QStringLiteral("Installation.ini"));
+    G.Datenbankpasswort = Installationskennwort(G.Programmordner);
     DB_Seitengroesse_einstellen(G.Programmordner + QStringLiteral("Installation.ini"));
     G.Tagesdatum = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
     G.Benutzername = QStringLiteral("ADMINISTRATOR");

@@ -1,6 +1,7 @@
 #include "core/Wartung.h"
 
 #include "core/Datenbank.h"
+#include "core/Datenbankkennwort.h"
 #include "core/Einrichtung.h"
 #include "core/Freigabe.h"
 #include "core/Global.h"
@@ -179,6 +180,7 @@ bool DB_Seiten_umstellen(const QString& datenbank, const QString& passwort) {
     if (!gleich || !sichern(neu) || !heil(neu, passwort))
       throw Fehler(
           QStringLiteral("Die umgestellte Datenbank %1 ist unvollständig; die bisherige bleibt.").arg(datenbank));
+    schritt(4);
     if (::rename(QFile::encodeName(neu).constData(), QFile::encodeName(datenbank).constData()) != 0)
       throw Fehler(QStringLiteral("Die Datenbank %1 konnte nicht ersetzt werden.").arg(datenbank));
     Ordner_sichern(QFileInfo(datenbank).absolutePath());
@@ -201,7 +203,7 @@ int64_t Programmversion_Nummer() {
 
 QString DB_Passwort_fuer_Version(int haupt, int neben) {
   if (haupt != 7 || neben < 0 || neben > 7) return {};
-  return INI_lesen(QStringLiteral("Datenbank"), QStringLiteral("Passwort"), {}, Installationsdatei());
+  return Installationskennwort(G.Programmordner);
 }
 
 void DB_Seitengroesse_einstellen(const QString& installationsdatei) {

@@ -76,7 +76,7 @@ inline constexpr const char* Pruefdatum_Datei = "Datenbankpruefung.dat";
 void Datenbank_taeglich_pruefen();
 
 // Tests step in between the maintenance steps: 1 new file written and checked,
-// 2 backup complete, 3 new file in place.
+// 2 backup complete, 3 new file in place; 4 the new pages' file written and checked.
 void Wartung_Eingriff_setzen(std::function<void(int schritt)> eingriff);
 
 } // namespace velkaro

@@ -2,6 +2,7 @@
 #include "install/Demo.h"
 
 #include "core/Datenbank.h"
+#include "core/Datenbankkennwort.h"
 #include "core/Ansi.h"
 #include "core/Fehler.h"
 #include "core/Freigabe.h"
@@ -106,7 +107,7 @@ void Installation_anlegen(const Installationsvorgaben& v) {
   if (!prog.endsWith(u'/')) prog += u'/';
   ordner(prog);
   const QString ini = prog + QStringLiteral("Installation.ini");
-  INI_schreiben(QStringLiteral("Datenbank"), QStringLiteral("Passwort"), v.passwort, ini);
+  Installationskennwort_festlegen(prog, v.passwort);
   // Every database below is laid out with the new pages; the program opens them so.
   INI_schreiben(QStringLiteral("Datenbank"), QString::fromLatin1(Seitengroesse_Schluessel),
                 QString::number(Seitengroesse_neu), ini);
