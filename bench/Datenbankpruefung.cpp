@@ -1,8 +1,12 @@
 // The database check at 200,000 participants with five bookings each, while another
-// workstation (a second process) books a payment every 50 ms: the check's time, and the
-// longest time one of those bookings took during it, against the longest in the second
-// before it without a check (goal: under 0.2 s). Once with the file in the system's
-// cache, once with the file dropped from it first.
+// workstation (a second process) books a payment every 250 ms (as three busy
+// workstations together) or every 50 ms (writes that never pause): the check's time, and
+// the longest time one of those bookings took during it, against the longest in the
+// second before it without a check (goal: under 0.2 s). Once with the file in the
+// system's cache, once with the file dropped from it first. Beside them the check's own
+// longest read (the longest a booking can wait for it) and its rounds of reads. Run it
+// with TMPDIR on a quiet disk, or on /dev/shm to leave the disk's flush times out of the
+// bookings' times.
 #include "bench/Teilnehmerbestand.h"
 #include "core/Buchung.h"
 #include "core/Wartung.h"
@@ -23,7 +27,6 @@ using namespace velkaro::bench;
 namespace {
 
 constexpr int Teilnehmer = 200'000;
-constexpr auto Buchungsabstand = std::chrono::milliseconds(50);
 
 struct Bestand : Teilnehmerbestand {
   Bestand() : Teilnehmerbestand(Teilnehmer) {
@@ -54,7 +57,7 @@ struct Ergebnis {
 
 // The other workstation: books for a second, says it is ready, and books on until the
 // pipe to it is closed; then reports its longest bookings before and after.
-[[noreturn]] void Buchender_Arbeitsplatz(const QString& pfad, int befehl, int bereit, int ergebnis) {
+[[noreturn]] void Buchender_Arbeitsplatz(const QString& pfad, int abstand_ms, int befehl, int bereit, int ergebnis) {
   Ergebnis e;
   try {
     auto db = Datenbank::oeffnen(pfad, QString::fromLatin1(Benchpasswort));
@@ -84,7 +87,7 @@ struct Ergebnis {
       laengste = std::max(laengste, ms);
       if (waehrend) ++e.buchungen;
       pollfd p{befehl, POLLIN, 0};
-      if (::poll(&p, 1, static_cast<int>(Buchungsabstand.count())) > 0) break;
+      if (::poll(&p, 1, abstand_ms) > 0) break;
     }
   } catch (const std::exception&) {
     e.fehler = -1;
@@ -97,6 +100,8 @@ void Pruefung(benchmark::State& state, bool kalt) {
   const QString pfad = bestand().pfad;
   const QString pw = QString::fromLatin1(Benchpasswort);
   Ergebnis summe;
+  double laengste_Lesung = 0;
+  int runden = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Datenbank::alle_schliessen();
@@ -108,7 +113,7 @@ void Pruefung(benchmark::State& state, bool kalt) {
     const pid_t kind = ::fork();
     if (kind == 0) {
       ::close(befehl[1]);
-      Buchender_Arbeitsplatz(pfad, befehl[0], bereit[1], ergebnis[1]);
+      Buchender_Arbeitsplatz(pfad, static_cast<int>(state.range(0)), befehl[0], bereit[1], ergebnis[1]);
     }
     ::close(befehl[0]);
     ::close(bereit[1]);
@@ -140,19 +145,24 @@ void Pruefung(benchmark::State& state, bool kalt) {
     summe.laengste_ms = std::max(summe.laengste_ms, e.laengste_ms);
     summe.laengste_vorher_ms = std::max(summe.laengste_vorher_ms, e.laengste_vorher_ms);
     summe.buchungen += e.buchungen;
+    laengste_Lesung = std::max(laengste_Lesung, p.laengste_Lesung_ms);
+    runden = std::max(runden, p.runden);
     state.ResumeTiming();
   }
   state.counters["laengste_Buchung_ms"] = summe.laengste_ms;
   state.counters["laengste_Buchung_ohne_Pruefung_ms"] = summe.laengste_vorher_ms;
   state.counters["Buchungen_waehrenddessen"] =
       benchmark::Counter(static_cast<double>(summe.buchungen), benchmark::Counter::kAvgIterations);
+  state.counters["laengste_Lesung_der_Pruefung_ms"] = laengste_Lesung;
+  state.counters["Leserunden_hoechstens"] = runden;
   state.counters["Datei_MB"] = static_cast<double>(QFileInfo(pfad).size()) / 1e6;
 }
 
 void Im_Cache(benchmark::State& state) { Pruefung(state, false); }
 void Ohne_Cache(benchmark::State& state) { Pruefung(state, true); }
-BENCHMARK(Im_Cache)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Ohne_Cache)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The argument: milliseconds between two bookings of the other workstation.
+BENCHMARK(Im_Cache)->Arg(250)->Arg(50)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Ohne_Cache)->Arg(250)->Arg(50)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -345,7 +345,7 @@ private:
 // connection has written in between, the file is read again, and what differs from the
 // copy (by a checksum of each piece) is written anew, until one round of reads has seen
 // one state of the file. False when the copy could not be written.
-bool Kopie_ziehen(Datenbank& db, const QString& kopie) {
+bool Kopie_ziehen(Datenbank& db, const QString& kopie, Pruefergebnis& e) {
   sqlite3_file* datei = nullptr;
   if (sqlite3_file_control(db.roh(), "main", SQLITE_FCNTL_FILE_POINTER, &datei) != SQLITE_OK || !datei ||
       !datei->pMethods)
@@ -358,6 +358,7 @@ bool Kopie_ziehen(Datenbank& db, const QString& kopie) {
   bool ok = true;
   sqlite3_int64 groesse = 0;
   for (int runde = 1; ok; ++runde) {
+    e.runden = runde;
     // A round that only compares is short: the last one reads at one go.
     const bool in_einem = runde >= Runden_hoechstens;
     int64_t version = -1;
@@ -385,6 +386,9 @@ bool Kopie_ziehen(Datenbank& db, const QString& kopie) {
         }
         stelle += n;
       }
+      e.laengste_Lesung_ms = std::max(
+          e.laengste_Lesung_ms,
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - beginn).count());
     } while (ok && stelle < groesse);
     if (!gestoert) break;
   }
@@ -432,17 +436,19 @@ Pruefergebnis Pruefen(const QString& datenbank, const QString& passwort) {
   const QString kopie = ordner.filePath(QStringLiteral("pruefung.mdb"));
   Pruefergebnis e;
   try {
-    if (!ordner.isValid() || !Kopie_ziehen(*db, kopie))
+    if (!ordner.isValid() || !Kopie_ziehen(*db, kopie, e))
       throw Fehler(QStringLiteral("Für die Prüfung der Datenbank konnte keine Kopie in %1 angelegt werden.")
                        .arg(QDir::tempPath()));
     e.befund = Integritaet(kopie, passwort);
     e.stand = e.befund.isEmpty() ? Stand::Heil : Stand::Beschaedigt;
   } catch (const DatenbankFehler& f) {
-    e = gescheitert(f, kopie);
+    const Pruefergebnis g = gescheitert(f, kopie);
+    e.stand = g.stand;
+    e.befund = g.befund;
   } catch (const Fehler& f) {
     // No room for the copy says nothing about the file: it is not checked.
     Meldung(f.meldung(), Ausrufezeichen, G.Programmtitel);
-    e = {Stand::Nicht_geprueft, {}};
+    e.stand = Stand::Nicht_geprueft;
   }
   Datenbank::schliessen(kopie);
   // What the copy's connection met is the original's finding, not the copy's.

@@ -71,6 +71,9 @@ struct Pruefergebnis {
   enum class Stand { Heil, Beschaedigt, Nicht_geprueft };
   Stand stand = Stand::Nicht_geprueft;
   QStringList befund;
+  // How the copy went: its rounds of reads and the longest time one read held the lock.
+  int runden = 0;
+  double laengste_Lesung_ms = 0;
 };
 Pruefergebnis Datenbank_pruefen(const QString& datenbank, const QString& passwort);
 // What the check found; empty when the file is sound or was not checked.
