@@ -104,8 +104,9 @@ sqlite3* Datenbank::verbindenMit(const QString& pfad, const QString& passwort, b
   if (!neu && !QFileInfo(pfad).isFile())
     throw DatenbankFehler(DatenbankFehler::Art::DateiFehlt,
                           QStringLiteral("Die Datenbank %1 wurde nicht gefunden.").arg(pfad));
-  // The engine would take an empty file for a new database and write one into it.
-  if (!neu && QFileInfo(pfad).size() == 0)
+  // The engine would take an empty file for a new database and write one into it; a
+  // keyed database of the installation is never empty.
+  if (!neu && !passwort.isEmpty() && QFileInfo(pfad).size() == 0)
     throw Beschaedigt(pfad, QStringLiteral("Die Datei ist leer (0 Byte)."));
   sqlite3* roh = nullptr;
   const QByteArray name = QFile::encodeName(pfad);
