@@ -303,6 +303,7 @@ namespace {
 // workstation waits for it to end), then gives it away.
 constexpr auto Lesedauer = std::chrono::milliseconds(20);
 constexpr int64_t Lesestueck = 256 * 1024;
+constexpr int64_t Stuecke_je_Lesung = 64;
 // After so many rounds cut short by writes the next one compares at one go: the check
 // ends even while writes never pause.
 constexpr int Runden_hoechstens = 8;
@@ -352,7 +353,10 @@ bool Kopie_ziehen(Datenbank& db, const QString& kopie, Pruefergebnis& e) {
     return false;
   const int fd = ::open(QFile::encodeName(kopie).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  std::vector<char> puffer(static_cast<size_t>(Lesestueck));
+  // What one read takes in, written to the copy only once the lock is given away again:
+  // the copy's disk must not hold up the shared file.
+  std::vector<char> puffer(static_cast<size_t>(Lesestueck * Stuecke_je_Lesung));
+  std::vector<std::pair<int64_t, int>> neu; // changed pieces of this read: offset, length
   // Per piece of the copy: its checksum, once written.
   std::vector<std::optional<size_t>> summen;
   bool ok = true;
@@ -365,30 +369,46 @@ bool Kopie_ziehen(Datenbank& db, const QString& kopie, Pruefergebnis& e) {
     int64_t stelle = 0;
     bool gestoert = false;
     do {
-      Lesezug zug(db);
-      if (version < 0) {
-        version = zug.version();
-        if (datei->pMethods->xFileSize(datei, &groesse) != SQLITE_OK) ok = false;
-        summen.resize(static_cast<size_t>((groesse + Lesestueck - 1) / Lesestueck));
-      } else if (zug.version() != version) {
-        gestoert = true;
-        break;
-      }
-      const auto beginn = std::chrono::steady_clock::now();
-      while (ok && stelle < groesse && (in_einem || std::chrono::steady_clock::now() - beginn < Lesedauer)) {
-        const int n = static_cast<int>(std::min<int64_t>(Lesestueck, groesse - stelle));
-        ok = datei->pMethods->xRead(datei, puffer.data(), n, stelle) == SQLITE_OK;
-        const size_t summe = qHash(QByteArrayView(puffer.data(), n));
-        auto& bekannt = summen[static_cast<size_t>(stelle / Lesestueck)];
-        if (ok && bekannt != summe) {
-          ok = ::pwrite(fd, puffer.data(), static_cast<size_t>(n), stelle) == n;
-          bekannt = summe;
+      neu.clear();
+      int64_t belegt = 0;
+      {
+        Lesezug zug(db);
+        if (version < 0) {
+          version = zug.version();
+          if (datei->pMethods->xFileSize(datei, &groesse) != SQLITE_OK) ok = false;
+          summen.resize(static_cast<size_t>((groesse + Lesestueck - 1) / Lesestueck));
+        } else if (zug.version() != version) {
+          gestoert = true;
+          break;
         }
-        stelle += n;
+        const auto beginn = std::chrono::steady_clock::now();
+        while (ok && stelle < groesse &&
+               (in_einem || (std::chrono::steady_clock::now() - beginn < Lesedauer &&
+                             belegt + Lesestueck <= static_cast<int64_t>(puffer.size())))) {
+          const int n = static_cast<int>(std::min<int64_t>(Lesestueck, groesse - stelle));
+          // At one go the pieces are compared in place; the few that changed since the
+          // round before are kept until the lock is given away.
+          if (belegt + n > static_cast<int64_t>(puffer.size())) puffer.resize(static_cast<size_t>(belegt + n));
+          char* stueck = puffer.data() + belegt;
+          ok = datei->pMethods->xRead(datei, stueck, n, stelle) == SQLITE_OK;
+          const size_t summe = qHash(QByteArrayView(stueck, n));
+          auto& bekannt = summen[static_cast<size_t>(stelle / Lesestueck)];
+          if (ok && bekannt != summe) {
+            neu.emplace_back(stelle, n);
+            belegt += n;
+            bekannt = summe;
+          }
+          stelle += n;
+        }
+        e.laengste_Lesung_ms = std::max(
+            e.laengste_Lesung_ms,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - beginn).count());
       }
-      e.laengste_Lesung_ms = std::max(
-          e.laengste_Lesung_ms,
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - beginn).count());
+      int64_t von = 0;
+      for (const auto& [wo, n] : neu) {
+        ok = ok && ::pwrite(fd, puffer.data() + von, static_cast<size_t>(n), wo) == n;
+        von += n;
+      }
     } while (ok && stelle < groesse);
     if (!gestoert) break;
   }
