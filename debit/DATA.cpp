@@ -266,7 +266,8 @@ void DATA::Offene_Bankdatei(const QString& name) {
                        e.lastschrift.mandat, e.lastschrift.name, QString()});
   Tagesdatum_auffrischen();
   lauftag_ = G.Tagesdatum;
-  if (!DATA_verbuchen()) {
+  // This posting is a run of its own: the one check of the database before it.
+  if (!Datenbank_unbeschaedigt() || !DATA_verbuchen()) {
     Datei_kennzeichnen(Bankdatei_nicht_verbucht(stamm));
     return;
   }

@@ -371,7 +371,8 @@ bool Einzug_verbuchen(const std::vector<Einzugsposten>& posten, const QString& l
     Meldung(Geldbewegung_verweigert(), Kritisch);
     return false;
   }
-  if (!Datenbank_unbeschaedigt()) return false;
+  // The run checked the database before its file; damage met since then stands and
+  // keeps the posting's transaction out.
   status(QStringLiteral("Die Daten werden verbucht."), 2);
   // Booked on the day of the file, which the run took when it started.
   const QString heute = lauftag.isEmpty() ? G.Tagesdatum : lauftag;
