@@ -547,7 +547,7 @@ Einzugsergebnis Einzugslauf(const Einzugsauftrag& auftrag) {
 
 Verbuchungsstapel& Verbuchungsstapel_Grenzen() {
   // Well under the 100 ms a booking elsewhere may wait, the commit included.
-  static Verbuchungsstapel grenzen{2000, 40};
+  static Verbuchungsstapel grenzen{2000, 25};
   return grenzen;
 }
 

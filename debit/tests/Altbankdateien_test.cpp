@@ -86,6 +86,24 @@ TEST_F(Altbankdateien, JedeLastschriftGebuchtWirdAngeboten) {
   }
 }
 
+// A program ended while it recorded the run on the old bookings (one of them carries
+// it already): the next opening matches the rest and completes the record.
+TEST_F(Altbankdateien, HalbVermerkterLaufWirdVollendet) {
+  Altdatei_ablegen();
+  for (int64_t id : ids_) Altbuchung(id);
+  Hauptdatenbank().ausfuehren(QStringLiteral("update [buchungen] set [bch_lastschriftlauf] = ? where "
+                                             "[bch_teilnehmer_id] = ?;"),
+                              {QString::fromLatin1(Altlauf), Wert(ids_[1])});
+  Meldungsrekorder r;
+  DATA d;
+  d.aktivieren();
+  EXPECT_TRUE(liegt(QString::fromLatin1(Altname)));
+  EXPECT_EQ(Laufbuchungen(), 3);
+  EXPECT_EQ(Buchungen(), 3);
+  EXPECT_TRUE(Bankdatei_verbucht(G.Bankdateiordner + QString::fromLatin1(Altname)));
+  EXPECT_TRUE(Mit(r, QString::fromUtf8(Wiederfrage)).isEmpty());
+}
+
 // No debit has its booking: the file counts as not posted, and the user is asked as for
 // any file whose posting did not commit.
 TEST_F(Altbankdateien, KeineLastschriftGebuchtWirdErfragt) {
