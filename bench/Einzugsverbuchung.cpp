@@ -1,7 +1,8 @@
 // The posting of a direct-debit run (Einzug_verbuchen) at 40,000 and 144,000 debtors,
 // while another workstation (a second process with its own connection) books a
 // payment every 10 ms. Reported beside the time: the longest write transaction of the
-// posting (from its lock taken to its commit done) and their number, the longest time one of those bookings took while
+// posting (from its lock taken to its commit done), the longest commit alone (the
+// disk's sync) and the number of transactions, the longest time one of those bookings took while
 // the batches ran (its wait for the file included), how many it wrote and how many
 // were refused. Each run starts from a fresh copy of the stock: the
 // debtors, each with two earlier bookings, and 20,000 participants who owe nothing.
@@ -92,6 +93,9 @@ struct Bestand {
     Datenbank::alle_schliessen();
     QFile::remove(G.Datenbankpfad);
     if (!QFile::copy(vorlage, G.Datenbankpfad)) throw std::runtime_error("copy");
+    // On the disk before the clock runs: otherwise the posting's first commit writes the whole copy.
+    QFile kopie(G.Datenbankpfad);
+    if (!kopie.open(QIODevice::ReadWrite) || ::fsync(kopie.handle()) != 0) throw std::runtime_error("fsync");
     for (const char* tabelle : {"teilnehmer", "buchungen"}) {
       Abfrage q(Hauptdatenbank(), QStringLiteral("select * from [%1];").arg(QLatin1String(tabelle)));
       while (q.naechste()) {
@@ -184,9 +188,9 @@ struct Nebenbuchungen {
 struct Haltezeit {
   std::chrono::steady_clock::time_point begonnen{};
   bool offen = false;
-  double laengste_ms = 0;
+  double laengste_ms = 0, laengster_abschluss_ms = 0;
   int64_t anzahl = 0;
-  static int melden(unsigned, void* ich, void* anweisung, void*) {
+  static int melden(unsigned, void* ich, void* anweisung, void* dauer_ns) {
     auto* h = static_cast<Haltezeit*>(ich);
     const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(anweisung));
     if (!sql) return 0;
@@ -198,6 +202,9 @@ struct Haltezeit {
       h->laengste_ms = std::max(h->laengste_ms, std::chrono::duration<double, std::milli>(jetzt - h->begonnen).count());
       h->offen = false;
       ++h->anzahl;
+      // The commit's own share: the journal and the file synced to the disk.
+      h->laengster_abschluss_ms =
+          std::max(h->laengster_abschluss_ms, double(*static_cast<const int64_t*>(dauer_ns)) / 1e6);
     }
     return 0;
   }
@@ -205,7 +212,7 @@ struct Haltezeit {
 
 void Einzug_verbuchen_nebenher(benchmark::State& state) {
   Bestand& b = bestand(int(state.range(0)));
-  double laengste_ms = 0, halten_ms = 0, transaktionen = 0, buchungen = 0, abgewiesen = 0;
+  double laengste_ms = 0, halten_ms = 0, abschluss_ms = 0, transaktionen = 0, buchungen = 0, abgewiesen = 0;
   for (auto _ : state) {
     state.PauseTiming();
     b.frisch();
@@ -223,6 +230,7 @@ void Einzug_verbuchen_nebenher(benchmark::State& state) {
     state.PauseTiming();
     sqlite3_trace_v2(Hauptdatenbank().roh(), 0, nullptr, nullptr);
     halten_ms = std::max(halten_ms, halten.laengste_ms);
+    abschluss_ms = std::max(abschluss_ms, halten.laengster_abschluss_ms);
     transaktionen += double(halten.anzahl);
     neben.beenden();
     Abfrage q(Hauptdatenbank(),
@@ -236,6 +244,7 @@ void Einzug_verbuchen_nebenher(benchmark::State& state) {
   }
   state.counters["laengste_Wartezeit_ms"] = laengste_ms;
   state.counters["laengste_Transaktion_ms"] = halten_ms;
+  state.counters["davon_Commit_ms"] = abschluss_ms;
   state.counters["Transaktionen"] = benchmark::Counter(transaktionen, benchmark::Counter::kAvgIterations);
   state.counters["Buchungen_nebenher"] = benchmark::Counter(buchungen, benchmark::Counter::kAvgIterations);
   state.counters["abgewiesen"] = abgewiesen;
