@@ -602,10 +602,10 @@ bool Einzug_verbuchen(const std::vector<Einzugsposten>& posten, const QString& l
   }
   if (!ok) {
     // The batches before the failure stay booked; the file is cut down to them.
-    Meldung(QStringLiteral("Die Verbuchung wurde unterbrochen: %1 Lastschriften sind verbucht, %2 nicht. Die "
-                           "Bankdatei enthält danach nur die verbuchten; ein nächster Lauf zieht die übrigen ein.")
+    Meldung(QStringLiteral("Die Verbuchung wurde unterbrochen. Verbucht: %1 von %2 Lastschriften. Die Bankdatei "
+                           "enthält danach nur die verbuchten; ein nächster Lauf zieht die übrigen ein.")
                 .arg(im_lauf)
-                .arg(int64_t(posten.size()) - im_lauf),
+                .arg(posten.size()),
             Kritisch);
     status(QStringLiteral("Die Daten wurden nur zum Teil verbucht."), 1);
     return true;
