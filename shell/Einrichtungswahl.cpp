@@ -76,11 +76,14 @@ Einrichtungswahl::Einrichtungswahl(QWidget* eltern) : QDialog(eltern) {
 void Einrichtungswahl::Command1_Click() {
   const QListWidgetItem* zeile = List1->currentItem();
   if (!zeile) return;
+  const int vorher = G.Einrichtung_Nr;
   G.Einrichtung_Nr = zeile->data(Qt::UserRole).toInt();
   try {
     Einrichtungsordner_bereitstellen(G.Einrichtung_Nr);
     Einrichtung_einrichten(G.Einrichtung_Nr);
   } catch (const Fehler& f) {
+    // A facility that cannot be entered leaves the one worked in so far.
+    G.Einrichtung_Nr = vorher;
     Meldung(f.meldung(), Kritisch);
   }
   accept();
