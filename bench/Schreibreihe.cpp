@@ -2,8 +2,9 @@
 // 20,000 enrolments on another (a second process on this machine, the same database
 // file), against the same booking while nothing else writes. The debit runs in
 // batches; the writers take their turns in order, so a booking waits for the batch
-// under way, not for the run. The time is per booking (manual time); the counters give
-// the median and the longest wait and the refusals.
+// under way, not for the run. The bookings come every 20 ms while the debit runs; the
+// time is per booking (manual time); the counters give the median and the longest wait
+// and the refusals.
 #include "billing/Sollstellung.h"
 #include "core/Datenbank.h"
 #include "core/Global.h"
@@ -113,8 +114,10 @@ void Buchung_hinter_Sollstellung_20000(benchmark::State& state) {
       if (q.naechste() && q.zahl(0) > 0) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    // Bookings at the counter every 20 ms for as long as the debit runs.
     double summe = 0;
-    for (int i = 0; i < Buchungen; ++i) {
+    int n = 0, status = 0;
+    while (::waitpid(lauf, &status, WNOHANG) == 0) {
       const auto von = Uhr::now();
       try {
         buchen(db);
@@ -125,11 +128,10 @@ void Buchung_hinter_Sollstellung_20000(benchmark::State& state) {
       const double ms = std::chrono::duration<double, std::milli>(Uhr::now() - von).count();
       alle.push_back(ms);
       summe += ms;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      ++n;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    state.SetIterationTime(summe / 1000.0 / Buchungen);
-    int status = 0;
-    ::waitpid(lauf, &status, 0);
+    state.SetIterationTime(n > 0 ? summe / 1000.0 / n : 0);
     Abfrage belastet(db, QStringLiteral("select count(*) from [teilnahmen] where [tna_sollstellung] = 1;"));
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !belastet.naechste() || belastet.zahl(0) != Teilnahmen)
       state.SkipWithError("debit incomplete");

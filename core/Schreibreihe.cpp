@@ -3,7 +3,12 @@
 #include "core/Fehler.h"
 #include "core/Textdatei.h"
 
+#include <QFile>
+
 #include <algorithm>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -60,6 +65,32 @@ bool belegt(int fd, off_t anfang) {
 void warten(std::chrono::milliseconds& pause) {
   std::this_thread::sleep_for(pause);
   pause = std::min(pause * 2, std::chrono::milliseconds(8));
+}
+
+// Wakes a waiting writer when the place before it is let go: a thread of its own
+// blocks on that place through an open of its own, which the kernel (or the share's
+// client) grants the moment the writer before lets go. A writer that gives up leaves
+// the thread behind; it ends as soon as the place is free.
+struct Wecker {
+  std::mutex m;
+  std::condition_variable cv;
+  bool frei = false;
+};
+
+std::shared_ptr<Wecker> Vorgaenger_abwarten(const QString& datei, off_t stelle) {
+  auto w = std::make_shared<Wecker>();
+  const int fd = ::open(QFile::encodeName(datei).constData(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return w; // the look at the lock alone then decides
+  std::thread([w, fd, stelle] {
+    if (sperren(fd, F_OFD_SETLKW, F_WRLCK, stelle) == 0) sperren(fd, F_OFD_SETLK, F_UNLCK, stelle);
+    ::close(fd);
+    {
+      const std::lock_guard<std::mutex> l(w->m);
+      w->frei = true;
+    }
+    w->cv.notify_all();
+  }).detach();
+  return w;
 }
 
 } // namespace
@@ -131,12 +162,19 @@ void Schreibreihe::einreihen() {
     warten(pause);
   }
   // Wait for the writer before; a writer that died has let go of its place.
-  if (nummer_ == 0) return;
+  if (nummer_ == 0 || !belegt(fd_, platz(nummer_ - 1))) return;
+  const auto wecker = Vorgaenger_abwarten(pfad_ + QStringLiteral(".reihe.lck"), platz(nummer_ - 1));
   seit = std::chrono::steady_clock::now();
   int vor = Plaetze;
   auto gezaehlt = seit;
-  pause = std::chrono::milliseconds(1);
-  while (belegt(fd_, platz(nummer_ - 1))) {
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> l(wecker->m);
+      // Woken at once when the place is let go on this machine; the look at the lock
+      // in between covers shares whose clients are slow to pass a blocked lock on.
+      if (wecker->cv.wait_for(l, std::chrono::milliseconds(10), [&] { return wecker->frei; })) return;
+    }
+    if (!belegt(fd_, platz(nummer_ - 1))) return;
     const auto jetzt = std::chrono::steady_clock::now();
     if (jetzt - gezaehlt > std::chrono::milliseconds(250)) {
       // The queue moves as long as fewer writers stand ahead than last time.
@@ -150,7 +188,6 @@ void Schreibreihe::einreihen() {
       verlassen();
       belegt_melden();
     }
-    warten(pause);
   }
 }
 
