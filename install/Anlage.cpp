@@ -111,7 +111,7 @@ QString stehender_Ordner(const QString& pfad) {
 // Room for the databases, their journals while they are filled, and the demo data.
 int64_t Platzbedarf(const Installationsvorgaben& v) {
   constexpr int64_t MB = 1024 * 1024;
-  return 16 * MB + (v.einrichtungen + 1) * 4 * MB + (v.demojahr > 0 ? 160 * MB : 0) + (v.demodaten ? 4 * MB : 0);
+  return 16 * MB + (v.einrichtungen + 1) * 4 * MB + (v.demojahr > 0 ? 32 * MB : 0) + (v.demodaten ? 4 * MB : 0);
 }
 
 void installation_schreiben(const Installationsvorgaben& v);
