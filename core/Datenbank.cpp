@@ -2,6 +2,7 @@
 
 #include "core/Datenbankschaden.h"
 #include "core/Global.h"
+#include "core/Schreibreihe.h"
 #include "core/Textdatei.h"
 
 #include <QFileInfo>
@@ -40,6 +41,19 @@ DatenbankFehler Beschaedigt(const QString& pfad, const QString& befund) {
   return DatenbankFehler(DatenbankFehler::Art::Beschaedigt, Datenbank_Schadensmeldung(pfad, {befund}), SQLITE_CORRUPT);
 }
 
+// The write queue of each kept connection's file, taken at the begin of every write.
+// Never destroyed, so that connections closed at the end of the run still find it.
+std::map<const Datenbank*, std::unique_ptr<Schreibreihe>>& schreibreihen() {
+  static auto* r = new std::map<const Datenbank*, std::unique_ptr<Schreibreihe>>;
+  return *r;
+}
+Schreibreihe& Schreibreihe_von(const Datenbank* db) {
+  auto& r = schreibreihen()[db];
+  if (!r) r = std::make_unique<Schreibreihe>(db->pfad());
+  return *r;
+}
+void Schreibreihe_vergessen(const Datenbank* db) { schreibreihen().erase(db); }
+
 } // namespace
 
 int Datenbank::seitengroesse() {
@@ -55,6 +69,7 @@ Datenbank::Datenbank(sqlite3* db, QString pfad, QString passwort)
 }
 
 Datenbank::~Datenbank() {
+  Schreibreihe_vergessen(this);
   anweisungenVerwerfen();
   sqlite3_close_v2(db_);
   if (sperrFd_ >= 0) ::close(sperrFd_);
@@ -206,6 +221,10 @@ void Datenbank::schreibenBeginnen() {
                               .arg(pfad_));
   }
   try {
+    // A write waits its turn behind those that came first instead of racing them; not
+    // while a read of this connection holds the file, which would keep the writer
+    // ahead from committing.
+    if (laufendeAnweisungen() == 0) Schreibreihe_von(this).einreihen();
     auffrischen();
   } catch (...) {
     schreibenBeenden();
@@ -222,6 +241,7 @@ void Datenbank::schreibenBeginnen() {
 
 void Datenbank::schreibenBeenden() {
   if (--schreibtiefe_ > 0) return;
+  Schreibreihe_von(this).verlassen();
   if (sperrFd_ >= 0) Sperrdatei_freigeben(sperrFd_);
 }
 

@@ -76,6 +76,7 @@ Einrichtungswahl::Einrichtungswahl(QWidget* eltern) : QDialog(eltern) {
 void Einrichtungswahl::Command1_Click() {
   const QListWidgetItem* zeile = List1->currentItem();
   if (!zeile) return;
+  const int vorher = G.Einrichtung_Nr;
   const int gewaehlt = zeile->data(Qt::UserRole).toInt();
   try {
     Einrichtungsordner_bereitstellen(gewaehlt);
@@ -87,6 +88,8 @@ void Einrichtungswahl::Command1_Click() {
     G.Einrichtung_Nr = gewaehlt;
     Einrichtung_einrichten(G.Einrichtung_Nr);
   } catch (const Fehler& f) {
+    // A facility that cannot be entered leaves the one worked in so far.
+    G.Einrichtung_Nr = vorher;
     Meldung(f.meldung(), Kritisch);
   }
   accept();

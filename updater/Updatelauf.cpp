@@ -560,6 +560,15 @@ void Update_durchfuehren(Laufwerte& l) {
     Meldung(unsicher, Kritisch, titel());
     return;
   }
+  // A facility folder may lie elsewhere through a link or a mount of its own.
+  for (int i = 0; i <= 10; ++i) {
+    const QString D = U.Installationsordner + Einrichtungsname(i);
+    if (!QFileInfo(D).isDir()) continue;
+    if (const QString unsicher = Freigabe_pruefen(D); !unsicher.isEmpty()) {
+      Meldung(unsicher, Kritisch, titel());
+      return;
+    }
+  }
   // Versions after 07.02.0000 keep every facility in a folder of its own.
   if (l.Version[2] > 7'020'000 && l.Version[1] < 7'019'999) {
     if (!Einrichtung_umziehen()) return;

@@ -449,6 +449,27 @@ TEST(Start, aufEinerFreigabeMitOrtsgebundenenSperrenEndetDerStart) {
   EXPECT_TRUE(Anmeldungen_lesen().empty());
 }
 
+// A facility that a link puts on such a share ends the sign-on when it is entered, and
+// the sign-on entry goes with it.
+TEST(Start, eineEinrichtungAufEinerFreigabeMitOrtsgebundenenSperrenBeendetDieAnmeldung) {
+  Start s;
+  QTemporaryDir anderswo;
+  const QString prog = QDir(s.inst.programmordner()).canonicalPath();
+  const QString ziel = QDir(anderswo.path()).canonicalPath() + QStringLiteral("/E001");
+  ASSERT_TRUE(QDir().rename(prog + QStringLiteral("/E001"), ziel));
+  ASSERT_TRUE(QFile::link(ziel, prog + QStringLiteral("/E001")));
+  Einhaengetabelle_vorgeben(QStringLiteral("1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                                           "2 1 0:50 / %1 rw - nfs server:/e001 rw,vers=3,local_lock=posix\n")
+                                .arg(QString(ziel).replace(u' ', QStringLiteral("\\040"))));
+  s.fahrer.dazu(anmelden("Administrator", "adm1n"));
+  s.starten();
+  Einhaengetabelle_vorgeben(std::nullopt);
+  EXPECT_TRUE(s.fenster.beendet());
+  ASSERT_FALSE(s.meldungen.meldungen().empty());
+  EXPECT_TRUE(s.meldungen.texte().back().contains(u"local_lock=posix")) << s.meldungen.texte().join(u'|').toStdString();
+  EXPECT_TRUE(Anmeldungen_lesen().empty());
+}
+
 } // namespace
 
 TEST(Start, sollstellungUndBuchungenAusMenueUndSymbolen) {
