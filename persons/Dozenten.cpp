@@ -6,6 +6,7 @@
 #include "core/Datum.h"
 #include "core/Fehlerfalle.h"
 #include "core/Felder.h"
+#include "core/Feldtabelle.h"
 #include "core/Fensterregister.h"
 #include "core/Formhilfen.h"
 #include "core/Global.h"
@@ -176,6 +177,12 @@ QWidget* Dozenten::steuerelement_anlegen(QWidget* eltern, const Dozentenfeldzeil
       c->setEditable(true);
       c->setInsertPolicy(QComboBox::NoInsert);
       c->lineEdit()->installEventFilter(this);
+      // The column's width: the save would cut a longer salutation without a word.
+      try {
+        c->lineEdit()->setMaxLength(Feldlaenge(Hauptdatenbank(), QString::fromUtf8(dz::tabelle), dz::doz_briefanrede, 30));
+      } catch (const Fehler&) {
+        c->lineEdit()->setMaxLength(30);
+      }
     }
     w = c;
     break;

@@ -858,7 +858,12 @@ bool Anmeldungen::Daten_nach_Excel() {
   // Earlier exports are not kept: the list is made anew whenever it is wanted.
   for (const QString& alt : QDir(ordner).entryList({QStringLiteral("Anmeldungsliste_*.xlsx")}, QDir::Files))
     if (ordner + alt != pfad) QFile::remove(ordner + alt);
-  Datei_oeffnen(pfad);
+  // The list lies in the user's profile, not where the facility's files lie: the
+  // notice says where, whether a program shows it or not.
+  if (Aussenprogramm({Aussenauftrag::Art::Oeffnen, pfad, {}}) == AussenOK)
+    Hinweis(QStringLiteral("Die Anmeldungsliste wurde als Excel-Datei gespeichert.\n\nDatei:\t%1\nOrdner:\t%2")
+                .arg(QFileInfo(pfad).fileName(), QDir::toNativeSeparators(QFileInfo(pfad).absolutePath())));
+  else Ohne_Programm_melden(pfad);
   return true;
 }
 

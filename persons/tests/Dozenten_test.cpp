@@ -1067,3 +1067,15 @@ TEST_F(DozentenTest, ListeLiestBeimBlaetternWeiter) {
 }
 
 } // namespace
+
+// The letter salutation stops at its column's 30 characters, as the participant's does,
+// instead of being cut by the save without a word.
+TEST_F(DozentenTest, BriefanredeEndetBeiDreissigZeichen) {
+  Form f;
+  QComboBox* anrede = f.combo(3);
+  ASSERT_NE(anrede, nullptr);
+  ASSERT_NE(anrede->lineEdit(), nullptr);
+  EXPECT_EQ(anrede->lineEdit()->maxLength(), 30);
+  anrede->lineEdit()->setText(QStringLiteral("Lieber Herr Professor Doktor Maximilian"));
+  EXPECT_EQ(anrede->currentText(), QStringLiteral("Lieber Herr Professor Doktor M"));
+}
