@@ -283,11 +283,29 @@ std::optional<Anmeldelistenmodell::Eintrag> Anmeldelistenmodell::lesen(int64_t i
 }
 
 int64_t Anmeldelistenmodell::zaehlen(const Eintrag* vor) const {
-  QString sql = QStringLiteral("select count(*) as [n] from [Anmeldungen]") + abfrage_.filter;
-  std::vector<Wert> werte = abfrage_.werte;
-  if (vor) sql += nach_anker(schluesselausdruecke(), vor->schluessel, false, werte);
-  Abfrage q(Anmeldedatenbank(), sql + u';', werte);
-  return q.naechste() ? q.zahl("n") : 0;
+  const QString kopf = QStringLiteral("select count(*) as [n] from [Anmeldungen]") + abfrage_.filter;
+  auto zahl = [](const QString& sql, const std::vector<Wert>& werte) {
+    Abfrage q(Anmeldedatenbank(), sql + u';', werte);
+    return q.naechste() ? q.zahl("n") : 0;
+  };
+  if (!vor) return zahl(kopf, abfrage_.werte);
+  // The rows before the anchor: those of a smaller first key, counted in the index alone,
+  // and those of the same first key before it, which are few.
+  const std::vector<QString> a = schluesselausdruecke();
+  std::vector<Wert> kleiner = abfrage_.werte;
+  kleiner.push_back(vor->schluessel.front());
+  std::vector<Wert> gleich = kleiner;
+  const std::vector<QString> rest(a.begin() + 1, a.end());
+  const std::vector<Wert> rest_werte(vor->schluessel.begin() + 1, vor->schluessel.end());
+  QStringList platz;
+  for (size_t i = 0; i < rest.size(); ++i) platz << QStringLiteral("?");
+  gleich.insert(gleich.end(), rest_werte.begin(), rest_werte.end());
+  QStringList namen;
+  for (const QString& r : rest) namen << r;
+  return zahl(kopf + QStringLiteral(" and %1 < ?").arg(a.front()), kleiner) +
+         zahl(kopf + QStringLiteral(" and %1 = ? and (%2) < (%3)")
+                         .arg(a.front(), namen.join(QStringLiteral(", ")), platz.join(QStringLiteral(", "))),
+              gleich);
 }
 
 void Anmeldelistenmodell::laden(const Anmeldeabfrage& abfrage, int spalte) {
@@ -592,7 +610,13 @@ QVariant Anmeldelistenmodell::headerData(int abschnitt, Qt::Orientation richtung
 
 void Anmeldelistenansicht::keyboardSearch(const QString& text) {
   auto* liste = dynamic_cast<Anmeldelistenmodell*>(model());
-  if (!liste || text.isEmpty()) return;
+  if (text.isEmpty()) {
+    // As with the tree view: an empty text ends the typed search.
+    getippt_.clear();
+    seit_.invalidate();
+    return;
+  }
+  if (!liste) return;
   // As the tree view itself takes typed keys: within the input interval they add up, a
   // new text and a repeated letter look from the row after the current one.
   const bool neu = !seit_.isValid() || seit_.restart() > QApplication::keyboardInputInterval();
