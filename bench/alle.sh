@@ -94,6 +94,7 @@ Dozentenliste Speichern/100000 Speichern_roh/100000
 Dozentenliste Nachschlagen/1000 Nachschlagen_roh/1000
 Dozentenliste Nachschlagen/100000 Nachschlagen_roh/100000
 Anmeldedateien Ein_Lesen Roh
+Anmeldedateien Dateien_erstellen Dateien_roh
 Datenbank Schicht Roh
 Datenbank Schicht_Praefixsuche/Mue Roh_Praefixsuche/Mue
 Datenbank Schicht_Praefixsuche/Sch Roh_Praefixsuche/Sch
