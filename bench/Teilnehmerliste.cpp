@@ -7,7 +7,6 @@
 // done with the system's calls.
 #include "core/Datenbank.h"
 #include "core/Global.h"
-#include "core/Meldungen.h"
 #include "core/Sperren.h"
 #include "core/Textdatei.h"
 #include "persons/Teilnehmerfelder.h"
@@ -19,7 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/Benchanwendung.h"
-#include "bench/Rohsperre.h"
+#include "bench/Rohspeichern.h"
 #include "bench/Rohlesen.h"
 #include "bench/Rohverbindung.h"
 #include "bench/Teilnehmerbestand.h"
@@ -206,11 +205,7 @@ void Speichern(benchmark::State& state) {
   Teilnehmer form;
   form.aktivieren();
   auto* vorname = form.findChild<QLineEdit*>(Teilnehmerfeld_Name(Teilnehmerfeld::Vorname));
-  QString letzte;
-  Meldungsantworter_setzen([&letzte](const QString& text, int, const QString&) {
-    letzte = text;
-    return int{AntwortOK};
-  });
+  const QString& letzte = Letzte_Meldung();
   int64_t i = 0;
   for (auto _ : state) {
     form.Command4_Click();
@@ -223,45 +218,15 @@ void Speichern(benchmark::State& state) {
   }
 }
 
-// The same bare: the lock line added under the file lock, the record read, then in one
-// transaction read again, compared and every field the form writes written, the list
-// row read and placed in the kept rows, the lock line dropped.
+// The same bare: the form's save (bench/Rohspeichern.h), then the list row read and
+// placed in the kept rows.
 void Speichern_roh(benchmark::State& state) {
   const int anzahl = static_cast<int>(state.range(0));
   sqlite3* db = roh(anzahl);
   const int64_t id = Gespeichert(anzahl);
   const bench::Rohsperre sperre(QFile::encodeName(G.Einrichtungsordner + QStringLiteral("netz.dat")));
   const QByteArray zeile = "TESTER\t1\tPLATZ1\t1\t" + QByteArray::number(id) + "\t26.12.2026\t09:00:00";
-  // Every field but the key and the balance, as the form's binder writes them.
-  QByteArrayList felder;
-  std::vector<size_t> stellen; // where each stands in the record's row
-  {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "pragma table_info([teilnehmer]);", -1, &st, nullptr);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      const QByteArray f = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-      if (f.compare("tln_id", Qt::CaseInsensitive) != 0 && f.compare("tln_saldo", Qt::CaseInsensitive) != 0) {
-        felder << f;
-        stellen.push_back(static_cast<size_t>(sqlite3_column_int(st, 0)));
-      }
-    }
-    sqlite3_finalize(st);
-  }
-  QByteArray zuweisung;
-  for (const QByteArray& f : felder) zuweisung += (zuweisung.isEmpty() ? "[" : ", [") + f + "] = ?";
-  const QByteArray schreiben = "update [teilnehmer] set " + zuweisung + " where [tln_id] = ?;";
-  const QByteArray satz = "select * from [teilnehmer] where [tln_id] = ?;";
-  auto satz_lesen = [&] {
-    std::vector<QString> werte;
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, satz.constData(), -1, &st, nullptr);
-    sqlite3_bind_int64(st, 1, id);
-    if (sqlite3_step(st) == SQLITE_ROW)
-      for (int k = 0; k < sqlite3_column_count(st); ++k) werte.push_back(bench::Rohtext(st, k));
-    sqlite3_finalize(st);
-    return werte;
-  };
-  auto ausfuehren = [&](const char* sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); };
+  const bench::Rohspeichern satz(db, "teilnehmer", "tln_id", "tln_vorname", {"tln_saldo"});
   std::vector<Zeile> liste = fenster_lesen(db, id);
   const auto vorher = [](const Zeile& a, const Zeile& b) {
     if (const int v = Kollation_vergleichen(a.name, b.name)) return v < 0;
@@ -270,26 +235,10 @@ void Speichern_roh(benchmark::State& state) {
   };
   int64_t i = 0;
   for (auto _ : state) {
-    sperre.aendern(zeile, true);
-    const std::vector<QString> gelesen = satz_lesen();
-    ausfuehren("begin immediate;");
-    if (satz_lesen() != gelesen) state.SkipWithError("changed");
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, schreiben.constData(), -1, &st, nullptr);
-    for (int k = 0; k < static_cast<int>(felder.size()); ++k) {
-      const QByteArray wert = felder[k].compare("tln_vorname", Qt::CaseInsensitive) == 0
-                                  ? QByteArray((++i % 2) ? "Anna" : "Eva")
-                                  : gelesen[stellen[static_cast<size_t>(k)]].toUtf8();
-      sqlite3_bind_text(st, k + 1, wert.constData(), static_cast<int>(wert.size()), SQLITE_TRANSIENT);
-    }
-    sqlite3_bind_int64(st, static_cast<int>(felder.size()) + 1, id);
-    sqlite3_step(st);
-    sqlite3_finalize(st);
-    ausfuehren("commit;");
+    satz.speichern(sperre, zeile, id, (++i % 2) ? "Anna" : "Eva");
     liste.erase(std::remove_if(liste.begin(), liste.end(), [&](const Zeile& z) { return z.id == id; }), liste.end());
     for (Zeile& z : zeilen_lesen(db, Eine_Zeile, {}, {id}))
       liste.insert(std::lower_bound(liste.begin(), liste.end(), z, vorher), std::move(z));
-    sperre.aendern(zeile, false);
     benchmark::DoNotOptimize(liste.size());
   }
 }

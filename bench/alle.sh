@@ -93,6 +93,8 @@ Dozentenliste Speichern/1000 Speichern_roh/1000
 Dozentenliste Speichern/100000 Speichern_roh/100000
 Dozentenliste Nachschlagen/1000 Nachschlagen_roh/1000
 Dozentenliste Nachschlagen/100000 Nachschlagen_roh/100000
+Dozentenliste Formular_speichern/1000 Formular_speichern_roh/1000
+Dozentenliste Formular_speichern/100000 Formular_speichern_roh/100000
 Anmeldedateien Ein_Lesen Roh
 Anmeldedateien Dateien_erstellen Dateien_roh
 Datenbank Schicht Roh
