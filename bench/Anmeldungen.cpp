@@ -257,7 +257,8 @@ void Werkbank_Taste(benchmark::State& state) {
 }
 
 // The same bare: the first row with that beginning by the list's index, its place (the
-// rows before it counted), and the window round it read.
+// rows before it counted), and the window round it read (half a block before it, a
+// block after).
 void Roh_Taste(benchmark::State& state) {
   bestand(static_cast<int>(state.range(0)));
   sqlite3* roh = Anmeldedatenbank().roh();
@@ -272,10 +273,16 @@ void Roh_Taste(benchmark::State& state) {
                            "and ?2 = ?2 and ?3 = ?3;";
   const QByteArray davor_gleich = "select count(*) from [Anmeldungen] where [Status] = 0 and ifnull([Kursnummer], '') "
                                   "= ?1 and (ifnull(cast([Anmeldezeitpunkt] as text), ''), [ID]) < (?2, ?3);";
+  // The window the list keeps round it: half a block before, a block after.
   const QByteArray fenster = QByteArray("select * from [Anmeldungen] where [Status] = 0 and "
                                         "(ifnull([Kursnummer], ''), ifnull(cast([Anmeldezeitpunkt] as text), ''), "
                                         "[ID]) > (?1, ?2, ?3) and ifnull([Kursnummer], '') >= ?1") +
                              Ordnung + "limit 100;";
+  const QByteArray fenster_davor =
+      "select * from [Anmeldungen] where [Status] = 0 and (ifnull([Kursnummer], ''), "
+      "ifnull(cast([Anmeldezeitpunkt] as text), ''), [ID]) < (?1, ?2, ?3) and ifnull([Kursnummer], '') <= ?1 "
+      "order by ifnull([Kursnummer], '') desc, ifnull(cast([Anmeldezeitpunkt] as text), '') desc, [ID] desc "
+      "limit 50;";
   const QByteArray text = "26/K 7";
   for (auto _ : state) {
     sqlite3_stmt* st = vorbereiten(roh, erster);
@@ -289,7 +296,7 @@ void Roh_Taste(benchmark::State& state) {
       o1 = reinterpret_cast<const char*>(sqlite3_column_text(st, n - 1));
     }
     sqlite3_finalize(st);
-    for (const QByteArray* sql : {&davor, &davor_gleich, &fenster}) {
+    for (const QByteArray* sql : {&davor, &davor_gleich, &fenster_davor, &fenster}) {
       st = vorbereiten(roh, *sql);
       sqlite3_bind_text(st, 1, o0.constData(), static_cast<int>(o0.size()), SQLITE_STATIC);
       sqlite3_bind_text(st, 2, o1.constData(), static_cast<int>(o1.size()), SQLITE_STATIC);
