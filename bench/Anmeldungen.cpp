@@ -248,9 +248,11 @@ void Werkbank_Taste(benchmark::State& state) {
   bestand(static_cast<int>(state.range(0)));
   Anmeldungen w;
   for (auto _ : state) {
+    // From the first row each time, a new search as after a pause in typing.
+    state.PauseTiming();
     w.ListView1->setCurrentIndex(w.Liste1->index(0, 2));
-    // Each time a new search, as after a pause in typing.
     w.ListView1->keyboardSearch(QString());
+    state.ResumeTiming();
     w.ListView1->keyboardSearch(QStringLiteral("26/K 7"));
     benchmark::DoNotOptimize(w.ListView1->currentIndex().row());
   }

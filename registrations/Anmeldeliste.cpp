@@ -536,7 +536,10 @@ void Anmeldelistenmodell::fenster_um(Eintrag e, int pos) {
   anfang_ = pos - static_cast<int>(davor.size());
   grenze_ = anzahl_;
   gestoert_ = false;
-  emit dataChanged(index(0, 0), index(anzahl_ - 1, Anmeldespalten - 1));
+  // Each position shows the row it showed: only what is at hand changed, and the view
+  // is not told (that would make it look at every row). Fewer rows than counted before
+  // it: another workstation changed the list, which is counted again.
+  if (static_cast<int>(davor.size()) < std::min(Block / 2, pos)) nachzaehlen_spaeter();
 }
 
 int Anmeldelistenmodell::zeile_von(int64_t id) const {

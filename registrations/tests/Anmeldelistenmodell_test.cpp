@@ -342,7 +342,10 @@ TEST_F(Anmeldelistenmodell_test, GetippterTextFindetDieZeileOhneJedeZuLesen) {
           if (text_von(reihe[static_cast<size_t>((ab + k) % n)]).startsWith(QString::fromUtf8(f.text), Qt::CaseInsensitive))
             soll = (ab + k) % n;
       const int64_t vorher = m.gelesen();
+      QSignalSpy geaendert(&m, &QAbstractItemModel::dataChanged), neu(&m, &QAbstractItemModel::modelReset);
       const int ist = m.anfang_finden(QString::fromUtf8(f.text), ab, f.sonst);
+      // Every position keeps its row: the view is not made to look at every row again.
+      EXPECT_EQ(geaendert.size() + neu.size(), 0);
       EXPECT_EQ(ist, soll) << f.spalte << " " << f.text << " ab " << ab;
       if (ist >= 0) {
         ASSERT_NE(m.zeile(ist), nullptr);
@@ -386,4 +389,21 @@ TEST_F(Anmeldelistenmodell_test, TastenInDerWerkbankliste) {
   QApplication::processEvents();
   EXPECT_LE(w.Liste1->gelesen() - vorher, 8 * Anmeldelistenmodell::Block);
   EXPECT_TRUE(meldungen.texte().isEmpty());
+}
+
+// The stored dates and times as the list shows them; what is no date shows nothing, a
+// time that is none or midnight leaves the date alone.
+TEST(Anmeldedaten, GezeigteDatenUndZeitpunkte) {
+  const std::pair<const char*, const char*> zeitpunkte[] = {
+      {"2026-03-01 09:05:07", "01.03.2026 09:05:07"}, {"2026-03-01 00:00:00", "01.03.2026"},
+      {"2026-03-01", "01.03.2026"},                   {"2026-03-01T10:11:12", "01.03.2026 10:11:12"},
+      {"2026-03-01 25:00:00", "01.03.2026"},          {"2026-03-01 9:00:00", "01.03.2026"},
+      {"2026-02-30 10:00:00", ""},                    {"2024-02-29 23:59:59", "29.02.2024 23:59:59"},
+      {"2026-3-01", ""},                              {"kein", ""},
+      {"", ""},                                       {"２026-03-01", ""},
+  };
+  for (const auto& [gespeichert, gezeigt] : zeitpunkte)
+    EXPECT_EQ(Zeitpunkt_zeigen(QString::fromUtf8(gespeichert)).toStdString(), std::string(gezeigt)) << gespeichert;
+  EXPECT_EQ(Datum_zeigen(QStringLiteral("1980-01-02 00:00:00")), QStringLiteral("02.01.1980"));
+  EXPECT_EQ(Datum_zeigen(QStringLiteral("1980-13-02")), QString());
 }
