@@ -461,7 +461,7 @@ void Dozenten::auswaehlen(int zeile) {
 
 // After a save only the saved row changes. Outside what is read, or outside the
 // letter filter, the list is read around him, then without the filter.
-void Dozenten::liste_nach_speichern(int64_t id) {
+void Dozenten::liste_nach_speichern(int64_t id, bool anzeigen) {
   int zeile = -1;
   if (liste_->gefiltert() == (Filtermodus != 0)) {
     const QSignalBlocker stumm(Combo1);
@@ -470,7 +470,13 @@ void Dozenten::liste_nach_speichern(int64_t id) {
   }
   if (zeile >= 0) {
     Dozentenanzahl = liste_->rowCount();
-    auswaehlen(zeile);
+    if (anzeigen) {
+      auswaehlen(zeile);
+    } else {
+      // The form shows him as the save left him; his held courses are the same.
+      const QSignalBlocker stumm(Combo1);
+      Combo1->setCurrentIndex(zeile);
+    }
     return;
   }
   bool gefunden = false;
@@ -691,6 +697,7 @@ void Dozenten::speichern() {
       {QString::fromUtf8(dz::doz_kursarten), Wert(text)},
   };
   int64_t id = 0;
+  const bool neu = Neuer_Datensatz;
   try {
     id = satz_.speichern(werte);
   } catch (const Eingabefehler& f) {
@@ -704,7 +711,7 @@ void Dozenten::speichern() {
   sperre_freigeben();
   // A new lecturer is shown as saved.
   Dozent_ID = id;
-  liste_nach_speichern(id);
+  liste_nach_speichern(id, neu);
   Form_aktivieren(G.Aufrufmodus_Dozenten, Dozentenanzahl);
 }
 

@@ -8,6 +8,7 @@
 #include "core/Listenfueller.h"
 #include "core/Sperren.h"
 #include "core/tests/support/Kindprozess.h"
+#include "core/tests/support/Anweisungsprotokoll.h"
 #include "core/tests/support/Testinstallation.h"
 #include "output/Ausgabe.h"
 #include "output/tests/Berichtshilfe.h"
@@ -952,6 +953,43 @@ TEST_F(DozentenTest, SpeichernAendertNurSeineZeile) {
   EXPECT_EQ(ohne, vorher);
   const std::vector<int64_t> soll = reihenfolge();
   EXPECT_EQ(f.combo(1)->currentIndex(), std::find(soll.begin(), soll.end(), id) - soll.begin());
+}
+
+// The save of a shown lecturer reads his record once (the check against another
+// workstation's change), not again afterwards, nor his held courses.
+TEST_F(DozentenTest, SpeichernLiestDenDatensatzEinmal) {
+  const int64_t id = dozent(QStringLiteral("Berg"));
+  kurs(id, Wert(QStringLiteral("01.02.2026")), Wert(QStringLiteral("01.03.2026")), 20260201);
+  G.Datensatz_ID = id;
+  Form f;
+  const int gehalten = f.w<QTreeWidget>(QStringLiteral("ListView1"))->topLevelItemCount();
+  ASSERT_EQ(gehalten, 1);
+  f.knopf(QStringLiteral("Command4"))->click();
+  ASSERT_TRUE(f.form.bearbeitungsmodus());
+  f.text(1, 1)->setText(QStringLiteral("Ute"));
+  {
+    test::Anweisungsprotokoll p(Hauptdatenbank().roh());
+    f.knopf(QStringLiteral("Command5"))->click();
+    ASSERT_FALSE(f.form.bearbeitungsmodus()) << rekorder.texte().join(u'|').toStdString();
+    EXPECT_EQ(p.anzahl(QStringLiteral("select * from [dozent] where [doz_id] = ?")), 1)
+        << p.alle().join(u'\n').toStdString();
+    EXPECT_EQ(p.anzahl(QStringLiteral("update [dozent]")), 1);
+    EXPECT_EQ(p.anzahl(QStringLiteral("[kurse]")), 0) << p.alle().join(u'\n').toStdString();
+  }
+  EXPECT_EQ(feld(id, "doz_vorname"), u"Ute");
+  EXPECT_EQ(f.text(1, 1)->text(), u"Ute");
+  EXPECT_EQ(f.combo(1)->currentData().toLongLong(), id);
+  EXPECT_EQ(f.w<QTreeWidget>(QStringLiteral("ListView1"))->topLevelItemCount(), gehalten);
+  // The next edit starts from what another workstation stored meanwhile.
+  Hauptdatenbank().ausfuehren(QStringLiteral("update [dozent] set [doz_ort] = 'Basel' where [doz_id] = ?;"), {zahl(id)});
+  f.knopf(QStringLiteral("Command4"))->click();
+  ASSERT_TRUE(f.form.bearbeitungsmodus());
+  EXPECT_EQ(f.text(1, 4)->text(), u"Basel");
+  f.text(1, 1)->setText(QStringLiteral("Uta"));
+  f.knopf(QStringLiteral("Command5"))->click();
+  ASSERT_FALSE(f.form.bearbeitungsmodus()) << rekorder.texte().join(u'|').toStdString();
+  EXPECT_EQ(feld(id, "doz_vorname"), u"Uta");
+  EXPECT_EQ(feld(id, "doz_ort"), u"Basel");
 }
 
 // Another workstation deletes the last row read and adds lecturers after it: reading
