@@ -981,7 +981,7 @@ TEST_F(DozentenTest, SpeichernLiestDenDatensatzEinmal) {
   EXPECT_EQ(f.combo(1)->currentData().toLongLong(), id);
   EXPECT_EQ(f.w<QTreeWidget>(QStringLiteral("ListView1"))->topLevelItemCount(), gehalten);
   // The next edit starts from what another workstation stored meanwhile.
-  Hauptdatenbank().ausfuehren(QStringLiteral("update [dozent] set [doz_ort] = 'Basel' where [doz_id] = ?;"), {zahl(id)});
+  Hauptdatenbank().ausfuehren(QStringLiteral("update [dozent] set [doz_ort] = 'Basel' where [doz_id] = ?;"), {Wert(id)});
   f.knopf(QStringLiteral("Command4"))->click();
   ASSERT_TRUE(f.form.bearbeitungsmodus());
   EXPECT_EQ(f.text(1, 4)->text(), u"Basel");
