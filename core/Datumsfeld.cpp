@@ -4,6 +4,7 @@
 #include "core/Eingabesteuerung.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
+#include "core/Zeichenfilter.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -44,9 +45,9 @@ Tastenregel datumsregel(QChar trenner) {
     if (taste == TasteEnter) return {Tastenwirkung::Weiter};
     if (taste == TasteEscape) return {Tastenwirkung::Zurueck};
     if (taste == TasteRueck || f.schreibgeschuetzt) return {};
-    if (taste >= '0' && taste <= '9') return {};
-    if (taste == TastePunkt || taste == TasteKomma) return {Tastenwirkung::Durchlassen, trenner.unicode()};
-    return {Tastenwirkung::Schlucken};
+    const int k = Zeichen_pruefen(trenner == u',' ? Zeichenart::ZiffernKomma : Zeichenart::ZiffernPunkt, f, taste);
+    if (k == 0) return {Tastenwirkung::Schlucken};
+    return {Tastenwirkung::Durchlassen, k};
   };
 }
 

@@ -1,6 +1,7 @@
 #include "core/Eingabesteuerung.h"
 
 #include "core/Zahlwert.h"
+#include "core/Zeichenfilter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -214,18 +215,10 @@ int Taste_pruefen(int& taste, const Feldzustand& feld, int art, int dez) {
     if (taste == TasteKomma) taste = TastePunkt;
     taste = nummer_pruefen(taste, feld, art, dez);
     break;
-  case 2:
-    if (taste == TasteKomma) taste = TastePunkt;
-    if (!ziffer(taste) && taste != TastePunkt) taste = 0;
-    break;
+  case 2: taste = Zeichen_pruefen(Zeichenart::ZiffernPunkt, feld, taste); break;
   case 3:
-  case 9:
-    if (!ziffer(taste)) taste = 0;
-    break;
-  case 8:
-    if (!ziffer(taste) && taste != TasteSchraeg && taste != TastePunkt && taste != TasteLeer && taste != TasteMinus)
-      taste = 0;
-    break;
+  case 9: taste = Zeichen_pruefen(Zeichenart::Ziffern, feld, taste); break;
+  case 8: taste = Zeichen_pruefen(Zeichenart::Datumszeichen, feld, taste); break;
   default: break;
   }
   return taste;
@@ -241,7 +234,7 @@ bool Eingabe_filtern(const QString& tag, const Feldzustand& feld, int& taste) {
   else if (Feldtyp_9(tag)) art = 9;
   else if (Feldtyp_8(tag)) art = 8;
   if (art < 0) {
-    if (taste == TasteAnfuehrung) taste = 0;
+    taste = Zeichen_pruefen(Zeichenart::OhneAnfuehrung, feld, taste);
   } else {
     taste = Taste_pruefen(taste, feld, art, dez);
   }

@@ -70,25 +70,8 @@ constexpr Seite Seiten[] = {{"Abrechnung", "Abrechnung"}, {"Kommunikation", "Kom
                             {"Sonstiges", "Sonstiges"},   {"Warteliste", "Warteliste"}};
 static_assert(std::size(Seiten) == Teilnehmerseite::Warteliste + 1);
 
-bool zeichen_ok(T art, QChar& c) {
-  const bool ziffer = c >= u'0' && c <= u'9';
-  switch (art) {
-  case T::Ziffern: return ziffer;
-  case T::Telefon: return ziffer || c == u'-' || c == u'/';
-  case T::Datum:
-    if (c == u'.') c = u',';
-    return ziffer || c == u',';
-  case T::Bankname: return Zeichen_erlaubt(c.unicode());
-  case T::Kontoinhaber: return Inhaberzeichen_erlaubt(c.unicode());
-  default: return true;
-  }
-}
-
 // Kinds whose typed and pasted characters the rule filters.
-bool gefiltert(T art) {
-  return art == T::Ziffern || art == T::Telefon || art == T::Datum || art == T::Bankname || art == T::Kontoinhaber ||
-         art == T::Anrede;
-}
+bool gefiltert(T art) { return Teilnehmerzeichen(art) != Zeichenart::Alle; }
 
 // The one key rule of the form: Enter moves on (or runs the box's own step when it
 // has one), Escape moves back; the salutation is chosen from its list only and
@@ -101,10 +84,10 @@ Tastenregel teilnehmerregel(T art, bool springt, bool escape_zurueck) {
       return {escape_zurueck ? Tastenwirkung::Zurueck : Tastenwirkung::Durchlassen};
     }
     if (taste == TasteRueck) return {};
-    if (art == T::Anrede || f.schreibgeschuetzt) return {Tastenwirkung::Schlucken};
-    QChar c(taste);
-    if (!zeichen_ok(art, c)) return {Tastenwirkung::Schlucken};
-    return {Tastenwirkung::Durchlassen, c.unicode()};
+    if (f.schreibgeschuetzt) return {Tastenwirkung::Schlucken};
+    const int k = Zeichen_pruefen(Teilnehmerzeichen(art), f, taste);
+    if (k == 0) return {Tastenwirkung::Schlucken};
+    return {Tastenwirkung::Durchlassen, k};
   };
 }
 

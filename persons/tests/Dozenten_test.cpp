@@ -18,6 +18,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -1030,6 +1031,28 @@ TEST_F(DozentenTest, AendernAnAnderemArbeitsplatzNachDemOeffnen) {
 
 // Every row of the field table: its control under its name on its page, its caption,
 // a box as wide as its column, and the columns it binds exist in the template.
+// Every phone box of the table keeps digits, "-" and "/" of what is typed or pasted,
+// and an accepted key marks the record changed.
+TEST_F(DozentenTest, TelefonfelderTippenUndEinfuegen) {
+  Form f;
+  ASSERT_TRUE(f.form.neuer_datensatz());
+  int telefonfelder = 0;
+  for (const Dozentenfeldzeile& z : Dozentenfelder) {
+    if (z.taste != Dozentenfeldart::Telefon) continue;
+    ++telefonfelder;
+    auto* t = f.w<QLineEdit>(QString::fromUtf8(z.steuerelement));
+    ASSERT_NE(t, nullptr);
+    t->setFocus();
+    QTest::keyClicks(t, "0221/12-3x4");
+    EXPECT_EQ(t->text(), u"0221/12-34") << z.steuerelement;
+    QApplication::clipboard()->setText(QStringLiteral("x+5 (6)"));
+    QTest::keySequence(t, QKeySequence::Paste);
+    EXPECT_EQ(t->text(), u"0221/12-3456") << z.steuerelement;
+  }
+  EXPECT_EQ(telefonfelder, 3);
+  EXPECT_TRUE(f.form.daten_geaendert());
+}
+
 TEST_F(DozentenTest, FeldtabelleStimmtMitFormularUndSchema) {
   Form f;
   QStringList beschriftungen;

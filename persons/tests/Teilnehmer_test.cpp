@@ -859,6 +859,26 @@ TEST_F(TeilnehmerForm, BankdatenImFormular) {
   EXPECT_EQ(text(t, F::Geburtsdatum)->text(), u"01.02.1990");
 }
 
+// Every phone box of the table keeps digits, "-" and "/" of what is typed or pasted.
+TEST_F(TeilnehmerForm, TelefonfelderTippenUndEinfuegen) {
+  auto form = bearbeiten(42);
+  Teilnehmer& t = *form;
+  int telefonfelder = 0;
+  for (const Teilnehmerfeldzeile& z : Teilnehmerfelder) {
+    if (z.taste != Teilnehmertaste::Telefon) continue;
+    ++telefonfelder;
+    QLineEdit* f = text(t, z.feld);
+    f->clear();
+    f->setFocus();
+    QTest::keyClicks(f, "0221/12-3x4");
+    EXPECT_EQ(f->text(), u"0221/12-34") << z.steuerelement;
+    QApplication::clipboard()->setText(QStringLiteral("x+5 (6)"));
+    QTest::keySequence(f, QKeySequence::Paste);
+    EXPECT_EQ(f->text(), u"0221/12-3456") << z.steuerelement;
+  }
+  EXPECT_EQ(telefonfelder, 4);
+}
+
 TEST_F(TeilnehmerForm, KursformularUeberDasFensterregister) {
   test::Teilnahme_einfuegen(Hauptdatenbank(), 42, test::Kurs_einfuegen(Hauptdatenbank(), QStringLiteral("K-9")), true);
   int aufrufe = 0;
