@@ -8,9 +8,11 @@ arbeit="$(mktemp -d)"
 trap 'rm -rf "$arbeit"' EXIT
 export QT_QPA_PLATFORM=offscreen
 export XDG_CONFIG_HOME="$arbeit/profil"
-"$einrichten" "$arbeit/demo" Molte --demo >/dev/null
+"$einrichten" "$arbeit/demo" Molte --demo --ohne-handbuch >/dev/null
 mkdir -p "$arbeit/bilder"
-for name in $(grep -ho '](bild/[a-z0-9_-]*\.png)' "$quelle"/*.md | sed 's/^](bild\///; s/\.png)$//' | sort -u); do
+# In the order the chapters show them: the registrations workbench imports the demo's
+# registration files, which the import window shows before.
+for name in $(grep -ho '](bild/[a-z0-9_-]*\.png)' "$quelle"/*.md | sed 's/^](bild\///; s/\.png)$//' | awk '!schon[$0]++'); do
   if ! "$fensterbild" "$arbeit/demo" "$name" "$arbeit/bilder/$name.png" >"$arbeit/bild.log" 2>&1; then
     cat "$arbeit/bild.log" >&2
     echo "Das Bild $name für das Handbuch ließ sich nicht zeichnen." >&2
