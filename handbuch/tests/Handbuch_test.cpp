@@ -253,6 +253,59 @@ TEST(Handbuch, hatJedesKapitelUndJedesBild) {
   EXPECT_EQ(bilder.size() - 2, q.bilder);
 }
 
+// Words compared across line ends: pdftotext drops the blank or keeps the hyphen there.
+QString ohne_Umbruch(QString t) {
+  static const QRegularExpression luecken(QStringLiteral("[\\s\\-]+"));
+  return t.remove(luecken);
+}
+
+// The contents name the page of every chapter and section, the index the pages of
+// the program's words, and each stands on the page they name.
+TEST(Handbuch, InhaltUndStichwortverzeichnisNennenDieSeiten) {
+  const QString pdf = QStringLiteral(VELKARO_HANDBUCH);
+  const QStringList seiten = Ausgabe(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+                                 .split(u'\f');
+  ASSERT_GE(seiten.size(), 12);
+  std::vector<QString> seitentext;
+  for (const QString& s : seiten) seitentext.push_back(ohne_Umbruch(s));
+  const auto steht_auf = [&](const QString& wort, int seite) {
+    return seite >= 1 && seite <= int(seitentext.size()) && seitentext[size_t(seite - 1)].contains(ohne_Umbruch(wort));
+  };
+  ASSERT_TRUE(seiten[1].trimmed().startsWith(QStringLiteral("Inhalt")));
+  static const QRegularExpression verweis(QStringLiteral("^\\s*(.+?)\\s{2,}(\\d+(?:, \\d+)*)\\s*$"));
+  // The contents: from page 2 up to the first chapter.
+  std::map<QString, int> inhalt;
+  int s = 1;
+  for (; s < seiten.size() && !seiten[s].trimmed().startsWith(QStringLiteral("Erste Schritte")); ++s)
+    for (const QString& zeile : seiten[s].split(u'\n'))
+      if (const auto m = verweis.match(zeile); m.hasMatch()) inhalt[m.captured(1)] = m.captured(2).toInt();
+  const Quellen q = Quellen_lesen();
+  for (const QString& t : q.titel) {
+    ASSERT_TRUE(inhalt.count(t)) << "nicht im Inhalt: " << t.toStdString();
+    EXPECT_TRUE(steht_auf(t, inhalt[t])) << t.toStdString() << " nicht auf Seite " << inhalt[t];
+  }
+  ASSERT_TRUE(inhalt.count(QStringLiteral("Stichwortverzeichnis")));
+  const int register_anfang = inhalt[QStringLiteral("Stichwortverzeichnis")];
+  ASSERT_TRUE(seiten[register_anfang - 1].trimmed().startsWith(QStringLiteral("Stichwortverzeichnis")));
+  std::map<QString, QString> register_;
+  for (int r = register_anfang - 1; r < seiten.size(); ++r)
+    for (const QString& zeile : seiten[r].split(u'\n')) {
+      const auto m = verweis.match(zeile);
+      if (!m.hasMatch()) continue;
+      register_[m.captured(1)] = m.captured(2);
+      // A long message is cut in the index: its beginning stands on the page.
+      const QString wort = m.captured(1).section(QStringLiteral(" …"), 0, 0).remove(u'„').remove(u'“');
+      for (const QString& seite : m.captured(2).split(QStringLiteral(", ")))
+        EXPECT_TRUE(steht_auf(wort, seite.toInt())) << m.captured(1).toStdString() << " nicht auf Seite "
+                                                    << seite.toStdString();
+    }
+  EXPECT_GE(register_.size(), 150u);
+  // Windows, buttons, menu items and messages alike.
+  for (const char* wort : {"Kursauswahl", "Bank-Datei erstellen", "Teilnehmer → Anmeldungen",
+                           "„Möchten Sie Velkaro jetzt verlassen?“"})
+    EXPECT_TRUE(register_.count(QString::fromUtf8(wort))) << wort;
+}
+
 TEST(Handbuch, liegtInJederNeuenInstallation) {
   QTemporaryDir ordner;
   const QString ziel = ordner.filePath(QStringLiteral("inst"));
