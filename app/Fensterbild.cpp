@@ -93,6 +93,46 @@ int64_t erster(const char* sql) {
   return q.naechste() ? q.zahl(0) : 0;
 }
 
+// While set, every question of the program is answered with Yes: the demo's own run
+// of a work that a window shows the results of.
+bool ja_sagen = false;
+
+// A direct-debit run of the demo, posted, so that there is a bank file to hand over.
+void Lastschriftlauf() {
+  ja_sagen = true;
+  // The run offers the copy dialog at its end: it is the next picture, not this one's.
+  Modalanzeiger_setzen([](QDialog&) { return int(QDialog::Rejected); });
+  {
+    DATA lauf;
+    if (lauf.aktivieren()) lauf.Command2_Click();
+  }
+  Modalanzeiger_setzen({});
+  ja_sagen = false;
+  Eigene_Sperren_aufheben();
+}
+
+// What a user does first in a window whose fields stay empty until then.
+const std::map<QString, std::function<void(QWidget*)>>& Erste_Schritte() {
+  static const std::map<QString, std::function<void(QWidget*)>> schritte{
+      {QStringLiteral("sepa-umstellung"),
+       [](QWidget* w) {
+         ja_sagen = true;
+         static_cast<Sepa_Umstellung*>(w)->Command2_Click();
+         ja_sagen = false;
+       }},
+      {QStringLiteral("buchungen"),
+       [](QWidget* w) {
+         auto* b = static_cast<Buchungen*>(w);
+         const int64_t id = erster("select [tln_id] from [teilnehmer] where [tln_saldo] < 0 and [Tln_geloescht] = 0 "
+                                   "order by [tln_id] limit 1;");
+         b->Text1[0]->setText(QString::number(id));
+         b->Teilnehmer_laden(id, true, false);
+         b->Combo1->setCurrentIndex(0);
+       }},
+  };
+  return schritte;
+}
+
 const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& Fenster() {
   static const std::map<QString, std::function<std::unique_ptr<QWidget>()>> fenster{
       {QStringLiteral("kursbearbeitung"),
@@ -145,7 +185,11 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& Fenster() {
          return std::make_unique<KursSollstellung>();
        }},
       {QStringLiteral("lastschrift"), [] { return std::make_unique<DATA>(); }},
-      {QStringLiteral("datentraeger"), [] { return std::make_unique<DATA_Kopie>(); }},
+      {QStringLiteral("datentraeger"),
+       [] {
+         Lastschriftlauf();
+         return std::make_unique<DATA_Kopie>();
+       }},
       {QStringLiteral("sepa-umstellung"), [] { return std::make_unique<Sepa_Umstellung>(); }},
       {QStringLiteral("datenintegritaet"), [] { return std::make_unique<Datenintegritaet>(); }},
       {QStringLiteral("anmeldungen"),
@@ -269,7 +313,7 @@ int main(int argc, char** argv) {
   Meldungsantworter_setzen([&err](const QString& text, int, const QString&) {
     err << text << '\n';
     err.flush();
-    return 1;
+    return ja_sagen ? int(AntwortJa) : int(AntwortOK);
   });
   int ergebnis = 0;
   // Kept window sizes and column widths go to a profile of this run, never the workstation's.
@@ -319,6 +363,7 @@ int main(int argc, char** argv) {
         ergebnis = 1;
         continue;
       }
+      if (auto schritt = Erste_Schritte().find(name); schritt != Erste_Schritte().end()) schritt->second(fenster.get());
       // As the program's road to a window shows it: kept size, columns to their content.
       Fensterlage_einrichten(fenster.get());
       fenster->show();

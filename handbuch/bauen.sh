@@ -13,7 +13,8 @@ mkdir -p "$arbeit/bilder"
 # In the order the chapters show them: the registrations workbench imports the demo's
 # registration files, which the import window shows before.
 for name in $(grep -ho '](bild/[a-z0-9_-]*\.png)' "$quelle"/*.md | sed 's/^](bild\///; s/\.png)$//' | awk '!schon[$0]++'); do
-  if ! "$fensterbild" "$arbeit/demo" "$name" "$arbeit/bilder/$name.png" >"$arbeit/bild.log" 2>&1; then
+  # A window that waits for an answer would hold the build for ever.
+  if ! timeout 120 "$fensterbild" "$arbeit/demo" "$name" "$arbeit/bilder/$name.png" >"$arbeit/bild.log" 2>&1; then
     cat "$arbeit/bild.log" >&2
     echo "Das Bild $name für das Handbuch ließ sich nicht zeichnen." >&2
     exit 1
