@@ -18,6 +18,7 @@ QString Bankdatei_Name(const QDate& tag, const QTime& zeit) {
 QString Bankdatei_Arbeitsname(const QString& name) { return name + QStringLiteral(".entsteht"); }
 QString Bankdatei_fehlerhaft(const QString& name) { return name + QStringLiteral(".fehlerhaft"); }
 QString Bankdatei_nicht_verbucht(const QString& name) { return name + QStringLiteral(".nicht_verbucht"); }
+QString Bankdatei_teilweise_verbucht(const QString& name) { return name + QStringLiteral(".teilweise_verbucht"); }
 
 QString Bankdatei_zur_Verbuchung(const QString& name) { return name + QStringLiteral(".zur_verbuchung"); }
 

@@ -4,6 +4,7 @@
 //   velkaro-einrichten ZIEL --wartung NAME [--wartung-kennwortdatei DATEI]
 #include "core/Einrichtung.h"
 #include "core/Fehler.h"
+#include "core/Freigabe.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
 #include "install/Anlage.h"
@@ -154,14 +155,20 @@ int main(int argc, char** argv) {
     if (nur_wartung && !QFileInfo::exists(Installationsdatei()))
       throw Fehler(
           QStringLiteral("In %1 liegt keine Velkaro-Installation (Installation.ini fehlt).").arg(v.programmordner));
-    if (!nur_wartung && !Datenbankpasswort_Fehler(v.passwort).isEmpty())
-      throw Fehler(Datenbankpasswort_Fehler(v.passwort));
+    // Installation.ini is rewritten only where the workstations' locks meet.
+    if (nur_wartung) {
+      if (const QString unsicher = Freigabe_pruefen(v.programmordner); !unsicher.isEmpty()) throw Fehler(unsicher);
+    } else {
+      Installation_vorpruefen(v);
+    }
     const QString kennwort = wartung.isEmpty() ? QString() : wartungskennwort_pruefen(wartung, kennwortdatei);
     if (nur_wartung) {
       Wartungszugang_schreiben(wartung, kennwort);
       out << "Wartungszugang " << wartung << " eingerichtet in " << v.programmordner << "\n";
       return 0;
     }
+    // Whatever fails after this takes back all that was written, so the folder is as before.
+    Anlagerueckbau rueckbau(v.programmordner);
     Installation_anlegen(v);
     // The updater compares its package with this; without it any package, an older one
     // too, would pass.
@@ -189,8 +196,12 @@ int main(int argc, char** argv) {
       benutzer.Leseflags[1] = 1;
       Benutzer_schreiben(benutzer);
     }
+    rueckbau.behalten();
   } catch (const Fehler& f) {
     err << f.meldung() << "\n";
+    return 1;
+  } catch (const std::exception& f) {
+    err << "Die Installation ist gescheitert: " << f.what() << "\n";
     return 1;
   }
   out << "Installation angelegt in " << v.programmordner << "\n";

@@ -87,7 +87,7 @@ private:
   void Anreden_laden();
   void gehaltene_Kurse(int64_t id);
   void liste_fuellen(int modus, int64_t id, const Bedingung& bedingung, bool& gefunden);
-  void liste_nach_speichern(int64_t id);
+  void liste_nach_speichern(int64_t id, bool anzeigen);
   void liste_nach_loeschen(int64_t id);
   void liste_erweitern();
   void auswaehlen(int zeile);

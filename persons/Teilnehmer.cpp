@@ -708,7 +708,7 @@ void Teilnehmer::Liste_laden(bool mit_bedingung, int& anzahl, int64_t id, const 
   }
 }
 
-void Teilnehmer::liste_zeile_erneuern(int64_t id) {
+void Teilnehmer::liste_zeile_erneuern(int64_t id, bool anzeigen) {
   // Marks belong to the list as it was read; a save reads it anew without them.
   if (liste_->markiert()) {
     liste_->laden_bei(id);
@@ -720,7 +720,7 @@ void Teilnehmer::liste_zeile_erneuern(int64_t id) {
   const int zeile = liste_->zeile_von(id);
   if (zeile < 0) return;
   listenzeile_waehlen(zeile);
-  ListView3_Click();
+  if (anzeigen) ListView3_Click();
 }
 
 void Teilnehmer::listenzeile_waehlen(int zeile) {
@@ -1060,6 +1060,7 @@ void Teilnehmer::Command5_Click() {
     feld(p.feld)->setFocus();
     return;
   }
+  const bool neu = Neuer_Datensatz;
   if (!speichern_ausfuehren()) return;
 
   // A registration handed over is linked to the participant saved from it, once.
@@ -1071,9 +1072,15 @@ void Teilnehmer::Command5_Click() {
   if (G.Aufrufmodus_Teilnehmer == Personenaufruf::Neu) G.Aufrufmodus_Teilnehmer = Personenaufruf::Pflege;
   Bearbeitungsmodus = Neuer_Datensatz = Daten_geaendert = false;
   Fehler_melden([this] { sperren_.freigeben(); });
-  Fehler_melden([this] {
+  Fehler_melden([this, neu] {
     liste_->bedingung_setzen(Filtermodus != 0 ? &Filterbedingung : nullptr);
-    liste_zeile_erneuern(Teilnehmer_ID);
+    // A changed participant stands in the form as the save left it: his bookings and
+    // courses are the same, so he is not read again.
+    if (!neu) {
+      gezeigt_ = true;
+      codefelder_zeigen();
+    }
+    liste_zeile_erneuern(Teilnehmer_ID, neu);
   });
   Form_aktivieren(G.Aufrufmodus_Teilnehmer, Teilnehmeranzahl);
 }

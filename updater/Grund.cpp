@@ -3,6 +3,7 @@
 #include "core/Ansi.h"
 #include "core/AussenProgramme.h"
 #include "core/Datenbank.h"
+#include "core/Datenbankkennwort.h"
 #include "core/Fehler.h"
 #include "core/Ini.h"
 #include "core/Meldungen.h"
@@ -156,11 +157,7 @@ void Externe_Anwendung_starten(const QString& pfad) {
 
 // ---- Facility databases ----
 
-QString DB_Kennwort(int64_t installierte_version) {
-  if (installierte_version <= 6'999'999) return {};
-  return INI_lesen(QStringLiteral("Datenbank"), QStringLiteral("Passwort"), {},
-                   U.Installationsordner + QStringLiteral("Installation.ini"));
-}
+QString DB_Kennwort() { return Installationskennwort(U.Installationsordner); }
 
 QString Sicherungsordner(const QString& einrichtungsordner) {
   QString o = einrichtungsordner;

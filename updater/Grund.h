@@ -39,8 +39,9 @@ QString Fehlertext(int code);
 void Fehlermeldung(int code, const QString& zusatz = {});
 
 // ---- Facility databases ----
-// The database password for an installation of that version (none before 07.00.0000).
-QString DB_Kennwort(int64_t installierte_version);
+// The database password of the installation being updated, whatever version it records:
+// a version file that was cut short must not make the databases look damaged.
+QString DB_Kennwort();
 // Where the copies of one facility's database are kept: its own "sicherung" folder.
 QString Sicherungsordner(const QString& einrichtungsordner);
 inline constexpr const char* Sicherung_vor_Update = "sicher1.mdb";

@@ -3,6 +3,7 @@
 #include "core/Meldungen.h"
 #include "core/Sperren.h"
 #include "debit/Bankdateien.h"
+#include "debit/Einzugslauf.h"
 #include "core/tests/support/Druckserver.h"
 #include "debit/tests/Einzugsbestand.h"
 #include "output/Ausgabe.h"
@@ -133,6 +134,13 @@ protected:
     ohne_ = Schuldner_anlegen(ohne);
   }
 
+  // The database refuses every booking of this participant, as a full disk would.
+  static void Buchung_verweigern(int64_t tln) {
+    Hauptdatenbank().skript(QStringLiteral("create trigger [kaputt] before insert on [buchungen] when "
+                                           "new.[bch_teilnehmer_id] = %1 begin select raise(abort, 'Platte voll'); "
+                                           "end;")
+                                .arg(tln));
+  }
   QString Dateipfad(const QString& name) const { return G.Bankdateiordner + name; }
 
   int64_t erst_ = 0, folge_ = 0, einmal_ = 0, bar_ = 0, ohne_ = 0;
@@ -281,9 +289,7 @@ TEST_F(Lastschriftlauf, AbgelehnterSchuldnerMarkiertProtokollUndDateiOhneVerbuch
 TEST_F(Lastschriftlauf, FehlerInDerVerbuchungLaesstNichtsGebucht) {
   Schuldner_der_drei_Gruppen();
   // The database refuses the booking of the second debtor of the file.
-  Hauptdatenbank().skript(QStringLiteral("create trigger [kaputt] before insert on [buchungen] when "
-                                         "new.[bch_teilnehmer_id] = %1 begin select raise(abort, 'Platte voll'); end;")
-                              .arg(folge_));
+  Buchung_verweigern(folge_);
   Meldungsrekorder r;
   DATA d;
   d.aktivieren();
@@ -299,6 +305,34 @@ TEST_F(Lastschriftlauf, FehlerInDerVerbuchungLaesstNichtsGebucht) {
   // The file of a run that is not posted is not offered for the bank.
   EXPECT_TRUE(d.Bankdatei().endsWith(QStringLiteral(".nicht_verbucht")));
   for (const QString& f : Bankdateien()) EXPECT_FALSE(Bankdatei_anbietbar(f)) << f.toStdString();
+}
+
+// A failure after the first batch has committed: what was booked stays booked, the
+// user is told how much, and the file goes to the bank with exactly those debits (and
+// new papers); the rest stays open for the next run.
+TEST_F(Lastschriftlauf, FehlerNachDemErstenStapelKuerztDieDatei) {
+  Schuldner_der_drei_Gruppen();
+  const Verbuchungsstapel vorher = Verbuchungsstapel_Grenzen();
+  Verbuchungsstapel_Grenzen() = {1, 60000};
+  Buchung_verweigern(folge_);
+  Meldungsrekorder r;
+  DATA d;
+  d.aktivieren();
+  d.Command2_Click();
+  Verbuchungsstapel_Grenzen() = vorher;
+  EXPECT_TRUE(enthaelt(r, QStringLiteral("Die Verbuchung wurde unterbrochen. Verbucht: 1 von 3 Lastschriften.")))
+      << r.texte().join(u'\n').toStdString();
+  EXPECT_EQ(Buchungen(), 1);
+  EXPECT_EQ(Saldo(erst_), 0);
+  EXPECT_EQ(Saldo(folge_), -5000);
+  EXPECT_EQ(Saldo(einmal_), -2550);
+  const QString name = d.Bankdatei();
+  EXPECT_TRUE(Bankdatei_anbietbar(name)) << name.toStdString();
+  EXPECT_TRUE(Bankdatei_verbucht(Dateipfad(name)));
+  const Dateiinhalt x = lesen(Dateipfad(name));
+  EXPECT_EQ(x.anzahl, QStringLiteral("1"));
+  EXPECT_EQ(x.summe, QStringLiteral("123.45"));
+  EXPECT_EQ(gedruckt_.count(QStringLiteral("Begleitzettel")), 2);
 }
 
 TEST_F(Lastschriftlauf, AbgelehnteVerbuchungMarkiertDieDatei) {
@@ -603,5 +637,30 @@ TEST_F(Lastschriftlauf, AbweisenderDruckerWirdVorDerVerbuchungGemeldet) {
   EXPECT_GE(warnung, 0) << texte.join(u'\n').toStdString();
   EXPECT_LT(warnung, frage);
   EXPECT_LT(Erste_Meldung_mit(r, abgewiesen), warnung);
+  // The question says what was made and what was not printed.
+  ASSERT_GE(frage, 0);
+  EXPECT_TRUE(r.texte()[frage].contains(
+      QStringLiteral("wurde erstellt; weder das Einzugprotokoll noch der zugehörige Diskettenbegleitzettel wurde "
+                     "gedruckt.")))
+      << r.texte()[frage].toStdString();
+  EXPECT_FALSE(r.texte()[frage].contains(QStringLiteral("Diskettenbegleitzettel wurde erstellt")));
   EXPECT_TRUE(server.Auftraege(QStringLiteral("Kasse"), 0).empty());
+}
+
+TEST(Verbuchungsfrage, SagtWasGedrucktWurdeUndWasNicht) {
+  const QString p = QStringLiteral("das Einzugprotokoll"), z = QStringLiteral("der Diskettenbegleitzettel");
+  const QString kopf = QStringLiteral("Die Datenträgeraustausch-Datei \n\nDATEI.XML\n\n");
+  const QString frage = QStringLiteral(" Sollen die überwiesenen Posten jetzt als gezahlt verbucht werden?");
+  const struct {
+    QStringList nicht;
+    const char* mitte;
+  } faelle[] = {
+      {{}, "und der zugehörige Diskettenbegleitzettel wurde erstellt."},
+      {{z}, "wurde erstellt und das Einzugprotokoll gedruckt; der zugehörige Diskettenbegleitzettel wurde nicht "
+            "gedruckt."},
+      {{p}, "und der zugehörige Diskettenbegleitzettel wurde erstellt; das Einzugprotokoll wurde nicht gedruckt."},
+      {{p, z}, "wurde erstellt; weder das Einzugprotokoll noch der zugehörige Diskettenbegleitzettel wurde gedruckt."},
+  };
+  for (const auto& f : faelle)
+    EXPECT_EQ(Verbuchungsfrage(QStringLiteral("DATEI.XML"), f.nicht), kopf + QString::fromUtf8(f.mitte) + frage);
 }
