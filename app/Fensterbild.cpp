@@ -406,8 +406,6 @@ int main(int argc, char** argv) {
           if (ergebnis == 0) ergebnis = 3;
         }
       fenster->hide();
-      fenster.reset();
-      Eigene_Sperren_aufheben();
     }
   } catch (const Fehler& f) {
     err << f.meldung() << '\n';
