@@ -53,7 +53,6 @@ public:
   bool daten_geaendert() const { return Daten_geaendert; }
   int64_t dozent_id() const { return Dozent_ID; }
   // Rows the list holds now (read lazily): above 0 when lecturers are listed.
-  int dozentenanzahl() const { return Dozentenanzahl; }
   const QString& kursarten_text() const { return Kursarten_Text; }
   // Whether this form holds the lock of the edited lecturer.
   bool sperre_gehalten() const { return !sperren_.leer(); }

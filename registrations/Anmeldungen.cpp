@@ -572,7 +572,6 @@ bool Anmeldungen::Text1_Validate() {
 }
 
 bool Anmeldungen::Text3_LostFocus(int index) { return Datumsfeld_verlassen(Text3[index]); }
-bool Anmeldungen::Text10_LostFocus(int index) { return Datumsfeld_verlassen(Text10[index]); }
 
 bool Anmeldungen::Datumsfeld_verlassen(QLineEdit* feld) {
   if (feld->text().isEmpty()) return true;

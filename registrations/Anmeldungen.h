@@ -89,7 +89,6 @@ public:
   bool Text1_Validate();
   // Leaving a period box: false when its text is no date.
   bool Text3_LostFocus(int index);
-  bool Text10_LostFocus(int index);
 
   bool Liste_bereit = false;
   int64_t Pruef_Teilnehmer_ID = 0;
