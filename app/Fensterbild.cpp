@@ -1,11 +1,15 @@
 // Saves a picture of one window of the program on an installation, without a screen:
 //   velkaro-fensterbild [--pruefen] INSTALLATION FENSTER BILD.png
 //   velkaro-fensterbild [--pruefen] INSTALLATION alle ORDNER
+//   velkaro-fensterbild --namen INSTALLATION FENSTER|alle DATEI
 // FENSTER: every window of the program (called without arguments it lists them); "alle"
 // saves each as ORDNER/<name>.png. A record window shows the first record of facility
 // 1 (the preview: the participant list of its first course), as its administrator sees
 // it. --pruefen also names every caption and value that its box cuts in the font the
-// window uses, and ends with 3 when there is one.
+// window uses, and ends with 3 when there is one. --namen draws no picture but writes
+// every name the window shows a user (title, captions, choices, tabs, column headers,
+// menu items, tooltips) into DATEI, one "FENSTER<TAB>NAME" a line: the manual is
+// checked against them.
 #include "core/Datenbank.h"
 #include "core/Datenbankkennwort.h"
 #include "core/Einrichtung.h"
@@ -36,6 +40,7 @@
 #include "lists/WarteListe.h"
 #include "registrations/Anmeldungen.h"
 #include "registrations/Anmeldungen_importieren.h"
+#include "registrations/Anmeldeimport.h"
 #include "shell/Drucker.h"
 #include "shell/Einrichtungswahl.h"
 #include "shell/Login.h"
@@ -51,12 +56,17 @@
 #include "persons/Dozenten.h"
 #include "persons/Teilnehmer.h"
 #include "shell/Fensteranmeldung.h"
+#include "shell/Startlauf.h"
 #include "shell/Symbole.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTabWidget>
 #include <QDate>
 #include <QHeaderView>
 #include <QLabel>
@@ -70,6 +80,7 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QDir>
+#include <QFile>
 #include <QPixmap>
 #include <QTextStream>
 #include <QTreeView>
@@ -85,6 +96,46 @@ namespace {
 int64_t erster(const char* sql) {
   Abfrage q(Hauptdatenbank(), QString::fromLatin1(sql));
   return q.naechste() ? q.zahl(0) : 0;
+}
+
+// While set, every question of the program is answered with Yes: the demo's own run
+// of a work that a window shows the results of.
+bool ja_sagen = false;
+
+// A direct-debit run of the demo, posted, so that there is a bank file to hand over.
+void Lastschriftlauf() {
+  ja_sagen = true;
+  // The run offers the copy dialog at its end: it is the next picture, not this one's.
+  Modalanzeiger_setzen([](QDialog&) { return int(QDialog::Rejected); });
+  {
+    DATA lauf;
+    if (lauf.aktivieren()) lauf.Command2_Click();
+  }
+  Modalanzeiger_setzen({});
+  ja_sagen = false;
+  Eigene_Sperren_aufheben();
+}
+
+// What a user does first in a window whose fields stay empty until then.
+const std::map<QString, std::function<void(QWidget*)>>& Erste_Schritte() {
+  static const std::map<QString, std::function<void(QWidget*)>> schritte{
+      {QStringLiteral("sepa-umstellung"),
+       [](QWidget* w) {
+         ja_sagen = true;
+         static_cast<Sepa_Umstellung*>(w)->Command2_Click();
+         ja_sagen = false;
+       }},
+      {QStringLiteral("buchungen"),
+       [](QWidget* w) {
+         auto* b = static_cast<Buchungen*>(w);
+         const int64_t id = erster("select [tln_id] from [teilnehmer] where [tln_saldo] < 0 and [Tln_geloescht] = 0 "
+                                   "order by [tln_id] limit 1;");
+         b->Text1[0]->setText(QString::number(id));
+         b->Teilnehmer_laden(id, true, false);
+         b->Combo1->setCurrentIndex(0);
+       }},
+  };
+  return schritte;
 }
 
 const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& Fenster() {
@@ -139,10 +190,19 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& Fenster() {
          return std::make_unique<KursSollstellung>();
        }},
       {QStringLiteral("lastschrift"), [] { return std::make_unique<DATA>(); }},
-      {QStringLiteral("datentraeger"), [] { return std::make_unique<DATA_Kopie>(); }},
+      {QStringLiteral("datentraeger"),
+       [] {
+         Lastschriftlauf();
+         return std::make_unique<DATA_Kopie>();
+       }},
       {QStringLiteral("sepa-umstellung"), [] { return std::make_unique<Sepa_Umstellung>(); }},
       {QStringLiteral("datenintegritaet"), [] { return std::make_unique<Datenintegritaet>(); }},
-      {QStringLiteral("anmeldungen"), [] { return std::make_unique<Anmeldungen>(); }},
+      {QStringLiteral("anmeldungen"),
+       [] {
+         // The workbench shows what came in: the demo's registration files, imported.
+         Anmeldungen_einlesen();
+         return std::make_unique<Anmeldungen>();
+       }},
       {QStringLiteral("anmeldungen-importieren"), [] { return std::make_unique<Anmeldungen_importieren>(); }},
       {QStringLiteral("vorlagen"), [] { return std::make_unique<Vorlagen>(); }},
       {QStringLiteral("stammdaten"), [] { return std::make_unique<Stammdaten>(); }},
@@ -222,16 +282,45 @@ static QStringList abgeschnitten(QWidget* fenster) {
   return befund;
 }
 
+// Every name the window shows a user, without the accelerator marks.
+static QStringList namen_des_Fensters(QWidget* fenster) {
+  QStringList namen;
+  const auto nehmen = [&](QString t) {
+    t.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+    t = t.simplified();
+    if (!t.isEmpty() && !namen.contains(t)) namen << t;
+  };
+  nehmen(fenster->windowTitle());
+  for (QWidget* w : fenster->findChildren<QWidget*>()) {
+    nehmen(w->toolTip());
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) nehmen(b->text());
+    else if (auto* l = qobject_cast<QLabel*>(w)) nehmen(l->text());
+    else if (auto* g = qobject_cast<QGroupBox*>(w)) nehmen(g->title());
+    else if (auto* c = qobject_cast<QComboBox*>(w))
+      for (int i = 0; i < c->count(); ++i) nehmen(c->itemText(i));
+    else if (auto* t = qobject_cast<QTabBar*>(w))
+      for (int i = 0; i < t->count(); ++i) nehmen(t->tabText(i));
+    else if (auto* h = qobject_cast<QHeaderView*>(w); h && h->model())
+      for (int i = 0; i < h->count(); ++i) nehmen(h->model()->headerData(i, h->orientation()).toString());
+    else if (auto* m = qobject_cast<QMenu*>(w))
+      for (QAction* a : m->actions()) nehmen(a->text());
+  }
+  return namen;
+}
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QTextStream err(stderr);
   QStringList args = app.arguments().mid(1);
   const bool pruefen = !args.isEmpty() && args.front() == QStringLiteral("--pruefen");
   if (pruefen) args.removeFirst();
+  const bool namen_schreiben = !pruefen && !args.isEmpty() && args.front() == QStringLiteral("--namen");
+  if (namen_schreiben) args.removeFirst();
   const bool alle = args.size() == 3 && args[1] == QStringLiteral("alle");
   if (args.size() != 3 || (!alle && !Fenster().count(args[1]))) {
     err << "Aufruf: velkaro-fensterbild [--pruefen] INSTALLATION FENSTER BILD.png\n"
-           "       velkaro-fensterbild [--pruefen] INSTALLATION alle ORDNER\nFENSTER:";
+           "       velkaro-fensterbild [--pruefen] INSTALLATION alle ORDNER\n"
+           "       velkaro-fensterbild --namen INSTALLATION FENSTER|alle DATEI\nFENSTER:";
     for (const auto& [name, _] : Fenster()) err << ' ' << name;
     err << '\n';
     return 2;
@@ -240,7 +329,7 @@ int main(int argc, char** argv) {
   Meldungsantworter_setzen([&err](const QString& text, int, const QString&) {
     err << text << '\n';
     err.flush();
-    return 1;
+    return ja_sagen ? int(AntwortJa) : int(AntwortOK);
   });
   int ergebnis = 0;
   // Kept window sizes and column widths go to a profile of this run, never the workstation's.
@@ -263,10 +352,20 @@ int main(int argc, char** argv) {
     G.Einrichtung_Nr = 1;
     G.Berechtigungen[1] = 1;
     Einrichtung_einrichten(1);
+    // As the sign-on switches it on: the windows name the direct debit as the program does.
+    G.SEPA_aktiv = true;
+    // A window that locks its area (the direct debit) leaves no lock to the next picture.
+    Eigene_Sperren_aufheben();
     QStringList namen;
+    QFile namensdatei(args[2]);
+    QTextStream namensliste(&namensdatei);
+    if (namen_schreiben && !namensdatei.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      err << "Die Datei " << args[2] << " konnte nicht geschrieben werden.\n";
+      return 1;
+    }
     if (alle) {
       for (const auto& [name, _] : Fenster()) namen << name;
-      QDir().mkpath(args[2]);
+      if (!namen_schreiben) QDir().mkpath(args[2]);
     } else {
       namen << args[1];
     }
@@ -289,12 +388,15 @@ int main(int argc, char** argv) {
         ergebnis = 1;
         continue;
       }
+      if (auto schritt = Erste_Schritte().find(name); schritt != Erste_Schritte().end()) schritt->second(fenster.get());
       // As the program's road to a window shows it: kept size, columns to their content.
       Fensterlage_einrichten(fenster.get());
       fenster->show();
       // Let the window finish its layout and fill its lists before it is grabbed.
       for (int i = 0; i < 20; ++i) app.processEvents();
-      if (!fenster->grab().save(bild)) {
+      if (namen_schreiben) {
+        for (const QString& n : namen_des_Fensters(fenster.get())) namensliste << name << u'\t' << n << u'\n';
+      } else if (!fenster->grab().save(bild)) {
         err << "Das Bild " << bild << " konnte nicht gespeichert werden.\n";
         ergebnis = 1;
       }

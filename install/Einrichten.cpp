@@ -1,5 +1,6 @@
 // Lays out a Velkaro installation, or gives an existing one its maintenance login:
-//   velkaro-einrichten ZIEL PASSWORT [--demo] [--einrichtungen N] [--wartung NAME [--wartung-kennwortdatei DATEI]]
+//   velkaro-einrichten ZIEL PASSWORT [--demo] [--einrichtungen N] [--ohne-handbuch]
+//                      [--wartung NAME [--wartung-kennwortdatei DATEI]]
 //   velkaro-einrichten ZIEL --wartung NAME [--wartung-kennwortdatei DATEI]
 #include "core/Einrichtung.h"
 #include "core/Fehler.h"
@@ -31,6 +32,7 @@ using namespace velkaro;
 namespace {
 
 const char* const Aufruf = "Aufruf: velkaro-einrichten ZIELORDNER DATENBANKPASSWORT [--demo] [--einrichtungen N]\n"
+                           "                           [--ohne-handbuch]\n"
                            "                           [--wartung NAME [--wartung-kennwortdatei DATEI]]\n"
                            "        velkaro-einrichten ZIELORDNER --wartung NAME [--wartung-kennwortdatei DATEI]\n"
                            "Ohne --wartung-kennwortdatei wird das Kennwort des Wartungszugangs am Terminal erfragt.\n";
@@ -108,6 +110,8 @@ int main(int argc, char** argv) {
   QString wartung, kennwortdatei;
   bool einrichtungen_gegeben = false;
   bool demo = false;
+  // The manual's own build draws its pictures on a scratch installation before there is a manual.
+  bool ohne_handbuch = false;
   // Without a database password only the maintenance login of an existing installation is set.
   const bool nur_wartung = args.size() < 2 || args[1].startsWith(QLatin1String("--"));
   if (!nur_wartung) v.passwort = args[1];
@@ -117,6 +121,8 @@ int main(int argc, char** argv) {
     if (a == u"--demo") {
       demo = true;
       v.demojahr = QDate::currentDate().year();
+    } else if (a == u"--ohne-handbuch") {
+      ohne_handbuch = true;
     } else if (a == u"--einrichtungen" && mit_wert) {
       v.einrichtungen = args[++i].toInt();
       einrichtungen_gegeben = true;
@@ -129,7 +135,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (nur_wartung && (wartung.isEmpty() || demo || einrichtungen_gegeben)) {
+  if (nur_wartung && (wartung.isEmpty() || demo || einrichtungen_gegeben || ohne_handbuch)) {
     err << Aufruf;
     return 2;
   }
@@ -172,8 +178,13 @@ int main(int argc, char** argv) {
     // The manual is built beside the tools (build/handbuch).
     const QString handbuch =
         QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../handbuch/handbuch.pdf"));
-    if (QFileInfo(handbuch).isFile()) Handbuch_einlegen(v.programmordner, handbuch);
-    else err << "Das Handbuch " << handbuch << " fehlt; die Installation hat keines.\n";
+    if (ohne_handbuch) {
+      // Nothing to say: leaving it out was asked for.
+    } else if (QFileInfo(handbuch).isFile()) {
+      Handbuch_einlegen(v.programmordner, handbuch);
+    } else {
+      err << "Das Handbuch " << handbuch << " fehlt; die Installation hat keines.\n";
+    }
     if (!wartung.isEmpty()) Wartungszugang_schreiben(wartung, kennwort);
     if (demo) {
       // The demo signs on as its administrator (README).
