@@ -269,9 +269,10 @@ int Sperrdatei_sperren(int fd, bool exklusiv, std::chrono::milliseconds wartezei
     if (grund != EAGAIN && grund != EACCES) return grund;
     const auto jetzt = std::chrono::steady_clock::now();
     if (jetzt >= ende) return EAGAIN;
-    // Short at first, so a lock that is let go at once is taken at once.
+    // Never long: a waiter that sleeps while others take turns would be passed over
+    // again and again; every look is cheap, even as a round trip to a file server.
     std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, ende - jetzt));
-    pause = std::min(pause * 2, std::chrono::milliseconds(20));
+    pause = std::min(pause * 2, std::chrono::milliseconds(2));
   }
 }
 
