@@ -11,7 +11,7 @@
 #include "core/Formhilfen.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
-#include "core/Sperren.h"
+#include "core/Sperrensatz.h"
 #include "core/Texte.h"
 #include "core/Wartung.h"
 #include "debit/Bankdateien.h"
@@ -153,18 +153,13 @@ DATA::DATA(QWidget* eltern) : QDialog(eltern) {
 
 bool DATA::sperren() {
   bool ok = false;
-  QString meldung;
-  if (!Fehler_melden(
-          [&] { Sperre_setzen(G.Benutzername, G.Benutzernummer, 0, Bereich::Gebuehreneinzug, ok, meldung, false); }))
-    return false;
-  if (!ok) Meldung(meldung, Kritisch);
-  gesperrt_ = ok;
+  Fehler_melden([&] { ok = sperren_.nehmen(0, Bereich::Gebuehreneinzug); });
   return ok;
 }
 
+// Only the run's own lock: what else the user holds here stays.
 void DATA::freigeben() {
-  Fehler_melden([] { Sperre_aufheben(G.Benutzername, G.Benutzernummer, 0, QString()); });
-  gesperrt_ = false;
+  Fehler_melden([this] { sperren_.freigeben(); });
 }
 
 bool DATA::aktivieren() {
@@ -484,7 +479,7 @@ void DATA::Command2_Click() {
               Frage + JaNein) != AntwortJa)
     return;
   // A run from the same dialog after an earlier one has ended takes the lock again.
-  if (!gesperrt_ && !sperren()) return;
+  if (!sperren_.haelt(Bereich::Gebuehreneinzug) && !sperren()) return;
   if (!Datenbank_unbeschaedigt()) return;
   G.Seitenzaehler = 0;
   int anzahl = 0, fehler = 0;

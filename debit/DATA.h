@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Fenster.h"
+#include "core/Sperrensatz.h"
 #include "debit/Einzugslauf.h"
 #include "debit/Faelligkeiten.h"
 #include "debit/Sepadatei.h"
@@ -79,7 +80,7 @@ private:
   void Protokoll_nachdrucken(const QString& name);
 
   Zahlungsverfahren einstellungen_;
-  bool gesperrt_ = false;
+  Sperrensatz sperren_;
   std::vector<Einzugsposten> posten_;
   QString bankdatei_;
   QString lauf_;    // the message id of the last run's file
