@@ -332,7 +332,7 @@ bool DATA::Bankdatei_freigeben() {
                 .arg(anzahl)
                 .arg(Betrag_aus_Cent(summe)),
             Ausrufezeichen);
-    Protokoll_nachdrucken(neu);
+    Einzugprotokoll_nachdrucken(neu);
     Begleitzettel_drucken(anzahl, summe, neu);
     Einzugsdruck_beendet(QStringLiteral("Begleitzettel"));
     return true;
@@ -349,35 +349,6 @@ bool DATA::Bankdatei_freigeben() {
               .arg(neu, fehler),
           Kritisch);
   return false;
-}
-
-// The protocol of a file cut down to what was booked: its rows from the file, the names
-// from the participants, all read before the first row is drawn.
-void DATA::Protokoll_nachdrucken(const QString& name) {
-  QString fehler;
-  const auto datei = Sepa_Lastschriftdatei::lesen(G.Bankdateiordner + name, fehler);
-  if (!datei) {
-    Meldung(QStringLiteral("Das Einzugprotokoll zu %1 kann nicht gedruckt werden (%2).").arg(name, fehler), Kritisch);
-    return;
-  }
-  std::vector<Protokollzeile> zeilen;
-  for (const Sepa_Eintrag& e : datei->lastschriften()) {
-    const Sepa_Lastschrift& l = e.lastschrift;
-    Protokollzeile z{l.kennung.toLongLong(), {}, {}, false, false, l.name, l.iban, l.bic, l.cent, false};
-    Abfrage q(Hauptdatenbank(), QStringLiteral("select [tln_vorname], [tln_name] from [teilnehmer] where [tln_id] = ?;"),
-              {Wert(z.tln_id)});
-    if (q.naechste()) {
-      z.vorname_da = !q.istNull(0);
-      z.name_da = !q.istNull(1);
-      z.vorname = q.text(0);
-      z.name = q.text(1);
-    }
-    zeilen.push_back(std::move(z));
-  }
-  Einzugprotokoll protokoll;
-  for (const Protokollzeile& z : zeilen) protokoll.Zeile(z);
-  protokoll.abschliessen(datei->summe(), name, false);
-  Einzugsdruck_beendet(QStringLiteral("Einzugprotokoll"));
 }
 
 void DATA::reject() {} // the dialog closes only through Abbrechen

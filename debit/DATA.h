@@ -77,7 +77,6 @@ private:
 
   void Offene_Bankdatei(const QString& name, bool vor_dem_update = false);
   void Fruehere_Bankdateien(const QStringList& namen);
-  void Protokoll_nachdrucken(const QString& name);
 
   Zahlungsverfahren einstellungen_;
   Sperrensatz sperren_;
