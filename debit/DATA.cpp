@@ -12,6 +12,7 @@
 #include "core/Global.h"
 #include "core/Meldungen.h"
 #include "core/Sperrensatz.h"
+#include "core/Stammdaten.h"
 #include "core/Texte.h"
 #include "core/Wartung.h"
 #include "debit/Bankdateien.h"
@@ -486,9 +487,16 @@ void DATA::Command2_Click() {
 
 void DATA::Bankdatei_erstellen(int& anzahl, QString& dateiname, int& fehler, QString& zweck) {
   if (zweck.isEmpty()) zweck = Standardzweck;
+  // The facility's own data as stamm.dat gives them now; the protocol's head reads the same.
+  bool fehlt = false;
+  Stammdaten_lesen(fehlt, G.Einrichtungsordner, G.Stammdatenwerte);
   Einzugsergebnis e = Einzugslauf({{Datum_aus_Text(Text3[0]->text()), Datum_aus_Text(Text3[1]->text())},
                                    zweck,
-                                   [this](const QString& text, int sekunden) { status(text, sekunden); }});
+                                   [this](const QString& text, int sekunden) { status(text, sekunden); },
+                                   G.Stammdatenwerte,
+                                   G.Tagesdatum,
+                                   G.Bankdateiordner,
+                                   G.Einrichtung_Nr});
   anzahl = e.anzahl;
   dateiname = e.dateiname;
   fehler = e.fehler ? 1 : 0;
