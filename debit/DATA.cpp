@@ -11,7 +11,8 @@
 #include "core/Formhilfen.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
-#include "core/Sperren.h"
+#include "core/Sperrensatz.h"
+#include "core/Stammdaten.h"
 #include "core/Texte.h"
 #include "core/Wartung.h"
 #include "debit/Bankdateien.h"
@@ -153,18 +154,13 @@ DATA::DATA(QWidget* eltern) : QDialog(eltern) {
 
 bool DATA::sperren() {
   bool ok = false;
-  QString meldung;
-  if (!Fehler_melden(
-          [&] { Sperre_setzen(G.Benutzername, G.Benutzernummer, 0, Bereich::Gebuehreneinzug, ok, meldung, false); }))
-    return false;
-  if (!ok) Meldung(meldung, Kritisch);
-  gesperrt_ = ok;
+  Fehler_melden([&] { ok = sperren_.nehmen(0, Bereich::Gebuehreneinzug); });
   return ok;
 }
 
+// Only the run's own lock: what else the user holds here stays.
 void DATA::freigeben() {
-  Fehler_melden([] { Sperre_aufheben(G.Benutzername, G.Benutzernummer, 0, QString()); });
-  gesperrt_ = false;
+  Fehler_melden([this] { sperren_.freigeben(); });
 }
 
 bool DATA::aktivieren() {
@@ -337,7 +333,7 @@ bool DATA::Bankdatei_freigeben() {
                 .arg(anzahl)
                 .arg(Betrag_aus_Cent(summe)),
             Ausrufezeichen);
-    Protokoll_nachdrucken(neu);
+    Einzugprotokoll_nachdrucken(neu);
     Begleitzettel_drucken(anzahl, summe, neu);
     Einzugsdruck_beendet(QStringLiteral("Begleitzettel"));
     return true;
@@ -354,35 +350,6 @@ bool DATA::Bankdatei_freigeben() {
               .arg(neu, fehler),
           Kritisch);
   return false;
-}
-
-// The protocol of a file cut down to what was booked: its rows from the file, the names
-// from the participants, all read before the first row is drawn.
-void DATA::Protokoll_nachdrucken(const QString& name) {
-  QString fehler;
-  const auto datei = Sepa_Lastschriftdatei::lesen(G.Bankdateiordner + name, fehler);
-  if (!datei) {
-    Meldung(QStringLiteral("Das Einzugprotokoll zu %1 kann nicht gedruckt werden (%2).").arg(name, fehler), Kritisch);
-    return;
-  }
-  std::vector<Protokollzeile> zeilen;
-  for (const Sepa_Eintrag& e : datei->lastschriften()) {
-    const Sepa_Lastschrift& l = e.lastschrift;
-    Protokollzeile z{l.kennung.toLongLong(), {}, {}, false, false, l.name, l.iban, l.bic, l.cent, false};
-    Abfrage q(Hauptdatenbank(), QStringLiteral("select [tln_vorname], [tln_name] from [teilnehmer] where [tln_id] = ?;"),
-              {Wert(z.tln_id)});
-    if (q.naechste()) {
-      z.vorname_da = !q.istNull(0);
-      z.name_da = !q.istNull(1);
-      z.vorname = q.text(0);
-      z.name = q.text(1);
-    }
-    zeilen.push_back(std::move(z));
-  }
-  Einzugprotokoll protokoll;
-  for (const Protokollzeile& z : zeilen) protokoll.Zeile(z);
-  protokoll.abschliessen(datei->summe(), name, false);
-  Einzugsdruck_beendet(QStringLiteral("Einzugprotokoll"));
 }
 
 void DATA::reject() {} // the dialog closes only through Abbrechen
@@ -484,7 +451,7 @@ void DATA::Command2_Click() {
               Frage + JaNein) != AntwortJa)
     return;
   // A run from the same dialog after an earlier one has ended takes the lock again.
-  if (!gesperrt_ && !sperren()) return;
+  if (!sperren_.haelt(Bereich::Gebuehreneinzug) && !sperren()) return;
   if (!Datenbank_unbeschaedigt()) return;
   G.Seitenzaehler = 0;
   int anzahl = 0, fehler = 0;
@@ -520,9 +487,16 @@ void DATA::Command2_Click() {
 
 void DATA::Bankdatei_erstellen(int& anzahl, QString& dateiname, int& fehler, QString& zweck) {
   if (zweck.isEmpty()) zweck = Standardzweck;
+  // The facility's own data as stamm.dat gives them now; the protocol's head reads the same.
+  bool fehlt = false;
+  Stammdaten_lesen(fehlt, G.Einrichtungsordner, G.Stammdatenwerte);
   Einzugsergebnis e = Einzugslauf({{Datum_aus_Text(Text3[0]->text()), Datum_aus_Text(Text3[1]->text())},
                                    zweck,
-                                   [this](const QString& text, int sekunden) { status(text, sekunden); }});
+                                   [this](const QString& text, int sekunden) { status(text, sekunden); },
+                                   G.Stammdatenwerte,
+                                   G.Tagesdatum,
+                                   G.Bankdateiordner,
+                                   G.Einrichtung_Nr});
   anzahl = e.anzahl;
   dateiname = e.dateiname;
   fehler = e.fehler ? 1 : 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Fenster.h"
+#include "core/Sperrensatz.h"
 #include "debit/Einzugslauf.h"
 #include "debit/Faelligkeiten.h"
 #include "debit/Sepadatei.h"
@@ -76,10 +77,9 @@ private:
 
   void Offene_Bankdatei(const QString& name, bool vor_dem_update = false);
   void Fruehere_Bankdateien(const QStringList& namen);
-  void Protokoll_nachdrucken(const QString& name);
 
   Zahlungsverfahren einstellungen_;
-  bool gesperrt_ = false;
+  Sperrensatz sperren_;
   std::vector<Einzugsposten> posten_;
   QString bankdatei_;
   QString lauf_;    // the message id of the last run's file

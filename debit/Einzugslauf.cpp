@@ -81,9 +81,9 @@ void Status(const Einzugsauftrag& auftrag, const QString& text, int sekunden) {
 
 // One reading of the clock names the file and dates it; a second run within the same
 // second takes the next free one, so that no file ever replaces another.
-QDateTime Freier_Dateizeitpunkt() {
-  QDateTime jetzt(Datum_aus_Text(G.Tagesdatum), QTime::currentTime());
-  const QStringList vorhanden = QDir(G.Bankdateiordner).entryList(QDir::Files);
+QDateTime Freier_Dateizeitpunkt(const Einzugsauftrag& auftrag) {
+  QDateTime jetzt(Datum_aus_Text(auftrag.tagesdatum), QTime::currentTime());
+  const QStringList vorhanden = QDir(auftrag.bankdateiordner).entryList(QDir::Files);
   const auto belegt = [&](const QString& name) {
     return std::any_of(vorhanden.begin(), vorhanden.end(),
                        [&](const QString& f) { return Bankdatei_Stamm(f).compare(name, Qt::CaseInsensitive) == 0; });
@@ -93,9 +93,9 @@ QDateTime Freier_Dateizeitpunkt() {
 }
 
 // The file's message id: facility, time of the run and a random part.
-QString Laufkennung(const QDateTime& jetzt) {
+QString Laufkennung(int einrichtung_nr, const QDateTime& jetzt) {
   return QStringLiteral("VELKARO-E%1-%2-%3")
-      .arg(G.Einrichtung_Nr, 3, 10, QChar(u'0'))
+      .arg(einrichtung_nr, 3, 10, QChar(u'0'))
       .arg(jetzt.toString(QStringLiteral("yyyyMMddHHmmss")))
       .arg(QRandomGenerator::global()->bounded(0x10000), 4, 16, QChar(u'0'))
       .toUpper();
@@ -204,13 +204,13 @@ bool Saetze_eintragen(Sepa_Lastschriftdatei& datei, std::array<std::vector<Satz>
 // The file: a faulty one is written under its marked name, a complete one under the
 // name of a file still to be posted; neither is offered. Only the posting gives it
 // its bank name. False (after closing the protocol and the message) when it cannot be written.
-bool Bankdatei_schreiben(const Sepa_Lastschriftdatei& datei, Einzugprotokoll& protokoll, int64_t summe,
-                         Einzugsergebnis& e) {
-  QDir().mkpath(G.Bankdateiordner);
+bool Bankdatei_schreiben(const QString& ordner, const Sepa_Lastschriftdatei& datei, Einzugprotokoll& protokoll,
+                         int64_t summe, Einzugsergebnis& e) {
+  QDir().mkpath(ordner);
   e.bankdatei = e.fehler ? Bankdatei_fehlerhaft(e.dateiname) : Bankdatei_zur_Verbuchung(e.dateiname);
   e.lauf = datei.nachricht();
   QString grund;
-  if (!datei.schreiben(G.Bankdateiordner + e.bankdatei, grund)) {
+  if (!datei.schreiben(ordner + e.bankdatei, grund)) {
     e.fehler = true;
     protokoll.abschliessen(summe, e.dateiname, true);
     Einzugsdruck_beendet(QStringLiteral("Einzugprotokoll"));
@@ -222,11 +222,11 @@ bool Bankdatei_schreiben(const Sepa_Lastschriftdatei& datei, Einzugprotokoll& pr
 }
 
 // The file's view beside it, opened for the user when the file is free of faults.
-void Ansicht_schreiben(const Sepa_Lastschriftdatei& datei, const Einzugsergebnis& e) {
+void Ansicht_schreiben(const QString& ordner, const Sepa_Lastschriftdatei& datei, const Einzugsergebnis& e) {
   const QString ansicht = Bankdatei_Ansicht(e.dateiname);
-  if (Ansicht_ersetzen(G.Bankdateiordner + ansicht, datei.html()) && !e.fehler) {
+  if (Ansicht_ersetzen(ordner + ansicht, datei.html()) && !e.fehler) {
     bool oeffnen_mit = false;
-    Datei_oeffnen_oder_drucken(ansicht, G.Bankdateiordner, false, oeffnen_mit);
+    Datei_oeffnen_oder_drucken(ansicht, ordner, false, oeffnen_mit);
   }
 }
 
@@ -516,22 +516,23 @@ Bankdatei_Stand Bankdatei_abschliessen(const QString& ordner, const QString& nam
 
 Einzugsergebnis Einzugslauf(const Einzugsauftrag& auftrag) {
   Einzugsergebnis e;
-  e.lauftag = G.Tagesdatum;
-  if (!Zahlungslauf_pruefen(1) || !Zahlungslauf_pruefen(2)) {
+  e.lauftag = auftrag.tagesdatum;
+  // The creditor is checked as it goes into the file.
+  if (!Eigene_Bankdaten_pruefen(auftrag.stammdaten) || !Zahlungslauf_pruefen(2)) {
     e.fehler = true;
     return e;
   }
   const QString zweck = auftrag.zweck.isEmpty() ? QString::fromLatin1(Einzug_Standardzweck) : auftrag.zweck;
   Sanduhr sanduhr;
-  const QDateTime jetzt = Freier_Dateizeitpunkt();
+  const QDateTime jetzt = Freier_Dateizeitpunkt(auftrag);
   e.dateiname = Bankdatei_Name(jetzt.date(), jetzt.time());
 
   Einzugprotokoll protokoll;
   Status(auftrag, QStringLiteral("Das Einzugprotokoll wird erstellt."), 1);
 
   const std::array<QDate, 2>& faellig = auftrag.faellig;
-  const auto& s = G.Stammdatenwerte;
-  const QString kennung = Laufkennung(jetzt);
+  const auto& s = auftrag.stammdaten;
+  const QString kennung = Laufkennung(auftrag.einrichtung_nr, jetzt);
   Sepa_Lastschriftdatei datei(
       {s[Stammzeile::Name1], s[Stammzeile::IBAN], s[Stammzeile::BIC], s[Stammzeile::Glaeubiger_ID]}, kennung, jetzt);
 
@@ -540,7 +541,7 @@ Einzugsergebnis Einzugslauf(const Einzugsauftrag& auftrag) {
   if (!Saetze_eintragen(datei, saetze, faellig, protokoll, e, summe)) return e;
   if (e.anzahl == 0) return e;
 
-  if (!Bankdatei_schreiben(datei, protokoll, summe, e)) return e;
+  if (!Bankdatei_schreiben(auftrag.bankdateiordner, datei, protokoll, summe, e)) return e;
   QStringList nicht_gedruckt;
   Einzugsschritt_erreicht(Einzugsschritt::Datei);
   if (!protokoll.abschliessen(summe, e.fehler ? e.bankdatei : e.dateiname, e.fehler))
@@ -548,7 +549,7 @@ Einzugsergebnis Einzugslauf(const Einzugsauftrag& auftrag) {
   Einzugsdruck_beendet(QStringLiteral("Einzugprotokoll"));
   Einzugsschritt_erreicht(Einzugsschritt::Protokoll);
 
-  Ansicht_schreiben(datei, e);
+  Ansicht_schreiben(auftrag.bankdateiordner, datei, e);
   Begleitzettel_oder_Hinweis(auftrag, datei, e, nicht_gedruckt);
   Nicht_gedruckt_melden(nicht_gedruckt, e.dateiname);
   e.nicht_gedruckt = nicht_gedruckt;

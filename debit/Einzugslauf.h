@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Stammdaten.h"
 #include "debit/Sepadatei.h"
 
 #include <QDate>
@@ -90,6 +91,10 @@ struct Einzugsauftrag {
   std::array<QDate, 2> faellig; // due dates of first debits, then of follow-up ones
   QString zweck;                // purpose prefix; empty: Einzug_Standardzweck
   Einzugsstatus status;         // may be empty
+  Stammdatenfeld stammdaten{};  // the facility's own data: the creditor, checked before the file
+  QString tagesdatum;           // the run's day "TT.MM.JJJJ": file, note and posting share it
+  QString bankdateiordner;      // where the file is written, ending in '/'
+  int einrichtung_nr = 0;       // the facility in the file's message id
 };
 
 struct Einzugsergebnis {

@@ -164,6 +164,40 @@ int Bankdaten_pruefen(const QString& Bankname, const QString& BLZ, const QString
   return Bankpruefergebnis::Gueltig;
 }
 
+namespace {
+
+QStringList Eigene_Bankdaten_Fehler(const Stammdatenfeld& s) {
+  QStringList fehler;
+  if (s[Stammzeile::IBAN].isEmpty() || s[Stammzeile::BIC].isEmpty() ||
+      IBAN_BIC_pruefen(s[Stammzeile::IBAN], s[Stammzeile::BIC]) != Bank_OK)
+    fehler << QStringLiteral("Eigene Bankverbindung in Trägerstammdaten ist fehlerhaft.");
+  if (s[Stammzeile::Glaeubiger_ID].isEmpty()) fehler << QStringLiteral("Gläubiger-ID in Trägerstammdaten fehlt.");
+  else if (Glaeubiger_ID_pruefen(s[Stammzeile::Glaeubiger_ID]) != 1)
+    fehler << QStringLiteral("Gläubiger-ID in Trägerstammdaten ist ungültig.");
+  return fehler;
+}
+
+bool Zahlungslauf_melden(const QStringList& fehler) {
+  if (fehler.isEmpty()) return true;
+  Meldung(QStringLiteral("In den nachfolgend aufgeführten Datensätzen sind Fehler in IBAN bzw. BIC aufgetreten.\n"
+                         "Eine Durchführung des Zahlungslaufs ist nicht möglich. Bitte korrigieren Sie die Daten.\n\n") +
+              fehler.join(u'\n'),
+          Kritisch);
+  return false;
+}
+
+} // namespace
+
+bool Eigene_Bankdaten_pruefen(const Stammdatenfeld& eigene) {
+  Bankdaten_bereitstellen();
+  QStringList fehler;
+  {
+    Sanduhr sanduhr;
+    fehler = Eigene_Bankdaten_Fehler(eigene);
+  }
+  return Zahlungslauf_melden(fehler);
+}
+
 bool Zahlungslauf_pruefen(int modus) {
   Bankdaten_bereitstellen();
   QStringList fehler;
@@ -172,13 +206,7 @@ bool Zahlungslauf_pruefen(int modus) {
     if (modus == 1) {
       bool fehlt = false;
       Stammdaten_lesen(fehlt, G.Einrichtungsordner, G.Stammdatenwerte);
-      const auto& s = G.Stammdatenwerte;
-      if (s[Stammzeile::IBAN].isEmpty() || s[Stammzeile::BIC].isEmpty() ||
-          IBAN_BIC_pruefen(s[Stammzeile::IBAN], s[Stammzeile::BIC]) != Bank_OK)
-        fehler << QStringLiteral("Eigene Bankverbindung in Trägerstammdaten ist fehlerhaft.");
-      if (s[Stammzeile::Glaeubiger_ID].isEmpty()) fehler << QStringLiteral("Gläubiger-ID in Trägerstammdaten fehlt.");
-      else if (Glaeubiger_ID_pruefen(s[Stammzeile::Glaeubiger_ID]) != 1)
-        fehler << QStringLiteral("Gläubiger-ID in Trägerstammdaten ist ungültig.");
+      fehler = Eigene_Bankdaten_Fehler(G.Stammdatenwerte);
     } else if (modus == 2) {
       namespace tl = db::teilnehmer;
       Abfrage q(Hauptdatenbank(), QStringLiteral("select * from [teilnehmer] where [tln_zahlungsart] = 1;"));
@@ -199,12 +227,7 @@ bool Zahlungslauf_pruefen(int modus) {
       }
     }
   }
-  if (fehler.isEmpty()) return true;
-  Meldung(QStringLiteral("In den nachfolgend aufgeführten Datensätzen sind Fehler in IBAN bzw. BIC aufgetreten.\n"
-                         "Eine Durchführung des Zahlungslaufs ist nicht möglich. Bitte korrigieren Sie die Daten.\n\n") +
-              fehler.join(u'\n'),
-          Kritisch);
-  return false;
+  return Zahlungslauf_melden(fehler);
 }
 
 } // namespace velkaro

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/Stammdaten.h"
+
 #include <QString>
 
 namespace velkaro {
@@ -27,5 +29,7 @@ int Bankdaten_pruefen(const QString& Bankname, const QString& BLZ, const QString
 // listed in one message; true when there is none (any other mode tests nothing).
 // Database errors are raised to the caller.
 bool Zahlungslauf_pruefen(int modus);
+// Mode 1 on the given values, as a run hands them over; stamm.dat is not read.
+bool Eigene_Bankdaten_pruefen(const Stammdatenfeld& eigene);
 
 } // namespace velkaro

@@ -5,7 +5,7 @@
 #include "core/Fehler.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
-#include "core/Sperren.h"
+#include "core/Sperrensatz.h"
 #include "core/Wartung.h"
 
 #include <QCursor>
@@ -47,19 +47,14 @@ void MDBTools_ausfuehren(int index, const std::function<void()>& menue_inaktiv,
                          const std::function<void()>& form_aktivieren) {
   // The database menu's levels only, however the command was reached; no lock is taken.
   if (!Recht_pruefen(Datenbank_Ebene)) return;
-  bool ok = false;
-  QString meldung;
+  // Given back when this ends, however it ends; a failure to give it back is shown.
+  Sperrensatz sperre;
   try {
-    Sperre_setzen(G.Benutzername, G.Benutzernummer, 0, Bereich::Datenbank, ok, meldung, false);
+    if (!sperre.nehmen(0, Bereich::Datenbank)) return;
   } catch (const Fehler& f) {
     Meldung(f.meldung(), Kritisch);
     return;
   }
-  if (!ok) {
-    Meldung(meldung, Kritisch);
-    return;
-  }
-  // Whatever happens in between, the whole-database lock is released below.
   try {
     if (menue_inaktiv) menue_inaktiv();
     if (index == 1 || index == 2) {
@@ -76,11 +71,6 @@ void MDBTools_ausfuehren(int index, const std::function<void()>& menue_inaktiv,
       }
       if (form_aktivieren) form_aktivieren();
     }
-  } catch (const Fehler& f) {
-    Meldung(f.meldung(), Kritisch);
-  }
-  try {
-    Sperre_aufheben(G.Benutzername, G.Benutzernummer, 0, QString());
   } catch (const Fehler& f) {
     Meldung(f.meldung(), Kritisch);
   }

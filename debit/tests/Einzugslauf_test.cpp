@@ -1,5 +1,6 @@
 // The direct-debit run and its posting as plain functions, with no window open.
 #include "core/Meldungen.h"
+#include "core/Stammdaten.h"
 #include "debit/Bankdateien.h"
 #include "debit/Einzugslauf.h"
 #include "debit/tests/Einzugsbestand.h"
@@ -33,10 +34,17 @@ bool enthaelt(const Meldungsrekorder& r, const QString& teil) {
 
 class EinzugslaufOhneFenster : public Einzugsbestand {
 protected:
+  // As the dialog hands it over: the facility's own data read afresh, the session's day and folders.
   Einzugsauftrag Auftrag() {
-    return {{QDate(2026, 12, 29), QDate(2026, 12, 30)}, QStringLiteral("KURS"), [this](const QString& text, int) {
-              status_ << text;
-            }};
+    bool fehlt = false;
+    Stammdaten_lesen(fehlt, G.Einrichtungsordner, G.Stammdatenwerte);
+    return {{QDate(2026, 12, 29), QDate(2026, 12, 30)},
+            QStringLiteral("KURS"),
+            [this](const QString& text, int) { status_ << text; },
+            G.Stammdatenwerte,
+            G.Tagesdatum,
+            G.Bankdateiordner,
+            G.Einrichtung_Nr};
   }
   QStringList status_;
 };
@@ -101,6 +109,38 @@ TEST_F(EinzugslaufOhneFenster, DateiProtokollUndVerbuchung) {
   EXPECT_EQ(summe, 14895);
   EXPECT_TRUE(QFile::exists(G.Bankdateiordner + e.dateiname));
   EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+}
+
+// The run works with what it was handed: its day, folder, facility and creditor, not
+// the session's.
+TEST_F(EinzugslaufOhneFenster, ArbeitetMitDemAuftrag) {
+  const int64_t a = Schuldner_anlegen(Schuldnerdaten{});
+  Einzugsauftrag auftrag = Auftrag();
+  auftrag.tagesdatum = QStringLiteral("28.12.2026");
+  auftrag.bankdateiordner = G.Einrichtungsordner + QStringLiteral("andere_bankdateien/");
+  auftrag.einrichtung_nr = 7;
+  auftrag.stammdaten[Stammzeile::Name1] = QStringLiteral("Andere Schule");
+  Meldungsrekorder r;
+
+  const Einzugsergebnis e = Einzugslauf(auftrag);
+  ASSERT_FALSE(e.fehler) << r.texte().join(u'\n').toStdString();
+  ASSERT_EQ(e.posten.size(), 1u);
+  EXPECT_EQ(e.posten[0].tln_id, a);
+  EXPECT_EQ(e.lauftag, QStringLiteral("28.12.2026"));
+  EXPECT_TRUE(e.dateiname.startsWith(QStringLiteral("SEPA_20261228_"))) << e.dateiname.toStdString();
+  EXPECT_TRUE(e.lauf.startsWith(QStringLiteral("VELKARO-E007-20261228"))) << e.lauf.toStdString();
+  const QString pfad = auftrag.bankdateiordner + e.bankdatei;
+  Schemagueltig(pfad);
+  EXPECT_EQ(Xpfad(pfad, QStringLiteral("Document/CstmrDrctDbtInitn/PmtInf/Cdtr/Nm")), QStringLiteral("Andere Schule"));
+  EXPECT_TRUE(Xpfad(pfad, QStringLiteral("Document/CstmrDrctDbtInitn/GrpHdr/CreDtTm")).startsWith(u"2026-12-28"));
+  EXPECT_TRUE(Bankdateien().isEmpty()) << Bankdateien().join(u' ').toStdString();
+
+  // A creditor without its identifier is refused before any file, as the run was handed it.
+  auftrag.stammdaten[Stammzeile::Glaeubiger_ID].clear();
+  const Einzugsergebnis ohne = Einzugslauf(auftrag);
+  EXPECT_TRUE(ohne.fehler);
+  EXPECT_TRUE(ohne.bankdatei.isEmpty());
+  EXPECT_TRUE(enthaelt(r, QStringLiteral("Gläubiger-ID in Trägerstammdaten fehlt.")));
 }
 
 // The posting goes in batches, each a transaction of its own: between them another

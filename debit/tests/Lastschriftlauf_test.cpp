@@ -418,6 +418,32 @@ TEST_F(Lastschriftlauf, ZweiterLaufAusDemselbenDialogNimmtDieSperreNeuOderWirdAb
   EXPECT_EQ(Bankdateien(), vorher);
 }
 
+// The dialog gives back the run's lock and no other lock of the user here: after a
+// run, on Abbrechen, and when it goes without either.
+TEST_F(Lastschriftlauf, GibtNurDieEigeneSperreZurueck) {
+  Schuldner_anlegen(Schuldnerdaten{});
+  bool ok = false;
+  QString meldung;
+  Sperre_setzen(G.Benutzername, G.Benutzernummer, 0, Bereich::Stammdaten, ok, meldung, false);
+  ASSERT_TRUE(ok);
+  const QStringList nur_stammdaten{QStringLiteral("TESTER:5")};
+  Meldungsrekorder r;
+  {
+    DATA d;
+    ASSERT_TRUE(d.aktivieren());
+    EXPECT_EQ(Sperrbereiche(), (QStringList{QStringLiteral("TESTER:5"), QStringLiteral("TESTER:4")}));
+    d.Command2_Click();
+    ASSERT_EQ(Buchungen(), 1) << r.texte().join(u'\n').toStdString();
+    EXPECT_EQ(Sperrbereiche(), nur_stammdaten);
+    ASSERT_TRUE(d.aktivieren());
+    d.Command1_Click();
+    EXPECT_EQ(Sperrbereiche(), nur_stammdaten);
+    ASSERT_TRUE(d.aktivieren());
+    EXPECT_EQ(Sperrbereiche().size(), 2);
+  }
+  EXPECT_EQ(Sperrbereiche(), nur_stammdaten);
+}
+
 TEST_F(Lastschriftlauf, UnschreibbareBankdateiIstEinFehlerOhneVerbuchung) {
   Schuldner_der_drei_Gruppen();
   // The bank-file folder cannot be made: a file stands in its place.
