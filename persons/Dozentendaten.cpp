@@ -1,12 +1,9 @@
 #include "persons/Dozentendaten.h"
 
 #include "core/Datenbank.h"
-#include "core/Fehler.h"
 #include "core/Felder.h"
-#include "core/Meldungen.h"
 #include "core/Texte.h"
 
-#include <algorithm>
 
 namespace velkaro {
 namespace dz = db::dozent;
@@ -100,25 +97,26 @@ QString ohne_where(const QString& klausel) {
 
 Dozentenlistenmodell::Zeile listenzeile(const Abfrage& q) { return {q.zahl(0), q.text(1), q.text(2), q.istNull(1)}; }
 
+} // namespace
+
+Dozentenlistenmodell::Dozentenlistenmodell(QObject* eltern) : Schluesselfenster(eltern, false) {}
+
 // The list's order: no name first (as in the engine's order), then by name, then by id.
-bool vorher(const Dozentenlistenmodell::Zeile& a, const Dozentenlistenmodell::Zeile& b) {
+bool Dozentenlistenmodell::vorher(const Zeile& a, const Zeile& b) const {
   if (a.name_null != b.name_null) return a.name_null;
   if (!a.name_null)
     if (const int v = Kollation_vergleichen(a.name, b.name); v != 0) return v < 0;
   return a.id < b.id;
 }
 
-} // namespace
-
-Dozentenlistenmodell::Dozentenlistenmodell(QObject* eltern) : QAbstractListModel(eltern) {}
-
 void Dozentenlistenmodell::bedingung_setzen(const Bedingung* bedingung) {
   if (bedingung && !ohne_where(bedingung->klausel).isEmpty()) bedingung_ = *bedingung;
   else bedingung_.reset();
 }
 
-std::vector<Dozentenlistenmodell::Zeile> Dozentenlistenmodell::holen(const Zeile* anker, bool nach, int anzahl,
-                                                                     bool* weiter) const {
+std::vector<Dozentenlistenmodell::Zeile> Dozentenlistenmodell::holen(const Zeile* anker, Richtung richtung,
+                                                                     int anzahl, bool* weiter) const {
+  const bool nach = richtung == Richtung::Nach;
   // One more than asked for tells whether the list goes on.
   const int grenze = anzahl + 1;
   std::vector<Zeile> ergebnis;
@@ -169,65 +167,7 @@ std::optional<Dozentenlistenmodell::Zeile> Dozentenlistenmodell::lesen(int64_t i
   return listenzeile(q);
 }
 
-int Dozentenlistenmodell::laden_bei(int64_t id) {
-  const std::optional<Zeile> z = id != 0 ? lesen(id) : std::nullopt;
-  std::vector<Zeile> davor, ab;
-  bool vor = false, nach = false;
-  if (z) {
-    davor = holen(&*z, false, Block / 2, &vor);
-    ab = holen(&*z, true, Block, &nach);
-    ab.insert(ab.begin(), *z);
-  } else {
-    ab = holen(nullptr, true, Block, &nach);
-  }
-  beginResetModel();
-  zeilen_.assign(std::make_move_iterator(davor.rbegin()), std::make_move_iterator(davor.rend()));
-  zeilen_.insert(zeilen_.end(), std::make_move_iterator(ab.begin()), std::make_move_iterator(ab.end()));
-  mehr_davor_ = vor;
-  mehr_danach_ = nach;
-  endResetModel();
-  return z ? static_cast<int>(davor.size()) : -1;
-}
-
-void Dozentenlistenmodell::zeile_erneuern(int64_t id) {
-  if (const int alt = zeile_von(id); alt >= 0) {
-    beginRemoveRows({}, alt, alt);
-    zeilen_.erase(zeilen_.begin() + alt);
-    endRemoveRows();
-  }
-  const std::optional<Zeile> z = lesen(id);
-  if (!z) return;
-  const int zeile = static_cast<int>(std::lower_bound(zeilen_.begin(), zeilen_.end(), *z, vorher) - zeilen_.begin());
-  // Outside the window the row is read when the list gets there.
-  if ((zeile == 0 && mehr_davor_) || (zeile == rowCount() && mehr_danach_)) return;
-  beginInsertRows({}, zeile, zeile);
-  zeilen_.insert(zeilen_.begin() + zeile, *z);
-  endInsertRows();
-}
-
-int Dozentenlistenmodell::zeile_von(int64_t id) const {
-  const auto it = std::find_if(zeilen_.begin(), zeilen_.end(), [id](const Zeile& z) { return z.id == id; });
-  return it == zeilen_.end() ? -1 : static_cast<int>(it - zeilen_.begin());
-}
-
-int64_t Dozentenlistenmodell::id(int zeile) const {
-  return zeile >= 0 && zeile < rowCount() ? zeilen_[static_cast<size_t>(zeile)].id : 0;
-}
-
-int Dozentenlistenmodell::davor_laden() {
-  if (!mehr_davor_ || zeilen_.empty()) return 0;
-  std::vector<Zeile> davor = holen(&zeilen_.front(), false, Block, &mehr_davor_);
-  if (davor.empty()) return 0;
-  const int n = static_cast<int>(davor.size());
-  beginInsertRows({}, 0, n - 1);
-  zeilen_.insert(zeilen_.begin(), std::make_move_iterator(davor.rbegin()), std::make_move_iterator(davor.rend()));
-  endInsertRows();
-  return n;
-}
-
-int Dozentenlistenmodell::rowCount(const QModelIndex& eltern) const {
-  return eltern.isValid() ? 0 : static_cast<int>(zeilen_.size());
-}
+int Dozentenlistenmodell::laden_bei(int64_t id) { return springen(id != 0 ? lesen(id) : std::nullopt); }
 
 QVariant Dozentenlistenmodell::data(const QModelIndex& index, int rolle) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
@@ -236,24 +176,6 @@ QVariant Dozentenlistenmodell::data(const QModelIndex& index, int rolle) const {
   if (rolle != Qt::DisplayRole && rolle != Qt::EditRole) return {};
   return QString::number(z.id).rightJustified(5, u'0') + QStringLiteral("  ") + z.name + QStringLiteral(", ") +
          z.vorname;
-}
-
-bool Dozentenlistenmodell::canFetchMore(const QModelIndex& eltern) const { return !eltern.isValid() && mehr_danach_; }
-
-void Dozentenlistenmodell::fetchMore(const QModelIndex& eltern) {
-  if (eltern.isValid() || !mehr_danach_ || zeilen_.empty()) return;
-  try {
-    std::vector<Zeile> ab = holen(&zeilen_.back(), true, Block, &mehr_danach_);
-    if (ab.empty()) return;
-    const int n = rowCount();
-    beginInsertRows({}, n, n + static_cast<int>(ab.size()) - 1);
-    zeilen_.insert(zeilen_.end(), std::make_move_iterator(ab.begin()), std::make_move_iterator(ab.end()));
-    endInsertRows();
-  } catch (const Fehler& e) {
-    // Called by the list while it scrolls: the rest is read again at the next load.
-    mehr_danach_ = false;
-    Meldung(e.meldung(), Kritisch);
-  }
 }
 
 } // namespace velkaro

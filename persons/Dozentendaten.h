@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Listenfueller.h"
+#include "core/Schluesselfenster.h"
 
 #include <QAbstractListModel>
 #include <QString>
@@ -43,21 +44,17 @@ Bedingung Buchstabenfilter(int knopf, const QString& beschriftung, int& filtermo
 inline constexpr int Buchstabenknoepfe = 30;
 QString Buchstabe(int knopf);
 
-// The lecturer list of the form, read lazily: a window of rows that follow one
-// another in name order (the id breaks ties) and the next or the previous block read
-// by key when the list reaches an end, so that opening, a save and a look-up read a
-// screen of rows whatever the size of the table. Each row shows "00017  Name, Vorname"
-// and carries doz_id in TagRolle.
-class Dozentenlistenmodell : public QAbstractListModel {
-public:
-  // Rows read at a time (a few screens).
-  static constexpr int Block = 100;
+struct Dozentenlistenzeile {
+  int64_t id = 0;
+  QString name, vorname;
+  bool name_null = false;
+};
 
-  struct Zeile {
-    int64_t id = 0;
-    QString name, vorname;
-    bool name_null = false;
-  };
+// The lecturer list of the form, read lazily by key in name order (the id breaks
+// ties). Each row shows "00017  Name, Vorname" and carries doz_id in TagRolle.
+class Dozentenlistenmodell : public Schluesselfenster<Dozentenlistenzeile, QAbstractListModel> {
+public:
+  using Zeile = Dozentenlistenzeile;
 
   explicit Dozentenlistenmodell(QObject* eltern = nullptr);
 
@@ -68,31 +65,14 @@ public:
   // Starts afresh around a listed lecturer: its row, or -1 when it is not listed
   // (then the window starts at the beginning of the list).
   int laden_bei(int64_t id);
-  // After a save or a delete: reads that one lecturer again and puts its row where
-  // the order wants it, or takes it out when it is no longer listed.
-  void zeile_erneuern(int64_t id);
 
-  int zeile_von(int64_t id) const;
-  int64_t id(int zeile) const;
-  const Zeile& zeile(int z) const { return zeilen_[static_cast<size_t>(z)]; }
-  // Whether the window begins at the list's first row.
-  bool mehr_davor() const { return mehr_davor_; }
-  // Rows before the window's first one; reads a block of them, returns how many came.
-  int davor_laden();
-
-  int rowCount(const QModelIndex& eltern = {}) const override;
   QVariant data(const QModelIndex& index, int rolle = Qt::DisplayRole) const override;
-  bool canFetchMore(const QModelIndex& eltern) const override;
-  void fetchMore(const QModelIndex& eltern) override;
 
 private:
-  // Up to anzahl rows after (or before, nearest first) the anchor; none: from the
-  // start. Sets *weiter when the list goes on beyond them.
-  std::vector<Zeile> holen(const Zeile* anker, bool nach, int anzahl, bool* weiter) const;
-  std::optional<Zeile> lesen(int64_t id) const;
+  std::vector<Zeile> holen(const Zeile* anker, Richtung richtung, int anzahl, bool* weiter) const override;
+  std::optional<Zeile> lesen(int64_t id) const override;
+  bool vorher(const Zeile& a, const Zeile& b) const override;
 
-  std::vector<Zeile> zeilen_;
-  bool mehr_davor_ = false, mehr_danach_ = false;
   std::optional<Bedingung> bedingung_;
 };
 

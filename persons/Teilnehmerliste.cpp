@@ -37,11 +37,6 @@ bool Name_beginnt_mit(const QString& name, const QString& getippt) {
 
 } // namespace velkaro
 
-#include "core/Fehler.h"
-#include "core/Meldungen.h"
-
-#include <algorithm>
-
 namespace velkaro {
 
 namespace {
@@ -121,7 +116,7 @@ int text_vergleichen(const QString& a, bool a_null, const QString& b, bool b_nul
 
 } // namespace
 
-Teilnehmerlistenmodell::Teilnehmerlistenmodell(QObject* eltern) : QAbstractTableModel(eltern) {}
+Teilnehmerlistenmodell::Teilnehmerlistenmodell(QObject* eltern) : Schluesselfenster(eltern, true) {}
 
 void Teilnehmerlistenmodell::bedingung_setzen(const Bedingung* bedingung) {
   if (bedingung && !ohne_where(bedingung->klausel).isEmpty()) bedingung_ = *bedingung;
@@ -241,40 +236,14 @@ std::optional<Teilnehmerlistenmodell::Zeile> Teilnehmerlistenmodell::lesen(int64
   return z;
 }
 
-void Teilnehmerlistenmodell::fenster_setzen(std::vector<Zeile> davor, std::vector<Zeile> ab, bool mehr_davor,
-                                            bool mehr_danach) {
-  beginResetModel();
-  zeilen_.clear();
-  zeilen_.reserve(davor.size() + ab.size());
-  for (auto it = davor.rbegin(); it != davor.rend(); ++it) zeilen_.push_back(std::move(*it));
-  for (Zeile& z : ab) zeilen_.push_back(std::move(z));
-  mehr_davor_ = mehr_davor;
-  mehr_danach_ = mehr_danach;
-  endResetModel();
-}
-
 void Teilnehmerlistenmodell::laden() {
   suchtext_.clear();
-  bool weiter = false;
-  std::vector<Zeile> ab = holen(nullptr, Richtung::Nach, Block, &weiter);
-  fenster_setzen({}, std::move(ab), false, weiter);
+  springen(std::nullopt);
 }
 
 int Teilnehmerlistenmodell::sortieren(int spalte, int64_t id) {
   sortierung_ = spalte;
-  const std::optional<Zeile> z = id != 0 ? lesen(id) : std::nullopt;
-  bool mehr_davor = false, mehr_danach = false;
-  if (!z) {
-    std::vector<Zeile> ab = holen(nullptr, Richtung::Nach, Block, &mehr_danach);
-    fenster_setzen({}, std::move(ab), false, mehr_danach);
-    return -1;
-  }
-  std::vector<Zeile> davor = holen(&*z, Richtung::Vor, Block / 2, &mehr_davor);
-  std::vector<Zeile> ab = holen(&*z, Richtung::Nach, Block, &mehr_danach);
-  ab.insert(ab.begin(), *z);
-  const int zeile = static_cast<int>(davor.size());
-  fenster_setzen(std::move(davor), std::move(ab), mehr_davor, mehr_danach);
-  return zeile;
+  return springen(id != 0 ? lesen(id) : std::nullopt);
 }
 
 int Teilnehmerlistenmodell::laden_bei(int64_t id) {
@@ -337,64 +306,6 @@ int Teilnehmerlistenmodell::anfang_finden(const QString& getippt) {
   return gefunden >= 0 ? gefunden : sortieren(sortierung_, erste->id);
 }
 
-void Teilnehmerlistenmodell::zeile_erneuern(int64_t id) {
-  const int alt = zeile_von(id);
-  const std::optional<Zeile> z = lesen(id);
-  if (alt >= 0 && z) {
-    // Still between its neighbours (and not at an edge beyond which rows are unread):
-    // the row changes in place and the view keeps its layout.
-    const int n = rowCount();
-    const bool vorn = alt > 0 ? !vorher(*z, zeilen_[static_cast<size_t>(alt - 1)]) : !mehr_davor_;
-    const bool hinten = alt + 1 < n ? !vorher(zeilen_[static_cast<size_t>(alt + 1)], *z) : !mehr_danach_;
-    if (vorn && hinten) {
-      zeilen_[static_cast<size_t>(alt)] = *z;
-      emit dataChanged(index(alt, 0), index(alt, columnCount() - 1));
-      return;
-    }
-  }
-  if (alt >= 0) {
-    beginRemoveRows({}, alt, alt);
-    zeilen_.erase(zeilen_.begin() + alt);
-    endRemoveRows();
-  }
-  if (!z) return;
-  const auto stelle = std::lower_bound(zeilen_.begin(), zeilen_.end(), *z,
-                                       [this](const Zeile& a, const Zeile& b) { return vorher(a, b); });
-  const int zeile = static_cast<int>(stelle - zeilen_.begin());
-  // Outside the window the row is read when the view gets there.
-  if ((zeile == 0 && mehr_davor_) || (zeile == static_cast<int>(zeilen_.size()) && mehr_danach_)) return;
-  beginInsertRows({}, zeile, zeile);
-  zeilen_.insert(zeilen_.begin() + zeile, *z);
-  endInsertRows();
-}
-
-int Teilnehmerlistenmodell::zeile_von(int64_t id) const {
-  for (size_t i = 0; i < zeilen_.size(); ++i)
-    if (zeilen_[i].id == id) return static_cast<int>(i);
-  return -1;
-}
-
-int64_t Teilnehmerlistenmodell::id(int zeile) const {
-  return zeile >= 0 && zeile < rowCount() ? zeilen_[static_cast<size_t>(zeile)].id : 0;
-}
-
-int Teilnehmerlistenmodell::davor_laden() {
-  if (!mehr_davor_ || zeilen_.empty()) return 0;
-  bool weiter = false;
-  std::vector<Zeile> davor = holen(&zeilen_.front(), Richtung::Vor, Block, &weiter);
-  mehr_davor_ = weiter;
-  if (davor.empty()) return 0;
-  const int n = static_cast<int>(davor.size());
-  beginInsertRows({}, 0, n - 1);
-  zeilen_.insert(zeilen_.begin(), std::make_move_iterator(davor.rbegin()), std::make_move_iterator(davor.rend()));
-  endInsertRows();
-  return n;
-}
-
-int Teilnehmerlistenmodell::rowCount(const QModelIndex& eltern) const {
-  return eltern.isValid() ? 0 : static_cast<int>(zeilen_.size());
-}
-
 int Teilnehmerlistenmodell::columnCount(const QModelIndex& eltern) const { return eltern.isValid() ? 0 : 4; }
 
 QVariant Teilnehmerlistenmodell::data(const QModelIndex& index, int rolle) const {
@@ -415,26 +326,6 @@ QVariant Teilnehmerlistenmodell::headerData(int abschnitt, Qt::Orientation richt
   static const char* const titel[4] = {"Nr", "Name", "Vorname", "Select"};
   if (richtung != Qt::Horizontal || rolle != Qt::DisplayRole || abschnitt < 0 || abschnitt > 3) return {};
   return QString::fromUtf8(titel[abschnitt]);
-}
-
-bool Teilnehmerlistenmodell::canFetchMore(const QModelIndex& eltern) const { return !eltern.isValid() && mehr_danach_; }
-
-void Teilnehmerlistenmodell::fetchMore(const QModelIndex& eltern) {
-  if (eltern.isValid() || !mehr_danach_ || zeilen_.empty()) return;
-  try {
-    bool weiter = false;
-    std::vector<Zeile> ab = holen(&zeilen_.back(), Richtung::Nach, Block, &weiter);
-    mehr_danach_ = weiter;
-    if (ab.empty()) return;
-    const int n = rowCount();
-    beginInsertRows({}, n, n + static_cast<int>(ab.size()) - 1);
-    for (Zeile& z : ab) zeilen_.push_back(std::move(z));
-    endInsertRows();
-  } catch (const Fehler& e) {
-    // Called by the view while it scrolls: the rest is read again at the next load.
-    mehr_danach_ = false;
-    Meldung(e.meldung(), Kritisch);
-  }
 }
 
 } // namespace velkaro

@@ -30,27 +30,25 @@ bool Name_beginnt_mit(const QString& name, const QString& getippt);
 
 } // namespace velkaro
 
+#include "core/Schluesselfenster.h"
+
 #include <QAbstractTableModel>
 #include <optional>
 
 namespace velkaro {
 
-// The participant list of the form, read lazily: it holds a window of rows that
-// follow one another in the list's order and reads the next (or the previous) block
-// by key when the view reaches an end, so that opening, a save and a look-up read a
-// screen of rows whatever the size of the table. Columns "Nr", "Name", "Vorname" and
-// the hidden search mark "Select"; column 0 carries the id in TagRolle.
-class Teilnehmerlistenmodell : public QAbstractTableModel {
-public:
-  // Rows read at a time (a few screens).
-  static constexpr int Block = 100;
+struct Teilnehmerlistenzeile {
+  int64_t id = 0;
+  QString name, vorname;
+  bool name_null = false, vorname_null = false;
+  int marke = -1; // search mark: -1 none, 0 hit, 1 no hit
+};
 
-  struct Zeile {
-    int64_t id = 0;
-    QString name, vorname;
-    bool name_null = false, vorname_null = false;
-    int marke = -1; // search mark: -1 none, 0 hit, 1 no hit
-  };
+// The participant list of the form, read lazily by key. Columns "Nr", "Name",
+// "Vorname" and the hidden search mark "Select"; column 0 carries the id in TagRolle.
+class Teilnehmerlistenmodell : public Schluesselfenster<Teilnehmerlistenzeile, QAbstractTableModel> {
+public:
+  using Zeile = Teilnehmerlistenzeile;
 
   explicit Teilnehmerlistenmodell(QObject* eltern = nullptr);
 
@@ -74,38 +72,19 @@ public:
   // is moved there. -1 when there is none.
   int buchstabe_finden(QChar buchstabe);
   int anfang_finden(const QString& getippt);
-  // After a save or a delete: reads that one participant again and puts its row where
-  // the order wants it, or takes it out when it is no longer listed.
-  void zeile_erneuern(int64_t id);
 
-  int zeile_von(int64_t id) const;
-  int64_t id(int zeile) const;
-  const Zeile& zeile(int z) const { return zeilen_[static_cast<size_t>(z)]; }
-  // Rows before the window's first one; reads a block of them, returns how many came.
-  bool mehr_davor() const { return mehr_davor_; }
-  int davor_laden();
-
-  int rowCount(const QModelIndex& eltern = {}) const override;
   int columnCount(const QModelIndex& eltern = {}) const override;
   QVariant data(const QModelIndex& index, int rolle = Qt::DisplayRole) const override;
   QVariant headerData(int abschnitt, Qt::Orientation richtung, int rolle = Qt::DisplayRole) const override;
-  bool canFetchMore(const QModelIndex& eltern) const override;
-  void fetchMore(const QModelIndex& eltern) override;
 
 private:
-  enum class Richtung { Nach, Vor };
-  // Up to anzahl rows after (or before, nearest first) the anchor; none: from the
-  // start (or the end). Sets *weiter when the list goes on beyond them.
-  std::vector<Zeile> holen(const Zeile* anker, Richtung richtung, int anzahl, bool* weiter) const;
+  std::vector<Zeile> holen(const Zeile* anker, Richtung richtung, int anzahl, bool* weiter) const override;
   std::vector<Zeile> abschnitt_holen(int abschnitt, const Zeile* anker, Richtung richtung, int anzahl) const;
-  void fenster_setzen(std::vector<Zeile> davor, std::vector<Zeile> ab, bool mehr_davor, bool mehr_danach);
-  bool vorher(const Zeile& a, const Zeile& b) const; // the list's order
+  bool vorher(const Zeile& a, const Zeile& b) const override;
   int marke(const Zeile& z) const;
   bool geteilt() const { return sortierung_ == 3 && markiert(); }
-  std::optional<Zeile> lesen(int64_t id) const;
+  std::optional<Zeile> lesen(int64_t id) const override;
 
-  std::vector<Zeile> zeilen_;
-  bool mehr_davor_ = false, mehr_danach_ = false;
   int sortierung_ = 1;
   QString suchtext_;
   std::optional<Bedingung> bedingung_;
