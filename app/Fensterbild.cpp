@@ -13,7 +13,6 @@
 #include "core/Fenster.h"
 #include "core/Fensterlage.h"
 #include "core/Global.h"
-#include "core/Ini.h"
 #include "core/Meldungen.h"
 #include "core/Uebersetzungen.h"
 #include "billing/Buchungen.h"
@@ -37,6 +36,7 @@
 #include "shell/Drucker.h"
 #include "shell/Einrichtungswahl.h"
 #include "shell/Login.h"
+#include "core/Zugang.h"
 #include "shell/Main.h"
 #include "shell/Passwort.h"
 #include "shell/Proginformation.h"
@@ -236,8 +236,8 @@ int main(int argc, char** argv) {
     Logo_setzen(Programmlogo().toImage());
     G.Programmordner = QDir(args[0]).absolutePath() + u'/';
     G.Programmtitel = QStringLiteral("Velkaro");
-    G.Datenbankpasswort = INI_lesen(QStringLiteral("Datenbank"), QStringLiteral("Passwort"), QString(),
-                                    G.Programmordner + QStringLiteral("Installation.ini"));
+    // Drawn as the demo's administrator, whose login holds the database key.
+    G.Datenbankpasswort = Schluessel_fuer_Benutzer(1, QStringLiteral("demo"));
     DB_Seitengroesse_einstellen(G.Programmordner + QStringLiteral("Installation.ini"));
     G.Tagesdatum = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
     G.Benutzername = QStringLiteral("ADMINISTRATOR");

@@ -8,7 +8,7 @@ arbeit="$(mktemp -d)"
 trap 'rm -rf "$arbeit"' EXIT
 export QT_QPA_PLATFORM=offscreen
 export XDG_CONFIG_HOME="$arbeit/profil"
-"$einrichten" "$arbeit/demo" Molte --demo >/dev/null
+"$einrichten" "$arbeit/demo" --demo >/dev/null
 mkdir -p "$arbeit/bilder"
 for name in $(grep -ho '](bild/[a-z0-9_-]*\.png)' "$quelle"/*.md | sed 's/^](bild\///; s/\.png)$//' | sort -u); do
   if ! "$fensterbild" "$arbeit/demo" "$name" "$arbeit/bilder/$name.png" >"$arbeit/bild.log" 2>&1; then
