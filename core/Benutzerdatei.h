@@ -35,7 +35,8 @@ void Benutzer_schreiben(Benutzertabelle& tabelle);
 // that cannot be read whole is left as it is. Throws DateiFehler.
 void Benutzer_aendern(const std::function<bool(Benutzertabelle&)>& aenderung);
 // Replaces a readable password of entry nummer by its hash, while the entry still holds
-// it (compared without regard to case); true when it did.
+// it (compared without regard to case); true when it did. Writing the file hashes every
+// other readable password as well.
 bool Kennwort_nachhashen(int nummer, const QString& kennwort);
 
 // Passwords are compared without regard to case, so the hash is taken of the

@@ -205,6 +205,40 @@ QString Schluessel_fuer_Wartung(const QString& kennwort) {
   });
 }
 
+std::optional<Zugangstreffer> Zugang_pruefen(const QString& name, const QString& kennwort,
+                                             const Benutzertabelle& t) {
+  if (Wartungszugang_passt(name, kennwort)) return Zugangstreffer{0, Schluessel_fuer_Wartung(kennwort)};
+  const QString gross = name.toUpper();
+  bool bekannt = false;
+  for (int i = 1; i <= Benutzertabelle::Eintraege; ++i) {
+    if (t.Namen[i][1].toUpper() != gross) continue;
+    bekannt = true;
+    if (!Benutzerkennwort_passt(t.Namen[i][2], kennwort)) continue;
+    Zugangstreffer treffer{i, Schluessel_fuer_Benutzer(i, kennwort)};
+    if (!Ist_Kennworthash(t.Namen[i][2])) {
+      try {
+        Kennwort_nachhashen(i, kennwort);
+      } catch (const DateiFehler&) {
+        // Hashed at a later sign-on; the user works on.
+      }
+    }
+    return treffer;
+  }
+  // An unknown name costs as long as a wrong password: the time tells no names.
+  if (!bekannt) Kennwort_blind_pruefen(kennwort);
+  return std::nullopt;
+}
+
+bool Schluessel_hinterlegt(int nummer, const QString& kennwort) {
+  if (nummer == 0)
+    return Schluessel_auspacken(INI_lesen(Wartung_Abschnitt, Wartung_Schluessel, {}, Installationsdatei()), kennwort,
+                                Wartung_Bindung)
+        .has_value();
+  for (const QString& verpackt : Benutzerschluessel(nummer))
+    if (Schluessel_auspacken(verpackt, kennwort.toUpper(), benutzerbindung(nummer))) return true;
+  return false;
+}
+
 QString Meldung_kein_Schluessel() {
   return QStringLiteral("Für diese Anmeldung ist kein Zugang zu den Datenbanken hinterlegt. Der Administrator muss "
                         "das Passwort dieses Benutzers in der Benutzerverwaltung neu vergeben.");

@@ -65,6 +65,21 @@ bool Wartungszugang_passt(const QString& login, const QString& kennwort);
 // The database key for the maintenance login, as Schluessel_fuer_Benutzer.
 QString Schluessel_fuer_Wartung(const QString& kennwort);
 
+// A login that fits: its user number (0 for the maintenance login) and the database key
+// it unwraps.
+struct Zugangstreffer {
+  int nummer = 0;
+  QString schluessel;
+};
+// Checks a typed login against the maintenance login and the user table; a readable
+// password that fits is hashed in user.dat on the way. nullopt when none fits (an
+// unknown name costs as long as a wrong password); throws Fehler when one fits but
+// holds no key to the databases.
+std::optional<Zugangstreffer> Zugang_pruefen(const QString& name, const QString& kennwort,
+                                             const Benutzertabelle& tabelle);
+// Whether the login holds its own wrapped key, so the clear one may go.
+bool Schluessel_hinterlegt(int nummer, const QString& kennwort);
+
 // The message when a login holds no key that opens the databases.
 QString Meldung_kein_Schluessel();
 

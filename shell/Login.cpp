@@ -33,42 +33,23 @@ std::array<int, 11> Rechte_aus_Eintrag(int ebene, int einrichtung, int leseflag)
 
 Anmeldepruefung Anmeldung_pruefen(const QString& name, const QString& kennwort, const Benutzertabelle& t) {
   if (name.size() < 2 || kennwort.size() < 2) return Anmeldepruefung::ZuKurz;
-  if (Wartungszugang_passt(name, kennwort)) {
-    // Signed on only with the key that opens the databases.
-    const QString schluessel = Schluessel_fuer_Wartung(kennwort);
-    G.Anmeldung_ok = true;
+  // Signed on only with the key that opens the databases.
+  const auto treffer = Zugang_pruefen(name, kennwort, t);
+  if (!treffer) return Anmeldepruefung::Ungueltig;
+  const int i = treffer->nummer;
+  G.Anmeldung_ok = true;
+  G.Benutzernummer = i;
+  G.Datenbankpasswort = treffer->schluessel;
+  if (i == 0) {
     G.Benutzername = name;
-    G.Benutzernummer = 0;
     G.Berechtigungen.fill(1);
-    G.Datenbankpasswort = schluessel;
     return Anmeldepruefung::Angemeldet;
   }
-  const QString gross = name.toUpper();
-  bool bekannt = false;
-  for (int i = 1; i <= Benutzertabelle::Eintraege; ++i) {
-    if (t.Namen[i][1].toUpper() != gross) continue;
-    bekannt = true;
-    if (!Benutzerkennwort_passt(t.Namen[i][2], kennwort)) continue;
-    const QString schluessel = Schluessel_fuer_Benutzer(i, kennwort);
-    if (!Ist_Kennworthash(t.Namen[i][2])) {
-      try {
-        Kennwort_nachhashen(i, kennwort);
-      } catch (const DateiFehler&) {
-        // Hashed at a later sign-on; the user works on.
-      }
-    }
-    G.Anmeldung_ok = true;
-    G.Benutzername = gross;
-    G.Benutzernummer = i;
-    const auto rechte = Rechte_aus_Eintrag(t.Ebenen[i], t.Einrichtungen[i], t.Leseflags[i]);
-    for (int e = 0; e <= 10; ++e)
-      if (e > 0 || t.Einrichtungen[i] == 0) G.Berechtigungen[e] = rechte[e];
-    G.Datenbankpasswort = schluessel;
-    return Anmeldepruefung::Angemeldet;
-  }
-  // An unknown name costs as long as a wrong password: the time tells no names.
-  if (!bekannt) Kennwort_blind_pruefen(kennwort);
-  return Anmeldepruefung::Ungueltig;
+  G.Benutzername = name.toUpper();
+  const auto rechte = Rechte_aus_Eintrag(t.Ebenen[i], t.Einrichtungen[i], t.Leseflags[i]);
+  for (int e = 0; e <= 10; ++e)
+    if (e > 0 || t.Einrichtungen[i] == 0) G.Berechtigungen[e] = rechte[e];
+  return Anmeldepruefung::Angemeldet;
 }
 
 Login::Login(QWidget* eltern) : QDialog(eltern) {

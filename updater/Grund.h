@@ -13,6 +13,7 @@ struct Updatezustand {
   QString Installationsordner;          // the installation being updated
   std::array<int, 101> Datei_kopiert{}; // once-per-run marks of copied files
   int Servertyp_Paket = 0;
+  QString Datenbankschluessel;          // unwrapped by the login given at the start of the run
 };
 extern Updatezustand U;
 
@@ -39,8 +40,19 @@ QString Fehlertext(int code);
 void Fehlermeldung(int code, const QString& zusatz = {});
 
 // ---- Facility databases ----
-// The database password for an installation of that version (none before 07.00.0000).
+// The database password for an installation of that version (none before 07.00.0000):
+// the key the run's login unwrapped, or else the one an older installation still keeps
+// in the clear.
 QString DB_Kennwort(int64_t installierte_version);
+// Asks for a login of the installation (through the input seam) until one fits and
+// opens the database key, which U then holds. Where the key still stands in the clear
+// in Installation.ini, it is wrapped for that login and taken out there. False when
+// the question was cancelled on an installation whose key is wrapped only (nothing can
+// be opened); on one whose key still stands in the clear the run goes on with it.
+bool Zugang_erfragen();
+// Hashes the readable passwords of the installation's user.dat (an old file, or the
+// one the package brought). Throws Fehler.
+void Benutzerkennwoerter_hashen();
 // Where the copies of one facility's database are kept: its own "sicherung" folder.
 QString Sicherungsordner(const QString& einrichtungsordner);
 inline constexpr const char* Sicherung_vor_Update = "sicher1.mdb";

@@ -193,9 +193,7 @@ void Versionsdatei_schreiben(const QString& pfad, const QString& erste_zeile, co
 int64_t Hoechste_Datenbankversion(const QString& installationsordner) {
   int64_t hoechste = 0;
   // Laid out keyed with the installation's password; the oldest ones without key.
-  const QString passwoerter[] = {INI_lesen(QStringLiteral("Datenbank"), QStringLiteral("Passwort"), {},
-                                           ordner(installationsordner) + QString::fromLatin1(Installationsmerkmal)),
-                                 QString()};
+  const QString passwoerter[] = {DB_Kennwort(7'000'000), QString()};
   for (int i = 1; i <= 10; ++i) {
     const QString pfad = finden(ordner(installationsordner) + Einrichtungsname(i), QStringLiteral("velkaro.mdb"));
     if (!QFileInfo(pfad).isFile()) continue;
@@ -512,6 +510,8 @@ void Update_durchfuehren(Laufwerte& l) {
     Meldung(unsicher, Kritisch, titel());
     return;
   }
+  // Nothing of the databases is touched without a login that opens them.
+  if (!Zugang_erfragen()) return;
   // Versions after 07.02.0000 keep every facility in a folder of its own.
   if (l.Version[2] > 7'020'000 && l.Version[1] < 7'019'999) {
     if (!Einrichtung_umziehen()) return;
@@ -582,6 +582,13 @@ void Update_durchfuehren(Laufwerte& l) {
   }
   Dateien_kopieren(l.GlobalFehler, l.Fehler, l.Umfang);
   if (l.Fehler != 0) l.GlobalFehler = 1;
+  // No readable password stays in the user file kept or brought.
+  try {
+    Benutzerkennwoerter_hashen();
+  } catch (const velkaro::Fehler& f) {
+    Meldung(f.meldung(), Kritisch, titel());
+    l.GlobalFehler = 1;
+  }
   Version_aktuell(l.Fehler, 1, l.Version_komplett, l.GlobalFehler);
   if (l.Fehler != 0) l.GlobalFehler = 1;
   if (l.GlobalFehler != 0)
