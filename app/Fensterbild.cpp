@@ -7,12 +7,14 @@
 // it. --pruefen also names every caption and value that its box cuts in the font the
 // window uses, and ends with 3 when there is one.
 #include "core/Datenbank.h"
+#include "core/Datenbankkennwort.h"
 #include "core/Einrichtung.h"
 #include "core/Wartung.h"
 #include "core/Fehler.h"
 #include "core/Fenster.h"
 #include "core/Fensterlage.h"
 #include "core/Global.h"
+#include "core/Ini.h"
 #include "core/Meldungen.h"
 #include "core/Uebersetzungen.h"
 #include "billing/Buchungen.h"

@@ -3,6 +3,7 @@
 #include "output/Ausgabe.h"
 #include "shell/Fensteranmeldung.h"
 #include "shell/Main.h"
+#include "shell/Sitzungsende.h"
 #include "shell/Symbole.h"
 
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   // Every page head shows the main window's logo.
   velkaro::Logo_setzen(velkaro::Programmlogo().toImage());
   velkaro::Main fenster;
+  velkaro::Sitzungsende_einrichten(fenster);
   fenster.Form_Load();
   fenster.show();
   // The first activation signs on; the program may end there already.

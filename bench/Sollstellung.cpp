@@ -26,8 +26,6 @@ namespace {
 constexpr int Teilnahmen = 500;
 constexpr int Bestandsteilnehmer = 5000;
 
-Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
-
 struct Bestand {
   QTemporaryDir dir;
   QString vorlage;
@@ -51,7 +49,7 @@ struct Bestand {
         db->einfuegen(QStringLiteral("insert into [buchungen] ([bch_teilnehmer_id], [bch_datum], [bch_datum_def], "
                                      "[bch_betrag], [bch_bu_art], [bch_text]) values (?, '01.03.2025', 20250301, ?, "
                                      "10, 'Kursgebühr A-1 - Früher');"),
-                      {zahl(tln), b == 2 ? -1000 : 0});
+                      {Wert(tln), b == 2 ? -1000 : 0});
     }
     kurs = db->einfuegen(QStringLiteral("insert into [kurse] ([kur_nummer], [kur_bezeichnung], [kur_gebühr_intern], "
                                         "[kur_gebühr_extern]) values ('B-1', 'Benchmark', 4000, 5000);"));
@@ -61,7 +59,7 @@ struct Bestand {
           {QStringLiteral("Teilnehmer %1").arg(i), i % 2});
       db->einfuegen(QStringLiteral("insert into [teilnahmen] ([tna_kurs_id], [tna_teilnehmer_id], "
                                    "[tna_korrekturbetrag]) values (?, ?, ?);"),
-                    {zahl(kurs), zahl(tln), i % 3 == 0 ? 500 : 0});
+                    {Wert(kurs), Wert(tln), i % 3 == 0 ? 500 : 0});
     }
     t.bestaetigen();
     Datenbank::schliessen(vorlage);

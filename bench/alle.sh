@@ -64,6 +64,7 @@ Ausgabe Liste_Vorschau/2000/0 Liste_Vorschau_direkt/2000
 Ausgabe Liste_Export/1000 Liste_Export_direkt/1000
 Ausgabe Liste_Export/5000 Liste_Export_direkt/5000
 Sollstellung Kurs_sollstellen_500 Sollstellung_500_roh
+Schreibreihe Buchung_hinter_Sollstellung_20000 Buchung_allein
 Anmeldeimport Import Import_roh
 Sepadatei Writer Stringbuilder
 Umsatznachweis Umsatznachweis_Export Umsatznachweis_Export_roh

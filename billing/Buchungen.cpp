@@ -447,13 +447,29 @@ void Buchungen::Buchung_speichern() {
   b.art = Combo1->currentData().toInt();
   b.text = Text1[2]->text();
   Buchung_schreiben(Hauptdatenbank(), b);
+  // The booking is stored from here on: what fails now must not read as a failed booking,
+  // or it is booked a second time.
+  try {
+    Gebucht_anzeigen();
+  } catch (const std::exception& f) {
+    const auto* fehler = dynamic_cast<const Fehler*>(&f);
+    Meldung(QStringLiteral("Die Buchung über %1 EUR für den Teilnehmer mit der ID %2 wurde gespeichert. Sie "
+                           "konnte aber nicht in der Liste angezeigt werden:\n\n%3")
+                .arg(Betrag_aus_Cent(b.betrag))
+                .arg(id)
+                .arg(fehler ? fehler->meldung() : QString::fromLocal8Bit(f.what())),
+            Ausrufezeichen);
+  }
+}
 
+void Buchungen::Gebucht_anzeigen() {
   auto* e = new QTreeWidgetItem(ListView1, {Text2[0]->text() + u' ' + Text2[1]->text(), Text1[0]->text().trimmed(),
                                             Text1[2]->text(), Text1[1]->text()});
   e->setTextAlignment(3, Qt::AlignRight);
   e->setIcon(0, style()->standardIcon(QStyle::SP_DialogApplyButton));
   ListView1->scrollToItem(e);
   ListView1->setCurrentItem(e);
+  if (nach_dem_Buchen) nach_dem_Buchen();
   Eingaben_leeren(1);
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -49,6 +50,8 @@ public:
   void Teilnehmer_oeffnen();
   // The participant whose name and balance are shown; none after the id changed.
   std::optional<int64_t> angezeigt() const { return angezeigt_; }
+  // Tests step in after a booking has been stored, where its display begins.
+  std::function<void()> nach_dem_Buchen;
 
   std::array<QLineEdit*, 4> Text1{}; // 0 id, 1 amount, 2 text, 3 date
   std::array<QLineEdit*, 3> Text2{}; // 0 last name, 1 first name, 2 balance
@@ -78,6 +81,8 @@ private:
   void Tasten_einrichten();
   void Signale_verbinden();
   void Buchungsart_anwenden();
+  // The stored booking in the list, the boxes emptied for the next.
+  void Gebucht_anzeigen();
   void Betrag_verlassen();
   void Betrag_betreten();
   void Buchstabe(int index);

@@ -55,13 +55,17 @@ QStringList Ohne_Eintraege(const QString& pfad, const QString& login, const QStr
   return neu;
 }
 
+// The facility entered, so that the updater asks only about the facilities in use.
+QString Eigene_Einrichtung() { return G.Einrichtung_Nr > 0 ? QString::number(G.Einrichtung_Nr) : QString(); }
+
 QString Eigener_Eintrag() {
   return QStringList{Rechnername().toUpper(),
                      G.Benutzername.toUpper(),
                      QString::number(G.Benutzernummer),
                      QString::number(G.Berechtigungen[0]),
                      G.Tagesdatum,
-                     QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))}
+                     QTime::currentTime().toString(QStringLiteral("hh:mm:ss")),
+                     Eigene_Einrichtung()}
       .join(u'\t');
 }
 
@@ -132,6 +136,8 @@ void Anmeldung_Berechtigung_nachtragen() {
     QStringList f = neu[i].split(u'\t');
     if (f.size() < 4 || f[0].toUpper() != platz || f[1].toUpper() != login) continue;
     f[3] = QString::number(G.Berechtigungen[0]);
+    while (f.size() < 7) f << QString();
+    f[6] = Eigene_Einrichtung();
     neu[i] = f.join(u'\t');
   }
   if (neu != *zeilen) Ansi_Zeilen_schreiben(pfad, neu);
@@ -146,7 +152,7 @@ std::vector<Anmeldeeintrag> Anmeldungen_lesen() {
   for (qsizetype i = 1; i < zeilen->size(); ++i) {
     int anzahl = 0;
     const auto f = Felder(zeilen->at(i), anzahl);
-    eintraege.push_back({f[1], f[2], f[3], f[4], f[5], f[6]});
+    eintraege.push_back({f[1], f[2], f[3], f[4], f[5], f[6], f[7]});
   }
   return eintraege;
 }

@@ -22,7 +22,7 @@ void Anmeldung_verwalten(bool& anmelden, const QString& login, int benutzernumme
                          const QString& arbeitsplatz);
 
 // Writes the signed-on user's level in the current facility (slot 0 of Berechtigungen)
-// into his entries at this computer: at registration no facility has been entered
+// and that facility's number into his entries at this computer: at registration no facility has been entered
 // yet, and a change of facility changes the level. Errors throw DateiFehler.
 void Anmeldung_Berechtigung_nachtragen();
 
@@ -34,6 +34,9 @@ struct Anmeldeeintrag {
   QString berechtigung; // rights level at the time of sign-on
   QString datum;
   QString uhrzeit;
+  // The facility the program works in ("1" for E001); empty before one was entered
+  // and in the entries of older programs, which may then work in any.
+  QString einrichtung;
 };
 
 // Every entry in file order; a missing login.dat gives none. Errors throw DateiFehler.

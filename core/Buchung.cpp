@@ -33,9 +33,10 @@ int64_t Buchung_im_Rahmen_schreiben(Datenbank& db, const Buchungssatz& b) {
                              .arg(b.teilnehmer_id));
   return db.einfuegen(
       QStringLiteral("insert into [buchungen] ([bch_teilnehmer_id], [bch_datum], [bch_datum_def], "
-                     "[bch_betrag], [bch_bu_art], [bch_text], [bch_kurs_id]) values (?, ?, ?, ?, ?, ?, ?);"),
+                     "[bch_betrag], [bch_bu_art], [bch_text], [bch_kurs_id], [bch_lastschriftlauf]) "
+                     "values (?, ?, ?, ?, ?, ?, ?, ?);"),
       {Wert(b.teilnehmer_id), b.datum, Wert(Datum_in_Zahl(b.datum)), Wert(b.betrag), Wert(b.art), b.text,
-       b.kurs_id ? Wert(*b.kurs_id) : Wert()});
+       b.kurs_id ? Wert(*b.kurs_id) : Wert(), b.lastschriftlauf.isEmpty() ? Wert() : Wert(b.lastschriftlauf)});
 }
 
 void Tagesdatum_auffrischen() { G.Tagesdatum = tagesquelle() ? tagesquelle()() : heute_als_Text(); }

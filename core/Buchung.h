@@ -18,6 +18,7 @@ struct Buchungssatz {
   int art = 0; // bch_bu_art
   QString text;
   std::optional<int64_t> kurs_id; // only the debit codes 10 and 11 carry a course
+  QString lastschriftlauf;        // the message id of the direct-debit run that booked a payment; empty: none
 };
 
 // The balance is the sum of the bookings: a booking is written only together with

@@ -1,6 +1,8 @@
 #include "core/Datenbank.h"
 
+#include "core/Datenbankschaden.h"
 #include "core/Global.h"
+#include "core/Schreibreihe.h"
 #include "core/Textdatei.h"
 
 #include <QFileInfo>
@@ -32,6 +34,26 @@ std::map<QString, std::shared_ptr<Datenbank>>& verbindungen() {
 
 QString schluesselpfad(const QString& pfad) { return QFileInfo(pfad).absoluteFilePath(); }
 
+// Damage met on the way is recorded, so that nothing is written into the file until a
+// check passes; the error says what to do.
+DatenbankFehler Beschaedigt(const QString& pfad, const QString& befund) {
+  Schaden_vermerken(pfad, {befund});
+  return DatenbankFehler(DatenbankFehler::Art::Beschaedigt, Datenbank_Schadensmeldung(pfad, {befund}), SQLITE_CORRUPT);
+}
+
+// The write queue of each kept connection's file, taken at the begin of every write.
+// Never destroyed, so that connections closed at the end of the run still find it.
+std::map<const Datenbank*, std::unique_ptr<Schreibreihe>>& schreibreihen() {
+  static auto* r = new std::map<const Datenbank*, std::unique_ptr<Schreibreihe>>;
+  return *r;
+}
+Schreibreihe& Schreibreihe_von(const Datenbank* db) {
+  auto& r = schreibreihen()[db];
+  if (!r) r = std::make_unique<Schreibreihe>(db->pfad());
+  return *r;
+}
+void Schreibreihe_vergessen(const Datenbank* db) { schreibreihen().erase(db); }
+
 } // namespace
 
 int Datenbank::seitengroesse() {
@@ -47,6 +69,7 @@ Datenbank::Datenbank(sqlite3* db, QString pfad, QString passwort)
 }
 
 Datenbank::~Datenbank() {
+  Schreibreihe_vergessen(this);
   anweisungenVerwerfen();
   sqlite3_close_v2(db_);
   if (sperrFd_ >= 0) ::close(sperrFd_);
@@ -96,6 +119,10 @@ sqlite3* Datenbank::verbindenMit(const QString& pfad, const QString& passwort, b
   if (!neu && !QFileInfo(pfad).isFile())
     throw DatenbankFehler(DatenbankFehler::Art::DateiFehlt,
                           QStringLiteral("Die Datenbank %1 wurde nicht gefunden.").arg(pfad));
+  // The engine would take an empty file for a new database and write one into it; a
+  // keyed database of the installation is never empty.
+  if (!neu && !passwort.isEmpty() && QFileInfo(pfad).size() == 0)
+    throw Beschaedigt(pfad, QStringLiteral("Die Datei ist leer (0 Byte)."));
   sqlite3* roh = nullptr;
   const QByteArray name = QFile::encodeName(pfad);
   int rc = sqlite3_open_v2(name.constData(), &roh, SQLITE_OPEN_READWRITE | (neu ? SQLITE_OPEN_CREATE : 0), nullptr);
@@ -136,6 +163,11 @@ sqlite3* Datenbank::verbindenMit(const QString& pfad, const QString& passwort, b
   if (rc == SQLITE_NOTADB)
     scheitern(DatenbankFehler::Art::KeineDatenbank,
               QStringLiteral("Die Datei %1 ist keine Datenbank oder ist verschlüsselt.").arg(pfad));
+  if (rc == SQLITE_CORRUPT) {
+    const QString text = QString::fromUtf8(sqlite3_errmsg(roh));
+    sqlite3_close_v2(roh);
+    throw Beschaedigt(pfad, text);
+  }
   // Every page read from the file is decrypted again: keep 64 MB of them per connection.
   if (rc == SQLITE_OK)
     rc = sqlite3_exec(roh, "PRAGMA journal_mode=DELETE; PRAGMA cache_size=-65536;", nullptr, nullptr, nullptr);
@@ -163,6 +195,8 @@ void Datenbank::auffrischen() {
 }
 
 void Datenbank::schreibenBeginnen() {
+  // Nothing is written into a file known to be damaged, by any writer of the program.
+  if (schreibtiefe_ == 0) Schreiben_bei_Schaden_verweigern(pfad_);
   if (schreibtiefe_++ > 0) return;
   if (sperrFd_ < 0) sperrFd_ = Sperrdatei_oeffnen(pfad_);
   // Without the maintenance lock a write could land in a file that is being replaced.
@@ -187,6 +221,10 @@ void Datenbank::schreibenBeginnen() {
                               .arg(pfad_));
   }
   try {
+    // A write waits its turn behind those that came first instead of racing them; not
+    // while a read of this connection holds the file, which would keep the writer
+    // ahead from committing.
+    if (laufendeAnweisungen() == 0) Schreibreihe_von(this).einreihen();
     auffrischen();
   } catch (...) {
     schreibenBeenden();
@@ -203,6 +241,7 @@ void Datenbank::schreibenBeginnen() {
 
 void Datenbank::schreibenBeenden() {
   if (--schreibtiefe_ > 0) return;
+  Schreibreihe_von(this).verlassen();
   if (sperrFd_ >= 0) Sperrdatei_freigeben(sperrFd_);
 }
 
@@ -215,7 +254,17 @@ std::shared_ptr<Datenbank> Datenbank::oeffnen(const QString& pfad, const QString
     it->second->auffrischen();
     return it->second;
   }
-  std::shared_ptr<Datenbank> db(new Datenbank(verbinden(k, passwort), k, passwort));
+  sqlite3* roh = nullptr;
+  try {
+    roh = verbinden(k, passwort);
+  } catch (const DatenbankFehler& f) {
+    // The installation's own password opens every database it laid out: a file that
+    // refuses it has a damaged first page (or is no database of it).
+    if (f.art() != DatenbankFehler::Art::FalschesPasswort || passwort.isEmpty() || passwort != G.Datenbankpasswort)
+      throw;
+    throw Beschaedigt(k, Erste_Seite_beschaedigt());
+  }
+  std::shared_ptr<Datenbank> db(new Datenbank(roh, k, passwort));
   v[k] = db;
   return db;
 }
@@ -281,8 +330,7 @@ void Datenbank::fehler(int rc, const QString&) const {
                                          "benutzt. Bitte versuchen Sie es noch einmal."),
                           ext);
   case SQLITE_NOTADB:
-    throw DatenbankFehler(DatenbankFehler::Art::KeineDatenbank,
-                          QStringLiteral("Die Datei %1 ist keine Datenbank.").arg(pfad_), ext);
+  case SQLITE_CORRUPT: throw Beschaedigt(pfad_, text);
   case SQLITE_CANTOPEN:
     throw DatenbankFehler(DatenbankFehler::Art::DateiFehlt,
                           QStringLiteral("Die Datenbank %1 konnte nicht geöffnet werden.").arg(pfad_), ext);
@@ -377,20 +425,6 @@ int64_t Datenbank::einfuegen(const QString& sql, const std::vector<Wert>& werte)
 void Datenbank::skript(const QString& sql) {
   const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) fehler(rc);
-}
-
-QStringList Datenbank::schnellpruefung() {
-  QStringList befund;
-  try {
-    Abfrage q(*this, QStringLiteral("PRAGMA quick_check(10);"));
-    while (q.naechste()) befund << q.text(0);
-  } catch (const DatenbankFehler& f) {
-    // A file that another workstation holds too long is busy, not damaged.
-    if (f.art() == DatenbankFehler::Art::Belegt) return {};
-    befund << f.meldung();
-  }
-  if (befund == QStringList{QStringLiteral("ok")}) befund.clear();
-  return befund;
 }
 
 int Datenbank::feldgroesse(const QString& tabelle, const QString& feld) {

@@ -141,11 +141,6 @@ public:
   // Several statements without parameters (schema scripts of the installation).
   void skript(const QString& sql);
 
-  // The engine's quick check of the file: its pages, records and indexes. Empty when
-  // the file is sound (or too busy to be checked), otherwise what the engine found
-  // (the first ten findings), or the error of a damaged file that kept it from checking.
-  QStringList schnellpruefung();
-
   // Declared width of a text field (0: no width or no text field), like a field's Size.
   int feldgroesse(const QString& tabelle, const QString& feld);
 

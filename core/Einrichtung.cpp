@@ -2,6 +2,7 @@
 
 #include "core/Datenbank.h"
 #include "core/Fehler.h"
+#include "core/Freigabe.h"
 #include "core/Global.h"
 #include "core/Ini.h"
 #include "core/Stammdaten.h"
@@ -41,7 +42,11 @@ QString Einrichtungsname(int einrichtung) {
 
 void Einrichtung_einrichten(int einrichtung) {
   const QString alterPfad = G.Datenbankpfad;
-  G.Einrichtungsordner = G.Programmordner + Einrichtungsname(G.Einrichtung_Nr) + u'/';
+  const QString ordner = G.Programmordner + Einrichtungsname(G.Einrichtung_Nr) + u'/';
+  // A link or a mount of its own can put a facility on another file system than the
+  // program directory; its records locks and database must meet the others' as well.
+  if (const QString unsicher = Freigabe_pruefen(ordner); !unsicher.isEmpty()) throw DateiFehler(unsicher);
+  G.Einrichtungsordner = ordner;
   QString eltern = G.Einrichtungsordner;
   QString unbenutzt;
   Unterverzeichnis_anlegen(eltern, QStringLiteral("daten"), unbenutzt);

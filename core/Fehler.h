@@ -22,7 +22,8 @@ public:
 
 class DatenbankFehler : public Fehler {
 public:
-  enum class Art { DateiFehlt, FalschesPasswort, KeineDatenbank, TextZuLang, Belegt, Sonstiges };
+  // Beschaedigt: the file is damaged, or a finding of damage stands for it.
+  enum class Art { DateiFehlt, FalschesPasswort, KeineDatenbank, TextZuLang, Belegt, Beschaedigt, Sonstiges };
   DatenbankFehler(Art art, const QString& meldung, int code = 0) : Fehler(meldung), art_(art), code_(code) {}
   Art art() const { return art_; }
   int code() const { return code_; }

@@ -3,6 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+
+#include "core/Textdatei.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace velkaro {
 namespace {
@@ -49,6 +57,25 @@ QString aufgeloest(const QString& ordner) {
 }
 
 const QString Nur_hier = QStringLiteral("; Dateisperren gelten dann nur auf diesem Rechner.");
+const QString Abschnitt_Freigaben = QStringLiteral(
+    "Die README nennt im Abschnitt \u201eSafe network shares\u201c, was eine Freigabe sicher macht.");
+
+// The engine takes its shared locks on these bytes of a database file (its own offsets,
+// far beyond any content), so the probe asks the share for the same ranges.
+constexpr off_t Probenbereich_Anfang = 0x40000002;
+constexpr off_t Probenbereich_Laenge = 510;
+
+QString Fehlertext(int grund) { return QString::fromLocal8Bit(std::strerror(grund)); }
+
+// What a lock probe found; a folder the probe file cannot be written in is a matter of
+// rights or space, not of locks.
+struct Probenbefund {
+  QString grund;
+  bool schreibfehler = false;
+};
+Probenbefund Schreibgrund(int grund) {
+  return {QStringLiteral("die Probedatei konnte nicht angelegt werden (%1)").arg(Fehlertext(grund)), true};
+}
 
 } // namespace
 
@@ -77,46 +104,113 @@ std::optional<Sperrmangel> Sperrmangel_der(const Einhaengung& e) {
   const auto option = [&e](const QString& name) { return e.optionen.contains(name); };
   if (e.typ == u"fuse" || e.typ == u"fuseblk" || e.typ.startsWith(u"fuse.")) {
     return Sperrmangel{e.typ, QStringLiteral("ist als FUSE-Dateisystem (%1) eingebunden").arg(e.typ) + Nur_hier,
-                       QStringLiteral("Binden Sie die Freigabe über NFS (Version 4.1 oder 4.2) oder über "
-                                      "Samba/CIFS ein, nicht über sshfs oder ein anderes FUSE-Dateisystem.")};
+                       QStringLiteral("Binden Sie die Freigabe über NFS ein (Version 4.1 oder 4.2), nicht über "
+                                      "sshfs oder ein anderes FUSE-Dateisystem.")};
   }
   if (e.typ == u"nfs" || e.typ == u"nfs4") {
     if (option(QStringLiteral("nolock")))
       return Sperrmangel{QStringLiteral("nolock"), QStringLiteral("ist mit der Option nolock eingehängt") + Nur_hier,
                          QStringLiteral("Hängen Sie die Freigabe ohne nolock ein (bei NFS Version 3 müssen dazu "
                                         "rpcbind und rpc.statd laufen) oder mit NFS Version 4.1 oder 4.2.")};
+    // flock keeps only flock() locks local; the fcntl locks of the engine and the
+    // program still go to the server.
     for (const QString& o : e.optionen)
-      if (o.startsWith(u"local_lock=") && o != u"local_lock=none")
+      if (o.startsWith(u"local_lock=") && o != u"local_lock=none" && o != u"local_lock=flock")
         return Sperrmangel{o, QStringLiteral("ist mit der Option %1 eingehängt").arg(o) + Nur_hier,
-                           QStringLiteral("Hängen Sie die Freigabe mit local_lock=none ein, der Voreinstellung.")};
+                           QStringLiteral("Hängen Sie die Freigabe mit local_lock=none (der Voreinstellung) "
+                                          "oder local_lock=flock ein.")};
   }
-  if (e.typ == u"cifs" || e.typ == u"smb3") {
-    if (option(QStringLiteral("nobrl")))
-      return Sperrmangel{QStringLiteral("nobrl"),
-                         QStringLiteral("ist mit der Option nobrl eingehängt; Bereichssperren werden dann nicht "
-                                        "an den Server gegeben und gelten nur auf diesem Rechner."),
-                         QStringLiteral("Hängen Sie die Freigabe ohne nobrl ein.")};
-    if (option(QStringLiteral("cache=loose")))
-      return Sperrmangel{QStringLiteral("cache=loose"),
-                         QStringLiteral("ist mit der Option cache=loose eingehängt; Änderungen anderer "
-                                        "Arbeitsplätze werden dann zu spät gesehen, auch unter einer Sperre."),
-                         QStringLiteral("Hängen Sie die Freigabe mit cache=strict (der Voreinstellung) oder "
-                                        "cache=none ein.")};
+  if (e.typ == u"cifs" || e.typ == u"smb3" || e.typ == u"smbfs") {
+    return Sperrmangel{e.typ,
+                       QStringLiteral("ist über SMB/CIFS (Samba) eingebunden. Dort wirken die Sperren, die die "
+                                      "Datenbank braucht, nicht verlässlich: mit SMB 2 und 3 verweigert der "
+                                      "Rechner die Umwandlung einer geteilten Sperre in eine ausschließliche, "
+                                      "ohne die keine Buchung gespeichert werden kann; mit SMB 1 treffen die "
+                                      "Sperren zweier Arbeitsplätze nicht sicher aufeinander, und Lesezugriffe "
+                                      "sehen halb geschriebene Seiten."),
+                       QStringLiteral("Samba/CIFS wird nicht unterstützt. Binden Sie den Ordner über NFS ein "
+                                      "(Version 4.1 oder 4.2, oder Version 3 mit rpc.statd).")};
   }
   return std::nullopt;
 }
 
+namespace {
+
+Probenbefund proben(const QString& ordner) {
+  const QByteArray name = QFile::encodeName(Arbeitsdatei(QDir(ordner).filePath(QStringLiteral("Sperrprobe"))));
+  const int eins = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (eins < 0) return Schreibgrund(errno);
+  const int zwei = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+  const auto aufraeumen = qScopeGuard([&] {
+    ::unlink(name.constData());
+    if (zwei >= 0) ::close(zwei);
+    ::close(eins);
+  });
+  if (zwei < 0) return Schreibgrund(errno);
+  // The engine's own kind of lock (owned by the process) on its range of shared locks,
+  // and the program's own (owned by one open of the file) against it.
+  const auto sperren = [](int fd, int befehl, short art) {
+    struct flock f {};
+    f.l_type = art;
+    f.l_whence = SEEK_SET;
+    f.l_start = Probenbereich_Anfang;
+    f.l_len = Probenbereich_Laenge;
+    while (::fcntl(fd, befehl, &f) != 0)
+      if (errno != EINTR) return errno;
+    return 0;
+  };
+  const auto verweigert = [](int grund) { return grund == EAGAIN || grund == EACCES; };
+  const auto umwandlung_verweigert = [](int grund) {
+    return QStringLiteral("die Umwandlung einer geteilten Sperre in eine ausschließliche wurde verweigert (%1)")
+        .arg(Fehlertext(grund));
+  };
+  if (const int g = sperren(eins, F_SETLK, F_RDLCK); g != 0)
+    return {QStringLiteral("eine geteilte Sperre wurde verweigert (%1)").arg(Fehlertext(g))};
+  if (const int g = sperren(eins, F_SETLK, F_WRLCK); g != 0) return {umwandlung_verweigert(g)};
+  if (const int g = sperren(zwei, F_OFD_SETLK, F_RDLCK); !verweigert(g))
+    return {g == 0 ? QStringLiteral("eine zweite Öffnung der Datei erhielt eine Sperre, während eine ausschließliche "
+                                    "gehalten wurde")
+                   : QStringLiteral("eine Sperre der zweiten Öffnung scheiterte (%1)").arg(Fehlertext(g))};
+  sperren(eins, F_SETLK, F_UNLCK);
+  if (const int g = sperren(zwei, F_OFD_SETLK, F_RDLCK); g != 0)
+    return {QStringLiteral("eine geteilte Sperre wurde nach der Freigabe verweigert (%1)").arg(Fehlertext(g))};
+  if (const int g = sperren(zwei, F_OFD_SETLK, F_WRLCK); g != 0) return {umwandlung_verweigert(g)};
+  if (const int g = sperren(eins, F_SETLK, F_RDLCK); !verweigert(g))
+    return {g == 0 ? QStringLiteral("die Datenbank erhielt eine Sperre, während eine ausschließliche gehalten wurde")
+                   : QStringLiteral("eine Sperre der ersten Öffnung scheiterte (%1)").arg(Fehlertext(g))};
+  return {};
+}
+
+} // namespace
+
+QString Sperrprobe(const QString& ordner) { return proben(ordner).grund; }
+
 QString Freigabe_pruefen(const QString& ordner) {
-  const auto e = Einhaengung_fuer(aufgeloest(ordner), einhaengetabelle());
-  if (!e) return {};
-  const auto mangel = Sperrmangel_der(*e);
-  if (!mangel) return {};
-  return QStringLiteral("Der Ordner %1 liegt auf der Freigabe %2, eingehängt unter %3 (Dateisystem %4). Die "
-                        "Freigabe %5 Zwei Arbeitsplätze könnten so zugleich dieselben Daten ändern; Buchungen "
-                        "gingen verloren und die Datenbank würde beschädigt. Velkaro arbeitet deshalb nicht in "
-                        "diesem Ordner.\n\n%6 Die README nennt im Abschnitt über Netzwerkfreigaben, was eine "
-                        "Freigabe sicher macht.")
-      .arg(QDir::toNativeSeparators(ordner), e->quelle, e->einhaengepunkt, e->typ, mangel->grund, mangel->abhilfe);
+  const QString echt = aufgeloest(ordner);
+  const auto e = Einhaengung_fuer(echt, einhaengetabelle());
+  if (e) {
+    if (const auto mangel = Sperrmangel_der(*e))
+      return QStringLiteral("Der Ordner %1 liegt auf der Freigabe %2, eingehängt unter %3 (Dateisystem %4). Die "
+                            "Freigabe %5 Zwei Arbeitsplätze könnten so zugleich dieselben Daten ändern; Buchungen "
+                            "gingen verloren und die Datenbank würde beschädigt. Velkaro arbeitet deshalb nicht in "
+                            "diesem Ordner.\n\n%6 %7")
+          .arg(QDir::toNativeSeparators(ordner), e->quelle, e->einhaengepunkt, e->typ, mangel->grund, mangel->abhilfe,
+               Abschnitt_Freigaben);
+  }
+  // A file system the list above does not know must show that the locks hold.
+  const auto [probe, schreibfehler] = proben(echt);
+  if (probe.isEmpty()) return {};
+  if (schreibfehler)
+    return QStringLiteral("In den Ordner %1 kann Velkaro nicht schreiben: %2. Bitte prüfen Sie die Zugriffsrechte "
+                          "und den freien Platz.")
+        .arg(QDir::toNativeSeparators(echt), probe);
+  return QStringLiteral("Der Ordner %1 liegt auf dem Dateisystem %2 (%3, eingehängt unter %4). Eine Probe der "
+                        "Dateisperren in diesem Ordner ist misslungen: %5. Die Datenbank könnte dort keine Buchung "
+                        "sicher speichern, und zwei Arbeitsplätze könnten zugleich dieselben Daten ändern. Velkaro "
+                        "arbeitet deshalb nicht in diesem Ordner.\n\nLegen Sie das Programmverzeichnis auf eine "
+                        "lokale Platte oder auf eine NFS-Freigabe (Version 4.1 oder 4.2). %6")
+      .arg(QDir::toNativeSeparators(ordner), e ? e->typ : QStringLiteral("?"), e ? e->quelle : QStringLiteral("?"),
+           e ? e->einhaengepunkt : QStringLiteral("?"), probe, Abschnitt_Freigaben);
 }
 
 void Einhaengetabelle_vorgeben(std::optional<QString> mountinfo) { vorgabe() = std::move(mountinfo); }

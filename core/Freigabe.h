@@ -30,8 +30,15 @@ std::optional<Sperrmangel> Sperrmangel_der(const Einhaengung& e);
 // Empty when the folder (or, when it does not exist yet, the nearest folder above it
 // that does) lies where the workstations' locks meet; otherwise the German message
 // that refuses it, naming the mount, the option and what to change. Symbolic links
-// are followed; the mounts are read from /proc/self/mountinfo.
+// are followed; the mounts are read from /proc/self/mountinfo. On a mount not refused
+// by its kind, a lock probe in the folder decides (Sperrprobe).
 QString Freigabe_pruefen(const QString& ordner);
+
+// Proves on a scratch file in the (existing) folder that the locks the engine and the
+// program take work there: a shared lock of the engine's kind, its change to an
+// exclusive one, a second open of the file refused while it is held, and the same the
+// other way round. Empty when all held; otherwise what failed. The file is removed.
+QString Sperrprobe(const QString& ordner);
 
 // Tests give the mount table's text in place of /proc/self/mountinfo; nullopt
 // restores the system's.

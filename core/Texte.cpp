@@ -231,6 +231,14 @@ bool Mailadresse_pruefen(const QString& adresse, bool meldungen) {
   return true;
 }
 
+namespace {
+// The marks, embeddings, overrides and isolates of the bidirectional algorithm: in a
+// name or a letter they turn the text around.
+bool Richtungszeichen(char16_t c) {
+  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+} // namespace
+
 QString Steuerzeichen_entfernen(const QString& text, bool zeilen_behalten) {
   QString r;
   r.reserve(text.size());
@@ -239,12 +247,13 @@ QString Steuerzeichen_entfernen(const QString& text, bool zeilen_behalten) {
     if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
       r += text[i];
       r += text[++i];
-    } else if (zeilen_behalten && (c == u'\n' || c == u'\r')) {
+    } else if (zeilen_behalten && (c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029)) {
       if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
       r += u'\n';
-    } else if (c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r') {
+    } else if (c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r' || c == 0x2028 || c == 0x2029) {
       r += u' ';
-    } else if (c >= 0x20 && !(c >= 0x7F && c <= 0x9F) && !QChar::isSurrogate(c) && c != 0xFFFE && c != 0xFFFF) {
+    } else if (c >= 0x20 && !(c >= 0x7F && c <= 0x9F) && !QChar::isSurrogate(c) && c != 0xFFFE && c != 0xFFFF &&
+               !Richtungszeichen(c)) {
       r += text[i];
     }
   }

@@ -29,9 +29,11 @@ void Zeile_zerlegen(std::vector<QString>& teile, const QString& zeile, int trenn
 bool Mailadresse_pruefen(const QString& adresse, bool meldungen);
 // Text from outside (a registration file, a stored field) without the characters that
 // XML 1.0 forbids and that would split a line of a mail dialogue: NUL and the other
-// control characters are dropped, tab, line feed, vertical tab, form feed and carriage
-// return become a blank, unpaired surrogates and U+FFFE/U+FFFF are dropped. With
-// zeilen_behalten a line break (LF, CR LF or CR) stays one line feed.
+// control characters are dropped, tab, line feed, vertical tab, form feed, carriage
+// return and the line and paragraph separators become a blank, unpaired surrogates,
+// U+FFFE/U+FFFF and the bidirectional marks, embeddings, overrides and isolates are
+// dropped. With zeilen_behalten a line break (LF, CR LF, CR, U+2028, U+2029) stays one
+// line feed.
 QString Steuerzeichen_entfernen(const QString& text, bool zeilen_behalten = false);
 QString Rechnername();
 void Warten_Sekunden(int sekunden);

@@ -1,6 +1,7 @@
 #include "core/Wartung.h"
 
 #include "core/Datenbank.h"
+#include "core/Datenbankkennwort.h"
 #include "core/Einrichtung.h"
 #include "core/Freigabe.h"
 #include "core/Global.h"
@@ -9,10 +10,16 @@
 #include "core/Textdatei.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHashFunctions>
+#include <QTemporaryDir>
 
 #include <algorithm>
+#include <optional>
+#include <chrono>
+#include <sqlite3.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
@@ -143,6 +150,8 @@ void pflegen(int& fehler, const QString& datenbank, const QString& passwort, QSt
     if (::rename(QFile::encodeName(neu).constData(), QFile::encodeName(datenbank).constData()) != 0)
       throw Fehler(QString());
     Ordner_sichern(ordner);
+    // The new file passed the full check before it took the name.
+    Pruefung_bestanden(datenbank);
     // Connections of this and every other process open the new file at their next use.
     schritt(3);
   } catch (const std::exception&) {
@@ -179,6 +188,7 @@ bool DB_Seiten_umstellen(const QString& datenbank, const QString& passwort) {
     if (!gleich || !sichern(neu) || !heil(neu, passwort))
       throw Fehler(
           QStringLiteral("Die umgestellte Datenbank %1 ist unvollständig; die bisherige bleibt.").arg(datenbank));
+    schritt(4);
     if (::rename(QFile::encodeName(neu).constData(), QFile::encodeName(datenbank).constData()) != 0)
       throw Fehler(QStringLiteral("Die Datenbank %1 konnte nicht ersetzt werden.").arg(datenbank));
     Ordner_sichern(QFileInfo(datenbank).absolutePath());
@@ -201,7 +211,7 @@ int64_t Programmversion_Nummer() {
 
 QString DB_Passwort_fuer_Version(int haupt, int neben) {
   if (haupt != 7 || neben < 0 || neben > 7) return {};
-  return INI_lesen(QStringLiteral("Datenbank"), QStringLiteral("Passwort"), {}, Installationsdatei());
+  return Installationskennwort(G.Programmordner);
 }
 
 void DB_Seitengroesse_einstellen(const QString& installationsdatei) {
@@ -271,6 +281,7 @@ bool Datenbank_wiederherstellen(const QString& datenbank, const QString& passwor
               Kritisch, G.Programmtitel);
       return false;
     }
+    Pruefung_bestanden(datenbank);
     Meldung(
         QStringLiteral("Die Datenbank %1 fehlte, weil eine Wartung der Datenbank unterbrochen "
                        "wurde. Sie wurde aus der Datei %2 vom %3 wiederhergestellt.\n\nBitte "
@@ -289,32 +300,201 @@ void Unterbrochenes_beheben() {
   if (!G.Einrichtungsordner.isEmpty()) Arbeitsdateien_aufraeumen(G.Einrichtungsordner);
 }
 
-QStringList Datenbank_Befund(const QString& datenbank, const QString& passwort) {
-  try {
-    return Datenbank::oeffnen(datenbank, passwort)->schnellpruefung();
-  } catch (const DatenbankFehler& f) {
-    // A missing file, a wrong password or a busy file is no damage; the run's own
-    // open says what it is.
-    using Art = DatenbankFehler::Art;
-    if (f.art() == Art::DateiFehlt || f.art() == Art::FalschesPasswort || f.art() == Art::Belegt) return {};
-    return {f.meldung()};
+namespace {
+// A read of the copy holds the engine's read lock this long at most (a write of another
+// workstation waits for it to end), then gives it away.
+constexpr auto Lesedauer = std::chrono::milliseconds(20);
+constexpr int64_t Lesestueck = 256 * 1024;
+constexpr int64_t Stuecke_je_Lesung = 64;
+// After so many rounds cut short by writes the next one compares at one go: the check
+// ends even while writes never pause.
+constexpr int Runden_hoechstens = 8;
+
+// One read of the copy: the engine's read transaction, so that no write is half done in
+// the file while it is read. data_version tells whether another connection has written.
+class Lesezug {
+public:
+  explicit Lesezug(Datenbank& db) : db_(db) {
+    ausfuehren("BEGIN;");
+    try {
+      sqlite3_stmt* st = nullptr;
+      int rc = sqlite3_prepare_v2(db_.roh(), "PRAGMA data_version;", -1, &st, nullptr);
+      if (rc == SQLITE_OK) rc = sqlite3_step(st);
+      if (rc == SQLITE_ROW) version_ = sqlite3_column_int64(st, 0);
+      sqlite3_finalize(st);
+      if (rc != SQLITE_ROW) db_.fehler(rc);
+    } catch (...) {
+      sqlite3_exec(db_.roh(), "ROLLBACK;", nullptr, nullptr, nullptr);
+      throw;
+    }
   }
+  ~Lesezug() { sqlite3_exec(db_.roh(), "COMMIT;", nullptr, nullptr, nullptr); }
+  Lesezug(const Lesezug&) = delete;
+  Lesezug& operator=(const Lesezug&) = delete;
+  int64_t version() const { return version_; }
+
+private:
+  void ausfuehren(const char* sql) {
+    const int rc = sqlite3_exec(db_.roh(), sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) db_.fehler(rc);
+  }
+  Datenbank& db_;
+  int64_t version_ = 0;
+};
+
+// Copies the file's bytes (the pages as they lie on the disk, still encrypted) through
+// the engine's own handle of it, so that no second descriptor of the file can drop its
+// locks when closed. Reads give the lock away after a few milliseconds; when another
+// connection has written in between, the file is read again, and what differs from the
+// copy (by a checksum of each piece) is written anew, until one round of reads has seen
+// one state of the file. False when the copy could not be written.
+bool Kopie_ziehen(Datenbank& db, const QString& kopie, Pruefergebnis& e) {
+  sqlite3_file* datei = nullptr;
+  if (sqlite3_file_control(db.roh(), "main", SQLITE_FCNTL_FILE_POINTER, &datei) != SQLITE_OK || !datei ||
+      !datei->pMethods)
+    return false;
+  const int fd = ::open(QFile::encodeName(kopie).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  // What one read takes in, written to the copy only once the lock is given away again:
+  // the copy's disk must not hold up the shared file.
+  std::vector<char> puffer(static_cast<size_t>(Lesestueck * Stuecke_je_Lesung));
+  std::vector<std::pair<int64_t, int>> neu; // changed pieces of this read: offset, length
+  // Per piece of the copy: its checksum, once written.
+  std::vector<std::optional<size_t>> summen;
+  bool ok = true;
+  sqlite3_int64 groesse = 0;
+  for (int runde = 1; ok; ++runde) {
+    e.runden = runde;
+    // A round that only compares is short: the last one reads at one go.
+    const bool in_einem = runde >= Runden_hoechstens;
+    int64_t version = -1;
+    int64_t stelle = 0;
+    bool gestoert = false;
+    do {
+      neu.clear();
+      int64_t belegt = 0;
+      {
+        Lesezug zug(db);
+        if (version < 0) {
+          version = zug.version();
+          if (datei->pMethods->xFileSize(datei, &groesse) != SQLITE_OK) ok = false;
+          summen.resize(static_cast<size_t>((groesse + Lesestueck - 1) / Lesestueck));
+        } else if (zug.version() != version) {
+          gestoert = true;
+          break;
+        }
+        const auto beginn = std::chrono::steady_clock::now();
+        while (ok && stelle < groesse &&
+               (in_einem || (std::chrono::steady_clock::now() - beginn < Lesedauer &&
+                             belegt + Lesestueck <= static_cast<int64_t>(puffer.size())))) {
+          const int n = static_cast<int>(std::min<int64_t>(Lesestueck, groesse - stelle));
+          // At one go the pieces are compared in place; the few that changed since the
+          // round before are kept until the lock is given away.
+          if (belegt + n > static_cast<int64_t>(puffer.size())) puffer.resize(static_cast<size_t>(belegt + n));
+          char* stueck = puffer.data() + belegt;
+          ok = datei->pMethods->xRead(datei, stueck, n, stelle) == SQLITE_OK;
+          const size_t summe = qHash(QByteArrayView(stueck, n));
+          auto& bekannt = summen[static_cast<size_t>(stelle / Lesestueck)];
+          if (ok && bekannt != summe) {
+            neu.emplace_back(stelle, n);
+            belegt += n;
+            bekannt = summe;
+          }
+          stelle += n;
+        }
+        e.laengste_Lesung_ms = std::max(
+            e.laengste_Lesung_ms,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - beginn).count());
+      }
+      int64_t von = 0;
+      for (const auto& [wo, n] : neu) {
+        ok = ok && ::pwrite(fd, puffer.data() + von, static_cast<size_t>(n), wo) == n;
+        von += n;
+      }
+    } while (ok && stelle < groesse);
+    if (!gestoert) break;
+  }
+  ok = ok && ::ftruncate(fd, groesse) == 0;
+  return ::close(fd) == 0 && ok;
 }
 
-QString Datenbank_Schadensmeldung(const QString& datenbank, const QStringList& befund) {
-  return QStringLiteral("Die Prüfung der Datenbank %1 hat Schäden gefunden:\n\n%2\n\nSolange sie beschädigt ist, "
-                        "werden kein Lastschrifteinzug, keine Verbuchung und kein Programmupdate ausgeführt, "
-                        "damit nichts in die beschädigte Datei gebucht wird. Bitte lassen Sie Velkaro an allen "
-                        "anderen Arbeitsplätzen beenden und reparieren Sie die Datenbank im Menü \"Datenbank\" "
-                        "unter \"Datenbanktools\" mit \"Datenbank reparieren\". Besteht der Schaden danach "
-                        "fort, spielen Sie die letzte Sicherung der Datenbank ein (%3 oder %4 im Ordner %5 oder "
-                        "die Sicherung des letzten Updates im Ordner \"sicherung\").")
-      .arg(datenbank, befund.join(u'\n'), QString::fromLatin1(Sicherung_Reparatur),
-           QString::fromLatin1(Sicherung_Komprimierung), QFileInfo(datenbank).absolutePath());
+QStringList Integritaet(const QString& kopie, const QString& passwort) {
+  QStringList befund;
+  {
+    auto db = Datenbank::oeffnen(kopie, passwort);
+    Abfrage q(*db, QStringLiteral("PRAGMA integrity_check(20);"));
+    while (q.naechste()) befund << q.text(0);
+  }
+  if (befund == QStringList{QStringLiteral("ok")}) befund.clear();
+  return befund;
+}
+
+Pruefergebnis Pruefen(const QString& datenbank, const QString& passwort) {
+  using Stand = Pruefergebnis::Stand;
+  using Art = DatenbankFehler::Art;
+  const auto gescheitert = [](const DatenbankFehler& f, const QString& pfad) -> Pruefergebnis {
+    // A file that another workstation holds too long is busy, not damaged; a missing
+    // one is the run's own open to report.
+    if (f.art() == Art::Belegt || f.art() == Art::DateiFehlt) return {Stand::Nicht_geprueft, {}};
+    if (f.art() == Art::FalschesPasswort) return {Stand::Beschaedigt, {Erste_Seite_beschaedigt()}};
+    // Damage met on the way has been recorded for the file it was met in.
+    if (const QStringList befund = Schadensbefund(pfad); f.art() == Art::Beschaedigt && !befund.isEmpty())
+      return {Stand::Beschaedigt, befund};
+    return {Stand::Beschaedigt, {f.meldung()}};
+  };
+  if (!QFileInfo(datenbank).isFile()) return {Stand::Nicht_geprueft, {}};
+  if (QFileInfo(datenbank).size() == 0) return {Stand::Beschaedigt, {QStringLiteral("Die Datei ist leer (0 Byte).")}};
+  std::shared_ptr<Datenbank> db;
+  try {
+    db = Datenbank::oeffnen(datenbank, passwort);
+  } catch (const DatenbankFehler& f) {
+    // The open has recorded what it met; the check says what it is.
+    return gescheitert(f, datenbank);
+  }
+  // Its copy is read in transactions of its own.
+  if (db->inTransaktion()) return {Stand::Nicht_geprueft, {}};
+  // Owner-only, on this workstation, gone afterwards: the copy holds every record.
+  const QTemporaryDir ordner(QDir::tempPath() + QStringLiteral("/velkaro-pruefung-XXXXXX"));
+  const QString kopie = ordner.filePath(QStringLiteral("pruefung.mdb"));
+  Pruefergebnis e;
+  try {
+    if (!ordner.isValid() || !Kopie_ziehen(*db, kopie, e))
+      throw Fehler(QStringLiteral("Für die Prüfung der Datenbank konnte keine Kopie in %1 angelegt werden.")
+                       .arg(QDir::tempPath()));
+    e.befund = Integritaet(kopie, passwort);
+    e.stand = e.befund.isEmpty() ? Stand::Heil : Stand::Beschaedigt;
+  } catch (const DatenbankFehler& f) {
+    const Pruefergebnis g = gescheitert(f, kopie);
+    e.stand = g.stand;
+    e.befund = g.befund;
+  } catch (const Fehler& f) {
+    // No room for the copy says nothing about the file: it is not checked.
+    Meldung(f.meldung(), Ausrufezeichen, G.Programmtitel);
+    e.stand = Stand::Nicht_geprueft;
+  }
+  Datenbank::schliessen(kopie);
+  // What the copy's connection met is the original's finding, not the copy's.
+  Pruefung_bestanden(kopie);
+  return e;
+}
+} // namespace
+
+Pruefergebnis Datenbank_pruefen(const QString& datenbank, const QString& passwort) {
+  schritt(5);
+  const Pruefergebnis e = Pruefen(datenbank, passwort);
+  if (e.stand == Pruefergebnis::Stand::Heil) Pruefung_bestanden(datenbank);
+  if (e.stand == Pruefergebnis::Stand::Beschaedigt) Schaden_vermerken(datenbank, e.befund);
+  return e;
+}
+
+QStringList Datenbank_Befund(const QString& datenbank, const QString& passwort) {
+  return Datenbank_pruefen(datenbank, passwort).befund;
 }
 
 bool Datenbank_unbeschaedigt(const QString& datenbank, const QString& passwort, const QString& titel) {
-  const QStringList befund = Datenbank_Befund(datenbank, passwort);
+  QStringList befund = Datenbank_pruefen(datenbank, passwort).befund;
+  // Not checked now (busy): a finding of an earlier check still stands.
+  if (befund.isEmpty()) befund = Schadensbefund(datenbank);
   if (befund.isEmpty()) return true;
   Meldung(Datenbank_Schadensmeldung(datenbank, befund), Kritisch, titel);
   return false;
@@ -323,15 +503,11 @@ bool Datenbank_unbeschaedigt(const QString& datenbank, const QString& passwort, 
 bool Datenbank_unbeschaedigt() { return Datenbank_unbeschaedigt(G.Datenbankpfad, G.Datenbankpasswort, {}); }
 
 void Datenbank_taeglich_pruefen() {
-  const QString datei = G.Einrichtungsordner + QString::fromLatin1(Pruefdatum_Datei);
-  const auto zuletzt = Ansi_Zeilen_lesen(datei);
-  if (zuletzt && zuletzt->value(0) == G.Tagesdatum) return;
-  if (!Datenbank_unbeschaedigt()) return;
-  try {
-    Ansi_Zeilen_schreiben(datei, {G.Tagesdatum});
-  } catch (const Fehler&) {
-    // Then the next sign-on checks once more.
-  }
+  // Checked today and sound: not again. A standing finding is checked at every sign-on,
+  // so that a repair or a restored backup clears it.
+  const auto stand = Pruefstand_lesen(G.Datenbankpfad);
+  if (stand && stand->tag == G.Tagesdatum && stand->befund.isEmpty()) return;
+  Datenbank_unbeschaedigt();
 }
 
 void Wartung_Eingriff_setzen(std::function<void(int)> e) { eingriff() = std::move(e); }

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/Datenbankschaden.h"
+
 #include <QString>
 #include <cstdint>
 #include <QStringList>
@@ -57,26 +59,39 @@ bool Datenbank_wiederherstellen(const QString& datenbank, const QString& passwor
 // gone processes of this computer in the program and the facility directory.
 void Unterbrochenes_beheben();
 
-// The quick check of a database (Datenbank::schnellpruefung); a file that opens but
-// cannot be read as a database is a finding too. Empty when it is sound, and for a
-// file that is missing, busy or needs another password (the run's own open says so).
+// The check of a database. It copies the file into a private scratch file in short
+// reads, each under the engine's read lock for some milliseconds only, so that the
+// other workstations' writes never wait for it; a write that comes between two reads
+// makes it read again what may have changed. The copy then gets the engine's full
+// integrity check: pages, records and every index against its table. A file that is
+// empty, does not open with the installation's password or cannot be read is damaged
+// too. What it finds is recorded for the file (see Datenbankschaden.h): damage stands
+// until a check passes. Not checked are a missing file and one kept busy too long.
+struct Pruefergebnis {
+  enum class Stand { Heil, Beschaedigt, Nicht_geprueft };
+  Stand stand = Stand::Nicht_geprueft;
+  QStringList befund;
+  // How the copy went: its rounds of reads and the longest time one read held the lock.
+  int runden = 0;
+  double laengste_Lesung_ms = 0;
+};
+Pruefergebnis Datenbank_pruefen(const QString& datenbank, const QString& passwort);
+// What the check found; empty when the file is sound or was not checked.
 QStringList Datenbank_Befund(const QString& datenbank, const QString& passwort);
-// What the user is told about damage that was found: what it means and what to do.
-QString Datenbank_Schadensmeldung(const QString& datenbank, const QStringList& befund);
-// Before a run that moves money or changes the file (direct debit, its posting, the
-// update): the quick check of the database, by default the facility's. On damage the
-// message is shown and false returned: the run must not start.
+// Before a run that moves money or changes the file (direct debit, the posting of a
+// file left by a crash, the update): the check of the database, by default the
+// facility's. On damage the message is shown and false returned: the run must not start.
 bool Datenbank_unbeschaedigt();
 bool Datenbank_unbeschaedigt(const QString& datenbank, const QString& passwort, const QString& titel);
-// The same at the first sign-on of a day in the facility: the day of the last sound
-// check is kept in the facility folder, where every workstation sees it. Damage is
-// shown at every sign-on until it is mended; the sign-on goes on, so the repair of the
-// database menu can be run.
-inline constexpr const char* Pruefdatum_Datei = "Datenbankpruefung.dat";
+// The same at the first sign-on of a day in the facility: the day and finding of the
+// last check are kept in the facility folder, where every workstation sees them. While
+// damage stands it is checked and shown at every sign-on; the sign-on goes on, so the
+// repair of the database menu can be run.
 void Datenbank_taeglich_pruefen();
 
 // Tests step in between the maintenance steps: 1 new file written and checked,
-// 2 backup complete, 3 new file in place.
+// 2 backup complete, 3 new file in place, 4 the new pages' file written and checked;
+// 5 where a check of a database begins.
 void Wartung_Eingriff_setzen(std::function<void(int schritt)> eingriff);
 
 } // namespace velkaro

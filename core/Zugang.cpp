@@ -1,6 +1,7 @@
 #include "core/Zugang.h"
 
 #include "core/Benutzerdatei.h"
+#include "core/Datenbankkennwort.h"
 #include "core/Einrichtung.h"
 #include "core/Fehler.h"
 #include "core/Global.h"
@@ -16,8 +17,6 @@
 namespace velkaro {
 namespace {
 
-const QString Datenbank_Abschnitt = QStringLiteral("Datenbank");
-const QString Klarer_Schluessel = QStringLiteral("Passwort");
 const QString Wartung_Abschnitt = QStringLiteral("Wartung");
 const QString Wartung_Login = QStringLiteral("Login");
 const QString Wartung_Kennwort = QStringLiteral("Kennwort");
@@ -41,7 +40,7 @@ bool ableiten(unsigned char (&schluessel)[crypto_aead_xchacha20poly1305_ietf_KEY
 QString benutzerbindung(int nummer) { return QStringLiteral("Benutzer %1").arg(nummer); }
 
 QString mitKlaremSchluessel(const std::function<void(const QString&)>& verpacken) {
-  const QString klar = Klarer_Datenbankschluessel(Installationsdatei());
+  const QString klar = Klares_Installationskennwort(G.Programmordner);
   if (klar.isEmpty()) throw Fehler(Meldung_kein_Schluessel());
   try {
     verpacken(klar);
@@ -114,14 +113,6 @@ std::optional<QString> Schluessel_auspacken(const QString& verpackt, const QStri
   if (rc != 0) return std::nullopt;
   klar.truncate(static_cast<qsizetype>(laenge));
   return QString::fromUtf8(klar);
-}
-
-QString Klarer_Datenbankschluessel(const QString& installationsdatei) {
-  return INI_lesen(Datenbank_Abschnitt, Klarer_Schluessel, {}, installationsdatei);
-}
-
-void Klaren_Datenbankschluessel_entfernen(const QString& installationsdatei) {
-  INI_entfernen(Datenbank_Abschnitt, Klarer_Schluessel, installationsdatei);
 }
 
 QString Schluesseldatei() { return G.Programmordner + QStringLiteral("schluessel.dat"); }
@@ -207,7 +198,11 @@ QString Schluessel_fuer_Wartung(const QString& kennwort) {
 
 std::optional<Zugangstreffer> Zugang_pruefen(const QString& name, const QString& kennwort,
                                              const Benutzertabelle& t) {
-  if (Wartungszugang_passt(name, kennwort)) return Zugangstreffer{0, Schluessel_fuer_Wartung(kennwort)};
+  if (Wartungszugang_passt(name, kennwort)) {
+    Zugangstreffer treffer{0, Schluessel_fuer_Wartung(kennwort)};
+    Installationskennwort_merken(G.Programmordner, treffer.schluessel);
+    return treffer;
+  }
   const QString gross = name.toUpper();
   bool bekannt = false;
   for (int i = 1; i <= Benutzertabelle::Eintraege; ++i) {
@@ -215,6 +210,7 @@ std::optional<Zugangstreffer> Zugang_pruefen(const QString& name, const QString&
     bekannt = true;
     if (!Benutzerkennwort_passt(t.Namen[i][2], kennwort)) continue;
     Zugangstreffer treffer{i, Schluessel_fuer_Benutzer(i, kennwort)};
+    Installationskennwort_merken(G.Programmordner, treffer.schluessel);
     if (!Ist_Kennworthash(t.Namen[i][2])) {
       try {
         Kennwort_nachhashen(i, kennwort);

@@ -24,12 +24,6 @@ QString Schluessel_verpacken(const QString& schluessel, const QString& kennwort,
 // The key, or nullopt when password or binding do not fit, or the text is no wrapped key.
 std::optional<QString> Schluessel_auspacken(const QString& verpackt, const QString& kennwort, const QString& bindung);
 
-// The key an older installation still keeps in the clear in Installation.ini
-// ([Datenbank] Passwort); empty when it keeps none.
-QString Klarer_Datenbankschluessel(const QString& installationsdatei);
-// Takes it out of Installation.ini once every login that needs it holds it wrapped.
-void Klaren_Datenbankschluessel_entfernen(const QString& installationsdatei);
-
 // schluessel.dat beside user.dat: lines "number=wrapped key" per user number. A number
 // may hold two lines for the moment a new password is written (old and new), so a
 // crash between user.dat and this file never locks the user out.
@@ -74,7 +68,8 @@ struct Zugangstreffer {
 // Checks a typed login against the maintenance login and the user table; a readable
 // password that fits is hashed in user.dat on the way. nullopt when none fits (an
 // unknown name costs as long as a wrong password); throws Fehler when one fits but
-// holds no key to the databases.
+// holds no key to the databases. The key found is the installation's for the rest of
+// the run (Installationskennwort).
 std::optional<Zugangstreffer> Zugang_pruefen(const QString& name, const QString& kennwort,
                                              const Benutzertabelle& tabelle);
 // Whether the login holds its own wrapped key, so the clear one may go.

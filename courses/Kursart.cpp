@@ -53,8 +53,6 @@ int64_t kurse_der_gruppe(Datenbank& db, int64_t id) {
   return anzahl(db, QStringLiteral("select count(*) as [anzahl] from [kurse] where [kur_kursart_id] = ?;"), id);
 }
 
-Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
-
 using T = Kursarttaste;
 // clang-format off
 constexpr Kursartzeile Felder[] = {
@@ -160,7 +158,7 @@ Kursartfehler Kursart_speichern(const Kursarteingabe& e, int64_t& id, bool neu, 
   if (!neu) {
     bool gefunden = false, war_klasse = false;
     {
-      Abfrage alt(db, QStringLiteral("select [art_klasse] from [kursart] where [art_id] = ?;"), {zahl(id)});
+      Abfrage alt(db, QStringLiteral("select [art_klasse] from [kursart] where [art_id] = ?;"), {Wert(id)});
       gefunden = alt.naechste();
       if (gefunden) war_klasse = alt.zahl(kt::art_klasse) == 1;
     }
@@ -183,7 +181,7 @@ Kursartfehler Kursart_speichern(const Kursarteingabe& e, int64_t& id, bool neu, 
         return {QStringLiteral("Die Kurzbezeichnung ist nicht eindeutig."), Kursartfeld::Kuerzel};
   }
   const std::vector<Wert> werte = {e.bezeichnung.trimmed(), benutzer, datum,
-                                   klasse ? 1 : 0,          kuerzel,  zahl(klasse ? 0 : e.zuordnung)};
+                                   klasse ? 1 : 0,          kuerzel,  Wert(klasse ? 0 : e.zuordnung)};
   if (neu) {
     id = db.einfuegen(QStringLiteral("insert into [kursart] ([art_bezeichnung], [art_geaendert_durch], "
                                      "[art_geaendert_am], [art_klasse], [art_kürzel], [art_zuordnung]) "
@@ -191,7 +189,7 @@ Kursartfehler Kursart_speichern(const Kursarteingabe& e, int64_t& id, bool neu, 
                       werte);
   } else {
     std::vector<Wert> mit_id = werte;
-    mit_id.push_back(zahl(id));
+    mit_id.push_back(Wert(id));
     db.ausfuehren(QStringLiteral("update [kursart] set [art_bezeichnung] = ?, [art_geaendert_durch] = ?, "
                                  "[art_geaendert_am] = ?, [art_klasse] = ?, [art_kürzel] = ?, "
                                  "[art_zuordnung] = ? where [art_id] = ?;"),
@@ -219,7 +217,7 @@ QString Kursart_loeschen(int64_t id, bool klasse, const QString& text) {
   Transaktion t(db);
   const QString sperre = Kursart_Loeschsperre(id, klasse, text);
   if (!sperre.isEmpty()) return sperre;
-  db.ausfuehren(QStringLiteral("delete from [kursart] where [art_id] = ?;"), {zahl(id)});
+  db.ausfuehren(QStringLiteral("delete from [kursart] where [art_id] = ?;"), {Wert(id)});
   t.bestaetigen();
   return {};
 }
@@ -391,7 +389,7 @@ void Kursart::Felder_leeren() {
 
 void Kursart::Datensatz_anzeigen(QTreeWidgetItem* knoten) {
   Aktuelle_Art_ID = zahlwert(Eintrag_Tag(knoten)).ganzzahl();
-  Abfrage q(Hauptdatenbank(), QStringLiteral("select * from [kursart] where [art_id] = ?;"), {zahl(Aktuelle_Art_ID)});
+  Abfrage q(Hauptdatenbank(), QStringLiteral("select * from [kursart] where [art_id] = ?;"), {Wert(Aktuelle_Art_ID)});
   if (!q.naechste()) return;
   const auto anzeigen = [&](Kursartfeld f) {
     const char* spalte = Feldzeile(Felder, f)->datenbankfeld;

@@ -798,7 +798,7 @@ void Kursbearbeitung::feld_verlassen(QWidget* w) {
   default: break;
   }
   if (*f == F::Sitzungen) {
-    if (zahlwert(t->text()) > 40) {
+    if (zahlwert(t->text()) > Hoechste_Sitzungszahl) {
       Meldung(Meldung_Sitzungen, Kritisch);
       t->setFocus();
     } else {

@@ -86,7 +86,7 @@ Kurspruefung Kurs_pruefen(const Kurseingabe& e, std::array<bool, 11>& bestaetigt
     return ablehnen(14, QStringLiteral("Der Veröffentlichungszeitraum muss vollständig definiert werden."), F::Ab, 4);
   if (sitzungen.mikro == 0)
     return ablehnen(15, QStringLiteral("Bitte erfassen Sie die Anzahl der Sitzungen."), F::Sitzungen, 1);
-  if (sitzungen > 40)
+  if (sitzungen > Hoechste_Sitzungszahl)
     return ablehnen(16, QStringLiteral("Ein Kurs kann maximal aus 40 Sitzungen bestehen."), F::Sitzungen, 1);
   const Zahlwert maximal = zahlwert(e.max_teilnehmer);
   if (maximal.mikro == 0)

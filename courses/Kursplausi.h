@@ -37,6 +37,10 @@ struct Kurspruefung {
   bool abgelehnt() const { return regel != 0; }
 };
 
+// The most sessions a course may have; the box's own check and the validation both
+// hold to it.
+inline constexpr int64_t Hoechste_Sitzungszahl = 40;
+
 // Whether another course than kur_id already has the number (letter case ignored).
 bool Kursnummer_vergeben(const QString& nummer, int64_t kur_id);
 inline const QString Meldung_Kursnummer_doppelt = QStringLiteral(

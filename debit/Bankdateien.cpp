@@ -1,5 +1,7 @@
 #include "debit/Bankdateien.h"
 
+#include "core/Textdatei.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -16,6 +18,7 @@ QString Bankdatei_Name(const QDate& tag, const QTime& zeit) {
 QString Bankdatei_Arbeitsname(const QString& name) { return name + QStringLiteral(".entsteht"); }
 QString Bankdatei_fehlerhaft(const QString& name) { return name + QStringLiteral(".fehlerhaft"); }
 QString Bankdatei_nicht_verbucht(const QString& name) { return name + QStringLiteral(".nicht_verbucht"); }
+QString Bankdatei_teilweise_verbucht(const QString& name) { return name + QStringLiteral(".teilweise_verbucht"); }
 
 QString Bankdatei_zur_Verbuchung(const QString& name) { return name + QStringLiteral(".zur_verbuchung"); }
 
@@ -33,6 +36,15 @@ QString Bankdatei_Ansicht(const QString& name) { return name.left(name.size() - 
 bool Bankdatei_anbietbar(const QString& dateiname) {
   static const QRegularExpression muster(QStringLiteral("^SEPA.*\\.XML$"), QRegularExpression::CaseInsensitiveOption);
   return muster.match(dateiname).hasMatch();
+}
+
+bool Ansicht_ersetzen(const QString& pfad, const QByteArray& html) {
+  try {
+    Datei_atomar_schreiben(pfad, html);
+    return true;
+  } catch (const DateiFehler&) {
+    return false;
+  }
 }
 
 bool Bankdatei_umbenennen(const QString& ordner, const QString& name, const QString& neuer_name) {

@@ -14,6 +14,7 @@ namespace velkaro {
 //   SEPA_yyyymmdd_hhmmss.XML.zur_verbuchung   complete, its posting not (yet) committed
 //   SEPA_yyyymmdd_hhmmss.XML.fehlerhaft   a debtor was refused or the file could not be finished
 //   SEPA_yyyymmdd_hhmmss.XML.nicht_verbucht   the run was not posted (declined or failed)
+//   SEPA_yyyymmdd_hhmmss.XML.teilweise_verbucht   made before the update, only some debits booked
 //   SEPA_yyyymmdd_hhmmss.html             its readable view
 
 // The name of a run's file from its date and its time of day (read once).
@@ -21,6 +22,7 @@ QString Bankdatei_Name(const QDate& tag, const QTime& zeit);
 QString Bankdatei_Arbeitsname(const QString& name);
 QString Bankdatei_fehlerhaft(const QString& name);
 QString Bankdatei_nicht_verbucht(const QString& name);
+QString Bankdatei_teilweise_verbucht(const QString& name);
 QString Bankdatei_Ansicht(const QString& name);
 // A complete file whose posting has not committed yet: never offered.
 QString Bankdatei_zur_Verbuchung(const QString& name);
@@ -30,6 +32,11 @@ QString Bankdatei_Stamm(const QString& dateiname);
 QString Systemfehler(int fehlernummer);
 // "SEPA*.XML" without regard to case: the files the copy dialog may offer.
 bool Bankdatei_anbietbar(const QString& dateiname);
+
+// Writes the readable view of a bank file in place of the one at pfad: bank data, so
+// through a scratch file with the folder's group rights and a rename. A view that
+// cannot be written leaves the old one; the bank file does not depend on it.
+bool Ansicht_ersetzen(const QString& pfad, const QByteArray& html);
 
 // Renames ordner + name to ordner + neuer_name (an existing file of that name is
 // replaced); false when the rename fails.

@@ -52,10 +52,15 @@ int IBAN_berechnen(const QString& blz, const QString& kontonummer, QString& bic,
 // The bank of a German bank code. Returns 0, 202, 200, -1 or 201.
 int Bank_nachschlagen(const QString& blz, Bankauskunft& bank);
 
-// SEPA creditor identifier: 1 valid, 0 invalid.
+// SEPA creditor identifier as typed (blanks, separators and letter case do not
+// count): 1 valid, 0 invalid.
 int Glaeubiger_ID_pruefen(const QString& kennung);
+// The creditor identifier without blanks and separators, in capitals.
+QString Glaeubiger_ID_kompakt(const QString& kennung);
 
-// Checks of form only, on the compact upper-case text.
+// Checks of form only, on the compact upper-case text. An IBAN must have its country's
+// length and structure and, where the country gives all its accounts one rule, the
+// national check digits.
 bool IBAN_Form_gueltig(const QString& iban);
 bool BIC_Form_gueltig(const QString& bic);
 // Length of the IBANs of a country, 0 for a country without IBAN.

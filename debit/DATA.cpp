@@ -188,45 +188,79 @@ void DATA::Bankdateien_klaeren() {
   const QDir ordner(G.Bankdateiordner);
   QStringList frueher;
   for (const QString& name : ordner.entryList(QDir::Files, QDir::Name)) {
+    // Whatever was being written when a run ended (the file under any of its names, a
+    // cut-down file) is incomplete.
+    if (name.endsWith(Bankdatei_Arbeitsname(QString()), Qt::CaseInsensitive)) {
+      QFile::remove(ordner.filePath(name));
+      continue;
+    }
     const QString stamm = Bankdatei_Stamm(name);
     if (stamm.isEmpty()) continue;
-    if (name == Bankdatei_Arbeitsname(stamm)) {
-      QFile::remove(ordner.filePath(name));
-    } else if (name == Bankdatei_zur_Verbuchung(stamm)) {
+    if (name == Bankdatei_zur_Verbuchung(stamm)) {
       Offene_Bankdatei(name);
     } else if (name == stamm && !Bankdatei_verbucht(ordner.filePath(name))) {
-      // A file gets its bank name only after its posting committed. One whose run has
-      // no booking at all comes from an older program or was put there by hand: what
-      // it collected cannot be told, so it is never posted from here.
-      QString nachricht;
-      int anzahl = 0;
-      if (!Sepa_Kopf_lesen(ordner.filePath(name), nachricht, anzahl) || !Lauf_gebuchte_Teilnehmer(nachricht).empty()) {
-        Offene_Bankdatei(name);
-      } else if (Bankdatei_umbenennen(G.Bankdateiordner, name, Bankdatei_nicht_verbucht(stamm))) {
-        frueher << name + QStringLiteral(" (umbenannt in ") + Bankdatei_nicht_verbucht(stamm) + u')';
-      } else {
+      // Newest first: the old program posted a file right after writing it.
+      frueher.prepend(name);
+    }
+  }
+  Fruehere_Bankdateien(frueher);
+}
+
+// Files under their bank name whose run is not (wholly) recorded: made by the program
+// before the update, whose posting did not record the run, or of this program and cut
+// short. Each is matched with the bookings of its debits.
+void DATA::Fruehere_Bankdateien(const QStringList& namen) {
+  std::set<int64_t> vergeben;
+  QStringList angeboten, teilweise;
+  for (const QString& name : namen) {
+    const QString stamm = Bankdatei_Stamm(name);
+    const Altdatei_Abgleich a = Altbankdatei_abgleichen(G.Bankdateiordner + name, vergeben);
+    if (a.stand == Altdatei_Stand::Verbucht) {
+      angeboten << name;
+    } else if (a.stand == Altdatei_Stand::Fehler) {
+      Meldung(QStringLiteral("Die Bankdatei %1 kann nicht geprüft werden (%2). Sie wird nicht zur Übertragung "
+                             "angeboten.")
+                  .arg(name, a.fehler),
+              Kritisch);
+    } else if (a.laufbuchungen > 0 && a.laufbuchungen == a.mit) {
+      // This program's own file, booked in part under its run: it goes out with what was booked.
+      Offene_Bankdatei(name);
+    } else if (a.stand == Altdatei_Stand::Unverbucht) {
+      if (Bankdatei_umbenennen(G.Bankdateiordner, name, Bankdatei_zur_Verbuchung(stamm)))
+        Offene_Bankdatei(Bankdatei_zur_Verbuchung(stamm), true);
+      else
         Meldung(QStringLiteral("Die Bankdatei %1 konnte nicht beiseitegelegt werden. Bitte übertragen Sie sie nicht "
                                "an Ihre Bank.")
                     .arg(name),
                 Kritisch);
-      }
+    } else {
+      const QString neu = Bankdatei_teilweise_verbucht(stamm);
+      teilweise << (Bankdatei_umbenennen(G.Bankdateiordner, name, neu)
+                        ? QStringLiteral("%1 (umbenannt in %2)").arg(name, neu)
+                        : QStringLiteral("%1 (konnte nicht umbenannt werden: bitte nicht übertragen)").arg(name)) +
+                       QStringLiteral(", ohne Buchung:\n") + a.ohne.join(u'\n');
     }
   }
-  if (!frueher.isEmpty())
-    Meldung(
-        (frueher.size() == 1 ? QStringLiteral("Diese Bankdatei stammt") : QStringLiteral("Diese Bankdateien stammen")) +
-            QStringLiteral(" aus einem früheren Lauf, dessen Verbuchung sich nicht prüfen lässt:\n\n") +
-            frueher.join(u'\n') +
-            (frueher.size() == 1 ? QStringLiteral("\n\nSie wird") : QStringLiteral("\n\nSie werden")) +
-            QStringLiteral(
-                " nicht verbucht und nicht mehr zur Übertragung angeboten. Bitte prüfen Sie anhand der Buchungen der Teilnehmer, ob die Lastschriften verbucht und an die Bank "
-                "übertragen wurden."),
-        Ausrufezeichen);
+  if (!angeboten.isEmpty())
+    Meldung(QStringLiteral("Diese Bankdateien wurden vor dem Update erstellt und verbucht; ihre Lastschriften sind "
+                           "gebucht:\n\n") +
+                angeboten.join(u'\n') +
+                QStringLiteral("\n\nSie werden wieder zur Übertragung angeboten. Bitte übertragen Sie eine Datei nur, "
+                               "wenn sie noch nicht an die Bank ging."),
+            Information);
+  if (!teilweise.isEmpty())
+    Meldung(QStringLiteral("Diese Bankdateien wurden vor dem Update erstellt und nur zum Teil verbucht: für die "
+                           "Lastschriften dieser Teilnehmer fehlt die Buchung.\n\n") +
+                teilweise.join(QStringLiteral("\n\n")) +
+                QStringLiteral("\n\nSie werden nicht verbucht und nicht zur Übertragung angeboten. Bitte prüfen Sie "
+                               "die Konten dieser Teilnehmer und ziehen Sie offene Beträge mit einem neuen Lauf ein."),
+            Ausrufezeichen);
 }
 
-// A complete file whose run is not (wholly) booked: a posting that committed is
-// finished; one that did not is the user's choice, and until then nothing is offered.
-void DATA::Offene_Bankdatei(const QString& name) {
+// A complete file whose run is not (wholly) booked: a posting that committed batches is
+// finished from the file's content; one that did not is the user's choice, and until
+// then nothing is offered.
+void DATA::Offene_Bankdatei(const QString& name, bool vor_dem_update) {
   QString fehler;
   auto datei = Sepa_Lastschriftdatei::lesen(G.Bankdateiordner + name, fehler);
   if (!datei) {
@@ -239,30 +273,43 @@ void DATA::Offene_Bankdatei(const QString& name) {
   posten_.clear();
   bankdatei_ = name;
   lauf_ = datei->nachricht();
-  if (!Lauf_gebuchte_Teilnehmer(lauf_).empty()) {
-    Bankdatei_freigeben();
+  const QString stamm = Bankdatei_Stamm(name);
+  const QString gebucht_am = Lauf_Buchungstag(lauf_);
+  if (!gebucht_am.isEmpty()) {
+    // Under its bank name the file was cut already; still to be posted, its posting was
+    // ended between batches: the debits not yet booked follow, on the same day.
+    if (name != stamm) {
+      posten_ = Einzugsposten_der_Datei(*datei);
+      lauftag_ = gebucht_am;
+      if (!DATA_verbuchen()) return;
+    }
+    if (Bankdatei_freigeben() && name != stamm)
+      Meldung(QStringLiteral("Die Verbuchung der Bankdatei %1 war unterbrochen und ist nun abgeschlossen.\n\nBitte "
+                             "übertragen Sie die Datei unter dem Standard-Dateinamen auf einen Datenträger oder in ein "
+                             "Verzeichnis.")
+                  .arg(bankdatei_),
+              Information);
     return;
   }
   // Only a file still to be posted is posted from its content; under that name it is never offered.
-  const QString stamm = Bankdatei_Stamm(name);
   if (name == stamm) return;
-  if (Meldung(QStringLiteral("Die Bankdatei %1 ist vollständig, ihre Lastschriften wurden aber nicht verbucht (der "
-                             "Lauf wurde unterbrochen). Sie wird nicht zur Übertragung angeboten.\n\nSollen ihre %2 "
-                             "Lastschriften über %3 EUR jetzt als gezahlt verbucht werden? Bei Nein wird die Datei "
-                             "verworfen.")
+  if (Meldung(QStringLiteral("Die Bankdatei %1 ist vollständig, ihre Lastschriften wurden aber nicht verbucht (%4). "
+                             "Sie wird nicht zur Übertragung angeboten.\n\nSollen ihre %2 Lastschriften über %3 EUR "
+                             "jetzt als gezahlt verbucht werden? Bei Nein wird die Datei verworfen.")
                   .arg(stamm)
                   .arg(datei->anzahl())
-                  .arg(Betrag_aus_Cent(datei->summe())),
+                  .arg(Betrag_aus_Cent(datei->summe()),
+                       vor_dem_update ? QStringLiteral("sie wurde vor dem Update erstellt")
+                                      : QStringLiteral("der Lauf wurde unterbrochen")),
               Frage + JaNein) != AntwortJa) {
     Datei_kennzeichnen(Bankdatei_nicht_verbucht(stamm));
     return;
   }
-  for (const Sepa_Eintrag& e : datei->lastschriften())
-    posten_.push_back({e.lastschrift.kennung.toLongLong(), e.lastschrift.cent, e.folge, e.lastschrift.iban,
-                       e.lastschrift.mandat, e.lastschrift.name, QString()});
+  posten_ = Einzugsposten_der_Datei(*datei);
   Tagesdatum_auffrischen();
   lauftag_ = G.Tagesdatum;
-  if (!DATA_verbuchen()) {
+  // This posting is a run of its own: the one check of the database before it.
+  if (!Datenbank_unbeschaedigt() || !DATA_verbuchen()) {
     Datei_kennzeichnen(Bankdatei_nicht_verbucht(stamm));
     return;
   }

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -73,7 +74,8 @@ private:
   bool Faelligkeiten_pruefen();
   void Datei_kennzeichnen(const QString& neuer_name);
 
-  void Offene_Bankdatei(const QString& name);
+  void Offene_Bankdatei(const QString& name, bool vor_dem_update = false);
+  void Fruehere_Bankdateien(const QStringList& namen);
   void Protokoll_nachdrucken(const QString& name);
 
   Zahlungsverfahren einstellungen_;

@@ -1,12 +1,15 @@
 #include "debit/DATA_Kopie.h"
 
+#include "core/Datenbank.h"
 #include "core/Fehlerfalle.h"
 #include "core/Formhilfen.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
 #include "core/Textdatei.h"
 #include "debit/Bankdateien.h"
+#include "debit/Einzugprotokoll.h"
 #include "debit/Einzugslauf.h"
+#include "debit/Sepadatei.h"
 
 #include <cerrno>
 
@@ -87,6 +90,49 @@ bool Bankdatei_kopieren(const QString& quelle, const QString& zielordner, const 
   return ok;
 }
 
+bool Einzugprotokoll_nachdrucken(const QString& name, int* anzahl, int64_t* summe) {
+  QString fehler;
+  const auto datei = Sepa_Lastschriftdatei::lesen(G.Bankdateiordner + name, fehler);
+  if (!datei) {
+    Meldung(QStringLiteral("Das Einzugprotokoll zu %1 kann nicht gedruckt werden (%2).").arg(name, fehler), Kritisch);
+    return false;
+  }
+  std::vector<Protokollzeile> zeilen;
+  for (const Sepa_Eintrag& e : datei->lastschriften()) {
+    const Sepa_Lastschrift& l = e.lastschrift;
+    Protokollzeile z{l.kennung.toLongLong(), {}, {}, false, false, l.name, l.iban, l.bic, l.cent, false};
+    Abfrage q(Hauptdatenbank(), QStringLiteral("select [tln_vorname], [tln_name] from [teilnehmer] where [tln_id] = ?;"),
+              {Wert(z.tln_id)});
+    if (q.naechste()) {
+      z.vorname_da = !q.istNull(0);
+      z.name_da = !q.istNull(1);
+      z.vorname = q.text(0);
+      z.name = q.text(1);
+    }
+    zeilen.push_back(std::move(z));
+  }
+  {
+    Einzugprotokoll protokoll;
+    for (const Protokollzeile& z : zeilen) protokoll.Zeile(z);
+    protokoll.abschliessen(datei->summe(), name, false);
+  }
+  Einzugsdruck_beendet(QStringLiteral("Einzugprotokoll"));
+  if (anzahl) *anzahl = datei->anzahl();
+  if (summe) *summe = datei->summe();
+  return true;
+}
+
+bool Einzugspapiere_nachdrucken(const QString& name) {
+  Sanduhr sanduhr;
+  G.Seitenzaehler = 0;
+  int anzahl = 0;
+  int64_t summe = 0;
+  if (!Einzugprotokoll_nachdrucken(name, &anzahl, &summe)) return false;
+  Begleitzettel_drucken(anzahl, summe, name);
+  Einzugsdruck_beendet(QStringLiteral("Begleitzettel"));
+  return true;
+}
+
 QStringList Wechseldatentraeger() {
   QStringList medien;
   for (const QStorageInfo& s : QStorageInfo::mountedVolumes()) {
@@ -158,6 +204,11 @@ DATA_Kopie::DATA_Kopie(QWidget* eltern) : QDialog(eltern) {
                           QStringLiteral("Picture1"));
   Command4->setAutoDefault(false);
   setzen(Command4, 7320, 5400, 1575, 420);
+  // Papers lost or void (a crash between cutting a file down and printing its papers)
+  // are printed again from the file itself.
+  Command8 = knopf("Command8", "Protokoll und Begleitzettel &nachdrucken");
+  setzen(Command8, 240, 5400, 3615, 420);
+  Command8->resize(std::max(Command8->width(), Command8->sizeHint().width()), Command8->height());
   Form_initialisieren(this, 9140, 6290);
   Platz_schaffen(this, Command1->geometry().right() + 1, breiter);
   Command1->resize(Command1->width() + breiter, Command1->height());
@@ -168,6 +219,7 @@ DATA_Kopie::DATA_Kopie(QWidget* eltern) : QDialog(eltern) {
   connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command3_Click(); }); });
   connect(Command5, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command5_Click(); }); });
   connect(Command7, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command7_Click(); }); });
+  connect(Command8, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command8_Click(); }); });
   connect(Dir1, &QLineEdit::editingFinished, this, [this] { Fehler_melden([this] { (void)Dir1_uebernehmen(); }); });
   // A typed folder is taken by the buttons themselves, so they wait for it.
   connect(Dir1, &QLineEdit::textEdited, this, [this] {
@@ -257,8 +309,7 @@ void DATA_Kopie::Command5_Click() {
 
 void DATA_Kopie::Command1_Click() {
   if (!Dir1_uebernehmen()) return;
-  const QString name = File2->currentItem() && File2->currentItem()->isSelected() ? File2->currentItem()->text()
-                                                                                  : QString();
+  const QString name = gewaehlte_Bankdatei();
   int kopiert = 0;
   if (!name.isEmpty()) {
     const QString standard = QStringLiteral("SEPA.XML");
@@ -297,6 +348,21 @@ void DATA_Kopie::Command1_Click() {
   if (kopiert == 0) Meldung(QStringLiteral("Es konnte keine Datei kopiert werden."), Information);
   else Meldung(QStringLiteral("Es wurde %1 Datei kopiert.").arg(kopiert), Information);
   Command5_Click();
+}
+
+QString DATA_Kopie::gewaehlte_Bankdatei() const {
+  return File2->currentItem() && File2->currentItem()->isSelected() ? File2->currentItem()->text() : QString();
+}
+
+void DATA_Kopie::Command8_Click() {
+  const QString name = gewaehlte_Bankdatei();
+  if (name.isEmpty()) {
+    Meldung(QStringLiteral("Bitte wählen Sie die Bank-Datei, deren Einzugprotokoll und Diskettenbegleitzettel gedruckt "
+                           "werden sollen."),
+            Information);
+    return;
+  }
+  Einzugspapiere_nachdrucken(name);
 }
 
 void DATA_Kopie::Command3_Click() {

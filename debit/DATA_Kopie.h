@@ -29,6 +29,15 @@ QStringList Wechseldatentraeger();
 // copy dialog deletes nothing.
 bool Geschuetzter_Ordner(const QString& ordner);
 
+// Prints the collection protocol of the bank file `name` of the bank-file folder again,
+// from what the file holds now (after its last run cut it down, the protocol of that
+// run); the names come from the participants, read before the first row is drawn.
+// anzahl and summe (when given): what the file holds. False (after the message) when
+// the file cannot be read.
+bool Einzugprotokoll_nachdrucken(const QString& name, int* anzahl = nullptr, int64_t* summe = nullptr);
+// The same protocol and then the file's transmittal note.
+bool Einzugspapiere_nachdrucken(const QString& name);
+
 // "Übertragung der Bank-Dateien": copies one bank file of the facility's bank-file
 // folder to a data medium or a folder, as a rule under the standard name SEPA.XML.
 // Only complete files of posted runs are offered.
@@ -48,6 +57,7 @@ public:
   void Command3_Click(); // delete the bank files of the target
   void Command5_Click(); // refresh the target list
   void Command7_Click(); // choose a folder
+  void Command8_Click(); // print the protocol and the note of the selected file again
   // A folder typed into Dir1 becomes the target (Enter, leaving the box, or a button
   // pressed before either); false when a typed folder cannot be used.
   bool Dir1_uebernehmen();
@@ -66,12 +76,14 @@ public:
   QPushButton* Command3;
   QPushButton* Command5;
   QPushButton* Command4;
+  QPushButton* Command8;
 
 protected:
   void reject() override;
 
 private:
   void Laufwerke_fuellen();
+  QString gewaehlte_Bankdatei() const;
   bool alle_ = false;
   QString ziel_;
 };

@@ -14,15 +14,19 @@
 #include "core/Wartung.h"
 #include "debit/Bankdateien.h"
 #include "debit/Bankdaten.h"
+#include "debit/Bankverzeichnis.h"
 #include "debit/Einzugprotokoll.h"
 #include "debit/Sepadatei.h"
 #include "debit/Sev_Sepa.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <chrono>
+#include <map>
 
 namespace velkaro {
 namespace tl = db::teilnehmer;
@@ -112,7 +116,10 @@ Satz Satz_lesen(const Abfrage& q, const QString& zweck, Sepa_Folge folge) {
                  kompakt(q.text(tl::TLn_IBAN)),
                  kompakt(q.text(tl::TLn_SEPA_Mandat_Nr)),
                  q.text(tl::tln_name),
-                 q.text(tl::tln_vorname)};
+                 q.text(tl::tln_vorname),
+                 q.text(tl::tln_kontoinhaber),
+                 q.text(tl::Tln_BIC),
+                 q.datum(tl::TLn_SEPA_Mandat_Datum)};
   QString text = QString::number(id) + u'-' + zweck + QStringLiteral(" fuer ");
   if (!q.istNull(tl::tln_vorname)) text += q.text(tl::tln_vorname);
   if (!q.istNull(tl::tln_name)) text += u' ' + q.text(tl::tln_name);
@@ -217,12 +224,7 @@ bool Bankdatei_schreiben(const Sepa_Lastschriftdatei& datei, Einzugprotokoll& pr
 // The file's view beside it, opened for the user when the file is free of faults.
 void Ansicht_schreiben(const Sepa_Lastschriftdatei& datei, const Einzugsergebnis& e) {
   const QString ansicht = Bankdatei_Ansicht(e.dateiname);
-  QFile html(G.Bankdateiordner + ansicht);
-  const QByteArray inhalt = datei.html();
-  const bool ansicht_da = html.open(QIODevice::WriteOnly | QIODevice::Truncate) && Rechte_wie_Ordner(html.fileName()) &&
-                          html.write(inhalt) == inhalt.size();
-  html.close();
-  if (ansicht_da && !e.fehler) {
+  if (Ansicht_ersetzen(G.Bankdateiordner + ansicht, datei.html()) && !e.fehler) {
     bool oeffnen_mit = false;
     Datei_oeffnen_oder_drucken(ansicht, G.Bankdateiordner, false, oeffnen_mit);
   }
@@ -257,6 +259,65 @@ void Nicht_gedruckt_melden(const QStringList& nicht_gedruckt, const QString& dat
             Ausrufezeichen);
 }
 
+// A debtor's bank data as the bank file spells them: a change the file does not show
+// (blanks, letter case, an umlaut written out) is none.
+struct Gesendet {
+  QString inhaber, iban, bic, mandat;
+  QDate mandat_datum;
+  bool operator==(const Gesendet&) const = default;
+};
+Gesendet gesendet(const QString& inhaber, const QString& iban, const QString& bic, const QString& mandat,
+                  const QDate& mandat_datum) {
+  return {Sepa_Text(inhaber, 70), Bankangabe_kompakt(iban), BIC_elfstellig(Bankangabe_kompakt(bic)), kompakt(mandat),
+          mandat_datum};
+}
+
+QString Teilnehmer_nennen(int64_t id, const QString& vorname, const QString& name) {
+  return QString::number(id).rightJustified(5, u'0') + QStringLiteral(" - ") +
+         (vorname.isEmpty() ? name : vorname + u' ' + name);
+}
+
+// One debit inside the open batch: booked only as it went into the file (same debt,
+// payment type, bank data and mandate), otherwise named in `abweichend`. True when booked.
+bool Posten_verbuchen(Datenbank& db, const Einzugsposten& p, const QString& lauf, const QString& tag,
+                      QStringList& abweichend) {
+  Abfrage q(db, QStringLiteral("select * from [teilnehmer] where [tln_id] = ?;"), {Wert(p.tln_id)});
+  const bool da = q.naechste();
+  // A file read back knows the account holder only; the row knows the names.
+  const bool ohne_namen = p.name.isEmpty() && p.vorname.isEmpty();
+  const QString wer = Teilnehmer_nennen(p.tln_id, da && ohne_namen ? q.text(tl::tln_vorname) : p.vorname,
+                                        da && ohne_namen ? q.text(tl::tln_name) : p.name);
+  if (!da) {
+    abweichend << wer + QStringLiteral(" (gelöscht)");
+    return false;
+  }
+  if (q.zahl(tl::tln_saldo) != -p.cent || q.zahl(tl::tln_zahlungsart) != Zahlungsart::Lastschrift ||
+      q.istNull(tl::TLn_SEPA_Mandat_Datum) || folge_aus(q) != p.folge ||
+      gesendet(q.text(tl::tln_kontoinhaber), q.text(tl::TLn_IBAN), q.text(tl::Tln_BIC), q.text(tl::TLn_SEPA_Mandat_Nr),
+               q.datum(tl::TLn_SEPA_Mandat_Datum)) != gesendet(p.kontoinhaber, p.iban, p.bic, p.mandat, p.mandat_datum)) {
+    abweichend << wer + QStringLiteral(" (geändert)");
+    return false;
+  }
+  const bool einzel = p.folge == Sepa_Folge::Einmal;
+  // The last mandate is the one the bank got, as the file names it.
+  db.ausfuehren(QStringLiteral("update [teilnehmer] set [tln_zahlungsart] = ?, [Tln_SEPA_ErstFolgeLS] = ?, "
+                               "[TLn_SEPA_letzte_Mandat_Nr] = ?, [TLn_SEPA_letzte_Mandat_Datum] = ? where [tln_id] = ?;"),
+                {Wert(einzel ? int(Zahlungsart::Ueberweisung) : int(Zahlungsart::Lastschrift)),
+                 einzel ? (q.istNull(tl::Tln_SEPA_ErstFolgeLS) ? Wert() : Wert(q.zahl(tl::Tln_SEPA_ErstFolgeLS)))
+                        : Wert(int(Lastschriftfolge::Folgelastschrift)),
+                 kompakt(p.mandat), Wert(p.mandat_datum), Wert(p.tln_id)});
+  Buchungssatz b;
+  b.teilnehmer_id = p.tln_id;
+  b.datum = tag;
+  b.betrag = p.cent;
+  b.art = Buchungsart_Code(1);
+  b.text = QStringLiteral("Lastschrift IBAN:") + kompakt(q.text(tl::TLn_IBAN));
+  // The payment names its run: the file is offered only when its run is booked.
+  b.lastschriftlauf = lauf;
+  Buchung_im_Rahmen_schreiben(db, b);
+  return true;
+}
+
 } // namespace
 
 void Einzugsdruck_beobachten(std::function<void(const QString&)> b) { druckbeobachter() = std::move(b); }
@@ -274,6 +335,117 @@ std::set<int64_t> Lauf_gebuchte_Teilnehmer(const QString& nachricht) {
             QStringLiteral("select [bch_teilnehmer_id] from [buchungen] where [bch_lastschriftlauf] = ?;"), {nachricht});
   while (q.naechste()) ids.insert(q.zahl(0));
   return ids;
+}
+
+std::vector<Einzugsposten> Einzugsposten_der_Datei(const Sepa_Lastschriftdatei& datei) {
+  std::vector<Einzugsposten> posten;
+  for (const Sepa_Eintrag& e : datei.lastschriften()) {
+    const Sepa_Lastschrift& l = e.lastschrift;
+    posten.push_back({l.kennung.toLongLong(), l.cent, e.folge, l.iban, l.mandat, {}, {}, l.name, l.bic,
+                      l.mandat_datum});
+  }
+  return posten;
+}
+
+QString Lauf_Buchungstag(const QString& nachricht) {
+  Abfrage q(Hauptdatenbank(),
+            QStringLiteral("select [bch_datum] from [buchungen] where [bch_lastschriftlauf] = ? limit 1;"), {nachricht});
+  return q.naechste() ? q.text(0) : QString();
+}
+
+namespace {
+
+// The old bookings a pre-update file's debits may have: type 1 without a run, on the
+// run's day or the next; by participant, in the order they were booked.
+std::multimap<int64_t, std::pair<int64_t, Sepa_Lastschrift>> Altbuchungen(const QDate& tag) {
+  std::multimap<int64_t, std::pair<int64_t, Sepa_Lastschrift>> alt;
+  Abfrage q(Hauptdatenbank(),
+            QStringLiteral("select [bch_id], [bch_teilnehmer_id], [bch_betrag], [bch_text] from [buchungen] "
+                           "where [bch_datum_def] in (?, ?) and [bch_bu_art] = ? and [bch_lastschriftlauf] is null "
+                           "order by [bch_id];"),
+            {Wert(Datum_in_Zahl(tag.toString(QStringLiteral("dd.MM.yyyy")))),
+             Wert(Datum_in_Zahl(tag.addDays(1).toString(QStringLiteral("dd.MM.yyyy")))), Wert(Buchungsart_Code(1))});
+  q.alle_lesen();
+  const QString vorspann = QStringLiteral("Lastschrift IBAN:");
+  while (q.naechste()) {
+    const QString text = q.text(3);
+    if (!text.startsWith(vorspann)) continue;
+    Sepa_Lastschrift l;
+    l.cent = q.zahl(2);
+    l.iban = Bankangabe_kompakt(text.mid(vorspann.size()));
+    alt.emplace(q.zahl(1), std::pair{q.zahl(0), l});
+  }
+  return alt;
+}
+
+// Records the run on the given bookings, in short batches; a booking taken meanwhile
+// (it carries a run now) is left alone. False when one could not be recorded.
+bool Lauf_vermerken(const std::vector<int64_t>& buchungen, const QString& nachricht) {
+  Datenbank& db = Hauptdatenbank();
+  int64_t vermerkt = 0;
+  for (size_t anfang = 0; anfang < buchungen.size();) {
+    Transaktion t(db);
+    const size_t ende = std::min(buchungen.size(), anfang + size_t(std::max(1, Verbuchungsstapel_Grenzen().posten)));
+    for (size_t i = anfang; i < ende; ++i)
+      vermerkt += db.ausfuehren(QStringLiteral("update [buchungen] set [bch_lastschriftlauf] = ? where [bch_id] = ? and "
+                                               "[bch_lastschriftlauf] is null;"),
+                                {nachricht, Wert(buchungen[i])});
+    t.bestaetigen();
+    anfang = ende;
+  }
+  return vermerkt == int64_t(buchungen.size());
+}
+
+} // namespace
+
+Altdatei_Abgleich Altbankdatei_abgleichen(const QString& pfad, std::set<int64_t>& vergeben) {
+  Altdatei_Abgleich a;
+  const QString stamm = Bankdatei_Stamm(QFileInfo(pfad).fileName());
+  const QDate tag = QDate::fromString(stamm.mid(5, 8), QStringLiteral("yyyyMMdd"));
+  auto datei = Sepa_Lastschriftdatei::lesen(pfad, a.fehler);
+  if (!datei || !tag.isValid()) {
+    if (a.fehler.isEmpty()) a.fehler = QStringLiteral("kein Name einer Bankdatei");
+    return a;
+  }
+  try {
+    const std::set<int64_t> im_lauf = Lauf_gebuchte_Teilnehmer(datei->nachricht());
+    auto alt = Altbuchungen(tag);
+    std::vector<int64_t> nehmen;
+    for (const Einzugsposten& p : Einzugsposten_der_Datei(*datei)) {
+      bool gefunden = im_lauf.count(p.tln_id) > 0;
+      a.laufbuchungen += gefunden ? 1 : 0;
+      const auto [von, bis] = alt.equal_range(p.tln_id);
+      for (auto it = von; !gefunden && it != bis; ++it) {
+        const auto& [bch_id, b] = it->second;
+        if (b.cent != p.cent || b.iban != Bankangabe_kompakt(p.iban) || vergeben.count(bch_id)) continue;
+        vergeben.insert(bch_id);
+        nehmen.push_back(bch_id);
+        gefunden = true;
+      }
+      if (gefunden) {
+        ++a.mit;
+        continue;
+      }
+      Abfrage n(Hauptdatenbank(),
+                QStringLiteral("select [tln_vorname], [tln_name] from [teilnehmer] where [tln_id] = ?;"),
+                {Wert(p.tln_id)});
+      a.ohne << (n.naechste() ? Teilnehmer_nennen(p.tln_id, n.text(0), n.text(1))
+                              : Teilnehmer_nennen(p.tln_id, QString(), p.kontoinhaber));
+    }
+    if (a.ohne.isEmpty()) {
+      if (!Lauf_vermerken(nehmen, datei->nachricht())) {
+        a.fehler = QStringLiteral("der Lauf konnte nicht an allen Buchungen vermerkt werden");
+        return a;
+      }
+      a.stand = Altdatei_Stand::Verbucht;
+    } else {
+      a.stand = a.mit == 0 ? Altdatei_Stand::Unverbucht : Altdatei_Stand::Teilweise;
+    }
+  } catch (const Fehler& f) {
+    a.fehler = f.meldung();
+    a.stand = Altdatei_Stand::Fehler;
+  }
+  return a;
 }
 
 bool Bankdatei_verbucht(const QString& pfad) {
@@ -321,8 +493,7 @@ Bankdatei_Stand Bankdatei_abschliessen(const QString& ordner, const QString& nam
   // The bank gets exactly what was booked; the debtors left out stay open for the next run.
   if (!bleibt.schreiben(d.filePath(stamm), fehler)) return Bankdatei_Stand::Fehler;
   if (name != stamm) QFile::remove(d.filePath(name));
-  QFile ansicht(d.filePath(Bankdatei_Ansicht(stamm)));
-  if (ansicht.open(QIODevice::WriteOnly | QIODevice::Truncate)) ansicht.write(bleibt.html());
+  Ansicht_ersetzen(d.filePath(Bankdatei_Ansicht(stamm)), bleibt.html());
   bankname = stamm;
   return Bankdatei_Stand::Gekuerzt;
 }
@@ -368,6 +539,12 @@ Einzugsergebnis Einzugslauf(const Einzugsauftrag& auftrag) {
   return e;
 }
 
+Verbuchungsstapel& Verbuchungsstapel_Grenzen() {
+  // Well under the 100 ms a booking elsewhere may wait, the commit included.
+  static Verbuchungsstapel grenzen{2000, 25};
+  return grenzen;
+}
+
 bool Einzug_verbuchen(const std::vector<Einzugsposten>& posten, const QString& lauf, const QString& lauftag,
                       const Einzugsstatus& melden) {
   const auto status = [&](const QString& text, int sekunden) {
@@ -377,60 +554,58 @@ bool Einzug_verbuchen(const std::vector<Einzugsposten>& posten, const QString& l
     Meldung(Geldbewegung_verweigert(), Kritisch);
     return false;
   }
-  if (!Datenbank_unbeschaedigt()) return false;
+  // The run checked the database before its file; damage met since then stands and
+  // keeps the posting's transaction out.
   status(QStringLiteral("Die Daten werden verbucht."), 2);
   // Booked on the day of the file, which the run took when it started.
   const QString heute = lauftag.isEmpty() ? G.Tagesdatum : lauftag;
   QStringList abweichend;
+  std::set<int64_t> schon; // booked under the run before: a posting ended between its batches
+  size_t fertig = 0;       // the debits [0, fertig) are committed
+  int64_t gebucht = 0;
+  const Verbuchungsstapel grenzen = Verbuchungsstapel_Grenzen();
   const bool ok = Fehler_melden([&] {
     Datenbank& db = Hauptdatenbank();
-    Transaktion t(db);
-    for (const Einzugsposten& p : posten) {
-      Abfrage q(db, QStringLiteral("select * from [teilnehmer] where [tln_id] = ?;"), {Wert(p.tln_id)});
-      const bool da = q.naechste();
-      // A file read back knows the account holder only; the row knows the names.
-      const QString vorname = da && p.vorname.isEmpty() ? q.text(tl::tln_vorname) : p.vorname;
-      const QString name = da && p.vorname.isEmpty() ? q.text(tl::tln_name) : p.name;
-      const QString wer = QString::number(p.tln_id).rightJustified(5, u'0') + QStringLiteral(" - ") + vorname + u' ' +
-                          name;
-      if (!da) {
-        abweichend << wer + QStringLiteral(" (gelöscht)");
-        continue;
+    schon = Lauf_gebuchte_Teilnehmer(lauf);
+    while (fertig < posten.size()) {
+      QStringList stapel_abweichend;
+      int64_t stapel_gebucht = 0;
+      size_t i = fertig;
+      {
+        Transaktion t(db);
+        const auto beginn = std::chrono::steady_clock::now();
+        while (i < posten.size()) {
+          const Einzugsposten& p = posten[i++];
+          if (!schon.count(p.tln_id) && Posten_verbuchen(db, p, lauf, heute, stapel_abweichend)) ++stapel_gebucht;
+          if (i - fertig >= size_t(std::max(1, grenzen.posten)) ||
+              std::chrono::steady_clock::now() - beginn >= std::chrono::milliseconds(grenzen.millisekunden))
+            break;
+        }
+        t.bestaetigen();
       }
-      // Booked only as it went into the file: same debt, same account, same mandate.
-      if (q.zahl(tl::tln_saldo) != -p.cent || q.zahl(tl::tln_zahlungsart) != Zahlungsart::Lastschrift ||
-          Bankangabe_kompakt(q.text(tl::TLn_IBAN)) != Bankangabe_kompakt(p.iban) ||
-          kompakt(q.text(tl::TLn_SEPA_Mandat_Nr)) != p.mandat || folge_aus(q) != p.folge ||
-          q.istNull(tl::TLn_SEPA_Mandat_Datum)) {
-        abweichend << wer + QStringLiteral(" (geändert)");
-        continue;
-      }
-      const bool einzel = p.folge == Sepa_Folge::Einmal;
-      db.ausfuehren(QStringLiteral("update [teilnehmer] set [tln_zahlungsart] = ?, [Tln_SEPA_ErstFolgeLS] = ?, "
-                                   "[TLn_SEPA_letzte_Mandat_Nr] = [TLn_SEPA_Mandat_Nr], "
-                                   "[TLn_SEPA_letzte_Mandat_Datum] = [TLn_SEPA_Mandat_Datum] where [tln_id] = ?;"),
-                    {Wert(einzel ? int(Zahlungsart::Ueberweisung) : int(Zahlungsart::Lastschrift)),
-                     einzel ? (q.istNull(tl::Tln_SEPA_ErstFolgeLS) ? Wert() : Wert(q.zahl(tl::Tln_SEPA_ErstFolgeLS)))
-                            : Wert(int(Lastschriftfolge::Folgelastschrift)),
-                     Wert(p.tln_id)});
-      Buchungssatz b;
-      b.teilnehmer_id = p.tln_id;
-      b.datum = heute;
-      b.betrag = p.cent;
-      b.art = Buchungsart_Code(1);
-      b.text = QStringLiteral("Lastschrift IBAN:") + kompakt(q.text(tl::TLn_IBAN));
-      // The payment names its run: the file is offered only when its run is booked.
-      db.ausfuehren(QStringLiteral("update [buchungen] set [bch_lastschriftlauf] = ? where [bch_id] = ?;"),
-                    {lauf, Wert(Buchung_im_Rahmen_schreiben(db, b))});
+      fertig = i;
+      gebucht += stapel_gebucht;
+      abweichend += stapel_abweichend;
+      if (fertig < posten.size()) Einzugsschritt_erreicht(Einzugsschritt::Stapel);
     }
-    t.bestaetigen();
   });
-  if (ok) Einzugsschritt_erreicht(Einzugsschritt::Verbucht);
-  if (!ok) {
+  const int64_t im_lauf = int64_t(schon.size()) + gebucht;
+  if (!ok && im_lauf == 0) {
     Meldung(QStringLiteral("Die Lastschriften konnten nicht verbucht werden; es wurde nichts verbucht."), Kritisch);
     status(QStringLiteral("Die Daten wurden nicht verbucht."), 1);
     return false;
   }
+  if (!ok) {
+    // The batches before the failure stay booked; the file is cut down to them.
+    Meldung(QStringLiteral("Die Verbuchung wurde unterbrochen. Verbucht: %1 von %2 Lastschriften. Die Bankdatei "
+                           "enthält danach nur die verbuchten; ein nächster Lauf zieht die übrigen ein.")
+                .arg(im_lauf)
+                .arg(posten.size()),
+            Kritisch);
+    status(QStringLiteral("Die Daten wurden nur zum Teil verbucht."), 1);
+    return true;
+  }
+  Einzugsschritt_erreicht(Einzugsschritt::Verbucht);
   if (!abweichend.isEmpty())
     Meldung(QStringLiteral("Diese Teilnehmer wurden seit der Erstellung der Bankdatei geändert oder gelöscht und "
                            "daher nicht verbucht:\n\n") +

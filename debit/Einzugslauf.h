@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -46,8 +47,38 @@ struct Einzugsposten {
   Sepa_Folge folge = Sepa_Folge::Erst;
   QString iban;   // without blanks
   QString mandat; // without blanks
-  QString name, vorname;
+  QString name, vorname; // empty for a debit read back from its file
+  QString kontoinhaber, bic;
+  QDate mandat_datum;
 };
+
+// The debits of a file read back, for a posting from the file's own content.
+std::vector<Einzugsposten> Einzugsposten_der_Datei(const Sepa_Lastschriftdatei& datei);
+
+// The day the run's payments were booked on ("TT.MM.JJJJ"); empty when none is booked.
+QString Lauf_Buchungstag(const QString& nachricht);
+
+// A bank file of the program from before the run was recorded on its payments: its
+// posting wrote one booking of type 1 per debtor on the run's day (or the next, a
+// posting after midnight), "Lastschrift IBAN:" with the debtor's IBAN, over the
+// debit's amount, without bch_lastschriftlauf. Each debit of the file is matched
+// with such a booking (each booking serves one debit; `vergeben` holds those taken
+// by files matched before) or with a booking under the file's message id.
+enum class Altdatei_Stand {
+  Verbucht,   // every debit has its booking: the run is now recorded on them
+  Unverbucht, // none has: the file counts as not posted
+  Teilweise,  // only some have
+  Fehler,     // it cannot be read or the run cannot be recorded
+};
+struct Altdatei_Abgleich {
+  Altdatei_Stand stand = Altdatei_Stand::Fehler;
+  int laufbuchungen = 0; // debits booked under the file's message id already
+  int mit = 0;           // debits with their booking
+  QStringList ohne;      // the participants of the debits without, "00017 - Eva Meier"
+  QString fehler;
+};
+// Also for the updater: it needs no window and asks nothing.
+Altdatei_Abgleich Altbankdatei_abgleichen(const QString& pfad, std::set<int64_t>& vergeben);
 
 // The purpose prefix when none was entered.
 inline constexpr const char* Einzug_Standardzweck = "KURSTEILNAHMEGEBUEHR";
@@ -76,15 +107,28 @@ struct Einzugsergebnis {
 // is written under a name that is never offered: only its posting gives it its bank name.
 Einzugsergebnis Einzugslauf(const Einzugsauftrag& auftrag);
 
-// Books exactly the given debits of a run's file in one transaction, each payment
-// marked with the run's message id, on the run's day. False (after the message) when
-// nothing could be booked. Participants changed since the file was written are
-// reported and left out.
+// Books exactly the given debits of a run's file, each payment marked with the run's
+// message id in its own row, on the run's day, in short batches of their own (each
+// one transaction): other workstations book between them. Debits already booked under
+// the run are passed over, so a posting ended between its batches is finished by
+// posting the same debits again. Participants changed since the file was written
+// (balance, payment type, account holder, IBAN, BIC, mandate, mandate date, kind of
+// debit, as far as the file shows them) are reported and left out. False (after the
+// message) when the run has no booking at all afterwards; a posting that fails after
+// some batches reports what was booked and returns true.
 bool Einzug_verbuchen(const std::vector<Einzugsposten>& posten, const QString& lauf, const QString& lauftag,
                       const Einzugsstatus& status = {});
 
-// The steps of a run after which tests end it hard.
-enum class Einzugsschritt { Datei, Protokoll, Begleitzettel, Verbucht };
+// When a batch of the posting ends: after so many debits or so many milliseconds.
+struct Verbuchungsstapel {
+  int posten;
+  int millisekunden;
+};
+Verbuchungsstapel& Verbuchungsstapel_Grenzen();
+
+// The steps of a run after which tests end it hard; Stapel: a batch of the posting
+// has committed and more follow.
+enum class Einzugsschritt { Datei, Protokoll, Begleitzettel, Stapel, Verbucht };
 void Einzug_Eingriff_setzen(std::function<void(Einzugsschritt)> eingriff);
 void Einzugsschritt_erreicht(Einzugsschritt schritt);
 // Called when a print document of the run has been ended (the protocol, then the

@@ -138,7 +138,7 @@ QString Sepa_Betrag(int64_t cent) {
 Sepa_Lastschriftdatei::Sepa_Lastschriftdatei(const Sepa_Glaeubiger& g, const QString& nachricht,
                                              const QDateTime& erstellt)
     : glaeubiger_{Sepa_Text(g.name, 70), Bankangabe_kompakt(g.iban), Bankangabe_kompakt(g.bic),
-                  Bankangabe_kompakt(g.glaeubiger_id)},
+                  Glaeubiger_ID_kompakt(g.glaeubiger_id)},
       nachricht_(Sepa_Text(nachricht, 32)), erstellt_(erstellt) {}
 
 Sepa_Ergebnis Sepa_Lastschriftdatei::Gruppe_beginnen(Sepa_Folge folge, const QDate& faellig) {

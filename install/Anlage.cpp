@@ -2,6 +2,7 @@
 #include "install/Demo.h"
 
 #include "core/Datenbank.h"
+#include "core/Datenbankkennwort.h"
 #include "core/Ansi.h"
 #include "core/Fehler.h"
 #include "core/Freigabe.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStorageInfo>
 
 // Resources of a static library must be registered by hand.
 static void ressourcenRegistrieren() { Q_INIT_RESOURCE(installation); }
@@ -98,15 +100,98 @@ QString Hauptschema() {
 }
 } // namespace
 
-void Installation_anlegen(const Installationsvorgaben& v) {
+namespace {
+
+// The nearest folder of the path that stands.
+QString stehender_Ordner(const QString& pfad) {
+  QString p = QDir::cleanPath(QDir(pfad).absolutePath());
+  while (!QFileInfo(p).isDir() && p != u"/") p = QFileInfo(p).path();
+  return p;
+}
+
+// Room for the databases, their journals while they are filled, and the demo data.
+int64_t Platzbedarf(const Installationsvorgaben& v) {
+  constexpr int64_t MB = 1024 * 1024;
+  return 16 * MB + (v.einrichtungen + 1) * 4 * MB + (v.demojahr > 0 ? 32 * MB : 0) + (v.demodaten ? 4 * MB : 0);
+}
+
+void installation_schreiben(const Installationsvorgaben& v);
+
+} // namespace
+
+Anlagerueckbau::Anlagerueckbau(const QString& programmordner)
+    : ordner_(QDir::cleanPath(QDir(programmordner).absolutePath())) {
+  if (QFileInfo(ordner_).isDir()) {
+    vorher_ = QDir(ordner_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return;
+  }
+  erster_neuer_ = ordner_;
+  for (QString p = QFileInfo(ordner_).path(); !QFileInfo(p).isDir() && p != u"/"; p = QFileInfo(p).path())
+    erster_neuer_ = p;
+}
+
+Anlagerueckbau::~Anlagerueckbau() {
+  if (behalten_) return;
+  Datenbank::alle_schliessen();
+  if (!erster_neuer_.isEmpty()) {
+    QDir(erster_neuer_).removeRecursively();
+    return;
+  }
+  const QDir dir(ordner_);
+  for (const QFileInfo& e : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    if (vorher_.contains(e.fileName())) continue;
+    if (e.isDir() && !e.isSymLink()) QDir(e.absoluteFilePath()).removeRecursively();
+    else QFile::remove(e.absoluteFilePath());
+  }
+}
+
+void Installation_vorpruefen(const Installationsvorgaben& v) {
   const QString passwortfehler = Datenbankpasswort_Fehler(v.passwort);
   if (!passwortfehler.isEmpty()) throw Fehler(passwortfehler);
-  if (const QString unsicher = Freigabe_pruefen(v.programmordner); !unsicher.isEmpty()) throw Fehler(unsicher);
+  const QString prog = QDir::cleanPath(QDir(v.programmordner).absolutePath());
+  if (QFileInfo::exists(prog) && !QFileInfo(prog).isDir())
+    throw Fehler(QStringLiteral("%1 ist eine Datei, kein Ordner.").arg(prog));
+  // Mount, locks and the right to write, in the folder or the nearest one above it.
+  if (const QString unsicher = Freigabe_pruefen(prog); !unsicher.isEmpty()) throw Fehler(unsicher);
+  // What the run writes must not stand yet: it would be overwritten, and a failed run
+  // could not leave the folder as it was.
+  QStringList da;
+  for (int e = 0; e <= v.einrichtungen; ++e) {
+    const QString kennung = u'E' + QString::number(e).rightJustified(3, u'0');
+    if (QFileInfo::exists(QDir(prog).filePath(kennung))) da << kennung;
+  }
+  for (const char* name : {"Installation.ini", "version.dat", "user.dat"})
+    if (QFileInfo::exists(QDir(prog).filePath(QString::fromLatin1(name)))) da << QString::fromLatin1(name);
+  if (!da.isEmpty())
+    throw Fehler(QStringLiteral("In %1 liegt schon eine Velkaro-Installation oder ein Teil davon (%2). Eine neue "
+                                "Installation wird nur in einem Ordner ohne diese Dateien angelegt; es wurde nichts "
+                                "geschrieben.")
+                     .arg(prog, da.join(QStringLiteral(", "))));
+  const QStorageInfo platz(stehender_Ordner(prog));
+  const int64_t bedarf = Platzbedarf(v);
+  if (platz.isValid() && platz.bytesAvailable() >= 0 && platz.bytesAvailable() < bedarf)
+    throw Fehler(QStringLiteral("Auf dem Laufwerk von %1 sind nur %2 MB frei; die Installation braucht etwa %3 MB. "
+                                "Es wurde nichts geschrieben.")
+                     .arg(prog)
+                     .arg(platz.bytesAvailable() / (1024 * 1024))
+                     .arg(bedarf / (1024 * 1024)));
+}
+
+void Installation_anlegen(const Installationsvorgaben& v) {
+  Installation_vorpruefen(v);
+  Anlagerueckbau rueckbau(v.programmordner);
+  installation_schreiben(v);
+  rueckbau.behalten();
+}
+
+namespace {
+
+void installation_schreiben(const Installationsvorgaben& v) {
   QString prog = v.programmordner;
   if (!prog.endsWith(u'/')) prog += u'/';
   ordner(prog);
   const QString ini = prog + QStringLiteral("Installation.ini");
-  INI_schreiben(QStringLiteral("Datenbank"), QStringLiteral("Passwort"), v.passwort, ini);
+  Installationskennwort_festlegen(prog, v.passwort);
   // Every database below is laid out with the new pages; the program opens them so.
   INI_schreiben(QStringLiteral("Datenbank"), QString::fromLatin1(Seitengroesse_Schluessel),
                 QString::number(Seitengroesse_neu), ini);
@@ -141,5 +226,7 @@ void Installation_anlegen(const Installationsvorgaben& v) {
     }
   }
 }
+
+} // namespace
 
 } // namespace velkaro

@@ -2,8 +2,10 @@
 //   velkaro-einrichten ZIEL [--demo] [--einrichtungen N] [--schluesseldatei DATEI]
 //                           [--wartung NAME [--wartung-kennwortdatei DATEI]]
 //   velkaro-einrichten ZIEL --wartung NAME [--wartung-kennwortdatei DATEI] [--bisherige-kennwortdatei DATEI]
+#include "core/Datenbankkennwort.h"
 #include "core/Einrichtung.h"
 #include "core/Fehler.h"
+#include "core/Freigabe.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
 #include "install/Anlage.h"
@@ -147,9 +149,10 @@ int main(int argc, char** argv) {
     }
   }
   G.Programmordner = v.programmordner + u'/';
-  // In a laid-out installation only the maintenance login is set.
-  const bool nur_wartung = QFileInfo::exists(Installationsdatei());
-  if (nur_wartung && (wartung.isEmpty() || demo || einrichtungen_gegeben || !schluesseldatei.isEmpty())) {
+  // In a laid-out installation only the maintenance login is set; without one the tool
+  // goes on to refuse the folder as any other that holds an installation.
+  const bool nur_wartung = QFileInfo::exists(Installationsdatei()) && !wartung.isEmpty();
+  if (nur_wartung && (demo || einrichtungen_gegeben || !schluesseldatei.isEmpty())) {
     err << "In " << v.programmordner << " liegt schon eine Installation; nur ihr Wartungszugang kann "
         << "neu eingerichtet werden.\n" << Aufruf;
     return 2;
@@ -167,8 +170,10 @@ int main(int argc, char** argv) {
   }
   try {
     if (nur_wartung) {
+      // Installation.ini is rewritten only where the workstations' locks meet.
+      if (const QString unsicher = Freigabe_pruefen(v.programmordner); !unsicher.isEmpty()) throw Fehler(unsicher);
       // The key from the installation's older clear form, or from the present maintenance login.
-      QString schluessel = Klarer_Datenbankschluessel(Installationsdatei());
+      QString schluessel = Klares_Installationskennwort(G.Programmordner);
       if (schluessel.isEmpty()) {
         const QString alt = kennwort_holen(bisherige, "Bisheriges Kennwort des Wartungszugangs: ", false);
         try {
@@ -180,13 +185,15 @@ int main(int argc, char** argv) {
       }
       const QString kennwort = wartungskennwort_pruefen(wartung, kennwortdatei);
       Wartungszugang_schreiben(wartung, kennwort, schluessel);
-      Klaren_Datenbankschluessel_entfernen(Installationsdatei());
+      Klares_Installationskennwort_entfernen(G.Programmordner);
       out << "Wartungszugang " << wartung << " eingerichtet in " << v.programmordner << "\n";
       return 0;
     }
     v.passwort = schluesseldatei.isEmpty() ? Schluessel_erzeugen() : erste_zeile(schluesseldatei);
-    if (!Datenbankpasswort_Fehler(v.passwort).isEmpty()) throw Fehler(Datenbankpasswort_Fehler(v.passwort));
+    Installation_vorpruefen(v);
     const QString kennwort = wartung.isEmpty() ? QString() : wartungskennwort_pruefen(wartung, kennwortdatei);
+    // Whatever fails after this takes back all that was written, so the folder is as before.
+    Anlagerueckbau rueckbau(v.programmordner);
     Installation_anlegen(v);
     // The updater compares its package with this; without it any package, an older one
     // too, would pass.
@@ -210,9 +217,13 @@ int main(int argc, char** argv) {
       Benutzer_mit_Schluesseln_schreiben(benutzer, {{1, QStringLiteral("demo")}}, v.passwort);
     }
     // Once a login holds the key wrapped, it stands nowhere in the clear.
-    if (!wartung.isEmpty() || demo) Klaren_Datenbankschluessel_entfernen(Installationsdatei());
+    if (!wartung.isEmpty() || demo) Klares_Installationskennwort_entfernen(G.Programmordner);
+    rueckbau.behalten();
   } catch (const Fehler& f) {
     err << f.meldung() << "\n";
+    return 1;
+  } catch (const std::exception& f) {
+    err << "Die Installation ist gescheitert: " << f.what() << "\n";
     return 1;
   }
   out << "Installation angelegt in " << v.programmordner << "\n";

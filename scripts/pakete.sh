@@ -10,7 +10,7 @@ pakete=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 poppler-utils xvfb xauth xdotool imagemagick
   python3-pyftpdlib python3-openssl openssl
-  python3-docx python3-openpyxl libreoffice-writer-nogui
+  python3-docx python3-openpyxl python3-stdnum libreoffice-writer-nogui
   cups cups-client printer-driver-cups-pdf libcups2-dev
   qt6-translations-l10n
 )

@@ -76,11 +76,20 @@ Einrichtungswahl::Einrichtungswahl(QWidget* eltern) : QDialog(eltern) {
 void Einrichtungswahl::Command1_Click() {
   const QListWidgetItem* zeile = List1->currentItem();
   if (!zeile) return;
-  G.Einrichtung_Nr = zeile->data(Qt::UserRole).toInt();
+  const int vorher = G.Einrichtung_Nr;
+  const int gewaehlt = zeile->data(Qt::UserRole).toInt();
   try {
-    Einrichtungsordner_bereitstellen(G.Einrichtung_Nr);
+    Einrichtungsordner_bereitstellen(gewaehlt);
+    // A facility whose database has another version stays closed; another may be chosen.
+    if (const QString stand = Datenbankstand_Fehler(gewaehlt); !stand.isEmpty()) {
+      Meldung(stand, Kritisch);
+      return;
+    }
+    G.Einrichtung_Nr = gewaehlt;
     Einrichtung_einrichten(G.Einrichtung_Nr);
   } catch (const Fehler& f) {
+    // A facility that cannot be entered leaves the one worked in so far.
+    G.Einrichtung_Nr = vorher;
     Meldung(f.meldung(), Kritisch);
   }
   accept();

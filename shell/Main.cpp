@@ -302,6 +302,13 @@ bool Main::Anmeldelauf() {
   }
   // The facility's directory must stand, filled from the template, before it is set up.
   Einrichtungsordner_bereitstellen(G.Einrichtung_Nr);
+  // A database of another version would fail in the middle of the work.
+  if (const QString stand = Datenbankstand_Fehler(G.Einrichtung_Nr); !stand.isEmpty()) {
+    Meldung(stand, Kritisch);
+    Anmeldung_austragen();
+    Programmende();
+    return false;
+  }
   Einrichtung_einrichten(G.Einrichtung_Nr);
   Anmeldung_Berechtigung_zeigen();
   Eigene_Sperren_aufheben();
@@ -411,6 +418,11 @@ void Main::Programm_beenden(int& Abbruch) {
   }
   Abbruch = -1;
   Form_Activate();
+}
+
+void Main::Vom_System_beendet() {
+  Sitzung_abmelden();
+  Programmende();
 }
 
 void Main::closeEvent(QCloseEvent* ereignis) {

@@ -45,6 +45,8 @@ public:
   // Asks whether to leave; Yes releases this user's locks and sign-on entry here and
   // ends the program (Abbruch 0), No keeps it running (Abbruch -1).
   void Programm_beenden(int& Abbruch);
+  // The desktop ends the program: what "Velkaro verlassen" does, without its question.
+  void Vom_System_beendet();
 
   // The handler of a menu item array with the item's index, and of an icon.
   void Menue_Click(const QString& feld, int index);

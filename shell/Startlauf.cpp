@@ -1,6 +1,8 @@
 #include "shell/Startlauf.h"
 
 #include "core/Anmeldung.h"
+#include "core/Datenbank.h"
+#include "core/Wartung.h"
 #include "core/Datum.h"
 #include "core/Einrichtung.h"
 #include "core/Fehler.h"
@@ -143,6 +145,48 @@ const QString Meldung_keine_Einrichtung = QStringLiteral(
     "Sie haben in keiner Einrichtung dieser Installation eine Zugangsberechtigung. Velkaro wird "
     "beendet.");
 
+namespace {
+QString stand(int64_t v) {
+  return QStringLiteral("%1.%2.%3")
+      .arg(v / 1'000'000, 2, 10, QLatin1Char('0'))
+      .arg(v / 10'000 % 100, 2, 10, QLatin1Char('0'))
+      .arg(v % 10'000, 4, 10, QLatin1Char('0'));
+}
+} // namespace
+
+QString Datenbankstand_Fehler(int einrichtung) {
+  const QString pfad = G.Programmordner + Einrichtungsname(einrichtung) + QStringLiteral("/velkaro.mdb");
+  if (!QFileInfo(pfad).isFile()) return {};
+  int64_t version = 0;
+  try {
+    {
+      auto db = Datenbank::oeffnen(pfad, G.Datenbankpasswort);
+      Abfrage q(*db, QStringLiteral("PRAGMA user_version;"));
+      if (q.naechste()) version = q.zahl(0);
+    }
+  } catch (const Fehler&) {
+    return {};
+  }
+  const int64_t eigene = Programmversion_Nummer();
+  if (version == eigene) return {};
+  // Refused: the program keeps no connection to it.
+  Datenbank::schliessen(pfad);
+  const QString name = Einrichtungsname(einrichtung);
+  if (version < eigene)
+    return QStringLiteral(
+               "Die Datenbank der Einrichtung %1 ist auf dem Stand %2 und noch nicht für diese Programmversion "
+               "%3 umgestellt. Die Einrichtung kann erst nach dem Update geöffnet werden.\n\n"
+               "Bitte lassen Sie das Update durchführen, während niemand mit Velkaro arbeitet: Der Administrator "
+               "startet dazu im Ordner des Update-Pakets das Programm VLUpdate (./VLUpdate), wählt die "
+               "Installation %4 und klickt auf \"Update durchführen\".")
+        .arg(name, version > 0 ? stand(version) : QStringLiteral("einer früheren Version"), stand(eigene),
+             QDir::toNativeSeparators(G.Programmordner));
+  return QStringLiteral("Die Datenbank der Einrichtung %1 gehört bereits zur neueren Programmversion %2; dieses "
+                          "Programm hat die Version %3. Bitte starten Sie das Programm der Installation %4 (es "
+                          "wurde mit dem Update erneuert) und nicht diese ältere Fassung.")
+      .arg(name, stand(version), stand(eigene), QDir::toNativeSeparators(G.Programmordner));
+}
+
 int Erste_berechtigte_Einrichtung() {
   // Only the installation's own facilities: no directory may be made for another.
   for (int i = 1; i <= G.Einrichtungsanzahl; ++i)
@@ -164,10 +208,15 @@ void Anmeldung_Berechtigung_zeigen() {
   }
 }
 
+namespace {
+bool eingetragen = false;
+}
+
 bool Anmeldung_eintragen() {
   bool anmelden = true;
   bool ok = false;
   Anmeldung_verwalten(anmelden, G.Benutzername, G.Benutzernummer, ok, {});
+  eingetragen = ok;
   return ok;
 }
 
@@ -175,6 +224,19 @@ void Anmeldung_austragen() {
   bool anmelden = false;
   bool ok = false;
   Anmeldung_verwalten(anmelden, G.Benutzername, G.Benutzernummer, ok, {});
+  if (ok) eingetragen = false;
+}
+
+bool Anmeldung_eingetragen() { return eingetragen; }
+
+void Sitzung_abmelden() {
+  if (!eingetragen) return;
+  try {
+    Eigene_Sperren_aufheben();
+    Anmeldung_austragen();
+  } catch (const Fehler&) {
+    // Ending anyway; the administrators' lists show what stayed.
+  }
 }
 
 void Eigene_Sperren_aufheben() { Sperre_aufheben(G.Benutzername, G.Benutzernummer, 0, {}); }

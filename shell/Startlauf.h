@@ -34,6 +34,11 @@ int Erste_berechtigte_Einrichtung();
 int Berechtigte_Einrichtung(int gewaehlt);
 // The message with which a sign-on without any facility to enter ends.
 extern const QString Meldung_keine_Einrichtung;
+// Empty when the facility's database has this program's layout (its user_version is
+// the program's version), or cannot be opened (the next step says why); otherwise the
+// message that refuses it: an older one must go through the updater first, a newer one
+// belongs to a newer program.
+QString Datenbankstand_Fehler(int einrichtung);
 
 // Asks for the published version: a version below the recommended minimum is
 // always announced, a plain newer one only when the version query is switched on.
@@ -41,6 +46,11 @@ void Versionshinweis_zeigen();
 
 // The signed-on user's entry in login.dat and locks in netz.dat at this workstation.
 bool Anmeldung_eintragen();
+// True from a sign-on entered until it is removed again.
+bool Anmeldung_eingetragen();
+// A program that ends without "Velkaro verlassen": this workstation's locks and
+// sign-on entry go, when it has signed on and not yet off.
+void Sitzung_abmelden();
 // The level in the facility entered, into this sign-on's entry; a failure is shown.
 void Anmeldung_Berechtigung_zeigen();
 void Anmeldung_austragen();

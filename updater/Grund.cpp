@@ -2,10 +2,10 @@
 
 #include "core/Ansi.h"
 #include "core/Benutzerdatei.h"
-#include "core/Einrichtung.h"
 #include "core/Global.h"
 #include "core/AussenProgramme.h"
 #include "core/Datenbank.h"
+#include "core/Datenbankkennwort.h"
 #include "core/Fehler.h"
 #include "core/Ini.h"
 #include "core/Meldungen.h"
@@ -160,11 +160,7 @@ void Externe_Anwendung_starten(const QString& pfad) {
 
 // ---- Facility databases ----
 
-QString DB_Kennwort(int64_t installierte_version) {
-  if (installierte_version <= 6'999'999) return {};
-  if (!U.Datenbankschluessel.isEmpty()) return U.Datenbankschluessel;
-  return Klarer_Datenbankschluessel(U.Installationsordner + QStringLiteral("Installation.ini"));
-}
+QString DB_Kennwort() { return Installationskennwort(U.Installationsordner); }
 
 namespace {
 // The installation's own files (user.dat, schluessel.dat, Installation.ini) are found
@@ -178,8 +174,9 @@ struct Im_Installationsordner {
 
 bool Zugang_erfragen() {
   const Im_Installationsordner hier;
-  const QString ini = Installationsdatei();
-  const bool klar = !Klarer_Datenbankschluessel(ini).isEmpty();
+  const bool klar = !Klares_Installationskennwort(G.Programmordner).isEmpty();
+  // Databases laid out without key (before 07.00.0000) need no login to open them.
+  if (!klar && Installationskennwort_im_Klartext(G.Programmordner)) return true;
   for (;;) {
     const auto name = Eingabe(
         klar ? QStringLiteral("Das Update braucht die Anmeldung eines Benutzers oder des Wartungszugangs: "
@@ -189,7 +186,8 @@ bool Zugang_erfragen() {
                               "um die Datenbanken zu öffnen.\n\nBenutzername:"),
         QString::fromUtf8(Updatetitel));
     if (!name) break;
-    const auto kennwort = Kennwort_eingeben(QStringLiteral("Kennwort für %1:").arg(*name), QString::fromUtf8(Updatetitel));
+    const auto kennwort =
+        Kennwort_eingeben(QStringLiteral("Kennwort für %1:").arg(*name), QString::fromUtf8(Updatetitel));
     if (!kennwort) break;
     Benutzertabelle t;
     int fehlgeschlagen = 0;
@@ -200,9 +198,8 @@ bool Zugang_erfragen() {
         Meldung(QStringLiteral("Benutzername oder Kennwort sind falsch."), Kritisch, QString::fromUtf8(Updatetitel));
         continue;
       }
-      U.Datenbankschluessel = treffer->schluessel;
-      // Only once this login holds the key wrapped does the clear one go.
-      if (klar && Schluessel_hinterlegt(treffer->nummer, *kennwort)) Klaren_Datenbankschluessel_entfernen(ini);
+            // Only once this login holds the key wrapped does the clear one go.
+      if (klar && Schluessel_hinterlegt(treffer->nummer, *kennwort)) Klares_Installationskennwort_entfernen(G.Programmordner);
       return true;
     } catch (const velkaro::Fehler& f) {
       Meldung(f.meldung(), Kritisch, QString::fromUtf8(Updatetitel));
@@ -225,6 +222,7 @@ void Benutzerkennwoerter_hashen() {
     return false;
   });
 }
+
 
 QString Sicherungsordner(const QString& einrichtungsordner) {
   QString o = einrichtungsordner;

@@ -13,7 +13,6 @@ struct Updatezustand {
   QString Installationsordner;          // the installation being updated
   std::array<int, 101> Datei_kopiert{}; // once-per-run marks of copied files
   int Servertyp_Paket = 0;
-  QString Datenbankschluessel;          // unwrapped by the login given at the start of the run
 };
 extern Updatezustand U;
 
@@ -40,15 +39,15 @@ QString Fehlertext(int code);
 void Fehlermeldung(int code, const QString& zusatz = {});
 
 // ---- Facility databases ----
-// The database password for an installation of that version (none before 07.00.0000):
-// the key the run's login unwrapped, or else the one an older installation still keeps
-// in the clear.
-QString DB_Kennwort(int64_t installierte_version);
+// The database password of the installation being updated, whatever version it records:
+// a version file that was cut short must not make the databases look damaged.
+QString DB_Kennwort();
 // Asks for a login of the installation (through the input seam) until one fits and
-// opens the database key, which U then holds. Where the key still stands in the clear
-// in Installation.ini, it is wrapped for that login and taken out there. False when
-// the question was cancelled on an installation whose key is wrapped only (nothing can
-// be opened); on one whose key still stands in the clear the run goes on with it.
+// opens the database key, which DB_Kennwort then gives. Where the key still stands in
+// the clear in Installation.ini, it is wrapped for that login and taken out there.
+// False when the question was cancelled on an installation whose key is wrapped only
+// (nothing could be opened); on one whose key still stands in the clear the run goes
+// on with it.
 bool Zugang_erfragen();
 // Hashes the readable passwords of the installation's user.dat (an old file, or the
 // one the package brought). Throws Fehler.

@@ -19,8 +19,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QDateTime>
+
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -150,11 +154,47 @@ void verschieben(const QString& quelle, const QString& ziel) {
     throw DateiFehler(QStringLiteral("Die Datei %1 konnte nicht entfernt werden.").arg(quelle));
 }
 
+std::function<void(const QString&)>& lauf_eingriff() {
+  static std::function<void(const QString&)> e;
+  return e;
+}
+
+// A step of the run that a later run builds on: written into the protocol, where a
+// test may end the process.
+void Lauf_Schritt(const QString& was) {
+  Protokoll(was);
+  if (lauf_eingriff()) lauf_eingriff()(was);
+}
+
+// The version that version.dat now records, for the protocol.
+QString installierte_version() {
+  const auto z = zeilen(U.Installationsordner + QStringLiteral("version.dat"));
+  if (!z || z->isEmpty()) return QStringLiteral("keine Datei");
+  int f = 0;
+  return Zeile_dekodieren(z->front(), f);
+}
+
 void abbruch(const QString& was, const Fehler& f) {
   Meldung(was + QStringLiteral(" Das Programmupdate wurde abgebrochen.\n\n") + f.meldung(), Kritisch, titel());
 }
 
 } // namespace
+
+void Lauf_Eingriff_setzen(std::function<void(const QString&)> e) { lauf_eingriff() = std::move(e); }
+
+void Protokoll(const QString& zeile) {
+  if (U.Installationsordner.isEmpty()) return;
+  const QString pfad = U.Installationsordner + QString::fromLatin1(Protokolldatei);
+  const QByteArray text =
+      (QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) + u' ' + zeile + u'\n').toUtf8();
+  const bool neu = !QFileInfo::exists(pfad);
+  const int fd = ::open(QFile::encodeName(pfad).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  if (neu) Rechte_wie_Ordner(fd, pfad);
+  // One write per line, so that lines of a run cut off stay whole.
+  [[maybe_unused]] const ssize_t n = ::write(fd, text.constData(), static_cast<size_t>(text.size()));
+  ::close(fd);
+}
 
 bool Ist_Installation(const QString& o) {
   return QFileInfo(finden(o, QString::fromLatin1(Installationsmerkmal))).isFile();
@@ -190,33 +230,35 @@ void Versionsdatei_schreiben(const QString& pfad, const QString& erste_zeile, co
       pfad, {erste_zeile, Zeile_kodieren(QString::fromLatin1(Reservierte_Zeile)), Zeile_kodieren(servertyp)});
 }
 
-int64_t Hoechste_Datenbankversion(const QString& installationsordner) {
+std::optional<int64_t> Datenbankversion(const QString& datenbank) {
+  std::optional<int64_t> v;
+  try {
+    {
+      auto db = Datenbank::oeffnen(datenbank, DB_Kennwort());
+      Abfrage q(*db, QStringLiteral("PRAGMA user_version;"));
+      if (q.naechste()) v = q.zahl(0);
+    }
+  } catch (const Fehler&) {
+    v.reset();
+  }
+  Datenbank::schliessen(datenbank);
+  return v;
+}
+
+std::pair<int64_t, int64_t> Datenbankversionen(const QString& installationsordner) {
+  std::optional<int64_t> niedrigste;
   int64_t hoechste = 0;
-  // Laid out keyed with the installation's password; the oldest ones without key.
-  const QString passwoerter[] = {DB_Kennwort(7'000'000), QString()};
   for (int i = 1; i <= 10; ++i) {
     const QString pfad = finden(ordner(installationsordner) + Einrichtungsname(i), QStringLiteral("velkaro.mdb"));
     if (!QFileInfo(pfad).isFile()) continue;
-    for (const QString& passwort : passwoerter) {
-      try {
-        int64_t v = 0;
-        {
-          auto db = Datenbank::oeffnen(pfad, passwort);
-          Abfrage q(*db, QStringLiteral("PRAGMA user_version;"));
-          if (q.naechste()) v = q.zahl(0);
-        }
-        Datenbank::schliessen(pfad);
-        hoechste = std::max(hoechste, v);
-        break;
-      } catch (const Fehler&) {
-        Datenbank::schliessen(pfad);
-      }
-    }
+    const int64_t v = Datenbankversion(pfad).value_or(0);
+    niedrigste = std::min(niedrigste.value_or(v), v);
+    hoechste = std::max(hoechste, v);
   }
-  return hoechste;
+  return {niedrigste.value_or(0), hoechste};
 }
 
-QString Fremde_Anmeldungen(const QString& installationsordner, const QDate& heute) {
+QString Fremde_Anmeldungen(const QString& installationsordner, const QDate& heute, int einrichtung) {
   // The sign-on file is read where the installation is, not where this program started.
   const QString vorher = G.Programmordner;
   G.Programmordner = ordner(installationsordner);
@@ -234,6 +276,7 @@ QString Fremde_Anmeldungen(const QString& installationsordner, const QDate& heut
     if (e.arbeitsplatz.trimmed().isEmpty() || e.arbeitsplatz.trimmed().toUpper() == hier) continue;
     const QDate seit = QDate::fromString(e.datum.trimmed(), QStringLiteral("dd.MM.yyyy"));
     if (seit.isValid() && seit < heute) continue;
+    if (!e.einrichtung.trimmed().isEmpty() && e.einrichtung.trimmed().toInt() != einrichtung) continue;
     zeilen << QStringLiteral("%1, %2, seit %3 %4").arg(e.arbeitsplatz, e.benutzer, e.datum, e.uhrzeit);
   }
   return zeilen.join(u'\n');
@@ -250,27 +293,29 @@ void Version_bestimmen(int Modus, int& Fehler, std::array<int64_t, 3>& Version, 
     return std::nullopt;
   };
   // The installation: without a readable file it counts as the first version.
+  bool mit_version = false;
   if (const auto z = zeilen(datei[1]); z && z->size() >= 2) {
     const auto v = dekodieren((*z)[0]);
     if (!v) return;
     if (!dekodieren((*z)[1])) return;
     Version_komplett[1] = *v;
     Version[1] = Versionsnummer(*v);
+    mit_version = !v->trimmed().isEmpty();
     if (z->size() >= 3) {
       const auto s = dekodieren((*z)[2]);
       if (!s) return;
       ServerTyp[1] = Servertyp_Code(*s);
     }
-  } else if (const int64_t db = Hoechste_Datenbankversion(U.Installationsordner); db >= 1'000'000) {
-    // Without its version file the installation is as new as its newest database, so
-    // that no older package replaces the program.
-    Version[1] = db;
-    Version_komplett[1] = Versionstext(db);
-    ServerTyp[1] = 0;
-  } else {
-    Version[1] = 0;
-    Version_komplett[1] = QStringLiteral("01.00.0000");
-    ServerTyp[1] = 0;
+  }
+  // Without a version (the file is written last, so a run ended before it) the
+  // installation is as old as its oldest facility, and the run is never taken for one
+  // of the same version; but a database newer than the package keeps it out.
+  int64_t neueste_datenbank = 0;
+  if (!mit_version) {
+    const auto [niedrigste, hoechste] = Datenbankversionen(U.Installationsordner);
+    neueste_datenbank = hoechste;
+    Version[1] = niedrigste >= 1'000'000 ? niedrigste : 0;
+    Version_komplett[1] = Version[1] != 0 ? Versionstext(Version[1]) : QStringLiteral("01.00.0000");
   }
   const auto z = zeilen(datei[2]);
   if (!z || z->size() < 2) {
@@ -290,10 +335,11 @@ void Version_bestimmen(int Modus, int& Fehler, std::array<int64_t, 3>& Version, 
   }
   if (Modus != 1) return;
   if (Version[1] < 1'000'000) Version[1] = 1;
+  if (neueste_datenbank > Version[2]) Version[1] = neueste_datenbank;
   if (Version[2] < Version[1]) {
     Fehler = 11;
     Fehlermeldung(Fehler);
-  } else if (Version[2] == Version[1]) {
+  } else if (Version[2] == Version[1] && mit_version) {
     if (UpdateUmfang == 2) {
       UpdateUmfang = 22;
     } else if (UpdateUmfang == 3 || UpdateUmfang == 4 || UpdateUmfang == 12) {
@@ -332,6 +378,10 @@ void Version_aktuell(int& Fehler, int UpDate, const std::array<QString, 3>& Vers
   if (U.Servertyp_Paket == 2) servertyp = QStringLiteral("TerminalServer");
   if (UpDate != 1) return;
   if (U.Datei_kopiert[1] == 1 && GlobalFehler == 0) erste = Zeile_kodieren(Version_komplett[2].trimmed());
+  // An empty version would later count as the first one; without one to keep, the
+  // installation gets its file from the run that goes through.
+  int leer = 0;
+  if (Zeile_dekodieren(erste, leer).trimmed().isEmpty()) return;
   try {
     Versionsdatei_schreiben(pfad, erste, servertyp);
   } catch (const velkaro::Fehler& f) {
@@ -512,92 +562,168 @@ void Update_durchfuehren(Laufwerte& l) {
   }
   // Nothing of the databases is touched without a login that opens them.
   if (!Zugang_erfragen()) return;
+  // A facility folder may lie elsewhere through a link or a mount of its own.
+  for (int i = 0; i <= 10; ++i) {
+    const QString D = U.Installationsordner + Einrichtungsname(i);
+    if (!QFileInfo(D).isDir()) continue;
+    if (const QString unsicher = Freigabe_pruefen(D); !unsicher.isEmpty()) {
+      Meldung(unsicher, Kritisch, titel());
+      return;
+    }
+  }
   // Versions after 07.02.0000 keep every facility in a folder of its own.
   if (l.Version[2] > 7'020'000 && l.Version[1] < 7'019'999) {
     if (!Einrichtung_umziehen()) return;
     if (!Vorlageeinrichtung_anlegen()) return;
   }
-  // An installation gets its version file with its first update; until then its
-  // databases carry the installation's password, as every one laid out here does.
-  const int64_t kennwortversion = QFileInfo::exists(l.datei[1]) ? l.Version[1] : 7'000'000;
   const QString ini = U.Installationsordner + QStringLiteral("Installation.ini");
   DB_Seitengroesse_einstellen(ini);
-  // A damaged database is neither backed up over a sound backup nor upgraded; nothing
-  // of the update is done until it is mended.
-  for (int i = 0; i <= 10 && l.Umfang != 22; ++i) {
-    const QString P = finden(U.Installationsordner + Einrichtungsname(i), QStringLiteral("velkaro.mdb"));
-    if (QFileInfo(P).isFile() && !Datenbank_unbeschaedigt(P, DB_Kennwort(kennwortversion), titel())) return;
-  }
-  bool alle_umgestellt = true;
+  // Scratch files of a run that was cut off go before anything else is written.
   for (int i = 0; i <= 10; ++i) {
     const QString D = U.Installationsordner + Einrichtungsname(i) + u'/';
     if (!QFileInfo(D).isDir()) continue;
+    Arbeitsdateien_aufraeumen(D);
+    Arbeitsdateien_aufraeumen(Sicherungsordner(D));
+  }
+  Arbeitsdateien_aufraeumen(U.Installationsordner);
+  Protokoll(QStringLiteral("Update von %1 auf %2 (Umfang %3) aus %4")
+                .arg(l.Version_komplett[1], l.Version_komplett[2])
+                .arg(l.Umfang)
+                .arg(U.Quellordner));
+  // A damaged database is neither backed up over a sound backup nor upgraded; nothing
+  // of the update is done until it is mended.
+  for (int i = 0; i <= 10; ++i) {
+    const QString P = finden(U.Installationsordner + Einrichtungsname(i), QStringLiteral("velkaro.mdb"));
+    if (QFileInfo(P).isFile() && !Datenbank_unbeschaedigt(P, DB_Kennwort(), titel())) {
+      Protokoll(QStringLiteral("%1: Die Datenbank ist beschädigt; das Update wurde abgebrochen.").arg(P));
+      return;
+    }
+  }
+  const int64_t ziel = l.Version[2];
+  // Each facility by its own version: one that a cut-off run has brought up already
+  // keeps its backup of the state before the update.
+  const auto noch_alt = [ziel](const QString& P) { return Datenbankversion(P).value_or(0) < ziel; };
+  for (int i = 0; i <= 10; ++i) {
+    const QString D = U.Installationsordner + Einrichtungsname(i) + u'/';
+    if (!QFileInfo(D).isDir()) continue;
+    const QString name = Einrichtungsname(i);
     const QString P = finden(D, QStringLiteral("velkaro.mdb"));
-    const QString passwort = DB_Kennwort(kennwortversion);
-    if (l.Umfang == 22) {
-      alle_umgestellt = false;
+    if (!noch_alt(P)) {
+      Protokoll(QStringLiteral("%1: Die Datenbank ist bereits auf dem Stand %2.").arg(name, l.Version_komplett[2]));
       continue;
     }
-    // Users at other workstations would keep working while the tables change.
+    const QString passwort = DB_Kennwort();
+    // Users at other workstations would keep working while the tables change; the
+    // template facility is nobody's working place.
     QString angemeldet;
     try {
-      // The template facility is nobody's working place.
       if (i != 0) {
-        const QString andere = Fremde_Anmeldungen(U.Installationsordner, QDate::currentDate());
+        const QString andere = Fremde_Anmeldungen(U.Installationsordner, QDate::currentDate(), i);
         if (!andere.isEmpty()) angemeldet = QStringLiteral("Angemeldet sind noch:\n") + andere;
       }
     } catch (const velkaro::Fehler& f) {
       angemeldet = f.meldung();
     }
+    const auto weiter_trotz_fehler = [&] {
+      return Meldung(QStringLiteral("Bei der Datenbanksicherung trat ein schwerwiegender Fehler auf. "
+                                    "Vermutlich ist die Datenbank durch angemeldete Anwender gesperrt. "
+                                    "In einem solchen Fall kann das Programmupdate nicht fehlerfrei durchgeführt "
+                                    "werden, dabei kann es zu schwerwiegenden Programmfehler kommen.\n\n"
+                                    "Möchten Sie trotzdem mit dem Programmupdate fortfahren?"),
+                     JaNein + Frage, titel()) == AntwortJa;
+    };
     if (!angemeldet.isEmpty()) {
-      l.Fehler = 90;
-      Fehlermeldung(l.Fehler, angemeldet);
-    } else {
-      Datenbank_sichern(l.Fehler, P, passwort);
+      Protokoll(QStringLiteral("%1: %2").arg(name, QString(angemeldet).replace(u'\n', QStringLiteral("; "))));
+      Fehlermeldung(90, angemeldet);
+      // Yes: the user has made sure that nobody works there; the facility is updated.
+      if (!weiter_trotz_fehler()) {
+        l.GlobalFehler = 1;
+        Protokoll(QStringLiteral("Abgebrochen bei %1.").arg(name));
+        return;
+      }
+      Protokoll(QStringLiteral("%1: Fortgesetzt trotz der Anmeldungen.").arg(name));
     }
+    Lauf_Schritt(QStringLiteral("%1: Sicherung beginnt.").arg(name));
+    Datenbank_sichern(l.Fehler, P, passwort);
     if (l.Fehler != 0) {
-      alle_umgestellt = false;
       // Without a backup the facility's database is left as it is.
       l.GlobalFehler = 1;
-      if (Meldung(QStringLiteral("Bei der Datenbanksicherung trat ein schwerwiegender Fehler auf. "
-                                 "Vermutlich ist die Datenbank durch angemeldete Anwender gesperrt. "
-                                 "In einem solchen Fall kann das Programmupdate nicht fehlerfrei durchgeführt werden, "
-                                 "dabei kann es zu schwerwiegenden Programmfehler kommen.\n\n"
-                                 "Möchten Sie trotzdem mit dem Programmupdate fortfahren?"),
-                  JaNein + Frage, titel()) != AntwortJa)
+      Protokoll(QStringLiteral("%1: Die Sicherung ist fehlgeschlagen; die Datenbank bleibt unverändert.").arg(name));
+      if (!weiter_trotz_fehler()) {
+        // GlobalFehler stays set: the run was stopped.
+        Protokoll(QStringLiteral("Abgebrochen bei %1.").arg(name));
         return;
+      }
       continue;
     }
-    if (!Datenbank_aktualisieren(P, passwort, l.Version[2])) l.GlobalFehler = 1;
-    Datenbank_komprimieren(l.Fehler, P, DB_Kennwort(kennwortversion));
-    if (l.Fehler != 0) l.GlobalFehler = 1;
+    Lauf_Schritt(QStringLiteral("%1: Gesichert als %2.").arg(name, Sicherungsordner(D) + QLatin1String(Sicherung_vor_Update)));
+    if (!Datenbank_aktualisieren(P, passwort, ziel)) {
+      l.GlobalFehler = 1;
+      Protokoll(QStringLiteral("%1: Die Umstellung der Datenbank ist fehlgeschlagen.").arg(name));
+    } else {
+      Lauf_Schritt(QStringLiteral("%1: Die Datenbank ist auf dem Stand %2.").arg(name, l.Version_komplett[2]));
+    }
+    Datenbank_komprimieren(l.Fehler, P, DB_Kennwort());
+    if (l.Fehler != 0) {
+      l.GlobalFehler = 1;
+      Protokoll(QStringLiteral("%1: Die Komprimierung ist fehlgeschlagen.").arg(name));
+    } else {
+      Lauf_Schritt(QStringLiteral("%1: Komprimiert.").arg(name));
+    }
     const QString A = finden(D, QString::fromLatin1(Anmeldedatenbank_Datei));
-    if (QFileInfo(A).isFile() && !Anmeldedatenbank_aktualisieren(A)) l.GlobalFehler = 1;
+    if (QFileInfo(A).isFile() && !Anmeldedatenbank_aktualisieren(A)) {
+      l.GlobalFehler = 1;
+      Protokoll(QStringLiteral("%1: Die Anmeldungsdatenbank ist nicht umgestellt.").arg(name));
+    }
   }
-  // From now on the program opens every database with the new pages first.
-  if (alle_umgestellt) {
+  // The new program only comes with every facility on its version: it cannot work
+  // with an older database, the old program not with a newer one.
+  QStringList zurueck;
+  for (int i = 0; i <= 10; ++i) {
+    const QString D = U.Installationsordner + Einrichtungsname(i);
+    if (QFileInfo(D).isDir() && noch_alt(finden(D, QStringLiteral("velkaro.mdb")))) zurueck << Einrichtungsname(i);
+  }
+  if (zurueck.isEmpty()) {
+    // From now on the program opens every database with the new pages first.
     INI_schreiben(QStringLiteral("Datenbank"), QString::fromLatin1(Seitengroesse_Schluessel),
                   QString::number(Seitengroesse_neu), ini);
     DB_Seitengroesse_einstellen(ini);
-  }
-  Dateien_kopieren(l.GlobalFehler, l.Fehler, l.Umfang);
-  if (l.Fehler != 0) l.GlobalFehler = 1;
-  // No readable password stays in the user file kept or brought.
-  try {
-    Benutzerkennwoerter_hashen();
-  } catch (const velkaro::Fehler& f) {
-    Meldung(f.meldung(), Kritisch, titel());
+    Lauf_Schritt(QStringLiteral("Dateien werden kopiert."));
+    Dateien_kopieren(l.GlobalFehler, l.Fehler, l.Umfang);
+    if (l.Fehler != 0) l.GlobalFehler = 1;
+    // No readable password stays in the user file kept or brought.
+    try {
+      Benutzerkennwoerter_hashen();
+    } catch (const velkaro::Fehler& f) {
+      Meldung(f.meldung(), Kritisch, titel());
+      l.GlobalFehler = 1;
+    }
+    Lauf_Schritt(l.GlobalFehler != 0 ? QStringLiteral("Nicht alle Dateien wurden kopiert.")
+                                     : QStringLiteral("Dateien kopiert."));
+    Version_aktuell(l.Fehler, 1, l.Version_komplett, l.GlobalFehler);
+    if (l.Fehler != 0) l.GlobalFehler = 1;
+    Lauf_Schritt(QStringLiteral("version.dat: %1").arg(installierte_version()));
+  } else {
     l.GlobalFehler = 1;
+    const QString text = QStringLiteral("Die Datenbanken der Einrichtungen %1 sind noch nicht auf dem Stand %2. "
+                                        "Das Programm wurde deshalb nicht ersetzt. Bitte wiederholen Sie das "
+                                        "Update, sobald dort niemand mehr arbeitet.")
+                             .arg(zurueck.join(QStringLiteral(", ")), l.Version_komplett[2]);
+    Protokoll(text);
+    Meldung(text, Kritisch, titel());
   }
-  Version_aktuell(l.Fehler, 1, l.Version_komplett, l.GlobalFehler);
-  if (l.Fehler != 0) l.GlobalFehler = 1;
-  if (l.GlobalFehler != 0)
-    Meldung(QStringLiteral("Das Update konnte nicht ordnungsgemäß installiert werden."), Kritisch, titel());
-  else if (l.Umfang == 1)
-    Meldung(QStringLiteral("Das UpDate wurde ordnungsgemäß durchgeführt, die entsprechenden Programmdateien "
-                           "wurde nicht kopiert."),
-            Information, titel());
-  else Meldung(QStringLiteral("Das Update wurde ordnungsgemäß installiert."), Information, titel());
+  QString schluss;
+  if (l.GlobalFehler != 0) {
+    schluss = QStringLiteral("Das Update konnte nicht ordnungsgemäß installiert werden.");
+    Protokoll(schluss);
+    Meldung(schluss, Kritisch, titel());
+    return;
+  }
+  schluss = l.Umfang == 1 ? QStringLiteral("Das UpDate wurde ordnungsgemäß durchgeführt, die entsprechenden "
+                                           "Programmdateien wurde nicht kopiert.")
+                          : QStringLiteral("Das Update wurde ordnungsgemäß installiert.");
+  Protokoll(schluss);
+  Meldung(schluss, Information, titel());
 }
 
 } // namespace velkaro::update

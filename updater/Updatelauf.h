@@ -4,6 +4,9 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
 
 namespace velkaro::update {
 
@@ -31,15 +34,28 @@ inline constexpr const char* Reservierte_Zeile = "Velkaro";
 // Writes version.dat anew: the first line as given (already encoded), the reserved
 // line and the server type. Throws DateiFehler.
 void Versionsdatei_schreiben(const QString& pfad, const QString& erste_zeile, const QString& servertyp);
-// The highest version recorded in the facilities' databases (E001 to E010), 0 when
-// none records one: the installed version of an installation without version.dat.
-int64_t Hoechste_Datenbankversion(const QString& installationsordner);
+// The version a facility's database records (its user_version), opened with the
+// installation's password; nullopt when it does not open.
+std::optional<int64_t> Datenbankversion(const QString& datenbank);
+// The lowest and the highest version recorded in the facilities' databases (E001 to
+// E010), both 0 when none records one: the installed version of an installation
+// without version.dat, whose last update did not go through.
+std::pair<int64_t, int64_t> Datenbankversionen(const QString& installationsordner);
 
-// The sign-ons of other workstations in the installation's login.dat, one line each
-// ("workstation, user, since date time"); empty when there are none. An entry from
-// before today counts as left behind by a program that was not closed and is not
-// listed. Errors throw DateiFehler.
-QString Fremde_Anmeldungen(const QString& installationsordner, const QDate& heute);
+// The sign-ons of other workstations at that facility in the installation's login.dat,
+// one line each ("workstation, user, since date time"); empty when there are none. An
+// entry that names no facility may work in any. An entry from before today counts as
+// left behind by a program that was not closed and is not listed. Errors throw
+// DateiFehler.
+QString Fremde_Anmeldungen(const QString& installationsordner, const QDate& heute, int einrichtung);
+
+// The run's protocol, update.log in the installation folder: one line per step, with
+// date and time, appended run after run. A line that cannot be written is passed over.
+inline constexpr const char* Protokolldatei = "update.log";
+void Protokoll(const QString& zeile);
+// Tests step into the run at each of its steps (the protocol's lines), for instance to
+// end the process there.
+void Lauf_Eingriff_setzen(std::function<void(const QString& schritt)> eingriff);
 
 // Reads the scope and the server type of the package. Fehler 0, or 40 after its message.
 void Update_Initialisierung(int& Fehler, int& Umfang);
@@ -48,7 +64,8 @@ void Update_Initialisierung(int& Fehler, int& Umfang);
 void Version_bestimmen(int Modus, int& Fehler, std::array<int64_t, 3>& Version, std::array<QString, 3>& Version_komplett,
                        const std::array<QString, 3>& datei, int& UpdateUmfang, std::array<int, 3>& ServerTyp);
 // Rewrites version.dat. Its first line takes the new version only when the program
-// file was copied and the run had no failure, so that a new run repairs what failed.
+// file was copied and the run had no failure, so that a new run repairs what failed;
+// an installation without a version to keep gets no file until then.
 // Fehler 0, or 30 after its message.
 void Version_aktuell(int& Fehler, int UpDate, const std::array<QString, 3>& Version_komplett, int GlobalFehler);
 // Copies the package's files by scope; every failing file is reported with its code

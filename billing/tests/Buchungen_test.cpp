@@ -7,7 +7,9 @@
 #include "core/Fensterregister.h"
 #include "core/Global.h"
 #include "core/Sperren.h"
+#include "core/tests/support/Beschaedigung.h"
 #include "core/tests/support/Testinstallation.h"
+#include "core/Wartung.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -303,3 +305,51 @@ TEST_F(BuchungenTest, BuchstabensucheUndGeloeschteTeilnehmer) {
 }
 
 } // namespace
+
+// A step after the commit that fails never reads as a failed booking.
+TEST_F(BuchungenTest, NachDerBuchungGescheitertesMeldetSieAlsGespeichert) {
+  Buchungen b;
+  oeffnen(b);
+  b.nach_dem_Buchen = [] {
+    throw DatenbankFehler(DatenbankFehler::Art::Sonstiges,
+                          QStringLiteral("Datenbankfehler: database disk image is malformed"));
+  };
+  art(b, 2);
+  teilnehmer(b, tln);
+  betrag(b, QStringLiteral("25"));
+  QTest::mouseClick(b.Command2, Qt::LeftButton);
+  EXPECT_EQ(buchungen(), 1);
+  EXPECT_EQ(Saldo(tln), 1000 + 2500);
+  ASSERT_EQ(meldungen.meldungen().size(), 1u);
+  const QString text = meldungen.texte()[0];
+  EXPECT_EQ(meldungen.meldungen()[0].stil, Ausrufezeichen);
+  EXPECT_TRUE(text.startsWith(QStringLiteral("Die Buchung über 25,00 EUR für den Teilnehmer mit der ID %1 wurde "
+                                             "gespeichert.")
+                                  .arg(tln)))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(u"database disk image is malformed"));
+}
+
+// An index that lacks a booking, found by the day's check: "Buchen" stores nothing.
+TEST_F(BuchungenTest, BeschaedigteDatenbankNimmtKeineBuchung) {
+  const auto zeilen = [] { return Zahl(QStringLiteral("select count(*) from [buchungen] not indexed;")); };
+  Datenbank_beschaedigen(G.Datenbankpfad, G.Datenbankpasswort, test::Schaden::Indexzeile_fehlt);
+  Datenbank_taeglich_pruefen();
+  ASSERT_EQ(meldungen.meldungen().size(), 1u);
+  const int64_t vorher = zeilen();
+  Buchungen b;
+  oeffnen(b);
+  art(b, 2);
+  teilnehmer(b, tln);
+  betrag(b, QStringLiteral("25"));
+  QTest::mouseClick(b.Command2, Qt::LeftButton);
+  EXPECT_EQ(zeilen(), vorher);
+  EXPECT_EQ(Saldo(tln), 1000);
+  EXPECT_EQ(b.ListView1->topLevelItemCount(), 0);
+  ASSERT_EQ(meldungen.meldungen().size(), 2u);
+  EXPECT_EQ(meldungen.meldungen()[1].stil, Kritisch);
+  EXPECT_TRUE(meldungen.texte()[1].startsWith(u"Es wurde nichts gespeichert.")) << meldungen.texte()[1].toStdString();
+  EXPECT_TRUE(meldungen.texte()[1].contains(u"buchungen_teilnehmer"));
+  // The amount stays for the booking once the database is mended.
+  EXPECT_EQ(b.Text1[1]->text(), u"25,00");
+}

@@ -46,9 +46,11 @@ void vorbereiten(std::optional<QStringList> inhalt) {
 
 void pruefe_neue_Zeile(const QString& zeile, const QString& login, const QString& nummer) {
   const QStringList f = zeile.split(u'\t');
-  ASSERT_EQ(f.size(), 6) << qPrintable(zeile);
+  // The seventh field names the facility entered (1 in the tests' state), for the updater.
+  ASSERT_EQ(f.size(), 7) << qPrintable(zeile);
   EXPECT_EQ(f.mid(0, 5), (QStringList{"PLATZ1", login, nummer, "2", "26.12.2026"}));
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(f[5]).hasMatch());
+  EXPECT_EQ(f[6], QStringLiteral("1"));
 }
 
 struct Fall {

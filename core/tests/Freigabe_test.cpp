@@ -2,6 +2,7 @@
 // the kernel's mount table and refused by the maintenance and the installation tool.
 #include "core/Freigabe.h"
 
+#include "core/Einrichtung.h"
 #include "core/Fehler.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
@@ -48,19 +49,25 @@ const Fall Faelle[] = {
      "66 32 0:58 / /srv/velkaro rw,relatime - nfs4 server:/export rw,vers=4.1,hard,"
      "local_lock=posix,addr=10.0.0.1",
      "local_lock=posix"},
-    {"nfs4_local_lock_flock", "67 32 0:59 / /srv/velkaro rw - nfs4 server:/export rw,vers=4.2,local_lock=flock",
-     "local_lock=flock"},
+    // flock keeps only flock() locks on the client; fcntl locks still reach the server.
+    {"nfs4_local_lock_flock", "67 32 0:59 / /srv/velkaro rw - nfs4 server:/export rw,vers=4.2,local_lock=flock", ""},
+    {"nfs3_local_lock_flock",
+     "75 32 0:65 / /srv/velkaro rw - nfs server:/export rw,vers=3,hard,local_lock=flock,addr=10.0.0.1", ""},
+    {"nfs3_local_lock_all", "76 32 0:66 / /srv/velkaro rw - nfs server:/export rw,vers=3,local_lock=all",
+     "local_lock=all"},
     {"cifs_strict",
      "68 32 0:60 / /srv/velkaro rw,relatime - cifs //server/kurse rw,vers=3.1.1,cache=strict,"
      "username=kurse,uid=0",
-     ""},
+     "cifs"},
     {"cifs_nobrl",
      "69 32 0:61 / /srv/velkaro rw,relatime - cifs //server/kurse rw,vers=3.1.1,cache=strict,"
      "nobrl,uid=0",
-     "nobrl"},
+     "cifs"},
     {"cifs_cache_loose", "70 32 0:62 / /srv/velkaro rw,relatime - cifs //server/kurse rw,vers=3.0,cache=loose",
-     "cache=loose"},
-    {"cifs_cache_none", "71 32 0:63 / /srv/velkaro rw,relatime - cifs //server/kurse rw,vers=3.0,cache=none", ""},
+     "cifs"},
+    {"cifs_cache_none", "71 32 0:63 / /srv/velkaro rw,relatime - cifs //server/kurse rw,vers=3.0,cache=none", "cifs"},
+    {"cifs_smb1_unix", "77 32 0:67 / /srv/velkaro rw - cifs //server/kurse rw,vers=1.0,unix,cache=strict", "cifs"},
+    {"smb3", "78 32 0:68 / /srv/velkaro rw - smb3 //server/kurse rw,vers=3.1.1,cache=none,nounix", "smb3"},
     {"ext4", "72 32 8:1 / /srv/velkaro rw,relatime - ext4 /dev/sda1 rw,errors=remount-ro", ""},
     {"xfs", "73 32 8:2 / /srv/velkaro rw,relatime shared:1 - xfs /dev/sdb1 rw,attr2,inode64,noquota", ""},
     {"tmpfs", "74 32 0:64 / /srv/velkaro rw,nosuid,nodev - tmpfs tmpfs rw,size=1024k", ""},
@@ -170,7 +177,9 @@ TEST(Freigabe, WartungUndEinrichtungWerdenVerweigert) {
   ASSERT_EQ(rekorder.meldungen().size(), 2u);
   for (const auto& m : rekorder.meldungen()) {
     EXPECT_EQ(m.stil, Kritisch);
-    EXPECT_TRUE(m.text.contains(u"//server/kurse") && m.text.contains(u"ohne nobrl")) << m.text.toStdString();
+    EXPECT_TRUE(m.text.contains(u"//server/kurse") && m.text.contains(u"Samba/CIFS wird nicht unterstützt") &&
+                m.text.contains(u"Abschnitt \u201eSafe network shares\u201c"))
+        << m.text.toStdString();
   }
   EXPECT_EQ(Inhalt(G.Datenbankpfad), vorher);
   EXPECT_TRUE(QDir(G.Einrichtungsordner).entryList({"Before*"}, QDir::Files).isEmpty());
@@ -182,7 +191,58 @@ TEST(Freigabe, WartungUndEinrichtungWerdenVerweigert) {
     Installation_anlegen(v);
     ADD_FAILURE() << "laid out on the share";
   } catch (const Fehler& f) {
-    EXPECT_TRUE(f.meldung().contains(u"nobrl")) << f.meldung().toStdString();
+    EXPECT_TRUE(f.meldung().contains(u"SMB/CIFS")) << f.meldung().toStdString();
   }
   EXPECT_FALSE(QFileInfo::exists(v.programmordner));
+}
+
+// Every SMB mount is refused, whatever its options: the lock the engine needs to commit
+// is refused there (SMB 2 and 3) or does not reach the other workstations (SMB 1).
+TEST(Freigabe, SambaWirdMitGrundUndAbhilfeAbgelehnt) {
+  for (const char* optionen : {"vers=3.1.1,cache=strict", "vers=2.1,cache=none,nolease", "vers=1.0,unix"}) {
+    SCOPED_TRACE(optionen);
+    const auto e = Einhaengung_fuer(QStringLiteral("/srv/velkaro"),
+                                    QString::fromLatin1(Wurzel) +
+                                        QStringLiteral("9 1 0:70 / /srv/velkaro rw - cifs "
+                                                       "//server/kurse rw,") +
+                                        QString::fromLatin1(optionen) + u'\n');
+    ASSERT_TRUE(e.has_value());
+    const auto mangel = Sperrmangel_der(*e);
+    ASSERT_TRUE(mangel.has_value());
+    EXPECT_TRUE(mangel->grund.contains(u"ausschließliche")) << mangel->grund.toStdString();
+    EXPECT_TRUE(mangel->abhilfe.contains(u"NFS")) << mangel->abhilfe.toStdString();
+  }
+}
+
+// On a file system the program does not name, the probe shows that the locks hold and
+// leaves nothing behind.
+TEST(Freigabe, SperrprobeAufEinemLokalenOrdner) {
+  QTemporaryDir dir;
+  EXPECT_EQ(Sperrprobe(dir.path()).toStdString(), "");
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+  // A folder the probe file cannot be laid out in is refused as well.
+  EXPECT_FALSE(Sperrprobe(dir.filePath(QStringLiteral("fehlt"))).isEmpty());
+}
+
+// A facility that a link puts on a share whose locks stay local is not entered, and
+// the facility worked in so far stays.
+TEST(Freigabe, EineEinrichtungAufEinerUnsicherenFreigabeWirdNichtBetreten) {
+  test::Testinstallation inst;
+  QTemporaryDir anderswo;
+  const QString ziel = QDir(anderswo.path()).filePath(QStringLiteral("E002"));
+  ASSERT_TRUE(QDir().mkpath(ziel));
+  ASSERT_TRUE(QFile::link(ziel, inst.programmordner() + QStringLiteral("E002")));
+  const QString vorher = G.Einrichtungsordner, datenbank = G.Datenbankpfad;
+  const Freigabe_vorgeben freigabe(ziel, QStringLiteral("rw - fuse.sshfs kurse@server:/E002 rw,user_id=0"));
+  G.Einrichtung_Nr = 2;
+  try {
+    Einrichtung_einrichten(2);
+    ADD_FAILURE() << "entered";
+  } catch (const Fehler& f) {
+    EXPECT_TRUE(f.meldung().contains(u"fuse.sshfs")) << f.meldung().toStdString();
+  }
+  G.Einrichtung_Nr = 1;
+  EXPECT_EQ(G.Einrichtungsordner, vorher);
+  EXPECT_EQ(G.Datenbankpfad, datenbank);
+  EXPECT_TRUE(QDir(ziel).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }

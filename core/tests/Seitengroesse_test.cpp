@@ -91,5 +91,5 @@ TEST(Seitengroesse, UmstellungBehaeltJedeZeile) {
   // Once converted there is nothing more to do; no scratch file is left.
   EXPECT_FALSE(DB_Seiten_umstellen(pfad, Pw));
   for (const QString& f : QDir(dir.path()).entryList(QDir::Files))
-    EXPECT_TRUE(f == u"velkaro.mdb" || f == u"velkaro.mdb.lck") << f.toStdString();
+    EXPECT_TRUE(f == u"velkaro.mdb" || f == u"velkaro.mdb.lck" || f == u"velkaro.mdb.reihe.lck") << f.toStdString();
 }

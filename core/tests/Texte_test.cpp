@@ -182,7 +182,13 @@ TEST(Texte, SteuerzeichenEntfernen) {
   for (const Fall& f :
        {Fall{"Müller", "Müller", "Müller"}, Fall{"a" + nul + "b\u0001c\u001Fd\u007Fe\u0085f", "abcdef", "abcdef"},
         Fall{"a\tb\u000Bc\u000Cd", "a b c d", "a b c d"}, Fall{"a\nb\r\nc\rd", "a b  c d", "a\nb\nc\nd"},
-        Fall{"x\uFFFEy\uFFFF" + QString(QChar(0xD800)) + "z" + musik, "xyz" + musik, "xyz" + musik}}) {
+        Fall{"x\uFFFEy\uFFFF" + QString(QChar(0xD800)) + "z" + musik, "xyz" + musik, "xyz" + musik},
+        // Marks, embeddings, overrides and isolates go; the letters they would turn stay.
+        Fall{"\u202EreiemM\u202C \u202Aa\u202Bb\u202Dc\u2066d\u2067e\u2068f\u2069 g\u200Eh\u200Fi\u061Cj",
+             "reiemM abcdef ghij", "reiemM abcdef ghij"},
+        Fall{"Zeile\u2028zwei\u2029drei", "Zeile zwei drei", "Zeile\nzwei\ndrei"},
+        // Joiners and the soft hyphen are letters' business, not direction.
+        Fall{"Ta\u00ADge\u200Dbuch\u200C", "Ta\u00ADge\u200Dbuch\u200C", "Ta\u00ADge\u200Dbuch\u200C"}}) {
     SCOPED_TRACE(f.ein.toStdString());
     EXPECT_EQ(Steuerzeichen_entfernen(f.ein), f.aus);
     EXPECT_EQ(Steuerzeichen_entfernen(f.ein, true), f.aus_mit_zeilen);

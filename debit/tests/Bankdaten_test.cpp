@@ -102,7 +102,7 @@ TEST(GlaeubigerID, VeroeffentlichteBeispiele) {
                 {"FR72ZZZ123456", 1},           {"de98zzz09999999999", 1},
                 {"DE97ZZZ09999999999", 0},      {"DE98ZZZ09999999998", 0},
                 {"DE98ZZZ0999999999", 0},       {"DE98ZZZ099999999999", 0},
-                {"DE98 ZZZ0 9999 9999 99", 0},  {"IT67ZZZA1B2C3D4E5F6G7H8", 0},
+                {"DE98 ZZZ0 9999 9999 99", 1},  {"IT67ZZZA1B2C3D4E5F6G7H8", 0},
                 {"DE98ZZZ0999999999X", 0},      {"", 0}};
   Bankumgebung u;
   Meldungsrekorder r;

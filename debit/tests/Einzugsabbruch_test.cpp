@@ -4,10 +4,13 @@
 #include "core/Meldungen.h"
 #include "core/tests/support/Kindprozess.h"
 #include "debit/Bankdateien.h"
+#include "debit/DATA_Kopie.h"
 #include "debit/Einzugslauf.h"
 #include "debit/Sepadatei.h"
 #include "debit/tests/Einzugsbestand.h"
 
+#include <QListWidget>
+#include <QPushButton>
 #include <csignal>
 #include <set>
 
@@ -54,30 +57,45 @@ struct Abbruchfall {
   const char* name;
   int schritt; // an Einzugsschritt, or -1: while the posting question is open
   bool verbuchen;
+  int stapel = 1; // with Einzugsschritt::Stapel: after that many batches of one debit each
 };
 
-class Einzugsabbruch : public Einzugsbestand, public ::testing::WithParamInterface<Abbruchfall> {
+// Three debtors of 10,00 EUR each: Adam, Berger and Christ, in the file's order.
+class Dreischuldner : public Einzugsbestand {
 protected:
   void SetUp() override {
     Einzugsbestand::SetUp();
-    for (const char* n : {"Adam", "Berger", "Christ"}) {
-      Schuldnerdaten s;
-      s.name = QString::fromLatin1(n);
-      ids_.push_back(Schuldner_anlegen(s));
-    }
+    ids_ = Drei_Schuldner_anlegen();
   }
   void TearDown() override {
     Einzug_Eingriff_setzen({});
+    Verbuchungsstapel_Grenzen() = grenzen_;
     Einzugsbestand::TearDown();
   }
+  // Another workstation changes the debtor's balance while the posting question is
+  // open; every question is answered Yes.
+  static void Bei_der_Buchungsfrage_aendern(int64_t tln) {
+    Meldungsantworter_setzen([tln](const QString& text, int stil, const QString&) {
+      if (text.contains(QString::fromUtf8(Buchungsfrage)))
+        Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [tln_saldo] = -400 where [tln_id] = ?;"),
+                                    {Wert(tln)});
+      return (stil & 7) == JaNein ? int(AntwortJa) : int(AntwortOK);
+    });
+  }
   std::vector<int64_t> ids_;
+  const Verbuchungsstapel grenzen_ = Verbuchungsstapel_Grenzen();
 };
+
+class Einzugsabbruch : public Dreischuldner, public ::testing::WithParamInterface<Abbruchfall> {};
 
 TEST_P(Einzugsabbruch, KeineDateiOhneBuchungenKeinSchuldnerZweimal) {
   const Abbruchfall f = GetParam();
+  // One debit per batch: the posting of three debits has two points between batches.
+  Verbuchungsstapel_Grenzen() = {1, 60000};
   const int rc = Im_Kindprozess([&] {
+    int stapel = 0;
     Einzug_Eingriff_setzen([&](Einzugsschritt s) {
-      if (int(s) == f.schritt) ::raise(SIGKILL);
+      if (int(s) == f.schritt && (s != Einzugsschritt::Stapel || ++stapel == f.stapel)) ::raise(SIGKILL);
     });
     Meldungsantworter_setzen([&](const QString& text, int stil, const QString&) {
       if (f.schritt < 0 && text.contains(QString::fromUtf8(Buchungsfrage))) ::raise(SIGKILL);
@@ -90,28 +108,42 @@ TEST_P(Einzugsabbruch, KeineDateiOhneBuchungenKeinSchuldnerZweimal) {
   });
   ASSERT_EQ(rc, 128 + SIGKILL);
 
-  // Right after the kill: nothing offered; booked only when the posting committed.
+  // Right after the kill: nothing offered; booked only what the posting committed,
+  // batch by batch in the file's order.
   EXPECT_TRUE(Angebotene_Schuldner().empty());
-  const bool verbucht = f.schritt == int(Einzugsschritt::Verbucht);
-  EXPECT_EQ(Buchungen(), verbucht ? 3 : 0);
-  for (int64_t id : ids_) EXPECT_EQ(Saldo(id), verbucht ? 0 : -1000);
+  const int vorher = f.schritt == int(Einzugsschritt::Verbucht) ? 3
+                     : f.schritt == int(Einzugsschritt::Stapel) ? f.stapel
+                                                                : 0;
+  const bool verbucht = vorher > 0;
+  EXPECT_EQ(Buchungen(), vorher);
+  for (size_t i = 0; i < ids_.size(); ++i) EXPECT_EQ(Saldo(ids_[i]), int(i) < vorher ? 0 : -1000);
 
-  // The next opening of the dialog: the left-over scratch file goes, the complete file
-  // is finished (posting committed) or the user is asked.
-  QFile rest(G.Bankdateiordner + QStringLiteral("SEPA_20261226_000001.XML.entsteht"));
-  ASSERT_TRUE(rest.open(QIODevice::WriteOnly));
-  rest.close();
+  // The next opening of the dialog: the left-over scratch files go (the names a kill
+  // during the writing leaves: a file to be posted, a faulty one, a cut-down one), the
+  // complete file is finished (posting committed) or the user is asked.
+  const QStringList reste{QStringLiteral("SEPA_20261226_000001.XML.zur_verbuchung.entsteht"),
+                          QStringLiteral("SEPA_20261226_000002.XML.fehlerhaft.entsteht"),
+                          QStringLiteral("SEPA_20261226_000003.XML.entsteht")};
+  for (const QString& name : reste) {
+    QFile rest(G.Bankdateiordner + name);
+    ASSERT_TRUE(rest.open(QIODevice::WriteOnly));
+    rest.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Document");
+  }
   Meldungsrekorder r;
   r.antworten({f.verbuchen ? AntwortJa : AntwortNein});
   {
     DATA d;
     d.aktivieren();
-    EXPECT_FALSE(rest.exists());
+    for (const QString& name : reste) EXPECT_FALSE(QFile::exists(G.Bankdateiordner + name)) << name.toStdString();
     bool gefragt = false;
     for (const QString& t : r.texte()) gefragt |= t.contains(QString::fromUtf8(Wiederfrage));
+    // A posting that committed a batch is finished without a question, each debit once.
     EXPECT_EQ(gefragt, !verbucht);
     const bool gebucht = verbucht || f.verbuchen;
     EXPECT_EQ(Buchungen(), gebucht ? 3 : 0);
+    for (int64_t id : ids_) EXPECT_EQ(Zahl(QStringLiteral("select count(*) from [buchungen] where [bch_teilnehmer_id] = ?;"),
+                                           {Wert(id)}),
+                                      gebucht ? 1 : 0);
     EXPECT_EQ(Angebotene_Schuldner(),
               gebucht ? std::multiset<int64_t>(ids_.begin(), ids_.end()) : std::multiset<int64_t>{});
 
@@ -137,6 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Abbruchfall{"BegleitzettelVerbuchen", int(Einzugsschritt::Begleitzettel), true},
                       Abbruchfall{"BegleitzettelVerwerfen", int(Einzugsschritt::Begleitzettel), false},
                       Abbruchfall{"FrageVerbuchen", -1, true}, Abbruchfall{"FrageVerwerfen", -1, false},
+                      Abbruchfall{"NachDemErstenStapel", int(Einzugsschritt::Stapel), true, 1},
+                      Abbruchfall{"NachDemZweitenStapel", int(Einzugsschritt::Stapel), false, 2},
                       Abbruchfall{"NachDerVerbuchung", int(Einzugsschritt::Verbucht), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -145,12 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
 // note), and the next run collects it in a file of its own.
 TEST_F(Einzugsabbruch, SeitherGeaenderterSchuldnerBleibtAusDerDatei) {
   const int64_t geaendert = ids_[1];
-  Meldungsantworter_setzen([&](const QString& text, int stil, const QString&) {
-    if (text.contains(QString::fromUtf8(Buchungsfrage)))
-      Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [tln_saldo] = -400 where [tln_id] = ?;"),
-                                  {Wert(geaendert)});
-    return (stil & 7) == JaNein ? int(AntwortJa) : int(AntwortOK);
-  });
+  Bei_der_Buchungsfrage_aendern(geaendert);
   DATA d;
   d.aktivieren();
   d.Command2_Click();
@@ -173,20 +202,116 @@ TEST_F(Einzugsabbruch, SeitherGeaenderterSchuldnerBleibtAusDerDatei) {
   EXPECT_EQ(Saldo(geaendert), 0);
 }
 
+// The papers of a file cut down after its posting are lost (the program ended before
+// they were printed, or they went astray): the copy dialog prints them again from the
+// file, with what the bank gets, not what the first papers said.
+TEST_F(Einzugsabbruch, PapiereDerGekuerztenDateiWerdenNachgedruckt) {
+  const int64_t geaendert = ids_[1];
+  Bei_der_Buchungsfrage_aendern(geaendert);
+  QString name;
+  {
+    DATA d;
+    d.aktivieren();
+    d.Command2_Click();
+    name = d.Bankdatei();
+  }
+  Meldungsantworter_setzen({});
+  ASSERT_EQ(name, Bankdatei_Stamm(name));
+  ASSERT_TRUE(Druck("Begleitzettel").contains(QStringLiteral("20,00")));
+  for (const char* dokument : {"Einzugprotokoll", "Begleitzettel"})
+    QFile::remove(druckordner_ + QString::fromLatin1(dokument) + QStringLiteral(".pdf"));
+  gedruckt_.clear();
+
+  DATA_Kopie kopie;
+  kopie.aktivieren();
+  // The button shows its whole caption inside the dialog.
+  EXPECT_GE(kopie.Command8->width(), kopie.Command8->sizeHint().width());
+  EXPECT_TRUE(kopie.rect().contains(kopie.Command8->geometry()));
+  Meldungsrekorder r;
+  // Nothing chosen: nothing printed.
+  kopie.File2->clearSelection();
+  kopie.Command8->click();
+  EXPECT_TRUE(gedruckt_.isEmpty());
+  ASSERT_EQ(r.texte().size(), 1);
+  EXPECT_TRUE(r.texte()[0].contains(QStringLiteral("Bitte wählen Sie"))) << r.texte()[0].toStdString();
+
+  const auto treffer = kopie.File2->findItems(name, Qt::MatchExactly);
+  ASSERT_EQ(treffer.size(), 1);
+  kopie.File2->setCurrentItem(treffer[0]);
+  kopie.Command8->click();
+  EXPECT_EQ(r.texte().size(), 1) << r.texte().join(u'\n').toStdString();
+  EXPECT_EQ(gedruckt_, (QStringList{QStringLiteral("Einzugprotokoll"), QStringLiteral("Begleitzettel")}));
+  const QString protokoll = Druck("Einzugprotokoll");
+  EXPECT_TRUE(protokoll.contains(QStringLiteral("DATA-Einzugprotokoll")));
+  EXPECT_TRUE(protokoll.contains(QStringLiteral(" - Eva Adam"))) << protokoll.toStdString();
+  EXPECT_TRUE(protokoll.contains(QStringLiteral(" - Eva Christ")));
+  EXPECT_FALSE(protokoll.contains(QStringLiteral("Berger")));
+  EXPECT_TRUE(protokoll.contains(QStringLiteral("Archivdatei: ") + name));
+  EXPECT_TRUE(protokoll.contains(QStringLiteral("20,00")));
+  EXPECT_FALSE(protokoll.contains(QStringLiteral("30,00")));
+  EXPECT_FALSE(protokoll.contains(QStringLiteral("fehlerhaft")));
+  const QString zettel = Druck("Begleitzettel");
+  EXPECT_TRUE(zettel.contains(QStringLiteral("SEPA.XML / ") + name)) << zettel.toStdString();
+  EXPECT_TRUE(zettel.contains(QStringLiteral("20,00")));
+  EXPECT_FALSE(zettel.contains(QStringLiteral("30,00")));
+  EXPECT_TRUE(zettel.contains(QStringLiteral("Orginal")));
+  EXPECT_TRUE(zettel.contains(QStringLiteral("Kopie")));
+  // Printing changes nothing: the file and the bookings stay as they were.
+  EXPECT_EQ(Angebotene_Schuldner(), (std::multiset<int64_t>{ids_[0], ids_[2]}));
+  EXPECT_EQ(Buchungen(), 2);
+}
+
+// Another workstation changes one field of a debtor while the posting question is
+// open. A change the bank would see leaves the debtor out, as a changed IBAN does; one
+// the file does not show (blanks, letter case) is booked, with the mandate recorded as
+// the bank got it.
+struct Aenderung {
+  const char* name;
+  const char* feld;
+  const char* wert; // nullptr: a date
+  bool draussen;
+};
+
+class Seitherige_Aenderung : public Dreischuldner, public ::testing::WithParamInterface<Aenderung> {};
+
+TEST_P(Seitherige_Aenderung, SichtbareAenderungBleibtAusDerDatei) {
+  const Aenderung a = GetParam();
+  const int64_t geaendert = ids_[1];
+  Meldungsantworter_setzen([&](const QString& text, int stil, const QString&) {
+    if (text.contains(QString::fromUtf8(Buchungsfrage)))
+      Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [%1] = ? where [tln_id] = ?;")
+                                      .arg(QString::fromLatin1(a.feld)),
+                                  {a.wert ? Wert(QString::fromUtf8(a.wert)) : Wert(QDate(2025, 4, 1)), Wert(geaendert)});
+    return (stil & 7) == JaNein ? int(AntwortJa) : int(AntwortOK);
+  });
+  DATA d;
+  d.aktivieren();
+  d.Command2_Click();
+  Meldungsantworter_setzen({});
+  EXPECT_EQ(Saldo(geaendert), a.draussen ? -1000 : 0);
+  const std::multiset<int64_t> alle(ids_.begin(), ids_.end()), ohne{ids_[0], ids_[2]};
+  EXPECT_EQ(Angebotene_Schuldner(), a.draussen ? ohne : alle);
+  if (!a.draussen) {
+    EXPECT_EQ(Text(QStringLiteral("select [TLn_SEPA_letzte_Mandat_Nr] || ' ' || [TLn_SEPA_letzte_Mandat_Datum] from "
+                                  "[teilnehmer] where [tln_id] = ?;"),
+                   {Wert(geaendert)}),
+              QStringLiteral("M-0001 2025-03-01"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Felder, Seitherige_Aenderung,
+    ::testing::Values(Aenderung{"BIC", "Tln_BIC", BIC_ING, true},
+                      Aenderung{"Mandatsdatum", "TLn_SEPA_Mandat_Datum", nullptr, true},
+                      Aenderung{"Kontoinhaber", "tln_kontoinhaber", "Eva Schulz", true},
+                      Aenderung{"IBAN", "TLn_IBAN", IBAN_ING, true},
+                      Aenderung{"BICKleinUndAchtstellig", "Tln_BIC", "pbnk deff", false},
+                      Aenderung{"MandatMitLeerzeichen", "TLn_SEPA_Mandat_Nr", "M -0001", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A complete file of one debit for the first debtor, as a run writes it, under name.
 void Bankdatei_ablegen(const QString& name, int64_t tln) {
-  Sepa_Lastschriftdatei datei({QStringLiteral("Testschule"), QString::fromLatin1(IBAN_Commerzbank),
-                               QString::fromLatin1(BIC_Commerzbank), QString::fromLatin1(Glaeubiger)},
-                              Bankdatei_Stamm(name).left(20), QDateTime(QDate(2026, 12, 26), QTime(8, 0)));
-  datei.Gruppe_beginnen(Sepa_Folge::Erst, QDate(2026, 12, 29));
-  ASSERT_EQ(datei.Lastschrift_hinzufuegen({QString::number(tln), 1000, QStringLiteral("Eva Meier"),
-                                           QString::fromLatin1(IBAN_Postbank), QString::fromLatin1(BIC_Postbank),
-                                           QStringLiteral("KURSTEILNAHMEGEBUEHR"), QStringLiteral("M-0001"),
-                                           QDate(2025, 3, 1)}),
-            Sepa_OK);
-  QDir().mkpath(G.Bankdateiordner);
-  QString fehler;
-  ASSERT_TRUE(datei.schreiben(G.Bankdateiordner + name, fehler)) << fehler.toStdString();
+  test::Bankdatei_ablegen(name, Bankdatei_Stamm(name).left(20), {tln}, QDateTime(QDate(2026, 12, 26), QTime(8, 0)));
 }
 
 // A complete file still to be posted (its run ended before the posting) is not offered,
@@ -210,37 +335,6 @@ TEST_F(Einzugsabbruch, UnverbuchteBankdateiWirdErfragt) {
     EXPECT_EQ(QFileInfo::exists(G.Bankdateiordner + Bankdatei_nicht_verbucht(stamm)), !verbuchen);
     EXPECT_EQ(Saldo(ids_[0]), verbuchen ? 0 : -1000);
     EXPECT_EQ(Angebotene_Schuldner(), verbuchen ? std::multiset<int64_t>{ids_[0]} : std::multiset<int64_t>{});
-  }
-}
-
-// A complete file under its bank name with no booking of its run comes from an older
-// program (or was put there by hand): whether it was booked cannot be told, so it is
-// never posted, even when a debtor owes the very same amount again; it is set apart
-// and the user is told once.
-TEST_F(Einzugsabbruch, FruehereBankdateiWirdNieVerbucht) {
-  const QString stamm = QStringLiteral("SEPA_20251226_080000.XML");
-  Bankdatei_ablegen(stamm, ids_[0]);
-  for (const int oeffnen : {1, 2}) {
-    SCOPED_TRACE(oeffnen);
-    Meldungsrekorder r;
-    r.antworten({AntwortJa, AntwortJa});
-    DATA d;
-    d.aktivieren();
-    QStringList hinweise;
-    for (const QString& t : r.texte())
-      if (t.contains(stamm)) hinweise << t;
-    EXPECT_EQ(hinweise.size(), oeffnen == 1 ? 1 : 0) << hinweise.join(u'|').toStdString();
-    if (!hinweise.isEmpty()) {
-      EXPECT_TRUE(hinweise[0].contains(QStringLiteral("früheren Lauf"))) << hinweise[0].toStdString();
-      EXPECT_TRUE(hinweise[0].contains(Bankdatei_nicht_verbucht(stamm)));
-      EXPECT_TRUE(hinweise[0].contains(QStringLiteral("prüfen Sie")));
-      EXPECT_FALSE(hinweise[0].contains(QString::fromUtf8(Wiederfrage)));
-    }
-    EXPECT_EQ(Buchungen(), 0);
-    EXPECT_EQ(Saldo(ids_[0]), -1000);
-    EXPECT_FALSE(QFileInfo::exists(G.Bankdateiordner + stamm));
-    EXPECT_TRUE(QFileInfo::exists(G.Bankdateiordner + Bankdatei_nicht_verbucht(stamm)));
-    EXPECT_TRUE(Angebotene_Schuldner().empty());
   }
 }
 

@@ -9,6 +9,7 @@
 #include "core/tests/support/Abfragehilfen.h"
 #include "core/tests/support/Testinstallation.h"
 #include "debit/DATA.h"
+#include "debit/Sepadatei.h"
 #include "output/Ausgabe.h"
 
 #include <QDate>
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace velkaro::test {
 
@@ -58,6 +60,17 @@ inline int64_t Schuldner_anlegen(const Schuldnerdaten& s) {
        s.mandat_datum ? Wert(*s.mandat_datum) : Wert()});
 }
 
+// Three debtors of 10,00 EUR each, Adam, Berger and Christ: the file's order.
+inline std::vector<int64_t> Drei_Schuldner_anlegen() {
+  std::vector<int64_t> ids;
+  for (const char* n : {"Adam", "Berger", "Christ"}) {
+    Schuldnerdaten s;
+    s.name = QString::fromLatin1(n);
+    ids.push_back(Schuldner_anlegen(s));
+  }
+  return ids;
+}
+
 inline int64_t Saldo(int64_t tln) {
   return Zahl(QStringLiteral("select [tln_saldo] from [teilnehmer] where [tln_id] = ?;"), {Wert(tln)});
 }
@@ -85,6 +98,25 @@ inline QString Schemafehler(const QString& datei, const char* schema) {
 inline void Schemagueltig(const QString& datei) {
   EXPECT_EQ(Schemafehler(datei, "pain.008.001.08.xsd"), QString()) << datei.toStdString();
   EXPECT_EQ(Schemafehler(datei, "pain.008.001.08_GBIC_4.xsd"), QString()) << datei.toStdString();
+}
+
+// A complete file as a run writes it, under name in the bank-file folder: one debit of
+// 10,00 EUR per participant (Eva Meier's account and mandate), made at erstellt.
+inline void Bankdatei_ablegen(const QString& name, const QString& lauf, const std::vector<int64_t>& ids,
+                              const QDateTime& erstellt) {
+  Sepa_Lastschriftdatei datei({QStringLiteral("Testschule"), QString::fromLatin1(IBAN_Commerzbank),
+                               QString::fromLatin1(BIC_Commerzbank), QString::fromLatin1(Glaeubiger)},
+                              lauf, erstellt);
+  datei.Gruppe_beginnen(Sepa_Folge::Erst, erstellt.date().addDays(3));
+  for (int64_t id : ids)
+    ASSERT_EQ(datei.Lastschrift_hinzufuegen({QString::number(id), 1000, QStringLiteral("Eva Meier"),
+                                             QString::fromLatin1(IBAN_Postbank), QString::fromLatin1(BIC_Postbank),
+                                             QStringLiteral("KURSTEILNAHMEGEBUEHR"), QStringLiteral("M-0001"),
+                                             QDate(2025, 3, 1)}),
+              Sepa_OK);
+  QDir().mkpath(G.Bankdateiordner);
+  QString fehler;
+  ASSERT_TRUE(datei.schreiben(G.Bankdateiordner + name, fehler)) << fehler.toStdString();
 }
 
 // A test installation whose facility has valid bank data, prints to PDF files (one

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <sqlite3.h>
 
 using namespace velkaro;
 using namespace velkaro::test;
@@ -100,6 +101,59 @@ TEST_F(EinzugslaufOhneFenster, DateiProtokollUndVerbuchung) {
   EXPECT_EQ(summe, 14895);
   EXPECT_TRUE(QFile::exists(G.Bankdateiordner + e.dateiname));
   EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+}
+
+// The posting goes in batches, each a transaction of its own: between them another
+// connection writes at once, without waiting. Every payment carries its run in its own
+// row from its insert on; nothing is added to it later.
+TEST_F(EinzugslaufOhneFenster, VerbuchungInStapelnGibtDieDateiZwischendurchFrei) {
+  std::vector<int64_t> ids;
+  for (const char* n : {"Adam", "Berger", "Christ", "Dorn", "Ernst"}) {
+    Schuldnerdaten s;
+    s.name = QString::fromLatin1(n);
+    ids.push_back(Schuldner_anlegen(s));
+  }
+  Meldungsrekorder r;
+  const Einzugsergebnis e = Einzugslauf(Auftrag());
+  ASSERT_EQ(e.posten.size(), 5u);
+  Hauptdatenbank().skript(
+      QStringLiteral("create trigger [ohne_lauf] before insert on [buchungen] when new.[bch_bu_art] = 1 and "
+                     "new.[bch_lastschriftlauf] is null begin select raise(abort, 'ohne Lauf'); end; "
+                     "create trigger [nachgetragen] before update of [bch_lastschriftlauf] on [buchungen] "
+                     "begin select raise(abort, 'nachgetragen'); end;"));
+
+  sqlite3* andere = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(G.Datenbankpfad).constData(), &andere, SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(Kollation_einrichten(andere), SQLITE_OK);
+  const QByteArray pw = G.Datenbankpasswort.toUtf8();
+  sqlite3_key(andere, pw.constData(), int(pw.size()));
+  sqlite3_exec(andere, QByteArray("PRAGMA cipher_page_size = " + QByteArray::number(Hauptdatenbank().seitengroesse()) +
+                                  ';').constData(),
+               nullptr, nullptr, nullptr);
+  sqlite3_busy_timeout(andere, 0);
+
+  const Verbuchungsstapel vorher = Verbuchungsstapel_Grenzen();
+  Verbuchungsstapel_Grenzen() = {2, 60000};
+  std::vector<int> zwischendurch;
+  Einzug_Eingriff_setzen([&](Einzugsschritt s) {
+    if (s != Einzugsschritt::Stapel) return;
+    EXPECT_FALSE(Hauptdatenbank().inTransaktion());
+    zwischendurch.push_back(sqlite3_exec(andere,
+                                         "BEGIN IMMEDIATE; insert into [buchungen] ([bch_teilnehmer_id], [bch_betrag], "
+                                         "[bch_bu_art]) values (0, 1, 5); COMMIT;",
+                                         nullptr, nullptr, nullptr));
+  });
+  const bool gebucht = Einzug_verbuchen(e.posten, e.lauf, e.lauftag);
+  Einzug_Eingriff_setzen({});
+  Verbuchungsstapel_Grenzen() = vorher;
+  sqlite3_close(andere);
+  ASSERT_TRUE(gebucht) << r.texte().join(u'\n').toStdString();
+  // Three batches of 2, 2 and 1 debits: two points between them, both free for the other writer.
+  EXPECT_EQ(zwischendurch, (std::vector<int>{SQLITE_OK, SQLITE_OK}));
+  EXPECT_EQ(Zahl(QStringLiteral("select count(*) from [buchungen] where [bch_lastschriftlauf] = ?;"), {e.lauf}), 5);
+  for (int64_t id : ids) EXPECT_EQ(Saldo(id), 0);
+  EXPECT_TRUE(Bankdatei_verbucht(G.Bankdateiordner + e.bankdatei));
 }
 
 // Every refusal of the writer that a debtor can meet after the pre-run checks, with its text.

@@ -133,6 +133,13 @@ protected:
     ohne_ = Schuldner_anlegen(ohne);
   }
 
+  // The database refuses every booking of this participant, as a full disk would.
+  static void Buchung_verweigern(int64_t tln) {
+    Hauptdatenbank().skript(QStringLiteral("create trigger [kaputt] before insert on [buchungen] when "
+                                           "new.[bch_teilnehmer_id] = %1 begin select raise(abort, 'Platte voll'); "
+                                           "end;")
+                                .arg(tln));
+  }
   QString Dateipfad(const QString& name) const { return G.Bankdateiordner + name; }
 
   int64_t erst_ = 0, folge_ = 0, einmal_ = 0, bar_ = 0, ohne_ = 0;
@@ -281,9 +288,7 @@ TEST_F(Lastschriftlauf, AbgelehnterSchuldnerMarkiertProtokollUndDateiOhneVerbuch
 TEST_F(Lastschriftlauf, FehlerInDerVerbuchungLaesstNichtsGebucht) {
   Schuldner_der_drei_Gruppen();
   // The database refuses the booking of the second debtor of the file.
-  Hauptdatenbank().skript(QStringLiteral("create trigger [kaputt] before insert on [buchungen] when "
-                                         "new.[bch_teilnehmer_id] = %1 begin select raise(abort, 'Platte voll'); end;")
-                              .arg(folge_));
+  Buchung_verweigern(folge_);
   Meldungsrekorder r;
   DATA d;
   d.aktivieren();
@@ -299,6 +304,34 @@ TEST_F(Lastschriftlauf, FehlerInDerVerbuchungLaesstNichtsGebucht) {
   // The file of a run that is not posted is not offered for the bank.
   EXPECT_TRUE(d.Bankdatei().endsWith(QStringLiteral(".nicht_verbucht")));
   for (const QString& f : Bankdateien()) EXPECT_FALSE(Bankdatei_anbietbar(f)) << f.toStdString();
+}
+
+// A failure after the first batch has committed: what was booked stays booked, the
+// user is told how much, and the file goes to the bank with exactly those debits (and
+// new papers); the rest stays open for the next run.
+TEST_F(Lastschriftlauf, FehlerNachDemErstenStapelKuerztDieDatei) {
+  Schuldner_der_drei_Gruppen();
+  const Verbuchungsstapel vorher = Verbuchungsstapel_Grenzen();
+  Verbuchungsstapel_Grenzen() = {1, 60000};
+  Buchung_verweigern(folge_);
+  Meldungsrekorder r;
+  DATA d;
+  d.aktivieren();
+  d.Command2_Click();
+  Verbuchungsstapel_Grenzen() = vorher;
+  EXPECT_TRUE(enthaelt(r, QStringLiteral("Die Verbuchung wurde unterbrochen. Verbucht: 1 von 3 Lastschriften.")))
+      << r.texte().join(u'\n').toStdString();
+  EXPECT_EQ(Buchungen(), 1);
+  EXPECT_EQ(Saldo(erst_), 0);
+  EXPECT_EQ(Saldo(folge_), -5000);
+  EXPECT_EQ(Saldo(einmal_), -2550);
+  const QString name = d.Bankdatei();
+  EXPECT_TRUE(Bankdatei_anbietbar(name)) << name.toStdString();
+  EXPECT_TRUE(Bankdatei_verbucht(Dateipfad(name)));
+  const Dateiinhalt x = lesen(Dateipfad(name));
+  EXPECT_EQ(x.anzahl, QStringLiteral("1"));
+  EXPECT_EQ(x.summe, QStringLiteral("123.45"));
+  EXPECT_EQ(gedruckt_.count(QStringLiteral("Begleitzettel")), 2);
 }
 
 TEST_F(Lastschriftlauf, AbgelehnteVerbuchungMarkiertDieDatei) {

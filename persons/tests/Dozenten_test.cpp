@@ -42,8 +42,6 @@ QT_END_NAMESPACE
 
 namespace {
 
-Wert zahl(int64_t v) { return Wert(static_cast<long long>(v)); }
-
 int64_t dozent(const QString& name, const QString& kursarten = {}) {
   return Hauptdatenbank().einfuegen(
       QStringLiteral("insert into [dozent] ([doz_name], [doz_vorname], [doz_strasse], [doz_plz], [doz_ort], "
@@ -56,18 +54,18 @@ int64_t kurs(int64_t doz_id, const Wert& beginn, const Wert& ende, int64_t begin
   return Hauptdatenbank().einfuegen(
       QStringLiteral("insert into [kurse] ([kur_nummer], [kur_bezeichnung], [kur_dozent_id], [kur_beginndatum], "
                      "[kur_endedatum], [kur_beginndatum_def], [kur_kursart_id]) values ('K-1', 'Kurs', ?, ?, ?, ?, ?);"),
-      {zahl(doz_id), beginn, ende, zahl(beginn_def), gruppe});
+      {Wert(doz_id), beginn, ende, Wert(beginn_def), gruppe});
 }
 
 int64_t kursart(const QString& name, int klasse, int64_t zuordnung, int64_t id = 0) {
   return Hauptdatenbank().einfuegen(
       QStringLiteral("insert into [kursart] ([art_id], [art_bezeichnung], [art_kürzel], [art_klasse], [art_zuordnung]) "
                      "values (?, ?, ?, ?, ?);"),
-      {id > 0 ? zahl(id) : Wert(), name, klasse == 1 ? Wert() : Wert(name.left(3).toUpper()), klasse, zahl(zuordnung)});
+      {id > 0 ? Wert(id) : Wert(), name, klasse == 1 ? Wert() : Wert(name.left(3).toUpper()), klasse, Wert(zuordnung)});
 }
 
 QString feld(int64_t id, const char* name) {
-  Abfrage q(Hauptdatenbank(), QStringLiteral("select * from [dozent] where [doz_id] = ?;"), {zahl(id)});
+  Abfrage q(Hauptdatenbank(), QStringLiteral("select * from [dozent] where [doz_id] = ?;"), {Wert(id)});
   return q.naechste() ? (q.istNull(name) ? QStringLiteral("<null>") : q.text(name)) : QStringLiteral("<fehlt>");
 }
 
@@ -287,7 +285,7 @@ TEST_F(DozentenTest, LoeschenAbgelehntSolangeKurseBestehen) {
   EXPECT_TRUE(f.form.bearbeitungsmodus());
   EXPECT_EQ(sperren(), QStringList{QStringLiteral("TESTER@PLATZ1#2/%1").arg(id)});
 
-  Hauptdatenbank().ausfuehren(QStringLiteral("delete from [kurse] where [kur_id] = ?;"), {zahl(k)});
+  Hauptdatenbank().ausfuehren(QStringLiteral("delete from [kurse] where [kur_id] = ?;"), {Wert(k)});
   f.knopf(QStringLiteral("Command6"))->click();
   EXPECT_EQ(rekorder.texte().last(), "Der Dozent wurde gelöscht.");
   EXPECT_EQ(feld(id, "doz_name"), "<fehlt>");
@@ -365,8 +363,8 @@ TEST_F(DozentenTest, AnzeigeVonBetraegenUndGehaltenenKursen) {
   const int64_t id = dozent(QStringLiteral("Weber"));
   const int64_t klasse = kursart(QStringLiteral("Sprachen"), 1, 0);
   const int64_t gruppe = kursart(QStringLiteral("Englisch"), 0, klasse);
-  kurs(id, "01.03.2024", Wert(), 20240301, zahl(gruppe));
-  kurs(id, Wert(), Wert(), 0, zahl(999));
+  kurs(id, "01.03.2024", Wert(), 20240301, Wert(gruppe));
+  kurs(id, Wert(), Wert(), 0, Wert(999));
   kurs(id, "01.01.2023", "31.12.2023", 20230101);
   G.Datensatz_ID = id;
   Form f;
@@ -395,7 +393,7 @@ TEST_F(DozentenTest, GehaltenerKursOeffnetDenKursUeberDasRegister) {
     geoeffnet.emplace_back(G.Kurs_ID, G.Aufrufmodus_Kurs);
     // Meanwhile the course form changed the lecturer's name.
     Hauptdatenbank().ausfuehren(QStringLiteral("update [dozent] set [doz_name] = 'Neu' where [doz_id] = ?;"),
-                                {zahl(id)});
+                                {Wert(id)});
     if (oeffner) oeffner->aktivieren();
     return 0;
   });
@@ -689,7 +687,7 @@ TEST_F(DozentenTest, AenderungAnAnderemArbeitsplatzWirdNichtUeberschrieben) {
   f.knopf(QStringLiteral("Command4"))->click();
   ASSERT_TRUE(f.form.bearbeitungsmodus());
   f.text(1, 1)->setText(QStringLiteral("Anna"));
-  Hauptdatenbank().ausfuehren(QStringLiteral("update [dozent] set [doz_ort] = 'Basel' where [doz_id] = ?;"), {zahl(id)});
+  Hauptdatenbank().ausfuehren(QStringLiteral("update [dozent] set [doz_ort] = 'Basel' where [doz_id] = ?;"), {Wert(id)});
   f.knopf(QStringLiteral("Command5"))->click();
   ASSERT_FALSE(rekorder.meldungen().empty());
   EXPECT_TRUE(rekorder.texte().last().contains(QStringLiteral("anderen Arbeitsplatz geändert")));
@@ -788,7 +786,7 @@ namespace {
 TEST_F(DozentenTest, GehalteneKurseDrucken) {
   const int64_t id = dozent(QStringLiteral("Weber"));
   const int64_t gruppe = kursart(QStringLiteral("Englisch"), 0, kursart(QStringLiteral("Sprachen"), 1, 0));
-  kurs(id, "01.03.2024", Wert(), 20240301, zahl(gruppe));
+  kurs(id, "01.03.2024", Wert(), 20240301, Wert(gruppe));
   QTemporaryDir ordner;
   const QString pdf = ordner.filePath(QStringLiteral("kurse.pdf"));
   Druck_in_PDF_umleiten(pdf);
@@ -815,7 +813,7 @@ void Dozenten_anlegen(int anzahl) {
   for (int i = 1; i <= anzahl; ++i)
     db.ausfuehren(
         QStringLiteral("insert into [dozent] ([doz_id], [doz_name], [doz_vorname]) values (?, ?, 'Eva');"),
-        {zahl(i),
+        {Wert(i),
          i % 37 == 0 ? Wert() : Wert(QStringLiteral("Name%1").arg((i * 7919) % (anzahl / 2 + 1), 5, 10, QChar(u'0')))});
   t.bestaetigen();
 }
@@ -969,8 +967,8 @@ TEST_F(DozentenTest, AendernAnAnderemArbeitsplatzNachDemOeffnen) {
   ASSERT_EQ(
       test::Im_Kindprozess([&] {
         Datenbank& db = Hauptdatenbank();
-        db.ausfuehren(QStringLiteral("delete from [dozent] where [doz_id] = ?;"), {zahl(letzte)});
-        db.ausfuehren(QStringLiteral("update [dozent] set [doz_vorname] = 'Ina' where [doz_id] = ?;"), {zahl(erste)});
+        db.ausfuehren(QStringLiteral("delete from [dozent] where [doz_id] = ?;"), {Wert(letzte)});
+        db.ausfuehren(QStringLiteral("update [dozent] set [doz_vorname] = 'Ina' where [doz_id] = ?;"), {Wert(erste)});
         for (const QString& n : {name, name + u'a', QStringLiteral("Zander")})
           db.einfuegen(QStringLiteral("insert into [dozent] ([doz_name], [doz_vorname]) values (?, 'Neu');"), {n});
         return 0;

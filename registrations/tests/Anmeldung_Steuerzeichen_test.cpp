@@ -1,4 +1,4 @@
-// A registration file with control characters, through the import, the batch take-over
+// A registration file with control and text-direction characters, through the import, the batch take-over
 // into a participant and a letter to that participant read back by python3-docx and
 // xmllint.
 #include "core/Codes.h"
@@ -24,7 +24,12 @@ namespace {
 
 bool hat_steuerzeichen(const QString& t) {
   for (QChar c : t)
-    if (c.unicode() < 0x20 || c.category() == QChar::Other_Control) return true;
+    if (c.unicode() < 0x20 || c.category() == QChar::Other_Control || c.direction() == QChar::DirLRE ||
+        c.direction() == QChar::DirRLE || c.direction() == QChar::DirLRO || c.direction() == QChar::DirRLO ||
+        c.direction() == QChar::DirPDF || c.direction() == QChar::DirLRI || c.direction() == QChar::DirRLI ||
+        c.direction() == QChar::DirFSI || c.direction() == QChar::DirPDI || c.unicode() == 0x200E ||
+        c.unicode() == 0x200F || c.unicode() == 0x2028 || c.unicode() == 0x2029)
+      return true;
   return false;
 }
 
@@ -35,14 +40,14 @@ TEST(Steuerzeichen, ImportUebernahmeUndBriefOhneSteuerzeichen) {
   Testinstallation inst;
   Meldungsrekorder meldungen;
   QStringList f = Anmeldefelder(4711);
-  f[5] = QStringLiteral("Jür\u000Bgen");                                 // Vorname
-  f[6] = QStringLiteral("Mül") + QChar(0) + QStringLiteral("ler\u0001"); // TeilnehmerNachname
+  f[5] = QStringLiteral("Jür\u000Bgen\u200F");                                       // Vorname
+  f[6] = QStringLiteral("\u202EMül") + QChar(0) + QStringLiteral("ler\u0001\u202C"); // TeilnehmerNachname
   f[7] = QStringLiteral("Le\u000Cna");                                   // TeilnehmerVorname
-  f[8] = QStringLiteral("Haupt\tstraße 5");
+  f[8] = QStringLiteral("\u2067Haupt\tstraße\u2069\u20285\u202D");
   f[14] = QStringLiteral("j@exam\nple.org");
   f[15] = QStringLiteral("COLSDE33XXX");
   f[16] = QStringLiteral("DE49 3705 0198 0000 0000 18");
-  f[19] = QStringLiteral("bitte\u0001 Fenster") + QChar(0) + QStringLiteral("platz");
+  f[19] = QStringLiteral("bitte\u0001 \u2066Fenster\u200E\u202A\u202B") + QChar(0) + QStringLiteral("platz");
   Anmeldedatei_ablegen(QStringLiteral("a.csv"), Anmeldetext(f));
   ASSERT_EQ(Anmeldungen_einlesen(), 1) << meldungen.texte().join(u'\n').toStdString();
 

@@ -1,4 +1,5 @@
 #include "core/Datenbank.h"
+#include "core/Datenbankkennwort.h"
 #include "core/Einrichtung.h"
 #include "core/Fehler.h"
 #include "core/Global.h"
@@ -126,7 +127,7 @@ TEST(Einrichten, nimmtKeinenSchluesselVonDerBefehlszeileUndLegtKeinenWartungszug
   G.Programmordner = programm + u'/';
   EXPECT_TRUE(INI_lesen(QStringLiteral("Wartung"), QStringLiteral("Login"), {}, Installationsdatei()).isEmpty());
   // Without any login the made key stays where the first maintenance login takes it from.
-  const QString schluessel = Klarer_Datenbankschluessel(Installationsdatei());
+  const QString schluessel = Klares_Installationskennwort(G.Programmordner);
   EXPECT_EQ(schluessel.size(), 43);
   EXPECT_NE(schluessel, QStringLiteral("Molte"));
   Datenbank::alle_schliessen();
@@ -159,7 +160,7 @@ TEST(Einrichten, wartungszugangNurMitNameUndLangemKennwortAusDatei) {
   ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
   EXPECT_FALSE(ini.readAll().contains("Geh31m-Pflege")); // only its hash is kept
   G.Programmordner = programm + u'/';
-  EXPECT_TRUE(Klarer_Datenbankschluessel(Installationsdatei()).isEmpty());
+  EXPECT_TRUE(Klares_Installationskennwort(G.Programmordner).isEmpty());
   G.Berechtigungen.fill(0);
   G.Datenbankpasswort.clear();
   ASSERT_EQ(pruefen(programm, QStringLiteral("Pflege"), QStringLiteral("Geh31m-Pflege")), Anmeldepruefung::Angemeldet);
@@ -218,7 +219,7 @@ TEST(Einrichten, demoHatZweiEinrichtungenMitEigenenNamen) {
   }
   EXPECT_TRUE(QFile::exists(programm + QStringLiteral("/E002/velkaro.mdb")));
   EXPECT_EQ(pruefen(programm, QStringLiteral("Administrator"), QStringLiteral("demo")), Anmeldepruefung::Angemeldet);
-  EXPECT_TRUE(Klarer_Datenbankschluessel(Installationsdatei()).isEmpty());
+  EXPECT_TRUE(Klares_Installationskennwort(G.Programmordner).isEmpty());
 }
 
 } // namespace

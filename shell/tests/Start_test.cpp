@@ -3,6 +3,7 @@
 #include "core/Anmeldung.h"
 #include "core/Benutzersperren.h"
 #include "core/Codes.h"
+#include "core/Datenbank.h"
 #include "core/Einrichtung.h"
 #include "core/Fenster.h"
 #include "core/Freigabe.h"
@@ -405,6 +406,8 @@ TEST(Start, anmeldelisteFolgtDemEinrichtungswechsel) {
   EXPECT_EQ(G.Einrichtung_Nr, 2);
   EXPECT_EQ(s.fenster.Text1[2]->text(), QStringLiteral("5"));
   EXPECT_EQ(Anmeldungen_lesen().at(0).berechtigung, QStringLiteral("5"));
+  // The entry names the facility now worked in, so the updater asks only about it.
+  EXPECT_EQ(Anmeldungen_lesen().at(0).einrichtung, QStringLiteral("2"));
 }
 
 // Started elsewhere than in an installation, the program says so instead of asking
@@ -446,6 +449,27 @@ TEST(Start, aufEinerFreigabeMitOrtsgebundenenSperrenEndetDerStart) {
   EXPECT_TRUE(Anmeldungen_lesen().empty());
 }
 
+// A facility that a link puts on such a share ends the sign-on when it is entered, and
+// the sign-on entry goes with it.
+TEST(Start, eineEinrichtungAufEinerFreigabeMitOrtsgebundenenSperrenBeendetDieAnmeldung) {
+  Start s;
+  QTemporaryDir anderswo;
+  const QString prog = QDir(s.inst.programmordner()).canonicalPath();
+  const QString ziel = QDir(anderswo.path()).canonicalPath() + QStringLiteral("/E001");
+  ASSERT_TRUE(QDir().rename(prog + QStringLiteral("/E001"), ziel));
+  ASSERT_TRUE(QFile::link(ziel, prog + QStringLiteral("/E001")));
+  Einhaengetabelle_vorgeben(QStringLiteral("1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                                           "2 1 0:50 / %1 rw - nfs server:/e001 rw,vers=3,local_lock=posix\n")
+                                .arg(QString(ziel).replace(u' ', QStringLiteral("\\040"))));
+  s.fahrer.dazu(anmelden("Administrator", "adm1n"));
+  s.starten();
+  Einhaengetabelle_vorgeben(std::nullopt);
+  EXPECT_TRUE(s.fenster.beendet());
+  ASSERT_FALSE(s.meldungen.meldungen().empty());
+  EXPECT_TRUE(s.meldungen.texte().back().contains(u"local_lock=posix")) << s.meldungen.texte().join(u'|').toStdString();
+  EXPECT_TRUE(Anmeldungen_lesen().empty());
+}
+
 } // namespace
 
 TEST(Start, sollstellungUndBuchungenAusMenueUndSymbolen) {
@@ -472,4 +496,65 @@ TEST(Start, sollstellungUndBuchungenAusMenueUndSymbolen) {
   EXPECT_TRUE(s.fenster.Element(QStringLiteral("Menü_Datei"))->isEnabled());
   // The booking window gave its lock back when it went.
   EXPECT_TRUE(sperren().isEmpty());
+}
+
+// A facility whose database has another layout than this program's is refused before
+// anything fails in it: an older one names the updater, a newer one the newer program.
+struct Standfall {
+  int64_t version;
+  const char* teil;
+};
+class Fremder_Datenbankstand : public ::testing::TestWithParam<Standfall> {};
+
+TEST_P(Fremder_Datenbankstand, wirdBeiDerWahlDerEinrichtungAbgewiesen) {
+  const Standfall f = GetParam();
+  Start s;
+  {
+    const QString db = s.inst.einrichtungsordner() + QStringLiteral("/velkaro.mdb");
+    Datenbank::oeffnen(db, QString::fromLatin1(test::Testinstallation::Passwort))
+        ->skript(QStringLiteral("PRAGMA user_version = %1;").arg(f.version));
+    Datenbank::alle_schliessen();
+  }
+  s.fahrer.dazu(anmelden("Administrator", "adm1n"));
+  s.starten();
+  EXPECT_TRUE(s.fenster.beendet());
+  ASSERT_EQ(s.meldungen.texte().size(), 1) << s.meldungen.texte().join(u'\n').toStdString();
+  EXPECT_EQ(s.meldungen.meldungen()[0].stil, Kritisch);
+  EXPECT_TRUE(s.meldungen.texte()[0].startsWith(QStringLiteral("Die Datenbank der Einrichtung E001 ")));
+  EXPECT_TRUE(s.meldungen.texte()[0].contains(QString::fromUtf8(f.teil))) << s.meldungen.texte()[0].toStdString();
+  // Nobody works there under this sign-on.
+  EXPECT_EQ(anmeldungen(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, Fremder_Datenbankstand,
+                         ::testing::Values(Standfall{0, "einer früheren Version"},
+                                           Standfall{7010000, "auf dem Stand 07.01.0000"},
+                                           Standfall{7010000, "VLUpdate"},
+                                           Standfall{7080000, "neueren Programmversion 07.08.0000"}));
+
+// With several facilities the choice stays open for another one.
+TEST(Start, eineAlteEinrichtungLaesstDieWahlEinerAnderen) {
+  Start s(2);
+  {
+    const QString db = s.inst.programmordner() + QStringLiteral("/E001/velkaro.mdb");
+    Datenbank::oeffnen(db, QString::fromLatin1(test::Testinstallation::Passwort))
+        ->skript(QStringLiteral("PRAGMA user_version = 7010000;"));
+    Datenbank::alle_schliessen();
+  }
+  s.fahrer.dazu(anmelden("Administrator", "adm1n"));
+  s.fahrer.dazu([](QDialog& d) {
+    auto& wahl = dynamic_cast<Einrichtungswahl&>(d);
+    wahl.List1->setCurrentRow(0);
+    wahl.Command1->click();
+    // Refused: the dialog is still there for the second facility.
+    EXPECT_TRUE(wahl.isVisible());
+    wahl.List1->setCurrentRow(1);
+    wahl.Command1->click();
+  });
+  s.starten();
+  ASSERT_FALSE(s.fenster.beendet());
+  EXPECT_EQ(G.Einrichtung_Nr, 2);
+  ASSERT_EQ(s.meldungen.texte().size(), 1) << s.meldungen.texte().join(u'\n').toStdString();
+  EXPECT_TRUE(s.meldungen.texte()[0].contains(QStringLiteral("VLUpdate")));
+  EXPECT_EQ(anmeldungen(), QStringList{QStringLiteral("ADMINISTRATOR@PLATZ1")});
 }

@@ -1,5 +1,6 @@
 #include "core/Benutzerdatei.h"
 #include "core/Datenbank.h"
+#include "core/Datenbankkennwort.h"
 #include "core/Einrichtung.h"
 #include "core/Fehler.h"
 #include "core/Global.h"
@@ -59,8 +60,8 @@ protected:
   void umstellen() {
     ASSERT_EQ(anmelden(QStringLiteral("Administrator"), QStringLiteral("Chef-2026")), Anmeldepruefung::Angemeldet);
     ASSERT_EQ(anmelden(QStringLiteral("meier"), QStringLiteral("KURS2026")), Anmeldepruefung::Angemeldet);
-    Klaren_Datenbankschluessel_entfernen(Installationsdatei());
-    ASSERT_TRUE(Klarer_Datenbankschluessel(Installationsdatei()).isEmpty());
+    Klares_Installationskennwort_entfernen(G.Programmordner);
+    ASSERT_TRUE(Klares_Installationskennwort(G.Programmordner).isEmpty());
   }
   test::Testinstallation inst;
   test::Meldungsrekorder rekorder;
@@ -91,7 +92,7 @@ TEST_F(Zugang, anmeldungWickeltDenSchluesselFuerJedenNutzerEinUndFindetIhnDannOh
   ASSERT_EQ(Benutzerschluessel(2).size(), 1);
   EXPECT_FALSE(Benutzerschluessel(2)[0].contains(Schluessel));
   EXPECT_TRUE(Benutzerschluessel(1).isEmpty()); // the administrator has not signed on yet
-  Klaren_Datenbankschluessel_entfernen(Installationsdatei());
+  Klares_Installationskennwort_entfernen(G.Programmordner);
 
   ASSERT_EQ(anmelden(QStringLiteral("Meier"), QStringLiteral("KURS2026")), Anmeldepruefung::Angemeldet);
   EXPECT_EQ(G.Datenbankpasswort, Schluessel);

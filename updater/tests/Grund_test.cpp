@@ -1,5 +1,9 @@
 // The updater's line codec, version numbers and numbered messages.
 #include "core/Ansi.h"
+#include "core/Datenbankkennwort.h"
+#include "core/Global.h"
+#include "core/Textdatei.h"
+#include "core/Wartung.h"
 #include "core/tests/support/Testinstallation.h"
 #include "updater/Grund.h"
 
@@ -107,11 +111,19 @@ TEST(Fehlermeldung, ShowsCodeEmptyLineAndText) {
   EXPECT_EQ(U.Datei_kopiert[1], 0);
 }
 
-TEST(Kennwort, OnlyFromVersionSeven) {
+TEST(Kennwort, FromTheInstallationsSettingsWhateverItsVersionFile) {
   test::Testinstallation inst;
   U = Updatezustand{};
   U.Installationsordner = inst.programmordner() + u'/';
-  EXPECT_EQ(DB_Kennwort(7000000), QString::fromLatin1(test::Testinstallation::Passwort));
-  EXPECT_EQ(DB_Kennwort(6999999), QString());
-  EXPECT_EQ(DB_Kennwort(1), QString());
+  // An empty version line, as a run cut off before the fix left it, changes nothing.
+  for (const QString& version : {QStringLiteral("07.01.0000"), QStringLiteral("06.05.0000"), QString()}) {
+    Ansi_Zeilen_schreiben(U.Installationsordner + QStringLiteral("version.dat"),
+                          {Zeile_kodieren(version), Zeile_kodieren(QStringLiteral("Velkaro"))});
+    EXPECT_EQ(DB_Kennwort(), QString::fromLatin1(test::Testinstallation::Passwort)) << version.toStdString();
+  }
+  // The program reads the same password.
+  G.Programmordner = U.Installationsordner;
+  EXPECT_EQ(DB_Passwort(), DB_Kennwort());
+  Installationskennwort_festlegen(U.Installationsordner, QString());
+  EXPECT_EQ(DB_Kennwort(), QString());
 }

@@ -105,8 +105,9 @@ static const Versionsfall Versionsfaelle[] = {
     {"07.01.0000", 2, 0, true, true, "07.07.0000", &Installiert_Meldung},
     {"07.01.0000", 3, 0, true, true, "07.07.0000", &Installiert_Meldung},
     {"07.07.0000", 1, 0, true, false, "07.07.0000", &Nur_Datenbank_Meldung},
-    // The same version with scope 2 runs as 22: no database work, no file.
-    {"07.07.0000", 2, 0, false, false, "07.07.0000", &Installiert_Meldung},
+    // The same version with scope 2 runs as 22: no file; only databases still below the
+    // version (these are of the old layout) are brought up to it.
+    {"07.07.0000", 2, 0, true, false, "07.07.0000", &Installiert_Meldung},
     {"07.07.0000", 3, 12, false, false, "07.07.0000", nullptr},
     {"07.08.0000", 1, 11, false, false, "07.08.0000", nullptr},
     {"07.08.0000", 2, 11, false, false, "07.08.0000", nullptr},
@@ -185,8 +186,8 @@ TEST(Updatelauf, AFailedUpgradeKeepsTheVersionFileAndARerunRepairsIt) {
   EXPECT_EQ(schema(e2, Alte_Installation::passwort()), schema_vorher);
   EXPECT_EQ(alle_zeilen(e2, Alte_Installation::passwort()), zeilen_vorher);
   EXPECT_EQ(installierte_version(inst.programmordner()), QStringLiteral("07.01.0000"));
-  // The program was copied, but the version stays until the run has gone through.
-  EXPECT_TRUE(QFileInfo::exists(inst.programmordner() + QStringLiteral("velkaro")));
+  // The new program does not come while a facility is still old.
+  EXPECT_FALSE(QFileInfo::exists(inst.programmordner() + QStringLiteral("velkaro")));
 
   velkaro::test::Meldungsrekorder rekorder;
   const Laufwerte l = laufen(paket, inst);
@@ -602,15 +603,23 @@ TEST(Updatelauf, DatabasesOfAnInstallationBefore070000AreUpgradedWithoutPassword
   EXPECT_EQ(installierte_version(inst.programmordner()), QStringLiteral("07.07.0000"));
 }
 
+// Also a version file that earlier runs cut off left with an empty version line counts
+// as none: the databases open with the installation's password and nothing looks damaged.
 TEST(Updatelauf, AnInstallationWithoutVersionFileIsUpdatedWithItsPassword) {
-  Alte_Installation inst{QString()};
-  Paket paket(QStringLiteral("07.07.0000"), 2);
-  velkaro::test::Meldungsrekorder rekorder;
-  const Laufwerte l = laufen(paket, inst);
-  EXPECT_EQ(l.GlobalFehler, 0) << rekorder.texte().join(u'\n').toStdString();
-  EXPECT_EQ(rekorder.texte().back(), Installiert_Meldung);
-  for (int e = 1; e <= 2; ++e) EXPECT_TRUE(aktualisiert(inst.datenbank(e))) << e;
-  EXPECT_EQ(installierte_version(inst.programmordner()), QStringLiteral("07.07.0000"));
+  for (const bool leere_zeile : {false, true}) {
+    SCOPED_TRACE(leere_zeile);
+    Alte_Installation inst{QString()};
+    if (leere_zeile)
+      kodiert_schreiben(inst.programmordner() + QStringLiteral("version.dat"),
+                        {QString(), QStringLiteral("Velkaro"), QStringLiteral("FileServer")});
+    Paket paket(QStringLiteral("07.07.0000"), 2);
+    velkaro::test::Meldungsrekorder rekorder;
+    const Laufwerte l = laufen(paket, inst);
+    EXPECT_EQ(l.GlobalFehler, 0) << rekorder.texte().join(u'\n').toStdString();
+    EXPECT_EQ(rekorder.texte().back(), Installiert_Meldung);
+    for (int e = 1; e <= 2; ++e) EXPECT_TRUE(aktualisiert(inst.datenbank(e))) << e;
+    EXPECT_EQ(installierte_version(inst.programmordner()), QStringLiteral("07.07.0000"));
+  }
 }
 
 TEST(Updatepaket, ScopeAndServerTypeOfTheControlFile) {
@@ -659,4 +668,70 @@ TEST(Updatepaket, WithoutServerTypeTheInstallationKeepsItsOwn) {
   EXPECT_EQ(Zeile_dekodieren((*z)[2], f), QStringLiteral("TerminalServer"));
   EXPECT_EQ(Zeile_dekodieren((*z)[1], f), QString::fromLatin1(Reservierte_Zeile));
   EXPECT_EQ(f, 0);
+}
+
+// "Yes" at the question after the sign-on message goes on with that facility; only the
+// facilities that the sign-ons name are asked about (an entry naming none may work in any).
+TEST(Updatelauf, YesAfterASignOnUpdatesThatFacilityAndOnlyTheNamedOnesAreAsked) {
+  struct Fall {
+    const char* einrichtung; // seventh field of the entry
+    int fragen;
+  };
+  for (const Fall f : {Fall{"\t1", 1}, Fall{"\t2", 1}, Fall{"", 2}}) {
+    SCOPED_TRACE(f.einrichtung);
+    Alte_Installation inst;
+    Paket paket(QStringLiteral("07.07.0000"), 2);
+    const QString heute = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    Ansi_Zeilen_schreiben(inst.programmordner() + QStringLiteral("login.dat"),
+                          {QStringLiteral("[angemeldete User]"), QStringLiteral("PLATZ2\tMEIER\t2\t3\t") + heute +
+                                                                     QStringLiteral("\t09:15:00") +
+                                                                     QString::fromLatin1(f.einrichtung)});
+    velkaro::test::Meldungsrekorder rekorder;
+    const Laufwerte l = laufen(paket, inst);
+    const QStringList texte = rekorder.texte();
+    EXPECT_EQ(texte.filter(QStringLiteral("(Fehler 90)")).size(), f.fragen) << texte.join(u'\n').toStdString();
+    EXPECT_EQ(texte.filter(QStringLiteral("Möchten Sie trotzdem")).size(), f.fragen);
+    EXPECT_EQ(l.GlobalFehler, 0) << texte.join(u'\n').toStdString();
+    EXPECT_EQ(texte.back(), Installiert_Meldung);
+    for (int e = 1; e <= 2; ++e) EXPECT_TRUE(aktualisiert(inst.datenbank(e))) << e;
+    EXPECT_EQ(installierte_version(inst.programmordner()), QStringLiteral("07.07.0000"));
+    EXPECT_TRUE(QFileInfo::exists(inst.programmordner() + QStringLiteral("velkaro")));
+  }
+}
+
+// A run that left a facility old (its backup failed) never ends "ordnungsgemäß", keeps
+// the old program and no version file with an empty version; the next run, with the
+// installation's password, finishes it.
+TEST(Updatelauf, AnInstallationWithoutVersionFileLeftHalfDoneIsFinishedByTheNextRun) {
+  Alte_Installation inst{QString()};
+  Paket paket(QStringLiteral("07.07.0000"), 2);
+  const QString sperre = QFileInfo(inst.datenbank(2)).absolutePath() + QStringLiteral("/sicherung");
+  schreiben(sperre, "kein Ordner");
+  {
+    velkaro::test::Meldungsrekorder rekorder;
+    rekorder.antworten({AntwortJa, AntwortOK, AntwortJa});
+    const Laufwerte l = laufen(paket, inst);
+    EXPECT_EQ(l.GlobalFehler, 1);
+    EXPECT_EQ(rekorder.texte().back(), Fehlschlag_Meldung);
+    EXPECT_TRUE(rekorder.texte().join(u'\n').contains(QStringLiteral("E002 sind noch nicht auf dem Stand 07.07.0000")));
+    EXPECT_TRUE(aktualisiert(inst.datenbank(1)));
+    EXPECT_FALSE(aktualisiert(inst.datenbank(2)));
+    EXPECT_FALSE(QFileInfo::exists(inst.programmordner() + QStringLiteral("velkaro")));
+    EXPECT_FALSE(QFileInfo::exists(inst.programmordner() + QStringLiteral("version.dat")));
+  }
+  QFile::remove(sperre);
+  velkaro::test::Meldungsrekorder rekorder;
+  const Laufwerte l = laufen(paket, inst);
+  EXPECT_EQ(l.GlobalFehler, 0) << rekorder.texte().join(u'\n').toStdString();
+  EXPECT_EQ(rekorder.texte().back(), Installiert_Meldung);
+  EXPECT_FALSE(rekorder.texte().join(u'\n').contains(QStringLiteral("Schäden")));
+  for (int e = 1; e <= 2; ++e) EXPECT_TRUE(aktualisiert(inst.datenbank(e))) << e;
+  EXPECT_TRUE(QFileInfo::exists(inst.programmordner() + QStringLiteral("velkaro")));
+  EXPECT_EQ(installierte_version(inst.programmordner()), QStringLiteral("07.07.0000"));
+  // The protocol tells both runs.
+  const QByteArray protokoll = lesen(inst.programmordner() + QLatin1String(Protokolldatei));
+  EXPECT_EQ(protokoll.count("Update von "), 2);
+  EXPECT_TRUE(protokoll.contains("E001: Die Datenbank ist bereits auf dem Stand 07.07.0000."));
+  EXPECT_TRUE(protokoll.contains("Das Update konnte nicht ordnungsgemäß installiert werden."));
+  EXPECT_TRUE(protokoll.contains("Das Update wurde ordnungsgemäß installiert."));
 }

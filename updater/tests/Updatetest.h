@@ -1,6 +1,7 @@
 #pragma once
 // A package and an installation of the previous version for the updater's tests.
 #include "core/Datenbank.h"
+#include "core/Datenbankkennwort.h"
 #include "core/Textdatei.h"
 #include "core/tests/support/Testinstallation.h"
 #include "install/Anlage.h"
@@ -219,7 +220,11 @@ public:
     Datenbank::alle_schliessen();
     const QString pw = ohne_schluessel ? QString() : passwort();
     for (int e = 1; e <= 2; ++e) alte_datenbank(datenbank(e), pw, e);
-    if (ohne_schluessel) alte_datenbank(datenbank(0), pw, 0);
+    if (ohne_schluessel) {
+      alte_datenbank(datenbank(0), pw, 0);
+      // Such an installation keeps no password in its settings.
+      Installationskennwort_festlegen(programmordner(), QString());
+    }
     schreiben(programmordner() + QStringLiteral("user.dat"), "benutzer der installation\r\n");
     if (!version.isEmpty())
       kodiert_schreiben(programmordner() + QStringLiteral("version.dat"),

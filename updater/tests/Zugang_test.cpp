@@ -3,6 +3,7 @@
 #include "Updatetest.h"
 
 #include "core/Benutzerdatei.h"
+#include "core/Datenbankkennwort.h"
 #include "core/Einrichtung.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
@@ -48,7 +49,6 @@ Benutzertabelle benutzer() {
 
 TEST(Updatezugang, stelltDieInstallationFuerDieAnmeldungUmUndHashtLesbarePasswoerter) {
   Mit_Benutzern m;
-  const QString ini = Installationsdatei();
   velkaro::test::Meldungsrekorder rekorder;
   rekorder.eingaben({QStringLiteral("MEIER"), QStringLiteral("falsch"), QStringLiteral("Niemand"),
                      QStringLiteral("Kurs2026"), QStringLiteral("meier"), QStringLiteral("KURS2026")});
@@ -56,9 +56,8 @@ TEST(Updatezugang, stelltDieInstallationFuerDieAnmeldungUmUndHashtLesbarePasswoe
   EXPECT_EQ(rekorder.texte(), QStringList(2, QStringLiteral("Benutzername oder Kennwort sind falsch.")));
   EXPECT_EQ(rekorder.anfragen().size(), 6u);
   EXPECT_EQ(rekorder.anfragen()[1].art, Eingabeart::Kennwort);
-  EXPECT_EQ(U.Datenbankschluessel, Alte_Installation::passwort());
-  EXPECT_EQ(DB_Kennwort(7'010'000), Alte_Installation::passwort());
-  EXPECT_TRUE(Klarer_Datenbankschluessel(ini).isEmpty());
+  EXPECT_EQ(DB_Kennwort(), Alte_Installation::passwort());
+  EXPECT_TRUE(Klares_Installationskennwort(G.Programmordner).isEmpty());
   EXPECT_EQ(Schluessel_fuer_Benutzer(2, QStringLiteral("kurs2026")), Alte_Installation::passwort());
   // The sign-on rewrote user.dat with MEIER's hash, and so hashed every readable password.
   const Benutzertabelle t = benutzer();
@@ -73,8 +72,8 @@ TEST(Updatezugang, ohneAnmeldungLaeuftNurEineNochNichtUmgestellteInstallation) {
     velkaro::test::Meldungsrekorder rekorder;
     ASSERT_TRUE(Zugang_erfragen());
     EXPECT_TRUE(rekorder.texte().isEmpty());
-    EXPECT_EQ(DB_Kennwort(7'010'000), Alte_Installation::passwort());
-    EXPECT_FALSE(Klarer_Datenbankschluessel(Installationsdatei()).isEmpty());
+    EXPECT_EQ(DB_Kennwort(), Alte_Installation::passwort());
+    EXPECT_FALSE(Klares_Installationskennwort(G.Programmordner).isEmpty());
     // What the update keeps of user.dat holds no readable password afterwards.
     EXPECT_FALSE(Ist_Kennworthash(benutzer().Namen[3][2]));
     Benutzerkennwoerter_hashen();
@@ -83,7 +82,7 @@ TEST(Updatezugang, ohneAnmeldungLaeuftNurEineNochNichtUmgestellteInstallation) {
     EXPECT_TRUE(Benutzerkennwort_passt(t.Namen[3][2], QStringLiteral("abc-1")));
     EXPECT_EQ(t.Ebenen[3], 4);
   }
-  Klaren_Datenbankschluessel_entfernen(Installationsdatei());
+  Klares_Installationskennwort_entfernen(G.Programmordner);
   velkaro::test::Meldungsrekorder rekorder;
   Laufwerte l;
   Update_durchfuehren(l);
@@ -98,7 +97,7 @@ TEST(Updatezugang, eineUmgestellteInstallationWirdMitDemGewickeltenSchluesselAkt
   Mit_Benutzern m;
   const QString kennwort = QStringLiteral("Wartung-2026-lang");
   Wartungszugang_schreiben(QStringLiteral("Pflege"), kennwort, Alte_Installation::passwort());
-  Klaren_Datenbankschluessel_entfernen(Installationsdatei());
+  Klares_Installationskennwort_entfernen(G.Programmordner);
   velkaro::test::Meldungsrekorder rekorder;
   rekorder.eingaben({QStringLiteral("MEIER"), QStringLiteral("Kurs2026"), QStringLiteral("Pflege"), kennwort});
   Laufwerte l;

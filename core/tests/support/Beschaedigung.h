@@ -8,8 +8,13 @@ namespace velkaro::test {
 void Datenbank_fuellen(const QString& pfad, const QString& passwort);
 
 // Damage as a share can leave it: the last pages cut off (a write that never reached
-// the server) or a page overwritten (a torn write). Closes every connection first.
-enum class Schaden { Ende_fehlt, Seite_ueberschrieben };
+// the server), a page overwritten (a torn write), the root page of the bookings' index
+// by participant overwritten, one booking missing from that index with the file
+// otherwise intact (what a share with client-side locks leaves), the first page
+// overwritten, or the file emptied to 0 bytes. Closes every connection first.
+enum class Schaden { Ende_fehlt, Seite_ueberschrieben, Indexseite_ueberschrieben, Indexzeile_fehlt, Erste_Seite, Leer };
 void Datenbank_beschaedigen(const QString& pfad, Schaden art = Schaden::Ende_fehlt);
+// For Schaden::Indexzeile_fehlt the password of the file is needed.
+void Datenbank_beschaedigen(const QString& pfad, const QString& passwort, Schaden art);
 
 } // namespace velkaro::test

@@ -1,0 +1,45 @@
+#pragma once
+#include <QString>
+
+#include <chrono>
+#include <cstdint>
+
+namespace velkaro {
+
+// The writers of one database file take their turns in the order they came, across
+// processes and workstations, so that a workstation far from the file server is not
+// passed over by nearer ones and a run in batches lets the waiting writers in between
+// its batches. Each writer draws a number from the companion file "<file>.reihe.lck"
+// and waits until the writer before it has let go of its place; both are
+// open-file-description locks, which meet wherever the engine's own locks do.
+class Schreibreihe {
+public:
+  explicit Schreibreihe(QString datenbankpfad);
+  ~Schreibreihe();
+  Schreibreihe(const Schreibreihe&) = delete;
+  Schreibreihe& operator=(const Schreibreihe&) = delete;
+
+  // Waits for this writer's turn as long as the writers ahead move on. Throws
+  // DatenbankFehler (Art::Belegt) when none of them has finished for the standstill
+  // time. A queue file this user may not write is passed by: the engine's own locks
+  // still keep the writers apart.
+  void einreihen();
+  void verlassen();
+
+  // Places in the queue: more writers than this waiting at once would share places.
+  static constexpr int Plaetze = 256;
+  // How long the queue ahead may stand still before a write is refused.
+  static std::chrono::milliseconds stillstand();
+  // Tests shorten it; zero restores the default.
+  static void stillstand_vorgeben(std::chrono::milliseconds zeit);
+
+private:
+  bool oeffnen();
+  int wartende_vor(int64_t nummer) const;
+  QString pfad_;
+  int fd_ = -1;
+  bool geoeffnet_ = false;
+  int64_t nummer_ = -1; // the number drawn while in the queue, else -1
+};
+
+} // namespace velkaro

@@ -1,0 +1,136 @@
+// The writers of several processes on one database file take their turns in order: a
+// writer behind a run in batches is let in between two batches, nobody is refused while
+// the others are served, and a writer that dies or hangs does not hold up the rest.
+#include "core/Datenbank.h"
+#include "core/Schreibreihe.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QThread>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <memory>
+#include <vector>
+
+using namespace velkaro;
+
+#ifdef SCHREIBREIHE_HELFER
+namespace {
+
+struct Schreibvorgang {
+  char art; // S batch, B booking, R refused, H held
+  long long von, bis;
+};
+
+class Schreibreihe_mehrere : public ::testing::Test {
+protected:
+  void SetUp() override {
+    datei_ = QDir(dir_.path()).filePath(QStringLiteral("velkaro.mdb"));
+    auto db = Datenbank::anlegen(datei_, QString());
+    db->skript(QStringLiteral("CREATE TABLE schreiber (id INTEGER PRIMARY KEY, wer TEXT, art TEXT);"));
+    Datenbank::schliessen(datei_);
+  }
+
+  QProcess* starten(const char* was, int anzahl, int ms, int stillstand_ms = 0) {
+    auto* p = new QProcess;
+    prozesse_.emplace_back(p);
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(QStringLiteral(SCHREIBREIHE_HELFER), {datei_, QString::fromLatin1(was), QString::number(anzahl),
+                                                   QString::number(ms), QString::number(stillstand_ms)});
+    EXPECT_TRUE(p->waitForStarted());
+    return p;
+  }
+
+  static std::vector<Schreibvorgang> ergebnis(QProcess* p) {
+    EXPECT_TRUE(p->waitForFinished(120000));
+    std::vector<Schreibvorgang> v;
+    for (const QByteArray& z : p->readAllStandardOutput().split('\n')) {
+      const QList<QByteArray> f = z.split(' ');
+      if (f.size() == 3) v.push_back({f[0].at(0), f[1].toLongLong(), f[2].toLongLong()});
+    }
+    return v;
+  }
+
+  QTemporaryDir dir_;
+  QString datei_;
+  std::vector<std::unique_ptr<QProcess>> prozesse_;
+};
+
+long long median(std::vector<long long> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+TEST_F(Schreibreihe_mehrere, EinSchreiberHinterEinemStapellaufKommtZwischenZweiStapelnDran) {
+  constexpr int Stapel = 30, Stapel_ms = 60, Buchungen = 12;
+  QProcess* lauf = starten("stapel", Stapel, Stapel_ms);
+  std::vector<QProcess*> schreiber;
+  for (int i = 0; i < 3; ++i) schreiber.push_back(starten("buchen", Buchungen, 40));
+  const auto stapel = ergebnis(lauf);
+  ASSERT_EQ(stapel.size(), static_cast<size_t>(Stapel));
+  for (size_t i = 0; i < schreiber.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto v = ergebnis(schreiber[i]);
+    ASSERT_EQ(v.size(), static_cast<size_t>(Buchungen));
+    std::vector<long long> dauer;
+    int abgelehnt = 0, hinter_dem_lauf = 0;
+    for (const Schreibvorgang& b : v) {
+      abgelehnt += b.art == 'R';
+      dauer.push_back(b.bis - b.von);
+      if (b.von <= stapel.front().von || b.von >= stapel.back().von) continue;
+      ++hinter_dem_lauf;
+      // The batch under way ends, then the waiting writers go: a batch begun after the
+      // booking was asked for is at most one that drew its turn just before it.
+      const auto begonnen = std::count_if(stapel.begin(), stapel.end(),
+                                          [&](const Schreibvorgang& s) { return s.von > b.von && s.von < b.bis; });
+      EXPECT_LE(begonnen, 1) << "Buchung wartete " << (b.bis - b.von) / 1000 << " ms";
+    }
+    EXPECT_EQ(abgelehnt, 0);
+    EXPECT_GT(hinter_dem_lauf, 0);
+    std::printf("Schreiber %zu: abgelehnt %d, Median %lld us, längste %lld us\n", i, abgelehnt, median(dauer),
+                *std::max_element(dauer.begin(), dauer.end()));
+  }
+}
+
+TEST_F(Schreibreihe_mehrere, EinSchreiberDerDieReiheAnhaeltWirdNachDerStillstandszeitUebergangen) {
+  QProcess* halter = starten("halten", 1, 2500);
+  QThread::msleep(300);
+  // The one behind gives up after its standstill time, not after the holder is done.
+  const auto kurz = ergebnis(starten("buchen", 1, 0, 400));
+  ASSERT_EQ(kurz.size(), 1u);
+  EXPECT_EQ(kurz[0].art, 'R');
+  EXPECT_LT(kurz[0].bis - kurz[0].von, 2'000'000);
+  // One with time enough waits its turn and is served.
+  const auto lang = ergebnis(starten("buchen", 1, 0, 8000));
+  ASSERT_EQ(lang.size(), 1u);
+  EXPECT_EQ(lang[0].art, 'B');
+  const auto h = ergebnis(halter);
+  ASSERT_EQ(h.size(), 1u);
+  EXPECT_GE(lang[0].bis, h[0].bis);
+}
+
+TEST_F(Schreibreihe_mehrere, EinAbgebrochenerSchreiberGibtSeinenPlatzFrei) {
+  QProcess* halter = starten("halten", 1, 20000);
+  QThread::msleep(300);
+  QProcess* mitte = starten("halten", 1, 20000);
+  QThread::msleep(300);
+  QProcess* letzter = starten("buchen", 1, 0, 15000);
+  QThread::msleep(300);
+  // Killed while waiting in the queue, then while holding the turn: the last one goes.
+  ::kill(static_cast<pid_t>(mitte->processId()), SIGKILL);
+  QThread::msleep(300);
+  EXPECT_EQ(letzter->state(), QProcess::Running);
+  ::kill(static_cast<pid_t>(halter->processId()), SIGKILL);
+  const auto v = ergebnis(letzter);
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_EQ(v[0].art, 'B');
+  EXPECT_LT(v[0].bis - v[0].von, 10'000'000);
+  halter->waitForFinished();
+  mitte->waitForFinished();
+}
+
+} // namespace
+#endif

@@ -1,0 +1,172 @@
+// The updater, a real process, ended by SIGKILL at every step of its run on an
+// installation of the previous version, then run again: the second run finishes what
+// the first began, and nothing of the data is lost.
+#include "Updatetest.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <memory>
+
+using namespace velkaro;
+using namespace velkaro::update;
+using namespace velkaro::update::test;
+
+namespace {
+
+// The bookings as the previous versions kept them; each balance is the sum of its bookings.
+const char* Alte_Buchungen = R"(
+CREATE TABLE [buchungen] (
+  [bch_id] INTEGER PRIMARY KEY AUTOINCREMENT,
+  [bch_teilnehmer_id] INTEGER DEFAULT 0,
+  [bch_kurs_id] INTEGER,
+  [bch_datum] TEXT(10) COLLATE NOCASE CONSTRAINT [bch_datum] CHECK (length([bch_datum]) <= 10),
+  [bch_datum_def] INTEGER DEFAULT 0,
+  [bch_betrag] INTEGER DEFAULT 0,
+  [bch_bu_art] INTEGER DEFAULT 0,
+  [bch_text] TEXT(50) COLLATE NOCASE CONSTRAINT [bch_text] CHECK (length([bch_text]) <= 50)
+);
+CREATE INDEX [buchungen_teilnehmer] ON [buchungen] ([bch_teilnehmer_id]);
+INSERT INTO [buchungen] VALUES (1, 1, 1, '01.09.2026', 20260901, -12000, 10, 'Sollstellung Teilnahmegebühr');
+INSERT INTO [buchungen] VALUES (2, 1, 1, '15.09.2026', 20260915, 10500, 1, 'Lastschrift IBAN:DE02120300000000202051');
+INSERT INTO [buchungen] VALUES (3, 3, 2, '01.09.2026', 20260901, 2500, 2, 'Zahlungseingang');
+)";
+
+const QString Passwort = Alte_Installation::passwort();
+constexpr int64_t Paketversion = 7070000;
+
+QString datenbank(const QString& ordner, int e) {
+  return ordner + QStringLiteral("E%1/velkaro.mdb").arg(e, 3, 10, QLatin1Char('0'));
+}
+
+// The old installation and the package, laid out once; every run works on a copy.
+struct Altbestand {
+  Paket paket{QStringLiteral("07.07.0000"), 2};
+  Alte_Installation inst;
+  const QString ordner = inst.programmordner();
+  std::array<QStringList, 3> zeilen; // the rows of E001 and E002 before the update
+  QString db(int e) const { return datenbank(ordner, e); }
+  Altbestand() {
+    for (int e = 1; e <= 2; ++e) {
+      Datenbank::oeffnen(db(e), Passwort)->skript(QString::fromUtf8(Alte_Buchungen));
+      Datenbank::schliessen(db(e));
+      zeilen[e] = alle_zeilen(db(e), Passwort) << buchungen(db(e));
+    }
+  }
+  static QStringList buchungen(const QString& db) {
+    return zeilen_von(db, QStringLiteral("buchungen"),
+                      {QStringLiteral("bch_id"), QStringLiteral("bch_teilnehmer_id"), QStringLiteral("bch_kurs_id"),
+                       QStringLiteral("bch_datum"), QStringLiteral("bch_betrag"), QStringLiteral("bch_bu_art"),
+                       QStringLiteral("bch_text")});
+  }
+  static QStringList zeilen_von(const QString& db, const QString& tabelle, const QStringList& felder) {
+    return velkaro::update::test::zeilen(db, Passwort, tabelle, felder);
+  }
+};
+
+// A copy of the old installation of its own.
+struct Kopie {
+  QTemporaryDir dir;
+  QString ordner;
+  explicit Kopie(const Altbestand& a) : ordner(dir.path() + QStringLiteral("/programm/")) {
+    Datenbank::alle_schliessen();
+    Ordnerpfad_anlegen(ordner);
+    Ordnerinhalt_kopieren(a.ordner, ordner);
+  }
+};
+
+std::unique_ptr<QProcess> starten(const Altbestand& a, const Kopie& k, long halt) {
+  auto p = std::make_unique<QProcess>();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  p->setProcessEnvironment(env);
+  p->start(QStringLiteral(VELKARO_UPDATEKIND),
+           {a.paket.pfad(), k.ordner, QString::number(halt)});
+  return p;
+}
+
+struct Ende {
+  bool getoetet;
+  int code;
+  long schritte;
+  QString meldungen;
+};
+
+Ende abwarten(QProcess& p) {
+  EXPECT_TRUE(p.waitForFinished(300'000));
+  const bool getoetet = p.exitStatus() == QProcess::CrashExit;
+  return {getoetet, getoetet ? -1 : p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).trimmed().toLong(),
+          QString::fromUtf8(p.readAllStandardError())};
+}
+
+// What every run that went through must leave, however often it was cut off before.
+void pruefen(const Altbestand& a, const Kopie& k, const Ende& ende) {
+  EXPECT_FALSE(ende.getoetet);
+  EXPECT_EQ(ende.code, 0) << ende.meldungen.toStdString();
+  EXPECT_TRUE(ende.meldungen.trimmed().endsWith(QStringLiteral("Das Update wurde ordnungsgemäß installiert.\n---")))
+      << ende.meldungen.toStdString();
+  for (int e = 0; e <= 2; ++e)
+    EXPECT_EQ(zahl(datenbank(k.ordner, e), Passwort, QStringLiteral("PRAGMA user_version;")), Paketversion) << e;
+  for (int e = 1; e <= 2; ++e) {
+    SCOPED_TRACE(e);
+    const QString db = datenbank(k.ordner, e);
+    EXPECT_EQ(alle_zeilen(db, Passwort) << Altbestand::buchungen(db), a.zeilen[e]);
+    EXPECT_EQ(zahl(db, Passwort,
+                   QStringLiteral("SELECT count(*) FROM teilnehmer t WHERE tln_saldo <> (SELECT ifnull(sum(bch_betrag), "
+                                  "0) FROM buchungen b WHERE b.bch_teilnehmer_id = t.tln_id);")),
+              0);
+    // The copy of the state before the update is the old one, not one of a later attempt.
+    const QString sicherung = Sicherungsordner(QFileInfo(db).absolutePath()) + QLatin1String(Sicherung_vor_Update);
+    EXPECT_EQ(zahl(sicherung, Passwort, QStringLiteral("PRAGMA user_version;")), 0)
+        << lesen(k.ordner + QLatin1String(Protokolldatei)).toStdString();
+    EXPECT_EQ(alle_zeilen(sicherung, Passwort) << Altbestand::buchungen(sicherung), a.zeilen[e]);
+  }
+  QDirIterator alle(k.ordner, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  static const QRegularExpression arbeitsdatei(QStringLiteral("\\.[A-Za-z0-9_-]+\\.\\d+\\.\\d+\\.new(-journal)?$"));
+  while (alle.hasNext()) {
+    const QString datei = alle.next();
+    EXPECT_FALSE(arbeitsdatei.match(datei).hasMatch()) << datei.toStdString();
+    EXPECT_FALSE(datei.endsWith(QStringLiteral("-journal"))) << datei.toStdString();
+  }
+  EXPECT_EQ(installierte_version(k.ordner), QStringLiteral("07.07.0000"));
+  EXPECT_EQ(lesen(k.ordner + QStringLiteral("velkaro")), lesen(a.paket.pfad() + QStringLiteral("velkaro")));
+  EXPECT_TRUE(lesen(k.ordner + QLatin1String(Protokolldatei))
+                  .contains("Das Update wurde ordnungsgemäß installiert."));
+}
+
+} // namespace
+
+TEST(Updateabbruch, EveryStepEndedByKillIsFinishedByTheNextRun) {
+  // The number of steps of a run that goes through.
+  long schritte = 0;
+  const Altbestand a;
+  {
+    const Kopie k(a);
+    auto p = starten(a, k, 0);
+    const Ende ende = abwarten(*p);
+    pruefen(a, k, ende);
+    schritte = ende.schritte;
+  }
+  // Two old facilities, each copied, converted, upgraded and compacted, then the files
+  // and version.dat.
+  ASSERT_GE(schritte, 18);
+  constexpr long Gleichzeitig = 4;
+  for (long erster = 1; erster <= schritte; erster += Gleichzeitig) {
+    std::vector<std::unique_ptr<Kopie>> kopien;
+    std::vector<std::unique_ptr<QProcess>> laeufe;
+    for (long n = erster; n < erster + Gleichzeitig && n <= schritte; ++n) {
+      kopien.push_back(std::make_unique<Kopie>(a));
+      laeufe.push_back(starten(a, *kopien.back(), n));
+    }
+    for (std::size_t i = 0; i < laeufe.size(); ++i) {
+      const Ende ende = abwarten(*laeufe[i]);
+      EXPECT_TRUE(ende.getoetet) << "Schritt " << erster + static_cast<long>(i) << ": " << ende.meldungen.toStdString();
+      laeufe[i] = starten(a, *kopien[i], 0);
+    }
+    for (std::size_t i = 0; i < laeufe.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "Schritt " << erster + static_cast<long>(i));
+      pruefen(a, *kopien[i], abwarten(*laeufe[i]));
+    }
+  }
+}
