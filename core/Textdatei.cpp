@@ -327,4 +327,15 @@ Dateisperre::~Dateisperre() {
     }
 }
 
+Zugangsdatei_Zustand Zugangsdatei_pruefen(const QString& pfad) {
+  struct stat st {};
+  if (::stat(roh(pfad).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return Zugangsdatei_Zustand::Fehlt;
+  if (st.st_uid != ::geteuid() || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0) return Zugangsdatei_Zustand::Offen;
+  return Zugangsdatei_Zustand::Gut;
+}
+
+QString Pfad_im_Heimordner(const QString& pfad) {
+  return pfad.startsWith(QLatin1String("~/")) ? QDir::homePath() + pfad.mid(1) : pfad;
+}
+
 } // namespace velkaro

@@ -74,13 +74,12 @@ QString Exportzeile(const Abfrage& q) {
 // Whether the credentials file may be used: a file of this user that nobody else
 // may read or change.
 bool Zugangsdatei_geschuetzt(const QString& pfad, QString& meldung) {
-  struct stat st {};
-  const QByteArray p = QFile::encodeName(pfad);
-  if (::stat(p.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+  const Zugangsdatei_Zustand z = Zugangsdatei_pruefen(pfad);
+  if (z == Zugangsdatei_Zustand::Fehlt) {
     meldung = QStringLiteral("Die Zugangsdatei für den FTP-Versand %1 wurde nicht gefunden.").arg(pfad);
     return false;
   }
-  if (st.st_uid != ::geteuid() || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+  if (z == Zugangsdatei_Zustand::Offen) {
     meldung = QStringLiteral("Die Zugangsdatei für den FTP-Versand %1 darf nur für ihren Besitzer lesbar "
                              "sein (Rechte 600). Es wurde nichts hochgeladen.")
                   .arg(pfad);
