@@ -101,7 +101,8 @@ void Rechte_wie_Ordner(int fd, const QString& pfad) {
   const mode_t om = ordner.st_mode;
   mode_t m = 0;
   if (S_ISDIR(datei.st_mode)) {
-    m = S_IRWXU | (om & (S_IRWXG | S_ISGID)) | (om & (S_IROTH | S_IXOTH));
+    // Nothing for others either: a folder's list of names (letters, archives) tells whom it concerns.
+    m = S_IRWXU | (om & (S_IRWXG | S_ISGID));
   } else {
     // Nothing for others: the files hold personal and bank data or the database key.
     m = S_IRUSR | S_IWUSR;
