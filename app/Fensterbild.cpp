@@ -16,6 +16,7 @@
 #include "core/Global.h"
 #include "core/Ini.h"
 #include "core/Meldungen.h"
+#include "core/Sperren.h"
 #include "core/Uebersetzungen.h"
 #include "billing/Buchungen.h"
 #include "billing/FinanzListen.h"
@@ -58,6 +59,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,11 +67,13 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QDir>
 #include <QPixmap>
 #include <QTextStream>
+#include <QTreeView>
 #include <QTimer>
 #include <functional>
 #include <map>
@@ -198,6 +202,17 @@ static QStringList abgeschnitten(QWidget* fenster) {
       if (c->currentText().isEmpty() || c->isEditable()) continue;
       const int pfeil = c->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, c);
       melden(c, c->currentText(), fm.horizontalAdvance(c->currentText()) + pfeil + 10, c->width());
+    } else if (auto* a = qobject_cast<QAbstractItemView*>(w)) {
+      // A filled list whose column is narrower than its caption or its rows.
+      QHeaderView* kopf = nullptr;
+      if (auto* t = qobject_cast<QTreeView*>(a)) kopf = t->header();
+      else if (auto* t = qobject_cast<QTableView*>(a)) kopf = t->horizontalHeader();
+      if (!kopf || !a->model() || a->model()->rowCount() == 0) continue;
+      for (int i = 0; i < kopf->count(); ++i) {
+        if (kopf->isSectionHidden(i) || kopf->sectionSize(i) == 0) continue;
+        const int noetig = std::max(kopf->sectionSizeHint(i), a->sizeHintForColumn(i));
+        melden(a, a->model()->headerData(i, Qt::Horizontal).toString(), noetig, kopf->sectionSize(i));
+      }
     } else if (auto* t = qobject_cast<QTabBar*>(w)) {
       for (int i = 0; i < t->count(); ++i)
         if (!t->rect().contains(t->tabRect(i)))
@@ -259,6 +274,16 @@ int main(int argc, char** argv) {
     }
     for (const QString& name : namen) {
       const QString bild = alle ? QDir(args[2]).filePath(name + QStringLiteral(".png")) : args[2];
+      // Every lock a window takes (the direct debit takes the whole area) is given
+      // back with it: the installation drawn may be one that people work in.
+      struct Sperren_zurueckgeben {
+        ~Sperren_zurueckgeben() {
+          try {
+            Sperre_aufheben(G.Benutzername, G.Benutzernummer, 0, QString());
+          } catch (const Fehler&) {
+          }
+        }
+      } zurueck;
       std::unique_ptr<QWidget> fenster = Fenster().at(name)();
       // The forms load their records on activation, as when an opener shows them.
       if (auto* a = dynamic_cast<Aktivierbar*>(fenster.get()); a && !a->aktivieren()) {

@@ -10,6 +10,7 @@
 #include "registrations/CEncodedFile.h"
 #include "registrations/tests/Anmeldetestdaten.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
@@ -88,6 +89,18 @@ void Import(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * Anzahl);
 }
 
+// A field without control characters: blanks for the white ones, the others dropped.
+QString sauber(const QString& feld) {
+  QString r;
+  r.reserve(feld.size());
+  for (QChar c : feld) {
+    const char16_t u = c.unicode();
+    if (u == u'\t' || u == u'\n' || u == u'\v' || u == u'\f' || u == u'\r') r += u' ';
+    else if (u >= 0x20 && !(u >= 0x7F && u <= 0x9F) && u != 0xFFFE && u != 0xFFFF) r += c;
+  }
+  return r;
+}
+
 // "TT.MM.JJJJ" as the engine's date text.
 QByteArray iso(const QString& datum) {
   return (datum.mid(6, 4) + u'-' + datum.mid(3, 2) + u'-' + datum.left(2)).toUtf8();
@@ -95,7 +108,7 @@ QByteArray iso(const QString& datum) {
 
 // The same files imported on bare connections (the main database's for the course
 // starts, the registrations database's for the rest) as the import does it: each file read and
-// decoded, its line split, the course's start looked up, the registration looked for
+// decoded, its line split, its fields checked and cleared of control characters, the course's start looked up, the registration looked for
 // by its external id and inserted, each file in a savepoint of a batch committed every
 // 500 files or 100 ms, and the batch's files then moved into the archive.
 void Import_roh(benchmark::State& state) {
@@ -141,7 +154,17 @@ void Import_roh(benchmark::State& state) {
       datei.close();
       const QString text = QString::fromUtf8(inhalt.startsWith("\xEF\xBB\xBF") ? inhalt.mid(3) : inhalt);
       const QStringList zeilen = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-      const QStringList f = zeilen.value(1).split(u';');
+      QStringList f = zeilen.value(1).split(u';');
+      // The field checks: enough fields and nothing behind the last, control characters
+      // out of every field, the course number, a time of registration, the name and the
+      // website's number there.
+      if (f.size() < 21) throw std::runtime_error("Felder");
+      for (qsizetype k = 21; k < f.size(); ++k)
+        if (!f[k].trimmed().isEmpty()) throw std::runtime_error("Felder");
+      for (QString& feld : f) feld = sauber(feld);
+      const QDateTime erstellt = QDateTime::fromString(f.value(2), QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+      if (f[0].isEmpty() || !erstellt.isValid() || f[4].isEmpty() || f[20].toLongLong() == 0)
+        throw std::runtime_error("Pflichtfeld");
       std::vector<QByteArray> t;
       for (const QString& s : f) t.push_back(s.toUtf8());
       db->ausfuehren("savepoint datei;");

@@ -16,3 +16,14 @@ inline void Bench_anwendung() {
   new QApplication(argc, argv);
   velkaro::Meldungsantworter_setzen([](const QString&, int, const QString&) { return int{velkaro::AntwortOK}; });
 }
+
+// From now on a question is answered with Yes, every other message with OK, and the
+// last one is kept here, so that a benchmark whose step was refused can say why.
+inline const QString& Letzte_Meldung() {
+  static QString letzte;
+  velkaro::Meldungsantworter_setzen([](const QString& text, int stil, const QString&) {
+    letzte = text;
+    return int{(stil & velkaro::JaNein) == velkaro::JaNein ? velkaro::AntwortJa : velkaro::AntwortOK};
+  });
+  return letzte;
+}

@@ -1,11 +1,20 @@
 // The lecturer form's list at 1,000 and 100,000 lecturers: opening it, the list after a
-// save and the look-up by number, each against the bare engine (the program's
-// connection, so the same key, cache, collation and data, driven through sqlite3
-// alone) reading the same rows into the same texts.
+// save, the form's whole save (his lock, the record read for the edit, the save with its
+// check, his list row, the lock given back) and the look-up by number, each against the
+// bare engine (the program's connection, so the same key, cache, collation and data,
+// driven through sqlite3 alone) doing the same statements into the same texts, and the
+// lock file's work done with the system's calls.
 #include "core/Datenbank.h"
 #include "core/Global.h"
 #include "install/Anlage.h"
+#include "core/Sperren.h"
+#include "core/Textdatei.h"
+#include "persons/Dozenten.h"
 #include "persons/Dozentendaten.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -13,6 +22,7 @@
 
 #include "bench/Benchanwendung.h"
 #include "bench/Rohlesen.h"
+#include "bench/Rohspeichern.h"
 
 #include <map>
 #include <memory>
@@ -34,9 +44,11 @@ struct Bestand {
     const char* const namen[] = {"Meier", "Schmidt", "Müller", "O'Brien", "Becker", "Weber", "Wagner", "Kaiser"};
     const char* const vornamen[] = {"Anna", "Meinhard", "Jörg", "Liam", "Eva", "Paul"};
     for (int i = 0; i < anzahl; ++i)
-      db->einfuegen("insert into [dozent] ([doz_name], [doz_vorname], [doz_ort]) values (?, ?, 'Köln');",
+      db->einfuegen("insert into [dozent] ([doz_name], [doz_vorname], [doz_anrede], [doz_strasse], [doz_plz], "
+                    "[doz_ort], [doz_honorar45]) values (?, ?, 'Frau', 'Weg 1', '50667', 'Köln', 4550);",
                     {QString::fromUtf8(namen[i % 8]) + QString::number(i % 997), QString::fromUtf8(vornamen[i % 6])});
     t.bestaetigen();
+    Ansi_Zeilen_schreiben(dir.filePath(QStringLiteral("netz.dat")), {QString::fromLatin1(Sperrdatei_Kopf)});
   }
 };
 
@@ -48,6 +60,12 @@ Datenbank& bestand(int anzahl) {
   if (!b) b = std::make_unique<Bestand>(anzahl);
   G.Datenbankpfad = b->pfad;
   G.Datenbankpasswort = QString::fromLatin1(Passwort);
+  G.Einrichtungsordner = b->dir.path() + u'/';
+  G.Benutzername = QStringLiteral("TESTER");
+  G.Benutzernummer = 1;
+  G.Arbeitsplatz = QStringLiteral("PLATZ1");
+  G.Tagesdatum = QStringLiteral("26.12.2026");
+  G.Berechtigungen[0] = 1;
   return Hauptdatenbank();
 }
 
@@ -150,6 +168,48 @@ void Nachschlagen(benchmark::State& state) {
   Dozentenlistenmodell m;
   for (auto _ : state) benchmark::DoNotOptimize(m.laden_bei(anzahl / 2));
 }
+
+// The form's save as the user does it: "Ändern", the first name changed, "Speichern".
+void Formular_speichern(benchmark::State& state) {
+  const int anzahl = static_cast<int>(state.range(0));
+  bestand(anzahl);
+  G.Aufrufmodus_Dozenten = Personenaufruf::Pflege;
+  G.Datensatz_ID = anzahl / 2;
+  Dozenten form;
+  form.aktivieren();
+  auto* aendern = form.findChild<QPushButton*>(QStringLiteral("Command4"));
+  auto* speichern = form.findChild<QPushButton*>(QStringLiteral("Command5"));
+  auto* vorname = form.findChild<QLineEdit*>(QStringLiteral("Text1(1)"));
+  const QString& letzte = Letzte_Meldung();
+  int64_t i = 0;
+  for (auto _ : state) {
+    aendern->click();
+    vorname->setText((++i % 2) ? QStringLiteral("Anna") : QStringLiteral("Eva"));
+    speichern->click();
+    if (form.bearbeitungsmodus() || form.dozent_id() != anzahl / 2) {
+      state.SkipWithError(("not saved: " + letzte.toStdString()).c_str());
+      break;
+    }
+  }
+}
+
+// The same bare: the form's save (bench/Rohspeichern.h), then his list row read.
+void Formular_speichern_roh(benchmark::State& state) {
+  const int anzahl = static_cast<int>(state.range(0));
+  sqlite3* roh = bestand(anzahl).roh();
+  const int64_t id = anzahl / 2;
+  const bench::Rohsperre sperre(QFile::encodeName(G.Einrichtungsordner + QStringLiteral("netz.dat")));
+  const QByteArray zeile = "TESTER\t1\tPLATZ1\t2\t" + QByteArray::number(id) + "\t26.12.2026\t09:00:00";
+  const bench::Rohspeichern satz(roh, "dozent", "doz_id", "doz_vorname", {});
+  const QByteArray listenzeile = Auswahl + " where [doz_id] = ?;";
+  int64_t i = 0;
+  for (auto _ : state) {
+    satz.speichern(sperre, zeile, id, (++i % 2) ? "Anna" : "Eva");
+    sqlite3_stmt* st = vorbereiten(roh, listenzeile);
+    sqlite3_bind_int64(st, 1, id);
+    benchmark::DoNotOptimize(Rohtexte_lesen(st));
+  }
+}
 } // namespace
 
 #define GROESSEN ->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)
@@ -159,4 +219,6 @@ BENCHMARK(Speichern_roh) GROESSEN;
 BENCHMARK(Speichern) GROESSEN;
 BENCHMARK(Nachschlagen_roh) GROESSEN;
 BENCHMARK(Nachschlagen) GROESSEN;
+BENCHMARK(Formular_speichern_roh) GROESSEN;
+BENCHMARK(Formular_speichern) GROESSEN;
 BENCHMARK_MAIN();

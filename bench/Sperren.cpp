@@ -1,14 +1,18 @@
 // Taking and releasing one lock among 200 held by other workstations, against the
-// same file work done bare: under the file lock, read the lock file, add the line and
-// rewrite it, then read it, drop the line and rewrite it again (two rewrites each).
-// Checking a lock without taking it, against a bare read of the file.
+// same file work done bare with the system's calls, not through the program's file
+// layer: under the file lock, read the lock file, look at its lines, add the line and
+// rewrite it, then the same to drop it (two rewrites each). Checking a lock without
+// taking it, against a bare read of the file and its lines.
 #include "core/Global.h"
 #include "core/Sperren.h"
 #include "core/Textdatei.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include "bench/Rohsperre.h"
 
 using namespace velkaro;
 
@@ -48,20 +52,11 @@ BENCHMARK(Setzen_und_Aufheben);
 
 void Lesen_und_Schreiben(benchmark::State& state) {
   Einrichtung e;
-  const QString zeile = QStringLiteral("TESTER\t1\tPLATZ1\t3\t1000\t26.12.2026\t08:00:00");
+  const bench::Rohsperre roh(QFile::encodeName(e.netz));
+  const QByteArray zeile = "TESTER\t1\tPLATZ1\t3\t1000\t26.12.2026\t08:00:00";
   for (auto _ : state) {
-    {
-      Dateisperre sperre(e.netz);
-      QStringList zeilen = *Ansi_Zeilen_lesen(e.netz);
-      zeilen << zeile;
-      Ansi_Zeilen_schreiben(e.netz, zeilen);
-    }
-    {
-      Dateisperre sperre(e.netz);
-      QStringList zeilen = *Ansi_Zeilen_lesen(e.netz);
-      zeilen.removeAll(zeile);
-      Ansi_Zeilen_schreiben(e.netz, zeilen);
-    }
+    roh.aendern(zeile, true);
+    roh.aendern(zeile, false);
   }
 }
 BENCHMARK(Lesen_und_Schreiben);
@@ -77,7 +72,8 @@ BENCHMARK(Pruefen);
 
 void Lesen(benchmark::State& state) {
   Einrichtung e;
-  for (auto _ : state) benchmark::DoNotOptimize(Ansi_Zeilen_lesen(e.netz)->size());
+  const bench::Rohsperre roh(QFile::encodeName(e.netz));
+  for (auto _ : state) benchmark::DoNotOptimize(roh.lesen());
 }
 BENCHMARK(Lesen);
 

@@ -1,17 +1,24 @@
-// The participant form's list at 1,000 and 100,000 participants: opening it, the list
-// after a save, the look-up by number and the full-text search, each against the bare
-// engine (a bare connection with the same key, cache, collation and data) reading the
-// same screen of rows with the same statements into the same rows of three texts, the
-// search mark set on each as the list sets it.
+// The participant form's list at 12,800, 50,000 and 200,000 participants: opening it,
+// the form's save of a participant (taking his lock, reading him for the edit, the save
+// with its check, his list row, giving the lock back), the look-up by number and the
+// full-text search, each against the bare engine (a bare connection with the same key,
+// cache, collation and data) doing the same statements into the same rows of three
+// texts, the search mark set on each as the list sets it, and the same lock-file work
+// done with the system's calls.
 #include "core/Datenbank.h"
 #include "core/Global.h"
+#include "core/Sperren.h"
+#include "core/Textdatei.h"
+#include "persons/Teilnehmerfelder.h"
 #include "persons/Teilnehmer.h"
 #include "persons/Teilnehmerliste.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
 
 #include "bench/Benchanwendung.h"
+#include "bench/Rohspeichern.h"
 #include "bench/Rohlesen.h"
 #include "bench/Rohverbindung.h"
 #include "bench/Teilnehmerbestand.h"
@@ -27,7 +34,17 @@ constexpr int Block = Teilnehmerlistenmodell::Block;
 
 struct Bestand : bench::Teilnehmerbestand {
   bench::Rohverbindung roh;
-  explicit Bestand(int anzahl) : Teilnehmerbestand(anzahl), roh(pfad, QString::fromLatin1(bench::Benchpasswort)) {}
+  explicit Bestand(int anzahl) : Teilnehmerbestand(anzahl), roh(pfad, QString::fromLatin1(bench::Benchpasswort)) {
+    // The locks of twenty other workstations at work.
+    QStringList zeilen{QString::fromLatin1(Sperrdatei_Kopf)};
+    for (int i = 0; i < 20; ++i)
+      zeilen << QStringLiteral("BENUTZER%1\t%1\tPLATZ%2\t1\t%3\t26.12.2026\t08:%4:00")
+                    .arg(i)
+                    .arg(i + 2)
+                    .arg(i * 37 + 1)
+                    .arg(i, 2, 10, QChar(u'0'));
+    Ansi_Zeilen_schreiben(dir.filePath(QStringLiteral("netz.dat")), zeilen);
+  }
 };
 
 Bestand& bestand_von(int anzahl) {
@@ -36,6 +53,11 @@ Bestand& bestand_von(int anzahl) {
   auto& b = bestaende[anzahl];
   if (!b) b = std::make_unique<Bestand>(anzahl);
   G.Datenbankpfad = b->pfad;
+  G.Einrichtungsordner = b->dir.path() + u'/';
+  G.Benutzername = QStringLiteral("TESTER");
+  G.Benutzernummer = 1;
+  G.Arbeitsplatz = QStringLiteral("PLATZ1");
+  G.Tagesdatum = QStringLiteral("26.12.2026");
   G.Datenbankpasswort = QString::fromLatin1(bench::Benchpasswort);
   G.Berechtigungen[0] = 1;
   return *b;
@@ -168,14 +190,43 @@ void Nachschlagen_roh(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(fenster_lesen(db, anzahl / 2).size());
 }
 
-const char* const Umbenennen = "update [teilnehmer] set [tln_vorname] = ? where [tln_id] = ?;";
+// The participant saved: in the middle of the list, not among the other locks.
+int64_t Gespeichert(int anzahl) { return anzahl / 2 + 3; }
 
-// After a save: the saved row is read again and put back where the order wants it;
-// the bare side writes the same, reads that one row and places it in its kept rows.
+// The form's save of a participant as the user does it: "Ändern" (his lock taken, his
+// record read afresh), the first name changed, "Speichern" (the checks, the record read
+// again and compared inside the transaction, written, his list row read and put in
+// place, the lock given back).
+void Speichern(benchmark::State& state) {
+  const int anzahl = static_cast<int>(state.range(0));
+  bestand(anzahl);
+  G.Aufrufmodus_Teilnehmer = Personenaufruf::Pflege;
+  G.Datensatz_ID = Gespeichert(anzahl);
+  Teilnehmer form;
+  form.aktivieren();
+  auto* vorname = form.findChild<QLineEdit*>(Teilnehmerfeld_Name(Teilnehmerfeld::Vorname));
+  const QString& letzte = Letzte_Meldung();
+  int64_t i = 0;
+  for (auto _ : state) {
+    form.Command4_Click();
+    vorname->setText((++i % 2) ? QStringLiteral("Anna") : QStringLiteral("Eva"));
+    form.Command5_Click();
+    if (form.bearbeitet()) {
+      state.SkipWithError(("not saved: " + letzte.toStdString()).c_str());
+      break;
+    }
+  }
+}
+
+// The same bare: the form's save (bench/Rohspeichern.h), then the list row read and
+// placed in the kept rows.
 void Speichern_roh(benchmark::State& state) {
   const int anzahl = static_cast<int>(state.range(0));
   sqlite3* db = roh(anzahl);
-  const int64_t id = anzahl / 2;
+  const int64_t id = Gespeichert(anzahl);
+  const bench::Rohsperre sperre(QFile::encodeName(G.Einrichtungsordner + QStringLiteral("netz.dat")));
+  const QByteArray zeile = "TESTER\t1\tPLATZ1\t1\t" + QByteArray::number(id) + "\t26.12.2026\t09:00:00";
+  const bench::Rohspeichern satz(db, "teilnehmer", "tln_id", "tln_vorname", {"tln_saldo"});
   std::vector<Zeile> liste = fenster_lesen(db, id);
   const auto vorher = [](const Zeile& a, const Zeile& b) {
     if (const int v = Kollation_vergleichen(a.name, b.name)) return v < 0;
@@ -184,30 +235,11 @@ void Speichern_roh(benchmark::State& state) {
   };
   int64_t i = 0;
   for (auto _ : state) {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, Umbenennen, -1, &st, nullptr);
-    sqlite3_bind_text(st, 1, (++i % 2) ? "Anna" : "Eva", -1, SQLITE_STATIC);
-    sqlite3_bind_int64(st, 2, id);
-    sqlite3_step(st);
-    sqlite3_finalize(st);
+    satz.speichern(sperre, zeile, id, (++i % 2) ? "Anna" : "Eva");
     liste.erase(std::remove_if(liste.begin(), liste.end(), [&](const Zeile& z) { return z.id == id; }), liste.end());
     for (Zeile& z : zeilen_lesen(db, Eine_Zeile, {}, {id}))
       liste.insert(std::lower_bound(liste.begin(), liste.end(), z, vorher), std::move(z));
     benchmark::DoNotOptimize(liste.size());
-  }
-}
-
-void Speichern(benchmark::State& state) {
-  const int anzahl = static_cast<int>(state.range(0));
-  Datenbank& db = bestand(anzahl);
-  Teilnehmerlistenmodell m;
-  m.laden_bei(anzahl / 2);
-  int64_t i = 0;
-  for (auto _ : state) {
-    db.ausfuehren(QString::fromLatin1(Umbenennen),
-                  {QStringLiteral("%1").arg((++i % 2) ? "Anna" : "Eva"), static_cast<long long>(anzahl / 2)});
-    m.zeile_erneuern(anzahl / 2);
-    benchmark::DoNotOptimize(m.rowCount());
   }
 }
 
@@ -243,7 +275,7 @@ void Volltextsuche(benchmark::State& state) {
 }
 } // namespace
 
-#define GROESSEN ->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)
+#define GROESSEN ->Arg(12800)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)
 BENCHMARK(Oeffnen_roh) GROESSEN;
 BENCHMARK(Oeffnen) GROESSEN;
 BENCHMARK(Oeffnen_Formular_roh) GROESSEN;

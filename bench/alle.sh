@@ -44,16 +44,21 @@ ordner, vorher, nachher = sys.argv[1:4]
 
 # program, measured side, its baseline (names without /iterations:, /min_time:, /real_time)
 PAARE = """
-Teilnehmerliste Oeffnen/1000 Oeffnen_roh/1000
-Teilnehmerliste Oeffnen/100000 Oeffnen_roh/100000
-Teilnehmerliste Oeffnen_Formular/1000 Oeffnen_Formular_roh/1000
-Teilnehmerliste Oeffnen_Formular/100000 Oeffnen_Formular_roh/100000
-Teilnehmerliste Speichern/1000 Speichern_roh/1000
-Teilnehmerliste Speichern/100000 Speichern_roh/100000
-Teilnehmerliste Nachschlagen/1000 Nachschlagen_roh/1000
-Teilnehmerliste Nachschlagen/100000 Nachschlagen_roh/100000
-Teilnehmerliste Volltextsuche/1000 Suche_roh/1000
-Teilnehmerliste Volltextsuche/100000 Suche_roh/100000
+Teilnehmerliste Oeffnen/12800 Oeffnen_roh/12800
+Teilnehmerliste Oeffnen_Formular/12800 Oeffnen_Formular_roh/12800
+Teilnehmerliste Speichern/12800 Speichern_roh/12800
+Teilnehmerliste Nachschlagen/12800 Nachschlagen_roh/12800
+Teilnehmerliste Volltextsuche/12800 Suche_roh/12800
+Teilnehmerliste Oeffnen/50000 Oeffnen_roh/50000
+Teilnehmerliste Oeffnen_Formular/50000 Oeffnen_Formular_roh/50000
+Teilnehmerliste Speichern/50000 Speichern_roh/50000
+Teilnehmerliste Nachschlagen/50000 Nachschlagen_roh/50000
+Teilnehmerliste Volltextsuche/50000 Suche_roh/50000
+Teilnehmerliste Oeffnen/200000 Oeffnen_roh/200000
+Teilnehmerliste Oeffnen_Formular/200000 Oeffnen_Formular_roh/200000
+Teilnehmerliste Speichern/200000 Speichern_roh/200000
+Teilnehmerliste Nachschlagen/200000 Nachschlagen_roh/200000
+Teilnehmerliste Volltextsuche/200000 Suche_roh/200000
 Listen Rahmen_PDF Roh_PDF
 Listen Rahmen_Vorschau Roh_Vorschau
 Listen Rahmen_Export Roh_Export
@@ -71,19 +76,28 @@ Umsatznachweis Umsatznachweis_Export Umsatznachweis_Export_roh
 Kurswahl Liste_fuellen Liste_fuellen_roh
 Kurswahl Uebersicht_oeffnen Liste_fuellen_roh
 Datenintegritaet Alle_sieben_Tests Roh_sieben_Tests
-Anmeldungen Werkbank_oeffnen/1000 Roh_ein_Bildschirm/1000
-Anmeldungen Werkbank_oeffnen/40000 Roh_ein_Bildschirm/40000
-Anmeldungen Werkbank_oeffnen/1000 Roh_Oeffnungslesen/1000
-Anmeldungen Werkbank_oeffnen/40000 Roh_Oeffnungslesen/40000
-Anmeldungen Werkbank_Statuswechsel/1000 Roh_Statuswechsel/1000
-Anmeldungen Werkbank_Statuswechsel/40000 Roh_Statuswechsel/40000
+Anmeldungen Werkbank_oeffnen/12800 Roh_ein_Bildschirm/12800
+Anmeldungen Werkbank_oeffnen/12800 Roh_Oeffnungslesen/12800
+Anmeldungen Werkbank_Statuswechsel/12800 Roh_Statuswechsel/12800
+Anmeldungen Werkbank_Taste/12800 Roh_Taste/12800
+Anmeldungen Werkbank_oeffnen/50000 Roh_ein_Bildschirm/50000
+Anmeldungen Werkbank_oeffnen/50000 Roh_Oeffnungslesen/50000
+Anmeldungen Werkbank_Statuswechsel/50000 Roh_Statuswechsel/50000
+Anmeldungen Werkbank_Taste/50000 Roh_Taste/50000
+Anmeldungen Werkbank_oeffnen/200000 Roh_ein_Bildschirm/200000
+Anmeldungen Werkbank_oeffnen/200000 Roh_Oeffnungslesen/200000
+Anmeldungen Werkbank_Statuswechsel/200000 Roh_Statuswechsel/200000
+Anmeldungen Werkbank_Taste/200000 Roh_Taste/200000
 Dozentenliste Oeffnen/1000 Oeffnen_roh/1000
 Dozentenliste Oeffnen/100000 Oeffnen_roh/100000
 Dozentenliste Speichern/1000 Speichern_roh/1000
 Dozentenliste Speichern/100000 Speichern_roh/100000
 Dozentenliste Nachschlagen/1000 Nachschlagen_roh/1000
 Dozentenliste Nachschlagen/100000 Nachschlagen_roh/100000
+Dozentenliste Formular_speichern/1000 Formular_speichern_roh/1000
+Dozentenliste Formular_speichern/100000 Formular_speichern_roh/100000
 Anmeldedateien Ein_Lesen Roh
+Anmeldedateien Dateien_erstellen Dateien_roh
 Datenbank Schicht Roh
 Datenbank Schicht_Praefixsuche/Mue Roh_Praefixsuche/Mue
 Datenbank Schicht_Praefixsuche/Sch Roh_Praefixsuche/Sch
@@ -126,7 +140,18 @@ def ms(t):
 print("Last vorher: " + vorher.strip())
 print("Last nachher: " + nachher.strip())
 print()
-kopf = ("Programm", "gemessen", "Grundlinie", "gemessen ms", "roh ms", "Faktor", "Faktor CPU")
+# Every step at most twice its bare twin; a step whose benchmark is run at several
+# table sizes is interactive and is to cost the same at each.
+GROESSEN = (12800, 50000, 200000)
+
+def groesse(name):
+    m = re.search(r"/(\d+)$", name)
+    return int(m.group(1)) if m and int(m.group(1)) in GROESSEN else None
+
+def ziel(name):
+    return "<= 2x, flach" if groesse(name) else "<= 2x"
+
+kopf = ("Programm", "gemessen", "Grundlinie", "gemessen ms", "roh ms", "Faktor", "Faktor CPU", "Ziel")
 zeilen = []
 cache = {}
 for zeile in PAARE.split("\n"):
@@ -140,10 +165,31 @@ for zeile in PAARE.split("\n"):
         continue
     (gw, gc), (rw, rc) = z[gemessen], z[roh]
     zeilen.append((programm, gemessen, roh, ms(gw), ms(rw), "%.2f" % (gw / rw if rw else 0),
-                   "%.2f" % (gc / rc if rc else 0)))
+                   "%.2f" % (gc / rc if rc else 0), ziel(gemessen)))
 breiten = [max(len(str(r[i])) for r in zeilen + [kopf]) for i in range(len(kopf))]
 for r in [kopf] + zeilen:
-    print("  ".join(str(r[i]).ljust(breiten[i]) if i < 3 else str(r[i]).rjust(breiten[i]) for i in range(len(kopf))))
+    print("  ".join(str(r[i]).ljust(breiten[i]) if i < 3 or i == 7 else str(r[i]).rjust(breiten[i])
+                    for i in range(len(kopf))))
+
+# Growth with the table: CPU time at the largest size over the smallest, against the
+# sizes' own ratio (15.6): flat under 2, linear about the sizes' ratio.
+print()
+print("Wachstum (CPU-Zeit bei %d gegen %d):" % (GROESSEN[-1], GROESSEN[0]))
+for programm in sorted(cache):
+    z = cache[programm] or {}
+    stufen = {}
+    for name, (w, c) in z.items():
+        g = groesse(name)
+        if g:
+            stufen.setdefault(name[: name.rindex("/")], {})[g] = c
+    for name in sorted(stufen):
+        s = stufen[name]
+        if GROESSEN[0] not in s or GROESSEN[-1] not in s or not s[GROESSEN[0]]:
+            continue
+        f = s[GROESSEN[-1]] / s[GROESSEN[0]]
+        art = "flach" if f < 2 else "sublinear" if f < 7.8 else "linear" if f < 31 else "schlechter als linear"
+        print("  %-16s %-26s %s  %6.2fx  %s" % (programm, name,
+              "  ".join("%9s" % ms(s[g]) for g in GROESSEN if g in s), f, art))
 gescheitert = [d for d in sorted(os.listdir(ordner)) if d.endswith(".txt")
                and "ERROR OCCURRED" in open(os.path.join(ordner, d), errors="replace").read()]
 if gescheitert:

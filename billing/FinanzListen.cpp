@@ -157,7 +157,8 @@ void FinanzListen::aufbauen() {
   raster->addWidget(Label3, 5, 2, Qt::AlignCenter);
   raster->addWidget(Text1[1], 5, 3);
   for (QWidget* w : {static_cast<QWidget*>(Combo1), static_cast<QWidget*>(Combo3)}) Tastensteuerung_einrichten(w);
-  for (QComboBox* c : Combo2) Tastensteuerung_einrichten(c);
+  // A year box takes digits only, typed and pasted alike.
+  for (QComboBox* c : Combo2) Eingabefeld_einrichten(c, QStringLiteral("10"));
 
   Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&Drucken"), Bild_Drucken,
                           QStringLiteral("Picture2"));
@@ -248,14 +249,7 @@ void FinanzListen::aktivieren() {
 bool FinanzListen::eventFilter(QObject* objekt, QEvent* ereignis) {
   auto* feld = qobject_cast<QWidget*>(objekt);
   if (!feld) return QDialog::eventFilter(objekt, ereignis);
-  const bool jahrfeld = std::find(Combo2.begin(), Combo2.end(), feld) != Combo2.end();
   switch (ereignis->type()) {
-  case QEvent::KeyPress: {
-    // A year box takes digits only; Backspace, Tab and the other control keys pass.
-    const QString t = static_cast<QKeyEvent*>(ereignis)->text();
-    if (jahrfeld && t.size() == 1 && t[0].isPrint() && !t[0].isDigit()) return true;
-    break;
-  }
   case QEvent::FocusIn:
     if (auto* t = qobject_cast<QLineEdit*>(feld)) QTimer::singleShot(0, t, &QLineEdit::selectAll);
     break;

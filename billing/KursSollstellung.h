@@ -69,7 +69,6 @@ public:
   void Liste_ausgeben(int ziel, bool aus_menue);
   void Kurs_anzeigen();
   // The popup menu of the list, offered only with a selected course.
-  QMenu* Kursmenue() const { return PopUp_Kurse; }
 
   QTreeWidget* TreeView1;
   QTreeWidget* ListView1;

@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
@@ -22,11 +23,35 @@ int starten(const QString& programm, const QStringList& argumente) {
   return QProcess::startDetached(programm, argumente) ? AussenOK : AussenKeinProgramm;
 }
 
+// xdg-open starts happily for a type no program is set up for and shows nothing;
+// so the desktop is asked first whether it has one. Without xdg-mime only the
+// launcher's own answer is left.
+bool programm_eingerichtet(const QString& pfad) {
+  const QString xdg_mime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+  if (xdg_mime.isEmpty()) return true;
+  // Without a display the desktop's programs cannot show anything either.
+  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return false;
+  const QString typ = QMimeDatabase().mimeTypeForFile(pfad).name();
+  QProcess frage;
+  frage.start(xdg_mime, {QStringLiteral("query"), QStringLiteral("default"), typ});
+  if (!frage.waitForFinished(10000)) {
+    frage.kill();
+    frage.waitForFinished();
+    return true;
+  }
+  return frage.exitStatus() == QProcess::NormalExit && frage.exitCode() == 0 &&
+         !frage.readAllStandardOutput().trimmed().isEmpty();
+}
+
 int desktop(const Aussenauftrag& a) {
   using Art = Aussenauftrag::Art;
   switch (a.art) {
   case Art::Oeffnen:
     if (!QFileInfo::exists(a.ziel)) return AussenDateiFehlt;
+    if (!programm_eingerichtet(a.ziel)) return AussenKeinProgramm;
+    // The launcher the desktop was just asked about; Qt's own way where there is none.
+    if (const QString xdg_open = QStandardPaths::findExecutable(QStringLiteral("xdg-open")); !xdg_open.isEmpty())
+      return starten(xdg_open, {a.ziel});
     return QDesktopServices::openUrl(QUrl::fromLocalFile(a.ziel)) ? AussenOK : AussenKeinProgramm;
   case Art::Drucken: {
     if (!QFileInfo::exists(a.ziel)) return AussenDateiFehlt;

@@ -71,22 +71,6 @@ void Buchungsarten_in_Combo(QComboBox* box) {
   box->setCurrentIndex(-1);
 }
 
-QString Mandatsart_Text(int art) {
-  switch (art) {
-  case 1: return QStringLiteral("Einzelmandat");
-  case 2: return QStringLiteral("Dauermandat");
-  default: return {};
-  }
-}
-
-QString Lastschriftfolge_Text(int folge) {
-  switch (folge) {
-  case 1: return QStringLiteral("Erstlastschrift");
-  case 2: return QStringLiteral("Folgelastschrift");
-  default: return {};
-  }
-}
-
 QString Zahlungsart_Text(int art) {
   switch (art) {
   case 1: return G.SEPA_aktiv ? QStringLiteral("aktives SEPA-Mandat") : QStringLiteral("Lastschrift");
@@ -117,15 +101,6 @@ QString Personenart_Text2(int art) {
   case Personenart::Teilnehmer: return QStringLiteral("Teilnehmer");
   case Personenart::Dozenten: return QStringLiteral("Dozent");
   default: return {};
-  }
-}
-
-int Personenart_Nummer(int art) {
-  switch (art) {
-  case Personenart::Teilnehmer: return 1;
-  case Personenart::Dozenten: return 2;
-  case Personenart::Kurse: return 3;
-  default: return 0;
   }
 }
 

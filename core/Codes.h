@@ -52,11 +52,9 @@ void Buchungsarten_in_Combo(QComboBox* box);
 namespace Mandatsart {
 enum : int { Einzelmandat = 1, Dauermandat = 2 };
 }
-QString Mandatsart_Text(int art);
 namespace Lastschriftfolge {
 enum : int { Erstlastschrift = 1, Folgelastschrift = 2 };
 }
-QString Lastschriftfolge_Text(int folge);
 
 // Payment types of tln_zahlungsart.
 namespace Zahlungsart {
@@ -71,7 +69,6 @@ enum : int { Alle = 0, Teilnehmer = 10, Dozenten = 20, Kurse = 30 };
 }
 QString Personenart_Text(int art);
 QString Personenart_Text2(int art);
-int Personenart_Nummer(int art);
 void Personenart_in_Combo(QComboBox* box, int mitAlle, int auswahl);
 
 // Salutations.

@@ -62,8 +62,6 @@ public:
   // naechste(). With `hoechstens` > 0 at most that many rows are read (a preview that
   // stores no more pages needs no more).
   Abfrage& alle_lesen(int64_t hoechstens = 0);
-  // After alle_lesen(hoechstens): whether rows were left unread.
-  bool gekappt() const { return gekappt_; }
   // The next rows after those read, up to `hoechstens` more (0: all): the statement
   // runs again and passes over the rows read before. False when none were left.
   bool weiter_lesen(int64_t hoechstens = 0);

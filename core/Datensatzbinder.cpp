@@ -223,6 +223,7 @@ int64_t Datensatzbinder::speichern(const Feldwerte& im_code, const Pruefung& pru
     throw Fehler(QStringLiteral("Es wird kein Datensatz bearbeitet. Aktion abgebrochen."));
   Datenbank& db = Hauptdatenbank();
   int64_t id = id_;
+  std::optional<Zeile> gespeichert;
   {
     Transaktion t(db);
     Feldwerte werte = werte_der_felder();
@@ -239,6 +240,7 @@ int64_t Datensatzbinder::speichern(const Feldwerte& im_code, const Pruefung& pru
       const std::optional<Zeile> jetzt = lesen(db, id_);
       if (!jetzt) throw Aenderungskonflikt(Meldung_geloescht);
       if (*jetzt != zeile_) throw Aenderungskonflikt(Meldung_geaendert);
+      gespeichert = mit_werten(*jetzt, werte);
       if (!werte.empty()) {
         QStringList zuweisungen;
         for (const auto& [name, wert] : werte) zuweisungen << klammern(name) + QStringLiteral(" = ?");
@@ -261,8 +263,32 @@ int64_t Datensatzbinder::speichern(const Feldwerte& im_code, const Pruefung& pru
     }
     t.bestaetigen();
   }
-  laden(id);
+  if (!gespeichert) {
+    // A new row: its defaults are known only to the engine.
+    laden(id);
+    return id;
+  }
+  zeile_ = std::move(*gespeichert);
+  id_ = id;
+  zustand_ = Zustand::Anzeige;
+  zeigen();
   return id;
+}
+
+std::optional<Datensatzbinder::Zeile> Datensatzbinder::mit_werten(Zeile zeile, const Feldwerte& werte) {
+  // The row read for the check, with what was written in place of its old values: the
+  // row is not read a second time. An edit reads it afresh before it starts.
+  for (const auto& [name, wert] : werte) {
+    auto gleich = [&name](const Spalte& s) { return s.name.compare(name, Qt::CaseInsensitive) == 0; };
+    const auto it = std::find_if(zeile.begin(), zeile.end(), gleich);
+    if (it == zeile.end()) return std::nullopt;
+    const auto& v = wert.wert();
+    it->null = std::holds_alternative<std::monostate>(v);
+    it->text = std::holds_alternative<int64_t>(v)   ? QString::number(std::get<int64_t>(v))
+               : std::holds_alternative<QString>(v) ? std::get<QString>(v)
+                                                    : QString();
+  }
+  return zeile;
 }
 
 } // namespace velkaro

@@ -111,6 +111,8 @@ private:
   using Zeile = std::vector<Spalte>;
 
   std::optional<Zeile> lesen(Datenbank& db, int64_t id) const;
+  // The row as a write leaves it; nothing when a written field is not among its columns.
+  static std::optional<Zeile> mit_werten(Zeile zeile, const Feldwerte& werte);
   const Spalte* spalte(const char* name) const;
   void zeigen();
   void leeren();

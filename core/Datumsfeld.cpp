@@ -4,9 +4,9 @@
 #include "core/Eingabesteuerung.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
+#include "core/Zeichenfilter.h"
 
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
@@ -16,19 +16,10 @@ namespace {
 
 class Datumspruefung : public QObject {
 public:
-  Datumspruefung(QObject* eltern, QChar trenner) : QObject(eltern), trenner_(trenner) {}
+  using QObject::QObject;
   bool eventFilter(QObject* o, QEvent* e) override {
     auto* feld = qobject_cast<QLineEdit*>(o);
     if (!feld) return false;
-    if (e->type() == QEvent::KeyPress) {
-      const auto* taste = static_cast<QKeyEvent*>(e);
-      const QString t = taste->text();
-      if (t.size() != 1 || t[0].unicode() < 32 || taste->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        return false; // Backspace, Tab, Enter and the cursor keys
-      if (t[0].isDigit() && t[0].unicode() < 128) return false;
-      if (t == u"." || t == u",") feld->insert(QString(trenner_));
-      return true;
-    }
     if (e->type() == QEvent::FocusIn) {
       QTimer::singleShot(0, feld, &QLineEdit::selectAll);
     } else if (e->type() == QEvent::FocusOut && !pruefend_) {
@@ -45,18 +36,29 @@ public:
   }
 
 private:
-  QChar trenner_;
   bool pruefend_ = false; // the message box takes the focus while it is shown
 };
+
+// Digits and the separator ("." or "," typed) only; typed and pasted alike.
+Tastenregel datumsregel(QChar trenner) {
+  return [trenner](const Feldzustand& f, int taste) -> Tastenwirkung {
+    if (taste == TasteEnter) return {Tastenwirkung::Weiter};
+    if (taste == TasteEscape) return {Tastenwirkung::Zurueck};
+    if (taste == TasteRueck || f.schreibgeschuetzt) return {};
+    const int k = Zeichen_pruefen(trenner == u',' ? Zeichenart::ZiffernKomma : Zeichenart::ZiffernPunkt, f, taste);
+    if (k == 0) return {Tastenwirkung::Schlucken};
+    return {Tastenwirkung::Durchlassen, k};
+  };
+}
 
 } // namespace
 
 void Datumsfeld_einrichten(QLineEdit* feld, QChar trenner) {
-  Tastensteuerung_einrichten(feld);
+  Tastenfilter_einrichten(feld, {datumsregel(trenner), {}, {}, {}});
   feld->setMaxLength(10);
   // A whole date fits, whatever width the form gives the box.
   feld->setMinimumWidth(feld->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + 12);
-  feld->installEventFilter(new Datumspruefung(feld, trenner));
+  feld->installEventFilter(new Datumspruefung(feld));
 }
 
 bool Datumsfeld_pruefen(QLineEdit* feld) {

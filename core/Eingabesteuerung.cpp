@@ -1,6 +1,7 @@
 #include "core/Eingabesteuerung.h"
 
 #include "core/Zahlwert.h"
+#include "core/Zeichenfilter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -10,7 +11,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QTextEdit>
 
 namespace velkaro {
 namespace {
@@ -75,6 +78,14 @@ public:
       if (auto* box = qobject_cast<QComboBox*>(w)) feld = box->lineEdit();
     if (!f_.zeichen) feld = nullptr;
     if (e->type() == QEvent::ContextMenu && feld == w) return kontextmenue(feld, e);
+    if (feld == w && ist_auswahl_einfuegen(e)) {
+      // The X selection pasted by the middle button takes the same road as typing.
+      if (!feld->isReadOnly()) {
+        feld->deselect();
+        einfuegen(feld, QApplication::clipboard()->text(QClipboard::Selection));
+      }
+      return true;
+    }
     if (e->type() != QEvent::KeyPress) return false;
     auto* k = static_cast<QKeyEvent*>(e);
     if (k->modifiers() & Qt::AltModifier) return false;
@@ -115,6 +126,12 @@ public:
   }
 
 private:
+  static bool ist_auswahl_einfuegen(const QEvent* e) {
+    if (e->type() != QEvent::MouseButtonRelease) return false;
+    return static_cast<const QMouseEvent*>(e)->button() == Qt::MiddleButton &&
+           QApplication::clipboard()->supportsSelection();
+  }
+
   static void tab(QWidget* w, bool zurueck) {
     QKeyEvent tab(QEvent::KeyPress, zurueck ? Qt::Key_Backtab : Qt::Key_Tab,
                   zurueck ? Qt::ShiftModifier : Qt::NoModifier);
@@ -198,18 +215,10 @@ int Taste_pruefen(int& taste, const Feldzustand& feld, int art, int dez) {
     if (taste == TasteKomma) taste = TastePunkt;
     taste = nummer_pruefen(taste, feld, art, dez);
     break;
-  case 2:
-    if (taste == TasteKomma) taste = TastePunkt;
-    if (!ziffer(taste) && taste != TastePunkt) taste = 0;
-    break;
+  case 2: taste = Zeichen_pruefen(Zeichenart::ZiffernPunkt, feld, taste); break;
   case 3:
-  case 9:
-    if (!ziffer(taste)) taste = 0;
-    break;
-  case 8:
-    if (!ziffer(taste) && taste != TasteSchraeg && taste != TastePunkt && taste != TasteLeer && taste != TasteMinus)
-      taste = 0;
-    break;
+  case 9: taste = Zeichen_pruefen(Zeichenart::Ziffern, feld, taste); break;
+  case 8: taste = Zeichen_pruefen(Zeichenart::Datumszeichen, feld, taste); break;
   default: break;
   }
   return taste;
@@ -225,7 +234,7 @@ bool Eingabe_filtern(const QString& tag, const Feldzustand& feld, int& taste) {
   else if (Feldtyp_9(tag)) art = 9;
   else if (Feldtyp_8(tag)) art = 8;
   if (art < 0) {
-    if (taste == TasteAnfuehrung) taste = 0;
+    taste = Zeichen_pruefen(Zeichenart::OhneAnfuehrung, feld, taste);
   } else {
     taste = Taste_pruefen(taste, feld, art, dez);
   }
@@ -292,6 +301,29 @@ void Eingabefeld_einrichten(QLineEdit* feld, const QString& tag, Escape escape) 
   if (feld->property("Eingabefilter").toBool()) return;
   feld->setProperty("Eingabefilter", true);
   Tastenfilter_einrichten(feld, {Tag_Regel(feld, escape), {}, {}, {}});
+}
+
+void Eingabefeld_einrichten(QComboBox* box, const QString& tag, Escape escape) {
+  box->setProperty("Tag", tag);
+  if (box->property("Eingabefilter").toBool()) return;
+  box->setProperty("Eingabefilter", true);
+  Tastenfilter_einrichten(box, {Tag_Regel(box, escape), {}, {}, {}});
+}
+
+void Textlaenge_begrenzen(QTextEdit* feld, int hoechstens) {
+  QObject::connect(feld, &QTextEdit::textChanged, feld, [feld, hoechstens] {
+    const QString text = feld->toPlainText();
+    if (text.size() <= hoechstens) return;
+    // What goes beyond is taken back where it went in, typed or pasted.
+    QTextCursor c = feld->textCursor();
+    const int ende = c.position();
+    const int zuviel = static_cast<int>(text.size()) - hoechstens;
+    const int von = std::max(0, ende - zuviel);
+    c.setPosition(von);
+    c.setPosition(std::min<int>(static_cast<int>(text.size()), von + zuviel), QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    feld->setTextCursor(c);
+  });
 }
 
 bool Text_einfuegen(QLineEdit* feld, const QString& text, const Tastenregel& regel) {

@@ -3,7 +3,9 @@
 
 #include <functional>
 
+class QComboBox;
 class QLineEdit;
+class QTextEdit;
 class QWidget;
 
 namespace velkaro {
@@ -73,7 +75,7 @@ using Tastenregel = std::function<Tastenwirkung(const Feldzustand& feld, int tas
 
 // The one key filter of every form. Every typed key and every pasted character (the
 // paste key and the context menu alike) goes through the rule; dropping text is
-// refused. Weiter and Zurueck move the focus in tab order, Springen calls springen,
+// refused; the X selection pasted by the middle button is pasted text too. Weiter and Zurueck move the focus in tab order, Springen calls springen,
 // an accepted key the rule marks calls geaendert. Keys with Alt or Ctrl (but paste),
 // Tab and navigation keys are never filtered.
 struct Tastenfilter {
@@ -99,6 +101,10 @@ void Tastensteuerung_einrichten(QWidget* feld, Escape escape = Escape::Zurueck);
 // An entry field of the given kind: sets its Tag and filters typed and pasted text.
 // Context-menu pasting goes through the filter, dropping text is refused.
 void Eingabefeld_einrichten(QLineEdit* feld, const QString& tag, Escape escape = Escape::Zurueck);
+// The same for the text of an editable combo box (its Tag kind is the box's).
+void Eingabefeld_einrichten(QComboBox* box, const QString& tag, Escape escape = Escape::Zurueck);
+// A multi-line field takes no more than hoechstens characters, typed or pasted.
+void Textlaenge_begrenzen(QTextEdit* feld, int hoechstens);
 // Inserts text at the cursor as if typed: every character through the rule; true when
 // anything went in or a character marked the record changed.
 bool Text_einfuegen(QLineEdit* feld, const QString& text, const Tastenregel& regel);

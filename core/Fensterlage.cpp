@@ -5,9 +5,15 @@
 #include "core/Global.h"
 #include "core/Ini.h"
 
+#include <QAbstractItemModel>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QPointer>
+#include <QScreen>
+#include <QSet>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeView>
 #include <QWidget>
 
@@ -22,6 +28,19 @@ QString fenstername(const QWidget* f) {
   return f->objectName().isEmpty() ? QString::fromLatin1(f->metaObject()->className()) : f->objectName();
 }
 
+QHeaderView* kopf_von(QAbstractItemView* a) {
+  if (auto* t = qobject_cast<QTreeView*>(a)) return t->header();
+  if (auto* t = qobject_cast<QTableView*>(a)) return t->horizontalHeader();
+  return nullptr;
+}
+
+// The key of a list's widths: its window, its name and the kind of rows it shows now.
+QString schluessel(QWidget* fenster, QAbstractItemView* a, int nummer) {
+  const QString name = a->objectName().isEmpty() ? QStringLiteral("Liste%1").arg(nummer) : a->objectName();
+  const QString art = a->property("Listenart").toString();
+  return fenstername(fenster) + u'_' + name + (art.isEmpty() ? QString() : u'_' + art);
+}
+
 struct Liste {
   QAbstractItemView* ansicht;
   QHeaderView* kopf;
@@ -32,18 +51,43 @@ std::vector<Liste> listen(QWidget* fenster) {
   std::vector<Liste> l;
   int nummer = 0;
   for (QAbstractItemView* a : fenster->findChildren<QAbstractItemView*>()) {
-    QHeaderView* kopf = nullptr;
-    if (auto* t = qobject_cast<QTreeView*>(a)) kopf = t->header();
-    else if (auto* t = qobject_cast<QTableView*>(a)) kopf = t->horizontalHeader();
+    QHeaderView* kopf = kopf_von(a);
     if (!kopf) continue;
-    const QString name = a->objectName().isEmpty() ? QStringLiteral("Liste%1").arg(nummer) : a->objectName();
+    l.push_back({a, kopf, schluessel(fenster, a, nummer)});
     ++nummer;
-    l.push_back({a, kopf, fenstername(fenster) + u'_' + name});
   }
   return l;
 }
 
-bool groesse_veraenderbar(const QWidget* f) { return f->minimumSize() != f->maximumSize(); }
+// A window may say that its size is not kept (the preview takes the main window's).
+bool groesse_veraenderbar(const QWidget* f) {
+  const QVariant merken = f->property("Groesse_merken");
+  return f->minimumSize() != f->maximumSize() && (!merken.isValid() || merken.toBool());
+}
+
+// Columns the user set by hand keep their width; the others follow their content.
+QSet<int> von_hand(const QAbstractItemView* a) {
+  QSet<int> s;
+  for (const QVariant& v : a->property("Spalten_von_Hand").toList()) s.insert(v.toInt());
+  return s;
+}
+void von_hand_setzen(QAbstractItemView* a, const QSet<int>& s) {
+  QVariantList l;
+  for (int i : s) l << i;
+  a->setProperty("Spalten_von_Hand", l);
+}
+
+// Never narrower than caption and content, but a column set by hand keeps its width.
+void spalten_anpassen(QAbstractItemView* a, QHeaderView* k) {
+  const QSet<int> hand = von_hand(a);
+  a->setProperty("Spalten_passend", true);
+  for (int i = 0; i < k->count(); ++i) {
+    if (hand.contains(i) || k->isSectionHidden(i) || k->sectionSize(i) == 0) continue;
+    const int noetig = std::max(k->sectionSizeHint(i), a->sizeHintForColumn(i));
+    if (noetig > k->sectionSize(i)) k->resizeSection(i, noetig);
+  }
+  a->setProperty("Spalten_passend", false);
+}
 
 void spalten_einrichten(const Liste& l) {
   QHeaderView* k = l.kopf;
@@ -51,17 +95,30 @@ void spalten_einrichten(const Liste& l) {
     if (k->sectionResizeMode(i) == QHeaderView::Fixed || k->sectionResizeMode(i) == QHeaderView::ResizeToContents)
       k->setSectionResizeMode(i, QHeaderView::Interactive);
   const QStringList breiten = INI_lesen(abschnitt(), l.schluessel, QString(), datei()).split(u';', Qt::SkipEmptyParts);
+  QSet<int> hand;
   if (breiten.size() == k->count()) {
-    for (int i = 0; i < k->count(); ++i)
-      if (const int b = breiten[i].toInt(); b > 0 && !k->isSectionHidden(i)) k->resizeSection(i, b);
-    return;
+    l.ansicht->setProperty("Spalten_passend", true);
+    for (int i = 0; i < k->count(); ++i) {
+      // "*" marks a width the user set by hand.
+      QString b = breiten[i];
+      if (b.endsWith(u'*')) {
+        b.chop(1);
+        hand.insert(i);
+      }
+      if (const int w = b.toInt(); w > 0 && !k->isSectionHidden(i)) k->resizeSection(i, w);
+    }
+    l.ansicht->setProperty("Spalten_passend", false);
   }
-  // Never narrower than caption and content; a column with its share keeps it when wider.
-  for (int i = 0; i < k->count(); ++i) {
-    if (k->isSectionHidden(i) || k->sectionSize(i) == 0) continue;
-    const int noetig = std::max(k->sectionSizeHint(i), l.ansicht->sizeHintForColumn(i));
-    if (noetig > k->sectionSize(i)) k->resizeSection(i, noetig);
-  }
+  von_hand_setzen(l.ansicht, hand);
+  spalten_anpassen(l.ansicht, k);
+}
+
+void breiten_merken(const Liste& l) {
+  const QSet<int> hand = von_hand(l.ansicht);
+  QStringList breiten;
+  for (int i = 0; i < l.kopf->count(); ++i)
+    breiten << QString::number(l.kopf->sectionSize(i)) + (hand.contains(i) ? QStringLiteral("*") : QString());
+  INI_schreiben(abschnitt(), l.schluessel, breiten.join(u';'), datei());
 }
 
 void merken(QWidget* fenster) {
@@ -70,13 +127,62 @@ void merken(QWidget* fenster) {
     if (groesse_veraenderbar(fenster))
       INI_schreiben(abschnitt(), fenstername(fenster) + QStringLiteral("_Groesse"),
                     QStringLiteral("%1x%2").arg(fenster->width()).arg(fenster->height()), datei());
-    for (const Liste& l : listen(fenster)) {
-      QStringList breiten;
-      for (int i = 0; i < l.kopf->count(); ++i) breiten << QString::number(l.kopf->sectionSize(i));
-      INI_schreiben(abschnitt(), l.schluessel, breiten.join(u';'), datei());
-    }
+    for (const Liste& l : listen(fenster)) breiten_merken(l);
   } catch (const Fehler&) {
   }
+}
+
+// Fits a list's columns whenever rows come or change: once per turn of the event
+// loop, however many rows a fill adds one by one.
+void beobachten(QAbstractItemView* a) {
+  QAbstractItemModel* m = a->model();
+  if (!m || a->property("Beobachtetes_Modell").value<QObject*>() == m) return;
+  a->setProperty("Beobachtetes_Modell", QVariant::fromValue<QObject*>(m));
+  QPointer<QAbstractItemView> ansicht(a);
+  const auto anpassen = [ansicht] {
+    if (!ansicht || ansicht->property("Anpassung_vorgemerkt").toBool()) return;
+    ansicht->setProperty("Anpassung_vorgemerkt", true);
+    QTimer::singleShot(0, ansicht, [ansicht] {
+      ansicht->setProperty("Anpassung_vorgemerkt", false);
+      if (QHeaderView* k = kopf_von(ansicht); k && ansicht->isVisible()) spalten_anpassen(ansicht, k);
+    });
+  };
+  QObject::connect(m, &QAbstractItemModel::rowsInserted, a, anpassen);
+  QObject::connect(m, &QAbstractItemModel::modelReset, a, anpassen);
+  QObject::connect(m, &QAbstractItemModel::layoutChanged, a, anpassen);
+  QObject::connect(m, &QAbstractItemModel::dataChanged, a, anpassen);
+  if (QHeaderView* k = kopf_von(a); k && !a->property("Handbreiten_beobachtet").toBool()) {
+    a->setProperty("Handbreiten_beobachtet", true);
+    QObject::connect(k, &QHeaderView::sectionResized, a, [ansicht, k](int spalte, int, int) {
+      // Widths set by the program (fitting, kept widths, a window's shares of its
+      // list) come while "Spalten_passend" is set or before the list is shown; a
+      // stretched column follows the list's width.
+      if (!ansicht || ansicht->property("Spalten_passend").toBool() || !ansicht->isVisible()) return;
+      if (k->sectionResizeMode(spalte) == QHeaderView::Stretch) return;
+      if (k->stretchLastSection() && k->visualIndex(spalte) == k->count() - 1 - k->hiddenSectionCount()) return;
+      QSet<int> s = von_hand(ansicht);
+      s.insert(spalte);
+      von_hand_setzen(ansicht, s);
+    });
+  }
+}
+
+QRect verfuegbar(const QWidget* fenster);
+
+// A window given a kept size whose frame reaches beyond the available area is made
+// smaller and moved in (the frame is known once the window is shown).
+void in_den_bildschirm(QWidget* fenster) {
+  if (!fenster->isWindow() || !fenster->property("Groesse_wiederhergestellt").toBool()) return;
+  const QRect schirm = verfuegbar(fenster);
+  const QRect rahmen = fenster->frameGeometry();
+  if (!schirm.isValid() || schirm.contains(rahmen)) return;
+  const QSize zusatz = rahmen.size() - fenster->size();
+  const QSize groesse = fenster->size().boundedTo(schirm.size() - zusatz).expandedTo(fenster->minimumSize());
+  if (groesse != fenster->size()) fenster->resize(groesse);
+  const QSize aussen = groesse + zusatz;
+  const int x = std::clamp(rahmen.x(), schirm.left(), std::max(schirm.left(), schirm.right() + 1 - aussen.width()));
+  const int y = std::clamp(rahmen.y(), schirm.top(), std::max(schirm.top(), schirm.bottom() + 1 - aussen.height()));
+  fenster->move(x, y);
 }
 
 class Lagewaechter : public QObject {
@@ -85,9 +191,13 @@ public:
   bool eventFilter(QObject* o, QEvent* e) override {
     if (o != fenster_) return false;
     if (e->type() == QEvent::Show) {
+      in_den_bildschirm(fenster_);
       // Each showing: the lists are filled by the activation step before it.
       try {
-        for (const Liste& l : listen(fenster_)) spalten_einrichten(l);
+        for (const Liste& l : listen(fenster_)) {
+          spalten_einrichten(l);
+          beobachten(l.ansicht);
+        }
       } catch (const Fehler&) {
       }
     } else if (e->type() == QEvent::Hide) {
@@ -100,6 +210,14 @@ private:
   QWidget* fenster_;
 };
 
+// The area a window may take: the available part of the main window's screen.
+QRect verfuegbar(const QWidget* fenster) {
+  const QWidget* haupt = Hauptfenster();
+  const QScreen* s = haupt && haupt->screen() ? haupt->screen() : fenster->screen();
+  if (!s) s = QGuiApplication::primaryScreen();
+  return s ? s->availableGeometry() : QRect();
+}
+
 } // namespace
 
 void Fensterlage_einrichten(QWidget* fenster) {
@@ -111,9 +229,37 @@ void Fensterlage_einrichten(QWidget* fenster) {
     const QStringList g =
         INI_lesen(abschnitt(), fenstername(fenster) + QStringLiteral("_Groesse"), QString(), datei()).split(u'x');
     if (g.size() == 2 && g[0].toInt() > 0 && g[1].toInt() > 0) {
-      fenster->resize(g[0].toInt(), g[1].toInt());
+      QSize groesse(g[0].toInt(), g[1].toInt());
+      // A size kept on a larger screen would put the buttons out of reach here; the
+      // title bar and frame of the window manager need their room too.
+      if (const QRect schirm = verfuegbar(fenster); schirm.isValid()) {
+        const QWidget* haupt = Hauptfenster();
+        QSize rahmen(0, 0);
+        if (haupt && haupt->isVisible())
+          rahmen = haupt->frameGeometry().size() - haupt->geometry().size();
+        groesse = groesse.boundedTo(schirm.size() - rahmen).expandedTo(fenster->minimumSize());
+      }
+      fenster->resize(groesse);
+      fenster->setProperty("Groesse_wiederhergestellt", true);
       Form_zentrieren(fenster);
     }
+  } catch (const Fehler&) {
+  }
+}
+
+void Listenart_setzen(QAbstractItemView* liste, const QString& art) {
+  if (liste->property("Listenart").toString() == art) return;
+  QWidget* fenster = liste->window();
+  QHeaderView* k = kopf_von(liste);
+  const bool gezeigt = fenster->property("Fensterlage").toBool() && liste->isVisible() && k;
+  try {
+    if (gezeigt)
+      for (const Liste& l : listen(fenster))
+        if (l.ansicht == liste) breiten_merken(l);
+    liste->setProperty("Listenart", art);
+    if (gezeigt)
+      for (const Liste& l : listen(fenster))
+        if (l.ansicht == liste) spalten_einrichten(l);
   } catch (const Fehler&) {
   }
 }

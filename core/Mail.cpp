@@ -2,6 +2,7 @@
 
 #include "core/Einrichtung.h"
 #include "core/Fehler.h"
+#include "core/Global.h"
 #include "core/Ini.h"
 #include "core/Textdatei.h"
 #include "core/Texte.h"
@@ -138,7 +139,10 @@ void Mail_senden(const std::array<QString, 5>& mail, const std::vector<Mailanlag
   const QByteArray an_kopf = mail[2].isEmpty() ? "<" + an + ">" : anzeigename(mail[2]) + " <" + an + ">";
   const QByteArray kennung = QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1();
   const QByteArray domain = von.mid(von.indexOf('@') + 1);
-  for (const QByteArray& k : {"Date: " + zeit, "From: <" + von + ">", "To: " + an_kopf, "Subject: " + kopfwort(mail[3]),
+  // The recipient sees who writes: the given sender name, else the institution's.
+  const QString absendername = (mail[0].isEmpty() ? G.Einrichtungsnamen[0][1] : mail[0]).simplified();
+  const QByteArray von_kopf = absendername.isEmpty() ? "<" + von + ">" : anzeigename(absendername) + " <" + von + ">";
+  for (const QByteArray& k : {"Date: " + zeit, "From: " + von_kopf, "To: " + an_kopf, "Subject: " + kopfwort(mail[3]),
                               "Message-ID: <" + kennung + "@" + domain + ">"})
     c.kopf = curl_slist_append(c.kopf, k.constData());
   curl_easy_setopt(c.h, CURLOPT_HTTPHEADER, c.kopf);

@@ -29,7 +29,8 @@ struct Mailanlage {
 // exist ("\n\nAnlagen: \nname, name") and one blank per attachment plus one.
 QString Mail_Text(const QString& text, const std::vector<Mailanlage>& anlagen);
 
-// Sends a mail: mail[1] recipient address, [2] display name (may be empty),
+// Sends a mail: mail[0] the sender's display name (empty: the institution's first
+// name line), mail[1] recipient address, [2] display name (may be empty),
 // [3] subject, [4] text; attachments whose file is missing are left out. Throws
 // Fehler with a German message when no server is set or the server refuses.
 void Mail_senden(const std::array<QString, 5>& mail, const std::vector<Mailanlage>& anlagen);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -21,8 +22,11 @@ EingabeAntworter& eingabeantworter() {
   return a;
 }
 
+// A notice closes on its own; a window parented to it would vanish with it.
+bool ist_hinweis(const QWidget* w) { return w && w->property("Hinweis").toBool(); }
+
 std::optional<QString> eingabefenster(const Eingabeanfrage& a) {
-  QWidget* eltern = QApplication::activeWindow();
+  QWidget* eltern = Oberstes_Fenster();
   switch (a.art) {
   case Eingabeart::Text:
   case Eingabeart::Kennwort: {
@@ -58,7 +62,7 @@ std::optional<QString> fragen(const Eingabeanfrage& a) {
 }
 
 int fenster(const QString& text, int stil, const QString& titel) {
-  QMessageBox box;
+  QMessageBox box(Oberstes_Fenster());
   box.setText(text);
   box.setWindowTitle(titel.isEmpty() ? G.Programmtitel : titel);
   switch (stil & 0x70) {
@@ -80,6 +84,26 @@ int fenster(const QString& text, int stil, const QString& titel) {
 }
 } // namespace
 
+QWidget* Oberstes_Fenster() {
+  if (QWidget* m = QApplication::activeModalWidget(); m && m->isVisible()) return m;
+  if (QWidget* a = QApplication::activeWindow(); a && a->isVisible()) {
+    a = a->window();
+    while (ist_hinweis(a) && a->parentWidget()) a = a->parentWidget()->window();
+    if (!ist_hinweis(a)) return a;
+  }
+  // Just after a question box closed no window is active: a modal dialog still
+  // running is in front, else the main window.
+  QWidget* haupt = nullptr;
+  QWidget* sichtbar = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!w->isVisible() || ist_hinweis(w)) continue;
+    if (w->windowModality() != Qt::NonModal || w->isModal()) return w;
+    if (!haupt && qobject_cast<QMainWindow*>(w)) haupt = w;
+    if (!sichtbar) sichtbar = w;
+  }
+  return haupt ? haupt : sichtbar;
+}
+
 int Meldung(const QString& text, int stil, const QString& titel) {
   if (antworter()) return antworter()(text, stil, titel);
   return fenster(text, stil, titel);
@@ -90,10 +114,10 @@ void Hinweis(const QString& text, const QString& knopf, std::function<void()> ak
     if (antworter()(text, Information, {}) == AntwortJa && aktion) aktion();
     return;
   }
-  // Owned by the window in front, so that it can be read and closed while a modal
-  // dialog runs on.
-  auto* box = new QMessageBox(QMessageBox::Information, G.Programmtitel, text, QMessageBox::Ok,
-                              QApplication::activeWindow());
+  // Owned by the window in front, so that the window manager stacks it above that
+  // window and it can be read and closed while a modal dialog runs on.
+  auto* box = new QMessageBox(QMessageBox::Information, G.Programmtitel, text, QMessageBox::Ok, Oberstes_Fenster());
+  box->setProperty("Hinweis", true);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::NonModal);
   if (!knopf.isEmpty() && aktion) {
@@ -101,6 +125,8 @@ void Hinweis(const QString& text, const QString& knopf, std::function<void()> ak
     QObject::connect(b, &QAbstractButton::clicked, box, [aktion] { aktion(); });
   }
   box->show();
+  box->raise();
+  box->activateWindow();
 }
 
 void Meldungsantworter_setzen(MeldungsAntworter a) { antworter() = std::move(a); }

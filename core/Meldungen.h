@@ -3,6 +3,8 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
+
 namespace velkaro {
 
 // Message-box style codes as the program has always combined them.
@@ -24,6 +26,11 @@ int Meldung(const QString& text, int stil = NurOK, const QString& titel = {});
 // (when given) is a second button beside OK that runs aktion. A responder gets the
 // text with the information style; its answer AntwortJa presses the button.
 void Hinweis(const QString& text, const QString& knopf = {}, std::function<void()> aktion = {});
+
+// The window really in front, which messages, notices and choosers belong to: the
+// modal dialog that runs, else the active window, else the main window; never a
+// notice, which closes on its own. nullptr when no window is shown.
+QWidget* Oberstes_Fenster();
 
 // Tests install a responder that records and answers instead of a window.
 using MeldungsAntworter = std::function<int(const QString& text, int stil, const QString& titel)>;

@@ -93,7 +93,6 @@ public:
   bool bearbeitung_aktiv() const { return Bearbeitung_aktiv; }
   bool neuanlage() const { return Neuanlage; }
   bool daten_geaendert() const { return Daten_geaendert; }
-  int64_t aktuelle_art_id() const { return Aktuelle_Art_ID; }
   // Whether this editor holds the lock of the course structure.
   bool sperre_gehalten() const { return !sperren_.leer(); }
 

@@ -182,6 +182,13 @@ QWidget* Kursbearbeitung::feld_anlegen(const Kursfeldzeile& z) {
   case T::Bemerkung: {
     auto* t = new QTextEdit(this);
     t->setObjectName(QString::fromUtf8(z.steuerelement));
+    // The column's width: a longer remark could not be saved.
+    int laenge = 255;
+    try {
+      laenge = Feldlaenge(Hauptdatenbank(), QString::fromUtf8(k::tabelle), k::kur_bemerkung, laenge);
+    } catch (const Fehler&) {
+    }
+    Textlaenge_begrenzen(t, laenge);
     return t;
   }
   default: break;

@@ -2,6 +2,7 @@
 #include "core/Eingabesteuerung.h"
 #include "core/Felder.h"
 #include "core/Feldtabelle.h"
+#include "core/Zeichenfilter.h"
 
 namespace velkaro {
 
@@ -60,6 +61,25 @@ enum class Kurstaste {
   Bemerkung,   // the remark: Enter moves on, a line break takes Ctrl+Enter
   Auswahl,     // combo box
 };
+
+// The character rule of a kind; Alle: every character.
+constexpr Zeichenart Kurszeichen(Kurstaste t) {
+  switch (t) {
+  case Kurstaste::Text: return Zeichenart::OhneAnfuehrung;
+  case Kurstaste::Datum: return Zeichenart::ZiffernPunkt;
+  case Kurstaste::Ziffern: return Zeichenart::Ziffern;
+  case Kurstaste::Zeit: return Zeichenart::Uhrzeit;
+  case Kurstaste::Betrag: return Zeichenart::BetragMitVorzeichen;
+  case Kurstaste::Anzeige:
+  case Kurstaste::Zahlanzeige:
+  case Kurstaste::Frei:
+  case Kurstaste::Haken:
+  case Kurstaste::Mehrfach:
+  case Kurstaste::Bemerkung:
+  case Kurstaste::Auswahl: return Zeichenart::Alle;
+  }
+  return Zeichenart::Alle;
+}
 
 // A row of the course table: the common columns, then the control's place in its page.
 struct Kursfeldzeile : Formularfeld<Kursfeld, Kurstaste> {

@@ -498,10 +498,7 @@ void DATA::Command2_Click() {
   } else if (anzahl <= 0) {
     Meldung(QStringLiteral("Es konnten keine Posten zur Verarbeitung gefunden werden. Verbuchung nocht möglich."),
             Ausrufezeichen);
-  } else if (Meldung(QStringLiteral("Die Datenträgeraustausch-Datei \n\n") + dateiname +
-                         QStringLiteral("\n\nund der zugehörige Diskettenbegleitzettel wurde erstellt. Sollen die "
-                                        "überwiesenen Posten jetzt als gezahlt verbucht werden?"),
-                     Frage + JaNein) == AntwortJa) {
+  } else if (Meldung(Verbuchungsfrage(dateiname, nicht_gedruckt_), Frage + JaNein) == AntwortJa) {
     if (!DATA_verbuchen()) {
       Datei_kennzeichnen(Bankdatei_nicht_verbucht(dateiname));
     } else if (Bankdatei_freigeben()) {
@@ -533,6 +530,7 @@ void DATA::Bankdatei_erstellen(int& anzahl, QString& dateiname, int& fehler, QSt
   bankdatei_ = e.bankdatei;
   lauf_ = e.lauf;
   lauftag_ = e.lauftag;
+  nicht_gedruckt_ = e.nicht_gedruckt;
 }
 
 bool DATA::DATA_verbuchen() {

@@ -84,6 +84,7 @@ private:
   QString bankdatei_;
   QString lauf_;    // the message id of the last run's file
   QString lauftag_; // the day of the run: file, note and posting share it
+  QStringList nicht_gedruckt_; // what of protocol and note the printer refused
 };
 
 // The pause after each progress text (seconds); tests put their own in.

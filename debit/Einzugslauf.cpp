@@ -320,6 +320,22 @@ bool Posten_verbuchen(Datenbank& db, const Einzugsposten& p, const QString& lauf
 
 } // namespace
 
+QString Verbuchungsfrage(const QString& dateiname, const QStringList& nicht_gedruckt) {
+  const QString frage = QStringLiteral(" Sollen die überwiesenen Posten jetzt als gezahlt verbucht werden?");
+  const QString datei = QStringLiteral("Die Datenträgeraustausch-Datei \n\n") + dateiname + QStringLiteral("\n\n");
+  const bool protokoll = !nicht_gedruckt.contains(QStringLiteral("das Einzugprotokoll"));
+  const bool zettel = !nicht_gedruckt.contains(QStringLiteral("der Diskettenbegleitzettel"));
+  if (protokoll && zettel) return datei + QStringLiteral("und der zugehörige Diskettenbegleitzettel wurde erstellt.") + frage;
+  if (protokoll)
+    return datei + QStringLiteral("wurde erstellt und das Einzugprotokoll gedruckt; der zugehörige "
+                                  "Diskettenbegleitzettel wurde nicht gedruckt.") + frage;
+  if (zettel)
+    return datei + QStringLiteral("und der zugehörige Diskettenbegleitzettel wurde erstellt; das Einzugprotokoll "
+                                  "wurde nicht gedruckt.") + frage;
+  return datei + QStringLiteral("wurde erstellt; weder das Einzugprotokoll noch der zugehörige "
+                                "Diskettenbegleitzettel wurde gedruckt.") + frage;
+}
+
 void Einzugsdruck_beobachten(std::function<void(const QString&)> b) { druckbeobachter() = std::move(b); }
 void Einzugsdruck_beendet(const QString& dokument) {
   if (druckbeobachter()) druckbeobachter()(dokument);
@@ -535,6 +551,7 @@ Einzugsergebnis Einzugslauf(const Einzugsauftrag& auftrag) {
   Ansicht_schreiben(datei, e);
   Begleitzettel_oder_Hinweis(auftrag, datei, e, nicht_gedruckt);
   Nicht_gedruckt_melden(nicht_gedruckt, e.dateiname);
+  e.nicht_gedruckt = nicht_gedruckt;
   Status(auftrag, QStringLiteral("Die Bankdatei wurde erstellt."), 1);
   return e;
 }

@@ -100,7 +100,11 @@ struct Einzugsergebnis {
   QString lauf;                      // the file's message id
   QString lauftag;                   // the day of the run: file, note and posting share it
   std::vector<Einzugsposten> posten; // the debits that went into the file
+  QStringList nicht_gedruckt;        // "das Einzugprotokoll", "der Diskettenbegleitzettel" when refused
 };
+
+// The question whether to post a run's file, saying what of protocol and note was printed.
+QString Verbuchungsfrage(const QString& dateiname, const QStringList& nicht_gedruckt);
 
 // The run: the pre-run checks, the bank file, the protocol and, for a file free of
 // faults, the transmittal note. Refusals and failures are shown as messages. The file

@@ -25,7 +25,6 @@ public:
   void Command3_Click(); // the printout
 
   // The counts of the last run.
-  int Geprueft() const { return geprueft_; }
   int Fehler() const { return fehler_; }
   int Hinweise() const { return hinweise_; }
 

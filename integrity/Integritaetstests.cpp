@@ -439,24 +439,44 @@ Testprozedur Testprozedur_fuer(int position) {
   return position >= 1 && position <= Testanzahl ? Tests[position - 1] : nullptr;
 }
 
+namespace {
+// A text in lines of at most breite characters, broken between words; a word longer
+// than a line is cut.
+QStringList umbrochen(const QString& text, int breite) {
+  QStringList zeilen;
+  QString zeile;
+  for (QString wort : text.split(u' ', Qt::SkipEmptyParts)) {
+    if (!zeile.isEmpty() && zeile.size() + 1 + wort.size() > breite) {
+      zeilen << zeile;
+      zeile.clear();
+    }
+    while (wort.size() > breite) {
+      zeilen << wort.left(breite);
+      wort = wort.mid(breite);
+    }
+    zeile += (zeile.isEmpty() ? QString() : QStringLiteral(" ")) + wort;
+  }
+  if (!zeile.isEmpty()) zeilen << zeile;
+  return zeilen;
+}
+} // namespace
+
 bool Datenbankpruefung(Testbericht& b) {
   const QStringList befund = Datenbank_Befund(G.Datenbankpfad, G.Datenbankpasswort);
   if (befund.isEmpty()) return true;
   b.Zeile({QStringLiteral("Datenbank"), QStringLiteral("D A T E N B A N K D A T E I")});
   b.Leerzeile();
-  for (const QString& zeile : befund) b.Zeile({QStringLiteral("Schaden:"), zeile.simplified()});
-  b.Leerzeile();
-  // The same advice as the refusal of a run, in lines that fit the printed page.
+  // First what it means and what to do, in German, then the engine's own findings,
+  // each in lines that fit the printed page.
   const QString meldung = Datenbank_Schadensmeldung(G.Datenbankpfad, befund);
-  QString zeile;
-  for (const QString& wort : meldung.mid(meldung.lastIndexOf(u'\n') + 1).split(u' ', Qt::SkipEmptyParts)) {
-    if (!zeile.isEmpty() && zeile.size() + 1 + wort.size() > 95) {
-      b.Zeile({zeile});
-      zeile.clear();
-    }
-    zeile += (zeile.isEmpty() ? QString() : QStringLiteral(" ")) + wort;
+  b.Zeile({QStringLiteral("Die Datenbank ist beschädigt (%1 Befunde).").arg(befund.size())});
+  for (const QString& zeile : umbrochen(meldung.mid(meldung.lastIndexOf(u'\n') + 1), 95)) b.Zeile({zeile});
+  b.Leerzeile();
+  for (const QString& schaden : befund) {
+    const QStringList zeilen = umbrochen(schaden.simplified(), 80);
+    for (qsizetype i = 0; i < zeilen.size(); ++i)
+      b.Zeile({i == 0 ? QStringLiteral("Schaden:") : QString(), zeilen[i]});
   }
-  if (!zeile.isEmpty()) b.Zeile({zeile});
   b.Leerzeile();
   b.Trennlinie();
   return false;

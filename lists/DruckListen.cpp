@@ -60,50 +60,14 @@ std::vector<Kriterium> Kriterien(int liste, int variante) {
   return {};
 }
 
-// One criteria box of a list kind: its criteria list, preselected position, enabled.
-struct Einstellung {
-  int liste, variante, position;
-  bool an;
-};
-// The one rule source of the criteria boxes per list kind, in the order main sort,
-// secondary sort, first and second selection.
-struct Listenkonfiguration {
-  int art;
-  std::array<Einstellung, 4> kriterien;
-};
-constexpr Listenkonfiguration Konfiguration[] = {
-    {Listenart::Teilnehmer, {{{1, 1, 0, true}, {1, 1, 0, true}, {100, 1, 0, true}, {100, 3, 0, true}}}},
-    {Listenart::Dozenten, {{{1, 2, 0, true}, {1, 2, 0, true}, {100, 2, 0, true}, {100, 2, 0, true}}}},
-    {Listenart::Kursstruktur, {{{3, 1, 1, false}, {3, 2, 0, true}, {110, 0, 0, false}, {110, 0, 0, false}}}},
-    {Listenart::Rueckstaende, {{{1, 1, 0, true}, {1, 1, 0, true}, {100, 1, 0, true}, {100, 1, 0, true}}}},
-    {Listenart::Ueberzahlungen, {{{1, 1, 0, true}, {1, 1, 0, true}, {100, 1, 0, true}, {100, 1, 0, true}}}},
-    {Listenart::Offene_Sollstellungen, {{{4, 1, 0, false}, {4, 2, 0, false}, {105, 0, 0, true}, {110, 0, 0, false}}}},
-};
-
-const Listenkonfiguration* Konfiguration_von(int art) {
-  for (const Listenkonfiguration& k : Konfiguration)
-    if (k.art == art) return &k;
-  return nullptr;
-}
-
 std::array<QComboBox*, 4> Kriterienboxen(const DruckListen& d) {
   return {d.Combo1[1], d.Combo1[2], d.Combo2[0], d.Combo2[1]};
 }
 
-void Kriterien_freigeben(const DruckListen& d, const Listenkonfiguration& k) {
+void Kriterien_freigeben(const DruckListen& d, const Listenartzeile& k) {
   const auto boxen = Kriterienboxen(d);
   for (size_t i = 0; i < boxen.size(); ++i) boxen[i]->setEnabled(k.kriterien[i].an);
 }
-
-const struct {
-  int art;
-  const char* text;
-} Listenarten[] = {{Listenart::Teilnehmer, "Liste aller Teilnehmer"},
-                   {Listenart::Dozenten, "Liste aller Dozenten"},
-                   {Listenart::Kursstruktur, "Liste aller Kursklassen und Gruppen"},
-                   {Listenart::Rueckstaende, "Rückstandsliste der Teilnehmer"},
-                   {Listenart::Ueberzahlungen, "Überzahlungsliste der Teilnehmer"},
-                   {Listenart::Offene_Sollstellungen, "Liste der offenen Sollstellungen"}};
 
 } // namespace
 
@@ -213,7 +177,7 @@ int DruckListen::Listenart() const { return Combo1[0]->currentIndex() >= 0 ? Com
 
 void DruckListen::Auswahlfelder_fuellen(int listenart) {
   Combo1[0]->clear();
-  for (const auto& a : Listenarten) Combo1[0]->addItem(QString::fromUtf8(a.text), a.art);
+  for (const Listenartzeile& a : Listenarten()) Combo1[0]->addItem(QString::fromUtf8(a.titel), a.art);
   Combo1[0]->setCurrentIndex(Combo1[0]->findData(listenart));
   Kriterien_einstellen(listenart);
   Druckerwahl_einrichten(Combo3);
@@ -227,11 +191,11 @@ void DruckListen::Kriterienliste_fuellen(QComboBox* box, int liste, int variante
 }
 
 void DruckListen::Kriterien_einstellen(int listenart) {
-  const Listenkonfiguration* k = Konfiguration_von(listenart);
+  const Listenartzeile* k = Listenart_zeile(listenart);
   if (!k) return;
   const auto boxen = Kriterienboxen(*this);
   for (size_t i = 0; i < boxen.size(); ++i) {
-    const Einstellung& e = k->kriterien[i];
+    const Kriterienbox& e = k->kriterien[i];
     Kriterienliste_fuellen(boxen[i], e.liste, e.variante, e.position);
   }
   Kriterien_freigeben(*this, *k);
@@ -266,7 +230,7 @@ void DruckListen::Bedienelemente_freigeben(bool an) {
   if (an) {
     Combo1[0]->setEnabled(true);
     for (QPushButton* k : knoepfe) k->setEnabled(true);
-    if (const Listenkonfiguration* k = Konfiguration_von(Listenart())) {
+    if (const Listenartzeile* k = Listenart_zeile(Listenart())) {
       Kriterien_freigeben(*this, *k);
       // Back from the options, the search texts are open where both selections are.
       const bool texte = k->kriterien[2].an && k->kriterien[3].an;

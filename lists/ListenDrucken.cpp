@@ -404,15 +404,8 @@ Listenergebnis Liste_Kursarten(int ziel, const Listenabfrage& gruppen, const QSt
 }
 
 Listenergebnis Listenart_waehlen(int ziel, const Listenwahl& wahl, const Listenabfrage& a, const QString& pfad) {
-  switch (wahl.art) {
-  case Listenart::Teilnehmer: return Liste_Teilnehmer(ziel, a, pfad);
-  case Listenart::Dozenten: return Liste_Dozenten(ziel, a, pfad);
-  case Listenart::Kursstruktur: return Liste_Kursarten(ziel, a, pfad);
-  case Listenart::Rueckstaende: return Liste_Salden(ziel, 1, a, pfad);
-  case Listenart::Ueberzahlungen: return Liste_Salden(ziel, 2, a, pfad);
-  case Listenart::Offene_Sollstellungen: return Liste_offene_Sollstellungen(ziel, a, pfad);
-  }
-  return Listenergebnis::Abgebrochen;
+  const Listenartzeile* z = Listenart_zeile(wahl.art);
+  return z && z->drucken ? z->drucken(ziel, a, pfad) : Listenergebnis::Abgebrochen;
 }
 
 // ---- The participants of one course ----

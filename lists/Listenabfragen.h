@@ -1,8 +1,10 @@
 #pragma once
 #include "core/Datenbank.h"
 #include "core/Listenfueller.h"
+#include "lists/Listenrahmen.h"
 
 #include <QString>
+#include <array>
 #include <vector>
 
 namespace velkaro {
@@ -50,6 +52,34 @@ struct Listenwahl {
   QString suchtext1;
   QString suchtext2; // for "Zahlungsweise" (7) the payment type as digits
 };
+
+// One criteria box of a list kind: its criteria list and variant, the preselected
+// position, and whether the box is open.
+struct Kriterienbox {
+  int liste, variante, position;
+  bool an;
+};
+
+// A list kind of the dialog, all of it in one row.
+struct Listenartzeile {
+  int art;
+  const char* titel; // its entry in the dialog's list of kinds
+  // Main sort, secondary sort, first and second selection.
+  std::array<Kriterienbox, 4> kriterien;
+  // A person list: the fields' prefix ("tln", "doz"), the fields it prints (and no
+  // others: a long list reads no more than it shows) and its fixed filter clause.
+  const char* person;
+  const char* spalten;
+  const char* filter;
+  Listenabfrage (*abfrage)(const Listenwahl&, const Listenartzeile&);
+  const char* exportpraefix;
+  Listenergebnis (*drucken)(int ziel, const Listenabfrage&, const QString& pfad);
+};
+
+// The kinds in the order the dialog offers them.
+const std::vector<Listenartzeile>& Listenarten();
+// The row of a kind; nullptr for an unknown one.
+const Listenartzeile* Listenart_zeile(int art);
 
 // The statement of a list kind. For the course structure it selects the groups of one
 // class: its last bound value is missing and is the class's art_id, bound per class.

@@ -1,6 +1,7 @@
 #include "lists/Listenfelder.h"
 
 #include "core/Datum.h"
+#include "core/Eingabesteuerung.h"
 #include "core/Formhilfen.h"
 #include "core/Global.h"
 #include "core/Listenfueller.h"
@@ -81,6 +82,7 @@ void Jahresfeld_einrichten(QComboBox* box) {
   box->setEditable(true);
   box->setInsertPolicy(QComboBox::NoInsert);
   box->lineEdit()->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), box));
+  Eingabefeld_einrichten(box, QStringLiteral("10"));
   box->installEventFilter(new Jahrespruefung(box));
 }
 

@@ -5,6 +5,7 @@
 #include "core/Datumsfeld.h"
 #include "core/Eingabesteuerung.h"
 #include "core/Fehlerfalle.h"
+#include "core/Fensterlage.h"
 #include "core/Fensterregister.h"
 #include "core/Formhilfen.h"
 #include "core/Global.h"
@@ -88,6 +89,8 @@ void PersonenWahl::Liste_anlegen() {
   ListView1->setHeaderLabels({QStringLiteral("Teilnehmer"), QStringLiteral("Ort"), QStringLiteral("ID")});
   ListView1->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
   ListView1->header()->setStretchLastSection(false);
+  // Beside the lecturers' letter buttons the list keeps room for a name, a place and an id.
+  ListView1->setMinimumWidth(ListView1->fontMetrics().averageCharWidth() * 45);
   ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
   // The columns keep their shares of the list's width whenever it is resized.
   ListView1->installEventFilter(this);
@@ -268,6 +271,8 @@ void PersonenWahl::Form_aktivieren(bool markiert_, int auswertung) {
 }
 
 void PersonenWahl::Liste_laden(int art, const Listenabfrage& abfrage) {
+  // 14 lecturers and 300 participants need widths of their own.
+  Listenart_setzen(ListView1, art == Empfaengerart::Teilnehmer ? QStringLiteral("Teilnehmer") : QStringLiteral("Dozenten"));
   ListView1->clear();
   Form_aktivieren(false, 0);
   std::vector<Personeneintrag> personen;
@@ -327,9 +332,12 @@ void PersonenWahl::Kriterium_gewaehlt(int zeile) {
 
 void PersonenWahl::Spalten_definieren() {
   const int breite = ListView1->width();
+  // The shares are the window's, not widths the user chose.
+  ListView1->setProperty("Spalten_passend", true);
   ListView1->setColumnWidth(0, int(breite * 0.4));
   ListView1->setColumnWidth(1, int(breite * 0.29));
   ListView1->setColumnWidth(2, int(breite * 0.09));
+  ListView1->setProperty("Spalten_passend", false);
 }
 
 bool PersonenWahl::eventFilter(QObject* o, QEvent* e) {

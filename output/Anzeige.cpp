@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPainter>
@@ -86,6 +87,8 @@ private:
 Anzeige::Anzeige(QWidget* eltern) : QDialog(eltern) {
   setObjectName(QStringLiteral("Anzeige"));
   setWindowTitle(QStringLiteral("Ausgabeanzeige"));
+  // Always the main window's place and size, whatever an earlier preview was made.
+  setProperty("Groesse_merken", false);
   // It covers the main window, not the dialog that opened it: a list dialog is far too
   // small for a page.
   QWidget* haupt = Hauptfenster();
@@ -153,6 +156,15 @@ Anzeige::~Anzeige() { Vorschauseiten_freigeben(); }
 void Anzeige::showEvent(QShowEvent* ereignis) {
   QDialog::showEvent(ereignis);
   aktivieren();
+}
+
+void Anzeige::keyPressEvent(QKeyEvent* ereignis) {
+  // Escape ends the preview as its close button does, wherever the focus is.
+  if (ereignis->key() == Qt::Key_Escape && ereignis->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QDialog::keyPressEvent(ereignis);
 }
 
 void Anzeige::resizeEvent(QResizeEvent* ereignis) {

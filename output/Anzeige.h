@@ -26,6 +26,7 @@ public:
 protected:
   void showEvent(QShowEvent* ereignis) override;
   void resizeEvent(QResizeEvent* ereignis) override;
+  void keyPressEvent(QKeyEvent* ereignis) override;
 
 private:
   void Leiste_anordnen();

@@ -178,16 +178,7 @@ QString neue_ersatzdatei() {
   for (const QChar c : auftragsname()) name += c.isLetterOrNumber() || c == u'-' ? c : u'_';
   QDate tag = Datum_aus_Text(G.Tagesdatum);
   if (!tag.isValid()) tag = QDate::currentDate();
-  const QString stamm = ersatzordner() + name + u'_' + tag.toString(QStringLiteral("yyyyMMdd")) + u'_' +
-                        QTime::currentTime().toString(QStringLiteral("HHmmss"));
-  QString pfad = stamm + QStringLiteral(".pdf");
-  for (int n = 2; n < 10000; ++n) {
-    QFile datei(pfad);
-    if (datei.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return pfad;
-    if (!datei.exists()) return {};
-    pfad = stamm + u'_' + QString::number(n) + QStringLiteral(".pdf");
-  }
-  return {};
+  return Neue_Datei(ersatzordner() + name, QStringLiteral(".pdf"));
 }
 
 // ---- The printer queues (CUPS) ----
@@ -237,7 +228,13 @@ QString einreichen(const QPrinter& p, const QString& datei, const QString& titel
                                      titel.toUtf8().constData(), n, optionen);
   cupsFreeOptions(n, optionen);
   if (auftrag > 0) return {};
+  // A queue removed since it was chosen: said in German, not in the scheduler's
+  // words ("No such file or directory").
+  const bool fehlt = cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
   const QString antwort = QString::fromUtf8(cupsLastErrorString());
+  if (fehlt || !queue_attribut(p.printerName(), "printer-is-accepting-jobs"))
+    return QStringLiteral("Der Drucker\n\n") + p.printerName() +
+           QStringLiteral("\n\nist nicht mehr eingerichtet. Es wurde nichts gedruckt.");
   return QStringLiteral("Der Drucker\n\n") + p.printerName() + QStringLiteral("\n\nhat den Druckauftrag \"") + titel +
          QStringLiteral("\" nicht angenommen") + (antwort.isEmpty() ? QString() : QStringLiteral(":\n\n") + antwort) +
          QStringLiteral("\n\nEs wurde nichts gedruckt.");
@@ -1151,6 +1148,21 @@ void Zeile_ausgeben(int ziel, const Spaltendefinition& sd, const Zeilenwerte& we
     Linie(ziel, x0, y + 1, x1, y + 1);
     y += 2;
   }
+}
+
+QString Neue_Datei(const QString& stamm_mit_ordner, const QString& endung) {
+  QDate tag = Datum_aus_Text(G.Tagesdatum);
+  if (!tag.isValid()) tag = QDate::currentDate();
+  const QString stamm = stamm_mit_ordner + u'_' + tag.toString(QStringLiteral("yyyyMMdd")) + u'_' +
+                        QTime::currentTime().toString(QStringLiteral("HHmmss"));
+  QString pfad = stamm + endung;
+  for (int n = 2; n < 10000; ++n) {
+    QFile datei(pfad);
+    if (datei.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return pfad;
+    if (!datei.exists()) return {};
+    pfad = stamm + u'_' + QString::number(n) + endung;
+  }
+  return {};
 }
 
 } // namespace velkaro

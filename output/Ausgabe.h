@@ -189,6 +189,10 @@ QString Druckeranschluss(const QString& drucker);
 // PDF file's name. The report heads name their reports; a report without such a head
 // names itself before its first page. Has no effect while a job is running.
 void Druckauftrag_benennen(const QString& name);
+// A file of its own, "<stamm>_<date>_<time><endung>" with a counter when that name is
+// taken; claimed by creating it, so two workstations sharing the folder never take the
+// same one. "" when the folder takes no file.
+QString Neue_Datei(const QString& stamm_mit_ordner, const QString& endung);
 void Drucker_einrichten(int seitenausrichtung);
 bool Neue_Seite();
 // Ends the document and sends it; false when the job failed anywhere (already reported).

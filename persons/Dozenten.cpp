@@ -6,6 +6,7 @@
 #include "core/Datum.h"
 #include "core/Fehlerfalle.h"
 #include "core/Felder.h"
+#include "core/Feldtabelle.h"
 #include "core/Fensterregister.h"
 #include "core/Formhilfen.h"
 #include "core/Global.h"
@@ -176,6 +177,12 @@ QWidget* Dozenten::steuerelement_anlegen(QWidget* eltern, const Dozentenfeldzeil
       c->setEditable(true);
       c->setInsertPolicy(QComboBox::NoInsert);
       c->lineEdit()->installEventFilter(this);
+      // The column's width: the save would cut a longer salutation without a word.
+      try {
+        c->lineEdit()->setMaxLength(Feldlaenge(Hauptdatenbank(), QString::fromUtf8(dz::tabelle), dz::doz_briefanrede, 30));
+      } catch (const Fehler&) {
+        c->lineEdit()->setMaxLength(30);
+      }
     }
     w = c;
     break;
@@ -454,7 +461,7 @@ void Dozenten::auswaehlen(int zeile) {
 
 // After a save only the saved row changes. Outside what is read, or outside the
 // letter filter, the list is read around him, then without the filter.
-void Dozenten::liste_nach_speichern(int64_t id) {
+void Dozenten::liste_nach_speichern(int64_t id, bool anzeigen) {
   int zeile = -1;
   if (liste_->gefiltert() == (Filtermodus != 0)) {
     const QSignalBlocker stumm(Combo1);
@@ -463,7 +470,13 @@ void Dozenten::liste_nach_speichern(int64_t id) {
   }
   if (zeile >= 0) {
     Dozentenanzahl = liste_->rowCount();
-    auswaehlen(zeile);
+    if (anzeigen) {
+      auswaehlen(zeile);
+    } else {
+      // The form shows him as the save left him; his held courses are the same.
+      const QSignalBlocker stumm(Combo1);
+      Combo1->setCurrentIndex(zeile);
+    }
     return;
   }
   bool gefunden = false;
@@ -684,6 +697,7 @@ void Dozenten::speichern() {
       {QString::fromUtf8(dz::doz_kursarten), Wert(text)},
   };
   int64_t id = 0;
+  const bool neu = Neuer_Datensatz;
   try {
     id = satz_.speichern(werte);
   } catch (const Eingabefehler& f) {
@@ -697,7 +711,7 @@ void Dozenten::speichern() {
   sperre_freigeben();
   // A new lecturer is shown as saved.
   Dozent_ID = id;
-  liste_nach_speichern(id);
+  liste_nach_speichern(id, neu);
   Form_aktivieren(G.Aufrufmodus_Dozenten, Dozentenanzahl);
 }
 

@@ -53,7 +53,6 @@ public:
   bool daten_geaendert() const { return Daten_geaendert; }
   int64_t dozent_id() const { return Dozent_ID; }
   // Rows the list holds now (read lazily): above 0 when lecturers are listed.
-  int dozentenanzahl() const { return Dozentenanzahl; }
   const QString& kursarten_text() const { return Kursarten_Text; }
   // Whether this form holds the lock of the edited lecturer.
   bool sperre_gehalten() const { return !sperren_.leer(); }
@@ -87,7 +86,7 @@ private:
   void Anreden_laden();
   void gehaltene_Kurse(int64_t id);
   void liste_fuellen(int modus, int64_t id, const Bedingung& bedingung, bool& gefunden);
-  void liste_nach_speichern(int64_t id);
+  void liste_nach_speichern(int64_t id, bool anzeigen);
   void liste_nach_loeschen(int64_t id);
   void liste_erweitern();
   void auswaehlen(int zeile);

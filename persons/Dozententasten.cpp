@@ -1,27 +1,10 @@
 #include "persons/Dozententasten.h"
 
-#include "core/Texte.h"
-
 namespace velkaro {
 
 namespace {
-bool ziffer(int t) { return t >= '0' && t <= '9'; }
-
 Tastenwirkung durch(bool markiert = true) { return {Tastenwirkung::Durchlassen, 0, markiert}; }
 Tastenwirkung schlucken() { return {Tastenwirkung::Schlucken, 0, false}; }
-
-Tastenwirkung betrag(const Feldzustand& f, int taste) {
-  if (taste == TastePunkt) taste = TasteKomma;
-  if (taste == TasteKomma) {
-    if (f.text.contains(u',')) return schlucken();
-    return {Tastenwirkung::Durchlassen, TasteKomma, true};
-  }
-  if (!ziffer(taste)) return schlucken();
-  const int komma = static_cast<int>(f.text.indexOf(u','));
-  const int p = komma >= 0 ? komma + 1 : static_cast<int>(f.text.size()) + 1;
-  if (p > f.start && p >= f.maximal - 2) return schlucken();
-  return durch();
-}
 } // namespace
 
 Tastenwirkung Dozent_Taste(Dozentenfeldart art, const Feldzustand& f, int taste) {
@@ -36,26 +19,11 @@ Tastenwirkung Dozent_Taste(Dozentenfeldart art, const Feldzustand& f, int taste)
   }
   if (taste == TasteRueck)
     return durch(!bank && art != A::Summe && art != A::Kennung && art != A::Haken && art != A::Anrede);
-  switch (art) {
-  case A::Text:
-  case A::Bankcode:
-  case A::Briefanrede: return durch();
-  case A::Postleitzahl:
-  case A::Bankziffern:
-  case A::Kennung: return ziffer(taste) ? durch(art != A::Kennung) : schlucken();
-  case A::Telefon: return ziffer(taste) || taste == TasteMinus || taste == TasteSchraeg ? durch() : schlucken();
-  case A::Betrag: return betrag(f, taste);
-  case A::Summe: return durch(false);
-  case A::Bankname: return Zeichen_erlaubt(taste) ? durch() : schlucken();
-  case A::Kontoinhaber: return Inhaberzeichen_erlaubt(taste) ? durch() : schlucken();
-  case A::Datum:
-    if (taste == TastePunkt) taste = TasteKomma;
-    if (!ziffer(taste) && taste != TasteKomma) return schlucken();
-    return {Tastenwirkung::Durchlassen, taste, true};
-  case A::Haken: return durch(taste == TasteLeer);
-  case A::Anrede: return schlucken();
-  }
-  return durch(false);
+  if (art == A::Summe) return durch(false);
+  if (art == A::Haken) return durch(taste == TasteLeer);
+  const int k = Zeichen_pruefen(Dozentenzeichen(art), f, taste);
+  if (k == 0) return schlucken();
+  return {Tastenwirkung::Durchlassen, k != taste ? k : 0, art != A::Kennung};
 }
 
 void Dozententasten_einrichten(QWidget* feld, Dozentenfeldart art, std::function<void()> geaendert,

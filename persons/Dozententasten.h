@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Eingabesteuerung.h"
+#include "core/Zeichenfilter.h"
 
 #include <functional>
 
@@ -12,7 +13,7 @@ enum class Dozentenfeldart {
   Text,         // names, address, e-mail, remarks
   Postleitzahl, // digits
   Telefon,      // digits, "-" and "/"
-  Betrag,       // rates: "." becomes ",", one ",", at most three digits before it
+  Betrag,       // rates: "." becomes ",", one ",", at most MaxLength - 3 digits before it
   Summe,        // read-only totals
   Bankname,     // bank: the characters of Zeichen_erlaubt
   Kontoinhaber, // holder: those and every letter of a name
@@ -24,6 +25,28 @@ enum class Dozentenfeldart {
   Anrede,       // the fixed salutation list: typed characters are swallowed
   Briefanrede,  // the free letter salutation
 };
+
+// The character rule of a kind; Alle: every character.
+constexpr Zeichenart Dozentenzeichen(Dozentenfeldart art) {
+  using A = Dozentenfeldart;
+  switch (art) {
+  case A::Postleitzahl:
+  case A::Bankziffern:
+  case A::Kennung: return Zeichenart::Ziffern;
+  case A::Telefon: return Zeichenart::Telefon;
+  case A::Betrag: return Zeichenart::Betrag;
+  case A::Bankname: return Zeichenart::Bankname;
+  case A::Kontoinhaber: return Zeichenart::Kontoinhaber;
+  case A::Datum: return Zeichenart::ZiffernKomma;
+  case A::Anrede: return Zeichenart::Keine;
+  case A::Text:
+  case A::Summe:
+  case A::Bankcode:
+  case A::Haken:
+  case A::Briefanrede: return Zeichenart::Alle;
+  }
+  return Zeichenart::Alle;
+}
 
 Tastenwirkung Dozent_Taste(Dozentenfeldart art, const Feldzustand& feld, int taste);
 

@@ -70,25 +70,8 @@ constexpr Seite Seiten[] = {{"Abrechnung", "Abrechnung"}, {"Kommunikation", "Kom
                             {"Sonstiges", "Sonstiges"},   {"Warteliste", "Warteliste"}};
 static_assert(std::size(Seiten) == Teilnehmerseite::Warteliste + 1);
 
-bool zeichen_ok(T art, QChar& c) {
-  const bool ziffer = c >= u'0' && c <= u'9';
-  switch (art) {
-  case T::Ziffern: return ziffer;
-  case T::Telefon: return ziffer || c == u'-' || c == u'/';
-  case T::Datum:
-    if (c == u'.') c = u',';
-    return ziffer || c == u',';
-  case T::Bankname: return Zeichen_erlaubt(c.unicode());
-  case T::Kontoinhaber: return Inhaberzeichen_erlaubt(c.unicode());
-  default: return true;
-  }
-}
-
 // Kinds whose typed and pasted characters the rule filters.
-bool gefiltert(T art) {
-  return art == T::Ziffern || art == T::Telefon || art == T::Datum || art == T::Bankname || art == T::Kontoinhaber ||
-         art == T::Anrede;
-}
+bool gefiltert(T art) { return Teilnehmerzeichen(art) != Zeichenart::Alle; }
 
 // The one key rule of the form: Enter moves on (or runs the box's own step when it
 // has one), Escape moves back; the salutation is chosen from its list only and
@@ -101,10 +84,10 @@ Tastenregel teilnehmerregel(T art, bool springt, bool escape_zurueck) {
       return {escape_zurueck ? Tastenwirkung::Zurueck : Tastenwirkung::Durchlassen};
     }
     if (taste == TasteRueck) return {};
-    if (art == T::Anrede || f.schreibgeschuetzt) return {Tastenwirkung::Schlucken};
-    QChar c(taste);
-    if (!zeichen_ok(art, c)) return {Tastenwirkung::Schlucken};
-    return {Tastenwirkung::Durchlassen, c.unicode()};
+    if (f.schreibgeschuetzt) return {Tastenwirkung::Schlucken};
+    const int k = Zeichen_pruefen(Teilnehmerzeichen(art), f, taste);
+    if (k == 0) return {Tastenwirkung::Schlucken};
+    return {Tastenwirkung::Durchlassen, k};
   };
 }
 
@@ -708,7 +691,7 @@ void Teilnehmer::Liste_laden(bool mit_bedingung, int& anzahl, int64_t id, const 
   }
 }
 
-void Teilnehmer::liste_zeile_erneuern(int64_t id) {
+void Teilnehmer::liste_zeile_erneuern(int64_t id, bool anzeigen) {
   // Marks belong to the list as it was read; a save reads it anew without them.
   if (liste_->markiert()) {
     liste_->laden_bei(id);
@@ -720,7 +703,7 @@ void Teilnehmer::liste_zeile_erneuern(int64_t id) {
   const int zeile = liste_->zeile_von(id);
   if (zeile < 0) return;
   listenzeile_waehlen(zeile);
-  ListView3_Click();
+  if (anzeigen) ListView3_Click();
 }
 
 void Teilnehmer::listenzeile_waehlen(int zeile) {
@@ -1060,6 +1043,7 @@ void Teilnehmer::Command5_Click() {
     feld(p.feld)->setFocus();
     return;
   }
+  const bool neu = Neuer_Datensatz;
   if (!speichern_ausfuehren()) return;
 
   // A registration handed over is linked to the participant saved from it, once.
@@ -1071,9 +1055,15 @@ void Teilnehmer::Command5_Click() {
   if (G.Aufrufmodus_Teilnehmer == Personenaufruf::Neu) G.Aufrufmodus_Teilnehmer = Personenaufruf::Pflege;
   Bearbeitungsmodus = Neuer_Datensatz = Daten_geaendert = false;
   Fehler_melden([this] { sperren_.freigeben(); });
-  Fehler_melden([this] {
+  Fehler_melden([this, neu] {
     liste_->bedingung_setzen(Filtermodus != 0 ? &Filterbedingung : nullptr);
-    liste_zeile_erneuern(Teilnehmer_ID);
+    // A changed participant stands in the form as the save left it: his bookings and
+    // courses are the same, so he is not read again.
+    if (!neu) {
+      gezeigt_ = true;
+      codefelder_zeigen();
+    }
+    liste_zeile_erneuern(Teilnehmer_ID, neu);
   });
   Form_aktivieren(G.Aufrufmodus_Teilnehmer, Teilnehmeranzahl);
 }

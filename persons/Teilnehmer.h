@@ -120,8 +120,10 @@ private:
   bool darf_bearbeiten() const;
   void teilnehmerzeile(int& zeile, bool& gefunden) const;
   void listenzeile_waehlen(int zeile);
-  // After a save: only the saved participant's row is read again, then shown.
-  void liste_zeile_erneuern(int64_t id);
+  // After a save: only the saved participant's row is read again and selected.
+  // `anzeigen`: the participant is shown afresh from the database (a new one); else the
+  // form keeps what the save showed.
+  void liste_zeile_erneuern(int64_t id, bool anzeigen);
   void liste_sortieren(int spalte);
 
   Datensatzbinder binder_;

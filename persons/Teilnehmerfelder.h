@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Feldtabelle.h"
 #include "core/Felder.h"
+#include "core/Zeichenfilter.h"
 #include "persons/Mandat.h"
 #include "persons/Teilnehmersatz.h"
 
@@ -65,6 +66,23 @@ enum class Teilnehmertaste {
   Eingabeauswahl, // a choice from the list or a text of one's own
   Schalter,       // a check box; its caption is its own text
 };
+
+// The character rule of a kind; Alle leaves typed and pasted characters to the control.
+constexpr Zeichenart Teilnehmerzeichen(Teilnehmertaste t) {
+  switch (t) {
+  case Teilnehmertaste::Ziffern: return Zeichenart::Ziffern;
+  case Teilnehmertaste::Telefon: return Zeichenart::Telefon;
+  case Teilnehmertaste::Datum: return Zeichenart::ZiffernKomma;
+  case Teilnehmertaste::Bankname: return Zeichenart::Bankname;
+  case Teilnehmertaste::Kontoinhaber: return Zeichenart::Kontoinhaber;
+  case Teilnehmertaste::Anrede: return Zeichenart::Keine;
+  case Teilnehmertaste::Text:
+  case Teilnehmertaste::Auswahl:
+  case Teilnehmertaste::Eingabeauswahl:
+  case Teilnehmertaste::Schalter: return Zeichenart::Alle;
+  }
+  return Zeichenart::Alle;
+}
 
 // The tab pages of the form, in their order; Kopf: above the pages.
 namespace Teilnehmerseite {

@@ -339,12 +339,24 @@ int Teilnehmerlistenmodell::anfang_finden(const QString& getippt) {
 
 void Teilnehmerlistenmodell::zeile_erneuern(int64_t id) {
   const int alt = zeile_von(id);
+  const std::optional<Zeile> z = lesen(id);
+  if (alt >= 0 && z) {
+    // Still between its neighbours (and not at an edge beyond which rows are unread):
+    // the row changes in place and the view keeps its layout.
+    const int n = rowCount();
+    const bool vorn = alt > 0 ? !vorher(*z, zeilen_[static_cast<size_t>(alt - 1)]) : !mehr_davor_;
+    const bool hinten = alt + 1 < n ? !vorher(zeilen_[static_cast<size_t>(alt + 1)], *z) : !mehr_danach_;
+    if (vorn && hinten) {
+      zeilen_[static_cast<size_t>(alt)] = *z;
+      emit dataChanged(index(alt, 0), index(alt, columnCount() - 1));
+      return;
+    }
+  }
   if (alt >= 0) {
     beginRemoveRows({}, alt, alt);
     zeilen_.erase(zeilen_.begin() + alt);
     endRemoveRows();
   }
-  const std::optional<Zeile> z = lesen(id);
   if (!z) return;
   const auto stelle = std::lower_bound(zeilen_.begin(), zeilen_.end(), *z,
                                        [this](const Zeile& a, const Zeile& b) { return vorher(a, b); });

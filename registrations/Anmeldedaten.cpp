@@ -78,17 +78,35 @@ QString Zeitpunkt_speichern(const QDateTime& zeitpunkt) {
   return zeitpunkt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
+namespace {
+// The number of the digits at [von, von + n), -1 when one of them is none. The list
+// shows thousands of stored dates: read by hand, not through the date parser.
+int ziffern(const QString& t, qsizetype von, int n) {
+  int wert = 0;
+  for (qsizetype i = von; i < von + n; ++i) {
+    if (i >= t.size() || !t[i].isDigit() || t[i].unicode() > u'9') return -1;
+    wert = wert * 10 + (t[i].unicode() - u'0');
+  }
+  return wert;
+}
+} // namespace
+
 QString Datum_zeigen(const QString& gespeichert) {
-  const QDate d = QDate::fromString(gespeichert.left(10), Qt::ISODate);
-  return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+  // "yyyy-MM-dd" at the start, as the engine's date text has it.
+  if (gespeichert.size() < 10 || gespeichert[4] != u'-' || gespeichert[7] != u'-') return {};
+  const int j = ziffern(gespeichert, 0, 4), m = ziffern(gespeichert, 5, 2), t = ziffern(gespeichert, 8, 2);
+  if (j < 0 || m < 0 || t < 0 || !QDate(j, m, t).isValid()) return {};
+  return gespeichert.mid(8, 2) + u'.' + gespeichert.mid(5, 2) + u'.' + gespeichert.left(4);
 }
 
 QString Zeitpunkt_zeigen(const QString& gespeichert) {
   const QString datum = Datum_zeigen(gespeichert);
   if (datum.isEmpty()) return {};
-  const QTime zeit = QTime::fromString(gespeichert.mid(11, 8), QStringLiteral("hh:mm:ss"));
-  if (!zeit.isValid() || zeit == QTime(0, 0)) return datum;
-  return datum + u' ' + zeit.toString(QStringLiteral("hh:mm:ss"));
+  // "hh:mm:ss" after the date and one character; midnight or none: the date alone.
+  if (gespeichert.size() < 19 || gespeichert[13] != u':' || gespeichert[16] != u':') return datum;
+  const int h = ziffern(gespeichert, 11, 2), m = ziffern(gespeichert, 14, 2), s = ziffern(gespeichert, 17, 2);
+  if (h < 0 || m < 0 || s < 0 || !QTime::isValid(h, m, s) || (h == 0 && m == 0 && s == 0)) return datum;
+  return datum + u' ' + gespeichert.mid(11, 8);
 }
 
 } // namespace velkaro

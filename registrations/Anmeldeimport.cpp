@@ -56,6 +56,13 @@ QString meldung_C(const QString& pfad) {
                         "die Datei aus dem Anmeldungsordner.");
 }
 
+// A file the database refuses (a value too long for its field) stays in the folder:
+// the user must learn which one it is to mend or remove it.
+QString meldung_D(const QString& pfad, const QString& grund) {
+  return QStringLiteral("Die Datei ") + pfad + QStringLiteral(" konnte nicht eingelesen werden: ") + grund +
+         QStringLiteral(" Bitte berichtigen Sie die Datei oder entfernen Sie sie aus dem Anmeldungsordner.");
+}
+
 } // namespace
 
 std::optional<QStringList> Anmeldung_zerlegen(const QString& text) {
@@ -250,7 +257,7 @@ int Anmeldungen_einlesen() {
     } catch (const Fehler& f) {
       // This file's savepoint has left nothing behind; it stays where it is.
       if (!db.inTransaktion()) stapel.verwerfen();
-      melden(f.meldung(), Kritisch);
+      melden(meldung_D(pfad, f.meldung()), Kritisch);
     }
     switch (ergebnis) {
     case Importergebnis::Neu: stapel.merken(pfad, true); break;

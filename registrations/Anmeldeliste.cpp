@@ -1,10 +1,12 @@
 #include "registrations/Anmeldeliste.h"
 
 #include "core/Datum.h"
+#include "core/Fehlerfalle.h"
 #include "core/Listenfueller.h"
 #include "core/Meldungen.h"
 #include "registrations/Anmeldedaten.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
@@ -281,11 +283,29 @@ std::optional<Anmeldelistenmodell::Eintrag> Anmeldelistenmodell::lesen(int64_t i
 }
 
 int64_t Anmeldelistenmodell::zaehlen(const Eintrag* vor) const {
-  QString sql = QStringLiteral("select count(*) as [n] from [Anmeldungen]") + abfrage_.filter;
-  std::vector<Wert> werte = abfrage_.werte;
-  if (vor) sql += nach_anker(schluesselausdruecke(), vor->schluessel, false, werte);
-  Abfrage q(Anmeldedatenbank(), sql + u';', werte);
-  return q.naechste() ? q.zahl("n") : 0;
+  const QString kopf = QStringLiteral("select count(*) as [n] from [Anmeldungen]") + abfrage_.filter;
+  auto zahl = [](const QString& sql, const std::vector<Wert>& werte) {
+    Abfrage q(Anmeldedatenbank(), sql + u';', werte);
+    return q.naechste() ? q.zahl("n") : 0;
+  };
+  if (!vor) return zahl(kopf, abfrage_.werte);
+  // The rows before the anchor: those of a smaller first key, counted in the index alone,
+  // and those of the same first key before it, which are few.
+  const std::vector<QString> a = schluesselausdruecke();
+  std::vector<Wert> kleiner = abfrage_.werte;
+  kleiner.push_back(vor->schluessel.front());
+  std::vector<Wert> gleich = kleiner;
+  const std::vector<QString> rest(a.begin() + 1, a.end());
+  const std::vector<Wert> rest_werte(vor->schluessel.begin() + 1, vor->schluessel.end());
+  QStringList platz;
+  for (size_t i = 0; i < rest.size(); ++i) platz << QStringLiteral("?");
+  gleich.insert(gleich.end(), rest_werte.begin(), rest_werte.end());
+  QStringList namen;
+  for (const QString& r : rest) namen << r;
+  return zahl(kopf + QStringLiteral(" and %1 < ?").arg(a.front()), kleiner) +
+         zahl(kopf + QStringLiteral(" and %1 = ? and (%2) < (%3)")
+                         .arg(a.front(), namen.join(QStringLiteral(", ")), platz.join(QStringLiteral(", "))),
+              gleich);
 }
 
 void Anmeldelistenmodell::laden(const Anmeldeabfrage& abfrage, int spalte) {
@@ -425,6 +445,103 @@ void Anmeldelistenmodell::nachzaehlen() {
   if (anzahl_ > 0) emit dataChanged(index(0, 0), index(anzahl_ - 1, Anmeldespalten - 1));
 }
 
+namespace {
+
+// The ways of writing a typed text that the engine's binary order keeps apart.
+QStringList Schreibweisen(const QString& t) {
+  QStringList w{t, t.toLower(), t.toUpper(), t.left(1).toUpper() + t.mid(1).toLower(),
+                t.left(1).toLower() + t.mid(1).toUpper()};
+  w.removeDuplicates();
+  return w;
+}
+
+bool vor_im_Schluessel(const std::vector<Wert>& a, const std::vector<Wert>& b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [](const Wert& x, const Wert& y) { return x.wert() < y.wert(); });
+}
+
+} // namespace
+
+std::optional<Anmeldelistenmodell::Eintrag> Anmeldelistenmodell::erster_treffer(int spalte, const QString& getippt,
+                                                                               const Eintrag* anker) const {
+  const std::vector<QString> a = schluesselausdruecke();
+  QStringList ordnung;
+  for (const QString& s : a) ordnung << s;
+  const QString schluss = QStringLiteral(" order by %1 limit 1;").arg(ordnung.join(QStringLiteral(", ")));
+  auto erster = [&](const QString& bedingung, std::vector<Wert> werte) -> std::optional<Eintrag> {
+    Abfrage q(Anmeldedatenbank(), auswahl() + bedingung + schluss, werte);
+    if (!q.naechste()) return std::nullopt;
+    ++gelesen_;
+    return eintrag_aus(q, Anmeldefeldstellen(q), a.size());
+  };
+  const QString ausdruck = Spaltenordnung(spalte);
+  if (spalte != spalte_) {
+    // Not the list's order: the rows are looked at in order until the first that fits.
+    std::vector<Wert> werte = abfrage_.werte;
+    QString bedingung;
+    if (anker) bedingung = nach_anker(a, anker->schluessel, true, werte);
+    bedingung += QStringLiteral(" and %1 like ? escape '\\'").arg(ausdruck);
+    werte.emplace_back(Like_Text(getippt) + u'%');
+    return erster(bedingung, werte);
+  }
+  // The rows that begin with one way of writing it stand together in the order's index:
+  // one seek each, from its start or from the anchor when that stands further on.
+  std::optional<Eintrag> bester;
+  for (const QString& w : Schreibweisen(getippt)) {
+    std::vector<Wert> werte = abfrage_.werte;
+    QString bedingung;
+    if (anker && !(anker->schluessel.front().wert() < Wert(w).wert())) {
+      bedingung = nach_anker(a, anker->schluessel, true, werte);
+    } else {
+      bedingung = QStringLiteral(" and %1 >= ?").arg(ausdruck);
+      werte.emplace_back(w);
+    }
+    bedingung += QStringLiteral(" and %1 < ?").arg(ausdruck);
+    werte.emplace_back(w + QStringLiteral("\U0010FFFF"));
+    std::optional<Eintrag> e = erster(bedingung, werte);
+    if (e && (!bester || vor_im_Schluessel(e->schluessel, bester->schluessel))) bester = std::move(e);
+  }
+  return bester;
+}
+
+int Anmeldelistenmodell::anfang_finden(const QString& getippt, int ab, int sonst) {
+  if (!geladen_ || getippt.isEmpty() || anzahl_ == 0) return -1;
+  int spalte = spalte_ >= 0 ? spalte_ : sonst;
+  if (Spaltenordnung(spalte).isEmpty()) return -1;
+  ab = ab >= anzahl_ ? 0 : std::max(ab, 0);
+  std::optional<Eintrag> anker;
+  if (ab > 0) {
+    const Eintrag* e = holen(ab);
+    if (!e) return -1;
+    if (e->zeile.spalte(spalte).startsWith(getippt, Qt::CaseInsensitive)) return ab;
+    anker = *e;
+  }
+  std::optional<Eintrag> treffer = erster_treffer(spalte, getippt, anker ? &*anker : nullptr);
+  // None further on: round to the top.
+  if (!treffer && anker) treffer = erster_treffer(spalte, getippt, nullptr);
+  if (!treffer) return -1;
+  const int stelle = static_cast<int>(std::min<int64_t>(zaehlen(&*treffer), anzahl_ - 1));
+  if (const int da = zeile_von(treffer->zeile.id); da >= 0 && da == stelle) return da;
+  fenster_um(std::move(*treffer), stelle);
+  return stelle;
+}
+
+void Anmeldelistenmodell::fenster_um(Eintrag e, int pos) {
+  std::vector<Eintrag> davor = lesen(&e, Richtung::Vor, std::min(Block / 2, pos));
+  std::vector<Eintrag> danach = lesen(&e, Richtung::Nach, std::min(Block, anzahl_ - pos - 1));
+  fenster_.clear();
+  for (auto i = davor.rbegin(); i != davor.rend(); ++i) fenster_.push_back(std::move(*i));
+  fenster_.push_back(std::move(e));
+  for (Eintrag& d : danach) fenster_.push_back(std::move(d));
+  anfang_ = pos - static_cast<int>(davor.size());
+  grenze_ = anzahl_;
+  gestoert_ = false;
+  // Each position shows the row it showed: only what is at hand changed, and the view
+  // is not told (that would make it look at every row). Fewer rows than counted before
+  // it: another workstation changed the list, which is counted again.
+  if (static_cast<int>(davor.size()) < std::min(Block / 2, pos)) nachzaehlen_spaeter();
+}
+
 int Anmeldelistenmodell::zeile_von(int64_t id) const {
   for (size_t i = 0; i < fenster_.size(); ++i)
     if (fenster_[i].zeile.id == id) return anfang_ + static_cast<int>(i);
@@ -494,6 +611,32 @@ QVariant Anmeldelistenmodell::headerData(int abschnitt, Qt::Orientation richtung
   return QString::fromUtf8(Anmeldelistenspalten[static_cast<size_t>(abschnitt)].titel);
 }
 
+void Anmeldelistenansicht::keyboardSearch(const QString& text) {
+  auto* liste = dynamic_cast<Anmeldelistenmodell*>(model());
+  if (text.isEmpty()) {
+    // As with the tree view: an empty text ends the typed search.
+    getippt_.clear();
+    seit_.invalidate();
+    return;
+  }
+  if (!liste) return;
+  // As the tree view itself takes typed keys: within the input interval they add up, a
+  // new text and a repeated letter look from the row after the current one.
+  const bool neu = !seit_.isValid() || seit_.restart() > QApplication::keyboardInputInterval();
+  if (!seit_.isValid()) seit_.start();
+  getippt_ = neu ? text : getippt_ + text;
+  const bool gleich = getippt_.size() > 1 && getippt_.count(getippt_.back()) == getippt_.size();
+  const QString such = gleich ? getippt_.left(1) : getippt_;
+  const QModelIndex aktuell = currentIndex();
+  const int ab = aktuell.isValid() ? aktuell.row() + ((neu || gleich) ? 1 : 0) : 0;
+  int zeile = -1;
+  Fehler_melden([&] { zeile = liste->anfang_finden(such, ab, aktuell.isValid() ? aktuell.column() : 0); });
+  if (zeile < 0) return;
+  const QModelIndex ziel = liste->index(zeile, aktuell.isValid() ? aktuell.column() : 0);
+  setCurrentIndex(ziel);
+  scrollTo(ziel);
+}
+
 Anmeldefeldstellen::Anmeldefeldstellen(const Abfrage& q) : id(q.spalte("ID")) {
   for (int i = 0; i < Anmeldespalten; ++i) feld[static_cast<size_t>(i)] = q.spalte(Listenfelder[i]);
 }
@@ -521,23 +664,46 @@ Anmeldezeile Anmeldezeile_aus(const Abfrage& q, const Anmeldefeldstellen& stelle
   return z;
 }
 
-std::vector<QString> Anmeldekursnummern(const QString& von, const QString& bis, int jahr) {
+namespace {
+// " where ..." of the course numbers: by course-start period when both texts are dates,
+// else by year of registration (0: all).
+QString Kursnummernbedingung(const QString& von, const QString& bis, int jahr, std::vector<Wert>& werte) {
   const auto v = Datum_des_Textes(von), b = Datum_des_Textes(bis);
-  QString sql = QStringLiteral("select distinct [Kursnummer] from [Anmeldungen] ");
-  std::vector<Wert> werte;
   if (v && b) {
-    sql += QStringLiteral("where [Kursbeginn] >= ? and [Kursbeginn] <= ? ");
-    werte = {*v, *b};
-  } else if (jahr != 0) {
-    sql += QStringLiteral("where cast(strftime('%Y', [Anmeldezeitpunkt]) as integer) = ? ");
-    werte = {jahr};
+    werte.insert(werte.end(), {*v, *b});
+    return QStringLiteral("where [Kursbeginn] >= ? and [Kursbeginn] <= ? ");
   }
-  sql += QStringLiteral(" order by [Kursnummer] ;");
+  if (jahr != 0) {
+    werte.emplace_back(jahr);
+    return QStringLiteral("where cast(strftime('%Y', [Anmeldezeitpunkt]) as integer) = ? ");
+  }
+  return {};
+}
+} // namespace
+
+std::vector<QString> Anmeldekursnummern(const QString& von, const QString& bis, int jahr) {
+  std::vector<Wert> werte;
+  const QString sql = QStringLiteral("select distinct [Kursnummer] from [Anmeldungen] ") +
+                      Kursnummernbedingung(von, bis, jahr, werte) + QStringLiteral(" order by [Kursnummer] ;");
   std::vector<QString> nummern;
   Abfrage q(Anmeldedatenbank(), sql, werte);
   while (q.naechste())
-    if (!q.istNull("Kursnummer")) nummern.push_back(q.text("Kursnummer"));
+    if (!q.istNull(0)) nummern.push_back(q.text(0));
   return nummern;
+}
+
+std::optional<QString> Anmeldekursnummer_finden(const QString& nummer, const QString& von, const QString& bis,
+                                                int jahr) {
+  std::vector<Wert> werte;
+  QString bedingung = Kursnummernbedingung(von, bis, jahr, werte);
+  bedingung += bedingung.isEmpty() ? QStringLiteral("where ") : QStringLiteral("and ");
+  werte.emplace_back(nummer);
+  Abfrage q(Anmeldedatenbank(),
+            QStringLiteral("select [Kursnummer] from [Anmeldungen] ") + bedingung +
+                QStringLiteral("[Kursnummer] = ? order by [Kursnummer] limit 1;"),
+            werte);
+  if (!q.naechste()) return std::nullopt;
+  return q.text(0);
 }
 
 bool Status_aendern(int64_t id, int status, const QString& bemerkung, bool in_kurs) {

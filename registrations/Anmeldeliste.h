@@ -79,6 +79,10 @@ extern const std::array<Anmeldespalte, Anmeldespalten> Anmeldelistenspalten;
 // The distinct course numbers of the registrations: by course-start period when both
 // texts are dates, else by year of registration (0: all), in order.
 std::vector<QString> Anmeldekursnummern(const QString& von, const QString& bis, int jahr);
+// The course number as stored that equals `nummer` (without regard to case) among the
+// same registrations, by the course-number index; nothing when there is none.
+std::optional<QString> Anmeldekursnummer_finden(const QString& nummer, const QString& von, const QString& bis,
+                                                int jahr);
 
 // Stores the processing status, the remark and the course mark of one registration;
 // false when there is no such row.
@@ -92,6 +96,8 @@ int Kursbeginn_auffrischen();
 } // namespace velkaro
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
+#include <QTreeView>
 #include <deque>
 
 namespace velkaro {
@@ -128,6 +134,12 @@ public:
   // moves it where the order now wants it, or removes it when the filters no longer
   // take it.
   void zeile_erneuern(int64_t id);
+  // A typed text: the first row from position ab on (round to the top again) whose text
+  // in the column the list is ordered by begins with it, whatever its case; the window
+  // moves there. Found by the order's index, not by reading the rows in between. When
+  // the list stands in the order of a date, the text is sought in column `sonst`.
+  // -1 when no row begins so.
+  int anfang_finden(const QString& getippt, int ab, int sonst = -1);
   // Every row of the list in its order (the export, the batch run); the statement is
   // finished when this returns.
   std::vector<Anmeldezeile> alle_zeilen() const;
@@ -155,6 +167,11 @@ private:
   int64_t zaehlen(const Eintrag* vor = nullptr) const;
   const Eintrag* holen(int i) const;
   void springen(int i) const;
+  // The first row after the anchor (from the start without one) whose text in a
+  // column begins with the typed text; the column's expression first when ordered by it.
+  std::optional<Eintrag> erster_treffer(int spalte, const QString& getippt, const Eintrag* anker) const;
+  // Puts the window round a row found by key at position pos.
+  void fenster_um(Eintrag e, int pos);
   // Another workstation changed the rows since the count: counted again after the
   // current event, and the list's end adjusted.
   void nachzaehlen_spaeter() const;
@@ -170,6 +187,18 @@ private:
   mutable int grenze_ = 0;
   mutable bool gestoert_ = false, nachzaehlen_geplant_ = false;
   mutable int64_t gelesen_ = 0;
+};
+
+// The view of the workbench list: a typed text is found by the model's query, never by
+// walking every row as the tree view itself would.
+class Anmeldelistenansicht : public QTreeView {
+public:
+  using QTreeView::QTreeView;
+  void keyboardSearch(const QString& text) override;
+
+private:
+  QString getippt_;
+  QElapsedTimer seit_;
 };
 
 } // namespace velkaro

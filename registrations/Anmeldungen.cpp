@@ -153,7 +153,9 @@ QGridLayout* Anmeldungen::Filterleiste_aufbauen() {
     return b;
   };
   Combo1 = box("Combo1");
-  Combo2 = box("Combo2");
+  Combo2 = new Nachladewahl(this);
+  Combo2->setObjectName(QStringLiteral("Combo2"));
+  Tastensteuerung_einrichten(Combo2);
   Combo3 = box("Combo3");
   Combo5 = box("Combo5");
   Text1 = Steuerelement<QLineEdit>(this, "Text1");
@@ -180,7 +182,8 @@ QGridLayout* Anmeldungen::Filterleiste_aufbauen() {
 }
 
 void Anmeldungen::Liste_aufbauen(QVBoxLayout* aufbau) {
-  ListView1 = Steuerelement<QTreeView>(this, "ListView1");
+  ListView1 = new Anmeldelistenansicht(this);
+  ListView1->setObjectName(QStringLiteral("ListView1"));
   Liste1 = new Anmeldelistenmodell(this);
   ListView1->setModel(Liste1);
   // The count follows the list, also when it is found shorter while scrolling.
@@ -390,6 +393,8 @@ void Anmeldungen::Einstellungen_laden() {
 
   const int jahr = aktuelles_Jahr();
   {
+    // The course year of the manual registration is chosen silently: its courses are
+    // read when that frame opens.
     const QSignalBlocker s3(Combo3), s7(Combo7);
     Combo3->clear();
     Combo7->clear();
@@ -399,27 +404,66 @@ void Anmeldungen::Einstellungen_laden() {
     }
     Combo3->addItem(QStringLiteral("alle"), 0);
   }
-  Combo_auswaehlen(Combo7, Combowahl::Daten, {}, 0, jahr);
+  {
+    const QSignalBlocker s7(Combo7);
+    Combo_auswaehlen(Combo7, Combowahl::Daten, {}, 0, jahr);
+  }
   Combo_auswaehlen(Combo3, Combowahl::Daten, {}, 0, zahl("Anmeldungen_Jahr", "0"));
   if (Combo3->currentIndex() < 0) Combo3->setCurrentIndex(Combo3->count() - 1);
   Text3[0]->setText(ini.lesen(Abschnitt, QStringLiteral("Anmeldungen_Kursbeginn_von"), {}));
   Text3[1]->setText(ini.lesen(Abschnitt, QStringLiteral("Anmeldungen_Kursbeginn_bis"), {}));
   kurse_bestimmen_inCombo(Text3[0]->text(), Text3[1]->text(), gewaehlt(Combo3));
   {
+    // The remembered number alone is looked up; the others wait until Combo2 is opened.
+    const QString gemerkt = ini.lesen(Abschnitt, QStringLiteral("Anmeldungen_Kursnummer"), QStringLiteral("Alle"));
     const QSignalBlocker s2(Combo2);
-    Combo_auswaehlen(Combo2, Combowahl::Text,
-                     ini.lesen(Abschnitt, QStringLiteral("Anmeldungen_Kursnummer"), QStringLiteral("Alle")), 0, 0);
+    if (gemerkt.compare(u"alle", Qt::CaseInsensitive) != 0)
+      if (const auto nummer = Anmeldekursnummer_finden(gemerkt, Text3[0]->text(), Text3[1]->text(), gewaehlt(Combo3)))
+        Combo2->addItem(*nummer);
+    Combo_auswaehlen(Combo2, Combowahl::Text, gemerkt, 0, 0);
     if (Combo2->currentIndex() < 0) Combo2->setCurrentIndex(0);
   }
   Liste_lesen();
 }
 
 void Anmeldungen::kurse_bestimmen_inCombo(const QString& von, const QString& bis, int jahr) {
+  {
+    const QSignalBlocker s(Combo2);
+    Combo2->clear();
+    Combo2->addItem(QStringLiteral("alle"));
+    Combo2->setCurrentIndex(0);
+  }
+  Combo2->spaeter_fuellen([this, von, bis, jahr] { Kursnummern_fuellen(von, bis, jahr); });
+  if (Combo2->hasFocus()) Combo2->fuellen();
+}
+
+void Anmeldungen::Kursnummern_fuellen(const QString& von, const QString& bis, int jahr) {
+  QStringList eintraege{QStringLiteral("alle")};
+  for (QString& nummer : Anmeldekursnummern(von, bis, jahr)) eintraege << std::move(nummer);
+  const QString gezeigt = Combo2->currentText();
   const QSignalBlocker s(Combo2);
   Combo2->clear();
-  Combo2->addItem(QStringLiteral("alle"));
-  for (const QString& nummer : Anmeldekursnummern(von, bis, jahr)) Combo2->addItem(nummer);
-  Combo2->setCurrentIndex(0);
+  Combo2->addItems(eintraege);
+  Combo2->setCurrentIndex(std::max(0, static_cast<int>(eintraege.indexOf(gezeigt))));
+}
+
+void Nachladewahl::spaeter_fuellen(std::function<void()> fuellen) { fuellen_ = std::move(fuellen); }
+
+void Nachladewahl::fuellen() {
+  if (!fuellen_) return;
+  const std::function<void()> f = std::move(fuellen_);
+  fuellen_ = nullptr;
+  Fehler_melden(f);
+}
+
+void Nachladewahl::showPopup() {
+  fuellen();
+  QComboBox::showPopup();
+}
+
+void Nachladewahl::focusInEvent(QFocusEvent* ereignis) {
+  fuellen();
+  QComboBox::focusInEvent(ereignis);
 }
 
 Anmeldefilter Anmeldungen::Filter() const {
@@ -528,7 +572,6 @@ bool Anmeldungen::Text1_Validate() {
 }
 
 bool Anmeldungen::Text3_LostFocus(int index) { return Datumsfeld_verlassen(Text3[index]); }
-bool Anmeldungen::Text10_LostFocus(int index) { return Datumsfeld_verlassen(Text10[index]); }
 
 bool Anmeldungen::Datumsfeld_verlassen(QLineEdit* feld) {
   if (feld->text().isEmpty()) return true;
@@ -679,6 +722,8 @@ void Anmeldungen::Command13_Click() {
     }
     ListView3->addTopLevelItems(eintraege);
   });
+  // The courses of the chosen year are read now that the frame opens.
+  Combo7_Click();
   Rahmen_zentrieren(this, Frame5, 13000, 7000);
   Frame5->show();
 }
@@ -858,7 +903,12 @@ bool Anmeldungen::Daten_nach_Excel() {
   // Earlier exports are not kept: the list is made anew whenever it is wanted.
   for (const QString& alt : QDir(ordner).entryList({QStringLiteral("Anmeldungsliste_*.xlsx")}, QDir::Files))
     if (ordner + alt != pfad) QFile::remove(ordner + alt);
-  Datei_oeffnen(pfad);
+  // The list lies in the user's profile, not where the facility's files lie: the
+  // notice says where, whether a program shows it or not.
+  if (Aussenprogramm({Aussenauftrag::Art::Oeffnen, pfad, {}}) == AussenOK)
+    Hinweis(QStringLiteral("Die Anmeldungsliste wurde als Excel-Datei gespeichert.\n\nDatei:\t%1\nOrdner:\t%2")
+                .arg(QFileInfo(pfad).fileName(), QDir::toNativeSeparators(QFileInfo(pfad).absolutePath())));
+  else Ohne_Programm_melden(pfad);
   return true;
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 #include "registrations/Anmeldeliste.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class QCheckBox;
-class QComboBox;
 class QGridLayout;
 class QGroupBox;
 class QHBoxLayout;
@@ -20,6 +21,25 @@ class QTreeWidget;
 class QVBoxLayout;
 
 namespace velkaro {
+
+// A choice whose entries are read only when the user opens it or goes into it by key:
+// a window that opens or a filter that changes does not wait for them.
+class Nachladewahl : public QComboBox {
+public:
+  using QComboBox::QComboBox;
+  // Reads the entries anew at the next opening.
+  void spaeter_fuellen(std::function<void()> fuellen);
+  // Reads them now when they are still to be read.
+  void fuellen();
+  bool gefuellt() const { return !fuellen_; }
+  void showPopup() override;
+
+protected:
+  void focusInEvent(QFocusEvent* ereignis) override;
+
+private:
+  std::function<void()> fuellen_;
+};
 
 // "Anmeldungen": the registrations workbench. Filters over the registrations, the
 // list, the processing of one registration, the course-start refresh and the manual
@@ -69,12 +89,13 @@ public:
   bool Text1_Validate();
   // Leaving a period box: false when its text is no date.
   bool Text3_LostFocus(int index);
-  bool Text10_LostFocus(int index);
 
   bool Liste_bereit = false;
   int64_t Pruef_Teilnehmer_ID = 0;
 
-  QComboBox *Combo1, *Combo2, *Combo3, *Combo4, *Combo5, *Combo6, *Combo7;
+  // Combo2 reads its course numbers when it is opened.
+  Nachladewahl* Combo2;
+  QComboBox *Combo1, *Combo3, *Combo4, *Combo5, *Combo6, *Combo7;
   QLineEdit* Text1;
   std::array<QLineEdit*, 2> Text3{};
   std::array<QLineEdit*, 2> Text10{};
@@ -107,6 +128,9 @@ private:
   void Signale_verbinden();
   void Spalten_definieren();
   void Einstellungen_laden();
+  // The course numbers of Combo2 as kurse_bestimmen_inCombo chose them; the entry shown
+  // stays chosen.
+  void Kursnummern_fuellen(const QString& von, const QString& bis, int jahr);
   // Locks the workbench while a frame is open (sperren) or frees it again.
   void Werkbank_sperren(bool sperren, bool manuell);
   // Reads the one registration again after a change: its row is replaced, moved where

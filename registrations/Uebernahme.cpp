@@ -122,11 +122,19 @@ void Serienzeile(const Anmeldezeile& z, Serienergebnis& e, bool& bank_bereit, in
     }
     return;
   }
-  bool vollstaendig = true;
-  for (int i : {3, 4, 8, 9, 10, 11, 15, 16})
-    if (s[static_cast<size_t>(i)].isEmpty()) vollstaendig = false;
-  if (!vollstaendig) {
+  const auto abgelehnt = [&](const QString& grund) {
     ++e.nicht_angelegt;
+    e.nicht_angelegt_gruende << QStringLiteral("%1, %2: %3").arg(s[3], s[4], grund);
+  };
+  // The fields a new participant needs, with the names the list shows them by.
+  static const std::pair<int, const char*> noetig[] = {{3, "Nachname"}, {4, "Vorname"}, {8, "Straße"},
+                                                        {9, "PLZ"},      {10, "Ort"},    {11, "Geburtstag"},
+                                                        {15, "BIC"},     {16, "IBAN"}};
+  QStringList fehlt;
+  for (const auto& [i, name] : noetig)
+    if (s[static_cast<size_t>(i)].isEmpty()) fehlt << QString::fromUtf8(name);
+  if (!fehlt.isEmpty()) {
+    abgelehnt(QStringLiteral("unvollständig (es fehlt: %1)").arg(fehlt.join(QStringLiteral(", "))));
     return;
   }
   if (!bank_bereit) {
@@ -135,7 +143,7 @@ void Serienzeile(const Anmeldezeile& z, Serienergebnis& e, bool& bank_bereit, in
   }
   const Bankpruefung bank = Anmeldebank_pruefen(s[16], s[15]);
   if (!bank.angenommen) {
-    ++e.nicht_angelegt;
+    abgelehnt(QStringLiteral("falsche Bankdaten (IBAN %1, BIC %2)").arg(s[16], s[15]));
     return;
   }
   const int64_t neu = Teilnehmer_anlegen(s, bank);
@@ -162,7 +170,7 @@ Serienergebnis Serienverarbeitung(const std::vector<Anmeldezeile>& zeilen, int64
     } catch (const Fehler& f) {
       // One registration that cannot be taken over does not stop the others.
       ++e.nicht_angelegt;
-      e.fehler << QStringLiteral("%1, %2: %3").arg(s[3], s[4], f.meldung());
+      e.nicht_angelegt_gruende << QStringLiteral("%1, %2: %3").arg(s[3], s[4], f.meldung());
     }
   }
   return e;
@@ -175,6 +183,9 @@ QString Serienergebnis_Text(const Serienergebnis& e) {
              .arg(e.neu)
              .arg(e.bestehend)
              .arg(e.nicht_angelegt) +
+         (e.nicht_angelegt_gruende.isEmpty()
+              ? QString()
+              : QStringLiteral("\n\nNicht angelegt wurden:\n") + e.nicht_angelegt_gruende.join(u'\n')) +
          (e.fehler.isEmpty() ? QString() : QStringLiteral("\n\nFehler bei der Übernahme:\n") + e.fehler.join(u'\n'));
 }
 

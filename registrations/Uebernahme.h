@@ -34,7 +34,8 @@ struct Serienergebnis {
   int neu = 0;
   int bestehend = 0;
   int nicht_angelegt = 0;
-  QStringList fehler; // "Name, Vorname: reason" of each row an error kept from being taken over
+  QStringList nicht_angelegt_gruende; // "Name, Vorname: reason" of each row counted in nicht_angelegt
+  QStringList fehler; // "Name, Vorname: reason" of each row taken over whose registration stayed open
 };
 // Identical participant → status 2; not found, complete and with accepted bank data →
 // a new participant (mandate "<id>.1", single mandate, first debit, bank transfer)

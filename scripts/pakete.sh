@@ -8,7 +8,7 @@ pakete=(
   libsodium-dev libcurl4-openssl-dev libktoblzcheck1-dev
   libxml2-dev libxml2-utils libxlsxwriter-dev libzip-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation2 poppler-utils xvfb xauth xdotool imagemagick
+  fonts-liberation2 poppler-utils xvfb xauth xdotool x11-utils imagemagick openbox xdg-utils
   python3-pyftpdlib python3-openssl openssl
   python3-docx python3-openpyxl python3-stdnum libreoffice-writer-nogui
   cups cups-client printer-driver-cups-pdf libcups2-dev

@@ -119,9 +119,10 @@ int Personenkopf(Stammblatt& b, int dokumenttyp, const Satz& p, const std::array
 }
 
 void Teilnehmer_drucken(Stammblatt& b, const Teilnehmerblatt& d) {
+  constexpr int Teilnehmerblatt_Typ = 10;
   const Satz& t = d.t;
   const int w_links = b.kl(3, Kopfslot::X_Drucker) - b.kl(2, Kopfslot::X_Drucker) - 1;
-  int ys = Personenkopf(b, 10, t,
+  int ys = Personenkopf(b, Teilnehmerblatt_Typ, t,
                         {tn::tln_anrede, tn::tln_name, tn::tln_vorname, tn::tln_strasse, tn::tln_plz, tn::tln_ort});
   b.Paar(1, QStringLiteral("Geburtsdatum"), t.text(tn::tln_geburtsdatum), ys + 32);
   b.Paar(3, QStringLiteral("Mitglied"),
@@ -129,6 +130,8 @@ void Teilnehmer_drucken(Stammblatt& b, const Teilnehmerblatt& d) {
          ys + 32);
   b.y = ys + 44;
 
+  // Each block: its heading, its lines and the height of the last one.
+  b.Platz_fuer(2 + 6 + 24 + 5, Teilnehmerblatt_Typ, Hochformat);
   ys = b.Abschnitt(QStringLiteral("Kommunikation"));
   b.Paar(1, QStringLiteral("Telefon (privat)"), t.text(tn::tln_telefon), ys);
   b.Paar(3, QStringLiteral("Telefax"), t.text(tn::tln_telefax), ys);
@@ -138,11 +141,13 @@ void Teilnehmer_drucken(Stammblatt& b, const Teilnehmerblatt& d) {
   b.Paar(1, QStringLiteral("Briefanrede"), t.text(tn::tln_briefanrede), ys + 24);
   b.y = ys + 36;
 
+  b.Platz_fuer(2 + 6 + 6 + 5, Teilnehmerblatt_Typ, Hochformat);
   ys = b.Abschnitt(QStringLiteral("Sonstiges"));
   b.Paar(1, QStringLiteral("Krankenkasse"), t.text(tn::tln_krankenkasse), ys);
   b.Paar(1, QStringLiteral("KK-Nummer"), t.text(tn::tln_krankenkasse_nr), ys + 6);
   b.y = ys + 18;
 
+  b.Platz_fuer(2 + 6 + 33 + 5, Teilnehmerblatt_Typ, Hochformat);
   ys = b.Abschnitt(QStringLiteral("Warteliste / Bemerkung"));
   // A left value beside a right-hand caption ends 1 mm before that caption begins.
   const auto vor_rechter_beschriftung = [&](const QString& beschriftung) {
@@ -168,6 +173,7 @@ void Teilnehmer_drucken(Stammblatt& b, const Teilnehmerblatt& d) {
   b.Wert(2, t.text(tn::tln_bemerkung2), ys + 33, 9, w_bemerkung);
   b.y = ys + 45;
 
+  b.Platz_fuer(2 + 6 + 24 + 5, Teilnehmerblatt_Typ, Hochformat);
   ys = b.Abschnitt(QStringLiteral("Bankdaten"));
   b.Paar(1, QStringLiteral("Bank"), t.text(tn::tln_bank), ys);
   b.Paar(1, QStringLiteral("Kontoinhaber"), t.text(tn::tln_kontoinhaber), ys + 6);
@@ -226,10 +232,12 @@ struct Dozentenblatt {
 };
 
 void Dozent_Seite1(Stammblatt& b, const Satz& d) {
-  int ys = Personenkopf(b, 20, d,
+  constexpr int Dozentenblatt_Typ = 20;
+  int ys = Personenkopf(b, Dozentenblatt_Typ, d,
                         {dz::doz_anrede, dz::doz_name, dz::doz_vorname, dz::doz_strasse, dz::doz_plz, dz::doz_ort});
   b.y = ys + 36;
 
+  b.Platz_fuer(2 + 6 + 24 + 5, Dozentenblatt_Typ, Hochformat);
   ys = b.Abschnitt(QStringLiteral("Kommunikation"));
   b.Paar(1, QStringLiteral("Telefon"), d.text(dz::doz_telefon), ys);
   b.Paar(3, QStringLiteral("Telefax"), d.text(dz::doz_telefax), ys);
@@ -261,6 +269,7 @@ void Dozent_Seite1(Stammblatt& b, const Satz& d) {
   b.Wert(2, d.text(dz::doz_bemerkung2), ys + 20);
   b.y = ys + 32;
 
+  b.Platz_fuer(2 + 6 + 24 + 5, Dozentenblatt_Typ, Hochformat);
   ys = b.Abschnitt(QStringLiteral("Bankdaten"));
   b.Paar(1, QStringLiteral("Bank"), d.text(dz::doz_bank), ys);
   b.Paar(1, QStringLiteral("Kontoinhaber"), d.text(dz::doz_kontoinhaber), ys + 6);

@@ -24,6 +24,14 @@ void Stammblatt::Kopf(int dokumenttyp, int ausrichtung) {
   Kopf_Stammdaten(Ziel_Drucker, dokumenttyp, ausrichtung, l, y, kl, kt);
 }
 
+void Stammblatt::Platz_fuer(int hoehe, int dokumenttyp, int ausrichtung) {
+  if (y + hoehe <= Fussgrenze(l)) return;
+  Neue_Seite();
+  y = 0;
+  Kopf(dokumenttyp, ausrichtung);
+  y += 7;
+}
+
 int Stammblatt::Abschnitt(const QString& titel) {
   Abschnittsueberschrift(Ziel_Drucker, titel, l, y);
   y += 6;

@@ -31,6 +31,9 @@ struct Stammblatt {
   void Kopf(int dokumenttyp, int ausrichtung);
   // The section heading at y; y moves to the section's first line.
   int Abschnitt(const QString& titel);
+  // A block of hoehe mm from y on that would reach the footer rule goes onto a new page
+  // under the sheet's head, as the lists move their rows.
+  void Platz_fuer(int hoehe, int dokumenttyp, int ausrichtung);
   // Captions regular, values bold, at the column's x and alignment.
   void Beschriftung(int spalte, const QString& text, int zeile, int groesse = 9) const;
   void Wert(int spalte, const QString& text, int zeile, int groesse = 9, int max_breite = 0) const;

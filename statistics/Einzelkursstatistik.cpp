@@ -42,8 +42,18 @@ bool Einzelkursstatistik(int ziel, int64_t kur_id) {
   const std::array<int, 4> x = druck ? std::array<int, 4>{0, R - 131, R - 81, R - 31}
                                      : std::array<int, 4>{0, L + 48, L + 98, L + 148};
   const std::array<int, 4> p{0, x[1] + 25, x[2] + 31, druck ? R : x[3] + 31};
+  // A block that would reach the footer rule (wide printer margins) goes onto a page
+  // of its own, as the lists move their rows.
+  const auto platz_fuer = [&](int hoehe) {
+    if (y + hoehe <= Fussgrenze(l)) return true;
+    if (!Seite_beenden(ziel)) return false;
+    Statistikseite_beginnen(ziel, 31, false, l, y, texte);
+    y += 10;
+    return true;
+  };
   Abschnitt_Teilnahmeverlauf(ziel, w, l, y, x, p, 2);
   y += 43;
+  if (!platz_fuer(Hoehe_Altersverteilung)) return false;
   Abschnitt_Altersverteilung(ziel, w, l, y, 2);
   if (!Seite_beenden(ziel)) return false;
 
@@ -51,6 +61,7 @@ bool Einzelkursstatistik(int ziel, int64_t kur_id) {
   y += 10;
   Abschnitt_Solldaten(ziel, w, l, y, sdk, 2);
   y += 62;
+  if (!platz_fuer(Hoehe_Istdaten)) return false;
   Abschnitt_Istdaten(ziel, w, l, y, 2);
   return Ausgabe_beenden(ziel);
 }

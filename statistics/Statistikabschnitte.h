@@ -26,6 +26,10 @@ void Abschnitt_Anmeldungen(int ziel, const Statistikwerte& w, const Seitenlayout
 void Abschnitt_Teilnahmeverlauf(int ziel, const Statistikwerte& w, const Seitenlayout& l, int& y,
                                 const std::array<int, 4>& x, const std::array<int, 4>& p, int linienbreite);
 
+// The millimetres from y that the blocks below take: heading, rows and last line.
+inline constexpr int Hoehe_Altersverteilung = 58;
+inline constexpr int Hoehe_Istdaten = 96;
+
 // "Altersverteilung" in nine columns ending at the right edge.
 void Abschnitt_Altersverteilung(int ziel, const Statistikwerte& w, const Seitenlayout& l, int& y, int linienbreite);
 

@@ -5,6 +5,7 @@
 #include "core/Mail.h"
 #include "core/Texte.h"
 #include "core/Textdatei.h"
+#include "output/Ausgabe.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,14 +119,24 @@ Briefergebnis Serienbrief_erstellen(const Vorlage& vorlage, const std::vector<Em
   const Docx d = vorlage_lesen(vorlage);
   std::vector<Feldwerte> werte;
   for (const auto& e : empfaenger) werte.push_back(e.werte);
+  const Docx brief = Serienbrief_mischen(d, werte);
   Ordnerpfad_anlegen(G.Tempordner);
   // The temp folder is the facility's: the workstation and user in the name keep the
-  // serial letters of two workstations apart.
-  const QString datei = QDir(G.Tempordner)
-                            .filePath(QStringLiteral("Serienbrief_") + stamm(vorlage) + u'_' +
-                                      Dateinamenteil(Rechnername()) + u'_' + Dateinamenteil(G.Benutzername) +
-                                      QStringLiteral(".docx"));
-  Docx_schreiben(datei, Serienbrief_mischen(d, werte));
+  // serial letters of two workstations apart, the time the letter for one course from
+  // replacing another's.
+  const QString datei = Neue_Datei(QDir(G.Tempordner)
+                                       .filePath(QStringLiteral("Serienbrief_") + stamm(vorlage) + u'_' +
+                                                 Dateinamenteil(Rechnername()) + u'_' + Dateinamenteil(G.Benutzername)),
+                                   QStringLiteral(".docx"));
+  if (datei.isEmpty())
+    throw Fehler(QStringLiteral("Im Ordner %1 kann kein Serienbrief angelegt werden. Aktion abgebrochen.")
+                     .arg(QDir::toNativeSeparators(G.Tempordner)));
+  try {
+    Docx_schreiben(datei, brief);
+  } catch (const Fehler&) {
+    QFile::remove(datei); // the name was claimed empty
+    throw;
+  }
   Briefergebnis r;
   r.dateien = pdf ? In_PDF_umwandeln({datei}) : QStringList{datei};
   return r;
@@ -147,7 +158,7 @@ Briefergebnis Einzeldokumente_erstellen(const Vorlage& vorlage, const std::vecto
 }
 
 Briefergebnis Serienmail_senden(const Vorlage& vorlage, const std::vector<Empfaenger>& empfaenger,
-                                const QString& betreff) {
+                                const QString& betreff, const QString& begleittext, bool anhaengen, bool pdf) {
   const QString pfad = Vorlagendatei(vorlage);
   if (!QFileInfo::exists(pfad))
     throw Fehler(QStringLiteral("Die Vorlagendatei %1 wurde im Vorlagenordner nicht gefunden. Bitte ordnen Sie der "
@@ -162,20 +173,36 @@ Briefergebnis Serienmail_senden(const Vorlage& vorlage, const std::vector<Empfae
     throw Fehler(QStringLiteral("Es ist kein Mailserver eingerichtet. Bitte tragen Sie in der Installationsdatei im "
                                 "Abschnitt [Mail] die Einträge SMTP_Server und SMTP_Absender ein."));
   Briefergebnis r;
+  // The documents first (the PDF conversion runs once for all), then the mails.
+  std::vector<const Empfaenger*> erreichbar;
   for (const auto& e : empfaenger) {
-    if (e.email.isEmpty()) {
-      r.nicht_erreicht << e.name + QStringLiteral(": keine E-Mail-Adresse");
-      continue;
-    }
+    if (e.email.isEmpty()) r.nicht_erreicht << e.name + QStringLiteral(": keine E-Mail-Adresse");
+    else erreichbar.push_back(&e);
+  }
+  QStringList dokumente;
+  if (anhaengen && word && !erreichbar.empty()) {
+    std::vector<Empfaenger> mit_adresse;
+    for (const Empfaenger* e : erreichbar) mit_adresse.push_back(*e);
+    dokumente = Einzeldokumente_erstellen(vorlage, mit_adresse, pdf).dateien;
+  }
+  for (size_t i = 0; i < erreichbar.size(); ++i) {
+    const Empfaenger& e = *erreichbar[i];
     std::array<QString, 5> mail;
+    mail[0] = G.Einrichtungsnamen[0][1];
     mail[1] = e.email;
     const QString* vorname = e.werte.finden(e.art == 20 ? QStringLiteral("doz_vorname") : QStringLiteral("tln_vorname"));
     const QString* name = e.werte.finden(e.art == 20 ? QStringLiteral("doz_name") : QStringLiteral("tln_name"));
     mail[2] = ((vorname ? *vorname : QString()) + u' ' + (name ? *name : QString())).trimmed();
     mail[3] = Text_mischen(betreff, e.werte);
-    mail[4] = word ? Docx_Text(Dokument_mischen(*d, e.werte)) : Text_mischen(text, e.werte);
+    std::vector<Mailanlage> anlagen;
+    if (i < static_cast<size_t>(dokumente.size())) {
+      anlagen.push_back({QFileInfo(dokumente[static_cast<qsizetype>(i)]).fileName(), dokumente[static_cast<qsizetype>(i)]});
+      mail[4] = Text_mischen(begleittext, e.werte);
+    } else {
+      mail[4] = word ? Docx_Text(Dokument_mischen(*d, e.werte)) : Text_mischen(text, e.werte);
+    }
     try {
-      Mail_senden(mail, {});
+      Mail_senden(mail, anlagen);
       ++r.gesendet;
     } catch (const Fehler& f) {
       r.nicht_erreicht << e.name + QStringLiteral(": ") + f.meldung();

@@ -30,10 +30,14 @@ Briefergebnis Serienbrief_erstellen(const Vorlage& vorlage, const std::vector<Em
 // One document per recipient in the Mailausgang folder (template name, recipient's
 // name and id), as PDF when asked.
 Briefergebnis Einzeldokumente_erstellen(const Vorlage& vorlage, const std::vector<Empfaenger>& empfaenger, bool pdf);
-// One e-mail per recipient with an address through the installation's mail server:
-// the merged text of a .txt template, or the merged text of a .docx template.
+// One e-mail per recipient with an address through the installation's mail server,
+// from the institution's name: the merged text of a .txt template, or the merged text
+// of a .docx template. With anhaengen (a .docx template) the recipient's document goes
+// along instead, made in the Mailausgang folder (as PDF when pdf), and the merged
+// begleittext is the mail's text.
 Briefergebnis Serienmail_senden(const Vorlage& vorlage, const std::vector<Empfaenger>& empfaenger,
-                                const QString& betreff);
+                                const QString& betreff, const QString& begleittext = {}, bool anhaengen = false,
+                                bool pdf = false);
 
 // A name part of a file: letters, digits and "-" kept, everything else "_".
 QString Dateinamenteil(const QString& text);

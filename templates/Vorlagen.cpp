@@ -6,6 +6,7 @@
 #include "core/Fehlerfalle.h"
 #include "core/Formhilfen.h"
 #include "core/Global.h"
+#include "core/Ini.h"
 #include "core/Meldungen.h"
 #include "templates/Briefe.h"
 #include "templates/Empfaengerdatei.h"
@@ -114,6 +115,10 @@ void Vorlagen::aufbauen() {
   Check1 = new QCheckBox(Frame2);
   Check1->setObjectName(QStringLiteral("Check1"));
   r2->addWidget(Check1, 4, 0);
+  Check2 = new QCheckBox(QStringLiteral("Dokument als Anlage der E-Mail senden"), Frame2);
+  Check2->setObjectName(QStringLiteral("Check2"));
+  r2->addWidget(Check2, 6, 0);
+  connect(Check2, &QCheckBox::toggled, this, [this] { Knoepfe_setzen(); });
   List1 = new QListWidget(Frame2);
   List1->setObjectName(QStringLiteral("List1"));
   List1->setToolTip(QStringLiteral("Seriendruckfelder der Vorlage; rot markiert, was Velkaro nicht füllt"));
@@ -238,7 +243,10 @@ void Vorlagen::Knoepfe_setzen() {
   Option1[0]->setEnabled(vorgegeben && (word || !gewaehlt));
   Option1[1]->setEnabled(vorgegeben && (word || !gewaehlt));
   if (gewaehlt && !word) Option1[2]->setChecked(true);
-  Check1->setEnabled(vorgegeben && Check1->property("LibreOffice").toBool() && !Option1[2]->isChecked());
+  // A serial e-mail with a Word template may carry each recipient's document, as PDF too.
+  Check2->setEnabled(vorgegeben && word && Option1[2]->isChecked());
+  Check1->setEnabled(vorgegeben && Check1->property("LibreOffice").toBool() &&
+                     (!Option1[2]->isChecked() || (Check2->isEnabled() && Check2->isChecked())));
   Command5->setEnabled(vorgegeben && gewaehlt);
 }
 
@@ -329,16 +337,35 @@ void Vorlagen::Erstellen() {
                               : QString();
   const bool pdf = Check1->isEnabled() && Check1->isChecked();
   if (Option1[2]->isChecked()) {
+    // The last subject and text are offered again.
+    const QString einstellungen = G.Einrichtungsordner + QStringLiteral("Velkaro.ini");
+    const QString abschnitt = QStringLiteral("letzte_Einstellungen");
     const auto betreff = Eingabe(QStringLiteral("Betreff der E-Mails:"), QStringLiteral("Serien-E-Mail"),
-                                 v->bezeichnung);
+                                 INI_lesen(abschnitt, QStringLiteral("SerienMail_Betreff"), v->bezeichnung, einstellungen));
     if (!betreff) return;
+    // The document goes along when the user chose it; the mail then carries a text of its own.
+    const bool anhaengen = Check2->isEnabled() && Check2->isChecked();
+    const bool pdf_anlage = anhaengen && pdf;
+    std::optional<QString> begleittext;
+    if (anhaengen) {
+      begleittext = Eingabe(QStringLiteral("Text der E-Mails (Seriendruckfelder in «» werden gefüllt):"),
+                            QStringLiteral("Serien-E-Mail"),
+                            INI_lesen(abschnitt, QStringLiteral("SerienMail_Text"), QString(), einstellungen));
+      if (!begleittext) return;
+    }
+    try {
+      INI_schreiben(abschnitt, QStringLiteral("SerienMail_Betreff"), *betreff, einstellungen);
+      if (begleittext) INI_schreiben(abschnitt, QStringLiteral("SerienMail_Text"), *begleittext, einstellungen);
+    } catch (const Fehler&) {
+      // Settings that cannot be kept are no reason to hold the mails back.
+    }
     if (Meldung(QStringLiteral("Möchten Sie die E-Mail jetzt an %1 Empfänger senden?").arg(anzahl), Frage | JaNein) !=
         AntwortJa)
       return;
     Briefergebnis r;
     {
       Sanduhr s;
-      r = Serienmail_senden(*v, empfaenger, *betreff);
+      r = Serienmail_senden(*v, empfaenger, *betreff, begleittext.value_or(QString()), anhaengen, pdf_anlage);
     }
     QString text = QStringLiteral("Es wurden %1 E-Mails versandt.").arg(r.gesendet);
     if (!r.nicht_erreicht.isEmpty())

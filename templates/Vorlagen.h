@@ -49,6 +49,7 @@ public:
   QLabel* Label3 = nullptr;               // the recipients handed over
   std::array<QRadioButton*, 3> Option1{}; // serial letter, per recipient, serial e-mail
   QCheckBox* Check1 = nullptr;            // as PDF
+  QCheckBox* Check2 = nullptr;            // the serial e-mail carries the recipient's document
   QPushButton* Command1 = nullptr;
   QPushButton* Command2 = nullptr;
   QPushButton* Command3 = nullptr;

@@ -500,6 +500,25 @@ void umbenennen(const pugi::xml_node& wurzel, const std::map<std::string, std::s
   }
 }
 
+// Each letter counts its pages from 1: its section restarts the numbering, in the
+// place the section properties keep for it.
+void neu_nummerieren(pugi::xml_node abschnitt) {
+  pugi::xml_node n = abschnitt.child("w:pgNumType");
+  if (!n) {
+    static const char* const danach[] = {"w:cols",        "w:formProt", "w:vAlign",      "w:noEndnote",
+                                         "w:titlePg",     "w:textDirection", "w:bidi",   "w:rtlGutter",
+                                         "w:docGrid",     "w:printerSettings", "w:sectPrChange"};
+    pugi::xml_node vor;
+    for (pugi::xml_node k = abschnitt.first_child(); k && !vor; k = k.next_sibling())
+      for (const char* name : danach)
+        if (name_ist(k, name)) vor = k;
+    n = vor ? abschnitt.insert_child_before("w:pgNumType", vor) : abschnitt.append_child("w:pgNumType");
+  }
+  pugi::xml_attribute start = n.attribute("w:start");
+  if (!start) start = n.append_attribute("w:start");
+  start.set_value("1");
+}
+
 } // namespace
 
 Docx Serienbrief_mischen(const Docx& vorlage, const std::vector<Feldwerte>& empfaenger) {
@@ -533,6 +552,7 @@ Docx Serienbrief_mischen(const Docx& vorlage, const std::vector<Feldwerte>& empf
     if (abschnitte) {
       pugi::xml_node abschnitt = trenner.append_child("w:pPr").append_copy(quell_abschluss);
       umbenennen(abschnitt, vorige);
+      neu_nummerieren(abschnitt);
       eigene_ids = teile.anlegen(ids, i + 1, empfaenger[i]);
       umbenennen(brief, eigene_ids);
     } else {
@@ -547,6 +567,7 @@ Docx Serienbrief_mischen(const Docx& vorlage, const std::vector<Feldwerte>& empf
   }
   if (abschnitte) {
     umbenennen(abschluss, vorige);
+    neu_nummerieren(abschluss);
     teile.abschliessen();
   }
   *d.teil(Hauptteil) = ausgeben(ziel);

@@ -15,12 +15,16 @@
 #include "core/Zugang.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <optional>
 #include <vector>
+
+// Resources of a static library must be registered by hand.
+static void schemaRegistrieren() { Q_INIT_RESOURCE(schema); }
 
 namespace velkaro::update {
 
@@ -275,58 +279,35 @@ void schritt(const QString& datenbank, int n) {
   if (eingriff()) eingriff()(datenbank, n);
 }
 
-enum class Feldtyp { Text, Datum, Ganzzahl, JaNein };
-enum class Art { Loeschen, Anfuegen, Erweitern };
+enum class Art { Loeschen, Erweitern };
 struct Aenderung {
   Art art;
   const char* tabelle;
   const char* feld;
-  Feldtyp typ;
   int alt; // the size a widened field must have now
-  int neu; // the size of an added or widened text field
+  int neu; // the size of a widened text field
 };
 
-// The fields this program version needs, in the order they are applied.
+// What the installation template cannot say by itself: the field that goes, and the
+// text fields of an old size that become wider. Every field and index the template
+// has and the database lacks is added from the template.
 constexpr Aenderung Aenderungen[] = {
-    {Art::Loeschen, "Kurse", "Temp", Feldtyp::Text, 0, 0},
-    {Art::Anfuegen, "Teilnehmer", "Tln_Briefanrede", Feldtyp::Text, 0, 30},
-    {Art::Anfuegen, "Teilnehmer", "TLn_IBAN", Feldtyp::Text, 0, 34},
-    {Art::Anfuegen, "Teilnehmer", "Tln_BIC", Feldtyp::Text, 0, 11},
-    {Art::Anfuegen, "Teilnehmer", "TLn_SEPA_Mandat_Nr", Feldtyp::Text, 0, 21},
-    {Art::Anfuegen, "Teilnehmer", "TLn_SEPA_Mandat_Datum", Feldtyp::Datum, 0, 0},
-    {Art::Anfuegen, "Teilnehmer", "Tln_SEPA_ErstFolgeLS", Feldtyp::Ganzzahl, 0, 0},
-    {Art::Anfuegen, "Teilnehmer", "Tln_SEPA_Mandatsart", Feldtyp::Ganzzahl, 0, 0},
-    {Art::Anfuegen, "Teilnehmer", "TLn_SEPA_letzte_Mandat_Nr", Feldtyp::Text, 0, 20},
-    {Art::Anfuegen, "Teilnehmer", "TLn_SEPA_letzte_Mandat_Datum", Feldtyp::Datum, 0, 0},
-    {Art::Anfuegen, "Teilnehmer", "TLn_geloescht", Feldtyp::JaNein, 0, 0},
-    {Art::Erweitern, "Teilnehmer", "TLn_SEPA_letzte_Mandat_Nr", Feldtyp::Text, 20, 21},
-    {Art::Erweitern, "Teilnehmer", "TLn_Bank", Feldtyp::Text, 27, 50},
-    {Art::Erweitern, "Teilnehmer", "TLn_Kontoinhaber", Feldtyp::Text, 27, 50},
-    {Art::Anfuegen, "Dozent", "Doz_Briefanrede", Feldtyp::Text, 0, 30},
-    {Art::Anfuegen, "Dozent", "Doz_IBAN", Feldtyp::Text, 0, 34},
-    {Art::Anfuegen, "Dozent", "Doz_BIC", Feldtyp::Text, 0, 11},
-    {Art::Erweitern, "Kurse", "Kur_Bemerkung", Feldtyp::Text, 50, 255},
-    {Art::Anfuegen, "Kurse", "Kur_Veroeffentlichung_ab", Feldtyp::Datum, 0, 0},
-    {Art::Anfuegen, "Kurse", "Kur_Veroeffentlichung_bis", Feldtyp::Datum, 0, 0},
-    {Art::Anfuegen, "Kurse", "Mehrfachsollstellung", Feldtyp::JaNein, 0, 0},
+    {Art::Loeschen, "Kurse", "Temp", 0, 0},
+    {Art::Erweitern, "Teilnehmer", "TLn_SEPA_letzte_Mandat_Nr", 20, 21},
+    {Art::Erweitern, "Teilnehmer", "TLn_Bank", 27, 50},
+    {Art::Erweitern, "Teilnehmer", "TLn_Kontoinhaber", 27, 50},
+    {Art::Erweitern, "Kurse", "Kur_Bemerkung", 50, 255},
 };
 
 QString klammern(const QString& name) { return u'[' + name + u']'; }
 
-// A field as the installation template declares fields of its type.
-QString definition(const QString& feld, Feldtyp typ, int groesse) {
+// A text field as the installation template declares text fields.
+QString definition(const QString& feld, int groesse) {
   const QString f = klammern(feld);
-  switch (typ) {
-  case Feldtyp::Text:
-    return QStringLiteral("%1 TEXT(%2) COLLATE %3 CONSTRAINT %1 CHECK (length(%1) <= %2)")
-        .arg(f)
-        .arg(groesse)
-        .arg(QLatin1String(Kollation));
-  case Feldtyp::Datum: return f + QStringLiteral(" DATE");
-  case Feldtyp::Ganzzahl: return f + QStringLiteral(" INTEGER DEFAULT 0");
-  case Feldtyp::JaNein: return f + QStringLiteral(" INTEGER NOT NULL DEFAULT 0");
-  }
-  return f;
+  return QStringLiteral("%1 TEXT(%2) COLLATE %3 CONSTRAINT %1 CHECK (length(%1) <= %2)")
+      .arg(f)
+      .arg(groesse)
+      .arg(QLatin1String(Kollation));
 }
 
 struct Feld {
@@ -383,8 +364,45 @@ QString erster_name(const QString& t) {
   return t.left(e);
 }
 
+// Follows quoted names and texts through a scan of SQL: true while c belongs to one
+// (its quotes included), so that the scan looks only at the characters outside.
+bool zitiert(QChar c, QChar& zitat) {
+  if (!zitat.isNull()) {
+    if (c == zitat) zitat = QChar();
+    return true;
+  }
+  if (c == u'[') {
+    zitat = u']';
+    return true;
+  }
+  if (c == u'"' || c == u'\'' || c == u'`') {
+    zitat = c;
+    return true;
+  }
+  return false;
+}
+
+// The SQL text without its "--" remarks (a remark may hold a quote or a comma).
+QString ohne_bemerkungen(const QString& sql) {
+  QString t;
+  t.reserve(sql.size());
+  QChar zitat;
+  for (qsizetype i = 0; i < sql.size(); ++i) {
+    const QChar c = sql[i];
+    if (zitiert(c, zitat)) {
+    } else if (c == u'-' && i + 1 < sql.size() && sql[i + 1] == u'-') {
+      while (i < sql.size() && sql[i] != u'\n') ++i;
+      if (i < sql.size()) t += u'\n';
+      continue;
+    }
+    t += c;
+  }
+  return t;
+}
+
 // The list between the outer parentheses, cut at the commas of its top level.
-std::vector<Eintrag> eintraege(const QString& sql) {
+std::vector<Eintrag> eintraege(const QString& roh) {
+  const QString sql = ohne_bemerkungen(roh);
   const qsizetype anfang = sql.indexOf(u'(');
   const qsizetype ende = sql.lastIndexOf(u')');
   if (anfang < 0 || ende <= anfang) throw Fehler(QStringLiteral("Unbekannter Tabellenaufbau."));
@@ -404,12 +422,7 @@ std::vector<Eintrag> eintraege(const QString& sql) {
   };
   for (qsizetype i = anfang + 1; i < ende; ++i) {
     const QChar c = sql[i];
-    if (!zitat.isNull()) {
-      if (c == zitat) zitat = QChar();
-    } else if (c == u'[') {
-      zitat = u']';
-    } else if (c == u'"' || c == u'\'' || c == u'`') {
-      zitat = c;
+    if (zitiert(c, zitat)) {
     } else if (c == u'(') {
       ++tiefe;
     } else if (c == u')') {
@@ -489,10 +502,6 @@ void anwenden(Datenbank& db, const Aenderung& a) {
   case Art::Loeschen:
     if (f) umbauen(db, *tabelle, ohne_feld);
     break;
-  case Art::Anfuegen:
-    if (!f)
-      db.skript(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2;").arg(klammern(*tabelle), definition(feld, a.typ, a.neu)));
-    break;
   case Art::Erweitern:
     // Only a field of exactly the old size: one widened already, or of another size, stays.
     if (f && textgroesse(f->typ) == a.alt) {
@@ -502,11 +511,111 @@ void anwenden(Datenbank& db, const Aenderung& a) {
         // The widened field comes last among the fields, before the table constraints.
         const auto erste_einschraenkung = std::find_if(liste.begin(), liste.end(),
                                                        [](const Eintrag& e) { return e.feld.isEmpty(); });
-        liste.insert(erste_einschraenkung, {definition(name, a.typ, a.neu), name});
+        liste.insert(erste_einschraenkung, {definition(name, a.neu), name});
       });
     }
     break;
   }
+}
+
+// ---- The installation template ----
+
+struct Vorlagentabelle {
+  QString name;
+  std::vector<Eintrag> eintraege;
+};
+struct Vorlagenindex {
+  QString name;
+  QString tabelle;
+  bool eindeutig;
+  QString sql;
+};
+struct Vorlage {
+  std::vector<Vorlagentabelle> tabellen;
+  std::vector<Vorlagenindex> indizes;
+};
+
+// The statements of a script, cut at the semicolons outside quotes, remarks dropped.
+QStringList anweisungen(const QString& skript) {
+  QStringList liste;
+  QString stueck;
+  QChar zitat;
+  const auto abschliessen = [&] {
+    if (!stueck.trimmed().isEmpty()) liste << stueck.trimmed();
+    stueck.clear();
+  };
+  for (const QChar c : ohne_bemerkungen(skript)) {
+    if (!zitiert(c, zitat) && c == u';') {
+      abschliessen();
+      continue;
+    }
+    stueck += c;
+  }
+  abschliessen();
+  return liste;
+}
+
+Vorlage vorlage_lesen(const QString& skript) {
+  constexpr auto Optionen = QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption;
+  static const QString Name = QStringLiteral("(\\[[^\\]]+\\]|\"[^\"]+\"|[^\\s(]+)");
+  static const QRegularExpression Tabelle(QStringLiteral("^CREATE\\s+TABLE\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?") + Name,
+                                          Optionen);
+  static const QRegularExpression Index(
+      QStringLiteral("^CREATE\\s+(UNIQUE\\s+)?INDEX\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?") + Name +
+          QStringLiteral("\\s+ON\\s+") + Name,
+      Optionen);
+  Vorlage v;
+  for (const QString& a : anweisungen(skript)) {
+    if (const auto t = Tabelle.match(a); t.hasMatch())
+      v.tabellen.push_back({erster_name(t.captured(1)), eintraege(a)});
+    else if (const auto i = Index.match(a); i.hasMatch())
+      v.indizes.push_back({erster_name(i.captured(2)), erster_name(i.captured(3)), !i.captured(1).isEmpty(), a});
+  }
+  return v;
+}
+
+// The template the installation of this program version lays out, as the program carries it.
+Vorlage vorlage(const char* datei) {
+  static const bool registriert = (schemaRegistrieren(), true);
+  (void)registriert;
+  QFile f(QStringLiteral(":/schema/") + QLatin1String(datei));
+  if (!f.open(QIODevice::ReadOnly))
+    throw Fehler(QStringLiteral("Die Datenbankvorlage %1 fehlt im Programm.").arg(QLatin1String(datei)));
+  return vorlage_lesen(QString::fromUtf8(f.readAll()));
+}
+
+bool hat_index(Datenbank& db, const QString& name) {
+  Abfrage q(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE;"), {name});
+  return q.naechste();
+}
+
+// The fields of a template table that the database's table lacks, added as the template
+// declares them: type, width with its check, default and collation. A table the
+// database lacks is not the updater's to create.
+void felder_ergaenzen(Datenbank& db, const Vorlagentabelle& t) {
+  const auto tabelle = tabellenname(db, t.name);
+  if (!tabelle) return;
+  const std::vector<Feld> vorhanden = felder(db, *tabelle);
+  for (const Eintrag& e : t.eintraege)
+    if (!e.feld.isEmpty() && !finden(vorhanden, e.feld))
+      db.skript(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2;").arg(klammern(*tabelle), e.text));
+}
+
+// The template's plain indexes that the database lacks. A unique index may meet rows
+// that break it; it comes by its own conversion.
+void indizes_ergaenzen(Datenbank& db, const Vorlage& v) {
+  for (const Vorlagenindex& i : v.indizes)
+    if (!i.eindeutig && tabellenname(db, i.tabelle) && !hat_index(db, i.name)) db.skript(i.sql + u';');
+}
+
+// Brings the database's tables up to the template, a step per table and one for the indexes.
+void vorlage_einpflegen(Datenbank& db, const Vorlage& v, const std::function<void()>& nach_schritt) {
+  for (const Vorlagentabelle& t : v.tabellen) {
+    felder_ergaenzen(db, t);
+    nach_schritt();
+  }
+  indizes_ergaenzen(db, v);
+  nach_schritt();
 }
 
 // Databases laid out before the program had its own collation compare their texts
@@ -551,20 +660,6 @@ void teilnahmen_eindeutig(Datenbank& db) {
   db.skript(QStringLiteral("DROP INDEX IF EXISTS [teilnahmen_teilnehmer];"));
 }
 
-// The payments of a direct-debit run carry its message id, so that a bank file is
-// offered only once its run is booked; the index finds a run's bookings at once.
-void lastschriftlauf_vermerken(Datenbank& db) {
-  const auto tabelle = tabellenname(db, QStringLiteral("buchungen"));
-  if (!tabelle) return;
-  const QString feld = QStringLiteral("bch_lastschriftlauf");
-  if (!finden(felder(db, *tabelle), feld))
-    db.skript(
-        QStringLiteral("ALTER TABLE %1 ADD COLUMN %2;").arg(klammern(*tabelle), definition(feld, Feldtyp::Text, 35)));
-  db.skript(QStringLiteral("CREATE INDEX IF NOT EXISTS [buchungen_lastschriftlauf] ON %1 ([bch_lastschriftlauf]) "
-                           "WHERE [bch_lastschriftlauf] IS NOT NULL;")
-                .arg(klammern(*tabelle)));
-}
-
 // Closes the database and shows what went wrong; false.
 bool aktualisierung_gescheitert(const QString& datenbank, const std::exception& e) {
   Datenbank::schliessen(datenbank);
@@ -573,13 +668,6 @@ bool aktualisierung_gescheitert(const QString& datenbank, const std::exception& 
   text += QStringLiteral("\n\n%1\n%2").arg(datenbank, f ? f->meldung() : QString::fromLocal8Bit(e.what()));
   Meldung(text, Kritisch, QString::fromUtf8(Updatetitel));
   return false;
-}
-
-// The lecturer form reads its list by name a screen at a time, through this index.
-void dozentennamen_indizieren(Datenbank& db) {
-  const auto tabelle = tabellenname(db, QStringLiteral("dozent"));
-  if (!tabelle || !finden(felder(db, *tabelle), QStringLiteral("doz_name"))) return;
-  db.skript(QStringLiteral("CREATE INDEX IF NOT EXISTS [dozent_name] ON %1 ([doz_name]);").arg(klammern(*tabelle)));
 }
 
 } // namespace
@@ -593,6 +681,7 @@ bool Datenbank_aktualisieren(const QString& datenbank, const QString& passwort, 
       // All rows or none: the engine's schema changes are part of the transaction.
       Transaktion t(*db);
       int n = 0;
+      vorlage_einpflegen(*db, vorlage("velkaro.sql"), [&] { schritt(datenbank, ++n); });
       for (const Aenderung& a : Aenderungen) {
         anwenden(*db, a);
         schritt(datenbank, ++n);
@@ -600,10 +689,6 @@ bool Datenbank_aktualisieren(const QString& datenbank, const QString& passwort, 
       kollation_angleichen(*db);
       schritt(datenbank, ++n);
       teilnahmen_eindeutig(*db);
-      schritt(datenbank, ++n);
-      lastschriftlauf_vermerken(*db);
-      schritt(datenbank, ++n);
-      dozentennamen_indizieren(*db);
       schritt(datenbank, ++n);
       db->skript(QStringLiteral("PRAGMA user_version = %1;").arg(version));
       t.bestaetigen();
@@ -620,25 +705,7 @@ bool Anmeldedatenbank_aktualisieren(const QString& datenbank) {
     auto db = Datenbank::oeffnen(datenbank, QString());
     {
       Transaktion t(*db);
-      const auto tabelle = tabellenname(*db, QStringLiteral("Anmeldungen"));
-      const auto f = tabelle ? felder(*db, *tabelle) : std::vector<Feld>{};
-      if (tabelle && finden(f, QStringLiteral("Status")) && finden(f, QStringLiteral("Kursnummer")) &&
-          finden(f, QStringLiteral("Anmeldezeitpunkt"))) {
-        // The workbench reads its list a screen at a time by these keys (as the template has them).
-        const QString schluessel[][2] = {
-            {QStringLiteral("Anmeldungen_Liste"),
-             QStringLiteral("[Status], ifnull([Kursnummer], ''), ifnull(cast([Anmeldezeitpunkt] as text), '')")},
-            {QStringLiteral("Anmeldungen_Liste_alle"),
-             QStringLiteral("ifnull([Kursnummer], ''), ifnull(cast([Anmeldezeitpunkt] as text), '')")},
-            {QStringLiteral("Anmeldungen_Zeitpunkt"),
-             QStringLiteral("[Status], ifnull(cast([Anmeldezeitpunkt] as text), '')")},
-            {QStringLiteral("Anmeldungen_Zeitpunkt_alle"),
-             QStringLiteral("ifnull(cast([Anmeldezeitpunkt] as text), '')")},
-        };
-        for (const auto& [name, spalten] : schluessel)
-          db->skript(
-              QStringLiteral("CREATE INDEX IF NOT EXISTS [%1] ON %2 (%3);").arg(name, klammern(*tabelle), spalten));
-      }
+      vorlage_einpflegen(*db, vorlage("anmeldungen.sql"), [] {});
       t.bestaetigen();
     }
     Datenbank::schliessen(datenbank);

@@ -66,7 +66,7 @@ void Datenbank_sichern(int& fehler, const QString& datenbank, const QString& pas
 // the version in the database. False after a failure, which has been shown; the
 // database is then exactly as before.
 bool Datenbank_aktualisieren(const QString& datenbank, const QString& passwort, int64_t version);
-// The registrations database of a facility gets the indexes of this program version.
+// The registrations database of a facility gets the fields and indexes of its template.
 // False after a failure, which has been shown; the database is then as before.
 bool Anmeldedatenbank_aktualisieren(const QString& datenbank);
 // The data layer's compaction, keeping the state before it as sicher11.mdb.

@@ -1,10 +1,12 @@
 // The picture tool of scripts/screenshot.sh draws each named window of a demo facility.
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
 #include <QSet>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -51,6 +53,17 @@ TEST(Fensterbild, keinFensterSchneidetBeschriftungOderWertAb) {
   EXPECT_GE(gezeichnet.size(), 28) << gezeichnet.join(u' ').toStdString();
   for (const char* name : {"datentraeger", "datenintegritaet", "kurslisten", "einrichtungswahl", "teilnehmer"})
     EXPECT_TRUE(gezeichnet.contains(QString::fromLatin1(name) + QStringLiteral(".png"))) << name;
+  // Every lock a window took (the direct debit takes the whole area) was given back:
+  // the lock files of the facilities hold their header and nothing else.
+  for (const QString& einrichtung : QDir(demo).entryList({QStringLiteral("E0*")}, QDir::Dirs)) {
+    if (einrichtung == QStringLiteral("E000")) continue;
+    QFile netz(QDir(demo).filePath(einrichtung + QStringLiteral("/netz.dat")));
+    if (!netz.open(QIODevice::ReadOnly)) continue;
+    QStringList zeilen;
+    for (const QByteArray& z : netz.readAll().split('\n'))
+      if (!z.trimmed().isEmpty() && z.trimmed() != "[Datensatzsperren]") zeilen << QString::fromLatin1(z.trimmed());
+    EXPECT_TRUE(zeilen.isEmpty()) << einrichtung.toStdString() << ": " << zeilen.join(u'|').toStdString();
+  }
 }
 
 } // namespace

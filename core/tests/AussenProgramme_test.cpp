@@ -8,9 +8,14 @@
 
 #include <QApplication>
 #include <QAbstractButton>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 #include <QUrlQuery>
 #include <arpa/inet.h>
@@ -18,6 +23,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 using namespace velkaro;
@@ -396,4 +402,91 @@ TEST_F(Aussen, SmtpZugangsdateiNurFuerIhrenBesitzer) {
     EXPECT_EQ(server.protokoll.find("MAIL FROM"), std::string::npos) << f.name;
   }
   qputenv("HOME", altesHeim);
+}
+
+namespace {
+// A desktop of the test's own: the folders xdg-mime and xdg-open search, empty until
+// a program is set up for a type.
+class Eigener_Desktop {
+public:
+  Eigener_Desktop() {
+    for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS",
+                          "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
+                          "DISPLAY", "WAYLAND_DISPLAY"}) {
+      alt_.emplace_back(v, qgetenv(v), qEnvironmentVariableIsSet(v));
+      qunsetenv(v);
+    }
+    qputenv("XDG_DATA_HOME", (ordner_.path() + QStringLiteral("/daten")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (ordner_.path() + QStringLiteral("/konfig")).toLocal8Bit());
+    qputenv("XDG_DATA_DIRS", (ordner_.path() + QStringLiteral("/system")).toLocal8Bit());
+    qputenv("XDG_CONFIG_DIRS", (ordner_.path() + QStringLiteral("/systemkonfig")).toLocal8Bit());
+    // The desktop's programs run on a display; this one is never drawn on.
+    qputenv("DISPLAY", ":97");
+    QDir().mkpath(ordner_.path() + QStringLiteral("/daten/applications"));
+    QDir().mkpath(ordner_.path() + QStringLiteral("/konfig"));
+    // The types of files as the system knows them, without its programs.
+    QDir().mkpath(ordner_.path() + QStringLiteral("/system"));
+    QFile::link(QStringLiteral("/usr/share/mime"), ordner_.path() + QStringLiteral("/system/mime"));
+  }
+  ~Eigener_Desktop() {
+    for (const auto& [name, wert, gesetzt] : alt_)
+      if (gesetzt) qputenv(name, wert);
+      else qunsetenv(name);
+  }
+  // A program for the type that writes the path it got into merker.
+  void programm_fuer(const QString& typ, const QString& merker) {
+    const QString skript = ordner_.path() + QStringLiteral("/zeigen.sh");
+    QFile s(skript);
+    ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+    s.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n").arg(merker).toUtf8());
+    s.close();
+    s.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile d(ordner_.path() + QStringLiteral("/daten/applications/zeigen.desktop"));
+    ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+    d.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Zeigen\nExec=%1 %f\nMimeType=%2;\n")
+                .arg(skript, typ)
+                .toUtf8());
+    d.close();
+    QFile m(ordner_.path() + QStringLiteral("/konfig/mimeapps.list"));
+    ASSERT_TRUE(m.open(QIODevice::WriteOnly));
+    m.write(QStringLiteral("[Default Applications]\n%1=zeigen.desktop\n").arg(typ).toUtf8());
+  }
+
+private:
+  QTemporaryDir ordner_;
+  std::vector<std::tuple<const char*, QByteArray, bool>> alt_;
+};
+} // namespace
+
+// "Opened" only when the desktop has a program for the file's type: a launcher that
+// starts and shows nothing is no success, and the user is told where the file lies.
+TEST_F(Aussen, OhneProgrammFuerDenTypIstNichtsGeoeffnet) {
+  if (QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty() ||
+      QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+    GTEST_SKIP() << "xdg-utils is not installed (scripts/pakete.sh)";
+  Eigener_Desktop desktop;
+  const QString pdf = installation.einrichtungsordner() + QStringLiteral("Handbuch.pdf");
+  {
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.4\n%%EOF\n");
+  }
+  EXPECT_EQ(Aussenprogramm({Art::Oeffnen, pdf, {}}), AussenKeinProgramm);
+  Datei_oeffnen(pdf);
+  ASSERT_EQ(meldungen.texte().size(), 1u);
+  EXPECT_TRUE(meldungen.texte()[0].endsWith(
+      QStringLiteral("\n\nDatei:\tHandbuch.pdf\nOrdner:\t") +
+      QDir::toNativeSeparators(QFileInfo(pdf).absolutePath())))
+      << meldungen.texte()[0].toStdString();
+
+  // Once a program is set up for PDF files, it gets the file.
+  const QString merker = installation.einrichtungsordner() + QStringLiteral("geoeffnet.txt");
+  desktop.programm_fuer(QStringLiteral("application/pdf"), merker);
+  EXPECT_EQ(Aussenprogramm({Art::Oeffnen, pdf, {}}), AussenOK);
+  const QDeadlineTimer frist(20000);
+  while (!QFile::exists(merker) && !frist.hasExpired()) QThread::msleep(50);
+  QFile m(merker);
+  ASSERT_TRUE(m.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(m.readAll()), pdf);
+  EXPECT_EQ(meldungen.texte().size(), 1u);
 }

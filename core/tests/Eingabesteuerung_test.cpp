@@ -1,3 +1,4 @@
+#include "core/Datumsfeld.h"
 #include "core/Eingabesteuerung.h"
 #include "core/Modustabelle.h"
 #include "core/tests/support/Testinstallation.h"
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QTimer>
 #include <QTest>
+#include <QTextEdit>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -204,6 +206,66 @@ TEST_F(Feld, EigeneRegelAufJedemWeg) {
   QTest::keyClicks(box->lineEdit(), QStringLiteral("5q.6"));
   EXPECT_EQ(box->currentText(), QStringLiteral("5,6"));
   EXPECT_FALSE(box->lineEdit()->acceptDrops());
+}
+
+// Date boxes and year boxes take pasted text through their rule as typed text: only
+// digits and the separator ("." or "," becomes the box's own).
+TEST(Eingabefelder, DatumUndJahrNehmenEingefuegtenTextNurGefiltert) {
+  test::Testanwendung();
+  test::Meldungsrekorder meldungen; // leaving a box with "9..1" shows the date error
+  QDialog dialog;
+  auto* l = new QVBoxLayout(&dialog);
+  auto* datum = new QLineEdit(&dialog);
+  auto* komma = new QLineEdit(&dialog);
+  auto* jahr = new QComboBox(&dialog);
+  jahr->setEditable(true);
+  for (QWidget* w : {static_cast<QWidget*>(datum), static_cast<QWidget*>(komma), static_cast<QWidget*>(jahr)})
+    l->addWidget(w);
+  Datumsfeld_einrichten(datum, u'.');
+  Datumsfeld_einrichten(komma, u',');
+  Eingabefeld_einrichten(jahr, QStringLiteral("10"));
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  const QString muell = QStringLiteral("aZ9.,-/\"ä@1");
+  struct {
+    QLineEdit* feld;
+    const char* erwartet;
+  } faelle[] = {{datum, "9..1"}, {komma, "9,,1"}, {jahr->lineEdit(), "91"}};
+  for (const auto& f : faelle) {
+    QApplication::clipboard()->setText(muell);
+    f.feld->setFocus();
+    QTest::keyClick(f.feld, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.feld->text(), QString::fromUtf8(f.erwartet));
+    QTest::keyClicks(f.feld, QStringLiteral("x2"));
+    EXPECT_EQ(f.feld->text(), QString::fromUtf8(f.erwartet) + u'2');
+  }
+  // Typing keeps its old way: "," becomes the box's separator, Enter moves on.
+  datum->clear();
+  datum->setFocus();
+  QTest::keyClicks(datum, QStringLiteral("1,2.2026"));
+  EXPECT_EQ(datum->text(), QStringLiteral("1.2.2026"));
+  QTest::keyClick(datum, Qt::Key_Return);
+  EXPECT_EQ(datum->text(), QStringLiteral("01.02.2026"));
+  EXPECT_TRUE(komma->hasFocus());
+}
+
+// A multi-line field stops at its length, typed or pasted.
+TEST(Eingabefelder, MehrzeiligesFeldHaeltSeineLaenge) {
+  test::Testanwendung();
+  QTextEdit feld;
+  Textlaenge_begrenzen(&feld, 10);
+  feld.show();
+  feld.setFocus();
+  QTest::keyClicks(&feld, QStringLiteral("1234567890abc"));
+  EXPECT_EQ(feld.toPlainText(), QStringLiteral("1234567890"));
+  QTextCursor c = feld.textCursor();
+  c.setPosition(2);
+  feld.setTextCursor(c);
+  feld.insertPlainText(QStringLiteral("XYZ"));
+  EXPECT_EQ(feld.toPlainText(), QStringLiteral("1234567890"));
+  feld.setPlainText(QString(300, u'a'));
+  EXPECT_EQ(feld.toPlainText().size(), 10);
 }
 
 TEST(Modustabelle, ZelleNachModusUndZeile) {

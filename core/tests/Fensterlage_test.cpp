@@ -3,10 +3,13 @@
 #include "core/Global.h"
 #include "core/tests/support/Testinstallation.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -91,6 +94,87 @@ TEST(Fensterlage, SpaltenNachInhaltUndLageJeArbeitsplatzUndBenutzer) {
       EXPECT_EQ(f.size(), QSize(300, 200));
       EXPECT_GE(f.liste->header()->sectionSize(1), inhalt(f.liste, 1));
       EXPECT_NE(f.liste->header()->sectionSize(1), 90);
+    });
+  }
+}
+
+// Rows that come after the window opened widen their columns at once; a column the
+// user set by hand keeps his width.
+TEST(Fensterlage, SpaltenFolgenEinerSpaeterenFuellung) {
+  test::Testanwendung();
+  test::Testinstallation installation;
+  QTemporaryDir profil;
+  G.Profilordner = profil.path() + u'/';
+  Listenfenster f;
+  f.liste->clear();
+  zeigen(f, [](Listenfenster& f) {
+    QHeaderView* k = f.liste->header();
+    const int leer = k->sectionSize(1);
+    k->resizeSection(0, 40); // the user narrows "Nr" on purpose
+    f.liste->addTopLevelItem(new QTreeWidgetItem(QStringList{
+        QStringLiteral("22.09.2026"), QStringLiteral("Kursgebühr 26-PIL-03 - Pilates am Mittwochabend"),
+        QStringLiteral("Ein sehr langer Ortsname")}));
+    QApplication::processEvents();
+    EXPECT_GE(k->sectionSize(1), inhalt(f.liste, 1));
+    EXPECT_GT(k->sectionSize(1), leer);
+    EXPECT_EQ(k->sectionSize(0), 40);
+  });
+  // Kept with the mark of the hand: the next opening keeps it too.
+  Listenfenster g;
+  zeigen(g, [](Listenfenster& g) {
+    EXPECT_EQ(g.liste->header()->sectionSize(0), 40);
+    EXPECT_GE(g.liste->header()->sectionSize(1), inhalt(g.liste, 1));
+  });
+}
+
+// A list that shows lecturers or participants keeps widths per kind.
+TEST(Fensterlage, BreitenJeListenart) {
+  test::Testanwendung();
+  test::Testinstallation installation;
+  QTemporaryDir profil;
+  G.Profilordner = profil.path() + u'/';
+  Listenfenster f;
+  zeigen(f, [](Listenfenster& f) {
+    Listenart_setzen(f.liste, QStringLiteral("Dozenten"));
+    f.liste->header()->resizeSection(0, 140);
+    Listenart_setzen(f.liste, QStringLiteral("Teilnehmer"));
+    f.liste->header()->resizeSection(0, 60);
+    Listenart_setzen(f.liste, QStringLiteral("Dozenten"));
+    EXPECT_EQ(f.liste->header()->sectionSize(0), 140);
+    Listenart_setzen(f.liste, QStringLiteral("Teilnehmer"));
+    EXPECT_EQ(f.liste->header()->sectionSize(0), 60);
+  });
+}
+
+// A size kept on a large screen comes back no larger than this screen's available area;
+// a window that keeps no size (the preview) is never given one.
+TEST(Fensterlage, GroesseNurInnerhalbDesBildschirms) {
+  test::Testanwendung();
+  test::Testinstallation installation;
+  QTemporaryDir profil;
+  G.Profilordner = profil.path() + u'/';
+  const QRect schirm = QGuiApplication::primaryScreen()->availableGeometry();
+  {
+    Listenfenster f;
+    zeigen(f, [&](Listenfenster& f) { f.resize(schirm.width() + 600, schirm.height() + 400); });
+  }
+  {
+    Listenfenster f;
+    zeigen(f, [&](Listenfenster& f) {
+      EXPECT_LE(f.width(), schirm.width());
+      EXPECT_LE(f.height(), schirm.height());
+      const QRect g = f.frameGeometry();
+      EXPECT_TRUE(schirm.contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height() << " in "
+                                      << schirm.x() << "," << schirm.y() << " " << schirm.width() << "x"
+                                      << schirm.height();
+    });
+  }
+  for (int i = 0; i < 2; ++i) {
+    Listenfenster f;
+    f.setProperty("Groesse_merken", false);
+    zeigen(f, [&](Listenfenster& f) {
+      EXPECT_EQ(f.size(), QSize(300, 200)) << i;
+      f.resize(250, 180);
     });
   }
 }

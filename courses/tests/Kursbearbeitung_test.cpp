@@ -315,15 +315,20 @@ TEST_F(KursformTest, KonfliktUndDatenbankfehlerLassenDieEingabeStehen) {
   EXPECT_EQ(gespeichert(2, "kur_bezeichnung"), u"Spanisch Grundkurs");
   EXPECT_EQ(kurssperren().size(), 1u); // the lock is still held
 
-  // A remark longer than its field: the database's German message.
+  // A remark longer than its field no longer reaches the database: the field stops at
+  // 255. The database refusing the save all the same leaves the input standing.
   f->Command2_Click();
   f->Command6_Click();
   f->Text8->setPlainText(QString(300, u'x'));
+  EXPECT_EQ(f->Text8->toPlainText().size(), 255);
+  Hauptdatenbank().ausfuehren(QStringLiteral(
+      "create trigger [kein_update] before update on [kurse] begin select raise(abort, 'abgelehnt'); end;"));
   f->Command7_Click();
-  EXPECT_TRUE(rekorder.meldungen().back().text.startsWith(u"Der Text für das Feld kur_bemerkung ist zu lang"))
-      << rekorder.meldungen().back().text.toStdString();
+  Hauptdatenbank().ausfuehren(QStringLiteral("drop trigger [kein_update];"));
+  EXPECT_EQ(rekorder.meldungen().back().stil, Kritisch);
+  EXPECT_TRUE(rekorder.meldungen().back().text.contains(u"abgelehnt")) << rekorder.meldungen().back().text.toStdString();
   EXPECT_TRUE(f->Bearbeitung_aktiv);
-  EXPECT_EQ(f->Text8->toPlainText().size(), 300);
+  EXPECT_EQ(f->Text8->toPlainText().size(), 255);
   EXPECT_EQ(gespeichert(2, "kur_ort2"), u"Raum 9");
 }
 
@@ -508,4 +513,19 @@ TEST_F(KursformTest, DetailknoepfeZeigenKursgruppeUndDozentNurZumAnsehen) {
     EXPECT_EQ(f->textfeld(Kursfeld::Bezeichnung)->text(), titel);
   }
   EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'|').toStdString();
+}
+
+// The remark takes no more than its column holds; a long paste is cut where it went in
+// and the course saves with the rest.
+TEST_F(KursformTest, BemerkungEndetBeiIhrerFeldlaenge) {
+  auto f = oeffnen(0);
+  gueltig_ausfuellen(*f);
+  f->Text8->setPlainText(QString(300, u'b'));
+  EXPECT_EQ(f->Text8->toPlainText().size(), 255);
+  f->Command7_Click();
+  ASSERT_FALSE(f->Bearbeitung_aktiv) << rekorder.texte().join(u'|').toStdString();
+  Abfrage q(Hauptdatenbank(), QStringLiteral("select [kur_bemerkung] from [kurse] where [kur_id] = ?;"),
+            {Wert(static_cast<long long>(f->Aktuelle_Kurs_ID))});
+  ASSERT_TRUE(q.naechste());
+  EXPECT_EQ(q.text(0), QString(255, u'b'));
 }

@@ -3,6 +3,7 @@
 #include "core/Meldungen.h"
 #include "core/Sperren.h"
 #include "debit/Bankdateien.h"
+#include "debit/Einzugslauf.h"
 #include "core/tests/support/Druckserver.h"
 #include "debit/tests/Einzugsbestand.h"
 #include "output/Ausgabe.h"
@@ -636,5 +637,30 @@ TEST_F(Lastschriftlauf, AbweisenderDruckerWirdVorDerVerbuchungGemeldet) {
   EXPECT_GE(warnung, 0) << texte.join(u'\n').toStdString();
   EXPECT_LT(warnung, frage);
   EXPECT_LT(Erste_Meldung_mit(r, abgewiesen), warnung);
+  // The question says what was made and what was not printed.
+  ASSERT_GE(frage, 0);
+  EXPECT_TRUE(r.texte()[frage].contains(
+      QStringLiteral("wurde erstellt; weder das Einzugprotokoll noch der zugehörige Diskettenbegleitzettel wurde "
+                     "gedruckt.")))
+      << r.texte()[frage].toStdString();
+  EXPECT_FALSE(r.texte()[frage].contains(QStringLiteral("Diskettenbegleitzettel wurde erstellt")));
   EXPECT_TRUE(server.Auftraege(QStringLiteral("Kasse"), 0).empty());
+}
+
+TEST(Verbuchungsfrage, SagtWasGedrucktWurdeUndWasNicht) {
+  const QString p = QStringLiteral("das Einzugprotokoll"), z = QStringLiteral("der Diskettenbegleitzettel");
+  const QString kopf = QStringLiteral("Die Datenträgeraustausch-Datei \n\nDATEI.XML\n\n");
+  const QString frage = QStringLiteral(" Sollen die überwiesenen Posten jetzt als gezahlt verbucht werden?");
+  const struct {
+    QStringList nicht;
+    const char* mitte;
+  } faelle[] = {
+      {{}, "und der zugehörige Diskettenbegleitzettel wurde erstellt."},
+      {{z}, "wurde erstellt und das Einzugprotokoll gedruckt; der zugehörige Diskettenbegleitzettel wurde nicht "
+            "gedruckt."},
+      {{p}, "und der zugehörige Diskettenbegleitzettel wurde erstellt; das Einzugprotokoll wurde nicht gedruckt."},
+      {{p, z}, "wurde erstellt; weder das Einzugprotokoll noch der zugehörige Diskettenbegleitzettel wurde gedruckt."},
+  };
+  for (const auto& f : faelle)
+    EXPECT_EQ(Verbuchungsfrage(QStringLiteral("DATEI.XML"), f.nicht), kopf + QString::fromUtf8(f.mitte) + frage);
 }

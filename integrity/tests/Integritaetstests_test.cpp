@@ -9,6 +9,7 @@
 #include "core/tests/support/Beschaedigung.h"
 #include "core/tests/support/Testinstallation.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace velkaro;
@@ -374,7 +375,14 @@ TEST(Testlauf, EineBeschaedigteDatenbankdateiStehtAmAnfangDesBerichts) {
   const QStringList zeilen = bericht.text().split(u'\n');
   ASSERT_GT(zeilen.size(), 4);
   EXPECT_EQ(zeilen[0], u"\tDatenbank\tD A T E N B A N K D A T E I"_qs);
-  EXPECT_TRUE(zeilen[2].startsWith(u"\tSchaden:\t"_qs)) << zeilen[2].toStdString();
+  // The German summary first, the engine's findings after the advice.
+  EXPECT_TRUE(zeilen[2].startsWith(u"\tDie Datenbank ist beschädigt ("_qs)) << zeilen[2].toStdString();
+  const auto schaden = std::find_if(zeilen.begin(), zeilen.end(),
+                                    [](const QString& z) { return z.startsWith(u"\tSchaden:\t"_qs); });
+  ASSERT_NE(schaden, zeilen.end());
+  const auto rat = std::find_if(zeilen.begin(), zeilen.end(),
+                                [](const QString& z) { return z.contains(u"Datenbanktools"_qs); });
+  EXPECT_LT(rat - zeilen.begin(), schaden - zeilen.begin());
   // The advice, wrapped for the page.
   EXPECT_TRUE(QString(bericht.text()).replace(u"\n\t"_qs, u" "_qs).contains(u"mit \"Datenbank reparieren\""_qs))
       << bericht.text().toStdString();

@@ -243,7 +243,8 @@ QStringList Linienfehler(int ziel, int hoehe) {
 
 TEST_F(Berichtsseiten, KeinBerichtSchreibtInDenFussUndKeinerHaeltEineAbfrageOffen) {
   test::Anweisungswache wache;
-  for (const double rand : {8.0, 5.0, 3.0}) {
+  // Printers' margins as they come: from a borderless 3 mm up to 20 mm.
+  for (const double rand : {20.0, 16.0, 11.0, 8.0, 5.0, 3.0}) {
     PDF_Raender_setzen(rand, rand);
     for (const Bericht& b : berichte()) {
       SCOPED_TRACE(QStringLiteral("%1 bei %2 mm Rand").arg(QString::fromUtf8(b.name)).arg(rand).toStdString());

@@ -407,6 +407,50 @@ TEST_F(Listen, FehlgeschlagenerLaufHinterlaesstNichts) {
   EXPECT_EQ(Vorschauseite(1), nullptr);
 }
 
+// Each kind the dialog offers, opened by its number: its statement reads the database,
+// and the print carries the kind's head on its first page.
+TEST_F(Listen, JedeAngeboteneListenartBautIhreAbfrageUndDrucktIhrenKopf) {
+  const std::vector<std::pair<int, const char*>> koepfe = {
+      {Listenart::Teilnehmer, "Liste aller Teilnehmer"},
+      {Listenart::Dozenten, "Liste aller Dozenten"},
+      {Listenart::Kursstruktur, "Liste der Kursarten"},
+      {Listenart::Rueckstaende, "aktuelle Zahlungsrückstände"},
+      {Listenart::Ueberzahlungen, "aktuelle Überzahlungen"},
+      {Listenart::Offene_Sollstellungen, "offene Sollstellungen"},
+  };
+  std::vector<int> angeboten;
+  {
+    DruckListen dialog;
+    for (int i = 0; i < dialog.Combo1[0]->count(); ++i) angeboten.push_back(dialog.Combo1[0]->itemData(i).toInt());
+  }
+  std::vector<int> erwartet;
+  for (const auto& [art, kopf] : koepfe) erwartet.push_back(art);
+  ASSERT_EQ(angeboten, erwartet);
+  for (const auto& [art, kopf] : koepfe) {
+    SCOPED_TRACE(art);
+    G.Aufrufmodus_Listen = art;
+    DruckListen dialog;
+    ASSERT_EQ(dialog.Combo1[0]->currentData().toInt(), art);
+    Listenwahl wahl;
+    ASSERT_TRUE(dialog.Eingaben_pruefen(wahl));
+    const Listenabfrage a = Listen_SQL_bilden(wahl);
+    ASSERT_FALSE(a.sql.isEmpty());
+    std::vector<Wert> werte = a.werte;
+    // The course structure binds the class per class; any class will do here.
+    if (art == Listenart::Kursstruktur) werte.push_back(Wert(klasse));
+    {
+      Abfrage q(Hauptdatenbank(), a.sql, werte);
+      EXPECT_TRUE(q.naechste());
+    }
+    QFile::remove(pdf);
+    meldungen.antworten({AntwortJa});
+    ASSERT_EQ(dialog.Drucken(), Listenergebnis::Ausgegeben);
+    const QStringList seiten = PDF_Seiten(pdf);
+    ASSERT_FALSE(seiten.isEmpty());
+    EXPECT_TRUE(seiten[0].contains(QString::fromUtf8(kopf))) << seiten[0].toStdString();
+  }
+}
+
 TEST_F(Listen, DialogExportiertMitSuchtextUndPrueftEingaben) {
   G.Aufrufmodus_Listen = Listenart::Teilnehmer;
   DruckListen dialog;

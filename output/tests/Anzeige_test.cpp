@@ -1,5 +1,6 @@
 // The preview: its page store with the 90-page limit and the window that shows it.
 #include "Berichtshilfe.h"
+#include "core/Fenster.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
 #include "core/tests/support/Testinstallation.h"
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace velkaro;
@@ -252,6 +254,41 @@ TEST_F(Vorschau, DecktDasHauptfensterNichtDenOeffnendenDialog) {
   for (const char* knopf : {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6"})
     EXPECT_TRUE(Ganz_sichtbar(fenster.findChild<QPushButton*>(QString::fromLatin1(knopf)))) << knopf;
   EXPECT_TRUE(Ganz_sichtbar(seite));
+}
+
+// Every preview takes the main window's place and size through the program's road to
+// a window, whatever an earlier one was made; Escape ends it as its close button does.
+TEST_F(Vorschau, ImmerUeberDemHauptfensterUndEscapeSchliesst) {
+  QTemporaryDir profil;
+  G.Profilordner = profil.path() + u'/';
+  QMainWindow haupt;
+  haupt.setGeometry(40, 30, 1024, 768);
+  haupt.show();
+  Musterliste liste;
+  int gezeigt = 0;
+  Modalanzeiger_setzen([&](QDialog& d) {
+    d.show();
+    EXPECT_EQ(d.geometry(), haupt.geometry()) << gezeigt;
+    if (gezeigt++ == 0) d.resize(500, 400);
+    QTest::keyClick(&d, Qt::Key_Escape);
+    EXPECT_FALSE(d.isVisible());
+    return int(QDialog::Rejected);
+  });
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(liste.ausgeben(Ziel_Anzeige, 3));
+    G.Anzeige_Auswertung = 0;
+    Anzeige_zeigen(&haupt);
+  }
+  Modalanzeiger_setzen({});
+  EXPECT_EQ(gezeigt, 2);
+  // Escape with the focus on a button ends it too.
+  ASSERT_TRUE(liste.ausgeben(Ziel_Anzeige, 3));
+  Anzeige fenster;
+  fenster.show();
+  auto* knopf = fenster.findChild<QPushButton*>(QStringLiteral("Command5"));
+  knopf->setFocus();
+  QTest::keyClick(knopf, Qt::Key_Escape);
+  EXPECT_FALSE(fenster.isVisible());
 }
 
 // In a window smaller than the page both orientations scroll to every edge of the page,

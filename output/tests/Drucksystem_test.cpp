@@ -62,6 +62,16 @@ bool Hochformatseite(const QString& name, const QString& text) {
 // Two jobs arrive separately and in order, each titled with its report's name, on A4,
 // with the page's words as text: the logo is drawn without alpha, so the PostScript
 // driver does not turn the page into one picture.
+// A job "Kontoauszug" begun on the chosen printer: its first page head is drawn.
+static void Kontoauszug_beginnen() {
+  G.Seitenzaehler = 0;
+  Drucker_einrichten(Hochformat);
+  Druckauftrag_benennen(QStringLiteral("Kontoauszug"));
+  const Seitenlayout l{0, G.Drucker_Breite, G.Drucker_Hoehe, 12, 2};
+  int y = 0;
+  Seitenkopf_Drucker(Hochformat, l, y);
+}
+
 TEST_F(Drucksystem, JederAuftragMitSeinemNamenInDerReihenfolge) {
   Logo_setzen(Halbtransparentes_Logo());
   Musterliste liste;
@@ -99,12 +109,7 @@ TEST_F(Drucksystem, AbweisendeWarteschlangeMeldetDenFehler) {
 
   // Taken out of service while the job is being drawn: the scheduler's answer counts.
   ASSERT_TRUE(server.Befehl(QStringLiteral("cupsaccept"), {QStringLiteral("Buero_A4")}));
-  G.Seitenzaehler = 0;
-  Drucker_einrichten(Hochformat);
-  Druckauftrag_benennen(QStringLiteral("Kontoauszug"));
-  const Seitenlayout l{0, G.Drucker_Breite, G.Drucker_Hoehe, 12, 2};
-  int y = 0;
-  Seitenkopf_Drucker(Hochformat, l, y);
+  Kontoauszug_beginnen();
   ASSERT_TRUE(server.Befehl(QStringLiteral("cupsreject"), {QStringLiteral("Buero_A4")}));
   EXPECT_FALSE(Druck_beenden());
   ASSERT_EQ(meldungen.meldungen().size(), 2u);
@@ -119,6 +124,20 @@ TEST_F(Drucksystem, AbweisendeWarteschlangeMeldetDenFehler) {
   G.Seitenzaehler = 0;
   EXPECT_TRUE(liste.ausgeben(Ziel_Drucker, 1));
   EXPECT_EQ(server.Auftraege(QStringLiteral("Buero_A4"), 1).size(), 1u);
+}
+
+// A queue removed between the choice and the end of the job: the user reads in German
+// that the printer is no longer there, not the scheduler's "No such file or directory".
+TEST_F(Drucksystem, EntfernteWarteschlangeWirdAufDeutschGemeldet) {
+  ASSERT_TRUE(server.Warteschlange_anlegen(QStringLiteral("Laser_Keller")));
+  G.Druckername = QStringLiteral("Laser_Keller");
+  Kontoauszug_beginnen();
+  ASSERT_TRUE(server.Befehl(QStringLiteral("lpadmin"), {QStringLiteral("-x"), QStringLiteral("Laser_Keller")}));
+  EXPECT_FALSE(Druck_beenden());
+  ASSERT_FALSE(meldungen.meldungen().empty());
+  EXPECT_EQ(meldungen.meldungen().back().text,
+            QStringLiteral("Der Drucker\n\nLaser_Keller\n\nist nicht mehr eingerichtet. Es wurde nichts gedruckt."));
+  EXPECT_EQ(meldungen.meldungen().back().stil, Kritisch);
 }
 
 // A printer with only Letter paper gets its pages laid out on Letter: a landscape list

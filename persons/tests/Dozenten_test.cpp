@@ -8,6 +8,7 @@
 #include "core/Listenfueller.h"
 #include "core/Sperren.h"
 #include "core/tests/support/Kindprozess.h"
+#include "core/tests/support/Anweisungsprotokoll.h"
 #include "core/tests/support/Testinstallation.h"
 #include "output/Ausgabe.h"
 #include "output/tests/Berichtshilfe.h"
@@ -17,6 +18,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -954,6 +956,43 @@ TEST_F(DozentenTest, SpeichernAendertNurSeineZeile) {
   EXPECT_EQ(f.combo(1)->currentIndex(), std::find(soll.begin(), soll.end(), id) - soll.begin());
 }
 
+// The save of a shown lecturer reads his record once (the check against another
+// workstation's change), not again afterwards, nor his held courses.
+TEST_F(DozentenTest, SpeichernLiestDenDatensatzEinmal) {
+  const int64_t id = dozent(QStringLiteral("Berg"));
+  kurs(id, Wert(QStringLiteral("01.02.2026")), Wert(QStringLiteral("01.03.2026")), 20260201);
+  G.Datensatz_ID = id;
+  Form f;
+  const int gehalten = f.w<QTreeWidget>(QStringLiteral("ListView1"))->topLevelItemCount();
+  ASSERT_EQ(gehalten, 1);
+  f.knopf(QStringLiteral("Command4"))->click();
+  ASSERT_TRUE(f.form.bearbeitungsmodus());
+  f.text(1, 1)->setText(QStringLiteral("Ute"));
+  {
+    test::Anweisungsprotokoll p(Hauptdatenbank().roh());
+    f.knopf(QStringLiteral("Command5"))->click();
+    ASSERT_FALSE(f.form.bearbeitungsmodus()) << rekorder.texte().join(u'|').toStdString();
+    EXPECT_EQ(p.anzahl(QStringLiteral("select * from [dozent] where [doz_id] = ?")), 1)
+        << p.alle().join(u'\n').toStdString();
+    EXPECT_EQ(p.anzahl(QStringLiteral("update [dozent]")), 1);
+    EXPECT_EQ(p.anzahl(QStringLiteral("[kurse]")), 0) << p.alle().join(u'\n').toStdString();
+  }
+  EXPECT_EQ(feld(id, "doz_vorname"), u"Ute");
+  EXPECT_EQ(f.text(1, 1)->text(), u"Ute");
+  EXPECT_EQ(f.combo(1)->currentData().toLongLong(), id);
+  EXPECT_EQ(f.w<QTreeWidget>(QStringLiteral("ListView1"))->topLevelItemCount(), gehalten);
+  // The next edit starts from what another workstation stored meanwhile.
+  Hauptdatenbank().ausfuehren(QStringLiteral("update [dozent] set [doz_ort] = 'Basel' where [doz_id] = ?;"), {Wert(id)});
+  f.knopf(QStringLiteral("Command4"))->click();
+  ASSERT_TRUE(f.form.bearbeitungsmodus());
+  EXPECT_EQ(f.text(1, 4)->text(), u"Basel");
+  f.text(1, 1)->setText(QStringLiteral("Uta"));
+  f.knopf(QStringLiteral("Command5"))->click();
+  ASSERT_FALSE(f.form.bearbeitungsmodus()) << rekorder.texte().join(u'|').toStdString();
+  EXPECT_EQ(feld(id, "doz_vorname"), u"Uta");
+  EXPECT_EQ(feld(id, "doz_ort"), u"Basel");
+}
+
 // Another workstation deletes the last row read and adds lecturers after it: reading
 // on from there gives the table as it is now, nothing twice and nothing left out.
 TEST_F(DozentenTest, AendernAnAnderemArbeitsplatzNachDemOeffnen) {
@@ -992,6 +1031,28 @@ TEST_F(DozentenTest, AendernAnAnderemArbeitsplatzNachDemOeffnen) {
 
 // Every row of the field table: its control under its name on its page, its caption,
 // a box as wide as its column, and the columns it binds exist in the template.
+// Every phone box of the table keeps digits, "-" and "/" of what is typed or pasted,
+// and an accepted key marks the record changed.
+TEST_F(DozentenTest, TelefonfelderTippenUndEinfuegen) {
+  Form f;
+  ASSERT_TRUE(f.form.neuer_datensatz());
+  int telefonfelder = 0;
+  for (const Dozentenfeldzeile& z : Dozentenfelder) {
+    if (z.taste != Dozentenfeldart::Telefon) continue;
+    ++telefonfelder;
+    auto* t = f.w<QLineEdit>(QString::fromUtf8(z.steuerelement));
+    ASSERT_NE(t, nullptr);
+    t->setFocus();
+    QTest::keyClicks(t, "0221/12-3x4");
+    EXPECT_EQ(t->text(), u"0221/12-34") << z.steuerelement;
+    QApplication::clipboard()->setText(QStringLiteral("x+5 (6)"));
+    QTest::keySequence(t, QKeySequence::Paste);
+    EXPECT_EQ(t->text(), u"0221/12-3456") << z.steuerelement;
+  }
+  EXPECT_EQ(telefonfelder, 3);
+  EXPECT_TRUE(f.form.daten_geaendert());
+}
+
 TEST_F(DozentenTest, FeldtabelleStimmtMitFormularUndSchema) {
   Form f;
   QStringList beschriftungen;
@@ -1067,3 +1128,15 @@ TEST_F(DozentenTest, ListeLiestBeimBlaetternWeiter) {
 }
 
 } // namespace
+
+// The letter salutation stops at its column's 30 characters, as the participant's does,
+// instead of being cut by the save without a word.
+TEST_F(DozentenTest, BriefanredeEndetBeiDreissigZeichen) {
+  Form f;
+  QComboBox* anrede = f.combo(3);
+  ASSERT_NE(anrede, nullptr);
+  ASSERT_NE(anrede->lineEdit(), nullptr);
+  EXPECT_EQ(anrede->lineEdit()->maxLength(), 30);
+  anrede->lineEdit()->setText(QStringLiteral("Lieber Herr Professor Doktor Maximilian"));
+  EXPECT_EQ(anrede->currentText(), QStringLiteral("Lieber Herr Professor Doktor M"));
+}

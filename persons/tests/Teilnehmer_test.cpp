@@ -5,6 +5,7 @@
 #include "core/Formhilfen.h"
 #include "core/Global.h"
 #include "core/Sperren.h"
+#include "core/tests/support/Anweisungsprotokoll.h"
 #include "core/tests/support/Testinstallation.h"
 #include "debit/Bankdaten.h"
 #include "output/Ausgabe.h"
@@ -338,6 +339,50 @@ TEST_F(TeilnehmerForm, SpeichernMitMandatsnummerUndBereinigtenBankfeldern) {
   EXPECT_EQ(wert(42, "tln_saldo"), u"-1");
   EXPECT_EQ(text(t, F::Bank)->text(), u"Sparkasse Loerrach");
   EXPECT_TRUE(Sperren_lesen().empty());
+}
+
+// The save of a shown participant reads his record once, to see whether another
+// workstation changed it, writes it and reads his list row; not the record again, nor
+// his bookings and courses, nor a window of the list. What it shows is what is stored,
+// and the next edit still meets another workstation's change.
+TEST_F(TeilnehmerForm, SpeichernLiestDenDatensatzEinmal) {
+  test::Buchung_einfuegen(Hauptdatenbank(), 42, QStringLiteral("01.03.2026"), 20260301, -1250, QStringLiteral("früh"));
+  auto form = bearbeiten(42);
+  Teilnehmer& t = *form;
+  ASSERT_EQ(feld<QTreeWidget>(t, QStringLiteral("ListView1"))->topLevelItemCount(), 1);
+  text(t, F::Vorname)->setText(QStringLiteral("Anne"));
+  {
+    test::Anweisungsprotokoll p(Hauptdatenbank().roh());
+    t.Command5_Click();
+    ASSERT_FALSE(t.bearbeitet()) << rekorder.texte().join(u'|').toStdString();
+    EXPECT_EQ(p.anzahl(QStringLiteral("select * from [teilnehmer] where [tln_id] = ?")), 1) << p.alle().join(u'\n').toStdString();
+    EXPECT_EQ(p.anzahl(QStringLiteral("update [teilnehmer]")), 1);
+    EXPECT_EQ(p.anzahl(QStringLiteral("[buchungen]")), 0);
+    EXPECT_EQ(p.anzahl(QStringLiteral("[teilnahmen]")), 0);
+    EXPECT_EQ(p.anzahl(QStringLiteral(" limit ")), 0) << p.alle().join(u'\n').toStdString();
+  }
+  EXPECT_EQ(wert(42, "tln_vorname"), u"Anne");
+  EXPECT_EQ(text(t, F::Vorname)->text(), u"Anne");
+  EXPECT_EQ(text(t, F::Mandatsrest)->text(), u"7");
+  EXPECT_EQ(gewaehlt(t, 2), u"Anne");
+  EXPECT_EQ(feld<QTreeWidget>(t, QStringLiteral("ListView1"))->topLevelItemCount(), 1);
+  EXPECT_TRUE(Sperren_lesen().empty());
+
+  t.Command4_Click();
+  text(t, F::Ort)->setText(QStringLiteral("Bonn"));
+  t.Command5_Click();
+  ASSERT_FALSE(t.bearbeitet()) << rekorder.texte().join(u'|').toStdString();
+  EXPECT_EQ(wert(42, "tln_ort"), u"Bonn");
+  EXPECT_EQ(wert(42, "tln_vorname"), u"Anne");
+
+  t.Command4_Click();
+  Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [tln_ort] = 'Aachen' where [tln_id] = 42;"));
+  text(t, F::Ort)->setText(QStringLiteral("Trier"));
+  t.Command5_Click();
+  EXPECT_TRUE(t.bearbeitet());
+  EXPECT_EQ(wert(42, "tln_ort"), u"Aachen");
+  ASSERT_FALSE(rekorder.texte().isEmpty());
+  EXPECT_TRUE(rekorder.texte().back().contains(u"an einem anderen Arbeitsplatz geändert"));
 }
 
 TEST_F(TeilnehmerForm, AnredeLoeschenFragtWarteplatzLoeschenLeertAuchDieBegruendung) {
@@ -812,6 +857,26 @@ TEST_F(TeilnehmerForm, BankdatenImFormular) {
   EXPECT_EQ(text(t, F::Geburtsdatum)->text(), u"1,2,90");
   QApplication::sendEvent(text(t, F::Geburtsdatum), &raus);
   EXPECT_EQ(text(t, F::Geburtsdatum)->text(), u"01.02.1990");
+}
+
+// Every phone box of the table keeps digits, "-" and "/" of what is typed or pasted.
+TEST_F(TeilnehmerForm, TelefonfelderTippenUndEinfuegen) {
+  auto form = bearbeiten(42);
+  Teilnehmer& t = *form;
+  int telefonfelder = 0;
+  for (const Teilnehmerfeldzeile& z : Teilnehmerfelder) {
+    if (z.taste != Teilnehmertaste::Telefon) continue;
+    ++telefonfelder;
+    QLineEdit* f = text(t, z.feld);
+    f->clear();
+    f->setFocus();
+    QTest::keyClicks(f, "0221/12-3x4");
+    EXPECT_EQ(f->text(), u"0221/12-34") << z.steuerelement;
+    QApplication::clipboard()->setText(QStringLiteral("x+5 (6)"));
+    QTest::keySequence(f, QKeySequence::Paste);
+    EXPECT_EQ(f->text(), u"0221/12-3456") << z.steuerelement;
+  }
+  EXPECT_EQ(telefonfelder, 4);
 }
 
 TEST_F(TeilnehmerForm, KursformularUeberDasFensterregister) {

@@ -4,6 +4,7 @@
 #include "persons/Teilnehmerliste.h"
 #include "persons/tests/Testteilnehmer.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -194,4 +195,25 @@ TEST(Teilnehmerlistenmodell, NachDemSpeichernAendertSichNurDieseZeile) {
   m.zeile_erneuern(neu);
   EXPECT_EQ(m.zeile_von(neu), -1);
   EXPECT_EQ(alle(m), vorher_ohne(neu));
+  // A change that keeps the row between its neighbours changes it in place: the view
+  // keeps its rows; one that moves it by a single place still moves it.
+  const std::vector<int64_t> stand = alle(m);
+  const int64_t mitte = stand[100];
+  QSignalSpy geaendert(&m, &QAbstractItemModel::dataChanged), weg(&m, &QAbstractItemModel::rowsRemoved);
+  db.ausfuehren(QStringLiteral("update [teilnehmer] set [tln_ort] = 'Trier' where [tln_id] = ?;"),
+                {static_cast<long long>(mitte)});
+  m.zeile_erneuern(mitte);
+  EXPECT_EQ(weg.size(), 0);
+  ASSERT_EQ(geaendert.size(), 1);
+  EXPECT_EQ(geaendert.front().front().toModelIndex().row(), 100);
+  EXPECT_EQ(alle(m), stand);
+  const int64_t naechster = stand[101];
+  Abfrage q(db, QStringLiteral("select [tln_name], [tln_vorname] from [teilnehmer] where [tln_id] = ?;"),
+            {static_cast<long long>(naechster)});
+  ASSERT_TRUE(q.naechste());
+  const QString name = q.text(0), vorname = q.text(1) + QStringLiteral("zz");
+  db.ausfuehren(QStringLiteral("update [teilnehmer] set [tln_name] = ?, [tln_vorname] = ? where [tln_id] = ?;"),
+                {name, vorname, static_cast<long long>(mitte)});
+  m.zeile_erneuern(mitte);
+  EXPECT_EQ(alle(m), erwartet(db, "[tln_name], [tln_vorname], [tln_id]"));
 }

@@ -215,6 +215,12 @@ TEST_F(Excel, ListenexportMitFilternUndEchtemLeser) {
   ASSERT_EQ(aussen.auftraege().size(), 1u);
   const QString pfad = aussen.auftraege()[0].ziel;
   EXPECT_TRUE(pfad.endsWith(QStringLiteral(".xlsx")));
+  // The notice names the file and the folder of the user's profile it lies in.
+  ASSERT_FALSE(meldungen.texte().isEmpty());
+  EXPECT_EQ(meldungen.texte().back(),
+            QStringLiteral("Die Anmeldungsliste wurde als Excel-Datei gespeichert.\n\nDatei:\t") +
+                QFileInfo(pfad).fileName() + QStringLiteral("\nOrdner:\t") + G.Profilordner +
+                QStringLiteral("Anmeldungslisten"));
   const QJsonObject o = lesen(pfad);
   EXPECT_EQ(o[QStringLiteral("spalten")].toInt(), 24);
   EXPECT_EQ(zeile(o, 2), (QStringList{"Anmeldejahr:", "alle"}));

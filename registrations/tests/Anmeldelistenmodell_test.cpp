@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTreeView>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -305,4 +306,104 @@ TEST_F(Anmeldelistenmodell_test, WerkbankLiestBeimOeffnenNichtJedeZeile) {
   EXPECT_EQ(gewaehlt.row(), std::find(reihe.begin(), reihe.end(), id) - reihe.begin());
   EXPECT_EQ(w.Label2->text(), QStringLiteral("Datensätze: %1").arg(w.Liste1->zeilen()));
   EXPECT_TRUE(meldungen.texte().isEmpty());
+}
+
+// A typed text finds the first row from the given one on (round to the top again) whose
+// text in the column of the list's order begins with it, whatever its case, as the
+// whole list would show it; the rows in between are not read.
+TEST_F(Anmeldelistenmodell_test, GetippterTextFindetDieZeileOhneJedeZuLesen) {
+  anlegen(2400);
+  struct Fall {
+    int spalte;  // the list's order, -1 its own
+    int sonst;   // the column sought in under its own order
+    const char* text;
+  };
+  const Fall faelle[] = {
+      {2, 0, "k"}, {2, 0, "K3"}, {2, 0, "k6"}, {2, 0, "x"},  {3, 0, "Z"},   {3, 0, "ab"},
+      {3, 0, "Ä"}, {3, 0, "ä"},  {1, 0, "a"},  {16, 0, "de12"}, {-1, 3, "zo"}, {-1, 0, "2"},
+  };
+  for (const Fall& f : faelle) {
+    Anmeldelistenmodell m;
+    m.laden(abfrage(), f.spalte);
+    const std::vector<int64_t> reihe = erwartet(abfrage(), f.spalte);
+    const std::vector<Anmeldezeile> zeilen = Anmeldungen_lesen(abfrage());
+    const int spalte = f.spalte >= 0 ? f.spalte : f.sonst;
+    auto text_von = [&](int64_t id) {
+      for (const Anmeldezeile& z : zeilen)
+        if (z.id == id) return z.spalten[static_cast<size_t>(spalte)];
+      return QString();
+    };
+    for (int ab : {0, 1, 350, 2300}) {
+      int soll = -1;
+      const int n = static_cast<int>(reihe.size());
+      // Column 0 under the list's own order is a date shown otherwise than stored: not sought.
+      if (f.spalte >= 0 || f.sonst != 0)
+        for (int k = 0; k < n && soll < 0; ++k)
+          if (text_von(reihe[static_cast<size_t>((ab + k) % n)]).startsWith(QString::fromUtf8(f.text), Qt::CaseInsensitive))
+            soll = (ab + k) % n;
+      const int64_t vorher = m.gelesen();
+      QSignalSpy geaendert(&m, &QAbstractItemModel::dataChanged), neu(&m, &QAbstractItemModel::modelReset);
+      const int ist = m.anfang_finden(QString::fromUtf8(f.text), ab, f.sonst);
+      // Every position keeps its row: the view is not made to look at every row again.
+      EXPECT_EQ(geaendert.size() + neu.size(), 0);
+      EXPECT_EQ(ist, soll) << f.spalte << " " << f.text << " ab " << ab;
+      if (ist >= 0) {
+        ASSERT_NE(m.zeile(ist), nullptr);
+        EXPECT_EQ(m.zeile(ist)->id, reihe[static_cast<size_t>(ist)]) << f.spalte << " " << f.text << " ab " << ab;
+      }
+      // The row asked from, the seeks and the window round the row found: a few blocks.
+      EXPECT_LE(m.gelesen() - vorher, 6 * Anmeldelistenmodell::Block) << f.spalte << " " << f.text;
+    }
+    // The rows round the one found are those the whole list has there.
+    EXPECT_EQ(vorwaerts(m), reihe) << f.spalte << " " << f.text;
+  }
+}
+
+// Typed into the workbench list: the selection moves to the row found, a repeated letter
+// to the next row with it; neither reads the whole list.
+TEST_F(Anmeldelistenmodell_test, TastenInDerWerkbankliste) {
+  anlegen(3000, Status_offen);
+  Anmeldungen w;
+  w.resize(1200, 800);
+  w.show();
+  QApplication::processEvents();
+  const std::vector<int64_t> reihe = erwartet(abfrage(Status_offen), 2);
+  auto kursnummer = [&](int zeile) { return w.Liste1->index(zeile, 2).data().toString(); };
+  const int64_t vorher = w.Liste1->gelesen();
+  w.ListView1->setFocus();
+  QTest::keyClicks(w.ListView1, QStringLiteral("k4"));
+  const QModelIndex erst = w.ListView1->currentIndex();
+  ASSERT_TRUE(erst.isValid());
+  EXPECT_EQ(kursnummer(erst.row()), QStringLiteral("K4"));
+  EXPECT_NE(kursnummer(erst.row() - 1), QStringLiteral("K4"));
+  EXPECT_EQ(w.ListView1->model()->index(erst.row(), 0).data(TagRolle), QString::number(reihe[static_cast<size_t>(erst.row())]));
+  EXPECT_TRUE(w.ListView1->selectionModel()->isRowSelected(erst.row(), {}));
+  QTest::qWait(QApplication::keyboardInputInterval() + 50);
+  QTest::keyClicks(w.ListView1, QStringLiteral("kk"));
+  const QModelIndex weiter = w.ListView1->currentIndex();
+  EXPECT_EQ(weiter.row(), erst.row() + 2);
+  EXPECT_EQ(kursnummer(weiter.row()), QStringLiteral("K4"));
+  QTest::qWait(QApplication::keyboardInputInterval() + 50);
+  QTest::keyClicks(w.ListView1, QStringLiteral("q")); // no course number begins so
+  EXPECT_EQ(w.ListView1->currentIndex().row(), weiter.row());
+  QApplication::processEvents();
+  EXPECT_LE(w.Liste1->gelesen() - vorher, 8 * Anmeldelistenmodell::Block);
+  EXPECT_TRUE(meldungen.texte().isEmpty());
+}
+
+// The stored dates and times as the list shows them; what is no date shows nothing, a
+// time that is none or midnight leaves the date alone.
+TEST(Anmeldedaten, GezeigteDatenUndZeitpunkte) {
+  const std::pair<const char*, const char*> zeitpunkte[] = {
+      {"2026-03-01 09:05:07", "01.03.2026 09:05:07"}, {"2026-03-01 00:00:00", "01.03.2026"},
+      {"2026-03-01", "01.03.2026"},                   {"2026-03-01T10:11:12", "01.03.2026 10:11:12"},
+      {"2026-03-01 25:00:00", "01.03.2026"},          {"2026-03-01 9:00:00", "01.03.2026"},
+      {"2026-02-30 10:00:00", ""},                    {"2024-02-29 23:59:59", "29.02.2024 23:59:59"},
+      {"2026-3-01", ""},                              {"kein", ""},
+      {"", ""},                                       {"２026-03-01", ""},
+  };
+  for (const auto& [gespeichert, gezeigt] : zeitpunkte)
+    EXPECT_EQ(Zeitpunkt_zeigen(QString::fromUtf8(gespeichert)).toStdString(), std::string(gezeigt)) << gespeichert;
+  EXPECT_EQ(Datum_zeigen(QStringLiteral("1980-01-02 00:00:00")), QStringLiteral("02.01.1980"));
+  EXPECT_EQ(Datum_zeigen(QStringLiteral("1980-13-02")), QString());
 }

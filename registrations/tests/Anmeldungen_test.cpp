@@ -43,6 +43,12 @@ QStringList eintraege(const QComboBox* box) {
   return t;
 }
 
+// As the user opens a choice and closes it again.
+void aufklappen(QComboBox* box) {
+  box->showPopup();
+  box->hidePopup();
+}
+
 QString ini(const char* schluessel) {
   return INI_lesen(QStringLiteral("letzte Einstellungen"), QLatin1String(schluessel), QStringLiteral("<fehlt>"),
                    G.Einrichtungsordner + QStringLiteral("Velkaro.ini"));
@@ -68,7 +74,11 @@ TEST_F(Werkbank, ErsteOeffnungOhneGemerkteEinstellungen) {
   EXPECT_EQ(w.Combo5->currentText(), QStringLiteral("keine Selektierung"));
   EXPECT_EQ(w.Combo3->currentText(), QStringLiteral("alle"));
   EXPECT_EQ(w.Combo2->currentText(), QStringLiteral("alle"));
+  // The course numbers are read when the choice is opened.
+  EXPECT_EQ(eintraege(w.Combo2), (QStringList{"alle"}));
+  aufklappen(w.Combo2);
   EXPECT_EQ(eintraege(w.Combo2), (QStringList{"alle", "K1", "K2"}));
+  EXPECT_EQ(w.Combo2->currentText(), QStringLiteral("alle"));
   QStringList jahre;
   for (int j = 2017; j <= 2027; ++j) jahre << QString::number(j);
   EXPECT_EQ(eintraege(w.Combo3), jahre + QStringList{"alle"});
@@ -95,6 +105,7 @@ TEST_F(Werkbank, KopfklickOrdnetUndFilterLesenNeu) {
   w.ListView1_ColumnClick(4);
   EXPECT_EQ(Spaltentexte(w.ListView1, 3), (QStringList{"Ahrens", "Böhm", "Cramer"}));
   w.Combo3->setCurrentIndex(w.Combo3->findText(QStringLiteral("2025")));
+  aufklappen(w.Combo2);
   EXPECT_EQ(eintraege(w.Combo2), (QStringList{"alle", "K2"}));
   EXPECT_EQ(Spaltentexte(w.ListView1, 3), (QStringList{"Böhm"}));
 }
@@ -104,6 +115,7 @@ TEST_F(Werkbank, EinstellungenWerdenGemerktUndWiederhergestellt) {
     Anmeldungen w;
     w.Combo1->setCurrentIndex(4);
     w.Combo3->setCurrentIndex(w.Combo3->findText(QStringLiteral("2026")));
+    aufklappen(w.Combo2);
     w.Combo2->setCurrentIndex(w.Combo2->findText(QStringLiteral("K1")));
     w.Combo5->setCurrentIndex(2);
     EXPECT_TRUE(w.Text1->isEnabled());
@@ -120,6 +132,11 @@ TEST_F(Werkbank, EinstellungenWerdenGemerktUndWiederhergestellt) {
   Anmeldungen w;
   EXPECT_EQ(w.Combo1->currentText(), QStringLiteral("alle Anmeldungen"));
   EXPECT_EQ(w.Combo3->currentText(), QStringLiteral("2026"));
+  EXPECT_EQ(w.Combo2->currentText(), QStringLiteral("K1"));
+  // Only the remembered number is looked up at opening; it stays chosen when the rest comes.
+  EXPECT_EQ(eintraege(w.Combo2), (QStringList{"alle", "K1"}));
+  aufklappen(w.Combo2);
+  EXPECT_EQ(eintraege(w.Combo2), (QStringList{"alle", "K1"})); // K2 was registered in 2025
   EXPECT_EQ(w.Combo2->currentText(), QStringLiteral("K1"));
   EXPECT_EQ(w.Combo5->currentText(), QStringLiteral("Nachname"));
   EXPECT_EQ(w.Text1->text(), QStringLiteral("hr"));
@@ -241,6 +258,8 @@ TEST_F(Werkbank, ManuelleAnmeldungMitGrosserNummerUndFrischemKurs) {
   Kurs_mit_Beginn(QStringLiteral("26/ohne"), QStringLiteral("10.03.2026"), -1);
   Kurs_mit_Beginn(QStringLiteral("27/X"), QStringLiteral("10.03.2025"), 1, QStringLiteral("10.03.2027"));
   Anmeldungen w;
+  // The year's courses are read when the frame opens, not with the window.
+  EXPECT_EQ(w.Combo6->count(), 0);
   w.Command13->click();
   EXPECT_FALSE(w.Frame5->isHidden());
   EXPECT_FALSE(w.Command13->isEnabled());

@@ -105,7 +105,9 @@ TEST_F(Serie, FuenfAnmeldungenUndZusammenfassung) {
   EXPECT_EQ(meldungen.texte()[1],
             QStringLiteral("Es wurden 1 Teilnehmerdatensätze neu angelegt und 1 Datensätze als bestehend "
                            "gekennzeichnet. 2 Datensätze konnten nicht angelegt werde, da sie unvollständig "
-                           "waren, oder falsche Bankdaten beinhalteten."));
+                           "waren, oder falsche Bankdaten beinhalteten.\n\nNicht angelegt wurden:\n"
+                           "Ohneplz, Eva: unvollständig (es fehlt: PLZ)\n"
+                           "Falsch, Eva: falsche Bankdaten (IBAN DE00370400440532013000, BIC COLSDE33XXX)"));
   EXPECT_EQ(teilnehmer_anzahl(), vorher + 1);
 
   EXPECT_EQ(stand(a_identisch).status, 2);

@@ -11,7 +11,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -102,7 +104,13 @@ TEST_F(Serienbrief, EinDokumentMitDreiBriefenLiestPythonDocx) {
   if (!Python_docx_vorhanden()) GTEST_SKIP() << "Debian's python3-docx is not installed (scripts/pakete.sh)";
   const Briefergebnis r = Serienbrief_erstellen(vorlage, empfaenger, false);
   ASSERT_EQ(r.dateien.size(), 1);
-  EXPECT_EQ(r.dateien.first(), QDir(G.Tempordner).filePath(QStringLiteral("Serienbrief_Einladung_PLATZ1_TESTER.docx")));
+  // Named like print files: template, workstation, user, date and time.
+  const QRegularExpression name(QStringLiteral("^Serienbrief_Einladung_PLATZ1_TESTER_20261226_\\d{6}(_\\d+)?\\.docx$"));
+  EXPECT_EQ(QDir(QFileInfo(r.dateien.first()).absolutePath()), QDir(G.Tempordner));
+  EXPECT_TRUE(name.match(QFileInfo(r.dateien.first()).fileName()).hasMatch()) << r.dateien.first().toStdString();
+  // The letter for another course made at once does not replace this one.
+  const Briefergebnis zweiter = Serienbrief_erstellen(vorlage, {empfaenger[0]}, false);
+  EXPECT_NE(zweiter.dateien.first(), r.dateien.first());
   QString fehler;
   EXPECT_EQ(Docx_Absaetze(r.dateien.first(), &fehler), alle_briefe()) << fehler.toStdString();
   // The template itself is untouched.
@@ -146,7 +154,8 @@ TEST_F(Serienbrief, AlsPdfDurchLibreOffice) {
   if (LibreOffice_Programm().isEmpty()) GTEST_SKIP() << "libreoffice-writer-nogui is not installed (scripts/pakete.sh)";
   const Briefergebnis r = Serienbrief_erstellen(vorlage, empfaenger, true);
   ASSERT_EQ(r.dateien.size(), 1);
-  EXPECT_TRUE(r.dateien.first().endsWith(QStringLiteral("Serienbrief_Einladung_PLATZ1_TESTER.pdf")));
+  EXPECT_TRUE(QFileInfo(r.dateien.first()).fileName().startsWith(QStringLiteral("Serienbrief_Einladung_PLATZ1_TESTER_")));
+  EXPECT_TRUE(r.dateien.first().endsWith(QStringLiteral(".pdf")));
   const QString text = Pdf_Text(r.dateien.first());
   // Three letters, one a page.
   EXPECT_EQ(text.count(u'\f'), 3) << text.toStdString();
@@ -205,15 +214,20 @@ TEST_F(Serienbrief, VorlageVonLibreOfficeGeschrieben) {
 
 namespace {
 // The test's template with a header and a footer that name the recipient.
-void Kopf_und_Fuss_anlegen(const QString& pfad) {
+void Kopf_und_Fuss_anlegen(const QString& pfad, bool seitenzahl = false) {
   Docx d = Docx_lesen(pfad);
   const char* w = R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")";
   d.teile.emplace_back("word/header1.xml",
                        QByteArray("<w:hdr ") + w +
                            "><w:p><w:r><w:t>Kopf f\xc3\xbcr \xc2\xabtln_vorname\xc2\xbb</w:t></w:r></w:p></w:hdr>");
+  // With seitenzahl the footer carries Word's page field.
+  const QByteArray seite =
+      seitenzahl ? QByteArray(R"(<w:r><w:t xml:space="preserve"> Seite </w:t></w:r>)"
+                              R"(<w:fldSimple w:instr=" PAGE "><w:r><w:t>1</w:t></w:r></w:fldSimple>)")
+                 : QByteArray();
   d.teile.emplace_back("word/footer1.xml",
                        QByteArray("<w:ftr ") + w +
-                           "><w:p><w:r><w:t>Fuss \xc2\xabtln_vorname\xc2\xbb</w:t></w:r></w:p></w:ftr>");
+                           "><w:p><w:r><w:t>Fuss \xc2\xabtln_vorname\xc2\xbb</w:t></w:r>" + seite + "</w:p></w:ftr>");
   d.teile.emplace_back(
       "word/_rels/document.xml.rels",
       R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
@@ -283,6 +297,23 @@ TEST_F(Serienbrief, KopfzeilenJeBriefImPdf) {
       if (j != i) {
         EXPECT_FALSE(seiten[i].contains(QStringLiteral("Kopf für ") + QLatin1String(namen[j]))) << i;
       }
+  }
+}
+
+// The page field of the footer counts each letter's own pages: recipient 3's one-page
+// letter is "Seite 1", not "Seite 3".
+TEST_F(Serienbrief, JederBriefZaehltSeineSeitenVonEins) {
+  if (LibreOffice_Programm().isEmpty()) GTEST_SKIP() << "libreoffice-writer-nogui is not installed (scripts/pakete.sh)";
+  Kopf_und_Fuss_anlegen(Vorlagendatei(vorlage), true);
+  const Briefergebnis r = Serienbrief_erstellen(vorlage, empfaenger, true);
+  ASSERT_EQ(r.dateien.size(), 1);
+  const QStringList seiten = Pdf_Text(r.dateien.first()).split(u'\f');
+  ASSERT_GE(seiten.size(), 3);
+  const char* namen[] = {"Anna", "Bernd", "Carla"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(seiten[i].contains(QStringLiteral("Fuss %1 Seite 1").arg(QLatin1String(namen[i]))))
+        << seiten[i].toStdString();
+    EXPECT_FALSE(seiten[i].contains(QStringLiteral("Seite 2")) || seiten[i].contains(QStringLiteral("Seite 3"))) << i;
   }
 }
 

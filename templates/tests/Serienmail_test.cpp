@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRadioButton>
+#include <QCheckBox>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -65,6 +66,19 @@ class Server(socketserver.ThreadingTCPServer):
 server = Server(("127.0.0.1", 0), Sitzung)
 print(server.server_address[1], flush=True)
 server.serve_forever()
+)";
+
+// Sender, the names of the attachments and the text of their first one, per message.
+const char* const Anlagenleser = R"(
+import email, glob, json, os, sys
+from email import policy
+aus = []
+for pfad in sorted(glob.glob(os.path.join(sys.argv[1], "*.eml"))):
+    with open(pfad, "rb") as f:
+        m = email.message_from_binary_file(f, policy=policy.default)
+    namen = [a.get_filename() for a in m.iter_attachments()]
+    aus.append([str(m["From"]), str(m["To"]), m.get_body(preferencelist=("plain",)).get_content()] + namen)
+print(json.dumps(aus))
 )";
 
 // Recipient and plain text of every message received, read by Python's email module.
@@ -125,6 +139,15 @@ protected:
     int fehler = 0;
     Empfaengerdatei_schreiben(Empfaengerart::Teilnehmer, liste, fehler, 1, 0);
   }
+  // The Word template "Einladung" registered for participants.
+  void einladung_registrieren() {
+    Docx_anlegen(G.Vorlagenordner + QStringLiteral("Einladung.docx"),
+                 {QStringLiteral("<w:r><w:t>«tln_briefanrede»,</w:t></w:r>"),
+                  QStringLiteral("<w:r><w:t>wir laden Sie ein.</w:t></w:r>")});
+    Hauptdatenbank().ausfuehren(QStringLiteral(
+        "insert into [vorlagen] ([vorl_bezeichnung], [vorl_dateiname], [vorl_kategorie], [vorl_empfänger]) "
+        "values ('Einladung', 'Einladung.docx', 10, 10);"));
+  }
   Vorlage vorlage(const QString& datei) {
     Vorlage v;
     v.bezeichnung = QStringLiteral("Rundbrief");
@@ -184,12 +207,7 @@ TEST_F(Serienmail, TextvorlageJeEmpfaengerMitBerichtDerNichtErreichten) {
 }
 
 TEST_F(Serienmail, DocxVorlageAusDemFormular) {
-  Docx_anlegen(G.Vorlagenordner + QStringLiteral("Einladung.docx"),
-               {QStringLiteral("<w:r><w:t>«tln_briefanrede»,</w:t></w:r>"),
-                QStringLiteral("<w:r><w:t>wir laden Sie ein.</w:t></w:r>")});
-  Hauptdatenbank().ausfuehren(QStringLiteral(
-      "insert into [vorlagen] ([vorl_bezeichnung], [vorl_dateiname], [vorl_kategorie], [vorl_empfänger]) "
-      "values ('Einladung', 'Einladung.docx', 10, 10);"));
+  einladung_registrieren();
   personenauswahl({Teilnehmer_anlegen({{"tln_name", QStringLiteral("Adler")},
                                        {"tln_vorname", QStringLiteral("Anna")},
                                        {"tln_anrede", QStringLiteral("Frau")},
@@ -215,6 +233,65 @@ TEST_F(Serienmail, DocxVorlageAusDemFormular) {
   EXPECT_EQ(p[0][1], u"Einladung zum Kurs");
   EXPECT_TRUE(p[0][2].startsWith(QStringLiteral("Sehr geehrte Frau Adler,\nwir laden Sie ein.\n")))
       << p[0][2].toStdString();
+}
+
+// The user chose to send the document along: each mail carries the recipient's own
+// document from Mailausgang, the text typed for it, and comes from the institution.
+// Subject and text are offered again the next time.
+TEST_F(Serienmail, DokumentAlsAnlageVomNamenDerEinrichtung) {
+  einladung_registrieren();
+  const int64_t anna = Teilnehmer_anlegen({{"tln_name", QStringLiteral("Adler")},
+                                          {"tln_vorname", QStringLiteral("Anna")},
+                                          {"tln_anrede", QStringLiteral("Frau")},
+                                          {"tln_email", QStringLiteral("anna@example.org")}});
+  personenauswahl({anna});
+  {
+    Vorlagen form;
+    ASSERT_TRUE(form.aktivieren());
+    form.ListView1->topLevelItem(0)->setSelected(true);
+    form.Option1[2]->setChecked(true);
+    auto* anlage = form.findChild<QCheckBox*>(QStringLiteral("Check2"));
+    ASSERT_NE(anlage, nullptr);
+    ASSERT_TRUE(anlage->isEnabled());
+    anlage->setChecked(true);
+    meldungen.eingaben({QStringLiteral("Ihre Einladung"), QStringLiteral("Guten Tag «tln_vorname», anbei die Einladung.")});
+    meldungen.antworten({AntwortJa});
+    form.Erstellen();
+  }
+  ASSERT_EQ(meldungen.anfragen().size(), 2u);
+  EXPECT_EQ(meldungen.anfragen()[0].vorgabe, QStringLiteral("Einladung"));
+  QProcess p;
+  p.start(QString::fromLatin1(Python), {QStringLiteral("-c"), QString::fromUtf8(Anlagenleser), postfach});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  const QJsonArray post = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+  ASSERT_EQ(post.size(), 1) << meldungen.texte().join(u'|').toStdString();
+  const QJsonArray m = post[0].toArray();
+  EXPECT_EQ(m[0].toString(), QStringLiteral("Testschule <kurse@testschule.example>"));
+  EXPECT_TRUE(m[2].toString().startsWith(QStringLiteral("Guten Tag Anna, anbei die Einladung."))) << m[2].toString().toStdString();
+  ASSERT_EQ(m.size(), 4);
+  const QString anlage = m[3].toString();
+  EXPECT_TRUE(anlage.startsWith(QStringLiteral("Einladung_Adler"))) << anlage.toStdString();
+  EXPECT_TRUE(anlage.endsWith(QStringLiteral(".docx")));
+  EXPECT_TRUE(QFile::exists(G.Einrichtungsordner + QStringLiteral("Mailausgang/") + anlage));
+
+  // The next serial e-mail offers the last subject and text.
+  EXPECT_EQ(INI_lesen(QStringLiteral("letzte_Einstellungen"), QStringLiteral("SerienMail_Betreff"), {},
+                      G.Einrichtungsordner + QStringLiteral("Velkaro.ini")),
+            QStringLiteral("Ihre Einladung"));
+  personenauswahl({anna});
+  Vorlagen form;
+  ASSERT_TRUE(form.aktivieren());
+  form.ListView1->topLevelItem(0)->setSelected(true);
+  form.Option1[2]->setChecked(true);
+  form.findChild<QCheckBox*>(QStringLiteral("Check2"))->setChecked(true);
+  meldungen.eingaben({std::nullopt});
+  form.Erstellen();
+  ASSERT_EQ(meldungen.anfragen().size(), 3u);
+  EXPECT_EQ(meldungen.anfragen()[2].vorgabe, QStringLiteral("Ihre Einladung"));
+  meldungen.eingaben({QStringLiteral("Zweite"), std::nullopt});
+  form.Erstellen();
+  ASSERT_EQ(meldungen.anfragen().size(), 5u);
+  EXPECT_EQ(meldungen.anfragen()[4].vorgabe, QStringLiteral("Guten Tag «tln_vorname», anbei die Einladung."));
 }
 
 } // namespace

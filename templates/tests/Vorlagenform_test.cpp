@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -96,7 +97,10 @@ TEST_F(Vorlagenform, SerienbriefWirdErstelltUndGeoeffnet) {
   ASSERT_EQ(aussen.auftraege().size(), 1u);
   EXPECT_EQ(aussen.auftraege()[0].art, Aussenauftrag::Art::Oeffnen);
   const QString datei = aussen.auftraege()[0].ziel;
-  EXPECT_TRUE(datei.endsWith(QStringLiteral("Serienbrief_Brief_PLATZ1_TESTER.docx"))) << datei.toStdString();
+  // Named like print files, so the next serial letter does not replace it.
+  EXPECT_TRUE(QFileInfo(datei).fileName().startsWith(QStringLiteral("Serienbrief_Brief_PLATZ1_TESTER_20261226_")))
+      << datei.toStdString();
+  EXPECT_TRUE(datei.endsWith(QStringLiteral(".docx"))) << datei.toStdString();
   if (Python_docx_vorhanden()) {
     EXPECT_EQ(Docx_Absaetze(datei),
               (QStringList{QStringLiteral("Sehr geehrte Frau Adler,"), QStringLiteral("<Seitenumbruch>"),

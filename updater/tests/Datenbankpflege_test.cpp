@@ -4,6 +4,12 @@
 #include "core/Fehler.h"
 #include "core/tests/support/Kindprozess.h"
 
+#include <sqlite3.h>
+
+#include <QRegularExpression>
+
+#include <map>
+
 #include <unistd.h>
 
 using namespace velkaro;
@@ -31,15 +37,90 @@ int breite(const QString& pfad, const char* tabelle, const char* feld) {
   return b;
 }
 
-QStringList feldnamen(const QString& pfad, const QString& tabelle) {
-  QStringList n;
+// The width a field's check allows ("-" without one), read from the table's text.
+QString pruefbreite(const QString& tabellensql, const QString& feld) {
+  const QRegularExpression pruefung(QStringLiteral("CHECK\\s*\\(\\s*length\\(\\s*\\[%1\\]\\s*\\)\\s*<=\\s*(\\d+)\\s*\\)")
+                                        .arg(QRegularExpression::escape(feld)),
+                                    QRegularExpression::CaseInsensitiveOption);
+  const auto m = pruefung.match(tabellensql);
+  return m.hasMatch() ? m.captured(1) : QStringLiteral("-");
+}
+
+// A field's collation as the engine resolves it.
+QString kollation(Datenbank& db, const QString& tabelle, const QString& feld) {
+  const char* typ = nullptr;
+  const char* folge = nullptr;
+  int nicht_null = 0, schluessel = 0, zaehlend = 0;
+  const QByteArray t = tabelle.toUtf8(), f = feld.toUtf8();
+  if (sqlite3_table_column_metadata(db.roh(), "main", t.constData(), f.constData(), &typ, &folge, &nicht_null,
+                                    &schluessel, &zaehlend) != SQLITE_OK)
+    return QStringLiteral("?");
+  return QString::fromUtf8(folge);
+}
+
+// Every table's fields (name, type, Null allowed, default, key, collation, width
+// check) and every index (unique, partial, its keys in order with their collation), as
+// lines in the order of their names.
+QStringList aufbau(const QString& pfad) {
+  QStringList zeilen;
   {
     auto db = Datenbank::oeffnen(pfad, Alte_Installation::passwort());
-    Abfrage q(*db, QStringLiteral("PRAGMA table_info([%1]);").arg(tabelle));
-    while (q.naechste()) n << q.text(1).toLower();
+    std::vector<std::pair<QString, QString>> tabellen;
+    {
+      Abfrage q(*db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' "
+                                    "AND name NOT LIKE 'sqlite%' ORDER BY name;"));
+      while (q.naechste()) tabellen.emplace_back(q.text(0), q.text(1));
+    }
+    for (const auto& [tabelle, sql] : tabellen) {
+      QStringList felder;
+      std::vector<QString> namen;
+      {
+        Abfrage q(*db, QStringLiteral("PRAGMA table_info([%1]);").arg(tabelle));
+        while (q.naechste()) {
+          namen.push_back(q.text(1));
+          felder << QStringLiteral("%1.%2 %3 notnull=%4 default=%5 pk=%6")
+                        .arg(tabelle, q.text(1), q.text(2), q.text(3), q.istNull(4) ? QStringLiteral("-") : q.text(4),
+                             q.text(5));
+        }
+      }
+      for (qsizetype i = 0; i < felder.size(); ++i)
+        felder[i] += QStringLiteral(" collate=%1 check<=%2")
+                         .arg(kollation(*db, tabelle, namen[i]), pruefbreite(sql, namen[i]));
+      felder.sort();
+      zeilen << felder;
+      std::vector<QString> indizes;
+      QStringList art;
+      {
+        // seq, name, unique, origin, partial; the indexes the table's own keys bring are left out.
+        Abfrage q(*db, QStringLiteral("PRAGMA index_list([%1]);").arg(tabelle));
+        std::map<QString, QString> gefunden;
+        while (q.naechste())
+          if (q.text(3) == u"c") gefunden[q.text(1)] = QStringLiteral("unique=%1 partial=%2").arg(q.text(2), q.text(4));
+        for (const auto& [name, a] : gefunden) {
+          indizes.push_back(name);
+          art << a;
+        }
+      }
+      for (size_t i = 0; i < indizes.size(); ++i) {
+        QStringList schluessel;
+        // seqno, cid, name, desc, coll, key: the keys in their order, without the row id.
+        Abfrage q(*db, QStringLiteral("PRAGMA index_xinfo([%1]);").arg(indizes[i]));
+        while (q.naechste())
+          if (q.zahl(5) == 1)
+            schluessel << QStringLiteral("%1 %2 %3")
+                              .arg(q.istNull(2) ? QStringLiteral("<Ausdruck>") : q.text(2), q.text(3), q.text(4));
+        zeilen << QStringLiteral("index %1 on %2 %3 (%4)")
+                      .arg(indizes[i], tabelle, art[static_cast<qsizetype>(i)], schluessel.join(QStringLiteral(", ")));
+      }
+    }
   }
   Datenbank::schliessen(pfad);
-  return n;
+  return zeilen;
+}
+
+// A facility database as the installation of the previous release laid it out.
+void vorversion_anlegen(const QString& pfad, const QString& passwort) {
+  datenbank_von_frueher(pfad, passwort, QString::fromUtf8(lesen(QStringLiteral(VELKARO_VORVERSION))));
 }
 
 class Datenbankpflege : public ::testing::Test {
@@ -61,40 +142,19 @@ TEST_F(Datenbankpflege, UpgradeOfTheOldLayoutKeepsEveryRowAndValue) {
   EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'\n').toStdString();
   EXPECT_EQ(alle_zeilen(db, pw), vorher);
 
+  // The fields the template adds are compared with a new installation below; these are
+  // the changes the template cannot say.
   const std::vector<Feldfall> felder = {
       {"kurse", "Temp", -1},
-      {"teilnehmer", "Tln_Briefanrede", 30},
-      {"teilnehmer", "TLn_IBAN", 34},
-      {"teilnehmer", "Tln_BIC", 11},
-      {"teilnehmer", "TLn_SEPA_Mandat_Nr", 21},
-      {"teilnehmer", "TLn_SEPA_Mandat_Datum", 0},
-      {"teilnehmer", "Tln_SEPA_ErstFolgeLS", 0},
-      {"teilnehmer", "Tln_SEPA_Mandatsart", 0},
-      // Added with 20 characters, then widened as an old field of 20 is.
-      {"teilnehmer", "TLn_SEPA_letzte_Mandat_Nr", 21},
-      {"teilnehmer", "TLn_SEPA_letzte_Mandat_Datum", 0},
-      {"teilnehmer", "TLn_geloescht", 0},
       {"teilnehmer", "TLn_Bank", 50},
       // Only a field of exactly the old size is widened.
       {"teilnehmer", "TLn_Kontoinhaber", 40},
-      {"dozent", "Doz_Briefanrede", 30},
-      {"dozent", "Doz_IBAN", 34},
-      {"dozent", "Doz_BIC", 11},
       {"kurse", "Kur_Bemerkung", 255},
-      {"kurse", "Kur_Veroeffentlichung_ab", 0},
-      {"kurse", "Kur_Veroeffentlichung_bis", 0},
-      {"kurse", "Mehrfachsollstellung", 0},
   };
   for (const Feldfall& f : felder) {
     SCOPED_TRACE(std::string(f.tabelle) + "." + f.feld);
     EXPECT_EQ(breite(db, f.tabelle, f.feld), f.breite);
   }
-  // Widened fields move to the end of the fields of their time.
-  const QStringList tln = feldnamen(db, QStringLiteral("teilnehmer"));
-  EXPECT_EQ(tln.mid(tln.size() - 2),
-            (QStringList{QStringLiteral("tln_sepa_letzte_mandat_nr"), QStringLiteral("tln_bank")}));
-  const QStringList kur = feldnamen(db, QStringLiteral("kurse"));
-  EXPECT_EQ(kur.indexOf(QStringLiteral("kur_bemerkung")), kur.indexOf(QStringLiteral("kur_veroeffentlichung_ab")) - 1);
   // Yes/No fields are 0 in the old rows, new text fields Null.
   EXPECT_EQ(zahl(db, pw, QStringLiteral("SELECT count(*) FROM teilnehmer WHERE TLn_geloescht = 0;")), 3);
   EXPECT_EQ(zahl(db, pw, QStringLiteral("SELECT count(*) FROM kurse WHERE Mehrfachsollstellung = 0;")), 3);
@@ -110,6 +170,24 @@ TEST_F(Datenbankpflege, UpgradeOfTheOldLayoutKeepsEveryRowAndValue) {
   }
   Datenbank::schliessen(db);
   EXPECT_EQ(zahl(db, pw, QStringLiteral("PRAGMA user_version;")), 7070000);
+}
+
+// The previous release's database, upgraded, has every table of a new installation field
+// by field and index by index, and a second upgrade changes nothing.
+TEST_F(Datenbankpflege, TheUpgradedPreviousReleaseIsLaidOutAsANewInstallation) {
+  const QString db = inst.datenbank(1);
+  vorversion_anlegen(db, pw);
+  const QStringList neu = aufbau(inst.datenbank(0));
+  ASSERT_GT(neu.size(), 150);
+  ASSERT_NE(aufbau(db), neu);
+  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, 7070000));
+  EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'\n').toStdString();
+  const QStringList nachher = aufbau(db);
+  for (qsizetype i = 0; i < std::max(neu.size(), nachher.size()); ++i)
+    ASSERT_EQ(nachher.value(i), neu.value(i)) << "Zeile " << i;
+  const QStringList s = schema(db, pw);
+  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, 7070000));
+  EXPECT_EQ(schema(db, pw), s);
 }
 
 TEST_F(Datenbankpflege, UpgradeBringsTheCollationAndTheEnrolmentIndexOfTheTemplate) {
@@ -154,17 +232,29 @@ TEST_F(Datenbankpflege, AFailureHalfWayLeavesTheDatabaseAsItWas) {
   const QString db = inst.datenbank(1);
   const QStringList zeilen_vorher = alle_zeilen(db, pw);
   const QStringList schema_vorher = schema(db, pw);
-  for (int bei : {1, 2, 12, 13, 18, 21, 22, 23}) {
+  // A failure after each step in turn, until the upgrade runs through.
+  int bei = 1;
+  for (;; ++bei) {
     SCOPED_TRACE(bei);
-    Aktualisierung_Eingriff_setzen([bei](const QString&, int schritt) {
-      if (schritt == bei) throw Fehler(QStringLiteral("Eingriff"));
+    bool erreicht = false;
+    Aktualisierung_Eingriff_setzen([bei, &erreicht](const QString&, int schritt) {
+      if (schritt != bei) return;
+      erreicht = true;
+      throw Fehler(QStringLiteral("Eingriff"));
     });
-    EXPECT_FALSE(Datenbank_aktualisieren(db, pw, 7070000));
+    const bool gelungen = Datenbank_aktualisieren(db, pw, 7070000);
+    if (!erreicht) {
+      EXPECT_TRUE(gelungen);
+      break;
+    }
+    EXPECT_FALSE(gelungen);
     EXPECT_EQ(schema(db, pw), schema_vorher);
     EXPECT_EQ(alle_zeilen(db, pw), zeilen_vorher);
+    ASSERT_FALSE(rekorder.texte().isEmpty());
+    EXPECT_TRUE(rekorder.texte().back().startsWith(QStringLiteral("Beim Datenbankupdate trat ein Fehler auf.")));
   }
-  ASSERT_FALSE(rekorder.texte().isEmpty());
-  EXPECT_TRUE(rekorder.texte().back().startsWith(QStringLiteral("Beim Datenbankupdate trat ein Fehler auf.")));
+  EXPECT_GE(bei, 14);
+  EXPECT_NE(schema(db, pw), schema_vorher);
 }
 
 TEST_F(Datenbankpflege, BackupOfTwoFacilitiesKeepsBoth) {

@@ -128,15 +128,17 @@ INSERT INTO [teilnahmen] VALUES (3, 1, 2);
       .arg(e);
 }
 
-inline void alte_datenbank(const QString& pfad, const QString& passwort, int einrichtung, const QString& mehr = {}) {
+// A database file of the 1 KB pages that earlier versions laid out, made by the script.
+inline void datenbank_von_frueher(const QString& pfad, const QString& passwort, const QString& skript) {
   Datenbank::schliessen(pfad);
-  // With the 1 KB pages that earlier versions laid out.
   QFile::remove(pfad);
   velkaro::test::Datei_mit_alten_Seiten(pfad, passwort);
-  Datenbank::oeffnen(pfad, passwort)
-      ->skript(QStringLiteral("BEGIN;\n") + QString::fromUtf8(Altes_Schema) + Alte_Daten(einrichtung) + mehr +
-               QStringLiteral("\nCOMMIT;"));
+  Datenbank::oeffnen(pfad, passwort)->skript(QStringLiteral("BEGIN;\n") + skript + QStringLiteral("\nCOMMIT;"));
   Datenbank::schliessen(pfad);
+}
+
+inline void alte_datenbank(const QString& pfad, const QString& passwort, int einrichtung, const QString& mehr = {}) {
+  datenbank_von_frueher(pfad, passwort, QString::fromUtf8(Altes_Schema) + Alte_Daten(einrichtung) + mehr);
 }
 
 // Every row of a table over the given fields, values quoted so that Null, '' and
