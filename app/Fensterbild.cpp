@@ -44,6 +44,7 @@
 #include "shell/Drucker.h"
 #include "shell/Einrichtungswahl.h"
 #include "shell/Login.h"
+#include "core/Zugang.h"
 #include "shell/Main.h"
 #include "shell/Passwort.h"
 #include "shell/Proginformation.h"
@@ -341,7 +342,8 @@ int main(int argc, char** argv) {
     Logo_setzen(Programmlogo().toImage());
     G.Programmordner = QDir(args[0]).absolutePath() + u'/';
     G.Programmtitel = QStringLiteral("Velkaro");
-    G.Datenbankpasswort = Installationskennwort(G.Programmordner);
+    // Drawn as the demo's administrator, whose login holds the database key.
+    G.Datenbankpasswort = Schluessel_fuer_Benutzer(1, QStringLiteral("demo"));
     DB_Seitengroesse_einstellen(G.Programmordner + QStringLiteral("Installation.ini"));
     G.Tagesdatum = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
     G.Benutzername = QStringLiteral("ADMINISTRATOR");

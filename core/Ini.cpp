@@ -169,4 +169,24 @@ void INI_schreiben(const QString& abschnitt, const QString& schluessel, const QS
   Ansi_Zeilen_schreiben(pfad, zeilen);
 }
 
+void INI_entfernen(const QString& abschnitt, const QString& schluessel, const QString& datei) {
+  const QString pfad = profilpfad(datei);
+  Dateisperre sperre(pfad);
+  QStringList zeilen = Ansi_Zeilen_lesen(pfad).value_or(QStringList{});
+  bool drin = false;
+  bool entfernt = false;
+  for (int i = 0; i < zeilen.size();) {
+    const QString& z = zeilen[i];
+    if (istAbschnitt(z)) drin = gleicherName(abschnittName(z), abschnitt);
+    const QString s = drin && !istAbschnitt(z) ? schluesselVon(z) : QString();
+    if (!s.isEmpty() && gleicherName(s, schluessel)) {
+      zeilen.removeAt(i);
+      entfernt = true;
+      continue;
+    }
+    ++i;
+  }
+  if (entfernt) Ansi_Zeilen_schreiben(pfad, zeilen);
+}
+
 } // namespace velkaro

@@ -16,6 +16,9 @@ namespace velkaro {
 QString INI_lesen(const QString& abschnitt, const QString& schluessel, const QString& vorgabe, const QString& datei);
 // Throws DateiFehler when the file cannot be written.
 void INI_schreiben(const QString& abschnitt, const QString& schluessel, const QString& wert, const QString& datei);
+// Removes every line of the key in that section; a file without it stays untouched.
+// Throws DateiFehler when the file cannot be written.
+void INI_entfernen(const QString& abschnitt, const QString& schluessel, const QString& datei);
 
 // The values of a profile file as they stood when it was read: a settings read
 // that needs several keys opens the file once. A missing file has no keys.

@@ -4,6 +4,7 @@
 #include "core/Fehler.h"
 #include "core/Global.h"
 #include "core/Ini.h"
+#include "core/Textdatei.h"
 #include "core/Texte.h"
 
 #include <QDateTime>
@@ -66,7 +67,8 @@ std::optional<Mailserver> Mailserver_lesen() {
   Mailserver s;
   s.adresse = einstellung("SMTP_Server");
   s.absender = einstellung("SMTP_Absender");
-  s.zugangsdatei = einstellung("SMTP_Zugangsdatei");
+  // "~/…" names a file of each user's own, so every user can keep his own sign-on.
+  s.zugangsdatei = Pfad_im_Heimordner(einstellung("SMTP_Zugangsdatei"));
   if (s.adresse.isEmpty() || s.absender.isEmpty()) return std::nullopt;
   if (!s.adresse.contains(QLatin1String("://"))) s.adresse = QStringLiteral("smtp://") + s.adresse;
   return s;
@@ -110,6 +112,18 @@ void Mail_senden(const std::array<QString, 5>& mail, const std::vector<Mailanlag
   curl_easy_setopt(c.h, CURLOPT_ERRORBUFFER, puffer);
   curl_easy_setopt(c.h, CURLOPT_URL, url.constData());
   curl_easy_setopt(c.h, CURLOPT_CONNECTTIMEOUT, 30L);
+  // The same rule as for the FTP upload: a file of passwords that others may read is not used.
+  if (!server->zugangsdatei.isEmpty()) {
+    const Zugangsdatei_Zustand z = Zugangsdatei_pruefen(server->zugangsdatei);
+    if (z == Zugangsdatei_Zustand::Fehlt)
+      throw Fehler(QStringLiteral("Die Zugangsdatei für den Mailversand %1 wurde nicht gefunden. Es wurde keine "
+                                  "E-Mail gesendet.")
+                       .arg(server->zugangsdatei));
+    if (z == Zugangsdatei_Zustand::Offen)
+      throw Fehler(QStringLiteral("Die Zugangsdatei für den Mailversand %1 darf nur für ihren Besitzer lesbar sein "
+                                  "(Rechte 600). Es wurde keine E-Mail gesendet.")
+                       .arg(server->zugangsdatei));
+  }
   const QByteArray netrc = server->zugangsdatei.toLocal8Bit();
   // A sign-on never goes over an unencrypted line; a plain relay may.
   curl_easy_setopt(c.h, CURLOPT_USE_SSL, static_cast<long>(netrc.isEmpty() ? CURLUSESSL_TRY : CURLUSESSL_ALL));

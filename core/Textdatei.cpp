@@ -101,7 +101,8 @@ void Rechte_wie_Ordner(int fd, const QString& pfad) {
   const mode_t om = ordner.st_mode;
   mode_t m = 0;
   if (S_ISDIR(datei.st_mode)) {
-    m = S_IRWXU | (om & (S_IRWXG | S_ISGID)) | (om & (S_IROTH | S_IXOTH));
+    // Nothing for others either: a folder's list of names (letters, archives) tells whom it concerns.
+    m = S_IRWXU | (om & (S_IRWXG | S_ISGID));
   } else {
     // Nothing for others: the files hold personal and bank data or the database key.
     m = S_IRUSR | S_IWUSR;
@@ -326,6 +327,17 @@ Dateisperre::~Dateisperre() {
       Sperrdatei_freigeben(fd);
       ::close(fd);
     }
+}
+
+Zugangsdatei_Zustand Zugangsdatei_pruefen(const QString& pfad) {
+  struct stat st {};
+  if (::stat(roh(pfad).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return Zugangsdatei_Zustand::Fehlt;
+  if (st.st_uid != ::geteuid() || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0) return Zugangsdatei_Zustand::Offen;
+  return Zugangsdatei_Zustand::Gut;
+}
+
+QString Pfad_im_Heimordner(const QString& pfad) {
+  return pfad.startsWith(QLatin1String("~/")) ? QDir::homePath() + pfad.mid(1) : pfad;
 }
 
 } // namespace velkaro

@@ -60,6 +60,12 @@ int Sperrdatei_oeffnen(const QString& pfad);
 // time is up: 0 once held, EAGAIN while another still holds it, else the errno.
 int Sperrdatei_sperren(int fd, bool exklusiv, std::chrono::milliseconds wartezeit);
 void Sperrdatei_freigeben(int fd);
+// A file of passwords (netrc) may be used only when it is a regular file of this user
+// that nobody else may read or change (rights 600).
+enum class Zugangsdatei_Zustand { Gut, Fehlt, Offen };
+Zugangsdatei_Zustand Zugangsdatei_pruefen(const QString& pfad);
+// A path that begins with "~/" lies in the home folder of the user who runs the program.
+QString Pfad_im_Heimordner(const QString& pfad);
 // Makes the renames done in the folder survive a crash of the machine.
 void Ordner_sichern(const QString& ordner);
 

@@ -74,13 +74,12 @@ QString Exportzeile(const Abfrage& q) {
 // Whether the credentials file may be used: a file of this user that nobody else
 // may read or change.
 bool Zugangsdatei_geschuetzt(const QString& pfad, QString& meldung) {
-  struct stat st {};
-  const QByteArray p = QFile::encodeName(pfad);
-  if (::stat(p.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+  const Zugangsdatei_Zustand z = Zugangsdatei_pruefen(pfad);
+  if (z == Zugangsdatei_Zustand::Fehlt) {
     meldung = QStringLiteral("Die Zugangsdatei für den FTP-Versand %1 wurde nicht gefunden.").arg(pfad);
     return false;
   }
-  if (st.st_uid != ::geteuid() || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+  if (z == Zugangsdatei_Zustand::Offen) {
     meldung = QStringLiteral("Die Zugangsdatei für den FTP-Versand %1 darf nur für ihren Besitzer lesbar "
                              "sein (Rechte 600). Es wurde nichts hochgeladen.")
                   .arg(pfad);
@@ -157,6 +156,7 @@ FTP_Einstellungen FTP_Einstellungen_lesen() {
     return ini.lesen(QStringLiteral("FTP_Export"), QString::fromLatin1(schluessel), {}).trimmed();
   };
   e.tls_pflicht = zahlwert(wert("FTP_TLS")).ganzzahl() == 1;
+  e.ohne_tls = wert("FTP_TLS") == u"0";
   const auto pfad = [](const QString& p) {
     return p.isEmpty() || QDir::isAbsolutePath(p) ? p : G.Einrichtungsordner + p;
   };
@@ -190,7 +190,11 @@ FTP_Ergebnis FTP_senden(const FTP_Einstellungen& e, const QString& kennwort, con
   curl_easy_setopt(v.h, CURLOPT_CONNECTTIMEOUT, 30L);
   curl_easy_setopt(v.h, CURLOPT_SERVER_RESPONSE_TIMEOUT, 60L);
   if (e.anschluss > 0 && e.anschluss < 65536) curl_easy_setopt(v.h, CURLOPT_PORT, static_cast<long>(e.anschluss));
-  curl_easy_setopt(v.h, CURLOPT_USE_SSL, static_cast<long>(e.tls_pflicht ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+  // A password never goes in the clear unless FTP_TLS=0 says so (and the user agreed):
+  // a server that refuses TLS, or one put in its place, would otherwise read it.
+  const bool mit_kennwort = !netrc.isEmpty() || !benutzer.isEmpty();
+  const long tls = e.ohne_tls ? CURLUSESSL_NONE : e.tls_pflicht || mit_kennwort ? CURLUSESSL_ALL : CURLUSESSL_TRY;
+  curl_easy_setopt(v.h, CURLOPT_USE_SSL, tls);
   const QByteArray zertifikat = QFile::encodeName(e.zertifikat);
   if (!zertifikat.isEmpty()) curl_easy_setopt(v.h, CURLOPT_CAINFO, zertifikat.constData());
   QByteArray geheim;
@@ -240,6 +244,14 @@ bool FTP_Upload(const QString& ordner, const QString& dateiname, int leise) {
                            "FTP_Password."),
             Information);
   }
+  if (e.ohne_tls && (!e.zugangsdatei.isEmpty() || !e.benutzer.isEmpty()) &&
+      Meldung(QStringLiteral("Die Einstellungen der Einrichtung (Velkaro.ini, FTP_TLS=0) verlangen eine "
+                             "unverschlüsselte Verbindung: Benutzername und Kennwort des FTP-Zugangs gehen im Klartext "
+                             "an den Server %1 und können unterwegs mitgelesen werden.\n\nMöchten Sie trotzdem "
+                             "hochladen?")
+                  .arg(e.server),
+              JaNein + Frage) != AntwortJa)
+    return false;
   QString kennwort;
   if (!e.zugangsdatei.isEmpty()) {
     QString meldung;

@@ -27,8 +27,10 @@ int Webexport_schreiben(const QString& pfad, const std::vector<int64_t>& kurse);
 
 // ---- Upload ----
 // Section FTP_Export of the facility's settings: FTP_Host (the server), FTP_User,
-// FTP_Port (0 or empty: the standard port), FTP_TLS (1: the connection must be
-// encrypted, explicit TLS; otherwise TLS is used where the server offers it),
+// FTP_Port (0 or empty: the standard port), FTP_TLS (0: a password may go in the
+// clear, after a question that names the server; otherwise the connection must be
+// encrypted, explicit TLS, whenever a password is sent; an upload without login uses
+// TLS where the server offers it),
 // FTP_Zertifikat (the file of the certificate that the server's must be signed
 // with, when it is not one the system trusts) and FTP_Zugangsdatei: a netrc file
 // readable by its owner only that holds login and password. Without it the
@@ -37,7 +39,8 @@ struct FTP_Einstellungen {
   QString server;
   QString benutzer;
   int64_t anschluss = 0;
-  bool tls_pflicht = false;
+  bool tls_pflicht = false; // FTP_TLS=1
+  bool ohne_tls = false;    // FTP_TLS=0, explicitly
   QString zertifikat;
   QString zugangsdatei;
   bool altes_kennwort = false; // FTP_Password of an older version is still stored
@@ -54,7 +57,8 @@ struct FTP_Ergebnis {
   QString text;
 };
 // Uploads the local file under name into the sign-on directory. The password is
-// used only when there is no credentials file.
+// used only when there is no credentials file. A password is sent only over TLS
+// unless ohne_tls is set.
 FTP_Ergebnis FTP_senden(const FTP_Einstellungen& e, const QString& kennwort, const QString& lokal, const QString& name);
 
 // Uploads ordner + dateiname under the bare file name with the facility's settings

@@ -206,7 +206,7 @@ bool Saetze_eintragen(Sepa_Lastschriftdatei& datei, std::array<std::vector<Satz>
 // its bank name. False (after closing the protocol and the message) when it cannot be written.
 bool Bankdatei_schreiben(const QString& ordner, const Sepa_Lastschriftdatei& datei, Einzugprotokoll& protokoll,
                          int64_t summe, Einzugsergebnis& e) {
-  QDir().mkpath(ordner);
+  Ordnerpfad_anlegen(ordner);
   e.bankdatei = e.fehler ? Bankdatei_fehlerhaft(e.dateiname) : Bankdatei_zur_Verbuchung(e.dateiname);
   e.lauf = datei.nachricht();
   QString grund;

@@ -11,7 +11,7 @@ export XDG_CONFIG_HOME="$arbeit/profil"
 # Qt's own folder for the run, so that the build does not warn of a missing one.
 export XDG_RUNTIME_DIR="$arbeit/laufzeit"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-"$einrichten" "$arbeit/demo" Molte --demo --ohne-handbuch >/dev/null
+"$einrichten" "$arbeit/demo" --demo --ohne-handbuch >/dev/null
 mkdir -p "$arbeit/bilder"
 # In the order the chapters show them: the registrations workbench imports the demo's
 # registration files, which the import window shows before.

@@ -1,18 +1,19 @@
 // Lays out a Velkaro installation, or gives an existing one its maintenance login:
-//   velkaro-einrichten ZIEL PASSWORT [--demo] [--einrichtungen N] [--ohne-handbuch]
-//                      [--wartung NAME [--wartung-kennwortdatei DATEI]]
-//   velkaro-einrichten ZIEL --wartung NAME [--wartung-kennwortdatei DATEI]
+//   velkaro-einrichten ZIEL [--demo] [--einrichtungen N] [--schluesseldatei DATEI] [--ohne-handbuch]
+//                           [--wartung NAME [--wartung-kennwortdatei DATEI]]
+//   velkaro-einrichten ZIEL --wartung NAME [--wartung-kennwortdatei DATEI] [--bisherige-kennwortdatei DATEI]
+#include "core/Datenbankkennwort.h"
 #include "core/Einrichtung.h"
 #include "core/Fehler.h"
 #include "core/Freigabe.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
 #include "install/Anlage.h"
-#include "shell/Benutzerdatei.h"
-#include "shell/Login.h"
+#include "core/Benutzerdatei.h"
 #include "updater/Grund.h"
 #include "updater/Updatelauf.h"
 #include "core/Wartung.h"
+#include "core/Zugang.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -31,11 +32,15 @@ using namespace velkaro;
 
 namespace {
 
-const char* const Aufruf = "Aufruf: velkaro-einrichten ZIELORDNER DATENBANKPASSWORT [--demo] [--einrichtungen N]\n"
-                           "                           [--ohne-handbuch]\n"
-                           "                           [--wartung NAME [--wartung-kennwortdatei DATEI]]\n"
-                           "        velkaro-einrichten ZIELORDNER --wartung NAME [--wartung-kennwortdatei DATEI]\n"
-                           "Ohne --wartung-kennwortdatei wird das Kennwort des Wartungszugangs am Terminal erfragt.\n";
+const char* const Aufruf =
+    "Aufruf: velkaro-einrichten ZIELORDNER [--demo] [--einrichtungen N] [--schluesseldatei DATEI]\n"
+    "                           [--ohne-handbuch]\n"
+    "                           [--wartung NAME [--wartung-kennwortdatei DATEI]]\n"
+    "        velkaro-einrichten ZIELORDNER --wartung NAME [--wartung-kennwortdatei DATEI]\n"
+    "                           [--bisherige-kennwortdatei DATEI]\n"
+    "Ohne --schluesseldatei erzeugt das Programm einen zufälligen Datenbankschlüssel.\n"
+    "Ohne --wartung-kennwortdatei (--bisherige-kennwortdatei) wird das Kennwort des Wartungszugangs\n"
+    "(das bisherige) am Terminal erfragt.\n";
 
 // One line typed at the terminal without showing it.
 std::string verdeckt_lesen(const char* aufforderung) {
@@ -53,22 +58,26 @@ std::string verdeckt_lesen(const char* aufforderung) {
   return zeile;
 }
 
-QString wartungskennwort(const QString& datei) {
-  if (!datei.isEmpty()) {
-    QFile f(datei);
-    if (!f.open(QIODevice::ReadOnly))
-      throw Fehler(QStringLiteral("Die Kennwortdatei %1 konnte nicht gelesen werden.").arg(datei));
-    // The first line, without its line end.
-    QString text = QString::fromUtf8(f.readAll());
-    const qsizetype ende = text.indexOf(u'\n');
-    if (ende >= 0) text.truncate(ende);
-    if (text.endsWith(u'\r')) text.chop(1);
-    return text;
-  }
+// The first line of a file, without its line end.
+QString erste_zeile(const QString& datei) {
+  QFile f(datei);
+  if (!f.open(QIODevice::ReadOnly))
+    throw Fehler(QStringLiteral("Die Datei %1 konnte nicht gelesen werden.").arg(datei));
+  QString text = QString::fromUtf8(f.readAll());
+  const qsizetype ende = text.indexOf(u'\n');
+  if (ende >= 0) text.truncate(ende);
+  if (text.endsWith(u'\r')) text.chop(1);
+  return text;
+}
+
+// A password from the file, or typed at the terminal (twice when it is a new one).
+QString kennwort_holen(const QString& datei, const char* aufforderung, bool neu) {
+  if (!datei.isEmpty()) return erste_zeile(datei);
   if (!isatty(STDIN_FILENO))
     throw Fehler(QStringLiteral("Das Kennwort des Wartungszugangs wird am Terminal erfragt oder mit "
-                                "--wartung-kennwortdatei aus einer Datei gelesen."));
-  const QString erstes = QString::fromStdString(verdeckt_lesen("Kennwort des Wartungszugangs: "));
+                                "--wartung-kennwortdatei (--bisherige-kennwortdatei) aus einer Datei gelesen."));
+  const QString erstes = QString::fromStdString(verdeckt_lesen(aufforderung));
+  if (!neu) return erstes;
   const QString zweites = QString::fromStdString(verdeckt_lesen("Kennwort wiederholen: "));
   if (erstes != zweites) throw Fehler(QStringLiteral("Die beiden Kennwörter stimmen nicht überein."));
   return erstes;
@@ -82,9 +91,11 @@ QString wartungskennwort_pruefen(const QString& name, const QString& kennwortdat
   const QString grund = Einstellungswert_Fehler(name);
   if (!grund.isEmpty())
     throw Fehler(QStringLiteral("Der Name des Wartungszugangs kann nicht verwendet werden: %1.").arg(grund));
-  const QString kennwort = wartungskennwort(kennwortdatei);
-  if (kennwort.size() < 2)
-    throw Fehler(QStringLiteral("Das Kennwort des Wartungszugangs muss mindestens 2 Zeichen lang sein."));
+  const QString kennwort = kennwort_holen(kennwortdatei, "Kennwort des Wartungszugangs: ", true);
+  // Its hash lies where every member of the installation's group reads it.
+  if (kennwort.size() < Wartungskennwort_Mindestlaenge)
+    throw Fehler(QStringLiteral("Das Kennwort des Wartungszugangs muss mindestens %1 Zeichen lang sein.")
+                     .arg(Wartungskennwort_Mindestlaenge));
   return kennwort;
 }
 
@@ -101,21 +112,18 @@ int main(int argc, char** argv) {
     err.flush();
     return 1;
   });
-  if (args.isEmpty()) {
+  if (args.isEmpty() || args[0].startsWith(QLatin1String("--"))) {
     err << Aufruf;
     return 2;
   }
   Installationsvorgaben v;
   v.programmordner = QDir(args[0]).absolutePath();
-  QString wartung, kennwortdatei;
+  QString wartung, kennwortdatei, bisherige, schluesseldatei;
   bool einrichtungen_gegeben = false;
   bool demo = false;
   // The manual's own build draws its pictures on a scratch installation before there is a manual.
   bool ohne_handbuch = false;
-  // Without a database password only the maintenance login of an existing installation is set.
-  const bool nur_wartung = args.size() < 2 || args[1].startsWith(QLatin1String("--"));
-  if (!nur_wartung) v.passwort = args[1];
-  for (int i = nur_wartung ? 1 : 2; i < args.size(); ++i) {
+  for (int i = 1; i < args.size(); ++i) {
     const QString& a = args[i];
     const bool mit_wert = i + 1 < args.size();
     if (a == u"--demo") {
@@ -130,13 +138,28 @@ int main(int argc, char** argv) {
       wartung = args[++i];
     } else if (a == u"--wartung-kennwortdatei" && mit_wert) {
       kennwortdatei = args[++i];
+    } else if (a == u"--bisherige-kennwortdatei" && mit_wert) {
+      bisherige = args[++i];
+    } else if (a == u"--schluesseldatei" && mit_wert) {
+      schluesseldatei = args[++i];
+    } else if (!a.startsWith(QLatin1String("--"))) {
+      // A password on the command line stands in the process list and the shell's history.
+      err << "Der Datenbankschlüssel wird nicht auf der Befehlszeile angegeben: das Programm erzeugt ihn, "
+             "oder --schluesseldatei liest ihn aus einer Datei.\n"
+          << Aufruf;
+      return 2;
     } else {
       err << "Unbekannte Angabe: " << a << "\n" << Aufruf;
       return 2;
     }
   }
-  if (nur_wartung && (wartung.isEmpty() || demo || einrichtungen_gegeben || ohne_handbuch)) {
-    err << Aufruf;
+  G.Programmordner = v.programmordner + u'/';
+  // In a laid-out installation only the maintenance login is set; without one the tool
+  // goes on to refuse the folder as any other that holds an installation.
+  const bool nur_wartung = QFileInfo::exists(Installationsdatei()) && !wartung.isEmpty();
+  if (nur_wartung && (demo || einrichtungen_gegeben || ohne_handbuch || !schluesseldatei.isEmpty())) {
+    err << "In " << v.programmordner << " liegt schon eine Installation; nur ihr Wartungszugang kann "
+        << "neu eingerichtet werden.\n" << Aufruf;
     return 2;
   }
   if (demo) {
@@ -151,22 +174,29 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    G.Programmordner = v.programmordner + u'/';
-    if (nur_wartung && !QFileInfo::exists(Installationsdatei()))
-      throw Fehler(
-          QStringLiteral("In %1 liegt keine Velkaro-Installation (Installation.ini fehlt).").arg(v.programmordner));
-    // Installation.ini is rewritten only where the workstations' locks meet.
     if (nur_wartung) {
+      // Installation.ini is rewritten only where the workstations' locks meet.
       if (const QString unsicher = Freigabe_pruefen(v.programmordner); !unsicher.isEmpty()) throw Fehler(unsicher);
-    } else {
-      Installation_vorpruefen(v);
-    }
-    const QString kennwort = wartung.isEmpty() ? QString() : wartungskennwort_pruefen(wartung, kennwortdatei);
-    if (nur_wartung) {
-      Wartungszugang_schreiben(wartung, kennwort);
+      // The key from the installation's older clear form, or from the present maintenance login.
+      QString schluessel = Klares_Installationskennwort(G.Programmordner);
+      if (schluessel.isEmpty()) {
+        const QString alt = kennwort_holen(bisherige, "Bisheriges Kennwort des Wartungszugangs: ", false);
+        try {
+          schluessel = Schluessel_fuer_Wartung(alt);
+        } catch (const Fehler&) {
+          throw Fehler(QStringLiteral("Das bisherige Kennwort des Wartungszugangs ist falsch; der Wartungszugang "
+                                      "bleibt, wie er ist."));
+        }
+      }
+      const QString kennwort = wartungskennwort_pruefen(wartung, kennwortdatei);
+      Wartungszugang_schreiben(wartung, kennwort, schluessel);
+      Klares_Installationskennwort_entfernen(G.Programmordner);
       out << "Wartungszugang " << wartung << " eingerichtet in " << v.programmordner << "\n";
       return 0;
     }
+    v.passwort = schluesseldatei.isEmpty() ? Schluessel_erzeugen() : erste_zeile(schluesseldatei);
+    Installation_vorpruefen(v);
+    const QString kennwort = wartung.isEmpty() ? QString() : wartungskennwort_pruefen(wartung, kennwortdatei);
     // Whatever fails after this takes back all that was written, so the folder is as before.
     Anlagerueckbau rueckbau(v.programmordner);
     Installation_anlegen(v);
@@ -185,7 +215,7 @@ int main(int argc, char** argv) {
     } else {
       err << "Das Handbuch " << handbuch << " fehlt; die Installation hat keines.\n";
     }
-    if (!wartung.isEmpty()) Wartungszugang_schreiben(wartung, kennwort);
+    if (!wartung.isEmpty()) Wartungszugang_schreiben(wartung, kennwort, v.passwort);
     if (demo) {
       // The demo signs on as its administrator (README).
       Benutzertabelle benutzer;
@@ -194,8 +224,10 @@ int main(int argc, char** argv) {
       benutzer.Ebenen[1] = 1;
       benutzer.Einrichtungen[1] = -1;
       benutzer.Leseflags[1] = 1;
-      Benutzer_schreiben(benutzer);
+      Benutzer_mit_Schluesseln_schreiben(benutzer, {{1, QStringLiteral("demo")}}, v.passwort);
     }
+    // Once a login holds the key wrapped, it stands nowhere in the clear.
+    if (!wartung.isEmpty() || demo) Klares_Installationskennwort_entfernen(G.Programmordner);
     rueckbau.behalten();
   } catch (const Fehler& f) {
     err << f.meldung() << "\n";
@@ -206,7 +238,7 @@ int main(int argc, char** argv) {
   }
   out << "Installation angelegt in " << v.programmordner << "\n";
   if (wartung.isEmpty() && !demo)
-    out << "Noch kann sich niemand anmelden: einen Wartungszugang gibt "
-           "velkaro-einrichten ZIELORDNER --wartung NAME.\n";
+    out << "Noch kann sich niemand anmelden, und der Datenbankschlüssel steht bis dahin lesbar in "
+           "Installation.ini: einen Wartungszugang gibt velkaro-einrichten ZIELORDNER --wartung NAME.\n";
   return 0;
 }

@@ -3,6 +3,7 @@
 
 #include "core/Global.h"
 #include "core/Meldungen.h"
+#include "core/Textdatei.h"
 #include "core/Texte.h"
 
 #include <QDir>
@@ -25,7 +26,7 @@ void Exportdatei_vorbereiten(QString& dateiname, int& status) {
     fehler();
     return;
   }
-  if (!QFileInfo(verzeichnis).isDir() && !QDir().mkdir(verzeichnis)) {
+  if (!QFileInfo(verzeichnis).isDir() && !Ordner_anlegen(verzeichnis)) {
     fehler();
     return;
   }

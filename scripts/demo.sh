@@ -15,8 +15,8 @@ bash scripts/pakete.sh
 bash scripts/bauen.sh velkaro velkaro-einrichten VLUpdate handbuch
 ziel="${VELKARO_DEMO:-$HOME/velkaro-demo}"
 if [ ! -f "$ziel/Installation.ini" ]; then
-  # The demo keeps the database password of a standard installation.
-  build/install/velkaro-einrichten "$ziel" Molte --demo
+  # The tool makes a random database key and wraps it for the administrator.
+  build/install/velkaro-einrichten "$ziel" --demo
 fi
 cd "$ziel"
 exec "$OLDPWD/build/app/velkaro" "$@"

@@ -27,7 +27,7 @@ fi
 
 ziel="$(mktemp -d)"
 trap 'rm -rf "$ziel"' EXIT
-"$bau/install/velkaro-einrichten" "$ziel/demo" Molte --demo >/dev/null
+"$bau/install/velkaro-einrichten" "$ziel/demo" --demo >/dev/null
 export XDG_CONFIG_HOME="$ziel/profil"   # the workstation's own settings stay out of $HOME
 
 if [ "$fenster" != "hauptfenster" ]; then

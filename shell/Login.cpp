@@ -4,7 +4,6 @@
 #include "core/Fehler.h"
 #include "core/Formhilfen.h"
 #include "core/Global.h"
-#include "core/Ini.h"
 #include "core/Meldungen.h"
 #include "shell/Symbole.h"
 
@@ -16,9 +15,6 @@
 
 namespace velkaro {
 namespace {
-const QString Abschnitt = QStringLiteral("Wartung");
-const QString Schluessel_Login = QStringLiteral("Login");
-const QString Schluessel_Kennwort = QStringLiteral("Kennwort");
 constexpr int Freie_Fehlversuche = 2;
 constexpr int Hoechste_Wartezeit_ms = 30000;
 } // namespace
@@ -35,41 +31,25 @@ std::array<int, 11> Rechte_aus_Eintrag(int ebene, int einrichtung, int leseflag)
   return r;
 }
 
-void Wartungszugang_schreiben(const QString& login, const QString& kennwort) {
-  INI_schreiben(Abschnitt, Schluessel_Login, login, Installationsdatei());
-  INI_schreiben(Abschnitt, Schluessel_Kennwort, Kennwort_hash(kennwort), Installationsdatei());
-}
-
-bool Wartungszugang_passt(const QString& login, const QString& kennwort) {
-  const Ini_Abbild installation(Installationsdatei());
-  const QString name = installation.lesen(Abschnitt, Schluessel_Login, {});
-  const QString hash = installation.lesen(Abschnitt, Schluessel_Kennwort, {});
-  // Name and password of the maintenance login are compared with regard to case.
-  return !name.isEmpty() && name == login && Ist_Kennworthash(hash) && Kennwort_hash_passt(hash, kennwort);
-}
-
 Anmeldepruefung Anmeldung_pruefen(const QString& name, const QString& kennwort, const Benutzertabelle& t) {
   if (name.size() < 2 || kennwort.size() < 2) return Anmeldepruefung::ZuKurz;
-  if (Wartungszugang_passt(name, kennwort)) {
-    G.Anmeldung_ok = true;
+  // Signed on only with the key that opens the databases.
+  const auto treffer = Zugang_pruefen(name, kennwort, t);
+  if (!treffer) return Anmeldepruefung::Ungueltig;
+  const int i = treffer->nummer;
+  G.Anmeldung_ok = true;
+  G.Benutzernummer = i;
+  G.Datenbankpasswort = treffer->schluessel;
+  if (i == 0) {
     G.Benutzername = name;
-    G.Benutzernummer = 0;
     G.Berechtigungen.fill(1);
     return Anmeldepruefung::Angemeldet;
   }
-  const QString gross = name.toUpper();
-  for (int i = 1; i <= Benutzertabelle::Eintraege; ++i) {
-    // The name first: the password check is slow by design.
-    if (t.Namen[i][1].toUpper() != gross || !Benutzerkennwort_passt(t.Namen[i][2], kennwort)) continue;
-    G.Anmeldung_ok = true;
-    G.Benutzername = gross;
-    G.Benutzernummer = i;
-    const auto rechte = Rechte_aus_Eintrag(t.Ebenen[i], t.Einrichtungen[i], t.Leseflags[i]);
-    for (int e = 0; e <= 10; ++e)
-      if (e > 0 || t.Einrichtungen[i] == 0) G.Berechtigungen[e] = rechte[e];
-    return Anmeldepruefung::Angemeldet;
-  }
-  return Anmeldepruefung::Ungueltig;
+  G.Benutzername = name.toUpper();
+  const auto rechte = Rechte_aus_Eintrag(t.Ebenen[i], t.Einrichtungen[i], t.Leseflags[i]);
+  for (int e = 0; e <= 10; ++e)
+    if (e > 0 || t.Einrichtungen[i] == 0) G.Berechtigungen[e] = rechte[e];
+  return Anmeldepruefung::Angemeldet;
 }
 
 Login::Login(QWidget* eltern) : QDialog(eltern) {

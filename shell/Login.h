@@ -1,5 +1,6 @@
 #pragma once
-#include "shell/Benutzerdatei.h"
+#include "core/Benutzerdatei.h"
+#include "core/Zugang.h"
 
 #include <QDialog>
 #include <array>
@@ -15,15 +16,12 @@ namespace velkaro {
 // entry without a facility of its own (facility 0).
 std::array<int, 11> Rechte_aus_Eintrag(int ebene, int einrichtung, int leseflag);
 
-// The maintenance login of the installation: its login name and the hash of its
-// password in Installation.ini, section "Wartung". Without them there is none.
-void Wartungszugang_schreiben(const QString& login, const QString& kennwort);
-bool Wartungszugang_passt(const QString& login, const QString& kennwort);
-
 enum class Anmeldepruefung { ZuKurz, Ungueltig, Angemeldet };
 
 // Checks a typed login against the maintenance login and the user table. On success
-// it sets Anmeldung_ok, Benutzername (upper case), Benutzernummer and Berechtigungen.
+// it sets Anmeldung_ok, Benutzername (upper case), Benutzernummer, Berechtigungen and
+// Datenbankpasswort (the key the login unwraps), and hashes a readable password. Throws
+// Fehler when the login fits but holds no key to the databases.
 Anmeldepruefung Anmeldung_pruefen(const QString& name, const QString& kennwort, const Benutzertabelle& tabelle);
 
 // The sign-on dialog. Its result is the shared state; after a rejected attempt it

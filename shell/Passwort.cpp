@@ -4,6 +4,7 @@
 #include "core/Formhilfen.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
+#include "core/Zugang.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -131,7 +132,8 @@ void Passwort::ok() {
   Benutzertabelle neu = tabelle_;
   neu.Namen[G.Benutzernummer][2] = Text3[0]->text();
   try {
-    Benutzer_schreiben(neu);
+    // The database key is wrapped anew for the new password.
+    Benutzer_mit_Schluesseln_schreiben(neu, {{G.Benutzernummer, Text3[0]->text()}}, G.Datenbankpasswort);
   } catch (const Fehler& f) {
     Meldung(f.meldung(), Kritisch);
     return;

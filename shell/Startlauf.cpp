@@ -13,7 +13,7 @@
 #include "core/Textdatei.h"
 #include "core/Zahlwert.h"
 #include "core/Zeilencodec.h"
-#include "shell/Benutzerdatei.h"
+#include "core/Benutzerdatei.h"
 #include "shell/Versionscheck.h"
 
 #include <QDir>

@@ -7,6 +7,7 @@
 #include "core/Global.h"
 #include "core/Meldungen.h"
 #include "core/Zeichenfilter.h"
+#include "core/Zugang.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -217,10 +218,14 @@ void User::Benutzer_pruefen(int& fehler) {
 bool User::Benutzer_uebernehmen() {
   if (!Recht_pruefen(Verwaltung_Ebene)) return false;
   Benutzertabelle neu = tabelle_;
+  std::map<int, QString> neue_kennwoerter;
   for (int r = 1; r <= Zeilen; ++r) {
     const Zeile& z = z_[r];
     neu.Namen[r][1] = z.name->text();
-    if (!z.passwort->text().isEmpty()) neu.Namen[r][2] = z.passwort->text();
+    if (!z.passwort->text().isEmpty()) {
+      neu.Namen[r][2] = z.passwort->text();
+      neue_kennwoerter[r] = z.passwort->text();
+    }
     int ebene = 0;
     for (int k = 5; k >= 1; --k)
       if (z.ebene[k]->isChecked()) ebene = k;
@@ -229,7 +234,8 @@ bool User::Benutzer_uebernehmen() {
     neu.Leseflags[r] = z.lesen->isChecked() ? 1 : 0;
   }
   try {
-    Benutzer_schreiben(neu);
+    // Each new password gets the signed-on administrator's database key wrapped for it.
+    Benutzer_mit_Schluesseln_schreiben(neu, neue_kennwoerter, G.Datenbankpasswort);
   } catch (const Fehler& f) {
     Meldung(f.meldung(), Kritisch);
     return false;

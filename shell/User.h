@@ -1,6 +1,6 @@
 #pragma once
 #include "core/Fenster.h"
-#include "shell/Benutzerdatei.h"
+#include "core/Benutzerdatei.h"
 
 #include <QDialog>
 #include <array>

@@ -14,6 +14,9 @@
 
 #include <curl/curl.h>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace velkaro {
 namespace {
@@ -39,8 +42,22 @@ Version lesen(const QString& zeile) {
   return v;
 }
 
-size_t schreiben(char* daten, size_t groesse, size_t anzahl, void* datei) {
-  return std::fwrite(daten, groesse, anzahl, static_cast<FILE*>(datei));
+// The version file is a few lines: an answer that grows past this is no version file,
+// whatever the protocol says of its size (a file:// answer announces none).
+constexpr size_t Hoechstgroesse = 65536;
+
+struct Ziel {
+  FILE* datei = nullptr;
+  size_t geschrieben = 0;
+};
+
+size_t schreiben(char* daten, size_t groesse, size_t anzahl, void* ziel) {
+  auto* z = static_cast<Ziel*>(ziel);
+  const size_t n = groesse * anzahl;
+  // Returning less than was handed over ends the transfer with an error.
+  if (n > Hoechstgroesse - z->geschrieben) return 0;
+  z->geschrieben += n;
+  return std::fwrite(daten, 1, n, z->datei);
 }
 
 } // namespace
@@ -61,20 +78,24 @@ bool Datei_herunterladen(const QString& adresse, const QString& ziel, bool ohneC
   if (mitSanduhr) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   bool ok = false;
   const QByteArray teil = QFile::encodeName(ziel + QStringLiteral(".teil"));
-  if (FILE* f = std::fopen(teil.constData(), "wb")) {
+  // Only this user may read it: others learn nothing from what the server answered.
+  const int fd = ::open(teil.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (fd >= 0) ::fchmod(fd, S_IRUSR | S_IWUSR);
+  if (FILE* f = fd >= 0 ? ::fdopen(fd, "wb") : nullptr) {
+    Ziel ziel_daten{f, 0};
     if (CURL* c = curl_easy_init()) {
       const QByteArray url = adresse.toUtf8();
       curl_easy_setopt(c, CURLOPT_URL, url.constData());
       curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https,file");
       curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, schreiben);
-      curl_easy_setopt(c, CURLOPT_WRITEDATA, f);
+      curl_easy_setopt(c, CURLOPT_WRITEDATA, &ziel_daten);
       curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
       curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 3L);
       curl_easy_setopt(c, CURLOPT_TIMEOUT, 5L);
       curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
       curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
       curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-      curl_easy_setopt(c, CURLOPT_MAXFILESIZE, 65536L);
+      curl_easy_setopt(c, CURLOPT_MAXFILESIZE, static_cast<long>(Hoechstgroesse));
       curl_slist* kopf = nullptr;
       if (ohneCache) {
         kopf = curl_slist_append(kopf, "Cache-Control: no-cache");
@@ -105,6 +126,8 @@ void Versionsabfrage_gegen(int haupt, int neben, int revision, QString& aktuell,
   QFile::remove(lokal);
   if (Datei_herunterladen(Versionsdatei_Adresse(), lokal, true)) QCoreApplication::processEvents();
   const auto zeilen = Ansi_Zeilen_lesen(lokal);
+  // Read once; no copy stays behind in the facility directory.
+  QFile::remove(lokal);
   if (!zeilen) return;
   Version programm;
   programm.teil[0] = haupt;

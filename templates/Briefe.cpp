@@ -147,8 +147,8 @@ Briefergebnis Einzeldokumente_erstellen(const Vorlage& vorlage, const std::vecto
   const QString ordner = Mailausgangsordner();
   QStringList dateien;
   for (const auto& e : empfaenger) {
-    const QString datei = ordner + stamm(vorlage) + u'_' + Dateinamenteil(e.name) + u'_' + QString::number(e.id) +
-                          QStringLiteral(".docx");
+    // The record number, never the name: the file names show whom a letter concerns.
+    const QString datei = ordner + stamm(vorlage) + u'_' + QString::number(e.id) + QStringLiteral(".docx");
     Docx_schreiben(datei, Dokument_mischen(d, e.werte));
     dateien << datei;
   }

@@ -70,7 +70,7 @@ bool einkopieren(const QString& quelle, int64_t fuer, QString& ziel, QFileInfo& 
             Kritisch);
     return false;
   }
-  QDir().mkpath(G.Vorlagenordner);
+  Ordnerpfad_anlegen(G.Vorlagenordner);
   const QString pfad = QDir(G.Vorlagenordner).filePath(ziel);
   const bool selbe = QFileInfo(pfad).exists() && QFileInfo(pfad).canonicalFilePath() == q.canonicalFilePath();
   if (!selbe) {

@@ -1,6 +1,8 @@
 #include "updater/Grund.h"
 
 #include "core/Ansi.h"
+#include "core/Benutzerdatei.h"
+#include "core/Global.h"
 #include "core/AussenProgramme.h"
 #include "core/Datenbank.h"
 #include "core/Datenbankkennwort.h"
@@ -10,6 +12,7 @@
 #include "core/Textdatei.h"
 #include "core/Wartung.h"
 #include "core/Zahlwert.h"
+#include "core/Zugang.h"
 
 #include <QDir>
 #include <QFile>
@@ -162,6 +165,68 @@ void Externe_Anwendung_starten(const QString& pfad) {
 // ---- Facility databases ----
 
 QString DB_Kennwort() { return Installationskennwort(U.Installationsordner); }
+
+namespace {
+// The installation's own files (user.dat, schluessel.dat, Installation.ini) are found
+// through the program directory.
+struct Im_Installationsordner {
+  Im_Installationsordner() : vorher(G.Programmordner) { G.Programmordner = U.Installationsordner; }
+  ~Im_Installationsordner() { G.Programmordner = vorher; }
+  QString vorher;
+};
+} // namespace
+
+bool Zugang_erfragen() {
+  const Im_Installationsordner hier;
+  const bool klar = !Klares_Installationskennwort(G.Programmordner).isEmpty();
+  // Databases laid out without key (before 07.00.0000) need no login to open them.
+  if (!klar && Installationskennwort_im_Klartext(G.Programmordner)) return true;
+  for (;;) {
+    const auto name = Eingabe(
+        klar ? QStringLiteral("Das Update braucht die Anmeldung eines Benutzers oder des Wartungszugangs: "
+                              "der Datenbankschlüssel steht noch lesbar in Installation.ini und wird für diese "
+                              "Anmeldung verschlüsselt hinterlegt.\n\nBenutzername:")
+             : QStringLiteral("Das Update braucht die Anmeldung eines Benutzers oder des Wartungszugangs, "
+                              "um die Datenbanken zu öffnen.\n\nBenutzername:"),
+        QString::fromUtf8(Updatetitel));
+    if (!name) break;
+    const auto kennwort =
+        Kennwort_eingeben(QStringLiteral("Kennwort für %1:").arg(*name), QString::fromUtf8(Updatetitel));
+    if (!kennwort) break;
+    Benutzertabelle t;
+    int fehlgeschlagen = 0;
+    Benutzer_lesen(t, fehlgeschlagen);
+    try {
+      const auto treffer = Zugang_pruefen(*name, *kennwort, t);
+      if (!treffer) {
+        Meldung(QStringLiteral("Benutzername oder Kennwort sind falsch."), Kritisch, QString::fromUtf8(Updatetitel));
+        continue;
+      }
+            // Only once this login holds the key wrapped does the clear one go.
+      if (klar && Schluessel_hinterlegt(treffer->nummer, *kennwort)) Klares_Installationskennwort_entfernen(G.Programmordner);
+      return true;
+    } catch (const velkaro::Fehler& f) {
+      Meldung(f.meldung(), Kritisch, QString::fromUtf8(Updatetitel));
+    }
+  }
+  if (klar) return true;
+  Meldung(QStringLiteral("Ohne eine Anmeldung, die die Datenbanken öffnet, kann das Update nicht durchgeführt "
+                         "werden."),
+          Kritisch, QString::fromUtf8(Updatetitel));
+  return false;
+}
+
+void Benutzerkennwoerter_hashen() {
+  const Im_Installationsordner hier;
+  if (!QFileInfo::exists(Datei_ohne_Gross_Klein(Benutzerdatei()))) return;
+  Benutzer_aendern([](Benutzertabelle& t) {
+    // Writing the table replaces every readable password by its hash.
+    for (int i = 1; i <= Benutzertabelle::Eintraege; ++i)
+      if (!t.Namen[i][2].isEmpty() && !Ist_Kennworthash(t.Namen[i][2])) return true;
+    return false;
+  });
+}
+
 
 QString Sicherungsordner(const QString& einrichtungsordner) {
   QString o = einrichtungsordner;

@@ -42,6 +42,16 @@ void Fehlermeldung(int code, const QString& zusatz = {});
 // The database password of the installation being updated, whatever version it records:
 // a version file that was cut short must not make the databases look damaged.
 QString DB_Kennwort();
+// Asks for a login of the installation (through the input seam) until one fits and
+// opens the database key, which DB_Kennwort then gives. Where the key still stands in
+// the clear in Installation.ini, it is wrapped for that login and taken out there.
+// False when the question was cancelled on an installation whose key is wrapped only
+// (nothing could be opened); on one whose key still stands in the clear the run goes
+// on with it.
+bool Zugang_erfragen();
+// Hashes the readable passwords of the installation's user.dat (an old file, or the
+// one the package brought). Throws Fehler.
+void Benutzerkennwoerter_hashen();
 // Where the copies of one facility's database are kept: its own "sicherung" folder.
 QString Sicherungsordner(const QString& einrichtungsordner);
 inline constexpr const char* Sicherung_vor_Update = "sicher1.mdb";

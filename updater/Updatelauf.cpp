@@ -560,6 +560,8 @@ void Update_durchfuehren(Laufwerte& l) {
     Meldung(unsicher, Kritisch, titel());
     return;
   }
+  // Nothing of the databases is touched without a login that opens them.
+  if (!Zugang_erfragen()) return;
   // A facility folder may lie elsewhere through a link or a mount of its own.
   for (int i = 0; i <= 10; ++i) {
     const QString D = U.Installationsordner + Einrichtungsname(i);
@@ -689,6 +691,13 @@ void Update_durchfuehren(Laufwerte& l) {
     Lauf_Schritt(QStringLiteral("Dateien werden kopiert."));
     Dateien_kopieren(l.GlobalFehler, l.Fehler, l.Umfang);
     if (l.Fehler != 0) l.GlobalFehler = 1;
+    // No readable password stays in the user file kept or brought.
+    try {
+      Benutzerkennwoerter_hashen();
+    } catch (const velkaro::Fehler& f) {
+      Meldung(f.meldung(), Kritisch, titel());
+      l.GlobalFehler = 1;
+    }
     Lauf_Schritt(l.GlobalFehler != 0 ? QStringLiteral("Nicht alle Dateien wurden kopiert.")
                                      : QStringLiteral("Dateien kopiert."));
     Version_aktuell(l.Fehler, 1, l.Version_komplett, l.GlobalFehler);

@@ -23,7 +23,7 @@ int Lauf(const QString& programm, const QStringList& argumente) {
 TEST(Fensterbild, jedesBenannteFensterWirdGezeichnet) {
   QTemporaryDir ordner;
   const QString demo = ordner.filePath(QStringLiteral("demo"));
-  ASSERT_EQ(Lauf(QStringLiteral(VELKARO_EINRICHTEN), {demo, QStringLiteral("Molte"), QStringLiteral("--demo")}), 0);
+  ASSERT_EQ(Lauf(QStringLiteral(VELKARO_EINRICHTEN), {demo, QStringLiteral("--demo")}), 0);
   for (const char* name : {"kursbearbeitung", "kurswahl", "teilnehmer", "dozenten", "listenvorschau"}) {
     const QString bild = ordner.filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
     ASSERT_EQ(Lauf(QStringLiteral(VELKARO_FENSTERBILD), {demo, QString::fromLatin1(name), bild}), 0) << name;
@@ -43,7 +43,7 @@ TEST(Fensterbild, jedesBenannteFensterWirdGezeichnet) {
 TEST(Fensterbild, keinFensterSchneidetBeschriftungOderWertAb) {
   QTemporaryDir ordner;
   const QString demo = ordner.filePath(QStringLiteral("demo"));
-  ASSERT_EQ(Lauf(QStringLiteral(VELKARO_EINRICHTEN), {demo, QStringLiteral("Molte"), QStringLiteral("--demo")}), 0);
+  ASSERT_EQ(Lauf(QStringLiteral(VELKARO_EINRICHTEN), {demo, QStringLiteral("--demo")}), 0);
   // Every window of the program, each caption and value measured in the installed font;
   // the tool names what is cut on the error channel and ends with 3.
   const QString bilder = ordner.filePath(QStringLiteral("bilder"));

@@ -357,6 +357,53 @@ TEST_F(Aussen, AbgelehnterEmpfaengerIstEinFehler) {
       Fehler);
 }
 
+// A credentials file of the mail server that others may read is not used, as the FTP
+// upload's; "~/" names one in each user's home folder.
+TEST_F(Aussen, SmtpZugangsdateiNurFuerIhrenBesitzer) {
+  Mailattrappe server;
+  INI_schreiben(QStringLiteral("Mail"), QStringLiteral("SMTP_Server"),
+                QStringLiteral("127.0.0.1:%1").arg(server.anschluss), Installationsdatei());
+  INI_schreiben(QStringLiteral("Mail"), QStringLiteral("SMTP_Absender"), QStringLiteral("kurse@schule.de"),
+                Installationsdatei());
+  QTemporaryDir heim;
+  const QByteArray altesHeim = qgetenv("HOME");
+  qputenv("HOME", QFile::encodeName(heim.path()));
+  const QString datei = heim.filePath(QStringLiteral("smtp.netrc"));
+  INI_schreiben(QStringLiteral("Mail"), QStringLiteral("SMTP_Zugangsdatei"), QStringLiteral("~/smtp.netrc"),
+                Installationsdatei());
+  const std::array<QString, 5> mail = {QString(), QStringLiteral("tln@example.org"), QString(),
+                                       QStringLiteral("Betreff"), QStringLiteral("Text")};
+  const struct {
+    const char* name;
+    bool anlegen;
+    QFile::Permissions rechte;
+    const char* meldung;
+  } faelle[] = {
+      {"fehlt", false, {}, "wurde nicht gefunden"},
+      {"gruppe", true, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup, "nur für ihren Besitzer lesbar"},
+      {"alle", true, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther, "nur für ihren Besitzer lesbar"},
+  };
+  for (const auto& f : faelle) {
+    QFile::remove(datei);
+    if (f.anlegen) {
+      QFile d(datei);
+      ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+      d.write("machine 127.0.0.1 login kurse password geheim\n");
+      d.close();
+      d.setPermissions(f.rechte);
+    }
+    try {
+      Mail_senden(mail, {});
+      ADD_FAILURE() << f.name;
+    } catch (const Fehler& e) {
+      EXPECT_TRUE(e.meldung().contains(QString::fromUtf8(f.meldung))) << f.name << e.meldung().toStdString();
+      EXPECT_TRUE(e.meldung().contains(datei)) << f.name;
+    }
+    EXPECT_EQ(server.protokoll.find("MAIL FROM"), std::string::npos) << f.name;
+  }
+  qputenv("HOME", altesHeim);
+}
+
 namespace {
 // A desktop of the test's own: the folders xdg-mime and xdg-open search, empty until
 // a program is set up for a type.

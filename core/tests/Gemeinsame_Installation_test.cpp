@@ -377,3 +377,16 @@ TEST_F(Geteilte_Installation, OhneWartungssperreWirdNichtGeschrieben) {
     EXPECT_EQ(Namen_in_der_Datenbank().count(QStringLiteral("CARL")), 1);
   }
 }
+
+// A folder the program creates in a shared one is the group's and closed to others:
+// they may not even list the names of the letters and archives in it.
+TEST(Geteilter_Ordner, neueOrdnerSindFuerAndereZu) {
+  QTemporaryDir basis;
+  velkaro::test::Geteilter_Ordner(basis.path());
+  const QString tief = basis.filePath(QStringLiteral("Mailausgang/2026"));
+  ASSERT_TRUE(velkaro::Ordnerpfad_anlegen(tief));
+  for (const QString& o : {basis.filePath(QStringLiteral("Mailausgang")), tief}) {
+    EXPECT_EQ(velkaro::test::Rechte(o) & 07, 0) << o.toStdString();
+    EXPECT_EQ(velkaro::test::Rechte(o) & 070, 070) << o.toStdString();
+  }
+}

@@ -120,6 +120,8 @@ protected:
     f.close();
     G.FTP_Server = QStringLiteral("127.0.0.1");
     G.FTP_Benutzer = QString::fromLatin1(Benutzer);
+    // The tests' plain servers take the password only when the setting allows it in the clear.
+    einstellen("FTP_TLS", QStringLiteral("0"));
   }
   void einstellen(const char* schluessel, const QString& wert) {
     INI_schreiben(QStringLiteral("FTP_Export"), QString::fromLatin1(schluessel), wert,
@@ -140,7 +142,19 @@ protected:
     QFile f(wurzel + u'/' + QString::fromLatin1(Exportdatei_Name));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<nicht angekommen>");
   }
-  QString meldungen() const { return rekorder.texte().join(u'#'); }
+  // Every message but the question before a password goes in the clear.
+  std::vector<Meldungsrekorder::Eintrag> gezeigt() const {
+    std::vector<Meldungsrekorder::Eintrag> g;
+    for (const auto& m : rekorder.meldungen())
+      if (!m.text.startsWith(Klartextfrage)) g.push_back(m);
+    return g;
+  }
+  QString meldungen() const {
+    QStringList t;
+    for (const auto& m : gezeigt()) t << m.text;
+    return t.join(u'#');
+  }
+  static constexpr const char16_t* Klartextfrage = u"Die Einstellungen der Einrichtung (Velkaro.ini, FTP_TLS=0)";
 
   Testinstallation inst;
   Meldungsrekorder rekorder;
@@ -168,14 +182,14 @@ TEST_F(FtpUpload, dieDateiKommtByteFuerByteAnMitDerZugangsdateiOderDemAbgefragte
   EXPECT_EQ(empfangen(), inhalt);
   ASSERT_EQ(rekorder.anfragen().size(), 1u);
   EXPECT_EQ(rekorder.anfragen()[0].art, Eingabeart::Kennwort);
-  EXPECT_EQ(rekorder.meldungen().size(), 1u); // quiet: no second success message
+  EXPECT_EQ(gezeigt().size(), 1u); // quiet: no second success message
 
   // Cancelling the question uploads nothing and says nothing.
   QFile::remove(wurzel + u'/' + QString::fromLatin1(Exportdatei_Name));
   rekorder.eingaben({std::nullopt});
   EXPECT_FALSE(hochladen());
   EXPECT_EQ(empfangen(), QByteArray("<nicht angekommen>"));
-  EXPECT_EQ(rekorder.meldungen().size(), 1u);
+  EXPECT_EQ(gezeigt().size(), 1u);
 }
 
 TEST_F(FtpUpload, abgewieseneAnmeldungUnerreichbarerServerUndVerweigerterUploadGebenIhreMeldung) {
@@ -185,17 +199,17 @@ TEST_F(FtpUpload, abgewieseneAnmeldungUnerreichbarerServerUndVerweigerterUploadG
 
   einstellen("FTP_Zugangsdatei", zugangsdatei("falsch", Nur_Besitzer));
   EXPECT_FALSE(hochladen());
-  ASSERT_EQ(rekorder.meldungen().size(), 1u);
-  EXPECT_TRUE(rekorder.meldungen()[0].text.startsWith(
+  ASSERT_EQ(gezeigt().size(), 1u);
+  EXPECT_TRUE(gezeigt()[0].text.startsWith(
       QStringLiteral("Verbindung konnte nicht hergestellt werden.\r\nStatuscode: 530\r\n")))
       << meldungen().toStdString();
-  EXPECT_EQ(rekorder.meldungen()[0].stil, Kritisch);
+  EXPECT_EQ(gezeigt()[0].stil, Kritisch);
   EXPECT_FALSE(meldungen().contains(QStringLiteral("falsch")));
 
   einstellen("FTP_Zugangsdatei", zugangsdatei(Kennwort, Nur_Besitzer));
   EXPECT_FALSE(hochladen());
-  ASSERT_EQ(rekorder.meldungen().size(), 2u);
-  EXPECT_TRUE(rekorder.meldungen()[1].text.startsWith(QStringLiteral("Fehler beim Upload.\r\n550, ")))
+  ASSERT_EQ(gezeigt().size(), 2u);
+  EXPECT_TRUE(gezeigt()[1].text.startsWith(QStringLiteral("Fehler beim Upload.\r\n550, ")))
       << meldungen().toStdString();
   EXPECT_EQ(empfangen(), QByteArray("<nicht angekommen>"));
 
@@ -204,8 +218,8 @@ TEST_F(FtpUpload, abgewieseneAnmeldungUnerreichbarerServerUndVerweigerterUploadG
   ASSERT_GT(frei, 0);
   G.FTP_Anschluss = QString::number(frei);
   EXPECT_FALSE(hochladen());
-  ASSERT_EQ(rekorder.meldungen().size(), 3u);
-  EXPECT_TRUE(rekorder.meldungen()[2].text.startsWith(
+  ASSERT_EQ(gezeigt().size(), 3u);
+  EXPECT_TRUE(gezeigt()[2].text.startsWith(
       QStringLiteral("Verbindung konnte nicht hergestellt werden.\r\nStatuscode: 7\r\n")))
       << meldungen().toStdString();
   EXPECT_FALSE(meldungen().contains(QString::fromLatin1(Kennwort)));
@@ -218,12 +232,12 @@ TEST_F(FtpUpload, einGespeichertesAltesKennwortWirdEinmalErklaertUndNichtBenutzt
   einstellen("FTP_Password", QStringLiteral("alt"));
   einstellen("FTP_Zugangsdatei", zugangsdatei(Kennwort, Nur_Besitzer));
   for (int lauf = 0; lauf < 2; ++lauf) EXPECT_FALSE(hochladen());
-  ASSERT_EQ(rekorder.meldungen().size(), 3u) << meldungen().toStdString();
-  EXPECT_TRUE(rekorder.meldungen()[0].text.contains(u"FTP_Password")) << meldungen().toStdString();
-  EXPECT_TRUE(rekorder.meldungen()[0].text.contains(u"FTP_Zugangsdatei"));
-  EXPECT_EQ(rekorder.meldungen()[0].stil, Information);
+  ASSERT_EQ(gezeigt().size(), 3u) << meldungen().toStdString();
+  EXPECT_TRUE(gezeigt()[0].text.contains(u"FTP_Password")) << meldungen().toStdString();
+  EXPECT_TRUE(gezeigt()[0].text.contains(u"FTP_Zugangsdatei"));
+  EXPECT_EQ(gezeigt()[0].stil, Information);
   for (int i : {1, 2})
-    EXPECT_TRUE(rekorder.meldungen()[i].text.startsWith(u"Verbindung konnte nicht hergestellt werden.")) << i;
+    EXPECT_TRUE(gezeigt()[i].text.startsWith(u"Verbindung konnte nicht hergestellt werden.")) << i;
   EXPECT_TRUE(rekorder.anfragen().empty());
 }
 
@@ -264,9 +278,39 @@ TEST_F(FtpUpload, ftpsMitExplizitemTlsUndEinTlsZwangGegenEinenServerOhneTls) {
   ASSERT_GT(ohne_tls.anschluss(), 0);
   G.FTP_Anschluss = QString::number(ohne_tls.anschluss());
   EXPECT_FALSE(hochladen());
-  EXPECT_TRUE(rekorder.meldungen().back().text.startsWith(QStringLiteral("Verbindung konnte nicht hergestellt werden.")))
+  EXPECT_TRUE(gezeigt().back().text.startsWith(QStringLiteral("Verbindung konnte nicht hergestellt werden.")))
       << meldungen().toStdString();
   EXPECT_EQ(empfangen(), QByteArray("<nicht angekommen>"));
+}
+
+TEST_F(FtpUpload, einKennwortGehtNurMitFtpTls0UndNachDerFrageImKlartext) {
+  FtpServer server(tmp.path(), wurzel, QStringLiteral("elradfmw"));
+  ASSERT_GT(server.anschluss(), 0) << server.fehler().toStdString();
+  G.FTP_Anschluss = QString::number(server.anschluss());
+  einstellen("FTP_Zugangsdatei", zugangsdatei(Kennwort, Nur_Besitzer));
+  // The default: a server that refuses TLS never receives the login.
+  for (const QString& wert : {QString(), QStringLiteral("2")}) {
+    einstellen("FTP_TLS", wert);
+    EXPECT_FALSE(hochladen());
+    EXPECT_TRUE(rekorder.meldungen().back().text.startsWith(u"Verbindung konnte nicht hergestellt werden."))
+        << meldungen().toStdString();
+    EXPECT_EQ(empfangen(), QByteArray("<nicht angekommen>"));
+  }
+  const size_t vorher = rekorder.meldungen().size();
+  // FTP_TLS=0: asked first, naming the server; No sends nothing.
+  einstellen("FTP_TLS", QStringLiteral("0"));
+  rekorder.antworten({AntwortNein});
+  EXPECT_FALSE(hochladen());
+  ASSERT_EQ(rekorder.meldungen().size(), vorher + 1);
+  const auto& frage = rekorder.meldungen().back();
+  EXPECT_EQ(frage.stil, JaNein + Frage);
+  EXPECT_TRUE(frage.text.startsWith(Klartextfrage));
+  EXPECT_TRUE(frage.text.contains(u"Server 127.0.0.1")) << frage.text.toStdString();
+  EXPECT_EQ(empfangen(), QByteArray("<nicht angekommen>"));
+  // Yes: it goes.
+  rekorder.antworten({AntwortJa});
+  EXPECT_TRUE(hochladen()) << meldungen().toStdString();
+  EXPECT_EQ(empfangen(), inhalt);
 }
 
 } // namespace

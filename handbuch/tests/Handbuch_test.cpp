@@ -310,7 +310,7 @@ TEST(Handbuch, liegtInJederNeuenInstallation) {
   QTemporaryDir ordner;
   const QString ziel = ordner.filePath(QStringLiteral("inst"));
   QProcess p;
-  p.start(QStringLiteral(VELKARO_EINRICHTEN), {ziel, QStringLiteral("Molte")});
+  p.start(QStringLiteral(VELKARO_EINRICHTEN), {ziel});
   ASSERT_TRUE(p.waitForFinished(120000));
   ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
   const QByteArray gebaut = Inhalt(QStringLiteral(VELKARO_HANDBUCH));

@@ -51,25 +51,24 @@ private:
   bool eingehaengt_ = false;
 };
 
-const QString Passwort = QStringLiteral("Geheim-Passwort");
 
 } // namespace
 
 TEST(Einrichten, OhneSperrumwandlungWirdNichtsAngelegt) {
   QTemporaryDir dir;
   const QString ziel = dir.filePath(QStringLiteral("velkaro"));
-  const Lauf l = einrichten({ziel, Passwort}, QStringLiteral(SPERRVERWEIGERER));
+  const Lauf l = einrichten({ziel}, QStringLiteral(SPERRVERWEIGERER));
   EXPECT_EQ(l.rc, 1);
   EXPECT_TRUE(l.fehler.contains(u"Umwandlung einer geteilten Sperre in eine ausschließliche")) << l.fehler.toStdString();
   EXPECT_TRUE(l.fehler.contains(u"Safe network shares")) << l.fehler.toStdString();
   EXPECT_TRUE(inhalt(dir.path()).isEmpty()) << inhalt(dir.path()).join(u' ').toStdString();
   // Where the locks hold, the same call lays the installation out.
-  const Lauf gut = einrichten({ziel, Passwort});
+  const Lauf gut = einrichten({ziel});
   EXPECT_EQ(gut.rc, 0) << gut.fehler.toStdString();
   EXPECT_TRUE(QFileInfo::exists(QDir(ziel).filePath(QStringLiteral("E001/velkaro.mdb"))));
   // An installation that stands is neither overwritten nor touched.
   const QStringList vorher = inhalt(ziel);
-  const Lauf nochmal = einrichten({ziel, Passwort});
+  const Lauf nochmal = einrichten({ziel});
   EXPECT_EQ(nochmal.rc, 1);
   EXPECT_TRUE(nochmal.fehler.contains(u"liegt schon eine Velkaro-Installation")) << nochmal.fehler.toStdString();
   EXPECT_EQ(inhalt(ziel), vorher);
@@ -96,7 +95,7 @@ TEST(Einrichten, OhnePlatzWirdNichtsAngelegt) {
   const Kleine_Platte platte(dir.filePath(QStringLiteral("platte")), "size=2m");
   if (!platte.eingehaengt()) GTEST_SKIP() << "no right to mount a tmpfs here";
   const QString ziel = dir.filePath(QStringLiteral("platte/velkaro"));
-  const Lauf l = einrichten({ziel, Passwort});
+  const Lauf l = einrichten({ziel});
   EXPECT_EQ(l.rc, 1);
   EXPECT_TRUE(l.fehler.contains(u"MB frei")) << l.fehler.toStdString();
   EXPECT_TRUE(inhalt(dir.filePath(QStringLiteral("platte"))).isEmpty());
@@ -114,7 +113,7 @@ TEST(Einrichten, EinSpaeterFehlschlagNimmtZurueckWasGeschriebenWurde) {
   alt.close();
   for (const QString& ziel : {ordner, QDir(ordner).filePath(QStringLiteral("neu/velkaro"))}) {
     SCOPED_TRACE(ziel.toStdString());
-    const Lauf l = einrichten({ziel, Passwort, QStringLiteral("--einrichtungen"), QStringLiteral("4")});
+    const Lauf l = einrichten({ziel, QStringLiteral("--einrichtungen"), QStringLiteral("4")});
     EXPECT_EQ(l.rc, 1);
     EXPECT_FALSE(l.fehler.isEmpty());
     EXPECT_EQ(inhalt(ordner), QStringList{QStringLiteral("notiz.txt")});

@@ -1,4 +1,4 @@
-#include "shell/Benutzerdatei.h"
+#include "core/Benutzerdatei.h"
 
 #include "core/Textdatei.h"
 #include "core/Zeilencodec.h"

@@ -2,7 +2,7 @@
 #include "core/Textdatei.h"
 #include "core/Zeilencodec.h"
 #include "core/tests/support/Testinstallation.h"
-#include "shell/Benutzerdatei.h"
+#include "core/Benutzerdatei.h"
 #include "shell/Passwort.h"
 #include "shell/User.h"
 

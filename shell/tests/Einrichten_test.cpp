@@ -1,12 +1,14 @@
 #include "core/Datenbank.h"
+#include "core/Datenbankkennwort.h"
 #include "core/Einrichtung.h"
 #include "core/Fehler.h"
 #include "core/Global.h"
 #include "core/Ini.h"
 #include "core/tests/support/Testinstallation.h"
 #include "install/Anlage.h"
-#include "shell/Benutzerdatei.h"
+#include "core/Benutzerdatei.h"
 #include "shell/Login.h"
+#include "core/Zugang.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,7 +37,8 @@ Lauf einrichten(const QStringList& argumente) {
 }
 
 QString kennwortdatei(const QTemporaryDir& d, const QByteArray& inhalt) {
-  const QString pfad = d.filePath(QStringLiteral("kennwort"));
+  static int nummer = 0;
+  const QString pfad = d.filePath(QStringLiteral("kennwort%1").arg(++nummer));
   QFile f(pfad);
   f.open(QIODevice::WriteOnly | QIODevice::Truncate);
   f.write(inhalt);
@@ -105,65 +108,107 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, Datenbankpasswort,
                                            Passwortfall{"Umlaute_und_Euro", QStringLiteral("Ärger-ß=€ 5"), true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Einrichten, legtKeinenWartungszugangAnUndWeistFalschesPasswortAb) {
+TEST(Einrichten, nimmtKeinenSchluesselVonDerBefehlszeileUndLegtKeinenWartungszugangAn) {
   QTemporaryDir d;
   const QString programm = d.filePath(QStringLiteral("ohne"));
-  const Lauf schlecht = einrichten({programm, QStringLiteral("Molte ")});
+  // A key on the command line would stand in the process list and the shell's history.
+  const Lauf befehlszeile = einrichten({programm, QStringLiteral("Molte")});
+  EXPECT_EQ(befehlszeile.code, 2);
+  EXPECT_TRUE(befehlszeile.fehler.contains(u"nicht auf der Befehlszeile")) << befehlszeile.fehler.toStdString();
+  EXPECT_FALSE(QDir(programm).exists());
+  const Lauf schlecht =
+      einrichten({programm, QStringLiteral("--schluesseldatei"), kennwortdatei(d, "Molte \n")});
   EXPECT_EQ(schlecht.code, 1);
   EXPECT_TRUE(schlecht.fehler.startsWith(u"Das Datenbankpasswort kann nicht verwendet werden"))
       << schlecht.fehler.toStdString();
   EXPECT_FALSE(QDir(programm).exists());
 
-  ASSERT_EQ(einrichten({programm, QStringLiteral("Molte")}).code, 0);
+  ASSERT_EQ(einrichten({programm}).code, 0);
   G.Programmordner = programm + u'/';
   EXPECT_TRUE(INI_lesen(QStringLiteral("Wartung"), QStringLiteral("Login"), {}, Installationsdatei()).isEmpty());
+  // Without any login the made key stays where the first maintenance login takes it from.
+  const QString schluessel = Klares_Installationskennwort(G.Programmordner);
+  EXPECT_EQ(schluessel.size(), 43);
+  EXPECT_NE(schluessel, QStringLiteral("Molte"));
+  Datenbank::alle_schliessen();
+  EXPECT_NO_THROW(Datenbank::oeffnen(G.Programmordner + QStringLiteral("E001/velkaro.mdb"), schluessel));
+  Datenbank::alle_schliessen();
   // The name and password every installation used to know sign nobody on.
   EXPECT_EQ(pruefen(programm, QStringLiteral("QVT"), QStringLiteral("9527")), Anmeldepruefung::Ungueltig);
 }
 
-TEST(Einrichten, wartungszugangNurMitNameUndKennwortAusDatei) {
+TEST(Einrichten, wartungszugangNurMitNameUndLangemKennwortAusDatei) {
   QTemporaryDir d;
   const QString programm = d.filePath(QStringLiteral("mit"));
   // Without a terminal and without a file there is no password: nothing is laid out.
-  const Lauf ohne = einrichten(
-      {programm, QStringLiteral("Molte"), QStringLiteral("--wartung"), QStringLiteral("PFLEGE")});
+  const Lauf ohne = einrichten({programm, QStringLiteral("--wartung"), QStringLiteral("PFLEGE")});
   EXPECT_EQ(ohne.code, 1);
   EXPECT_TRUE(ohne.fehler.contains(u"--wartung-kennwortdatei")) << ohne.fehler.toStdString();
   EXPECT_FALSE(QDir(programm).exists());
+  const Lauf kurz = einrichten({programm, QStringLiteral("--wartung"), QStringLiteral("Pflege"),
+                                QStringLiteral("--wartung-kennwortdatei"), kennwortdatei(d, "Elf-Zeichen")});
+  EXPECT_EQ(kurz.code, 1);
+  EXPECT_TRUE(kurz.fehler.contains(u"mindestens 12 Zeichen")) << kurz.fehler.toStdString();
+  EXPECT_FALSE(QDir(programm).exists());
 
   const QString datei = kennwortdatei(d, "Geh31m-Pflege\r\nzweite Zeile\r\n");
-  ASSERT_EQ(einrichten({programm, QStringLiteral("Molte"), QStringLiteral("--wartung"), QStringLiteral("Pflege"),
+  ASSERT_EQ(einrichten({programm, QStringLiteral("--wartung"), QStringLiteral("Pflege"),
                         QStringLiteral("--wartung-kennwortdatei"), datei})
                 .code,
             0);
   QFile ini(programm + QStringLiteral("/Installation.ini"));
   ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
   EXPECT_FALSE(ini.readAll().contains("Geh31m-Pflege")); // only its hash is kept
+  G.Programmordner = programm + u'/';
+  EXPECT_TRUE(Klares_Installationskennwort(G.Programmordner).isEmpty());
   G.Berechtigungen.fill(0);
+  G.Datenbankpasswort.clear();
   ASSERT_EQ(pruefen(programm, QStringLiteral("Pflege"), QStringLiteral("Geh31m-Pflege")), Anmeldepruefung::Angemeldet);
   EXPECT_EQ(G.Benutzernummer, 0);
   EXPECT_EQ(G.Berechtigungen[0], 1);
+  const QString schluessel = G.Datenbankpasswort;
+  Datenbank::alle_schliessen();
+  EXPECT_NO_THROW(Datenbank::oeffnen(G.Programmordner + QStringLiteral("E001/velkaro.mdb"), schluessel));
+  Datenbank::alle_schliessen();
 
-  // Added later to an existing installation: the new one replaces the old.
-  const QString neu = kennwortdatei(d, "Neu-Pflege");
+  // Replaced later: only with the present login's password, which opens the key.
+  const QString neu = kennwortdatei(d, "Neu-Pflege-2027");
+  const Lauf ohne_altes = einrichten({programm, QStringLiteral("--wartung"), QStringLiteral("Technik"),
+                                      QStringLiteral("--wartung-kennwortdatei"), neu});
+  EXPECT_EQ(ohne_altes.code, 1);
+  const QString falsch = neu;
+  const Lauf falsches = einrichten({programm, QStringLiteral("--wartung"), QStringLiteral("Technik"),
+                                    QStringLiteral("--wartung-kennwortdatei"), neu,
+                                    QStringLiteral("--bisherige-kennwortdatei"), falsch});
+  EXPECT_EQ(falsches.code, 1);
+  EXPECT_TRUE(falsches.fehler.contains(u"bisherige Kennwort")) << falsches.fehler.toStdString();
+  EXPECT_EQ(pruefen(programm, QStringLiteral("Pflege"), QStringLiteral("Geh31m-Pflege")), Anmeldepruefung::Angemeldet);
+  const QString alt = datei;
   ASSERT_EQ(einrichten({programm, QStringLiteral("--wartung"), QStringLiteral("Technik"),
+                        QStringLiteral("--wartung-kennwortdatei"), neu, QStringLiteral("--bisherige-kennwortdatei"),
+                        alt})
+                .code,
+            0);
+  G.Datenbankpasswort.clear();
+  EXPECT_EQ(pruefen(programm, QStringLiteral("Technik"), QStringLiteral("Neu-Pflege-2027")),
+            Anmeldepruefung::Angemeldet);
+  EXPECT_EQ(G.Datenbankpasswort, schluessel);
+  EXPECT_EQ(pruefen(programm, QStringLiteral("Pflege"), QStringLiteral("Geh31m-Pflege")), Anmeldepruefung::Ungueltig);
+  // In a folder without an installation the same call lays out a new one, with a key of its own.
+  const QString leer = d.filePath(QStringLiteral("leer"));
+  ASSERT_EQ(einrichten({leer, QStringLiteral("--wartung"), QStringLiteral("Technik"),
                         QStringLiteral("--wartung-kennwortdatei"), neu})
                 .code,
             0);
-  EXPECT_EQ(pruefen(programm, QStringLiteral("Technik"), QStringLiteral("Neu-Pflege")), Anmeldepruefung::Angemeldet);
-  EXPECT_EQ(pruefen(programm, QStringLiteral("Pflege"), QStringLiteral("Geh31m-Pflege")), Anmeldepruefung::Ungueltig);
-  // Not in a folder without an installation.
-  const QString leer = d.filePath(QStringLiteral("leer"));
-  const Lauf fremd = einrichten(
-      {leer, QStringLiteral("--wartung"), QStringLiteral("Technik"), QStringLiteral("--wartung-kennwortdatei"), neu});
-  EXPECT_EQ(fremd.code, 1);
-  EXPECT_FALSE(QFile::exists(leer + QStringLiteral("/Installation.ini")));
+  G.Datenbankpasswort.clear();
+  EXPECT_EQ(pruefen(leer, QStringLiteral("Technik"), QStringLiteral("Neu-Pflege-2027")), Anmeldepruefung::Angemeldet);
+  EXPECT_NE(G.Datenbankpasswort, schluessel);
 }
 
 TEST(Einrichten, demoHatZweiEinrichtungenMitEigenenNamen) {
   QTemporaryDir d;
   const QString programm = d.filePath(QStringLiteral("demo"));
-  ASSERT_EQ(einrichten({programm, QStringLiteral("Molte"), QStringLiteral("--demo")}).code, 0);
+  ASSERT_EQ(einrichten({programm, QStringLiteral("--demo")}).code, 0);
   G = Global{};
   G.Programmordner = programm + u'/';
   Installation_lesen();
@@ -174,6 +219,7 @@ TEST(Einrichten, demoHatZweiEinrichtungenMitEigenenNamen) {
   }
   EXPECT_TRUE(QFile::exists(programm + QStringLiteral("/E002/velkaro.mdb")));
   EXPECT_EQ(pruefen(programm, QStringLiteral("Administrator"), QStringLiteral("demo")), Anmeldepruefung::Angemeldet);
+  EXPECT_TRUE(Klares_Installationskennwort(G.Programmordner).isEmpty());
 }
 
 } // namespace

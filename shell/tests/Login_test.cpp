@@ -106,7 +106,7 @@ TEST(Anmeldung, wartungszugangNurAusDerEinstellungUndMitGrossKlein) {
   const Benutzertabelle t = anlegen({{1, "Administrator", "adm1n", 1, -1, 1}});
   EXPECT_EQ(Anmeldung_pruefen(QStringLiteral("QVT"), QStringLiteral("9527"), t), Anmeldepruefung::Ungueltig);
 
-  Wartungszugang_schreiben(QStringLiteral("QVT"), QStringLiteral("9527"));
+  Wartungszugang_schreiben(QStringLiteral("QVT"), QStringLiteral("9527"), QString::fromLatin1(test::Testinstallation::Passwort));
   G.Berechtigungen.fill(0);
   EXPECT_EQ(Anmeldung_pruefen(QStringLiteral("qvt"), QStringLiteral("9527"), t), Anmeldepruefung::Ungueltig);
   ASSERT_EQ(Anmeldung_pruefen(QStringLiteral("QVT"), QStringLiteral("9527"), t), Anmeldepruefung::Angemeldet);

@@ -3,7 +3,7 @@
 // verlassen" does, in its main window and with a form open.
 #include "core/Global.h"
 #include "core/tests/support/Testinstallation.h"
-#include "shell/Benutzerdatei.h"
+#include "core/Benutzerdatei.h"
 
 #include <QDir>
 #include <QFile>

@@ -12,7 +12,7 @@
 #include "core/Meldungen.h"
 #include "core/Sperren.h"
 #include "core/tests/support/Testinstallation.h"
-#include "shell/Benutzerdatei.h"
+#include "core/Benutzerdatei.h"
 #include "shell/Einrichtungswahl.h"
 #include "shell/Login.h"
 #include "shell/Startlauf.h"

@@ -55,8 +55,26 @@ TEST(Versionscheck, VergleichMitDemProgramm) {
     EXPECT_EQ(e.mindestens, QString::fromLatin1(f.mindestens)) << fall;
     EXPECT_EQ(e.mindestensOk, f.mindestensOk) << fall;
   }
-  // The local copy stays in the facility directory after the query.
-  EXPECT_TRUE(QFile::exists(G.Einrichtungsordner + "Velkaro.QVT"));
+  // No copy stays in the facility directory after the query.
+  EXPECT_FALSE(QFile::exists(G.Einrichtungsordner + "Velkaro.QVT"));
+}
+
+TEST(Versionscheck, dieKopieIstNurFuerIhrenBesitzerUndEineUebergrosseAntwortBleibtAus) {
+  test::Testinstallation inst;
+  test::Geteilter_Ordner(G.Einrichtungsordner);
+  const QString server = G.Programmordner + "server/";
+  QDir().mkpath(server);
+  Ansi_Zeilen_schreiben(server + "klein.QVT", {"7.1.6"});
+  ASSERT_TRUE(Datei_herunterladen("file://" + server + "klein.QVT", G.Einrichtungsordner + "x.QVT", false));
+  EXPECT_EQ(test::Rechte(G.Einrichtungsordner + "x.QVT"), 0600);
+  // A file:// answer tells no size beforehand: the bytes are counted as they come.
+  QFile gross(server + "gross.QVT");
+  ASSERT_TRUE(gross.open(QIODevice::WriteOnly));
+  gross.write(QByteArray(20 * 1024 * 1024, 'x'));
+  gross.close();
+  EXPECT_FALSE(Datei_herunterladen("file://" + server + "gross.QVT", G.Einrichtungsordner + "y.QVT", false));
+  EXPECT_FALSE(QFile::exists(G.Einrichtungsordner + "y.QVT"));
+  EXPECT_FALSE(QFile::exists(G.Einrichtungsordner + "y.QVT.teil"));
 }
 
 TEST(Versionscheck, OhneAntwortBleibtEsBeiKeinerAngabe) {

@@ -125,6 +125,8 @@ TEST_F(Serienbrief, EinDokumentJeEmpfaenger) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_TRUE(r.dateien[i].startsWith(G.Einrichtungsordner + QStringLiteral("Mailausgang/Einladung_")));
     EXPECT_TRUE(r.dateien[i].endsWith(QStringLiteral("_%1.docx").arg(ids[i])));
+    // Named by the record number alone: the folder's list tells nobody whom a letter concerns.
+    EXPECT_EQ(QFileInfo(r.dateien[i]).fileName(), QStringLiteral("Einladung_%1.docx").arg(ids[i]));
     EXPECT_EQ(Docx_Absaetze(r.dateien[i]), erwartet.mid(i * 5, 4)) << i;
     EXPECT_EQ(Rechte(r.dateien[i]) & 07, 0) << i; // a letter holds the recipient's data
   }

@@ -270,7 +270,9 @@ TEST_F(Serienmail, DokumentAlsAnlageVomNamenDerEinrichtung) {
   EXPECT_TRUE(m[2].toString().startsWith(QStringLiteral("Guten Tag Anna, anbei die Einladung."))) << m[2].toString().toStdString();
   ASSERT_EQ(m.size(), 4);
   const QString anlage = m[3].toString();
-  EXPECT_TRUE(anlage.startsWith(QStringLiteral("Einladung_Adler"))) << anlage.toStdString();
+  // Named by the record number: the folder's list does not tell whom the letter concerns.
+  EXPECT_TRUE(anlage.startsWith(QStringLiteral("Einladung_"))) << anlage.toStdString();
+  EXPECT_FALSE(anlage.contains(QStringLiteral("Adler"))) << anlage.toStdString();
   EXPECT_TRUE(anlage.endsWith(QStringLiteral(".docx")));
   EXPECT_TRUE(QFile::exists(G.Einrichtungsordner + QStringLiteral("Mailausgang/") + anlage));
 

@@ -4,6 +4,7 @@
 
 #include "core/Meldungen.h"
 
+#include <QFile>
 #include <QProcess>
 
 using namespace velkaro;
@@ -25,10 +26,16 @@ TEST_P(Frische_Installation, NimmtGleicheUndNeuerePaketeUndWeistAeltereAb) {
   const Paketfall& f = GetParam();
   QTemporaryDir tmp;
   const QString ziel = tmp.filePath(QStringLiteral("velkaro"));
+  // The tests' database key, from a file as scripts give it.
+  const QString schluessel = tmp.filePath(QStringLiteral("schluessel"));
+  {
+    QFile f(schluessel);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(velkaro::test::Testinstallation::Passwort);
+  }
   QProcess einrichten;
-  einrichten.start(QStringLiteral(VELKARO_EINRICHTEN),
-                   {ziel, QString::fromLatin1(velkaro::test::Testinstallation::Passwort),
-                    QStringLiteral("--einrichtungen"), QStringLiteral("2")});
+  einrichten.start(QStringLiteral(VELKARO_EINRICHTEN), {ziel, QStringLiteral("--schluesseldatei"), schluessel,
+                                                        QStringLiteral("--einrichtungen"), QStringLiteral("2")});
   ASSERT_TRUE(einrichten.waitForFinished(120000));
   ASSERT_EQ(einrichten.exitCode(), 0) << einrichten.readAllStandardError().toStdString();
   ASSERT_EQ(installierte_version(ziel), QStringLiteral("07.07.0000"));

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <array>
+#include <functional>
 
 namespace velkaro {
 
@@ -29,6 +30,14 @@ void Benutzer_lesen(Benutzertabelle& tabelle, int& fehlgeschlagen);
 // replaced by its hash, in the table too, so no readable password reaches the file.
 // Throws DateiFehler when the file cannot be written; the old file then stays.
 void Benutzer_schreiben(Benutzertabelle& tabelle);
+// Reads user.dat, lets aenderung change the table and writes it back when it returns
+// true, all under the file's lock, so another workstation's change is not lost. A file
+// that cannot be read whole is left as it is. Throws DateiFehler.
+void Benutzer_aendern(const std::function<bool(Benutzertabelle&)>& aenderung);
+// Replaces a readable password of entry nummer by its hash, while the entry still holds
+// it (compared without regard to case); true when it did. Writing the file hashes every
+// other readable password as well.
+bool Kennwort_nachhashen(int nummer, const QString& kennwort);
 
 // Passwords are compared without regard to case, so the hash is taken of the
 // upper-case password.
@@ -39,6 +48,9 @@ bool Benutzerkennwort_passt(const QString& gespeichert, const QString& eingabe);
 // Salted slow hash (Argon2id) of a text exactly as given, and its check.
 QString Kennwort_hash(const QString& kennwort);
 bool Kennwort_hash_passt(const QString& hash, const QString& kennwort);
+// Costs as long as a password check against a hash, so that an unknown login name takes
+// as long to refuse as a known one.
+void Kennwort_blind_pruefen(const QString& kennwort);
 bool Ist_Kennworthash(const QString& text);
 
 } // namespace velkaro

@@ -1,10 +1,11 @@
-#include "shell/Benutzerdatei.h"
+#include "core/Benutzerdatei.h"
 
 #include "core/Fehler.h"
 #include "core/Global.h"
 #include "core/Textdatei.h"
 #include "core/Zahlwert.h"
 #include "core/Zeilencodec.h"
+#include "core/Zugang.h"
 
 #include <QStringList>
 
@@ -17,11 +18,6 @@ constexpr int Zeilen_je_Eintrag = 5;
 constexpr int Zeilen_alt_je_Eintrag = 3;
 constexpr int Eintraege_alt = 10;
 constexpr int Hoechstens_alte_Zeilen = 31;
-
-void sodium_bereit() {
-  static const bool bereit = sodium_init() >= 0;
-  if (!bereit) throw Fehler(QStringLiteral("Die Kennwortprüfung steht nicht zur Verfügung."));
-}
 
 int zahl(QString zeile) { return static_cast<int>(zahlwert(Zeile_entschluesseln(zeile)).ganzzahl()); }
 
@@ -70,7 +66,8 @@ void Benutzer_lesen(Benutzertabelle& t, int& fehlgeschlagen) {
   t.Leseflags[1] = 1;
 }
 
-void Benutzer_schreiben(Benutzertabelle& t) {
+namespace {
+void schreiben_gesperrt(Benutzertabelle& t, const QString& pfad) {
   QStringList zeilen;
   zeilen.reserve(Benutzertabelle::Eintraege * Zeilen_je_Eintrag);
   for (int i = 1; i <= Benutzertabelle::Eintraege; ++i) {
@@ -79,9 +76,38 @@ void Benutzer_schreiben(Benutzertabelle& t) {
     zeilen << gespeichert(t.Namen[i][1]) << gespeichert(kennwort) << gespeichert(QString::number(t.Ebenen[i]))
            << gespeichert(QString::number(t.Einrichtungen[i])) << gespeichert(QString::number(t.Leseflags[i]));
   }
+  Ansi_Zeilen_schreiben(pfad, zeilen);
+}
+} // namespace
+
+void Benutzer_schreiben(Benutzertabelle& t) {
   const QString pfad = Datei_ohne_Gross_Klein(Benutzerdatei());
   Dateisperre sperre(pfad);
-  Ansi_Zeilen_schreiben(pfad, zeilen);
+  schreiben_gesperrt(t, pfad);
+}
+
+void Benutzer_aendern(const std::function<bool(Benutzertabelle&)>& aenderung) {
+  const QString pfad = Datei_ohne_Gross_Klein(Benutzerdatei());
+  Dateisperre sperre(pfad);
+  Benutzertabelle t;
+  int fehlgeschlagen = 0;
+  Benutzer_lesen(t, fehlgeschlagen);
+  // A file that could not be read whole is not rewritten from what was read of it.
+  if (fehlgeschlagen != 0 || !aenderung(t)) return;
+  schreiben_gesperrt(t, pfad);
+}
+
+bool Kennwort_nachhashen(int nummer, const QString& kennwort) {
+  bool gehasht = false;
+  Benutzer_aendern([&](Benutzertabelle& t) {
+    // Only while the entry still holds the password just signed on with.
+    QString& gespeichert = t.Namen[nummer][2];
+    if (Ist_Kennworthash(gespeichert) || gespeichert.toUpper() != kennwort.toUpper()) return false;
+    gespeichert = Benutzerkennwort_hash(kennwort);
+    gehasht = true;
+    return true;
+  });
+  return gehasht;
 }
 
 QString Benutzerkennwort_hash(const QString& kennwort) { return Kennwort_hash(kennwort.toUpper()); }
@@ -92,7 +118,7 @@ bool Benutzerkennwort_passt(const QString& gespeichert, const QString& eingabe) 
 }
 
 QString Kennwort_hash(const QString& kennwort) {
-  sodium_bereit();
+  Sodium_bereit();
   const QByteArray klar = kennwort.toUtf8();
   char hash[crypto_pwhash_STRBYTES];
   if (crypto_pwhash_str(hash, klar.constData(), static_cast<unsigned long long>(klar.size()),
@@ -101,8 +127,14 @@ QString Kennwort_hash(const QString& kennwort) {
   return QString::fromLatin1(hash);
 }
 
+void Kennwort_blind_pruefen(const QString& kennwort) {
+  // Built once per run: the time of the check is what counts, not the result.
+  static const QString attrappe = Kennwort_hash(QStringLiteral("Attrappe"));
+  [[maybe_unused]] const bool egal = Kennwort_hash_passt(attrappe, kennwort.toUpper());
+}
+
 bool Kennwort_hash_passt(const QString& hash, const QString& kennwort) {
-  sodium_bereit();
+  Sodium_bereit();
   const QByteArray h = hash.toLatin1();
   const QByteArray klar = kennwort.toUtf8();
   return crypto_pwhash_str_verify(h.constData(), klar.constData(), static_cast<unsigned long long>(klar.size())) == 0;

@@ -1,0 +1,243 @@
+#include "core/Zugang.h"
+
+#include "core/Benutzerdatei.h"
+#include "core/Datenbankkennwort.h"
+#include "core/Einrichtung.h"
+#include "core/Fehler.h"
+#include "core/Global.h"
+#include "core/Ini.h"
+#include "core/Textdatei.h"
+
+#include <QByteArray>
+
+#include <functional>
+
+#include <sodium.h>
+
+namespace velkaro {
+namespace {
+
+const QString Wartung_Abschnitt = QStringLiteral("Wartung");
+const QString Wartung_Login = QStringLiteral("Login");
+const QString Wartung_Kennwort = QStringLiteral("Kennwort");
+const QString Wartung_Schluessel = QStringLiteral("Schluessel");
+const QString Wartung_Bindung = QStringLiteral("Wartung");
+constexpr char Form[] = "1";
+
+QByteArray b64(const unsigned char* daten, size_t laenge) {
+  return QByteArray(reinterpret_cast<const char*>(daten), static_cast<qsizetype>(laenge)).toBase64();
+}
+
+// The key under which the database key is wrapped, from the password and the salt.
+bool ableiten(unsigned char (&schluessel)[crypto_aead_xchacha20poly1305_ietf_KEYBYTES], const QString& kennwort,
+              const QByteArray& salz) {
+  const QByteArray klar = kennwort.toUtf8();
+  return crypto_pwhash(schluessel, sizeof schluessel, klar.constData(), static_cast<unsigned long long>(klar.size()),
+                       reinterpret_cast<const unsigned char*>(salz.constData()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                       crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) == 0;
+}
+
+QString benutzerbindung(int nummer) { return QStringLiteral("Benutzer %1").arg(nummer); }
+
+QString mitKlaremSchluessel(const std::function<void(const QString&)>& verpacken) {
+  const QString klar = Klares_Installationskennwort(G.Programmordner);
+  if (klar.isEmpty()) throw Fehler(Meldung_kein_Schluessel());
+  try {
+    verpacken(klar);
+  } catch (const DateiFehler&) {
+    // The sign-on goes on with the key; the login is converted at a later sign-on.
+  }
+  return klar;
+}
+
+} // namespace
+
+void Sodium_bereit() {
+  static const bool bereit = sodium_init() >= 0;
+  if (!bereit) throw Fehler(QStringLiteral("Die Kennwortprüfung steht nicht zur Verfügung."));
+}
+
+QString Schluessel_erzeugen() {
+  Sodium_bereit();
+  unsigned char roh[32];
+  randombytes_buf(roh, sizeof roh);
+  return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(roh), sizeof roh)
+                                 .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+QString Schluessel_verpacken(const QString& schluessel, const QString& kennwort, const QString& bindung) {
+  Sodium_bereit();
+  unsigned char salz[crypto_pwhash_SALTBYTES];
+  unsigned char nonce[crypto_aead_xchacha20poly1305_ietf_NPUBBYTES];
+  randombytes_buf(salz, sizeof salz);
+  randombytes_buf(nonce, sizeof nonce);
+  unsigned char k[crypto_aead_xchacha20poly1305_ietf_KEYBYTES];
+  if (!ableiten(k, kennwort, QByteArray(reinterpret_cast<const char*>(salz), sizeof salz)))
+    throw Fehler(QStringLiteral("Der Datenbankschlüssel konnte nicht gespeichert werden (zu wenig Speicher)."));
+  const QByteArray klar = schluessel.toUtf8();
+  const QByteArray ad = bindung.toUtf8();
+  QByteArray geheim(klar.size() + crypto_aead_xchacha20poly1305_ietf_ABYTES, Qt::Uninitialized);
+  unsigned long long laenge = 0;
+  crypto_aead_xchacha20poly1305_ietf_encrypt(
+      reinterpret_cast<unsigned char*>(geheim.data()), &laenge, reinterpret_cast<const unsigned char*>(klar.constData()),
+      static_cast<unsigned long long>(klar.size()), reinterpret_cast<const unsigned char*>(ad.constData()),
+      static_cast<unsigned long long>(ad.size()), nullptr, nonce, k);
+  sodium_memzero(k, sizeof k);
+  geheim.truncate(static_cast<qsizetype>(laenge));
+  return QString::fromLatin1(QByteArray(Form) + '$' + b64(salz, sizeof salz) + '$' + b64(nonce, sizeof nonce) + '$' +
+                             geheim.toBase64());
+}
+
+std::optional<QString> Schluessel_auspacken(const QString& verpackt, const QString& kennwort, const QString& bindung) {
+  Sodium_bereit();
+  const QStringList teile = verpackt.split(u'$');
+  if (teile.size() != 4 || teile[0] != QLatin1String(Form)) return std::nullopt;
+  const QByteArray salz = QByteArray::fromBase64(teile[1].toLatin1());
+  const QByteArray nonce = QByteArray::fromBase64(teile[2].toLatin1());
+  const QByteArray geheim = QByteArray::fromBase64(teile[3].toLatin1());
+  if (salz.size() != crypto_pwhash_SALTBYTES || nonce.size() != crypto_aead_xchacha20poly1305_ietf_NPUBBYTES ||
+      geheim.size() < static_cast<qsizetype>(crypto_aead_xchacha20poly1305_ietf_ABYTES))
+    return std::nullopt;
+  unsigned char k[crypto_aead_xchacha20poly1305_ietf_KEYBYTES];
+  if (!ableiten(k, kennwort, salz))
+    throw Fehler(QStringLiteral("Der Datenbankschlüssel konnte nicht gelesen werden (zu wenig Speicher)."));
+  const QByteArray ad = bindung.toUtf8();
+  QByteArray klar(geheim.size(), Qt::Uninitialized);
+  unsigned long long laenge = 0;
+  const int rc = crypto_aead_xchacha20poly1305_ietf_decrypt(
+      reinterpret_cast<unsigned char*>(klar.data()), &laenge, nullptr,
+      reinterpret_cast<const unsigned char*>(geheim.constData()), static_cast<unsigned long long>(geheim.size()),
+      reinterpret_cast<const unsigned char*>(ad.constData()), static_cast<unsigned long long>(ad.size()),
+      reinterpret_cast<const unsigned char*>(nonce.constData()), k);
+  sodium_memzero(k, sizeof k);
+  if (rc != 0) return std::nullopt;
+  klar.truncate(static_cast<qsizetype>(laenge));
+  return QString::fromUtf8(klar);
+}
+
+QString Schluesseldatei() { return G.Programmordner + QStringLiteral("schluessel.dat"); }
+
+QStringList Benutzerschluessel(int nummer) {
+  QStringList gefunden;
+  const QString anfang = QString::number(nummer) + u'=';
+  for (const QString& z : Ansi_Zeilen_lesen(Datei_ohne_Gross_Klein(Schluesseldatei())).value_or(QStringList{}))
+    if (z.startsWith(anfang)) gefunden << z.mid(anfang.size());
+  return gefunden;
+}
+
+void Benutzerschluessel_setzen(const std::map<int, QStringList>& neu) {
+  const QString pfad = Datei_ohne_Gross_Klein(Schluesseldatei());
+  Dateisperre sperre(pfad);
+  QStringList zeilen;
+  for (const QString& z : Ansi_Zeilen_lesen(pfad).value_or(QStringList{})) {
+    bool ok = false;
+    const int nummer = z.section(u'=', 0, 0).toInt(&ok);
+    if (ok && !neu.contains(nummer)) zeilen << z;
+  }
+  for (const auto& [nummer, verpackt] : neu)
+    for (const QString& v : verpackt) zeilen << QString::number(nummer) + u'=' + v;
+  Ansi_Zeilen_schreiben(pfad, zeilen);
+}
+
+QString Benutzerschluessel_verpacken(const QString& schluessel, const QString& kennwort, int nummer) {
+  return Schluessel_verpacken(schluessel, kennwort.toUpper(), benutzerbindung(nummer));
+}
+
+void Benutzer_mit_Schluesseln_schreiben(Benutzertabelle& t, const std::map<int, QString>& neue_kennwoerter,
+                                        const QString& schluessel) {
+  if (schluessel.isEmpty()) {
+    Benutzer_schreiben(t);
+    return;
+  }
+  std::map<int, QStringList> dazu, danach;
+  for (const auto& [nummer, kennwort] : neue_kennwoerter) {
+    const QString verpackt = Benutzerschluessel_verpacken(schluessel, kennwort, nummer);
+    dazu[nummer] = Benutzerschluessel(nummer) << verpackt;
+    danach[nummer] = {verpackt};
+  }
+  for (int i = 1; i <= Benutzertabelle::Eintraege; ++i)
+    if (t.Namen[i][1].trimmed().isEmpty() && !Benutzerschluessel(i).isEmpty()) danach[i] = {};
+  if (!dazu.empty()) Benutzerschluessel_setzen(dazu);
+  Benutzer_schreiben(t);
+  if (!danach.empty()) Benutzerschluessel_setzen(danach);
+}
+
+QString Schluessel_fuer_Benutzer(int nummer, const QString& kennwort) {
+  for (const QString& verpackt : Benutzerschluessel(nummer))
+    if (auto s = Schluessel_auspacken(verpackt, kennwort.toUpper(), benutzerbindung(nummer))) return *s;
+  return mitKlaremSchluessel([&](const QString& klar) {
+    Benutzerschluessel_setzen({{nummer, {Benutzerschluessel_verpacken(klar, kennwort, nummer)}}});
+  });
+}
+
+void Wartungszugang_schreiben(const QString& login, const QString& kennwort, const QString& schluessel) {
+  const QString ini = Installationsdatei();
+  // The wrapped key first: a login whose hash fits but whose key does not is no login.
+  INI_schreiben(Wartung_Abschnitt, Wartung_Schluessel, Schluessel_verpacken(schluessel, kennwort, Wartung_Bindung),
+                ini);
+  INI_schreiben(Wartung_Abschnitt, Wartung_Login, login, ini);
+  INI_schreiben(Wartung_Abschnitt, Wartung_Kennwort, Kennwort_hash(kennwort), ini);
+}
+
+bool Wartungszugang_passt(const QString& login, const QString& kennwort) {
+  const Ini_Abbild installation(Installationsdatei());
+  const QString name = installation.lesen(Wartung_Abschnitt, Wartung_Login, {});
+  const QString hash = installation.lesen(Wartung_Abschnitt, Wartung_Kennwort, {});
+  // Name and password of the maintenance login are compared with regard to case.
+  return !name.isEmpty() && name == login && Ist_Kennworthash(hash) && Kennwort_hash_passt(hash, kennwort);
+}
+
+QString Schluessel_fuer_Wartung(const QString& kennwort) {
+  const QString ini = Installationsdatei();
+  const QString verpackt = INI_lesen(Wartung_Abschnitt, Wartung_Schluessel, {}, ini);
+  if (auto s = Schluessel_auspacken(verpackt, kennwort, Wartung_Bindung)) return *s;
+  return mitKlaremSchluessel([&](const QString& klar) {
+    INI_schreiben(Wartung_Abschnitt, Wartung_Schluessel, Schluessel_verpacken(klar, kennwort, Wartung_Bindung), ini);
+  });
+}
+
+std::optional<Zugangstreffer> Zugang_pruefen(const QString& name, const QString& kennwort,
+                                             const Benutzertabelle& t) {
+  if (Wartungszugang_passt(name, kennwort)) {
+    Zugangstreffer treffer{0, Schluessel_fuer_Wartung(kennwort)};
+    Installationskennwort_merken(G.Programmordner, treffer.schluessel);
+    return treffer;
+  }
+  const QString gross = name.toUpper();
+  bool bekannt = false;
+  for (int i = 1; i <= Benutzertabelle::Eintraege; ++i) {
+    if (t.Namen[i][1].toUpper() != gross) continue;
+    bekannt = true;
+    if (!Benutzerkennwort_passt(t.Namen[i][2], kennwort)) continue;
+    Zugangstreffer treffer{i, Schluessel_fuer_Benutzer(i, kennwort)};
+    Installationskennwort_merken(G.Programmordner, treffer.schluessel);
+    if (!Ist_Kennworthash(t.Namen[i][2])) {
+      try {
+        Kennwort_nachhashen(i, kennwort);
+      } catch (const DateiFehler&) {
+        // Hashed at a later sign-on; the user works on.
+      }
+    }
+    return treffer;
+  }
+  // An unknown name costs as long as a wrong password: the time tells no names.
+  if (!bekannt) Kennwort_blind_pruefen(kennwort);
+  return std::nullopt;
+}
+
+bool Schluessel_hinterlegt(int nummer, const QString& kennwort) {
+  if (nummer == 0)
+    return Schluessel_auspacken(INI_lesen(Wartung_Abschnitt, Wartung_Schluessel, {}, Installationsdatei()), kennwort,
+                                Wartung_Bindung)
+        .has_value();
+  for (const QString& verpackt : Benutzerschluessel(nummer))
+    if (Schluessel_auspacken(verpackt, kennwort.toUpper(), benutzerbindung(nummer))) return true;
+  return false;
+}
+
+QString Meldung_kein_Schluessel() {
+  return QStringLiteral("Für diese Anmeldung ist kein Zugang zu den Datenbanken hinterlegt. Der Administrator muss "
+                        "das Passwort dieses Benutzers in der Benutzerverwaltung neu vergeben.");
+}
+
+} // namespace velkaro
