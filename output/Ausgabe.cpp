@@ -863,30 +863,30 @@ void Seitenkopf_Drucker(int a, const Seitenlayout& l, int& y) {
   if (a != Querformat && a != Hochformat) return;
   Leinwand* lw = drucker_leinwand();
   G.Seitenzaehler += 1;
-  y = l[4] + 6;
+  y = l.oben + 6;
   if (!lw) return;
   B().im_Seitenkopf = true;
   lw->farbe = Qt::black;
   Linienbreite(Ziel_Drucker, 3);
-  Linie(Ziel_Drucker, l[3], y + 6, l[1] - 24, y + 6);
-  Text_drucken(QStringLiteral("Velkaro"), l[3] + 3, y - 1, a == Querformat ? 14 : 15, Textstil::Fett | Textstil::Kursiv);
+  Linie(Ziel_Drucker, l.links, y + 6, l.rechts - 24, y + 6);
+  Text_drucken(QStringLiteral("Velkaro"), l.links + 3, y - 1, a == Querformat ? 14 : 15, Textstil::Fett | Textstil::Kursiv);
   const QString& n1 = G.Einrichtungsnamen[0][1];
   const QString& n2 = G.Einrichtungsnamen[0][2];
   if (!n2.isEmpty()) {
-    Text_drucken(n1, l[1] - 24, y - 4, 10, Textstil::Fett, 0, Textausrichtung::Rechts, 120);
-    Text_drucken(n2, l[1] - 24, y, 10, Textstil::Fett, 0, Textausrichtung::Rechts, 120);
+    Text_drucken(n1, l.rechts - 24, y - 4, 10, Textstil::Fett, 0, Textausrichtung::Rechts, 120);
+    Text_drucken(n2, l.rechts - 24, y, 10, Textstil::Fett, 0, Textausrichtung::Rechts, 120);
   } else {
-    Text_drucken(n1, l[1] - 24, y, 10, Textstil::Fett, 0, Textausrichtung::Rechts, 120);
+    Text_drucken(n1, l.rechts - 24, y, 10, Textstil::Fett, 0, Textausrichtung::Rechts, 120);
   }
-  lw->bild(logo_druck, l[1] - 21, y - 6, 18, 13);
-  const int fuss = l[2] - 3;
-  Text_drucken(G.Benutzername + QStringLiteral(" an ") + Rechnername(), l[3], fuss, 8, Textstil::Normal, 0,
+  lw->bild(logo_druck, l.rechts - 21, y - 6, 18, 13);
+  const int fuss = l.unten - 3;
+  Text_drucken(G.Benutzername + QStringLiteral(" an ") + Rechnername(), l.links, fuss, 8, Textstil::Normal, 0,
                Textausrichtung::Links);
-  Text_drucken(G.Tagesdatum + QStringLiteral(" / ") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), l[1],
+  Text_drucken(G.Tagesdatum + QStringLiteral(" / ") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), l.rechts,
                fuss, 8, Textstil::Normal, 0, Textausrichtung::Rechts);
-  Text_drucken(QStringLiteral("Seite ") + QString::number(G.Seitenzaehler), l[1] / 2.0, fuss, 8, Textstil::Normal, 0,
+  Text_drucken(QStringLiteral("Seite ") + QString::number(G.Seitenzaehler), l.rechts / 2.0, fuss, 8, Textstil::Normal, 0,
                Textausrichtung::Zentriert);
-  Linie(Ziel_Drucker, l[3], l[2] - 4, l[1], l[2] - 4);
+  Linie(Ziel_Drucker, l.links, l.unten - 4, l.rechts, l.unten - 4);
   B().im_Seitenkopf = false;
   Linienbreite(Ziel_Drucker, 1);
   lw->groesse = 10;
@@ -907,21 +907,21 @@ void Seitenkopf_Anzeige(int a, const Seitenlayout& l, int& y) {
   leinwand_verwerfen();
   Leinwand* lw = vorschau_leinwand();
   if (a != Querformat && a != Hochformat) return;
-  y = l[4] + 10;
+  y = l.oben + 10;
   lw->farbe = Qt::black;
   lw->stiftPx = 1;
-  lw->fuellen(l[3], y, (l[1] - 20) - l[3], 6, QColor(240, 240, 240));
+  lw->fuellen(l.links, y, (l.rechts - 20) - l.links, 6, QColor(240, 240, 240));
   lw->groesse = 10;
   lw->stil = 1;
-  vorschau_logo(l[1] - 18, y - 6, 18, 13);
+  vorschau_logo(l.rechts - 18, y - 6, 18, 13);
   B().im_Seitenkopf = true;
-  lw->linie(l[3], l[2] - 4, l[1], l[2] - 4, Qt::black);
+  lw->linie(l.links, l.unten - 4, l.rechts, l.unten - 4, Qt::black);
   B().im_Seitenkopf = false;
   Text_anzeigen(
       QStringLiteral("Velkaro %1.%2.%3 / ").arg(VELKARO_VERSION_MAJOR).arg(VELKARO_VERSION_MINOR).arg(VELKARO_VERSION_PATCH) +
           G.Benutzername + QStringLiteral(" / ") + Rechnername(),
-      l[3], l[2] - 3, 7, Textstil::Normal, 0, Textausrichtung::Links);
-  Text_anzeigen(QStringLiteral("Datum ") + G.Tagesdatum, l[1], l[2] - 3, 7, Textstil::Normal, 0,
+      l.links, l.unten - 3, 7, Textstil::Normal, 0, Textausrichtung::Links);
+  Text_anzeigen(QStringLiteral("Datum ") + G.Tagesdatum, l.rechts, l.unten - 3, 7, Textstil::Normal, 0,
                 Textausrichtung::Rechts);
   y += 10;
 }
@@ -978,9 +978,9 @@ void Abschnittsueberschrift(int ziel, const QString& text, const Seitenlayout& l
   if (ziel != Ziel_Drucker && ziel != Ziel_Anzeige) return;
   const double w = Textbreite(ziel, text, 10, Textstil::Fett);
   Linienbreite(ziel, ziel == Ziel_Drucker ? 2 : 1);
-  Linie(ziel, l[3], y + 2, l[3] + 5, y + 2);
-  Text_ausgeben(ziel, text, l[3] + 7, y, 10, Textstil::Fett, Textausrichtung::Links, 0);
-  Linie(ziel, l[3] + 7 + w + 2, y + 2, l[1], y + 2);
+  Linie(ziel, l.links, y + 2, l.links + 5, y + 2);
+  Text_ausgeben(ziel, text, l.links + 7, y, 10, Textstil::Fett, Textausrichtung::Links, 0);
+  Linie(ziel, l.links + 7 + w + 2, y + 2, l.rechts, y + 2);
   y += 2;
 }
 
