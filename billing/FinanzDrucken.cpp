@@ -140,16 +140,16 @@ public:
       : ziel_(ziel), typ_(dokumenttyp), dateiname_(dateiname) {
     if (ziel == Ziel_Drucker) {
       Drucker_einrichten(Querformat);
-      l = {0, G.Drucker_Breite, G.Drucker_Hoehe, 16, 2};
+      l = {G.Drucker_Breite, G.Drucker_Hoehe, 16, 2};
       h = 5;
     } else if (ziel == Ziel_Anzeige) {
       Anzeige_einrichten(Querformat);
-      l = {0, G.Anzeige_Breite, G.Anzeige_Hoehe, 20, 12};
+      l = {G.Anzeige_Breite, G.Anzeige_Hoehe, 20, 12};
       h = 4;
       band = 1;
     }
-    M = l[3];
-    L = l[1];
+    M = l.links;
+    L = l.rechts;
     kl(1, Kopfslot::X_Drucker) = M + 1;
     kl(1, Kopfslot::X_Anzeige) = M;
     kl(2, Kopfslot::X_Drucker) = M + 31;
@@ -180,7 +180,7 @@ public:
 
   // Starts a new page when the next `bedarf` millimetres do not fit above the foot.
   void platz(int bedarf) {
-    if (!seiten() || y + bedarf <= l[2] - 4) return;
+    if (!seiten() || y + bedarf <= l.unten - 4) return;
     Seite_beenden(ziel_);
     y = 0;
     koepfe(nullptr, 0);
@@ -481,16 +481,16 @@ void Finanzuebersicht_ausgeben(int ziel, const Finanzlistenparameter& p, int& st
   Seitenlayout l{};
   if (ziel == Ziel_Drucker) {
     Drucker_einrichten(Hochformat);
-    l = {0, G.Drucker_Breite, G.Drucker_Hoehe, 16, 2};
+    l = {G.Drucker_Breite, G.Drucker_Hoehe, 16, 2};
   } else {
     Anzeige_einrichten(Hochformat);
-    l = {0, G.Anzeige_Breite, G.Anzeige_Hoehe, 16, 0};
+    l = {G.Anzeige_Breite, G.Anzeige_Hoehe, 16, 0};
   }
-  const int W = l[1];
+  const int W = l.rechts;
   // Head fields, and the columns of the statement: texts, inner sum line and amounts,
   // outer sum line and amounts.
   Kopflayout kl;
-  const int x[] = {0, l[3] + 1, 75, 125, W - 51, W - 1};
+  const int x[] = {0, l.links + 1, 75, 125, W - 51, W - 1};
   const int ausrichtung[] = {0, 0, 0, 1, 0, 1};
   for (int f = 1; f <= 5; ++f) {
     kl(f, Kopfslot::X_Drucker) = x[f];

@@ -9,8 +9,8 @@ namespace velkaro {
 Einzugprotokoll::Einzugprotokoll() {
   Drucker_einrichten(Querformat);
   Druckauftrag_benennen(QStringLiteral("DATA-Einzugprotokoll"));
-  layout_ = {0, G.Drucker_Breite, G.Drucker_Hoehe, 12, 2};
-  const int links = layout_[3], rechts = layout_[1];
+  layout_ = {G.Drucker_Breite, G.Drucker_Hoehe, 12, 2};
+  const int links = layout_.links, rechts = layout_.rechts;
   sd_.leeren();
   sd_(0, Tabellenslot::Spaltenzahl) = 5;
   sd_(0, Tabellenslot::Druckzeilen) = 1;
@@ -54,7 +54,7 @@ QString Einzugprotokoll::Teilnehmertext(const Protokollzeile& z) {
 }
 
 void Einzugprotokoll::Zeile(const Protokollzeile& z) {
-  if (y_ == 0 || y_ > layout_[2] - 10) Seitenkopf();
+  if (y_ == 0 || y_ > layout_.unten - 10) Seitenkopf();
   Zeilenwerte w;
   w(1, 1) = (z.abgelehnt ? QStringLiteral("#") : QString()) + Teilnehmertext(z);
   w(2, 1) = z.kontoinhaber.trimmed();
@@ -66,8 +66,8 @@ void Einzugprotokoll::Zeile(const Protokollzeile& z) {
 
 bool Einzugprotokoll::abschliessen(int64_t summe, const QString& dateiname, bool fehlerhaft) {
   // The block needs about 12 mm: it does not run into the foot of the page.
-  if (y_ == 0 || y_ + 12 > layout_[2] - 4) Seitenkopf();
-  const int links = layout_[3], rechts = layout_[1];
+  if (y_ == 0 || y_ + 12 > layout_.unten - 4) Seitenkopf();
+  const int links = layout_.links, rechts = layout_.rechts;
   sd_(1, Spaltenslot::Breite_Drucker) = 150;
   y_ += 2;
   Linienbreite(Ziel_Drucker, 2);
@@ -95,8 +95,8 @@ bool Begleitzettel_drucken(int anzahl, int64_t summe, const QString& dateiname) 
   G.Seitenzaehler = 0;
   Drucker_einrichten(Hochformat);
   Druckauftrag_benennen(QStringLiteral("Diskettenbegleitzettel"));
-  const Seitenlayout l{0, G.Drucker_Breite, G.Drucker_Hoehe, 12, 2};
-  const int x1 = l[3] + 10, x2 = l[1] - 40;
+  const Seitenlayout l{G.Drucker_Breite, G.Drucker_Hoehe, 12, 2};
+  const int x1 = l.links + 10, x2 = l.rechts - 40;
   for (int kopie = 1; kopie <= 2; ++kopie) {
     int y = 0;
     Seitenkopf_Drucker(Hochformat, l, y);
@@ -107,7 +107,7 @@ bool Begleitzettel_drucken(int anzahl, int64_t summe, const QString& dateiname) 
     const auto rechts = [&](int dy, const QString& t) {
       Text_drucken(t, x2, y + dy, 10, Textstil::Normal, 0, Textausrichtung::Rechts, 0);
     };
-    Text_drucken(kopie == 1 ? QStringLiteral("Orginal") : QStringLiteral("Kopie"), l[1], y, 12, Textstil::Normal, 0,
+    Text_drucken(kopie == 1 ? QStringLiteral("Orginal") : QStringLiteral("Kopie"), l.rechts, y, 12, Textstil::Normal, 0,
                  Textausrichtung::Rechts, 0);
     y += 30;
     links(x1, 0, 18, Textstil::Fett, QStringLiteral("DISKETTEN - BEGLEITZETTEL"));

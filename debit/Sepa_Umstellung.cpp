@@ -298,7 +298,7 @@ void Sepa_Umstellung::Command3_Click() {
   Drucker_einrichten(Querformat);
   Druckauftrag_benennen(QStringLiteral("SEPA-Konvertierung"));
   Sanduhr sanduhr;
-  const Seitenlayout l{0, G.Drucker_Breite, G.Drucker_Hoehe, 16, 2};
+  const Seitenlayout l{G.Drucker_Breite, G.Drucker_Hoehe, 16, 2};
   const int x[3] = {16, 80, 124};
   int y = 0;
   for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {

@@ -113,7 +113,7 @@ void Kopf(Drucklage& d, int& y) {
 bool Testbericht_drucken(const QString& text) {
   Drucker_einrichten(Hochformat);
   Drucklage d;
-  d.l = {0, G.Drucker_Breite, G.Drucker_Hoehe, 10, 0};
+  d.l = {G.Drucker_Breite, G.Drucker_Hoehe, 10, 0};
   d.kl(1, Kopfslot::X_Drucker) = G.Drucker_Breite;
   d.kl(1, Kopfslot::Ausrichtung) = Textausrichtung::Rechts;
   d.kl(2, Kopfslot::X_Drucker) = 11;
@@ -128,7 +128,7 @@ bool Testbericht_drucken(const QString& text) {
   const QStringList zeilen = text.split(u'\n');
   for (int i = 0; i + 1 < zeilen.size(); ++i) {
     const QString& zeile = zeilen[i];
-    if (y + Zeilenabstand > d.l[2] - 4) {
+    if (y + Zeilenabstand > d.l.unten - 4) {
       if (!Neue_Seite()) break;
       Kopf(d, y);
     }

@@ -146,12 +146,12 @@ Listenergebnis Liste_ausgeben(int ziel, const Listenrahmen& rahmen, const QStrin
       // Every print job numbers its own pages.
       G.Seitenzaehler = 0;
       Drucker_einrichten(rahmen.ausrichtung);
-      lauf.layout = {0, G.Drucker_Breite, G.Drucker_Hoehe, rahmen.rand_drucker_links, rahmen.rand_drucker_oben};
+      lauf.layout = {G.Drucker_Breite, G.Drucker_Hoehe, rahmen.rand_drucker_links, rahmen.rand_drucker_oben};
       lauf.strich = rahmen.striche ? 1 : 0;
       lauf.band = 0;
     } else if (ziel == Ziel_Anzeige) {
       Anzeige_einrichten(rahmen.ausrichtung);
-      lauf.layout = {0, G.Anzeige_Breite, G.Anzeige_Hoehe, rahmen.rand_anzeige_links, rahmen.rand_anzeige_oben};
+      lauf.layout = {G.Anzeige_Breite, G.Anzeige_Hoehe, rahmen.rand_anzeige_links, rahmen.rand_anzeige_oben};
       lauf.band = rahmen.schattierung ? -1 : 0;
     } else {
       datei_angelegt = true;

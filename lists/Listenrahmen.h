@@ -61,9 +61,9 @@ public:
   int nummer = 0; // running number over the whole list
   Exportdatei* datei = nullptr;
 
-  int L() const { return layout[3]; }
-  int R() const { return layout[1]; }
-  int H() const { return layout[2]; }
+  int L() const { return layout.links; }
+  int R() const { return layout.rechts; }
+  int H() const { return layout.unten; }
   bool drucker() const { return ziel == Ziel_Drucker; }
   bool anzeige() const { return ziel == Ziel_Anzeige; }
   bool export_() const { return ziel == Ziel_Export; }

@@ -1,4 +1,5 @@
 #include "output/Ausgabe.h"
+#include "output/Leinwand.h"
 
 #include "core/Ansi.h"
 #include "core/Datum.h"
@@ -25,107 +26,12 @@
 #include <optional>
 
 namespace velkaro {
-namespace {
+// The engine's own pieces; its page and text parts reach them through Leinwand.h.
+namespace ausgabe {
 
 const QString Druckfehlertext = QStringLiteral("Beim Drucken ist ein Fehler aufgetreten. Aktion abgebrochen.");
 const QString Exportfehlertext = QStringLiteral(
     "Beim Schreiben der Exportdatei ist ein Fehler aufgetreten. Aktion abgebrochen.");
-
-struct Beobachtung {
-  std::function<void(int)> seitenende;
-  bool aufzeichnen = false;
-  bool im_Seitenkopf = false;
-  std::vector<Gezeichnete_Linie> linien;
-};
-Beobachtung& B() {
-  static Beobachtung b;
-  return b;
-}
-
-void seitenende_melden(int ziel) {
-  if (B().seitenende) B().seitenende(ziel);
-}
-
-// One drawing surface in millimetres: the printer page or the preview canvas.
-struct Leinwand {
-  QPainter maler;
-  QPaintDevice* geraet = nullptr;    // measured on even while nothing is being drawn
-  double pxProMm = 1;                // device units per millimetre
-  double versatzX = 0, versatzY = 0; // page position (mm) shown at the device origin
-  double logDpi = 96;
-  int groesse = 12;
-  int stil = 0;
-  QColor farbe = Qt::black;
-  double stiftPx = 1;
-
-  int schriftGroesse_ = -1, schriftStil_ = -1;
-  QFont schrift_;
-  std::optional<QFontMetricsF> metrik_;
-
-  void zuruecksetzen() {
-    groesse = 12;
-    stil = 0;
-    farbe = Qt::black;
-    schriftGroesse_ = -1;
-    metrik_.reset();
-  }
-  const QFont& schrift() {
-    if (groesse != schriftGroesse_ || stil != schriftStil_ || !metrik_) {
-      // Arial in the reports; fontconfig and the substitution below give the
-      // metric-compatible Liberation Sans, so widths and cut-offs match.
-      static const bool ersetzt = [] {
-        QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-        return true;
-      }();
-      (void)ersetzt;
-      schrift_ = QFont(QStringLiteral("Arial"));
-      schrift_.setStyleStrategy(QFont::PreferOutline);
-      schrift_.setPointSizeF(std::max(1, groesse) * pxProMm * 25.4 / logDpi);
-      schrift_.setBold(stil & 1);
-      schrift_.setItalic(stil & 2);
-      schrift_.setUnderline(stil & 4);
-      schrift_.setStrikeOut(false);
-      metrik_.emplace(schrift_, geraet);
-      schriftGroesse_ = groesse;
-      schriftStil_ = stil;
-    }
-    return schrift_;
-  }
-  const QFontMetricsF& metrik() {
-    schrift();
-    return *metrik_;
-  }
-  double breite(const QString& t) { return metrik().horizontalAdvance(t) / pxProMm; }
-  double zeilenhoehe() { return metrik().height() / pxProMm; }
-  double px(double x) const { return (x - versatzX) * pxProMm; }
-  double py(double y) const { return (y - versatzY) * pxProMm; }
-  void text(const QString& t, double x, double y) {
-    maler.setFont(schrift());
-    maler.setPen(farbe);
-    maler.drawText(QPointF(px(x), py(y) + metrik().ascent()), t);
-  }
-  int ziel = 0;
-  void aufzeichnen(double x1, double y1, double x2, double y2) const {
-    if (B().aufzeichnen) B().linien.push_back({ziel, G.Seitenzaehler, x1, y1, x2, y2, B().im_Seitenkopf});
-  }
-  void linie(double x1, double y1, double x2, double y2, const QColor& c) {
-    aufzeichnen(x1, y1, x2, y2);
-    maler.setPen(QPen(c, stiftPx, Qt::SolidLine, Qt::FlatCap));
-    maler.drawLine(QPointF(px(x1), py(y1)), QPointF(px(x2), py(y2)));
-  }
-  void rahmen(double x, double y, double b, double h, const QColor& c) {
-    aufzeichnen(x, y, x + b, y + h);
-    maler.setPen(QPen(c, stiftPx, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    maler.setBrush(Qt::NoBrush);
-    maler.drawRect(QRectF(px(x), py(y), b * pxProMm, h * pxProMm));
-  }
-  void fuellen(double x, double y, double b, double h, const QColor& c) {
-    maler.fillRect(QRectF(px(x), py(y), b * pxProMm, h * pxProMm), c);
-  }
-  void bild(const QImage& bild, double x, double y, double b, double h) {
-    if (!bild.isNull()) maler.drawImage(QRectF(px(x), py(y), b * pxProMm, h * pxProMm), bild);
-  }
-};
 
 // ---- Printer ----
 struct Druckausgabe {
@@ -519,57 +425,6 @@ void vorschau_logo(double x, double y, double b, double h) {
   stueck_beginnen();
 }
 
-// The longest beginning of `text` at most `max` mm wide; `breite` gets its width. The
-// width of a beginning grows with its length: from the length the average character
-// suggests, the step doubles until the cut is bracketed, then the bracket is halved. So a
-// long text is measured whole once and then only in a few short beginnings.
-QString kuerzen(Leinwand& lw, const QString& text, double max, double& breite) {
-  breite = lw.breite(text);
-  if (breite <= max) return text;
-  const qsizetype n = text.size();
-  qsizetype passt = 0, zu_breit = n; // left(passt) fits, left(zu_breit) does not
-  double passt_breite = 0;
-  auto pruefen = [&](qsizetype k) {
-    const double b = lw.breite(text.left(k));
-    if (b > max) {
-      zu_breit = k;
-      return false;
-    }
-    passt = k;
-    passt_breite = b;
-    return true;
-  };
-  if (n > 1) {
-    const qsizetype schaetzung = std::clamp<qsizetype>(qsizetype(n * (max / breite)), 1, n - 1);
-    if (pruefen(schaetzung)) {
-      for (qsizetype schritt = 1; passt + schritt < zu_breit && pruefen(passt + schritt);) schritt *= 2;
-    } else {
-      for (qsizetype schritt = 1; zu_breit - schritt > passt && !pruefen(zu_breit - schritt);) schritt *= 2;
-    }
-  }
-  while (zu_breit - passt > 1) pruefen(passt + (zu_breit - passt) / 2);
-  if (passt > 0 && text[passt - 1].isHighSurrogate()) { // never half a character
-    --passt;
-    passt_breite = lw.breite(text.left(passt));
-  }
-  breite = passt_breite;
-  return text.left(passt);
-}
-
-void primitiv(Leinwand* lw, const QString& text, double x, double y, int groesse, int stil, int unterdruecken,
-              int ausrichtung, int max_breite, float* ende_x) {
-  if (!lw) return;
-  lw->groesse = groesse;
-  lw->stil = (stil >= 1 && stil <= 7) ? stil : 0;
-  if (unterdruecken != 0 || ausrichtung < 0 || ausrichtung > 2) return;
-  double w = 0;
-  const QString t = max_breite >= 1 ? kuerzen(*lw, text, max_breite, w) : text;
-  if (max_breite < 1) w = lw->breite(t);
-  const double x0 = ausrichtung == 0 ? x : ausrichtung == 1 ? x - w : x - w / 2;
-  lw->text(t, x0, y);
-  if (ende_x) *ende_x = float(ausrichtung == 0 ? x + w : ausrichtung == 1 ? x - w : x + w / 2);
-}
-
 QString ohne_Umbruch(QString wert) {
   for (QChar& c : wert)
     if (c == u'\t' || c == u'\r' || c == u'\n') c = u' ';
@@ -595,7 +450,9 @@ QString Zellentext(int ziel, const Spaltendefinition& sd, const Zeilenwerte& wer
 // VB rounds halves to the even number.
 int runden_gerade(double v) { return int(std::nearbyint(v)); }
 
-} // namespace
+} // namespace ausgabe
+
+using namespace ausgabe;
 
 // ===== Export file =====
 
@@ -847,7 +704,7 @@ void Linien_aufzeichnen(bool an) {
 
 const std::vector<Gezeichnete_Linie>& Aufgezeichnete_Linien() { return B().linien; }
 
-// ===== Page heads =====
+// ===== Logo of the page heads =====
 
 void Logo_setzen(const QImage& logo) {
   logo_bild = logo;
@@ -857,131 +714,6 @@ void Logo_setzen(const QImage& logo) {
   logo_druck.fill(Qt::white);
   QPainter maler(&logo_druck);
   maler.drawImage(0, 0, logo);
-}
-
-void Seitenkopf_Drucker(int a, const Seitenlayout& l, int& y) {
-  if (a != Querformat && a != Hochformat) return;
-  Leinwand* lw = drucker_leinwand();
-  G.Seitenzaehler += 1;
-  y = l[4] + 6;
-  if (!lw) return;
-  B().im_Seitenkopf = true;
-  lw->farbe = Qt::black;
-  Linienbreite(Ziel_Drucker, 3);
-  Linie(Ziel_Drucker, l[3], y + 6, l[1] - 24, y + 6);
-  Text_drucken(QStringLiteral("Velkaro"), l[3] + 3, y - 1, a == Querformat ? 14 : 15, Textstil::Fett | Textstil::Kursiv);
-  const QString& n1 = G.Einrichtungsnamen[0][1];
-  const QString& n2 = G.Einrichtungsnamen[0][2];
-  if (!n2.isEmpty()) {
-    Text_drucken(n1, l[1] - 24, y - 4, 10, Textstil::Fett, 0, Textausrichtung::Rechts, 120);
-    Text_drucken(n2, l[1] - 24, y, 10, Textstil::Fett, 0, Textausrichtung::Rechts, 120);
-  } else {
-    Text_drucken(n1, l[1] - 24, y, 10, Textstil::Fett, 0, Textausrichtung::Rechts, 120);
-  }
-  lw->bild(logo_druck, l[1] - 21, y - 6, 18, 13);
-  const int fuss = l[2] - 3;
-  Text_drucken(G.Benutzername + QStringLiteral(" an ") + Rechnername(), l[3], fuss, 8, Textstil::Normal, 0,
-               Textausrichtung::Links);
-  Text_drucken(G.Tagesdatum + QStringLiteral(" / ") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), l[1],
-               fuss, 8, Textstil::Normal, 0, Textausrichtung::Rechts);
-  Text_drucken(QStringLiteral("Seite ") + QString::number(G.Seitenzaehler), l[1] / 2.0, fuss, 8, Textstil::Normal, 0,
-               Textausrichtung::Zentriert);
-  Linie(Ziel_Drucker, l[3], l[2] - 4, l[1], l[2] - 4);
-  B().im_Seitenkopf = false;
-  Linienbreite(Ziel_Drucker, 1);
-  lw->groesse = 10;
-  y += 10;
-}
-
-void Seitenkopf_Anzeige(int a, const Seitenlayout& l, int& y) {
-  if (G.Seitenzaehler >= Anzeige_Seitenplaetze) {
-    if (G.Seitenzaehler == Anzeige_Seitenplaetze)
-      Meldung(QStringLiteral("Es können maximal ") + QString::number(Anzeige_Seitenplaetze) +
-                  QStringLiteral(" Seiten angezeigt werden."),
-              Information);
-    G.Seitenzaehler = Anzeige_Seitenplaetze + 1;
-    return;
-  }
-  G.Seitenzaehler += 1;
-  leinwand_geometrie(a);
-  leinwand_verwerfen();
-  Leinwand* lw = vorschau_leinwand();
-  if (a != Querformat && a != Hochformat) return;
-  y = l[4] + 10;
-  lw->farbe = Qt::black;
-  lw->stiftPx = 1;
-  lw->fuellen(l[3], y, (l[1] - 20) - l[3], 6, QColor(240, 240, 240));
-  lw->groesse = 10;
-  lw->stil = 1;
-  vorschau_logo(l[1] - 18, y - 6, 18, 13);
-  B().im_Seitenkopf = true;
-  lw->linie(l[3], l[2] - 4, l[1], l[2] - 4, Qt::black);
-  B().im_Seitenkopf = false;
-  Text_anzeigen(
-      QStringLiteral("Velkaro %1.%2.%3 / ").arg(VELKARO_VERSION_MAJOR).arg(VELKARO_VERSION_MINOR).arg(VELKARO_VERSION_PATCH) +
-          G.Benutzername + QStringLiteral(" / ") + Rechnername(),
-      l[3], l[2] - 3, 7, Textstil::Normal, 0, Textausrichtung::Links);
-  Text_anzeigen(QStringLiteral("Datum ") + G.Tagesdatum, l[1], l[2] - 3, 7, Textstil::Normal, 0,
-                Textausrichtung::Rechts);
-  y += 10;
-}
-
-// ===== Text primitives =====
-
-void Text_drucken(const QString& text, double x, double y, int groesse, int stil, int unterdruecken, int ausrichtung,
-                  int max_breite, float& ende_x) {
-  primitiv(drucker_leinwand(), text, x, y, groesse, stil, unterdruecken, ausrichtung, max_breite, &ende_x);
-}
-
-void Text_drucken(const QString& text, double x, double y, int groesse, int stil, int unterdruecken, int ausrichtung,
-                  int max_breite) {
-  primitiv(drucker_leinwand(), text, x, y, groesse, stil, unterdruecken, ausrichtung, max_breite, nullptr);
-}
-
-void Text_anzeigen(const QString& text, int x, int y, int groesse, int stil, int unterdruecken, int ausrichtung,
-                   int max_breite) {
-  primitiv(vorschau_leinwand(), text, x, y, groesse, stil, unterdruecken, ausrichtung, max_breite, nullptr);
-}
-
-void Text_ausgeben(int ziel, const QString& text, double x, double y, int groesse, int stil, int ausrichtung,
-                   int max_breite) {
-  if (ziel == Ziel_Drucker) Text_drucken(text, x, y, groesse, stil, 0, ausrichtung, max_breite);
-  else if (ziel == Ziel_Anzeige)
-    Text_anzeigen(text, int(std::lround(x)), int(std::lround(y)), groesse, stil, 0, ausrichtung, max_breite);
-}
-
-QString Text_gekuerzt(int ziel, const QString& text, int groesse, int stil, int max_breite) {
-  Leinwand* lw = messleinwand(ziel);
-  if (!lw || max_breite < 1) return text;
-  lw->groesse = groesse;
-  lw->stil = (stil >= 1 && stil <= 7) ? stil : 0;
-  double breite = 0;
-  return kuerzen(*lw, text, max_breite, breite);
-}
-
-double Textbreite(int ziel, const QString& text, int groesse, int stil) {
-  Leinwand* lw = messleinwand(ziel);
-  if (!lw) return 0;
-  lw->groesse = groesse;
-  lw->stil = (stil >= 1 && stil <= 7) ? stil : 0;
-  return lw->breite(text);
-}
-
-double Texthoehe(int ziel, int groesse) {
-  Leinwand* lw = messleinwand(ziel);
-  if (!lw) return 0;
-  lw->groesse = groesse;
-  return lw->zeilenhoehe();
-}
-
-void Abschnittsueberschrift(int ziel, const QString& text, const Seitenlayout& l, int& y) {
-  if (ziel != Ziel_Drucker && ziel != Ziel_Anzeige) return;
-  const double w = Textbreite(ziel, text, 10, Textstil::Fett);
-  Linienbreite(ziel, ziel == Ziel_Drucker ? 2 : 1);
-  Linie(ziel, l[3], y + 2, l[3] + 5, y + 2);
-  Text_ausgeben(ziel, text, l[3] + 7, y, 10, Textstil::Fett, Textausrichtung::Links, 0);
-  Linie(ziel, l[3] + 7 + w + 2, y + 2, l[1], y + 2);
-  y += 2;
 }
 
 // ===== Direct drawing =====

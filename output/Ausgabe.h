@@ -21,10 +21,10 @@
 // A report run, in short:
 //   G.Seitenzaehler = 0;                                  // the starter
 //   Drucker_einrichten(2) or Anzeige_einrichten(2)         // or open an Exportdatei
-//   Seitenlayout l{0, G.Drucker_Breite, G.Drucker_Hoehe, 12, 5};
+//   Seitenlayout l{G.Drucker_Breite, G.Drucker_Hoehe, 12, 5};
 //   Listenkopf(ziel, 21, 2, l, y, kl, kt, &datei);
 //   Spaltenkoepfe(ziel, sd, titel, y, band, &datei, 0);
-//   for each record: if (y + 12 > l[2] - 4) { Seite_beenden(ziel); y = 0; heads again }
+//   for each record: if (y + 12 > l.unten - 4) { Seite_beenden(ziel); y = 0; heads again }
 //                    Zeile_ausgeben(ziel, sd, werte, y, band, 0, 0, &datei);
 //   if (!Ausgabe_beenden(ziel, &datei)) return;           // failure already reported
 //   ziel 2: G.Anzeige_Auswertung = 0; Anzeige_zeigen();
@@ -46,8 +46,13 @@ namespace Textstil {
 enum : int { Normal = 0, Fett = 1, Kursiv = 2, Unterstrichen = 4 };
 }
 
-// (1) right edge, (2) bottom edge, (3) left margin, (4) top margin, in mm; [0] unused.
-using Seitenlayout = std::array<int, 5>;
+// A report's page geometry in mm, filled by the report and read by every head and page call.
+struct Seitenlayout {
+  int rechts = 0; // right edge (usable width)
+  int unten = 0;  // bottom edge (usable height)
+  int links = 0;  // left margin
+  int oben = 0;   // top margin
+};
 
 // Table description: first index the column, second the slot: row 0 holds the table
 // settings (Tabellenslot), rows 1..11 the columns (Spaltenslot). Printed lines per
@@ -279,7 +284,7 @@ void Spaltengruppenkopf(int ziel, const Spaltendefinition& sd, const Spaltenuebe
 // row height: its printed lines, its rule and their gaps.
 int Zeilenbedarf(int ziel, const Spaltendefinition& sd, int strich = 0, int zeilenhoehe = 0);
 // y of the footer rule of a page; nothing of the body may reach below it.
-inline int Fussgrenze(const Seitenlayout& layout) { return layout[2] - 4; }
+inline int Fussgrenze(const Seitenlayout& layout) { return layout.unten - 4; }
 // band 1 shades the row in the preview; strich 1 single, 2 double rule; zeilenhoehe < 1 auto.
 void Zeile_ausgeben(int ziel, const Spaltendefinition& sd, const Zeilenwerte& werte, int& y, int band = 0,
                     int strich = 0, int zeilenhoehe = 0, Exportdatei* datei = nullptr);

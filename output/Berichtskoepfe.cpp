@@ -28,7 +28,7 @@ void Seitenkopf(int ziel, int a, const Seitenlayout& l, int& y) {
 }
 
 void Titel(int ziel, const QString& titel, const Seitenlayout& l, int y, int groesse) {
-  Text_ausgeben(ziel, titel, l[3], y, groesse, Textstil::Fett, Textausrichtung::Links);
+  Text_ausgeben(ziel, titel, l.links, y, groesse, Textstil::Fett, Textausrichtung::Links);
 }
 
 void Kopfzeile(Exportdatei* datei, const QString& beschriftung, const QString& wert) {

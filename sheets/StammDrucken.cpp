@@ -42,8 +42,8 @@ std::optional<Satz> Blattsatz(const char* tabelle, const char* feld, int64_t id,
 // Portrait, top margin 5, and the head columns of the course sheet and the settlement.
 void Kursblatt_einrichten(Stammblatt& b) {
   b.Drucker(Hochformat, 5);
-  const int L = b.l[3];
-  b.Spalten({{L + 2, Links}, {L + 40, Links}, {L + 125, Links}, {b.l[1], Rechts}});
+  const int L = b.l.links;
+  b.Spalten({{L + 2, Links}, {L + 40, Links}, {L + 125, Links}, {b.l.rechts, Rechts}});
 }
 
 // An amount of an optional field; empty for Null.
@@ -159,15 +159,15 @@ void Teilnehmer_drucken(Stammblatt& b, const Teilnehmerblatt& d) {
     if (d.warte[slot]) b.Wert(spalte + 1, *d.warte[slot], zeile, 9, max_breite);
   };
   warte(1, 1, ys, vor_rechter_beschriftung(QStringLiteral("Warteliste 2")));
-  warte(2, 3, ys, b.l[1] - b.kl(4, Kopfslot::X_Drucker) - 1);
+  warte(2, 3, ys, b.l.rechts - b.kl(4, Kopfslot::X_Drucker) - 1);
   b.Beschriftung(1, QStringLiteral("Erläuterung"), ys + 6);
   b.Wert(2, t.text(tn::tln_warte1_text), ys + 6, 9, vor_rechter_beschriftung(QStringLiteral("Erläuterung")));
   b.Beschriftung(3, QStringLiteral("Erläuterung"), ys + 6);
-  b.Wert(4, t.text(tn::tln_warte2_text), ys + 6, 9, b.l[1] - b.kl(4, Kopfslot::X_Drucker) - 1);
+  b.Wert(4, t.text(tn::tln_warte2_text), ys + 6, 9, b.l.rechts - b.kl(4, Kopfslot::X_Drucker) - 1);
   warte(3, 1, ys + 13, w_links);
   b.Beschriftung(1, QStringLiteral("Erläuterung"), ys + 19);
   b.Wert(2, t.text(tn::tln_warte3_text), ys + 19, 9, w_links);
-  const int w_bemerkung = b.l[1] - b.kl(2, Kopfslot::X_Drucker);
+  const int w_bemerkung = b.l.rechts - b.kl(2, Kopfslot::X_Drucker);
   b.Beschriftung(1, QStringLiteral("Bemerkung"), ys + 27);
   b.Wert(2, t.text(tn::tln_bemerkung1), ys + 27, 9, w_bemerkung);
   b.Wert(2, t.text(tn::tln_bemerkung2), ys + 33, 9, w_bemerkung);
@@ -278,18 +278,18 @@ void Dozent_Seite1(Stammblatt& b, const Satz& d) {
 }
 
 void Dozent_Gruppenseiten(Stammblatt& b, const std::vector<Gruppenzeile>& gruppen) {
-  const int L = b.l[3];
+  const int L = b.l.links;
   Spaltendefinition sd;
   sd(0, Tabellenslot::Spaltenzahl) = 4;
   sd(0, Tabellenslot::Druckzeilen) = 1;
   sd(0, Tabellenslot::Links) = L;
-  sd(0, Tabellenslot::Breite) = b.l[1] - L;
+  sd(0, Tabellenslot::Breite) = b.l.rechts - L;
   sd(0, Tabellenslot::Groesse_Drucker) = 9;
   sd(1, Spaltenslot::X_Drucker) = L + 10;
   sd(1, Spaltenslot::Ausrichtung) = Rechts;
   sd(2, Spaltenslot::X_Drucker) = L + 15;
   sd(3, Spaltenslot::X_Drucker) = L + 70;
-  sd(4, Spaltenslot::X_Drucker) = b.l[1] - 1;
+  sd(4, Spaltenslot::X_Drucker) = b.l.rechts - 1;
   sd(4, Spaltenslot::Ausrichtung) = Rechts;
   Spaltentitel titel;
   titel(1, 1) = QStringLiteral("lfd Nr");
@@ -312,7 +312,7 @@ void Dozent_Gruppenseiten(Stammblatt& b, const std::vector<Gruppenzeile>& gruppe
     w(2, 1) = g.klasse;
     w(3, 1) = g.gruppe;
     w(4, 1) = g.kuerzel;
-    if (b.y + 6 >= b.l[2]) {
+    if (b.y + 6 >= b.l.unten) {
       Neue_Seite();
       koepfe();
     }
@@ -377,7 +377,7 @@ int Mitte_gerundet(int R, int L, int versatz) { return int(std::nearbyint((R - L
 
 void Kurs_drucken(Stammblatt& b, const Kursblatt& d) {
   const Satz& k = d.k;
-  const int L = b.l[3], R = b.l[1];
+  const int L = b.l.links, R = b.l.rechts;
   b.Kopf(30, Hochformat);
 
   // Enrolments and head counts.
@@ -545,7 +545,7 @@ void Anwesenheit_Spaltenkopf(const Stammblatt& b, const Spaltendefinition& sd, c
   int band = 0;
   Spaltenkoepfe(Ziel_Drucker, sd, titel, y, band);
   y += 2;
-  Text_drucken(QStringLiteral("Termin"), b.l[3], y + 3, 9, Textstil::Normal, 0, Links);
+  Text_drucken(QStringLiteral("Termin"), b.l.links, y + 3, 9, Textstil::Normal, 0, Links);
   Linienbreite(Ziel_Drucker, 2);
   if (r.n > 0) Rahmen(Ziel_Drucker, r.G, y, r.R - r.G, 8);
   for (int i = 1; i <= r.n; ++i) {
@@ -566,7 +566,7 @@ void Anwesenheit_Raster(const Raster& r, int zeilen) {
 }
 
 void Anwesenheit_drucken(Stammblatt& b, const Anwesenheitsblatt& d, int ausrichtung) {
-  const int L = b.l[3], R = b.l[1];
+  const int L = b.l.links, R = b.l.rechts;
   Raster r;
   r.n = std::max(0, d.sitzungen);
   r.R = R;
@@ -607,7 +607,7 @@ void Anwesenheit_drucken(Stammblatt& b, const Anwesenheitsblatt& d, int ausricht
     w(1, 1) = QString::number(++lfd);
     w(2, 1) = t.Name_Vorname(tn::tln_name, tn::tln_vorname);
     w(3, 1) = t.ja(tn::tln_intern_extern) ? QStringLiteral("int") : QStringLiteral("ext");
-    if (b.y + Raster::Zeilenhoehe > b.l[2] - 4) {
+    if (b.y + Raster::Zeilenhoehe > b.l.unten - 4) {
       Anwesenheit_Raster(r, auf_der_Seite);
       Neue_Seite();
       koepfe();
@@ -646,7 +646,7 @@ void Teilnehmerstammblatt_drucken(int64_t tln_id, int& status) {
       status,
       [&] {
         b.Drucker(Hochformat, 2);
-        const int L = b.l[3];
+        const int L = b.l.links;
         b.Spalten({{L + 30, Rechts}, {L + 35, Links}, {L + 110, Rechts}, {L + 115, Links}});
         std::optional<Satz> t = Blattsatz(tn::tabelle, tn::tln_id, tln_id, QStringLiteral("Teilnehmerstammdaten"));
         if (!t) return false;
@@ -673,7 +673,7 @@ void Dozentenstammblatt_drucken(int64_t doz_id, int& status) {
       status,
       [&] {
         b.Drucker(Hochformat, 5);
-        const int L = b.l[3];
+        const int L = b.l.links;
         b.Spalten({{L + 30, Rechts},
                    {L + 35, Links},
                    {L + 110, Rechts},
@@ -767,7 +767,7 @@ void Anwesenheitsliste_drucken(int64_t kur_id, int& status) {
                     {Wert(kur_id)}));
         ausrichtung = d.sitzungen <= 20 ? Hochformat : Querformat;
         b.Drucker(ausrichtung, 5);
-        const int L = b.l[3], R = b.l[1];
+        const int L = b.l.links, R = b.l.rechts;
         b.Spalten({{L + 2, Links}, {L + 40, Links}, {R - 55, Links}, {R, Rechts}});
         return true;
       },

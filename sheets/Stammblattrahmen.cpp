@@ -7,7 +7,7 @@ namespace velkaro {
 
 void Stammblatt::Drucker(int ausrichtung, int oben) {
   Drucker_einrichten(ausrichtung);
-  l = {0, G.Drucker_Breite, G.Drucker_Hoehe, 12, oben};
+  l = {G.Drucker_Breite, G.Drucker_Hoehe, 12, oben};
 }
 
 void Stammblatt::Spalten(std::initializer_list<std::pair<int, int>> spalten) {

@@ -34,7 +34,7 @@ bool Einzelkursstatistik(int ziel, int64_t kur_id) {
   Seitenlayout l{};
   int y = 0;
   Statistikseite_beginnen(ziel, 31, true, l, y, texte);
-  const int L = l[3], R = l[1];
+  const int L = l.links, R = l.rechts;
   y += 10;
   Abschnitt_Anmeldungen(ziel, w, l, y, false);
   y += 43;

@@ -156,7 +156,7 @@ int Sammelstatistik(int ziel, const Gruppenauswahl& auswahl, int kopf) {
   Seitenlayout l{};
   int y = 0;
   Statistikseite_beginnen(ziel, kopf, true, l, y, texte);
-  const int c0 = l[3] + 2;
+  const int c0 = l.links + 2;
   y += 10;
   Abschnitt_Anmeldungen(ziel, w, l, y, true);
   y += 43;

@@ -34,14 +34,14 @@ void Statistikseite_beginnen(int ziel, int dokumenttyp, bool erste_seite, Seiten
   if (ziel == Ziel_Drucker) {
     // The printer is set up once per document; the first page's head starts the job.
     if (erste_seite) Drucker_einrichten(Hochformat);
-    l = {0, G.Drucker_Breite, G.Drucker_Hoehe, 16, 2};
+    l = {G.Drucker_Breite, G.Drucker_Hoehe, 16, 2};
   } else if (ziel == Ziel_Anzeige) {
     Anzeige_einrichten(Hochformat);
-    l = {0, G.Anzeige_Breite, G.Anzeige_Hoehe, 16, 0};
+    l = {G.Anzeige_Breite, G.Anzeige_Hoehe, 16, 0};
   } else {
     return;
   }
-  const int L = l[3], R = l[1];
+  const int L = l.links, R = l.rechts;
   Kopflayout kl;
   const int x[] = {0, L + 2, L + 40, L + 125, R};
   for (int spalte = 1; spalte <= 4; ++spalte) {
@@ -53,7 +53,7 @@ void Statistikseite_beginnen(int ziel, int dokumenttyp, bool erste_seite, Seiten
 }
 
 void Abschnitt_Anmeldungen(int ziel, const Statistikwerte& w, const Seitenlayout& l, int& y, bool pro_kurs) {
-  const int L = l[3], c0 = L + 2;
+  const int L = l.links, c0 = L + 2;
   Ueberschrift(ziel, QStringLiteral("Anmeldungen"), l, y);
   const int anzahl_x = L + 82, kurs_x = L + 117, anteil_x = pro_kurs ? c0 + 150 : L + 117;
   Rechteck_schattieren(ziel, c0 - 1, y + 22, anteil_x - c0 + 1, 4, Grau);
@@ -80,7 +80,7 @@ void Abschnitt_Anmeldungen(int ziel, const Statistikwerte& w, const Seitenlayout
 
 void Abschnitt_Teilnahmeverlauf(int ziel, const Statistikwerte& w, const Seitenlayout& l, int& y,
                                 const std::array<int, 4>& x, const std::array<int, 4>& p, int linienbreite) {
-  const int c0 = l[3] + 2;
+  const int c0 = l.links + 2;
   Ueberschrift(ziel, QStringLiteral("tatsächlicher Teilnahmeverlauf"), l, y);
   Rechteck_schattieren(ziel, c0 - 1, y + 21, p[3] - c0 + 1, 4, Grau);
   const char* const gruppen[] = {nullptr, "Kursbeginn", "Kursmitte", "Kursende"};
@@ -106,7 +106,7 @@ void Abschnitt_Teilnahmeverlauf(int ziel, const Statistikwerte& w, const Seitenl
 }
 
 void Abschnitt_Altersverteilung(int ziel, const Statistikwerte& w, const Seitenlayout& l, int& y, int linienbreite) {
-  const int c0 = l[3] + 2, R = l[1];
+  const int c0 = l.links + 2, R = l.rechts;
   auto a = [R](int i) { return R - 144 + 18 * (i - 1); };
   Ueberschrift(ziel, QStringLiteral("Altersverteilung"), l, y);
   Rechteck_schattieren(ziel, c0 - 1, y + 34, R - c0 + 1, 9, Grau);
@@ -134,7 +134,7 @@ void Abschnitt_Altersverteilung(int ziel, const Statistikwerte& w, const Seitenl
 }
 
 void Abschnitt_Solldaten(int ziel, const Statistikwerte& w, const Seitenlayout& l, int& y, int sdk, int linienbreite) {
-  const int c0 = l[3] + 2, R = l[1];
+  const int c0 = l.links + 2, R = l.rechts;
   auto s = [R](int k) { return R - 150 + 25 * k; };
   const auto& B = w.betraege;
   Ueberschrift(ziel, QStringLiteral("Finanzstatistik - Solldaten"), l, y);
@@ -173,7 +173,7 @@ void Abschnitt_Solldaten(int ziel, const Statistikwerte& w, const Seitenlayout& 
 }
 
 void Abschnitt_Istdaten(int ziel, const Statistikwerte& w, const Seitenlayout& l, int& y, int linienbreite) {
-  const int L = l[3], c0 = L + 2, R = l[1];
+  const int L = l.links, c0 = L + 2, R = l.rechts;
   const int kosten_x = L + 82, einnahmen_links = R - 80;
   const auto& B = w.betraege;
   Ueberschrift(ziel, QStringLiteral("Finanzstatistik - Istdaten"), l, y);

@@ -212,7 +212,7 @@ bool Fusswort(const QString& w) {
 // What the pages of one PDF break of the layout, one line per fault.
 QStringList Seitenfehler(const QString& pdf, double rand_oben, int hoehe) {
   QStringList fehler;
-  const double fussregel = (rand_oben + Fussgrenze({0, 0, hoehe, 0, 0})) * PunkteProMm;
+  const double fussregel = (rand_oben + Fussgrenze({0, hoehe, 0, 0})) * PunkteProMm;
   const auto seiten = PDF_Woerter(pdf);
   for (size_t s = 0; s < seiten.size(); ++s) {
     const auto& woerter = seiten[s];
@@ -236,7 +236,7 @@ QStringList Seitenfehler(const QString& pdf, double rand_oben, int hoehe) {
 QStringList Linienfehler(int ziel, int hoehe) {
   QStringList fehler;
   for (const Gezeichnete_Linie& l : Aufgezeichnete_Linien())
-    if (l.ziel == ziel && !l.seitenkopf && std::max(l.y1, l.y2) >= Fussgrenze({0, 0, hoehe, 0, 0}))
+    if (l.ziel == ziel && !l.seitenkopf && std::max(l.y1, l.y2) >= Fussgrenze({0, hoehe, 0, 0}))
       fehler << QStringLiteral("Seite %1: Linie bei y = %2 mm").arg(l.seite).arg(std::max(l.y1, l.y2));
   return fehler;
 }

@@ -368,7 +368,7 @@ TEST_F(Listen, KontoauszugSchlussteilBleibtUeberDemFuss) {
     ASSERT_EQ(Kontoauszug_ausgeben(Ziel_Drucker, tln, {}), Listenergebnis::Ausgegeben);
     for (const Gezeichnete_Linie& l : Aufgezeichnete_Linien())
       if (!l.seitenkopf) {
-        ASSERT_LT(std::max(l.y1, l.y2), Fussgrenze({0, 0, G.Drucker_Hoehe, 0, 0})) << n;
+        ASSERT_LT(std::max(l.y1, l.y2), Fussgrenze({0, G.Drucker_Hoehe, 0, 0})) << n;
       }
     const QStringList seiten = PDF_Seiten(pdf);
     ASSERT_FALSE(seiten.isEmpty());

@@ -148,7 +148,7 @@ TEST_F(Vorschau, ZweitausendZeilenSpeichernNeunzigSeitenMitDemLogoUndHoerenDannA
 }
 
 TEST_F(Vorschau, GrenzeGenauBeimEinundneunzigstenSeitenkopf) {
-  Seitenlayout l{0, 195, 275, 20, 12};
+  Seitenlayout l{195, 275, 20, 12};
   Anzeige_einrichten(Hochformat);
   for (int i = 1; i <= 90; ++i) {
     int y = 0;
@@ -305,7 +305,7 @@ TEST_F(Vorschau, SeiteDieNichtPasstRollt) {
     Vorschauseiten_freigeben();
     G.Seitenzaehler = 0;
     Anzeige_einrichten(f.ausrichtung);
-    Seitenlayout l{0, G.Anzeige_Breite, G.Anzeige_Hoehe, 20, 12};
+    Seitenlayout l{G.Anzeige_Breite, G.Anzeige_Hoehe, 20, 12};
     int y = 0;
     Seitenkopf_Anzeige(f.ausrichtung, l, y);
     Seite_speichern(G.Seitenzaehler);

@@ -100,12 +100,12 @@ struct Musterliste {
   void einrichten(int ziel) {
     if (ziel == Ziel_Drucker) {
       Drucker_einrichten(Querformat);
-      layout = {0, G.Drucker_Breite, G.Drucker_Hoehe, 16, 2};
+      layout = {G.Drucker_Breite, G.Drucker_Hoehe, 16, 2};
     } else if (ziel == Ziel_Anzeige) {
       Anzeige_einrichten(Querformat);
-      layout = {0, G.Anzeige_Breite, G.Anzeige_Hoehe, 20, 12};
+      layout = {G.Anzeige_Breite, G.Anzeige_Hoehe, 20, 12};
     }
-    const int L = layout[3], R = layout[1];
+    const int L = layout.links, R = layout.rechts;
     sd(0, Tabellenslot::Spaltenzahl) = 4;
     sd(0, Tabellenslot::Druckzeilen) = 1;
     sd(0, Tabellenslot::Links) = L;
@@ -142,7 +142,7 @@ struct Musterliste {
     Zeilenwerte w;
     int band = -1;
     for (int i = 1; i <= zeilen; ++i) {
-      if (y + Platzbedarf > layout[2] - 4) {
+      if (y + Platzbedarf > layout.unten - 4) {
         if (!Seite_beenden(ziel)) return false;
         y = 0;
         if (ziel != Ziel_Export) {

@@ -21,7 +21,7 @@ QImage Musterseite() {
   G.Seitenzaehler = 0;
   Vorschauseiten_freigeben();
   Anzeige_einrichten(Querformat);
-  Seitenlayout l{0, G.Anzeige_Breite, G.Anzeige_Hoehe, 20, 12};
+  Seitenlayout l{G.Anzeige_Breite, G.Anzeige_Hoehe, 20, 12};
   Kopflayout kl;
   kl(1, Kopfslot::X_Anzeige) = 22;
   kl(2, Kopfslot::X_Anzeige) = 50;

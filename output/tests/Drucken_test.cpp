@@ -249,7 +249,7 @@ TEST_F(Drucken, ZeilenMitBetraegenUndVorschub) {
 
 TEST_F(Drucken, Abschnittsueberschrift) {
   Drucker_einrichten(Hochformat);
-  Seitenlayout l{0, 195, 270, 20, 5};
+  Seitenlayout l{195, 270, 20, 5};
   int y = 40;
   Abschnittsueberschrift(Ziel_Drucker, QStringLiteral("Bankverbindung"), l, y);
   EXPECT_EQ(y, 42);
@@ -317,7 +317,7 @@ TEST_F(Drucken, OhneDruckerJederAuftragInSeineEigenePDFDatei) {
   Drucker_einrichten(Hochformat);
   Druckauftrag_benennen(QStringLiteral("Diskettenbegleitzettel"));
   int y = 0;
-  Seitenkopf_Drucker(Hochformat, {0, G.Drucker_Breite, G.Drucker_Hoehe, 12, 2}, y);
+  Seitenkopf_Drucker(Hochformat, {G.Drucker_Breite, G.Drucker_Hoehe, 12, 2}, y);
   Text_drucken(QStringLiteral("DISKETTEN - BEGLEITZETTEL"), 22, 65, 18, Textstil::Fett);
   ASSERT_TRUE(Druck_beenden());
 

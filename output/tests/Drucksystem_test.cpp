@@ -50,10 +50,10 @@ QImage Halbtransparentes_Logo() {
 bool Hochformatseite(const QString& name, const QString& text) {
   Drucker_einrichten(Hochformat);
   Druckauftrag_benennen(name);
-  const Seitenlayout l{0, G.Drucker_Breite, G.Drucker_Hoehe, 12, 2};
+  const Seitenlayout l{G.Drucker_Breite, G.Drucker_Hoehe, 12, 2};
   int y = 0;
   Seitenkopf_Drucker(Hochformat, l, y);
-  Text_drucken(text, l[3] + 10, 65, 18, Textstil::Fett);
+  Text_drucken(text, l.links + 10, 65, 18, Textstil::Fett);
   return Druck_beenden();
 }
 
@@ -67,7 +67,7 @@ static void Kontoauszug_beginnen() {
   G.Seitenzaehler = 0;
   Drucker_einrichten(Hochformat);
   Druckauftrag_benennen(QStringLiteral("Kontoauszug"));
-  const Seitenlayout l{0, G.Drucker_Breite, G.Drucker_Hoehe, 12, 2};
+  const Seitenlayout l{G.Drucker_Breite, G.Drucker_Hoehe, 12, 2};
   int y = 0;
   Seitenkopf_Drucker(Hochformat, l, y);
 }

@@ -28,8 +28,8 @@ struct Fall {
 const int ObenDruck = 2, ObenAnzeige = 12;
 
 void Kopf_zeichnen(const Fall& f, int& y) {
-  Seitenlayout l = f.ziel == Ziel_Drucker ? Seitenlayout{0, 278, 188, 16, ObenDruck}
-                                          : Seitenlayout{0, 217, 149, 20, ObenAnzeige};
+  Seitenlayout l = f.ziel == Ziel_Drucker ? Seitenlayout{278, 188, 16, ObenDruck}
+                                          : Seitenlayout{217, 149, 20, ObenAnzeige};
   Kopflayout kl;
   for (int feld = 1; feld <= 4; ++feld) {
     kl(feld, Kopfslot::X_Drucker) = 20 + 40 * feld;
@@ -126,12 +126,12 @@ TEST(KoepfeText, KurskopfUndStatistikkopf) {
   Druck_in_PDF_umleiten(pdf);
   G.Seitenzaehler = 0;
   Drucker_einrichten(Hochformat);
-  Seitenlayout l{0, G.Drucker_Breite, G.Drucker_Hoehe, 12, 5};
+  Seitenlayout l{G.Drucker_Breite, G.Drucker_Hoehe, 12, 5};
   Kopflayout kl;
   kl(1, Kopfslot::X_Drucker) = 14;
   kl(2, Kopfslot::X_Drucker) = 52;
   kl(3, Kopfslot::X_Drucker) = 130;
-  kl(4, Kopfslot::X_Drucker) = l[1];
+  kl(4, Kopfslot::X_Drucker) = l.rechts;
   kl(4, Kopfslot::Ausrichtung) = Textausrichtung::Rechts;
   Kopftexte kt;
   kt[0] = QStringLiteral("17");

@@ -1,0 +1,80 @@
+#include "output/Ausgabe.h"
+#include "output/Leinwand.h"
+
+#include "core/Global.h"
+#include "core/Meldungen.h"
+#include "core/Texte.h"
+
+#include <QTime>
+
+namespace velkaro {
+using namespace ausgabe;
+
+void Seitenkopf_Drucker(int a, const Seitenlayout& l, int& y) {
+  if (a != Querformat && a != Hochformat) return;
+  Leinwand* lw = drucker_leinwand();
+  G.Seitenzaehler += 1;
+  y = l.oben + 6;
+  if (!lw) return;
+  B().im_Seitenkopf = true;
+  lw->farbe = Qt::black;
+  Linienbreite(Ziel_Drucker, 3);
+  Linie(Ziel_Drucker, l.links, y + 6, l.rechts - 24, y + 6);
+  Text_drucken(QStringLiteral("Velkaro"), l.links + 3, y - 1, a == Querformat ? 14 : 15, Textstil::Fett | Textstil::Kursiv);
+  const QString& n1 = G.Einrichtungsnamen[0][1];
+  const QString& n2 = G.Einrichtungsnamen[0][2];
+  if (!n2.isEmpty()) {
+    Text_drucken(n1, l.rechts - 24, y - 4, 10, Textstil::Fett, 0, Textausrichtung::Rechts, 120);
+    Text_drucken(n2, l.rechts - 24, y, 10, Textstil::Fett, 0, Textausrichtung::Rechts, 120);
+  } else {
+    Text_drucken(n1, l.rechts - 24, y, 10, Textstil::Fett, 0, Textausrichtung::Rechts, 120);
+  }
+  lw->bild(logo_druck, l.rechts - 21, y - 6, 18, 13);
+  const int fuss = l.unten - 3;
+  Text_drucken(G.Benutzername + QStringLiteral(" an ") + Rechnername(), l.links, fuss, 8, Textstil::Normal, 0,
+               Textausrichtung::Links);
+  Text_drucken(G.Tagesdatum + QStringLiteral(" / ") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), l.rechts,
+               fuss, 8, Textstil::Normal, 0, Textausrichtung::Rechts);
+  Text_drucken(QStringLiteral("Seite ") + QString::number(G.Seitenzaehler), l.rechts / 2.0, fuss, 8, Textstil::Normal, 0,
+               Textausrichtung::Zentriert);
+  Linie(Ziel_Drucker, l.links, l.unten - 4, l.rechts, l.unten - 4);
+  B().im_Seitenkopf = false;
+  Linienbreite(Ziel_Drucker, 1);
+  lw->groesse = 10;
+  y += 10;
+}
+
+void Seitenkopf_Anzeige(int a, const Seitenlayout& l, int& y) {
+  if (G.Seitenzaehler >= Anzeige_Seitenplaetze) {
+    if (G.Seitenzaehler == Anzeige_Seitenplaetze)
+      Meldung(QStringLiteral("Es können maximal ") + QString::number(Anzeige_Seitenplaetze) +
+                  QStringLiteral(" Seiten angezeigt werden."),
+              Information);
+    G.Seitenzaehler = Anzeige_Seitenplaetze + 1;
+    return;
+  }
+  G.Seitenzaehler += 1;
+  leinwand_geometrie(a);
+  leinwand_verwerfen();
+  Leinwand* lw = vorschau_leinwand();
+  if (a != Querformat && a != Hochformat) return;
+  y = l.oben + 10;
+  lw->farbe = Qt::black;
+  lw->stiftPx = 1;
+  lw->fuellen(l.links, y, (l.rechts - 20) - l.links, 6, QColor(240, 240, 240));
+  lw->groesse = 10;
+  lw->stil = 1;
+  vorschau_logo(l.rechts - 18, y - 6, 18, 13);
+  B().im_Seitenkopf = true;
+  lw->linie(l.links, l.unten - 4, l.rechts, l.unten - 4, Qt::black);
+  B().im_Seitenkopf = false;
+  Text_anzeigen(
+      QStringLiteral("Velkaro %1.%2.%3 / ").arg(VELKARO_VERSION_MAJOR).arg(VELKARO_VERSION_MINOR).arg(VELKARO_VERSION_PATCH) +
+          G.Benutzername + QStringLiteral(" / ") + Rechnername(),
+      l.links, l.unten - 3, 7, Textstil::Normal, 0, Textausrichtung::Links);
+  Text_anzeigen(QStringLiteral("Datum ") + G.Tagesdatum, l.rechts, l.unten - 3, 7, Textstil::Normal, 0,
+                Textausrichtung::Rechts);
+  y += 10;
+}
+
+} // namespace velkaro
