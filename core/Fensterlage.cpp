@@ -138,11 +138,17 @@ void beobachten(QAbstractItemView* a) {
   QAbstractItemModel* m = a->model();
   if (!m || a->property("Beobachtetes_Modell").value<QObject*>() == m) return;
   a->setProperty("Beobachtetes_Modell", QVariant::fromValue<QObject*>(m));
-  QPointer<QAbstractItemView> ansicht(a);
-  const auto anpassen = [ansicht] {
+  // Held as a plain object: a signal may still come while the list is being destroyed
+  // (its children go while it is no more than a widget), and then it is no list.
+  QPointer<QObject> wache(a);
+  const auto liste = [wache] { return qobject_cast<QAbstractItemView*>(wache.data()); };
+  const auto anpassen = [liste] {
+    QAbstractItemView* ansicht = liste();
     if (!ansicht || ansicht->property("Anpassung_vorgemerkt").toBool()) return;
     ansicht->setProperty("Anpassung_vorgemerkt", true);
-    QTimer::singleShot(0, ansicht, [ansicht] {
+    QTimer::singleShot(0, ansicht, [liste] {
+      QAbstractItemView* ansicht = liste();
+      if (!ansicht) return;
       ansicht->setProperty("Anpassung_vorgemerkt", false);
       if (QHeaderView* k = kopf_von(ansicht); k && ansicht->isVisible()) spalten_anpassen(ansicht, k);
     });
@@ -153,10 +159,11 @@ void beobachten(QAbstractItemView* a) {
   QObject::connect(m, &QAbstractItemModel::dataChanged, a, anpassen);
   if (QHeaderView* k = kopf_von(a); k && !a->property("Handbreiten_beobachtet").toBool()) {
     a->setProperty("Handbreiten_beobachtet", true);
-    QObject::connect(k, &QHeaderView::sectionResized, a, [ansicht, k](int spalte, int, int) {
+    QObject::connect(k, &QHeaderView::sectionResized, a, [liste, k](int spalte, int, int) {
       // Widths set by the program (fitting, kept widths, a window's shares of its
       // list) come while "Spalten_passend" is set or before the list is shown; a
       // stretched column follows the list's width.
+      QAbstractItemView* ansicht = liste();
       if (!ansicht || ansicht->property("Spalten_passend").toBool() || !ansicht->isVisible()) return;
       if (k->sectionResizeMode(spalte) == QHeaderView::Stretch) return;
       if (k->stretchLastSection() && k->visualIndex(spalte) == k->count() - 1 - k->hiddenSectionCount()) return;

@@ -69,7 +69,7 @@ std::map<QString, QStringList> Fensternamen() {
   QTemporaryDir ordner;
   const QString demo = ordner.filePath(QStringLiteral("demo"));
   QProcess e;
-  e.start(QStringLiteral(VELKARO_EINRICHTEN), {demo, QStringLiteral("Molte"), QStringLiteral("--demo"),
+  e.start(QStringLiteral(VELKARO_EINRICHTEN), {demo, QStringLiteral("--demo"),
                                               QStringLiteral("--ohne-handbuch")});
   if (!e.waitForFinished(120000) || e.exitCode() != 0) return {};
   const QString liste = ordner.filePath(QStringLiteral("namen.txt"));
