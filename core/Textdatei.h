@@ -55,7 +55,7 @@ int Sperrdatei_oeffnen(const QString& pfad);
 // Locks the whole of an open lock file for this open of it (an open-file-description
 // fcntl lock): two opens exclude each other, also in one process (two threads), and
 // the lock meets the others wherever SQLite's own locks do: between NFS clients and
-// the file server's own path, on SMB with byte-range locks. A shared lock needs the
+// the file server's own path (SMB shares are refused before any lock). A shared lock needs the
 // file open for reading, an exclusive one open for writing. Tries again until the
 // time is up: 0 once held, EAGAIN while another still holds it, else the errno.
 int Sperrdatei_sperren(int fd, bool exklusiv, std::chrono::milliseconds wartezeit);
