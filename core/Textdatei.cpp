@@ -31,13 +31,14 @@ QByteArray roh(const QString& pfad) { return QFile::encodeName(pfad); }
 
 // This computer as it appears in scratch names: letters, digits, '-' and '_' only.
 const QString& rechnerkennung() {
-  static const QString kennung = [] {
+  // Never destroyed: the sign-off at the program's exit still writes scratch files.
+  static const QString* kennung = new QString([] {
     QString k = QSysInfo::machineHostName();
     for (QChar& c : k)
       if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'-') c = u'_';
     return k.isEmpty() ? QStringLiteral("rechner") : k;
-  }();
-  return kennung;
+  }());
+  return *kennung;
 }
 
 bool prozess_lebt(qint64 pid) {

@@ -19,7 +19,13 @@ struct Lauf {
 Lauf einrichten(const QStringList& argumente, const QString& vorladen = {}) {
   QProcess p;
   auto env = QProcessEnvironment::systemEnvironment();
-  if (!vorladen.isEmpty()) env.insert(QStringLiteral("LD_PRELOAD"), vorladen);
+  if (!vorladen.isEmpty()) {
+    env.insert(QStringLiteral("LD_PRELOAD"), vorladen);
+    // In the sanitizer build the preloaded library comes before the sanitizer's runtime.
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               (asan.isEmpty() ? QString() : asan + u':') + QStringLiteral("verify_asan_link_order=0"));
+  }
   p.setProcessEnvironment(env);
   p.start(QStringLiteral(VELKARO_EINRICHTEN), argumente);
   EXPECT_TRUE(p.waitForFinished(120000));

@@ -111,7 +111,8 @@ TEST(Sitzungsende, TheEndOfTheXSessionSignsOffToo) {
   server.terminate();
   ASSERT_TRUE(server.waitForFinished(30'000));
   ASSERT_TRUE(a.programm.waitForFinished(60'000));
-  EXPECT_FALSE(a.angemeldet()) << a.anmeldungen().toStdString();
+  const std::string ausgabe = a.programm.readAllStandardError().toStdString();
+  EXPECT_FALSE(a.angemeldet()) << a.anmeldungen().toStdString() << ausgabe;
   EXPECT_FALSE(a.sperrt()) << a.sperren().toStdString();
 }
 
