@@ -9,6 +9,7 @@
 #include "core/Textdatei.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 
 #include <functional>
 
@@ -39,9 +40,9 @@ bool ableiten(unsigned char (&schluessel)[crypto_aead_xchacha20poly1305_ietf_KEY
 
 QString benutzerbindung(int nummer) { return QStringLiteral("Benutzer %1").arg(nummer); }
 
-QString mitKlaremSchluessel(const std::function<void(const QString&)>& verpacken) {
+QString mitKlaremSchluessel(int nummer, const std::function<void(const QString&)>& verpacken) {
   const QString klar = Klares_Installationskennwort(G.Programmordner);
-  if (klar.isEmpty()) throw Fehler(Meldung_kein_Schluessel());
+  if (klar.isEmpty()) throw Fehler(Meldung_kein_Schluessel(nummer));
   try {
     verpacken(klar);
   } catch (const DateiFehler&) {
@@ -165,7 +166,7 @@ void Benutzer_mit_Schluesseln_schreiben(Benutzertabelle& t, const std::map<int, 
 QString Schluessel_fuer_Benutzer(int nummer, const QString& kennwort) {
   for (const QString& verpackt : Benutzerschluessel(nummer))
     if (auto s = Schluessel_auspacken(verpackt, kennwort.toUpper(), benutzerbindung(nummer))) return *s;
-  return mitKlaremSchluessel([&](const QString& klar) {
+  return mitKlaremSchluessel(nummer, [&](const QString& klar) {
     Benutzerschluessel_setzen({{nummer, {Benutzerschluessel_verpacken(klar, kennwort, nummer)}}});
   });
 }
@@ -187,13 +188,24 @@ bool Wartungszugang_passt(const QString& login, const QString& kennwort) {
   return !name.isEmpty() && name == login && Ist_Kennworthash(hash) && Kennwort_hash_passt(hash, kennwort);
 }
 
+QString Wartungslogin() { return INI_lesen(Wartung_Abschnitt, Wartung_Login, {}, Installationsdatei()); }
+
 QString Schluessel_fuer_Wartung(const QString& kennwort) {
   const QString ini = Installationsdatei();
   const QString verpackt = INI_lesen(Wartung_Abschnitt, Wartung_Schluessel, {}, ini);
   if (auto s = Schluessel_auspacken(verpackt, kennwort, Wartung_Bindung)) return *s;
-  return mitKlaremSchluessel([&](const QString& klar) {
+  return mitKlaremSchluessel(0, [&](const QString& klar) {
     INI_schreiben(Wartung_Abschnitt, Wartung_Schluessel, Schluessel_verpacken(klar, kennwort, Wartung_Bindung), ini);
   });
+}
+
+void Wartungsschluessel_setzen(const QString& kennwort, const QString& schluessel) {
+  const QString ini = Installationsdatei();
+  if (kennwort.isEmpty())
+    INI_entfernen(Wartung_Abschnitt, Wartung_Schluessel, ini);
+  else
+    INI_schreiben(Wartung_Abschnitt, Wartung_Schluessel, Schluessel_verpacken(schluessel, kennwort, Wartung_Bindung),
+                  ini);
 }
 
 std::optional<Zugangstreffer> Zugang_pruefen(const QString& name, const QString& kennwort,
@@ -235,9 +247,53 @@ bool Schluessel_hinterlegt(int nummer, const QString& kennwort) {
   return false;
 }
 
-QString Meldung_kein_Schluessel() {
-  return QStringLiteral("Für diese Anmeldung ist kein Zugang zu den Datenbanken hinterlegt. Der Administrator muss "
-                        "das Passwort dieses Benutzers in der Benutzerverwaltung neu vergeben.");
+bool Verwaltet_alle(const Benutzertabelle& t, int nummer) {
+  return nummer >= 1 && nummer <= Benutzertabelle::Eintraege && !t.Namen[nummer][1].trimmed().isEmpty() &&
+         t.Ebenen[nummer] == 1 && t.Einrichtungen[nummer] == -1;
+}
+
+QStringList Benutzer_ohne_Schluessel(const Benutzertabelle& t) {
+  QStringList namen;
+  // While the key stands in the clear every login reaches it.
+  if (!Klares_Installationskennwort(G.Programmordner).isEmpty()) return namen;
+  for (int i = 1; i <= Benutzertabelle::Eintraege; ++i)
+    if (!t.Namen[i][1].trimmed().isEmpty() && Benutzerschluessel(i).isEmpty()) namen << t.Namen[i][1].trimmed();
+  return namen;
+}
+
+QString Meldung_kein_Schluessel(int nummer) {
+  Benutzertabelle t;
+  int fehlgeschlagen = 0;
+  if (QFileInfo::exists(Datei_ohne_Gross_Klein(Benutzerdatei()))) Benutzer_lesen(t, fehlgeschlagen);
+  bool irgendeiner = !INI_lesen(Wartung_Abschnitt, Wartung_Schluessel, {}, Installationsdatei()).isEmpty();
+  QStringList verwalter;
+  for (int i = 1; i <= Benutzertabelle::Eintraege; ++i) {
+    if (Benutzerschluessel(i).isEmpty()) continue;
+    irgendeiner = true;
+    if (i != nummer && Verwaltet_alle(t, i)) verwalter << t.Namen[i][1].trimmed();
+  }
+  const QString notfall = QStringLiteral(
+      "velkaro-einrichten INSTALLATIONSORDNER --wartung NAME --notfallschluessel mit dem Notfallschlüssel, den der "
+      "Administrator bei der Einrichtung oder der Umstellung des Schlüssels erhalten hat");
+  if (!irgendeiner)
+    return QStringLiteral("Die Schlüsseldateien der Installation (schluessel.dat und der Schlüssel des Wartungszugangs "
+                          "in Installation.ini) fehlen oder sind beschädigt: keine Anmeldung kann die Datenbanken "
+                          "öffnen. Der Administrator stellt den Zugang wieder her mit %1; danach gibt er in der "
+                          "Benutzerverwaltung jedem Benutzer ein neues Passwort.")
+        .arg(notfall);
+  if (nummer == 0 || Verwaltet_alle(t, nummer))
+    return QStringLiteral("Für Ihre Anmeldung ist kein Zugang zu den Datenbanken hinterlegt. ") +
+           (verwalter.isEmpty() ? QString()
+                                : QStringLiteral("Ein anderer Administrator (%1) kann Ihnen in der Benutzerverwaltung "
+                                                 "ein neues Passwort geben. ")
+                                      .arg(verwalter.join(QStringLiteral(", ")))) +
+           QStringLiteral("Mit dem Notfallschlüssel richten Sie den Wartungszugang ein (%1) und geben sich mit ihm "
+                          "in der Benutzerverwaltung ein neues Passwort.")
+               .arg(notfall);
+  return QStringLiteral("Für diese Anmeldung ist kein Zugang zu den Datenbanken hinterlegt. Bitte wenden Sie sich an "
+                        "%1: er gibt Ihnen in der Benutzerverwaltung ein neues Passwort.")
+      .arg(verwalter.isEmpty() ? QStringLiteral("den Administrator der Installation")
+                               : QStringLiteral("einen Administrator (%1)").arg(verwalter.join(QStringLiteral(", "))));
 }
 
 } // namespace velkaro

@@ -56,8 +56,13 @@ QString Schluessel_fuer_Benutzer(int nummer, const QString& kennwort);
 inline constexpr int Wartungskennwort_Mindestlaenge = 12;
 void Wartungszugang_schreiben(const QString& login, const QString& kennwort, const QString& schluessel);
 bool Wartungszugang_passt(const QString& login, const QString& kennwort);
+// The maintenance login's name; empty when there is none.
+QString Wartungslogin();
 // The database key for the maintenance login, as Schluessel_fuer_Benutzer.
 QString Schluessel_fuer_Wartung(const QString& kennwort);
+// Wraps the key anew under the maintenance login's password; an empty password takes
+// its wrapped key out (it holds a key that opens nothing any more).
+void Wartungsschluessel_setzen(const QString& kennwort, const QString& schluessel);
 
 // A login that fits: its user number (0 for the maintenance login) and the database key
 // it unwraps.
@@ -75,7 +80,14 @@ std::optional<Zugangstreffer> Zugang_pruefen(const QString& name, const QString&
 // Whether the login holds its own wrapped key, so the clear one may go.
 bool Schluessel_hinterlegt(int nummer, const QString& kennwort);
 
-// The message when a login holds no key that opens the databases.
-QString Meldung_kein_Schluessel();
+// The message when login nummer (0 the maintenance login) holds no key that opens the
+// databases: whom to ask, never the administrator himself; when no login holds any, that
+// the key files are missing or damaged, and the way back with the recovery key.
+QString Meldung_kein_Schluessel(int nummer);
+// A user of rights level 1 in every facility: he administers the users.
+bool Verwaltet_alle(const Benutzertabelle& tabelle, int nummer);
+// The names of the users who hold no wrapped key yet and need a new password (none
+// while the key still stands in the clear).
+QStringList Benutzer_ohne_Schluessel(const Benutzertabelle& tabelle);
 
 } // namespace velkaro

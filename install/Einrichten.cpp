@@ -2,6 +2,7 @@
 //   velkaro-einrichten ZIEL [--demo] [--einrichtungen N] [--schluesseldatei DATEI] [--ohne-handbuch]
 //                           [--wartung NAME [--wartung-kennwortdatei DATEI]]
 //   velkaro-einrichten ZIEL --wartung NAME [--wartung-kennwortdatei DATEI] [--bisherige-kennwortdatei DATEI]
+//   velkaro-einrichten ZIEL --wartung NAME [--wartung-kennwortdatei DATEI] --notfallschluessel [DATEI]
 #include "core/Datenbankkennwort.h"
 #include "core/Einrichtung.h"
 #include "core/Fehler.h"
@@ -11,7 +12,9 @@
 #include "install/Anlage.h"
 #include "core/Benutzerdatei.h"
 #include "updater/Grund.h"
+#include "updater/Schluesselwechsel.h"
 #include "updater/Updatelauf.h"
+#include "core/Textdatei.h"
 #include "core/Wartung.h"
 #include "core/Zugang.h"
 
@@ -38,7 +41,13 @@ const char* const Aufruf =
     "                           [--wartung NAME [--wartung-kennwortdatei DATEI]]\n"
     "        velkaro-einrichten ZIELORDNER --wartung NAME [--wartung-kennwortdatei DATEI]\n"
     "                           [--bisherige-kennwortdatei DATEI]\n"
-    "Ohne --schluesseldatei erzeugt das Programm einen zufälligen Datenbankschlüssel.\n"
+    "        velkaro-einrichten ZIELORDNER --wartung NAME [--wartung-kennwortdatei DATEI]\n"
+    "                           --notfallschluessel [DATEI]\n"
+    "Ohne --schluesseldatei erzeugt das Programm einen zufälligen Datenbankschlüssel und zeigt ihn\n"
+    "einmal als Notfallschlüssel an. Steht der Schlüssel einer Installation noch lesbar in\n"
+    "Installation.ini, gibt --wartung ihren Datenbanken einen neuen Schlüssel. Mit --notfallschluessel\n"
+    "(aus der DATEI oder am Terminal erfragt) richtet es den Wartungszugang auch ohne die\n"
+    "Schlüsseldateien wieder ein.\n"
     "Ohne --wartung-kennwortdatei (--bisherige-kennwortdatei) wird das Kennwort des Wartungszugangs\n"
     "(das bisherige) am Terminal erfragt.\n";
 
@@ -118,8 +127,9 @@ int main(int argc, char** argv) {
   }
   Installationsvorgaben v;
   v.programmordner = QDir(args[0]).absolutePath();
-  QString wartung, kennwortdatei, bisherige, schluesseldatei;
+  QString wartung, kennwortdatei, bisherige, schluesseldatei, notfalldatei;
   bool einrichtungen_gegeben = false;
+  bool notfall = false;
   bool demo = false;
   // The manual's own build draws its pictures on a scratch installation before there is a manual.
   bool ohne_handbuch = false;
@@ -140,6 +150,9 @@ int main(int argc, char** argv) {
       kennwortdatei = args[++i];
     } else if (a == u"--bisherige-kennwortdatei" && mit_wert) {
       bisherige = args[++i];
+    } else if (a == u"--notfallschluessel") {
+      notfall = true;
+      if (mit_wert && !args[i + 1].startsWith(QLatin1String("--"))) notfalldatei = args[++i];
     } else if (a == u"--schluesseldatei" && mit_wert) {
       schluesseldatei = args[++i];
     } else if (!a.startsWith(QLatin1String("--"))) {
@@ -157,6 +170,11 @@ int main(int argc, char** argv) {
   // In a laid-out installation only the maintenance login is set; without one the tool
   // goes on to refuse the folder as any other that holds an installation.
   const bool nur_wartung = QFileInfo::exists(Installationsdatei()) && !wartung.isEmpty();
+  if (notfall && !nur_wartung) {
+    err << "Der Notfallschlüssel stellt den Wartungszugang einer angelegten Installation wieder her: "
+        << "velkaro-einrichten ZIELORDNER --wartung NAME --notfallschluessel.\n" << Aufruf;
+    return 2;
+  }
   if (nur_wartung && (demo || einrichtungen_gegeben || ohne_handbuch || !schluesseldatei.isEmpty())) {
     err << "In " << v.programmordner << " liegt schon eine Installation; nur ihr Wartungszugang kann "
         << "neu eingerichtet werden.\n" << Aufruf;
@@ -173,28 +191,62 @@ int main(int argc, char** argv) {
     err << "Eine Installation hat 1 bis 10 Einrichtungen.\n";
     return 2;
   }
+  const bool erzeugt = schluesseldatei.isEmpty();
   try {
     if (nur_wartung) {
       // Installation.ini is rewritten only where the workstations' locks meet.
       if (const QString unsicher = Freigabe_pruefen(v.programmordner); !unsicher.isEmpty()) throw Fehler(unsicher);
-      // The key from the installation's older clear form, or from the present maintenance login.
       QString schluessel = Klares_Installationskennwort(G.Programmordner);
-      if (schluessel.isEmpty()) {
-        const QString alt = kennwort_holen(bisherige, "Bisheriges Kennwort des Wartungszugangs: ", false);
-        try {
-          schluessel = Schluessel_fuer_Wartung(alt);
-        } catch (const Fehler&) {
-          throw Fehler(QStringLiteral("Das bisherige Kennwort des Wartungszugangs ist falsch; der Wartungszugang "
-                                      "bleibt, wie er ist."));
-        }
+      if (notfall) {
+        // The way back when the key files are lost: the key the administrator kept apart.
+        const QString text = notfalldatei.isEmpty()
+                                 ? kennwort_holen({}, "Notfallschlüssel: ", false)
+                                 : erste_zeile(notfalldatei);
+        schluessel = update::Notfallschluessel_lesen(text);
+        if (!update::Schluessel_oeffnet(schluessel))
+          throw Fehler(QStringLiteral("Der Notfallschlüssel öffnet die Datenbanken dieser Installation nicht; der "
+                                      "Wartungszugang bleibt, wie er ist."));
+        const QString kennwort = wartungskennwort_pruefen(wartung, kennwortdatei);
+        Wartungszugang_schreiben(wartung, kennwort, schluessel);
+        out << "Wartungszugang " << wartung << " mit dem Notfallschlüssel eingerichtet in " << v.programmordner
+            << ". Die Benutzer ohne Zugang erhalten in der Benutzerverwaltung ein neues Passwort.\n";
+        return 0;
+      }
+      if (!schluessel.isEmpty()) {
+        // Everyone of the group could read the clear key: the databases get a new one. The
+        // program of an older version knows only the clear key and keeps it until the update.
+        const auto z = Ansi_Zeilen_lesen(G.Programmordner + QStringLiteral("version.dat"));
+        int dekodierfehler = 0;
+        const QString version = z && !z->isEmpty() ? update::Zeile_dekodieren(z->front(), dekodierfehler) : QString();
+        if (update::Versionsnummer(version) < Programmversion_Nummer())
+          throw Fehler(QStringLiteral("Die Installation hat die Version %1; ihr Programm öffnet die Datenbanken nur "
+                                      "mit dem lesbaren Schlüssel. Bitte führen Sie zuerst das Update auf %2 durch "
+                                      "(VLUpdate): es stellt den Schlüssel dabei um.")
+                           .arg(version.isEmpty() ? QStringLiteral("unbekannt") : version,
+                                update::Versionstext(Programmversion_Nummer())));
+        const QString kennwort = wartungskennwort_pruefen(wartung, kennwortdatei);
+        const QString neu = update::Schluessel_umstellen(0, kennwort);
+        Wartungszugang_schreiben(wartung, kennwort, neu);
+        update::Umstellung_abschliessen();
+        out << "Wartungszugang " << wartung << " eingerichtet in " << v.programmordner << "\n\n"
+            << update::Notfallschluessel_Hinweis(neu) << "\n";
+        return 0;
+      }
+      // The key from the present maintenance login.
+      const QString alt = kennwort_holen(bisherige, "Bisheriges Kennwort des Wartungszugangs: ", false);
+      try {
+        schluessel = Schluessel_fuer_Wartung(alt);
+      } catch (const Fehler&) {
+        throw Fehler(QStringLiteral("Das bisherige Kennwort des Wartungszugangs ist falsch, oder die Schlüsseldateien "
+                                    "fehlen; der Wartungszugang bleibt, wie er ist. Ohne sie richtet "
+                                    "--notfallschluessel den Wartungszugang wieder ein."));
       }
       const QString kennwort = wartungskennwort_pruefen(wartung, kennwortdatei);
       Wartungszugang_schreiben(wartung, kennwort, schluessel);
-      Klares_Installationskennwort_entfernen(G.Programmordner);
       out << "Wartungszugang " << wartung << " eingerichtet in " << v.programmordner << "\n";
       return 0;
     }
-    v.passwort = schluesseldatei.isEmpty() ? Schluessel_erzeugen() : erste_zeile(schluesseldatei);
+    v.passwort = erzeugt ? Schluessel_erzeugen() : erste_zeile(schluesseldatei);
     Installation_vorpruefen(v);
     const QString kennwort = wartung.isEmpty() ? QString() : wartungskennwort_pruefen(wartung, kennwortdatei);
     // Whatever fails after this takes back all that was written, so the folder is as before.
@@ -237,6 +289,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   out << "Installation angelegt in " << v.programmordner << "\n";
+  // The way back when the key files are lost; a key from a file the administrator has.
+  if (erzeugt && !demo) out << "\n" << update::Notfallschluessel_Hinweis(v.passwort) << "\n\n";
   if (wartung.isEmpty() && !demo)
     out << "Noch kann sich niemand anmelden, und der Datenbankschlüssel steht bis dahin lesbar in "
            "Installation.ini: einen Wartungszugang gibt velkaro-einrichten ZIELORDNER --wartung NAME.\n";

@@ -92,8 +92,12 @@ User::User(QWidget* eltern) : QDialog(eltern) {
   Command2 = Befehlsknopf(this, QStringLiteral("Command2"), QStringLiteral("&OK"), Bild_OK, QStringLiteral("Picture2"));
   Command1 = Befehlsknopf(this, QStringLiteral("Command1"), QStringLiteral("&Abbrechen"), Bild_Abbrechen,
                           QStringLiteral("Picture1"));
+  lblOhneZugang = new QLabel(this);
+  lblOhneZugang->setObjectName(QStringLiteral("lblOhneZugang"));
+  lblOhneZugang->setWordWrap(true);
   auto* aussen = new QVBoxLayout(this);
   aussen->addWidget(flaeche);
+  aussen->addWidget(lblOhneZugang);
   aussen->addLayout(Knopfleiste({Command3, Command2, Command1}));
 
   Form_initialisieren(this, 13665, 11055);
@@ -128,6 +132,30 @@ void User::Benutzer_anzeigen() {
   z_[1].name->setText(QStringLiteral("Administrator"));
   z_[1].ebene[1]->setChecked(true);
   z_[1].einrichtung->setCurrentIndex(0);
+  Zugang_anzeigen();
+}
+
+void User::Zugang_anzeigen() {
+  // Who has no key to the databases yet (after the change of the key, or a lost file):
+  // a new password in his row, saved, gives him one.
+  QStringList ohne;
+  try {
+    ohne = Benutzer_ohne_Schluessel(tabelle_);
+  } catch (const Fehler&) {
+    ohne.clear();
+  }
+  for (int r = 1; r <= Zeilen; ++r) {
+    const bool ohne_zugang = ohne.contains(tabelle_.Namen[r][1].trimmed()) && !tabelle_.Namen[r][1].trimmed().isEmpty();
+    z_[r].passwort->setPlaceholderText(ohne_zugang ? QStringLiteral("ohne Zugang") : QStringLiteral("unverändert"));
+    z_[r].passwort->setToolTip(ohne_zugang ? QStringLiteral("Dieser Benutzer kann die Datenbanken noch nicht öffnen: "
+                                                            "geben Sie ihm hier ein neues Passwort.")
+                                           : QString());
+  }
+  lblOhneZugang->setText(ohne.isEmpty() ? QString()
+                                        : QStringLiteral("Ohne Zugang zu den Datenbanken, bis sie hier ein neues "
+                                                         "Passwort erhalten: %1")
+                                              .arg(ohne.join(QStringLiteral(", "))));
+  lblOhneZugang->setVisible(!ohne.isEmpty());
 }
 
 void User::Zeilen_freigeben() {
@@ -242,6 +270,7 @@ bool User::Benutzer_uebernehmen() {
   }
   tabelle_ = neu;
   for (int r = 1; r <= Zeilen; ++r) z_[r].passwort->clear();
+  Zugang_anzeigen();
   geaendert_ = false;
   return true;
 }

@@ -22,6 +22,8 @@ public:
   bool aktivieren() override;
 
   void Benutzer_anzeigen();
+  // Marks the users who hold no key to the databases yet and names them below the grid.
+  void Zugang_anzeigen();
   void Zeilen_freigeben();
   void Benutzer_pruefen(int& fehler);
   // Takes the rows into the table and writes user.dat; false after a write error (shown).
@@ -52,6 +54,8 @@ private:
   Benutzertabelle tabelle_;
   std::array<Zeile, Zeilen + 1> z_{}; // 1..24
   QLabel* Label3[2] = {};
+  // The users who cannot open the databases yet: a new password here gives them access.
+  QLabel* lblOhneZugang = nullptr;
   QPushButton* Command1;
   QPushButton* Command2;
   QPushButton* Command3;

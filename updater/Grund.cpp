@@ -1,4 +1,5 @@
 #include "updater/Grund.h"
+#include "updater/Updatelauf.h"
 
 #include "core/Ansi.h"
 #include "core/Benutzerdatei.h"
@@ -13,6 +14,7 @@
 #include "core/Wartung.h"
 #include "core/Zahlwert.h"
 #include "core/Zugang.h"
+#include "updater/Schluesselwechsel.h"
 
 #include <QDir>
 #include <QFile>
@@ -166,53 +168,113 @@ void Externe_Anwendung_starten(const QString& pfad) {
 
 QString DB_Kennwort() { return Installationskennwort(U.Installationsordner); }
 
+Im_Installationsordner::Im_Installationsordner() : vorher(G.Programmordner) {
+  G.Programmordner = U.Installationsordner;
+}
+Im_Installationsordner::~Im_Installationsordner() { G.Programmordner = vorher; }
+
+QString Hinweis_ohne_Anmeldung() {
+  return QStringLiteral("Ohne Anmeldung wurde der Datenbankschlüssel nicht umgestellt: er steht weiter lesbar in "
+                        "Installation.ini, und jedes Mitglied der Gruppe der Installation kann damit alle "
+                        "Datenbanken öffnen. Die Umstellung nimmt velkaro-einrichten INSTALLATIONSORDNER --wartung "
+                        "NAME vor.");
+}
+
 namespace {
-// The installation's own files (user.dat, schluessel.dat, Installation.ini) are found
-// through the program directory.
-struct Im_Installationsordner {
-  Im_Installationsordner() : vorher(G.Programmordner) { G.Programmordner = U.Installationsordner; }
-  ~Im_Installationsordner() { G.Programmordner = vorher; }
-  QString vorher;
-};
+QString titel_update() { return QString::fromUtf8(Updatetitel); }
+
+// The login of a user or the maintenance login that fits, checked against the table
+// only: with the key in the clear nothing is wrapped and no readable password hashed
+// before the key changes.
+std::optional<int> passende_anmeldung(const QString& name, const QString& kennwort, const Benutzertabelle& t) {
+  if (Wartungszugang_passt(name, kennwort)) return 0;
+  for (int i = 1; i <= Benutzertabelle::Eintraege; ++i)
+    if (!t.Namen[i][1].isEmpty() && t.Namen[i][1].toUpper() == name.toUpper() &&
+        Benutzerkennwort_passt(t.Namen[i][2], kennwort))
+      return i;
+  return std::nullopt;
+}
+
+// Before the key changes: who will need a new password, and whether to go on.
+bool umstellung_bestaetigt(const Benutzertabelle& t, int nummer) {
+  QStringList ohne = Ohne_Zugang_nach_Umstellung(t, nummer);
+  if (nummer != 0 && !Wartungslogin().isEmpty())
+    ohne << QStringLiteral("der Wartungszugang %1 (ihn richtet velkaro-einrichten mit dem Notfallschlüssel neu ein)")
+                .arg(Wartungslogin());
+  if (ohne.isEmpty()) return true;
+  Protokoll(QStringLiteral("Nach der Umstellung ohne Zugang: %1").arg(ohne.join(QStringLiteral(", "))));
+  const bool ja =
+      Meldung(QStringLiteral("Das Update gibt den Datenbanken einen neuen Schlüssel, den nur noch Ihre Anmeldung und "
+                             "die Benutzer öffnen, deren Passwort noch lesbar in user.dat steht. Folgende Anmeldungen "
+                             "haben danach keinen Zugang mehr, bis ihnen ein Administrator in der Benutzerverwaltung "
+                             "ein neues Passwort gibt:\n\n%1\n\nMöchten Sie das Update mit der Umstellung des "
+                             "Datenbankschlüssels durchführen?")
+                  .arg(ohne.join(u'\n')),
+              JaNein + Frage, titel_update()) == AntwortJa;
+  if (!ja) Protokoll(QStringLiteral("Die Umstellung des Datenbankschlüssels wurde abgelehnt; nichts wurde geändert."));
+  return ja;
+}
 } // namespace
 
 bool Zugang_erfragen() {
   const Im_Installationsordner hier;
+  U.Anmeldenummer = -1;
+  U.Anmeldekennwort.clear();
+  U.Anmeldung_abgebrochen = false;
   const bool klar = !Klares_Installationskennwort(G.Programmordner).isEmpty();
   // Databases laid out without key (before 07.00.0000) need no login to open them.
   if (!klar && Installationskennwort_im_Klartext(G.Programmordner)) return true;
   for (;;) {
     const auto name = Eingabe(
-        klar ? QStringLiteral("Das Update braucht die Anmeldung eines Benutzers oder des Wartungszugangs: "
-                              "der Datenbankschlüssel steht noch lesbar in Installation.ini und wird für diese "
-                              "Anmeldung verschlüsselt hinterlegt.\n\nBenutzername:")
-             : QStringLiteral("Das Update braucht die Anmeldung eines Benutzers oder des Wartungszugangs, "
-                              "um die Datenbanken zu öffnen.\n\nBenutzername:"),
-        QString::fromUtf8(Updatetitel));
+        klar ? QStringLiteral("Das Update braucht die Anmeldung eines Administrators (Berechtigungsstufe 1 in allen "
+                              "Einrichtungen) oder des Wartungszugangs: der Datenbankschlüssel steht noch lesbar in "
+                              "Installation.ini; am Ende des Updates erhalten die Datenbanken einen neuen Schlüssel, "
+                              "der für diese Anmeldung verschlüsselt hinterlegt wird.\n\nBenutzername:")
+             : QStringLiteral("Das Update braucht die Anmeldung eines Administrators (Berechtigungsstufe 1 in allen "
+                              "Einrichtungen) oder des Wartungszugangs, um die Datenbanken zu öffnen.\n\n"
+                              "Benutzername:"),
+        titel_update());
     if (!name) break;
-    const auto kennwort =
-        Kennwort_eingeben(QStringLiteral("Kennwort für %1:").arg(*name), QString::fromUtf8(Updatetitel));
+    const auto kennwort = Kennwort_eingeben(QStringLiteral("Kennwort für %1:").arg(*name), titel_update());
     if (!kennwort) break;
     Benutzertabelle t;
     int fehlgeschlagen = 0;
     Benutzer_lesen(t, fehlgeschlagen);
+    std::optional<int> nummer;
     try {
-      const auto treffer = Zugang_pruefen(*name, *kennwort, t);
-      if (!treffer) {
-        Meldung(QStringLiteral("Benutzername oder Kennwort sind falsch."), Kritisch, QString::fromUtf8(Updatetitel));
-        continue;
+      if (klar) {
+        nummer = passende_anmeldung(*name, *kennwort, t);
+      } else if (const auto treffer = Zugang_pruefen(*name, *kennwort, t)) {
+        nummer = treffer->nummer;
       }
-            // Only once this login holds the key wrapped does the clear one go.
-      if (klar && Schluessel_hinterlegt(treffer->nummer, *kennwort)) Klares_Installationskennwort_entfernen(G.Programmordner);
-      return true;
     } catch (const velkaro::Fehler& f) {
-      Meldung(f.meldung(), Kritisch, QString::fromUtf8(Updatetitel));
+      Meldung(f.meldung(), Kritisch, titel_update());
+      continue;
     }
+    if (!nummer) {
+      Meldung(QStringLiteral("Benutzername oder Kennwort sind falsch."), Kritisch, titel_update());
+      continue;
+    }
+    // The update changes every facility, and the key change decides who can open them.
+    if (!Darf_umstellen(t, *nummer)) {
+      Meldung(QStringLiteral("Das Update darf nur ein Administrator (Berechtigungsstufe 1 in allen Einrichtungen) "
+                             "oder der Wartungszugang durchführen. Bitte melden Sie sich mit einer solchen Anmeldung "
+                             "an."),
+              Kritisch, titel_update());
+      continue;
+    }
+    if (klar && !umstellung_bestaetigt(t, *nummer)) return false;
+    U.Anmeldenummer = *nummer;
+    U.Anmeldekennwort = *kennwort;
+    return true;
   }
-  if (klar) return true;
+  if (klar) {
+    U.Anmeldung_abgebrochen = true;
+    return true;
+  }
   Meldung(QStringLiteral("Ohne eine Anmeldung, die die Datenbanken öffnet, kann das Update nicht durchgeführt "
                          "werden."),
-          Kritisch, QString::fromUtf8(Updatetitel));
+          Kritisch, titel_update());
   return false;
 }
 

@@ -13,8 +13,24 @@ struct Updatezustand {
   QString Installationsordner;          // the installation being updated
   std::array<int, 101> Datei_kopiert{}; // once-per-run marks of copied files
   int Servertyp_Paket = 0;
+  // The login the run opens the databases with and changes the key for: its user
+  // number (0 the maintenance login, -1 none) and password, for this run only.
+  int Anmeldenummer = -1;
+  QString Anmeldekennwort;
+  // The login question was cancelled on an installation whose key stands in the clear.
+  bool Anmeldung_abgebrochen = false;
 };
 extern Updatezustand U;
+
+// The installation's own files (user.dat, schluessel.dat, Installation.ini) are found
+// through the program directory: for its lifetime it is the installation being updated.
+struct Im_Installationsordner {
+  Im_Installationsordner();
+  ~Im_Installationsordner();
+  Im_Installationsordner(const Im_Installationsordner&) = delete;
+  Im_Installationsordner& operator=(const Im_Installationsordner&) = delete;
+  QString vorher;
+};
 
 inline constexpr const char* Updatetitel = "Update für QVT-Velkaro";
 
@@ -42,13 +58,20 @@ void Fehlermeldung(int code, const QString& zusatz = {});
 // The database password of the installation being updated, whatever version it records:
 // a version file that was cut short must not make the databases look damaged.
 QString DB_Kennwort();
-// Asks for a login of the installation (through the input seam) until one fits and
-// opens the database key, which DB_Kennwort then gives. Where the key still stands in
-// the clear in Installation.ini, it is wrapped for that login and taken out there.
-// False when the question was cancelled on an installation whose key is wrapped only
-// (nothing could be opened); on one whose key still stands in the clear the run goes
-// on with it.
+// Asks for a login of the installation (through the input seam) until one fits, may
+// update the installation (an administrator of every facility or the maintenance
+// login) and opens the database key, which DB_Kennwort then gives; the login is kept
+// in U. Where the key still stands in the clear in Installation.ini, the login is only
+// checked (nothing is written: the key changes at the end of the run, once the new
+// program is in place), and the users who will need a new password then are named and
+// the run asked for. False when the question was cancelled on an installation whose key
+// is wrapped only (nothing could be opened) or the change was declined; on one whose
+// key still stands in the clear a cancelled question lets the run go on with that key
+// (U.Anmeldung_abgebrochen).
 bool Zugang_erfragen();
+// The text the final message and the protocol add when the run went on without a
+// login and the key stays readable.
+QString Hinweis_ohne_Anmeldung();
 // Hashes the readable passwords of the installation's user.dat (an old file, or the
 // one the package brought). Throws Fehler.
 void Benutzerkennwoerter_hashen();

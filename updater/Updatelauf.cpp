@@ -2,6 +2,7 @@
 
 #include "core/Anmeldung.h"
 #include "core/Datenbank.h"
+#include "core/Datenbankkennwort.h"
 #include "core/Global.h"
 #include "core/Texte.h"
 #include "core/Einrichtung.h"
@@ -13,6 +14,7 @@
 #include "core/Wartung.h"
 #include "core/Zahlwert.h"
 #include "updater/Grund.h"
+#include "updater/Schluesselwechsel.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -174,6 +176,31 @@ QString installierte_version() {
   return Zeile_dekodieren(z->front(), f);
 }
 
+// The change of the key for the run's login, once the new program is in place (or to
+// finish one that a run cut off). False after a failure, which has been shown.
+bool schluessel_wechseln(QString& neu) {
+  const Im_Installationsordner hier;
+  try {
+    Lauf_Schritt(QStringLiteral("Der Datenbankschlüssel wird umgestellt."));
+    neu = Schluessel_umstellen(U.Anmeldenummer, U.Anmeldekennwort, [](const QString& was) { Lauf_Schritt(was); });
+    Umstellung_abschliessen();
+    Lauf_Schritt(QStringLiteral("Der Datenbankschlüssel ist umgestellt und steht nicht mehr lesbar in Installation.ini."));
+    return true;
+  } catch (const Fehler& f) {
+    Protokoll(QStringLiteral("Die Umstellung des Datenbankschlüssels ist fehlgeschlagen: %1").arg(f.meldung()));
+    Meldung(QStringLiteral("Die Umstellung des Datenbankschlüssels ist fehlgeschlagen. Bitte wiederholen Sie das "
+                           "Update, sobald niemand mehr mit Velkaro arbeitet.\n\n") +
+                f.meldung(),
+            Kritisch, titel());
+    return false;
+  }
+}
+
+bool klarer_schluessel() {
+  const Im_Installationsordner hier;
+  return !Klares_Installationskennwort(G.Programmordner).isEmpty();
+}
+
 void abbruch(const QString& was, const Fehler& f) {
   Meldung(was + QStringLiteral(" Das Programmupdate wurde abgebrochen.\n\n") + f.meldung(), Kritisch, titel());
 }
@@ -181,6 +208,15 @@ void abbruch(const QString& was, const Fehler& f) {
 } // namespace
 
 void Lauf_Eingriff_setzen(std::function<void(const QString&)> e) { lauf_eingriff() = std::move(e); }
+
+QString Anmeldungsfrage(const QString& einrichtung, const QString& anmeldungen) {
+  return QStringLiteral("In der Einrichtung %1 sind an anderen Arbeitsplätzen noch angemeldet:\n\n%2\n\n"
+                        "Wer dort noch mit Velkaro arbeitet, sollte das Programm jetzt beenden. Mit \"Ja\" wird "
+                        "die Datenbank der Einrichtung trotzdem jetzt gesichert und umgestellt, auch während dort "
+                        "noch gearbeitet wird; mit \"Nein\" endet das Update hier, und die Einrichtung bleibt "
+                        "unverändert.\n\nMöchten Sie die Einrichtung %1 jetzt aktualisieren?")
+      .arg(einrichtung, anmeldungen);
+}
 
 void Protokoll(const QString& zeile) {
   if (U.Installationsordner.isEmpty()) return;
@@ -274,10 +310,13 @@ QString Fremde_Anmeldungen(const QString& installationsordner, const QDate& heut
   const QString hier = Rechnername().toUpper();
   for (const Anmeldeeintrag& e : eintraege) {
     if (e.arbeitsplatz.trimmed().isEmpty() || e.arbeitsplatz.trimmed().toUpper() == hier) continue;
-    const QDate seit = QDate::fromString(e.datum.trimmed(), QStringLiteral("dd.MM.yyyy"));
-    if (seit.isValid() && seit < heute) continue;
     if (!e.einrichtung.trimmed().isEmpty() && e.einrichtung.trimmed().toInt() != einrichtung) continue;
-    zeilen << QStringLiteral("%1, %2, seit %3 %4").arg(e.arbeitsplatz, e.benutzer, e.datum, e.uhrzeit);
+    const QDate seit = QDate::fromString(e.datum.trimmed(), QStringLiteral("dd.MM.yyyy"));
+    zeilen << QStringLiteral("%1, %2, seit %3 %4").arg(e.arbeitsplatz, e.benutzer, e.datum, e.uhrzeit) +
+                  (seit.isValid() && seit < heute
+                       ? QStringLiteral(" (von einem früheren Tag: vermutlich übrig geblieben von einem Programm, "
+                                        "das nicht beendet wurde, oder von einem Absturz)")
+                       : QString());
   }
   return zeilen.join(u'\n');
 }
@@ -452,6 +491,10 @@ void Dateien_kopieren(int& GlobalFehler, int& Fehler, int Umfang) {
         !QFileInfo(vorhanden).isFile() ||
         Meldung(QStringLiteral("Das Update ersetzt die Benutzerdatei user.dat dieser Installation durch die "
                                "des Updates. Die bisherige Datei wird vorher im Ordner sicherung aufbewahrt.\n\n"
+                               "Damit gehen die Zugänge der bisherigen Benutzer verloren: ihre hinterlegten "
+                               "Datenbankschlüssel gehören zu ihren Passwörtern, nicht zu denen der Benutzer des "
+                               "Updates. Wer danach keinen Zugang hat, erhält ihn von einem Administrator, der sich "
+                               "noch anmelden kann, oder über den Wartungszugang.\n\n"
                                "Möchten Sie die Benutzerdatei jetzt ersetzen?"),
                 JaNein + Frage, titel()) == AntwortJa;
     if (ersetzen_ok) {
@@ -571,6 +614,28 @@ void Update_durchfuehren(Laufwerte& l) {
       return;
     }
   }
+  // A change of the key that a run cut off is finished first: some databases hold the
+  // new key already, and the program that needs it is in place.
+  QString neuer_schluessel;
+  bool begonnen = false;
+  {
+    const Im_Installationsordner hier;
+    begonnen = Begonnener_Schluessel().has_value();
+  }
+  if (begonnen) {
+    if (U.Anmeldenummer < 0) {
+      Meldung(QStringLiteral("Eine Umstellung des Datenbankschlüssels wurde begonnen und nicht beendet. Bitte "
+                             "wiederholen Sie das Update mit der Anmeldung eines Administrators oder des "
+                             "Wartungszugangs."),
+              Kritisch, titel());
+      return;
+    }
+    if (!schluessel_wechseln(neuer_schluessel)) {
+      Protokoll(QStringLiteral("Das Update konnte nicht ordnungsgemäß installiert werden."));
+      Meldung(QStringLiteral("Das Update konnte nicht ordnungsgemäß installiert werden."), Kritisch, titel());
+      return;
+    }
+  }
   // Versions after 07.02.0000 keep every facility in a folder of its own.
   if (l.Version[2] > 7'020'000 && l.Version[1] < 7'019'999) {
     if (!Einrichtung_umziehen()) return;
@@ -617,10 +682,7 @@ void Update_durchfuehren(Laufwerte& l) {
     // template facility is nobody's working place.
     QString angemeldet;
     try {
-      if (i != 0) {
-        const QString andere = Fremde_Anmeldungen(U.Installationsordner, QDate::currentDate(), i);
-        if (!andere.isEmpty()) angemeldet = QStringLiteral("Angemeldet sind noch:\n") + andere;
-      }
+      if (i != 0) angemeldet = Fremde_Anmeldungen(U.Installationsordner, QDate::currentDate(), i);
     } catch (const velkaro::Fehler& f) {
       angemeldet = f.meldung();
     }
@@ -633,10 +695,10 @@ void Update_durchfuehren(Laufwerte& l) {
                      JaNein + Frage, titel()) == AntwortJa;
     };
     if (!angemeldet.isEmpty()) {
-      Protokoll(QStringLiteral("%1: %2").arg(name, QString(angemeldet).replace(u'\n', QStringLiteral("; "))));
-      Fehlermeldung(90, angemeldet);
-      // Yes: the user has made sure that nobody works there; the facility is updated.
-      if (!weiter_trotz_fehler()) {
+      Protokoll(QStringLiteral("%1: Angemeldet: %2").arg(name, QString(angemeldet).replace(u'\n', QStringLiteral("; "))));
+      // Yes: the user has made sure that nobody works there, or takes the risk; the
+      // facility is updated.
+      if (Meldung(Anmeldungsfrage(name, angemeldet), JaNein + Frage, titel()) != AntwortJa) {
         l.GlobalFehler = 1;
         Protokoll(QStringLiteral("Abgebrochen bei %1.").arg(name));
         return;
@@ -691,12 +753,25 @@ void Update_durchfuehren(Laufwerte& l) {
     Lauf_Schritt(QStringLiteral("Dateien werden kopiert."));
     Dateien_kopieren(l.GlobalFehler, l.Fehler, l.Umfang);
     if (l.Fehler != 0) l.GlobalFehler = 1;
-    // No readable password stays in the user file kept or brought.
-    try {
-      Benutzerkennwoerter_hashen();
-    } catch (const velkaro::Fehler& f) {
-      Meldung(f.meldung(), Kritisch, titel());
-      l.GlobalFehler = 1;
+    // The clear key goes only once every facility is on the version and the new program,
+    // which opens them with the wrapped key, has replaced the old one, which knows only
+    // the clear key; until then the old program keeps working where nothing changed.
+    if (klarer_schluessel()) {
+      if (U.Anmeldenummer >= 0 && U.Datei_kopiert[1] == 1 && l.GlobalFehler == 0) {
+        if (!schluessel_wechseln(neuer_schluessel)) l.GlobalFehler = 1;
+      } else if (U.Anmeldenummer >= 0) {
+        Protokoll(QStringLiteral("Das Programm wurde nicht ersetzt; der Datenbankschlüssel bleibt unverändert."));
+      }
+    }
+    // No readable password stays in the user file kept or brought, once none is needed
+    // for the change of the key.
+    if (!klarer_schluessel()) {
+      try {
+        Benutzerkennwoerter_hashen();
+      } catch (const velkaro::Fehler& f) {
+        Meldung(f.meldung(), Kritisch, titel());
+        l.GlobalFehler = 1;
+      }
     }
     Lauf_Schritt(l.GlobalFehler != 0 ? QStringLiteral("Nicht alle Dateien wurden kopiert.")
                                      : QStringLiteral("Dateien kopiert."));
@@ -712,17 +787,22 @@ void Update_durchfuehren(Laufwerte& l) {
     Protokoll(text);
     Meldung(text, Kritisch, titel());
   }
+  // The new key is shown once, for the administrator to keep apart from the installation.
+  if (!neuer_schluessel.isEmpty()) Meldung(Notfallschluessel_Hinweis(neuer_schluessel), Information, titel());
+  const QString ohne_anmeldung =
+      U.Anmeldung_abgebrochen && klarer_schluessel() ? QStringLiteral("\n\n") + Hinweis_ohne_Anmeldung() : QString();
   QString schluss;
   if (l.GlobalFehler != 0) {
-    schluss = QStringLiteral("Das Update konnte nicht ordnungsgemäß installiert werden.");
-    Protokoll(schluss);
+    schluss = QStringLiteral("Das Update konnte nicht ordnungsgemäß installiert werden.") + ohne_anmeldung;
+    Protokoll(QString(schluss).replace(u'\n', u' '));
     Meldung(schluss, Kritisch, titel());
     return;
   }
-  schluss = l.Umfang == 1 ? QStringLiteral("Das UpDate wurde ordnungsgemäß durchgeführt, die entsprechenden "
-                                           "Programmdateien wurde nicht kopiert.")
-                          : QStringLiteral("Das Update wurde ordnungsgemäß installiert.");
-  Protokoll(schluss);
+  schluss = (l.Umfang == 1 ? QStringLiteral("Das UpDate wurde ordnungsgemäß durchgeführt, die entsprechenden "
+                                            "Programmdateien wurde nicht kopiert.")
+                           : QStringLiteral("Das Update wurde ordnungsgemäß installiert.")) +
+            ohne_anmeldung;
+  Protokoll(QString(schluss).replace(u'\n', u' '));
   Meldung(schluss, Information, titel());
 }
 

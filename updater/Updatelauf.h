@@ -44,10 +44,13 @@ std::pair<int64_t, int64_t> Datenbankversionen(const QString& installationsordne
 
 // The sign-ons of other workstations at that facility in the installation's login.dat,
 // one line each ("workstation, user, since date time"); empty when there are none. An
-// entry that names no facility may work in any. An entry from before today counts as
-// left behind by a program that was not closed and is not listed. Errors throw
-// DateiFehler.
+// entry that names no facility may work in any. An entry from before today is listed
+// too, marked as probably left behind by a program that was not closed or a crash.
+// Errors throw DateiFehler.
 QString Fremde_Anmeldungen(const QString& installationsordner, const QDate& heute, int einrichtung);
+// The question before a facility where colleagues are still signed on: it names them
+// and says that "Ja" updates the facility while they work.
+QString Anmeldungsfrage(const QString& einrichtung, const QString& anmeldungen);
 
 // The run's protocol, update.log in the installation folder: one line per step, with
 // date and time, appended run after run. A line that cannot be written is passed over.

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -102,7 +103,7 @@ TEST_F(Zugang, anmeldungWickeltDenSchluesselFuerJedenNutzerEinUndFindetIhnDannOh
         try {
           anmelden(QStringLiteral("Administrator"), QStringLiteral("Chef-2026"));
         } catch (const Fehler& f) {
-          EXPECT_EQ(f.meldung(), Meldung_kein_Schluessel());
+          EXPECT_EQ(f.meldung(), Meldung_kein_Schluessel(1));
           throw;
         }
       },
@@ -214,6 +215,36 @@ TEST_F(Zugang, dieBenutzerverwaltungGibtNeuenPasswoertenDenSchluesselDesAdminist
   Datenbank::alle_schliessen();
   EXPECT_NO_THROW(Datenbank::oeffnen(G.Programmordner + QStringLiteral("E001/velkaro.mdb"), G.Datenbankpasswort));
   Datenbank::alle_schliessen();
+}
+
+TEST_F(Zugang, dieBenutzerverwaltungZeigtWerKeinenZugangHatUndGibtIhnMitEinemNeuenPasswort) {
+  umstellen();
+  // MEIER's wrapped key is lost (or held the key before a change of it).
+  Benutzerschluessel_setzen({{2, {}}});
+  try {
+    anmelden(QStringLiteral("MEIER"), QStringLiteral("Kurs2026"));
+    ADD_FAILURE() << "angemeldet ohne Schlüssel";
+  } catch (const Fehler& f) {
+    EXPECT_EQ(f.meldung(), Meldung_kein_Schluessel(2));
+    EXPECT_TRUE(f.meldung().contains(QStringLiteral("wenden Sie sich an einen Administrator (Administrator)")));
+  }
+  ASSERT_EQ(anmelden(QStringLiteral("Administrator"), QStringLiteral("Chef-2026")), Anmeldepruefung::Angemeldet);
+  User f;
+  f.aktivieren();
+  f.show();
+  auto* hinweis = f.findChild<QLabel*>(QStringLiteral("lblOhneZugang"));
+  ASSERT_NE(hinweis, nullptr);
+  EXPECT_TRUE(hinweis->isVisible());
+  EXPECT_TRUE(hinweis->text().endsWith(QStringLiteral(": MEIER"))) << hinweis->text().toStdString();
+  EXPECT_EQ(f.findChild<QLineEdit*>(QStringLiteral("Text2(1)"))->placeholderText(), QStringLiteral("ohne Zugang"));
+  EXPECT_EQ(f.findChild<QLineEdit*>(QStringLiteral("Text2(0)"))->placeholderText(), QStringLiteral("unverändert"));
+  // One step: the new password, saved.
+  f.findChild<QLineEdit*>(QStringLiteral("Text2(1)"))->setText(QStringLiteral("Neu-2027"));
+  f.findChild<QPushButton*>(QStringLiteral("Command3"))->click();
+  ASSERT_FALSE(f.geaendert()) << rekorder.texte().join(u'\n').toStdString();
+  EXPECT_FALSE(hinweis->isVisible());
+  ASSERT_EQ(anmelden(QStringLiteral("meier"), QStringLiteral("neu-2027")), Anmeldepruefung::Angemeldet);
+  EXPECT_EQ(G.Datenbankpasswort, Schluessel);
 }
 
 TEST(Schluesselhuelle, oeffnetNurMitKennwortUndBindung) {

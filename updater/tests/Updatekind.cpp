@@ -1,6 +1,7 @@
 // A real updater process for the tests that end it half way: runs the update of the
 // package (argument 1) into the installation (argument 2), answering every question
-// with yes, and ends itself by SIGKILL at the step given as argument 3 (0: never).
+// with yes and the login question with arguments 4 and 5 (name and password, when
+// given), and ends itself by SIGKILL at the step given as argument 3 (0: never).
 // Steps are the run's own, the database upgrade's middle and the maintenance's; when
 // the run gets through, their number goes to the standard output and the exit code is
 // the run's failure mark.
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     if (s == 13) schritt();
   });
   test::Meldungsrekorder rekorder;
+  if (argc >= 6) rekorder.eingaben({QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5])});
   Laufwerte l;
   Update_durchfuehren(l);
   for (const QString& t : rekorder.texte()) std::fprintf(stderr, "%s\n---\n", t.toUtf8().constData());

@@ -23,10 +23,16 @@ using namespace velkaro::update::test;
 
 namespace {
 
-const QString Installiert_Meldung = QStringLiteral("Das Update wurde ordnungsgemäß installiert.");
-const QString Nur_Datenbank_Meldung = QStringLiteral(
-    "Das UpDate wurde ordnungsgemäß durchgeführt, die entsprechenden Programmdateien wurde nicht kopiert.");
-const QString Fehlschlag_Meldung = QStringLiteral("Das Update konnte nicht ordnungsgemäß installiert werden.");
+// The runs here give no login (the key of the installation stands in the clear), which
+// the final message says.
+const QString Ohne_Anmeldung = QStringLiteral("\n\n") + Hinweis_ohne_Anmeldung();
+const QString Installiert_Meldung = QStringLiteral("Das Update wurde ordnungsgemäß installiert.") + Ohne_Anmeldung;
+const QString Nur_Datenbank_Meldung =
+    QStringLiteral(
+        "Das UpDate wurde ordnungsgemäß durchgeführt, die entsprechenden Programmdateien wurde nicht kopiert.") +
+    Ohne_Anmeldung;
+const QString Fehlschlag_Meldung =
+    QStringLiteral("Das Update konnte nicht ordnungsgemäß installiert werden.") + Ohne_Anmeldung;
 
 int64_t schemaversion(const QString& db) {
   return zahl(db, Alte_Installation::passwort(), QStringLiteral("PRAGMA user_version;"));
@@ -232,7 +238,7 @@ TEST(Updatelauf, NoAtTheBackupQuestionEndsTheRunWithoutFinalMessage) {
   EXPECT_EQ(installierte_version(inst.programmordner()), QStringLiteral("07.01.0000"));
 }
 
-TEST(Updatelauf, SignOnsOfOtherWorkstationsStopTheFacilityUnlessLeftFromAnEarlierDay) {
+TEST(Updatelauf, SignOnsOfOtherWorkstationsAreNamedAndNoLeavesTheFacilityAsItWas) {
   Alte_Installation inst;
   Paket paket(QStringLiteral("07.07.0000"), 2);
   const QString heute = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
@@ -244,28 +250,37 @@ TEST(Updatelauf, SignOnsOfOtherWorkstationsStopTheFacilityUnlessLeftFromAnEarlie
     if (mit_platz2) z << QStringLiteral("PLATZ2\tMEIER\t2\t3\t") + heute + QStringLiteral("\t09:15:00");
     Ansi_Zeilen_schreiben(inst.programmordner() + QStringLiteral("login.dat"), z);
   };
+  const QString uebrig = QStringLiteral("PLATZ3, ALT, seit %1 17:00:00 (von einem früheren Tag: vermutlich übrig "
+                                        "geblieben von einem Programm, das nicht beendet wurde, oder von einem Absturz)")
+                             .arg(gestern);
   anmeldungen(true);
   {
     velkaro::test::Meldungsrekorder rekorder;
-    rekorder.antworten({AntwortJa, AntwortOK, AntwortNein});
+    rekorder.antworten({AntwortJa, AntwortNein});
     const Laufwerte l = laufen(paket, inst);
     const QStringList texte = rekorder.texte();
-    ASSERT_EQ(texte.size(), 3) << texte.join(u'\n').toStdString();
-    EXPECT_TRUE(texte[1].startsWith(QStringLiteral("(Fehler 90)")));
-    EXPECT_TRUE(texte[1].contains(QStringLiteral("PLATZ2, MEIER")));
-    EXPECT_FALSE(texte[1].contains(QStringLiteral("PLATZ3")));
+    ASSERT_EQ(texte.size(), 2) << texte.join(u'\n').toStdString();
+    // A question of its own, before any backup was tried: no message of a failed backup.
+    EXPECT_EQ(texte[1], Anmeldungsfrage(QStringLiteral("E001"),
+                                        uebrig + QStringLiteral("\nPLATZ2, MEIER, seit %1 09:15:00").arg(heute)));
+    EXPECT_TRUE(texte[1].contains(QStringLiteral("Mit \"Ja\" wird die Datenbank der Einrichtung trotzdem jetzt")));
     EXPECT_FALSE(texte[1].contains(QStringLiteral("ADMIN")));
-    EXPECT_TRUE(texte[2].startsWith(QStringLiteral("Bei der Datenbanksicherung")));
+    EXPECT_FALSE(texte.join(u'\n').contains(QStringLiteral("(Fehler 90)")));
     EXPECT_EQ(l.GlobalFehler, 1);
     for (int e = 1; e <= 2; ++e) EXPECT_FALSE(aktualisiert(inst.datenbank(e))) << e;
     EXPECT_FALSE(QFileInfo::exists(Sicherungsordner(QFileInfo(inst.datenbank(1)).absolutePath()) +
                                    QLatin1String(Sicherung_vor_Update)));
+    // The old program still opens its data with the key it knows.
+    EXPECT_EQ(Klares_Installationskennwort(inst.programmordner()), Alte_Installation::passwort());
+    EXPECT_FALSE(QFileInfo::exists(inst.programmordner() + QStringLiteral("velkaro")));
   }
-  // Only this workstation and an entry of yesterday: the run goes through.
+  // Only this workstation and an entry of yesterday (naming no facility): that one is
+  // named as left over at each facility, and "Ja" goes on.
   anmeldungen(false);
   velkaro::test::Meldungsrekorder rekorder;
   const Laufwerte l = laufen(paket, inst);
   EXPECT_EQ(l.GlobalFehler, 0) << rekorder.texte().join(u'\n').toStdString();
+  EXPECT_EQ(rekorder.texte().filter(uebrig).size(), 2) << rekorder.texte().join(u'\n').toStdString();
   for (int e = 1; e <= 2; ++e) EXPECT_TRUE(aktualisiert(inst.datenbank(e))) << e;
 }
 
@@ -352,6 +367,10 @@ TEST(Updatelauf, ASingleFolderInstallationMovesIntoE001) {
   // The template facility as the package brings it, then the installation as one folder.
   QDir().mkpath(paket.pfad() + QStringLiteral("E000"));
   ASSERT_TRUE(QFile::copy(T + QStringLiteral("E000/velkaro.mdb"), paket.pfad() + QStringLiteral("E000/velkaro.mdb")));
+  // A package of 07.07.0000 brings its template at that version.
+  Datenbank::oeffnen(paket.pfad() + QStringLiteral("E000/velkaro.mdb"), Alte_Installation::passwort())
+      ->skript(QStringLiteral("PRAGMA user_version = 7070000;"));
+  Datenbank::schliessen(paket.pfad() + QStringLiteral("E000/velkaro.mdb"));
   schreiben(paket.pfad() + QStringLiteral("E000/vorlagen/Vorlage.docx"), "vorlage");
   ASSERT_EQ(std::rename(QFile::encodeName(inst.datenbank(1)).constData(),
                         QFile::encodeName(T + QStringLiteral("Velkaro.mdb")).constData()),
@@ -689,8 +708,10 @@ TEST(Updatelauf, YesAfterASignOnUpdatesThatFacilityAndOnlyTheNamedOnesAreAsked) 
     velkaro::test::Meldungsrekorder rekorder;
     const Laufwerte l = laufen(paket, inst);
     const QStringList texte = rekorder.texte();
-    EXPECT_EQ(texte.filter(QStringLiteral("(Fehler 90)")).size(), f.fragen) << texte.join(u'\n').toStdString();
-    EXPECT_EQ(texte.filter(QStringLiteral("Möchten Sie trotzdem")).size(), f.fragen);
+    EXPECT_EQ(texte.filter(QStringLiteral("sind an anderen Arbeitsplätzen noch angemeldet:\n\nPLATZ2, MEIER")).size(),
+              f.fragen)
+        << texte.join(u'\n').toStdString();
+    EXPECT_TRUE(texte.filter(QStringLiteral("(Fehler 90)")).isEmpty());
     EXPECT_EQ(l.GlobalFehler, 0) << texte.join(u'\n').toStdString();
     EXPECT_EQ(texte.back(), Installiert_Meldung);
     for (int e = 1; e <= 2; ++e) EXPECT_TRUE(aktualisiert(inst.datenbank(e))) << e;

@@ -2,7 +2,9 @@
 // A package and an installation of the previous version for the updater's tests.
 #include "core/Datenbank.h"
 #include "core/Datenbankkennwort.h"
+#include "core/Benutzerdatei.h"
 #include "core/Textdatei.h"
+#include "core/Zeilencodec.h"
 #include "core/tests/support/Testinstallation.h"
 #include "install/Anlage.h"
 #include "updater/Grund.h"
@@ -242,6 +244,39 @@ public:
 private:
   velkaro::test::Testinstallation inst_;
 };
+
+// A user of the previous release's user.dat: a readable password as old files kept it,
+// or its hash.
+struct Alter_Benutzer {
+  QString name;
+  QString kennwort;
+  int ebene;
+  int einrichtung; // -1 all
+  bool gehasht;
+};
+
+// The five users of an office of the previous release, levels 1 to 5.
+inline std::vector<Alter_Benutzer> Fuenf_Benutzer() {
+  return {{QStringLiteral("Administrator"), QStringLiteral("Chef-2026"), 1, -1, false},
+          {QStringLiteral("MEIER"), QStringLiteral("Kurs2026"), 2, -1, true},
+          {QStringLiteral("SCHULZ"), QStringLiteral("Abc-1"), 3, 1, false},
+          {QStringLiteral("LANGE"), QStringLiteral("Lange-7"), 4, -1, true},
+          {QStringLiteral("WEBER"), QStringLiteral("Weber-5"), 5, 1, false}};
+}
+
+// user.dat of 24 entries in the current layout, the users first.
+inline void Benutzerdatei_schreiben(const QString& programmordner, const std::vector<Alter_Benutzer>& benutzer) {
+  QStringList z;
+  const auto eintrag = [&z](QString name, QString kennwort, int ebene, int einrichtung) {
+    QString e = QString::number(ebene), r = QString::number(einrichtung), l = QStringLiteral("1");
+    z << Zeile_verschluesseln(name) << Zeile_verschluesseln(kennwort) << Zeile_verschluesseln(e)
+      << Zeile_verschluesseln(r) << Zeile_verschluesseln(l);
+  };
+  for (const Alter_Benutzer& b : benutzer)
+    eintrag(b.name, b.gehasht ? Benutzerkennwort_hash(b.kennwort) : b.kennwort, b.ebene, b.einrichtung);
+  for (int i = static_cast<int>(benutzer.size()) + 1; i <= Benutzertabelle::Eintraege; ++i) eintrag({}, {}, 0, 0);
+  Ansi_Zeilen_schreiben(programmordner + QStringLiteral("user.dat"), z);
+}
 
 // Points the updater at the package and the installation, as the window's run does.
 inline void richten(const Paket& p, const Alte_Installation& i) {

@@ -3,6 +3,7 @@
 #include "Updatetest.h"
 
 #include "core/Meldungen.h"
+#include "core/Wartung.h"
 
 #include <QFile>
 #include <QProcess>
@@ -13,11 +14,14 @@ using namespace velkaro::update::test;
 
 namespace {
 
+// Versions relative to this build's: -1 the release before, 0 this one, 1 the next.
+QString version(int abstand) { return Versionstext(Programmversion_Nummer() + abstand * 10'000); }
+
 struct Paketfall {
-  const char* paket;
+  int paket;
   bool ohne_versionsdatei; // version.dat lost: the databases tell the version
   bool abgewiesen;         // message 11, nothing copied
-  const char* danach;      // version.dat afterwards
+  int danach;              // version.dat afterwards, -9: none
 };
 
 class Frische_Installation : public ::testing::TestWithParam<Paketfall> {};
@@ -38,7 +42,7 @@ TEST_P(Frische_Installation, NimmtGleicheUndNeuerePaketeUndWeistAeltereAb) {
                                                         QStringLiteral("--einrichtungen"), QStringLiteral("2")});
   ASSERT_TRUE(einrichten.waitForFinished(120000));
   ASSERT_EQ(einrichten.exitCode(), 0) << einrichten.readAllStandardError().toStdString();
-  ASSERT_EQ(installierte_version(ziel), QStringLiteral("07.07.0000"));
+  ASSERT_EQ(installierte_version(ziel), version(0));
   const auto z = Ansi_Zeilen_lesen(ziel + QStringLiteral("/version.dat"));
   ASSERT_TRUE(z && z->size() == 3);
   int fehler = 0;
@@ -48,7 +52,7 @@ TEST_P(Frische_Installation, NimmtGleicheUndNeuerePaketeUndWeistAeltereAb) {
     ASSERT_TRUE(QFile::remove(ziel + QStringLiteral("/version.dat")));
   }
 
-  Paket paket(QString::fromLatin1(f.paket), 2);
+  Paket paket(version(f.paket), 2);
   U = Updatezustand{};
   U.Quellordner = paket.pfad();
   U.Installationsordner = ziel + u'/';
@@ -64,19 +68,18 @@ TEST_P(Frische_Installation, NimmtGleicheUndNeuerePaketeUndWeistAeltereAb) {
     EXPECT_TRUE(texte[1].startsWith(QStringLiteral("(Fehler 11)"))) << texte[1].toStdString();
   } else {
     EXPECT_EQ(l.GlobalFehler, 0) << texte.join(u'\n').toStdString();
-    EXPECT_EQ(texte.back(), QStringLiteral("Das Update wurde ordnungsgemäß installiert."));
+    // Laid out without a maintenance login, the key stands in the clear; nobody signed on.
+    EXPECT_EQ(texte.back(), QStringLiteral("Das Update wurde ordnungsgemäß installiert.\n\n") +
+                                Hinweis_ohne_Anmeldung());
   }
   // Only a newer package brings its program.
-  const bool neuer = Versionsnummer(QString::fromLatin1(f.paket)) > 7'070'000;
-  EXPECT_EQ(QFileInfo::exists(ziel + QStringLiteral("/velkaro")), neuer);
-  EXPECT_EQ(installierte_version(ziel), QString::fromLatin1(f.danach));
+  EXPECT_EQ(QFileInfo::exists(ziel + QStringLiteral("/velkaro")), f.paket > 0);
+  EXPECT_EQ(installierte_version(ziel), f.danach == -9 ? QStringLiteral("<keine>") : version(f.danach));
 }
 
 INSTANTIATE_TEST_SUITE_P(Versionsstand, Frische_Installation,
-                         ::testing::Values(Paketfall{"07.06.0000", false, true, "07.07.0000"},
-                                           Paketfall{"07.07.0000", false, false, "07.07.0000"},
-                                           Paketfall{"07.08.0000", false, false, "07.08.0000"},
-                                           Paketfall{"07.06.0000", true, true, "<keine>"},
-                                           Paketfall{"07.08.0000", true, false, "07.08.0000"}));
+                         ::testing::Values(Paketfall{-1, false, true, 0}, Paketfall{0, false, false, 0},
+                                           Paketfall{1, false, false, 1}, Paketfall{-1, true, true, -9},
+                                           Paketfall{1, true, false, 1}));
 
 } // namespace

@@ -18,3 +18,7 @@ endforeach()
 if(NOT symbole MATCHES "velkaro::update::VelkaroUpdate::")
   message(FATAL_ERROR "VLUpdate lacks its own window")
 endif()
+# Its input boxes say "Abbrechen": Qt's German translations are loaded at start.
+if(NOT symbole MATCHES "velkaro::Qt_Uebersetzungen_laden\\(")
+  message(FATAL_ERROR "VLUpdate does not load Qt's German translations")
+endif()
