@@ -225,11 +225,19 @@ int main(int argc, char** argv) {
                            .arg(version.isEmpty() ? QStringLiteral("unbekannt") : version,
                                 update::Versionstext(Programmversion_Nummer())));
         const QString kennwort = wartungskennwort_pruefen(wartung, kennwortdatei);
+        Benutzertabelle benutzer;
+        int fehlgeschlagen = 0;
+        Benutzer_lesen(benutzer, fehlgeschlagen);
+        const QStringList ohne = update::Ohne_Zugang_nach_Umstellung(benutzer, 0);
         const QString neu = update::Schluessel_umstellen(0, kennwort);
         Wartungszugang_schreiben(wartung, kennwort, neu);
         update::Umstellung_abschliessen();
-        out << "Wartungszugang " << wartung << " eingerichtet in " << v.programmordner << "\n\n"
-            << update::Notfallschluessel_Hinweis(neu) << "\n";
+        out << "Wartungszugang " << wartung << " eingerichtet in " << v.programmordner
+            << "; die Datenbanken haben einen neuen Schlüssel.\n";
+        if (!ohne.isEmpty())
+          out << "Ohne Zugang, bis ihnen in der Benutzerverwaltung ein neues Passwort gegeben wird: "
+              << ohne.join(QStringLiteral(", ")) << "\n";
+        out << "\n" << update::Notfallschluessel_Hinweis(neu) << "\n";
         return 0;
       }
       // The key from the present maintenance login.

@@ -79,6 +79,8 @@ void Benutzerkennwoerter_hashen();
 QString Sicherungsordner(const QString& einrichtungsordner);
 inline constexpr const char* Sicherung_vor_Update = "sicher1.mdb";
 inline constexpr const char* Sicherung_vor_Komprimierung = "sicher11.mdb";
+// Beside them while a facility's compaction after its upgrade is still to come.
+inline constexpr const char* Komprimierung_offen = "komprimieren.offen";
 
 // Copies the database under the whole-database lock before anything changes; the
 // previous copy is replaced only by a complete new one. A write that a crashed

@@ -196,6 +196,30 @@ bool schluessel_wechseln(QString& neu) {
   }
 }
 
+// The mark of a facility whose compaction is still to come.
+void marke_setzen(const QString& pfad) {
+  const int fd = Datei_neu_anlegen(pfad);
+  if (fd >= 0) ::close(fd);
+}
+
+// The compaction of a facility on the version, and its registrations' upgrade; the mark
+// goes once the compaction went through.
+void komprimieren(Laufwerte& l, const QString& name, const QString& D, const QString& P, const QString& offen) {
+  Datenbank_komprimieren(l.Fehler, P, DB_Kennwort());
+  if (l.Fehler != 0) {
+    l.GlobalFehler = 1;
+    Protokoll(QStringLiteral("%1: Die Komprimierung ist fehlgeschlagen.").arg(name));
+  } else {
+    QFile::remove(offen);
+    Lauf_Schritt(QStringLiteral("%1: Komprimiert.").arg(name));
+  }
+  const QString A = finden(D, QString::fromLatin1(Anmeldedatenbank_Datei));
+  if (QFileInfo(A).isFile() && !Anmeldedatenbank_aktualisieren(A)) {
+    l.GlobalFehler = 1;
+    Protokoll(QStringLiteral("%1: Die Anmeldungsdatenbank ist nicht umgestellt.").arg(name));
+  }
+}
+
 bool klarer_schluessel() {
   const Im_Installationsordner hier;
   return !Klares_Installationskennwort(G.Programmordner).isEmpty();
@@ -673,8 +697,16 @@ void Update_durchfuehren(Laufwerte& l) {
     if (!QFileInfo(D).isDir()) continue;
     const QString name = Einrichtungsname(i);
     const QString P = finden(D, QStringLiteral("velkaro.mdb"));
+    // Set from the upgrade until the compaction is done: a run cut off in between leaves
+    // the facility on the version, and the next run compacts it still.
+    const QString offen = Sicherungsordner(D) + QLatin1String(Komprimierung_offen);
     if (!noch_alt(P)) {
-      Protokoll(QStringLiteral("%1: Die Datenbank ist bereits auf dem Stand %2.").arg(name, l.Version_komplett[2]));
+      if (!QFileInfo::exists(offen)) {
+        Protokoll(QStringLiteral("%1: Die Datenbank ist bereits auf dem Stand %2.").arg(name, l.Version_komplett[2]));
+        continue;
+      }
+      Protokoll(QStringLiteral("%1: Die Komprimierung eines abgebrochenen Laufs wird nachgeholt.").arg(name));
+      komprimieren(l, name, D, P, offen);
       continue;
     }
     const QString passwort = DB_Kennwort();
@@ -719,24 +751,14 @@ void Update_durchfuehren(Laufwerte& l) {
       continue;
     }
     Lauf_Schritt(QStringLiteral("%1: Gesichert als %2.").arg(name, Sicherungsordner(D) + QLatin1String(Sicherung_vor_Update)));
+    marke_setzen(offen);
     if (!Datenbank_aktualisieren(P, passwort, ziel)) {
       l.GlobalFehler = 1;
       Protokoll(QStringLiteral("%1: Die Umstellung der Datenbank ist fehlgeschlagen.").arg(name));
     } else {
       Lauf_Schritt(QStringLiteral("%1: Die Datenbank ist auf dem Stand %2.").arg(name, l.Version_komplett[2]));
     }
-    Datenbank_komprimieren(l.Fehler, P, DB_Kennwort());
-    if (l.Fehler != 0) {
-      l.GlobalFehler = 1;
-      Protokoll(QStringLiteral("%1: Die Komprimierung ist fehlgeschlagen.").arg(name));
-    } else {
-      Lauf_Schritt(QStringLiteral("%1: Komprimiert.").arg(name));
-    }
-    const QString A = finden(D, QString::fromLatin1(Anmeldedatenbank_Datei));
-    if (QFileInfo(A).isFile() && !Anmeldedatenbank_aktualisieren(A)) {
-      l.GlobalFehler = 1;
-      Protokoll(QStringLiteral("%1: Die Anmeldungsdatenbank ist nicht umgestellt.").arg(name));
-    }
+    komprimieren(l, name, D, P, offen);
   }
   // The new program only comes with every facility on its version: it cannot work
   // with an older database, the old program not with a newer one.

@@ -6,6 +6,7 @@
 #include "Updatetest.h"
 
 #include "core/Global.h"
+#include "core/Wartung.h"
 #include "core/Zugang.h"
 
 #include <QDirIterator>
@@ -39,7 +40,8 @@ INSERT INTO [buchungen] VALUES (3, 3, 2, '01.09.2026', 20260901, 2500, 2, 'Zahlu
 )";
 
 const QString Altschluessel = Alte_Installation::passwort();
-constexpr int64_t Paketversion = 7070000;
+// A package of this build.
+const int64_t Paketversion = Programmversion_Nummer();
 // The old program's placeholder in the installation.
 
 QString datenbank(const QString& ordner, int e) {
@@ -50,7 +52,7 @@ QString datenbank(const QString& ordner, int e) {
 const QByteArray Altes_Programm = "das Programm der Vorversion\n";
 
 struct Altbestand {
-  Paket paket{QStringLiteral("07.07.0000"), 2};
+  Paket paket{Versionstext(Paketversion), 2};
   Alte_Installation inst;
   const QString ordner = inst.programmordner();
   std::array<QStringList, 3> zeilen; // the rows of E001 and E002 before the update
@@ -156,6 +158,10 @@ void pruefen(const Altbestand& a, const Kopie& k, const Ende& ende) {
     EXPECT_EQ(zahl(sicherung, neu, QStringLiteral("PRAGMA user_version;")), 0)
         << lesen(k.ordner + QLatin1String(Protokolldatei)).toStdString();
     EXPECT_EQ(alle_zeilen(sicherung, neu) << Altbestand::buchungen(sicherung, neu), a.zeilen[e]);
+    // A compaction that a kill cut off was done by the next run.
+    const QString ordner = Sicherungsordner(QFileInfo(db).absolutePath());
+    EXPECT_TRUE(QFileInfo::exists(ordner + QLatin1String(Sicherung_vor_Komprimierung)));
+    EXPECT_FALSE(QFileInfo::exists(ordner + QLatin1String(Komprimierung_offen)));
     Datenbank::alle_schliessen();
     EXPECT_THROW(zahl(db, Altschluessel, QStringLiteral("PRAGMA user_version;")), Fehler);
     Datenbank::alle_schliessen();
@@ -167,7 +173,7 @@ void pruefen(const Altbestand& a, const Kopie& k, const Ende& ende) {
     EXPECT_FALSE(arbeitsdatei.match(datei).hasMatch()) << datei.toStdString();
     EXPECT_FALSE(datei.endsWith(QStringLiteral("-journal"))) << datei.toStdString();
   }
-  EXPECT_EQ(installierte_version(k.ordner), QStringLiteral("07.07.0000"));
+  EXPECT_EQ(installierte_version(k.ordner), Versionstext(Paketversion));
   EXPECT_EQ(lesen(k.ordner + QStringLiteral("velkaro")), lesen(a.paket.pfad() + QStringLiteral("velkaro")));
   EXPECT_TRUE(lesen(k.ordner + QLatin1String(Protokolldatei))
                   .contains("Das Update wurde ordnungsgemäß installiert."));

@@ -104,6 +104,9 @@ TEST_P(Versionen_und_Umfaenge, RunOfAPackageOfVersion070700) {
             benutzer ? QByteArray("benutzer des updates\r\n") : QByteArray("benutzer der installation\r\n"));
   EXPECT_EQ(lesen(inst.programmordner() + QStringLiteral("sicherung/user.dat")),
             benutzer ? QByteArray("benutzer der installation\r\n") : QByteArray());
+  // Asked before, with the word that the present users' keys are lost with it.
+  EXPECT_EQ(texte.filter(QStringLiteral("Damit gehen die Zugänge der bisherigen Benutzer verloren")).size(),
+            benutzer ? 1 : 0);
 }
 
 static const Versionsfall Versionsfaelle[] = {
@@ -755,4 +758,6 @@ TEST(Updatelauf, AnInstallationWithoutVersionFileLeftHalfDoneIsFinishedByTheNext
   EXPECT_TRUE(protokoll.contains("E001: Die Datenbank ist bereits auf dem Stand 07.07.0000."));
   EXPECT_TRUE(protokoll.contains("Das Update konnte nicht ordnungsgemäß installiert werden."));
   EXPECT_TRUE(protokoll.contains("Das Update wurde ordnungsgemäß installiert."));
+  // Both runs went on without a login: the protocol says that the key stays readable.
+  EXPECT_EQ(protokoll.count(Hinweis_ohne_Anmeldung().toUtf8()), 2);
 }

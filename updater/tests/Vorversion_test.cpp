@@ -241,3 +241,43 @@ TEST(Vorversion, NeinUndEineFehlgeschlageneSicherungLassenDasAlteProgrammMitSein
     EXPECT_FALSE(Ist_Kennworthash(t.Namen[3][2]));
   }
 }
+
+TEST(Vorversion, DerWartungszugangStelltEineInstallationDieserVersionAufEinenNeuenSchluesselUm) {
+  QTemporaryDir tmp;
+  const QString ziel = tmp.filePath(QStringLiteral("velkaro")) + u'/';
+  const QString alt_datei = tmp.filePath(QStringLiteral("alt"));
+  const QString kennwortdatei = tmp.filePath(QStringLiteral("wartung"));
+  schreiben(alt_datei, Alt.toUtf8() + "\n");
+  schreiben(kennwortdatei, "Pflege-Kennwort-2027\n");
+  QString ausgabe;
+  ASSERT_EQ(einrichten({ziel, QStringLiteral("--schluesseldatei"), alt_datei, QStringLiteral("--ohne-handbuch")}, ausgabe),
+            0)
+      << ausgabe.toStdString();
+  const QStringList aufruf = {ziel, QStringLiteral("--wartung"), QStringLiteral("Pflege"),
+                              QStringLiteral("--wartung-kennwortdatei"), kennwortdatei};
+  // An installation of the previous release: its program knows only the clear key.
+  const QByteArray version = lesen(ziel + QStringLiteral("version.dat"));
+  kodiert_schreiben(ziel + QStringLiteral("version.dat"),
+                    {QStringLiteral("07.07.0000"), QStringLiteral("Velkaro"), QStringLiteral("FileServer")});
+  EXPECT_EQ(einrichten(aufruf, ausgabe), 1);
+  EXPECT_TRUE(ausgabe.contains(QStringLiteral("Bitte führen Sie zuerst das Update"))) << ausgabe.toStdString();
+  EXPECT_EQ(Klares_Installationskennwort(ziel), Alt);
+  schreiben(ziel + QStringLiteral("version.dat"), version);
+
+  Benutzerdatei_schreiben(ziel, {{QStringLiteral("MEIER"), QStringLiteral("Kurs2026"), 1, -1, true}});
+  ASSERT_EQ(einrichten(aufruf, ausgabe), 0) << ausgabe.toStdString();
+  EXPECT_TRUE(ausgabe.contains(QStringLiteral("Ohne Zugang, bis ihnen in der Benutzerverwaltung ein neues Passwort "
+                                              "gegeben wird: MEIER (Stufe 1)")))
+      << ausgabe.toStdString();
+  EXPECT_TRUE(Klares_Installationskennwort(ziel).isEmpty());
+  G.Programmordner = ziel;
+  const QString neu = Schluessel_fuer_Wartung(QStringLiteral("Pflege-Kennwort-2027"));
+  EXPECT_NE(neu, Alt);
+  EXPECT_TRUE(ausgabe.contains(Notfallschluessel_text(neu))) << ausgabe.toStdString();
+  for (int e = 0; e <= 1; ++e) {
+    const QString db = ziel + Einrichtungsname(e) + QStringLiteral("/velkaro.mdb");
+    EXPECT_TRUE(oeffnet(db, neu)) << e;
+    EXPECT_FALSE(oeffnet(db, Alt)) << e;
+    EXPECT_EQ(zahl(db, neu, QStringLiteral("PRAGMA user_version;")), Programmversion_Nummer());
+  }
+}
