@@ -210,7 +210,8 @@ int64_t Programmversion_Nummer() {
 }
 
 QString DB_Passwort_fuer_Version(int haupt, int neben) {
-  if (haupt != 7 || neben < 0 || neben > 7) return {};
+  // Every release of the 7 line up to this one opens the installation's databases.
+  if (haupt != 7 || neben < 0 || neben > Programmversion_Neben()) return {};
   return Installationskennwort(G.Programmordner);
 }
 

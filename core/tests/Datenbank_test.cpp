@@ -233,6 +233,8 @@ TEST(Wartung, PasswortNachVersion) {
   test::Testinstallation inst;
   EXPECT_EQ(DB_Passwort_fuer_Version(7, 0), QString::fromLatin1(test::Testinstallation::Passwort));
   EXPECT_EQ(DB_Passwort_fuer_Version(7, 7), QString::fromLatin1(test::Testinstallation::Passwort));
+  EXPECT_EQ(DB_Passwort_fuer_Version(7, Programmversion_Neben()), QString::fromLatin1(test::Testinstallation::Passwort));
+  EXPECT_TRUE(DB_Passwort_fuer_Version(7, Programmversion_Neben() + 1).isEmpty());
   EXPECT_TRUE(DB_Passwort_fuer_Version(6, 9).isEmpty());
   EXPECT_TRUE(DB_Passwort_fuer_Version(8, 0).isEmpty());
   EXPECT_EQ(DB_Passwort(), QString::fromLatin1(test::Testinstallation::Passwort));

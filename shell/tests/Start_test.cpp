@@ -530,7 +530,7 @@ INSTANTIATE_TEST_SUITE_P(Start, Fremder_Datenbankstand,
                          ::testing::Values(Standfall{0, "einer früheren Version"},
                                            Standfall{7010000, "auf dem Stand 07.01.0000"},
                                            Standfall{7010000, "VLUpdate"},
-                                           Standfall{7080000, "neueren Programmversion 07.08.0000"}));
+                                           Standfall{7090000, "neueren Programmversion 07.09.0000"}));
 
 // With several facilities the choice stays open for another one.
 TEST(Start, eineAlteEinrichtungLaesstDieWahlEinerAnderen) {
