@@ -4,6 +4,7 @@
 #include "core/Buchung.h"
 #include "core/Codes.h"
 #include "core/Datenbank.h"
+#include "core/Datenbankschaden.h"
 #include "core/Datum.h"
 #include "core/Fehlerfalle.h"
 #include "core/Felder.h"
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <unistd.h>
 
 namespace velkaro {
 namespace tl = db::teilnehmer;
@@ -481,6 +483,7 @@ Bankdatei_Stand Bankdatei_abschliessen(const QString& ordner, const QString& nam
                                        int64_t& summe, QString& fehler) {
   const QDir d(ordner);
   bankname = name;
+  if (!Schadensbefund(G.Datenbankpfad).isEmpty()) return Bankdatei_Stand::Zurueckgestellt;
   const QString stamm = Bankdatei_Stamm(name);
   auto datei = Sepa_Lastschriftdatei::lesen(d.filePath(name), fehler);
   if (stamm.isEmpty() || !datei) return Bankdatei_Stand::Fehler;
@@ -507,6 +510,14 @@ Bankdatei_Stand Bankdatei_abschliessen(const QString& ordner, const QString& nam
     return Bankdatei_Stand::Angeboten;
   }
   // The bank gets exactly what was booked; the debtors left out stay open for the next run.
+  // The mark comes first: papers printed for the whole file must be printed anew even
+  // when the program ends before it is done.
+  const int marke = Datei_neu_anlegen(d.filePath(Bankdatei_Nachdruck(stamm)));
+  if (marke >= 0) ::close(marke);
+  if (marke < 0 && !QFileInfo::exists(d.filePath(Bankdatei_Nachdruck(stamm)))) {
+    fehler = QStringLiteral("%1 konnte nicht angelegt werden.").arg(Bankdatei_Nachdruck(stamm));
+    return Bankdatei_Stand::Fehler;
+  }
   if (!bleibt.schreiben(d.filePath(stamm), fehler)) return Bankdatei_Stand::Fehler;
   if (name != stamm) QFile::remove(d.filePath(name));
   Ansicht_ersetzen(d.filePath(Bankdatei_Ansicht(stamm)), bleibt.html());
@@ -612,6 +623,18 @@ bool Einzug_verbuchen(const std::vector<Einzugsposten>& posten, const QString& l
     Meldung(QStringLiteral("Die Lastschriften konnten nicht verbucht werden; es wurde nichts verbucht."), Kritisch);
     status(QStringLiteral("Die Daten wurden nicht verbucht."), 1);
     return false;
+  }
+  if (!ok && !Schadensbefund(G.Datenbankpfad).isEmpty()) {
+    // What the damaged file holds of the run cannot be trusted: nothing goes to the bank yet.
+    Meldung(QStringLiteral("Die Verbuchung wurde unterbrochen, weil die Datenbank beschädigt ist. Verbucht: %1 von %2 "
+                           "Lastschriften. Die Bankdatei wird nicht zur Übertragung angeboten: sie bleibt zur "
+                           "Verbuchung liegen, bis die Datenbank repariert ist und eine Prüfung bestanden hat; danach "
+                           "schließt das nächste Öffnen des Gebühreneinzugs ihre Verbuchung ab.")
+                .arg(im_lauf)
+                .arg(posten.size()),
+            Kritisch);
+    status(QStringLiteral("Die Daten wurden nur zum Teil verbucht."), 1);
+    return true;
   }
   if (!ok) {
     // The batches before the failure stay booked; the file is cut down to them.

@@ -30,9 +30,13 @@ enum class Bankdatei_Stand {
   Gekuerzt,  // some debits were not booked: it holds only the booked ones now
   Verworfen, // nothing of it was booked: marked as not posted
   Fehler,    // it could not be read or written; it keeps its name, which is not offered
+  // A finding of damage stands for the database: the file stays as it is, neither cut
+  // nor offered, until a check has passed (what is booked cannot be told for sure).
+  Zurueckgestellt,
 };
 // Brings the complete file `name` of the bank-file folder into the state its run's
-// bookings demand. bankname: the name it carries afterwards; anzahl and summe: what
+// bookings demand. A file it cuts carries a reprint mark (Bankdatei_Nachdruck) until
+// the new protocol and note are printed. bankname: the name it carries afterwards; anzahl and summe: what
 // it holds then; fehler: the reason of a failure.
 Bankdatei_Stand Bankdatei_abschliessen(const QString& ordner, const QString& name, QString& bankname, int& anzahl,
                                        int64_t& summe, QString& fehler);
