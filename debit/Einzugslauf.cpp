@@ -313,7 +313,8 @@ bool Posten_verbuchen(Datenbank& db, const Einzugsposten& p, const QString& lauf
   b.datum = tag;
   b.betrag = p.cent;
   b.art = Buchungsart_Code(1);
-  b.text = QStringLiteral("Lastschrift IBAN:") + kompakt(q.text(tl::TLn_IBAN));
+  // The IBAN as the file sent it: no blanks of any kind, upper case.
+  b.text = QStringLiteral("Lastschrift IBAN:") + Bankangabe_kompakt(q.text(tl::TLn_IBAN));
   // The payment names its run: the file is offered only when its run is booked.
   b.lastschriftlauf = lauf;
   Buchung_im_Rahmen_schreiben(db, b);

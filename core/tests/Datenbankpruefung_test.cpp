@@ -314,3 +314,41 @@ TEST(Datenbankpruefung, DieReparaturBautJedenIndexNeuUndBehaeltJedeLesbareZeile)
     Datenbank::alle_schliessen();
   }
 }
+
+// The first write that meets damage (no check has run): the message says that damage
+// was met while reading and that nothing was saved, and the finding names the damage.
+TEST(Datenbankpruefung, DerErsteSchreibendeDerAufDenSchadenTrifft) {
+  test::Testinstallation inst;
+  test::Meldungsrekorder rekorder;
+  Fuellen();
+  const int64_t seite = [] {
+    Abfrage q(Hauptdatenbank(), QStringLiteral("select rootpage from sqlite_master where name = 'buchungen';"));
+    return q.naechste() ? q.zahl(0) : 0;
+  }();
+  ASSERT_GT(seite, 1);
+  Datenbank::alle_schliessen();
+  {
+    QFile f(G.Datenbankpfad);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek((seite - 1) * 4096 + 100);
+    f.write(QByteArray(600, '\x5a'));
+  }
+  try {
+    Buchung_schreiben(Hauptdatenbank(), Zahlung());
+    ADD_FAILURE() << "gebucht";
+  } catch (const DatenbankFehler& f) {
+    EXPECT_EQ(f.art(), DatenbankFehler::Art::Beschaedigt) << f.meldung().toStdString();
+    EXPECT_TRUE(f.meldung().startsWith(QStringLiteral("Beim Lesen der Datenbank ") + G.Datenbankpfad +
+                                       QStringLiteral(" wurde ein Schaden gefunden")))
+        << f.meldung().toStdString();
+    EXPECT_TRUE(f.meldung().contains(u"Es wurde nichts gespeichert."));
+    EXPECT_FALSE(f.meldung().contains(u"Die Prüfung der Datenbank"));
+  }
+  const QStringList befund = Schadensbefund(G.Datenbankpfad);
+  ASSERT_EQ(befund.size(), 1);
+  EXPECT_FALSE(befund[0].contains(u"SQL logic error")) << befund[0].toStdString();
+  // The next write is refused before it reads: nothing saved, the damage named.
+  Datenbank::alle_schliessen();
+  EXPECT_TRUE(Buchung_verweigert());
+  Datenbank::alle_schliessen();
+}

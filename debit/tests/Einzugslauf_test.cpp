@@ -57,6 +57,8 @@ TEST_F(EinzugslaufOhneFenster, DateiProtokollUndVerbuchung) {
   einmal.name = QStringLiteral("Adam");
   einmal.mandatsart = 1;
   einmal.saldo = -2550;
+  // Stored in lower case with non-breaking spaces: the file and the booking text send it compact.
+  einmal.iban = QStringLiteral("de02\u00A01001 0010\u00A00006 8201 01");
   const int64_t b = Schuldner_anlegen(einmal);
   Meldungsrekorder r;
 
@@ -97,6 +99,13 @@ TEST_F(EinzugslaufOhneFenster, DateiProtokollUndVerbuchung) {
             2);
   EXPECT_EQ(Buchungen(), 2);
   EXPECT_TRUE(Bankdatei_verbucht(pfad));
+  EXPECT_EQ(Text(QStringLiteral("select [bch_text] from [buchungen] where [bch_teilnehmer_id] = ?;"), {Wert(b)}),
+            QStringLiteral("Lastschrift IBAN:") + QString::fromLatin1(IBAN_Postbank));
+  {
+    QFile f(pfad);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains(QByteArray("<IBAN>") + IBAN_Postbank + "</IBAN>"));
+  }
 
   // Posted, it takes its bank name.
   QString bankname, fehler;
