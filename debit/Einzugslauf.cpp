@@ -571,7 +571,7 @@ Einzugsergebnis Einzugslauf(const Einzugsauftrag& auftrag) {
 
 Verbuchungsstapel& Verbuchungsstapel_Grenzen() {
   // Well under the 100 ms a booking elsewhere may wait, the commit included.
-  static Verbuchungsstapel grenzen{2000, 25};
+  static Verbuchungsstapel grenzen{2000, 25, 20};
   return grenzen;
 }
 
@@ -594,6 +594,14 @@ bool Einzug_verbuchen(const std::vector<Einzugsposten>& posten, const QString& l
   size_t fertig = 0;       // the debits [0, fertig) are committed
   int64_t gebucht = 0;
   const Verbuchungsstapel grenzen = Verbuchungsstapel_Grenzen();
+  const size_t hoechstens = size_t(std::max(1, grenzen.posten));
+  const size_t boden = std::min(hoechstens, size_t(std::max(1, grenzen.mindestens)));
+  const double budget_ms = std::max(1, grenzen.millisekunden);
+  // The debits the next batch may take: as many as fitted the budget in the batch before,
+  // its commit included (a large file's commit writes and syncs every page the batch
+  // changed), never fewer than the floor; it grows at most twofold a batch, from the floor
+  // on, so that not even the first batch holds the others long.
+  size_t naechster = boden;
   const bool ok = Fehler_melden([&] {
     Datenbank& db = Hauptdatenbank();
     schon = Lauf_gebuchte_Teilnehmer(lauf);
@@ -601,18 +609,25 @@ bool Einzug_verbuchen(const std::vector<Einzugsposten>& posten, const QString& l
       QStringList stapel_abweichend;
       int64_t stapel_gebucht = 0;
       size_t i = fertig;
+      // From the lock taken (not the wait for it) to the commit done: what others wait for.
+      std::chrono::steady_clock::time_point gesperrt;
       {
         Transaktion t(db);
-        const auto beginn = std::chrono::steady_clock::now();
+        gesperrt = std::chrono::steady_clock::now();
         while (i < posten.size()) {
           const Einzugsposten& p = posten[i++];
           if (!schon.count(p.tln_id) && Posten_verbuchen(db, p, lauf, heute, stapel_abweichend)) ++stapel_gebucht;
-          if (i - fertig >= size_t(std::max(1, grenzen.posten)) ||
-              std::chrono::steady_clock::now() - beginn >= std::chrono::milliseconds(grenzen.millisekunden))
+          if (i - fertig >= naechster ||
+              std::chrono::steady_clock::now() - gesperrt >= std::chrono::milliseconds(grenzen.millisekunden))
             break;
         }
         t.bestaetigen();
       }
+      const double dauer_ms =
+          std::max(0.05, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - gesperrt).count());
+      const size_t genommen = i - fertig;
+      const auto passend = size_t(double(genommen) * budget_ms / dauer_ms);
+      naechster = std::clamp(std::min(passend, 2 * genommen), boden, hoechstens);
       fertig = i;
       gebucht += stapel_gebucht;
       abweichend += stapel_abweichend;

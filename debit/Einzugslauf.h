@@ -132,10 +132,13 @@ Einzugsergebnis Einzugslauf(const Einzugsauftrag& auftrag);
 bool Einzug_verbuchen(const std::vector<Einzugsposten>& posten, const QString& lauf, const QString& lauftag,
                       const Einzugsstatus& status = {});
 
-// When a batch of the posting ends: after so many debits or so many milliseconds.
+// When a batch of the posting ends: after so many debits or so many milliseconds. The
+// milliseconds are the budget of a whole batch, its commit included: after a batch that
+// took longer (a slow commit), the next takes fewer debits, down to `mindestens`.
 struct Verbuchungsstapel {
   int posten;
   int millisekunden;
+  int mindestens = 20;
 };
 Verbuchungsstapel& Verbuchungsstapel_Grenzen();
 
