@@ -191,15 +191,17 @@ std::optional<int64_t> Naechste_lesbare(sqlite3* alt, const Tabelle& t, int64_t 
   constexpr int64_t Groesste = std::numeric_limits<int64_t>::max();
   int64_t schaden = ab, zeile = 0; // the search at `schaden` met the damage
   int64_t weite = 1, gut = ab;
+  // Distances are taken unsigned: the keys may span the whole range of int64.
+  const auto abstand = [](int64_t von, int64_t bis) { return uint64_t(bis) - uint64_t(von); };
   for (;;) {
-    gut = weite > Groesste - schaden ? Groesste : schaden + weite;
+    gut = abstand(schaden, Groesste) < uint64_t(weite) ? Groesste : int64_t(uint64_t(schaden) + uint64_t(weite));
     if (Suchen(alt, t, gut, zeile) != Fund::Schaden) break;
     if (gut == Groesste) return std::nullopt;
     schaden = gut;
     weite = weite > Groesste / 2 ? Groesste : weite * 2;
   }
-  while (gut - schaden > 1) {
-    const int64_t mitte = schaden + (gut - schaden) / 2;
+  while (abstand(schaden, gut) > 1) {
+    const int64_t mitte = int64_t(uint64_t(schaden) + abstand(schaden, gut) / 2);
     if (Suchen(alt, t, mitte, zeile) == Fund::Schaden) schaden = mitte;
     else gut = mitte;
   }
