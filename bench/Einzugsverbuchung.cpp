@@ -1,6 +1,7 @@
-// The posting of a direct-debit run (Einzug_verbuchen) at 40,000 and 144,000 debtors,
-// while another workstation (a second process with its own connection) books a
-// payment every 10 ms. Reported beside the time: the longest write transaction of the
+// The posting of a direct-debit run (Einzug_verbuchen) at 40,000 and 144,000 debtors
+// (each participant with two earlier bookings) and at 144,000 debtors in a file of about
+// 300 MB (eleven earlier bookings each, 1.8 million in all), while another workstation (a second process with its own connection) books a
+// payment every 10 ms. Reported beside the time and the file's size: the longest write transaction of the
 // posting (from its lock taken to its commit done), the longest commit alone (the
 // disk's sync) and the number of transactions, the longest time one of those bookings took while
 // the batches ran (its wait for the file included), how many it wrote and how many
@@ -16,6 +17,7 @@
 #include "install/Anlage.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -44,7 +46,7 @@ struct Bestand {
   int64_t nebenher = 0; // the participant the other workstation books on
   std::vector<Einzugsposten> posten;
 
-  explicit Bestand(int schuldner) {
+  Bestand(int schuldner, int buchungen_je) {
     vorlage = dir.filePath(QStringLiteral("vorlage.mdb"));
     G.Einrichtungsordner = dir.path() + u'/';
     G.Datenbankpfad = dir.filePath(QStringLiteral("velkaro.mdb"));
@@ -69,11 +71,12 @@ struct Bestand {
                          "'DE02100100100006820101', 'PBNKDEFFXXX', ?, '2025-03-01');"),
           {name, zahlt ? -4000 - (i % 7) * 500 : 0, zahlt ? 1 : 2, QStringLiteral("Eva ") + name,
            QStringLiteral("M-%1").arg(i)});
-      for (int b = 0; b < 2; ++b)
+      // Pairs of a fee and its payment, so that the balance stays as set.
+      for (int b = 0; b < buchungen_je; ++b)
         db->einfuegen(QStringLiteral("insert into [buchungen] ([bch_teilnehmer_id], [bch_datum], [bch_datum_def], "
                                      "[bch_betrag], [bch_bu_art], [bch_text]) values (?, '01.09.2026', 20260901, ?, "
                                      "?, 'Kursgebühr');"),
-                      {Wert(tln), b == 0 ? 2000 : -2000, b == 0 ? 2 : 10});
+                      {Wert(tln), b % 2 == 0 ? 2000 : -2000, b % 2 == 0 ? 2 : 10});
       if (i == schuldner) nebenher = tln;
     }
     t.bestaetigen();
@@ -104,13 +107,14 @@ struct Bestand {
   }
 };
 
-Bestand& bestand(int schuldner) {
-  static std::map<int, std::unique_ptr<Bestand>> b;
-  auto& eintrag = b[schuldner];
+Bestand& bestand(int schuldner, int buchungen_je) {
+  static std::map<std::pair<int, int>, std::unique_ptr<Bestand>> b;
+  const std::pair<int, int> art{schuldner, buchungen_je};
+  auto& eintrag = b[art];
   if (!eintrag) {
     b.clear(); // one stock on disk at a time
-    b[schuldner] = std::make_unique<Bestand>(schuldner);
-    return *b[schuldner];
+    b[art] = std::make_unique<Bestand>(schuldner, buchungen_je);
+    return *b[art];
   }
   return *eintrag;
 }
@@ -211,7 +215,7 @@ struct Haltezeit {
 };
 
 void Einzug_verbuchen_nebenher(benchmark::State& state) {
-  Bestand& b = bestand(int(state.range(0)));
+  Bestand& b = bestand(int(state.range(0)), int(state.range(1)));
   double laengste_ms = 0, halten_ms = 0, abschluss_ms = 0, transaktionen = 0, buchungen = 0, abgewiesen = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -236,7 +240,11 @@ void Einzug_verbuchen_nebenher(benchmark::State& state) {
     Abfrage q(Hauptdatenbank(),
               QStringLiteral("select count(*) from [buchungen] where [bch_lastschriftlauf] = ?;"),
               {QString::fromLatin1(Lauf)});
-    if (!ok || !q.naechste() || q.zahl(0) != int64_t(b.posten.size())) state.SkipWithError("posting incomplete");
+    // Reported as the run's error, not as a crash of the timer (a full disk, a refusal).
+    if (!ok || !q.naechste() || q.zahl(0) != int64_t(b.posten.size())) {
+      state.SkipWithError("posting incomplete");
+      break;
+    }
     laengste_ms = std::max(laengste_ms, neben.laengste_us / 1000.0);
     buchungen += double(neben.anzahl);
     abgewiesen += double(neben.abgewiesen);
@@ -249,8 +257,14 @@ void Einzug_verbuchen_nebenher(benchmark::State& state) {
   state.counters["Buchungen_nebenher"] = benchmark::Counter(buchungen, benchmark::Counter::kAvgIterations);
   state.counters["abgewiesen"] = abgewiesen;
   state.counters["Schuldner"] = double(b.posten.size());
+  state.counters["Datei_MB"] = double(QFileInfo(G.Datenbankpfad).size()) / 1e6;
 }
-BENCHMARK(Einzug_verbuchen_nebenher)->Arg(40000)->Arg(144000)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(Einzug_verbuchen_nebenher)
+    ->Args({40000, 2})
+    ->Args({144000, 2})
+    ->Args({144000, 11})
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

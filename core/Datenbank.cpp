@@ -36,9 +36,10 @@ QString schluesselpfad(const QString& pfad) { return QFileInfo(pfad).absoluteFil
 
 // Damage met on the way is recorded, so that nothing is written into the file until a
 // check passes; the error says what to do.
-DatenbankFehler Beschaedigt(const QString& pfad, const QString& befund) {
+DatenbankFehler Beschaedigt(const QString& pfad, const QString& befund, bool beim_Schreiben = false) {
   Schaden_vermerken(pfad, {befund});
-  return DatenbankFehler(DatenbankFehler::Art::Beschaedigt, Datenbank_Schadensmeldung(pfad, {befund}), SQLITE_CORRUPT);
+  return DatenbankFehler(DatenbankFehler::Art::Beschaedigt, Lese_Schadensmeldung(pfad, befund, beim_Schreiben),
+                         SQLITE_CORRUPT);
 }
 
 // The write queue of each kept connection's file, taken at the begin of every write.
@@ -305,7 +306,11 @@ Wartungssperre::~Wartungssperre() {
 
 void Datenbank::fehler(int rc, const QString&) const {
   const int ext = sqlite3_extended_errcode(db_);
-  const QString text = QString::fromUtf8(sqlite3_errmsg(db_));
+  QString text = QString::fromUtf8(sqlite3_errmsg(db_));
+  // The connection's last message may belong to another call (a reset, the encryption
+  // layer's own error): damage is named as the engine names its code.
+  const bool schaden = (rc & 0xFF) == SQLITE_CORRUPT || (rc & 0xFF) == SQLITE_NOTADB;
+  if (schaden && (sqlite3_errcode(db_) & 0xFF) != (rc & 0xFF)) text = QString::fromUtf8(sqlite3_errstr(rc));
   if (ext == SQLITE_CONSTRAINT_CHECK) {
     const QString feld = text.section(u':', 1).trimmed();
     int breite = 0;
@@ -330,7 +335,7 @@ void Datenbank::fehler(int rc, const QString&) const {
                                          "benutzt. Bitte versuchen Sie es noch einmal."),
                           ext);
   case SQLITE_NOTADB:
-  case SQLITE_CORRUPT: throw Beschaedigt(pfad_, text);
+  case SQLITE_CORRUPT: throw Beschaedigt(pfad_, text, schreibtiefe_ > 0 || inTransaktion());
   case SQLITE_CANTOPEN:
     throw DatenbankFehler(DatenbankFehler::Art::DateiFehlt,
                           QStringLiteral("Die Datenbank %1 konnte nicht geöffnet werden.").arg(pfad_), ext);

@@ -112,17 +112,30 @@ void Pruefung_bestanden(const QString& datenbank) {
   Datei_schreiben(k, {});
 }
 
-QString Datenbank_Schadensmeldung(const QString& datenbank, const QStringList& befund) {
-  return QStringLiteral("Die Prüfung der Datenbank %1 hat Schäden gefunden:\n\n%2\n\nSolange sie beschädigt ist, "
+namespace {
+// What a finding means and what to do, after the sentence that says where it came from.
+QString Schadensrat(const QString& datenbank) {
+  return QStringLiteral("Solange sie beschädigt ist, "
                         "wird nichts in sie geschrieben: keine Buchung, kein Lastschrifteinzug, keine Verbuchung, "
                         "keine andere Änderung und kein Programmupdate, damit nichts in die beschädigte Datei "
                         "gebucht wird. Bitte lassen Sie Velkaro an allen anderen Arbeitsplätzen beenden und "
                         "reparieren Sie die Datenbank im Menü \"Datenbank\" unter \"Datenbanktools\" mit "
                         "\"Datenbank reparieren\". Besteht der Schaden danach fort, spielen Sie die letzte "
-                        "Sicherung der Datenbank ein (%3 oder %4 im Ordner %5 oder die Sicherung des letzten "
+                        "Sicherung der Datenbank ein (%1 oder %2 im Ordner %3 oder die Sicherung des letzten "
                         "Updates im Ordner \"sicherung\").")
-      .arg(datenbank, befund.join(u'\n'), QString::fromLatin1(Sicherung_Reparatur), QString::fromLatin1(Sicherung_Komprimierung),
+      .arg(QString::fromLatin1(Sicherung_Reparatur), QString::fromLatin1(Sicherung_Komprimierung),
            QFileInfo(datenbank).absolutePath());
+}
+} // namespace
+
+QString Datenbank_Schadensmeldung(const QString& datenbank, const QStringList& befund) {
+  return QStringLiteral("Die Prüfung der Datenbank %1 hat Schäden gefunden:\n\n%2\n\n").arg(datenbank, befund.join(u'\n')) +
+         Schadensrat(datenbank);
+}
+
+QString Lese_Schadensmeldung(const QString& datenbank, const QString& befund, bool beim_Schreiben) {
+  return QStringLiteral("Beim Lesen der Datenbank %1 wurde ein Schaden gefunden:\n\n%2\n\n").arg(datenbank, befund) +
+         (beim_Schreiben ? QStringLiteral("Es wurde nichts gespeichert.\n\n") : QString()) + Schadensrat(datenbank);
 }
 
 QString Erste_Seite_beschaedigt() {
@@ -133,9 +146,11 @@ QString Erste_Seite_beschaedigt() {
 void Schreiben_bei_Schaden_verweigern(const QString& datenbank) {
   const QStringList befund = Schadensbefund(datenbank);
   if (befund.isEmpty()) return;
+  // Found by a check or met by a statement of any workstation: the text names neither.
   throw DatenbankFehler(DatenbankFehler::Art::Beschaedigt,
-                        QStringLiteral("Es wurde nichts gespeichert.\n\n") +
-                            Datenbank_Schadensmeldung(datenbank, befund));
+                        QStringLiteral("Es wurde nichts gespeichert.\n\nDie Datenbank %1 ist beschädigt:\n\n%2\n\n")
+                                .arg(datenbank, befund.join(u'\n')) +
+                            Schadensrat(datenbank));
 }
 
 } // namespace velkaro

@@ -29,6 +29,9 @@ void Pruefung_bestanden(const QString& datenbank);
 
 // What the user is told about damage that was found: what it means and what to do.
 QString Datenbank_Schadensmeldung(const QString& datenbank, const QStringList& befund);
+// What the user is told when a statement met damage while reading the file (no check
+// ran); beim_Schreiben: it was part of a write, of which nothing was saved.
+QString Lese_Schadensmeldung(const QString& datenbank, const QString& befund, bool beim_Schreiben);
 // The finding of a file that does not open with the installation's password.
 QString Erste_Seite_beschaedigt();
 // Throws DatenbankFehler (Art::Beschaedigt) while a finding stands: nothing may be

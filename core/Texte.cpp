@@ -231,13 +231,13 @@ bool Mailadresse_pruefen(const QString& adresse, bool meldungen) {
   return true;
 }
 
-namespace {
-// The marks, embeddings, overrides and isolates of the bidirectional algorithm: in a
-// name or a letter they turn the text around.
-bool Richtungszeichen(char16_t c) {
-  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+bool Formatzeichen(char16_t c) {
+  // The marks, embeddings, overrides and isolates of the bidirectional algorithm turn a
+  // name or a letter around; the zero-width ones (space, joiners, word joiner, the byte
+  // order mark) are unseen and become blanks where a text is written out.
+  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
+         (c >= 0x200B && c <= 0x200D) || c == 0x2060 || c == 0xFEFF;
 }
-} // namespace
 
 QString Steuerzeichen_entfernen(const QString& text, bool zeilen_behalten) {
   QString r;
@@ -253,7 +253,7 @@ QString Steuerzeichen_entfernen(const QString& text, bool zeilen_behalten) {
     } else if (c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r' || c == 0x2028 || c == 0x2029) {
       r += u' ';
     } else if (c >= 0x20 && !(c >= 0x7F && c <= 0x9F) && !QChar::isSurrogate(c) && c != 0xFFFE && c != 0xFFFF &&
-               !Richtungszeichen(c)) {
+               !Formatzeichen(c)) {
       r += text[i];
     }
   }

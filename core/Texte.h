@@ -31,10 +31,13 @@ bool Mailadresse_pruefen(const QString& adresse, bool meldungen);
 // XML 1.0 forbids and that would split a line of a mail dialogue: NUL and the other
 // control characters are dropped, tab, line feed, vertical tab, form feed, carriage
 // return and the line and paragraph separators become a blank, unpaired surrogates,
-// U+FFFE/U+FFFF and the bidirectional marks, embeddings, overrides and isolates are
-// dropped. With zeilen_behalten a line break (LF, CR LF, CR, U+2028, U+2029) stays one
+// U+FFFE/U+FFFF and the format characters below are dropped. With zeilen_behalten a line break (LF, CR LF, CR, U+2028, U+2029) stays one
 // line feed.
 QString Steuerzeichen_entfernen(const QString& text, bool zeilen_behalten = false);
+// Format characters no text of the program keeps: the bidirectional marks, embeddings,
+// overrides and isolates, and the zero-width space, non-joiner, joiner, word joiner and
+// byte order mark (U+200B to U+200D, U+2060, U+FEFF).
+bool Formatzeichen(char16_t c);
 QString Rechnername();
 void Warten_Sekunden(int sekunden);
 QString Telefon_bereinigen(QString text);

@@ -6,6 +6,7 @@
 #include "core/Freigabe.h"
 #include "core/Global.h"
 #include "core/Ini.h"
+#include "core/Kollation.h"
 #include "core/Meldungen.h"
 #include "core/Textdatei.h"
 
@@ -17,6 +18,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <limits>
+#include <map>
 #include <optional>
 #include <chrono>
 #include <sqlite3.h>
@@ -41,7 +44,25 @@ struct Namen {
   const char* ergebnis; // the new file while it is made (a scratch file of this process)
   const char* sicherung;
   QString meldung;
+  // A repair keeps what it can read of a damaged table; a compaction takes every row or none.
+  bool reparatur = false;
 };
+
+Wartungsbericht& letzter_bericht() {
+  static Wartungsbericht b;
+  return b;
+}
+
+// A file that cannot be laid out anew: the way back is the last backup.
+QString Nicht_wiederherstellbar(const QString& datenbank, const QString& grund, bool reparatur) {
+  return QStringLiteral("Die Datenbank %1 konnte nicht %2 werden, weil sie beschädigt ist: %3\n\nDie Datei bleibt, wie "
+                        "sie ist. Bitte spielen Sie die letzte Sicherung der Datenbank ein (%4 oder %5 im Ordner %6 "
+                        "oder die Sicherung des letzten Updates im Ordner \"sicherung\"); was seit dieser Sicherung "
+                        "erfasst wurde, muss danach neu erfasst werden.")
+      .arg(datenbank, reparatur ? QStringLiteral("repariert") : QStringLiteral("komprimiert"), grund,
+           QString::fromLatin1(Sicherung_Reparatur), QString::fromLatin1(Sicherung_Komprimierung),
+           QFileInfo(datenbank).absolutePath());
+}
 
 // Backups and results under the names of this and of earlier program versions.
 constexpr const char* Sicherungen[] = {Sicherung_Komprimierung, Sicherung_Reparatur, "beforecompress.mdb",
@@ -70,6 +91,342 @@ bool sichern(const QString& pfad) {
   if (fd < 0) return false;
   const bool ok = ::fsync(fd) == 0;
   return ::close(fd) == 0 && ok;
+}
+
+// ---- Rebuilding a database into a new file ----
+
+// A file whose rows cannot be read at all (its first page or its list of tables).
+class Nicht_lesbar : public Fehler {
+public:
+  using Fehler::Fehler;
+};
+
+QString bezeichner(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+
+// A statement of the engine itself: in the copy nothing is recorded as a finding, and
+// a read that meets damage is an answer, not an error.
+class Roh {
+public:
+  Roh(sqlite3* db, const QString& sql) : db_(db) {
+    const QByteArray text = sql.toUtf8();
+    rc_ = sqlite3_prepare_v2(db, text.constData(), -1, &st_, nullptr);
+  }
+  ~Roh() { sqlite3_finalize(st_); }
+  Roh(const Roh&) = delete;
+  Roh& operator=(const Roh&) = delete;
+  bool bereit() const { return rc_ == SQLITE_OK && st_; }
+  sqlite3_stmt* st() const { return st_; }
+  // SQLITE_ROW, SQLITE_DONE or the error.
+  int schritt() {
+    if (!bereit()) return rc_ == SQLITE_OK ? SQLITE_ERROR : rc_;
+    return sqlite3_step(st_);
+  }
+  void zurueck() {
+    if (st_) sqlite3_reset(st_);
+  }
+  QString text(int i) const { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st_, i))); }
+  int64_t zahl(int i) const { return sqlite3_column_int64(st_, i); }
+  QString fehlertext() const { return QString::fromUtf8(sqlite3_errmsg(db_)); }
+
+private:
+  sqlite3* db_;
+  sqlite3_stmt* st_ = nullptr;
+  int rc_ = SQLITE_OK; // of the preparation
+};
+
+void roh_ausfuehren(sqlite3* db, const QString& sql) {
+  char* meldung = nullptr;
+  if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &meldung) != SQLITE_OK) {
+    const QString text = QString::fromUtf8(meldung ? meldung : sqlite3_errmsg(db));
+    sqlite3_free(meldung);
+    throw Fehler(QStringLiteral("%1 (%2)").arg(text, sql.left(80)));
+  }
+}
+
+// One table of the old file: its columns, the rowid named by which column (none: the
+// hidden one), and the full indexes that can count its rows.
+struct Tabelle {
+  QString name;
+  QStringList spalten;
+  bool rowid_spalte = false;
+  QStringList indizes;
+};
+
+Tabelle Tabelle_lesen(sqlite3* alt, const QString& name) {
+  Tabelle t{name, {}, false, {}};
+  int schluessel = 0;
+  bool ganzzahl = false;
+  {
+    Roh q(alt, QStringLiteral("PRAGMA main.table_info(%1);").arg(bezeichner(name)));
+    while (q.schritt() == SQLITE_ROW) {
+      t.spalten << q.text(1);
+      if (q.zahl(5) > 0) {
+        ++schluessel;
+        ganzzahl = q.text(2).compare(QStringLiteral("INTEGER"), Qt::CaseInsensitive) == 0;
+      }
+    }
+  }
+  t.rowid_spalte = schluessel == 1 && ganzzahl;
+  Roh q(alt, QStringLiteral("PRAGMA main.index_list(%1);").arg(bezeichner(name)));
+  while (q.schritt() == SQLITE_ROW)
+    if (q.zahl(4) == 0) t.indizes << q.text(1);
+  return t;
+}
+
+// What one look into the table's tree finds at a key and after.
+enum class Fund { Zeile, Keine, Schaden };
+Fund Suchen(sqlite3* alt, const Tabelle& t, int64_t ab, int64_t& zeile) {
+  Roh q(alt, QStringLiteral("SELECT rowid FROM main.%1 NOT INDEXED WHERE rowid >= ? ORDER BY rowid LIMIT 1;")
+                 .arg(bezeichner(t.name)));
+  if (!q.bereit()) return Fund::Schaden;
+  sqlite3_bind_int64(q.st(), 1, ab);
+  const int rc = q.schritt();
+  if (rc == SQLITE_ROW) zeile = q.zahl(0);
+  return rc == SQLITE_ROW ? Fund::Zeile : rc == SQLITE_DONE ? Fund::Keine : Fund::Schaden;
+}
+
+// The first key from `ab` on whose row can be read again, past the damaged pages of the
+// table's tree: the search widens until it lands behind them, then narrows to their end.
+std::optional<int64_t> Naechste_lesbare(sqlite3* alt, const Tabelle& t, int64_t ab) {
+  constexpr int64_t Groesste = std::numeric_limits<int64_t>::max();
+  int64_t schaden = ab, zeile = 0; // the search at `schaden` met the damage
+  int64_t weite = 1, gut = ab;
+  // Distances are taken unsigned: the keys may span the whole range of int64.
+  const auto abstand = [](int64_t von, int64_t bis) { return uint64_t(bis) - uint64_t(von); };
+  for (;;) {
+    gut = abstand(schaden, Groesste) < uint64_t(weite) ? Groesste : int64_t(uint64_t(schaden) + uint64_t(weite));
+    if (Suchen(alt, t, gut, zeile) != Fund::Schaden) break;
+    if (gut == Groesste) return std::nullopt;
+    schaden = gut;
+    weite = weite > Groesste / 2 ? Groesste : weite * 2;
+  }
+  while (abstand(schaden, gut) > 1) {
+    const int64_t mitte = int64_t(uint64_t(schaden) + abstand(schaden, gut) / 2);
+    if (Suchen(alt, t, mitte, zeile) == Fund::Schaden) schaden = mitte;
+    else gut = mitte;
+  }
+  if (Suchen(alt, t, gut, zeile) != Fund::Zeile) return std::nullopt;
+  return zeile;
+}
+
+// How many rows lie between two keys by an index of the table that can still be read;
+// nullopt when none can.
+std::optional<int64_t> Im_Index_gezaehlt(sqlite3* alt, const Tabelle& t, int64_t von, int64_t bis) {
+  for (const QString& index : t.indizes) {
+    Roh q(alt, QStringLiteral("SELECT count(*) FROM main.%1 INDEXED BY %2 WHERE rowid BETWEEN ? AND ?;")
+                   .arg(bezeichner(t.name), bezeichner(index)));
+    if (!q.bereit()) continue;
+    sqlite3_bind_int64(q.st(), 1, von);
+    sqlite3_bind_int64(q.st(), 2, bis);
+    if (q.schritt() == SQLITE_ROW) return q.zahl(0);
+  }
+  return std::nullopt;
+}
+
+// The largest key the table has had, as far as anything still tells it.
+int64_t Groesster_Schluessel(sqlite3* alt, const Tabelle& t) {
+  int64_t groesste = 0;
+  for (const QString& index : t.indizes) {
+    Roh q(alt, QStringLiteral("SELECT max(rowid) FROM main.%1 INDEXED BY %2;").arg(bezeichner(t.name), bezeichner(index)));
+    if (q.bereit() && q.schritt() == SQLITE_ROW) groesste = std::max(groesste, q.zahl(0));
+  }
+  Roh q(alt, QStringLiteral("SELECT seq FROM main.sqlite_sequence WHERE name = ?;"));
+  if (q.bereit()) {
+    const QByteArray name = t.name.toUtf8();
+    sqlite3_bind_text(q.st(), 1, name.constData(), -1, SQLITE_TRANSIENT);
+    if (q.schritt() == SQLITE_ROW) groesste = std::max(groesste, q.zahl(0));
+  }
+  return groesste;
+}
+
+// Copies every row of the table that can be read, key by key; damaged pages of its tree
+// are passed over. Returns what could not be read, for the report (empty: every row).
+QString Zeilen_kopieren(sqlite3* alt, sqlite3* neu, const Tabelle& t, int64_t& hoechster) {
+  QStringList spalten;
+  for (const QString& s : t.spalten) spalten << bezeichner(s);
+  const QString liste = spalten.join(u',');
+  Roh lesen(alt, QStringLiteral("SELECT rowid, %1 FROM main.%2 NOT INDEXED WHERE rowid >= ? ORDER BY rowid;")
+                     .arg(liste, bezeichner(t.name)));
+  QStringList platz(t.spalten.size() + (t.rowid_spalte ? 0 : 1), QStringLiteral("?"));
+  Roh schreiben(neu, QStringLiteral("INSERT INTO %1 (%2%3) VALUES (%4);")
+                         .arg(bezeichner(t.name), t.rowid_spalte ? QString() : QStringLiteral("rowid,"), liste,
+                              platz.join(u',')));
+  if (!lesen.bereit()) throw Nicht_lesbar(QStringLiteral("Die Tabelle %1 ist nicht lesbar: %2").arg(t.name, lesen.fehlertext()));
+  if (!schreiben.bereit()) throw Fehler(schreiben.fehlertext());
+  int64_t ab = std::numeric_limits<int64_t>::min(), gelesen = 0;
+  std::vector<std::pair<int64_t, int64_t>> luecken; // keys from, to (to: max for the end)
+  for (;;) {
+    sqlite3_reset(lesen.st());
+    sqlite3_bind_int64(lesen.st(), 1, ab);
+    int rc;
+    while ((rc = lesen.schritt()) == SQLITE_ROW) {
+      const int64_t zeile = lesen.zahl(0);
+      const int erste = t.rowid_spalte ? 1 : 0;
+      for (int i = erste; i <= t.spalten.size(); ++i)
+        sqlite3_bind_value(schreiben.st(), i - erste + 1, sqlite3_column_value(lesen.st(), i));
+      if (schreiben.schritt() != SQLITE_DONE) throw Fehler(schreiben.fehlertext());
+      schreiben.zurueck();
+      ++gelesen;
+      hoechster = std::max(hoechster, zeile);
+      if (zeile == std::numeric_limits<int64_t>::max()) break;
+      ab = zeile + 1;
+    }
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) break;
+    // Damage: the read ends, so that the next look into the file starts afresh.
+    sqlite3_reset(lesen.st());
+    const std::optional<int64_t> weiter = Naechste_lesbare(alt, t, ab);
+    luecken.emplace_back(ab, weiter ? *weiter - 1 : std::numeric_limits<int64_t>::max());
+    if (!weiter) break;
+    ab = *weiter;
+  }
+  if (luecken.empty()) return {};
+  // Counted by an index where one can still be read; else bounded by the keys around.
+  int64_t fehlend = 0;
+  bool genau = true, bekannt = true;
+  const int64_t groesste = Groesster_Schluessel(alt, t);
+  hoechster = std::max(hoechster, groesste);
+  for (auto [von, bis] : luecken) {
+    if (const auto n = Im_Index_gezaehlt(alt, t, von, bis)) {
+      fehlend += *n;
+      continue;
+    }
+    genau = false;
+    const bool ende = bis == std::numeric_limits<int64_t>::max();
+    if (von == std::numeric_limits<int64_t>::min()) von = 1;
+    if (ende) bis = groesste;
+    if (bis >= von) fehlend += bis - von + 1;
+    else if (ende) bekannt = false;
+  }
+  if (!bekannt) return QStringLiteral("%1: %2 Zeilen gelesen, eine unbekannte Zahl nicht lesbar").arg(t.name).arg(gelesen);
+  if (genau && fehlend == 0) return {};
+  return QStringLiteral("%1: %2 Zeilen gelesen, %3%4 nicht lesbar")
+      .arg(t.name)
+      .arg(gelesen)
+      .arg(genau ? QString() : QStringLiteral("bis zu "))
+      .arg(fehlend);
+}
+
+// Lays the database out anew in the empty file neu: the tables from their definitions,
+// every row that can be read, then every index built afresh from its definition (never
+// copied), the triggers and views, the key counters and the schema version.
+// The old file opened for reading only, past what the engine refuses in a damaged file
+// before a single row is read (a file shorter than its header says): it must be read as
+// far as it can be. Keyed files are tried with the installation's page size first.
+class Lesezugang {
+public:
+  Lesezugang(const QString& pfad, const QString& passwort) {
+    if (QFileInfo(pfad).size() == 0) throw Nicht_lesbar(QStringLiteral("Die Datei ist leer (0 Byte)."));
+    const int vorgabe = Seitengroesse_vorgabe();
+    const int andere = vorgabe == Seitengroesse_neu ? Seitengroesse_alt : Seitengroesse_neu;
+    QString grund;
+    for (const int groesse : {vorgabe, andere}) {
+      if (sqlite3_open_v2(QFile::encodeName(pfad).constData(), &db_, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+          Kollation_einrichten(db_) == SQLITE_OK) {
+        const QByteArray pw = passwort.toUtf8();
+        if (!passwort.isEmpty()) sqlite3_key(db_, pw.constData(), static_cast<int>(pw.size()));
+        const QByteArray einrichten = (passwort.isEmpty() ? QByteArray() : "PRAGMA cipher_page_size = " +
+                                                                              QByteArray::number(groesse) + ";") +
+                                      "PRAGMA writable_schema = ON; SELECT count(*) FROM sqlite_master;";
+        const int rc = sqlite3_exec(db_, einrichten.constData(), nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) return;
+        grund = (rc & 0xFF) == SQLITE_NOTADB && !passwort.isEmpty() ? Erste_Seite_beschaedigt()
+                                                                    : QString::fromUtf8(sqlite3_errmsg(db_));
+      }
+      sqlite3_close_v2(db_);
+      db_ = nullptr;
+      if (passwort.isEmpty()) break;
+    }
+    throw Nicht_lesbar(grund.isEmpty() ? QStringLiteral("Die Datei lässt sich nicht öffnen.") : grund);
+  }
+  ~Lesezugang() { sqlite3_close_v2(db_); }
+  Lesezugang(const Lesezugang&) = delete;
+  Lesezugang& operator=(const Lesezugang&) = delete;
+  sqlite3* roh() const { return db_; }
+
+private:
+  sqlite3* db_ = nullptr;
+};
+
+Wartungsbericht Wiederaufbauen(const QString& datenbank, const QString& passwort, const QString& neu) {
+  const Lesezugang quelle(datenbank, passwort);
+  sqlite3* alt = quelle.roh();
+  struct Eintrag {
+    QString typ, name, sql;
+  };
+  std::vector<Eintrag> schema;
+  {
+    Roh q(alt, QStringLiteral("SELECT type, name, sql FROM main.sqlite_master WHERE sql IS NOT NULL ORDER BY rowid;"));
+    int rc;
+    while ((rc = q.schritt()) == SQLITE_ROW) schema.push_back({q.text(0), q.text(1), q.text(2)});
+    if (rc != SQLITE_DONE)
+      throw Nicht_lesbar(QStringLiteral("Das Verzeichnis der Tabellen ist nicht lesbar (%1).").arg(q.fehlertext()));
+  }
+  if (std::none_of(schema.begin(), schema.end(), [](const Eintrag& e) { return e.typ == u"table"; }))
+    throw Nicht_lesbar(QStringLiteral("Die Datei enthält keine Tabelle."));
+  int64_t version = 0;
+  {
+    Roh q(alt, QStringLiteral("PRAGMA main.user_version;"));
+    if (q.schritt() == SQLITE_ROW) version = q.zahl(0);
+  }
+  Wartungsbericht b;
+  auto ziel = Datenbank::anlegen(neu, passwort);
+  sqlite3* z = ziel->roh();
+  roh_ausfuehren(z, QStringLiteral("BEGIN;"));
+  try {
+    const auto ist = [](const Eintrag& e, const char* typ) {
+      return e.typ == QLatin1String(typ) && !e.name.startsWith(QStringLiteral("sqlite_"));
+    };
+    std::map<QString, int64_t> zaehler;
+    for (const Eintrag& e : schema)
+      if (ist(e, "table")) roh_ausfuehren(z, e.sql);
+    for (const Eintrag& e : schema) {
+      if (!ist(e, "table")) continue;
+      ++b.tabellen;
+      int64_t hoechster = 0;
+      const QString verlust = Zeilen_kopieren(alt, z, Tabelle_lesen(alt, e.name), hoechster);
+      if (!verlust.isEmpty()) b.unlesbar << verlust;
+      zaehler[e.name] = hoechster;
+    }
+    for (const Eintrag& e : schema)
+      if (ist(e, "index")) {
+        roh_ausfuehren(z, e.sql);
+        ++b.indizes;
+      }
+    for (const Eintrag& e : schema)
+      if (ist(e, "trigger") || ist(e, "view")) roh_ausfuehren(z, e.sql);
+    // Keys are never given twice: each counter goes on from the highest key known,
+    // also of rows that could not be read.
+    std::map<QString, int64_t> folge;
+    {
+      Roh q(alt, QStringLiteral("SELECT name, seq FROM main.sqlite_sequence;"));
+      while (q.bereit() && q.schritt() == SQLITE_ROW) folge[q.text(0)] = q.zahl(1);
+    }
+    for (const auto& [name, hoechster] : zaehler) {
+      const auto alt_folge = folge.find(name);
+      const int64_t seq = std::max(hoechster, alt_folge == folge.end() ? 0 : alt_folge->second);
+      const QByteArray n = name.toUtf8();
+      Roh aendern(z, QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?;"));
+      if (!aendern.bereit()) break; // no table of the file counts its keys
+      sqlite3_bind_int64(aendern.st(), 1, seq);
+      sqlite3_bind_text(aendern.st(), 2, n.constData(), -1, SQLITE_TRANSIENT);
+      if (aendern.schritt() != SQLITE_DONE) throw Fehler(aendern.fehlertext());
+      if (sqlite3_changes(z) > 0 || alt_folge == folge.end()) continue;
+      Roh neu_zaehler(z, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?);"));
+      sqlite3_bind_text(neu_zaehler.st(), 1, n.constData(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int64(neu_zaehler.st(), 2, seq);
+      if (neu_zaehler.schritt() != SQLITE_DONE) throw Fehler(neu_zaehler.fehlertext());
+    }
+    roh_ausfuehren(z, QStringLiteral("PRAGMA user_version = %1;").arg(version));
+    roh_ausfuehren(z, QStringLiteral("COMMIT;"));
+  } catch (...) {
+    sqlite3_exec(z, "ROLLBACK;", nullptr, nullptr, nullptr);
+    ziel.reset();
+    Datenbank::schliessen(neu);
+    throw;
+  }
+  ziel.reset();
+  Datenbank::schliessen(neu);
+  return b;
 }
 
 // Copies every row into the empty file neu, laid out with the new page size.
@@ -114,6 +471,7 @@ std::vector<std::pair<QString, int64_t>> zeilenzahlen(Datenbank& db) {
 void pflegen(int& fehler, const QString& datenbank, const QString& passwort, QString& ordner, const Namen& n) {
   if (!ordner.endsWith(u'/')) ordner += u'/';
   fehler = 0;
+  letzter_bericht() = {};
   // Where the maintenance lock would not keep the other workstations out, the file
   // is not touched.
   if (const QString unsicher = Freigabe_pruefen(QFileInfo(datenbank).absolutePath()); !unsicher.isEmpty()) {
@@ -135,13 +493,18 @@ void pflegen(int& fehler, const QString& datenbank, const QString& passwort, QSt
   if (QFileInfo::exists(datenbank))
     for (const char* alt : Fruehere_Ergebnisse) QFile::remove(ordner + QString::fromLatin1(alt));
   const QString neu = Arbeitsdatei(ordner + QString::fromLatin1(n.ergebnis));
+  const auto aufraeumen = [&] {
+    Datenbank::schliessen(neu);
+    QFile::remove(neu);
+    QFile::remove(neu + QStringLiteral("-journal"));
+  };
   try {
-    // Connections never create files, so the attached copy starts as an empty file.
-    const int fd = Datei_neu_anlegen(neu);
-    if (fd < 0) throw Fehler(QString());
-    ::close(fd);
-    exportieren(datenbank, passwort, neu);
-    // The copy must open with the same password before it takes the old file's place.
+    const Wartungsbericht bericht = Wiederaufbauen(datenbank, passwort, neu);
+    if (!n.reparatur && !bericht.unlesbar.isEmpty())
+      throw Nicht_lesbar(QStringLiteral("nicht alle Zeilen sind lesbar (%1). Bitte reparieren Sie sie mit "
+                                        "\"Datenbank reparieren\".")
+                             .arg(bericht.unlesbar.join(QStringLiteral("; "))));
+    // The copy must open with the same password and be sound before it takes the old file's place.
     if (!sichern(neu) || !heil(neu, passwort)) throw Fehler(QStringLiteral("Die neue Datenbank ist fehlerhaft."));
     schritt(1);
     // The backup replaces the previous one only once it is complete.
@@ -152,12 +515,15 @@ void pflegen(int& fehler, const QString& datenbank, const QString& passwort, QSt
     Ordner_sichern(ordner);
     // The new file passed the full check before it took the name.
     Pruefung_bestanden(datenbank);
+    letzter_bericht() = bericht;
     // Connections of this and every other process open the new file at their next use.
     schritt(3);
+  } catch (const Nicht_lesbar& f) {
+    aufraeumen();
+    Meldung(Nicht_wiederherstellbar(datenbank, f.meldung(), n.reparatur), Kritisch, G.Programmtitel);
+    fehler = 1;
   } catch (const std::exception&) {
-    Datenbank::schliessen(neu);
-    QFile::remove(neu);
-    QFile::remove(neu + QStringLiteral("-journal"));
+    aufraeumen();
     Meldung(n.meldung, Kritisch, G.Programmtitel);
     fehler = 1;
   }
@@ -245,7 +611,21 @@ void DB_reparieren(int& fehler, const QString& datenbank, const QString& passwor
                           "sicher, daß keine weiteren Benutzer auf die Datenbank zugreifen. \n\n"
                           "Falls es im Folgenden zu Datenproblemen kommen sollte, so verwenden Sie "
                           "bitte die Sicherungskopie der Datenbank BeforeRepair.mdb, sofern diese "
-                          "schon angelegt werden konnte.")});
+                          "schon angelegt werden konnte."),
+           true});
+}
+
+const Wartungsbericht& Letzter_Wartungsbericht() { return letzter_bericht(); }
+
+QString Wartungsbericht_Text(const Wartungsbericht& b) {
+  const QString aufgebaut =
+      QStringLiteral("Neu aufgebaut wurden %1 Tabellen und alle %2 Indizes.").arg(b.tabellen).arg(b.indizes);
+  if (b.unlesbar.isEmpty())
+    return aufgebaut + QStringLiteral(" Alle Zeilen wurden übernommen; eine Sicherung muss nicht eingespielt werden.");
+  return aufgebaut + QStringLiteral(" Nicht lesbar waren:\n\n") + b.unlesbar.join(u'\n') +
+         QStringLiteral("\n\nDiese Zeilen fehlen in der reparierten Datenbank. Bitte spielen Sie die letzte "
+                        "Sicherung ein, die sie noch enthält, oder erfassen Sie das Fehlende neu, und prüfen Sie die "
+                        "Salden der betroffenen Teilnehmer.");
 }
 
 bool Datenbank_wiederherstellen(const QString& datenbank, const QString& passwort, const QString& arbeitsordner) {

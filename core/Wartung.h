@@ -45,8 +45,24 @@ void DB_komprimieren(int& fehler, const QString& datenbank, const QString& passw
 // name in the work directory and the message after a failure of its own.
 void DB_komprimieren_als(int& fehler, const QString& datenbank, const QString& passwort, QString& arbeitsordner,
                          const char* sicherungsname, const QString& meldung);
-// The same with "BeforeRepair.MDB".
+// The same with "BeforeRepair.MDB". The new file is laid out anew either way: every
+// table from its definition with every row that can be read, every index built afresh,
+// so that a damaged index never passes into it. A compaction takes the file only when
+// every row could be read; a repair keeps what could, and either takes the new file
+// only once it passed the full check. A file that cannot be read at all stays as it is,
+// and the message says to put back a backup.
 void DB_reparieren(int& fehler, const QString& datenbank, const QString& passwort, QString& arbeitsordner);
+
+// What the last successful compaction or repair of this process rebuilt, and the rows
+// of damaged tables it could not read (one line per table), for its closing message.
+struct Wartungsbericht {
+  int tabellen = 0;
+  int indizes = 0;
+  QStringList unlesbar;
+};
+const Wartungsbericht& Letzter_Wartungsbericht();
+// What was rebuilt, what could not be read, and whether a backup is still needed.
+QString Wartungsbericht_Text(const Wartungsbericht& bericht);
 
 // Puts back a database file that is missing after an interrupted maintenance run:
 // from the newest backup in the work directory that opens with the password and is

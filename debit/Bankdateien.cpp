@@ -20,6 +20,8 @@ QString Bankdatei_fehlerhaft(const QString& name) { return name + QStringLiteral
 QString Bankdatei_nicht_verbucht(const QString& name) { return name + QStringLiteral(".nicht_verbucht"); }
 QString Bankdatei_teilweise_verbucht(const QString& name) { return name + QStringLiteral(".teilweise_verbucht"); }
 
+QString Bankdatei_Nachdruck(const QString& name) { return name + QStringLiteral(".nachdruck"); }
+
 QString Bankdatei_zur_Verbuchung(const QString& name) { return name + QStringLiteral(".zur_verbuchung"); }
 
 QString Bankdatei_Stamm(const QString& dateiname) {

@@ -16,6 +16,7 @@ namespace velkaro {
 //   SEPA_yyyymmdd_hhmmss.XML.nicht_verbucht   the run was not posted (declined or failed)
 //   SEPA_yyyymmdd_hhmmss.XML.teilweise_verbucht   made before the update, only some debits booked
 //   SEPA_yyyymmdd_hhmmss.html             its readable view
+//   SEPA_yyyymmdd_hhmmss.XML.nachdruck    the file was cut: its protocol and note are still to be reprinted
 
 // The name of a run's file from its date and its time of day (read once).
 QString Bankdatei_Name(const QDate& tag, const QTime& zeit);
@@ -24,6 +25,7 @@ QString Bankdatei_fehlerhaft(const QString& name);
 QString Bankdatei_nicht_verbucht(const QString& name);
 QString Bankdatei_teilweise_verbucht(const QString& name);
 QString Bankdatei_Ansicht(const QString& name);
+QString Bankdatei_Nachdruck(const QString& name);
 // A complete file whose posting has not committed yet: never offered.
 QString Bankdatei_zur_Verbuchung(const QString& name);
 // The bank name SEPA_….XML of any of these names; empty for other files.

@@ -3,6 +3,7 @@
 #include "core/Buchung.h"
 #include "core/Codes.h"
 #include "core/Datenbank.h"
+#include "core/Datenbankschaden.h"
 #include "core/Datum.h"
 #include "core/Datumsfeld.h"
 #include "core/Eingabesteuerung.h"
@@ -14,6 +15,7 @@
 #include "core/Sperrensatz.h"
 #include "core/Stammdaten.h"
 #include "core/Texte.h"
+#include "core/Textdatei.h"
 #include "core/Wartung.h"
 #include "debit/Bankdateien.h"
 #include "debit/DATA_Kopie.h"
@@ -180,9 +182,16 @@ bool DATA::aktivieren() {
   return true;
 }
 
+// The papers of a cut file, printed anew; its mark goes only once they are.
+void DATA::Papiere_nachdrucken(const QString& name) {
+  if (Einzugspapiere_nachdrucken(name)) QFile::remove(G.Bankdateiordner + Bankdatei_Nachdruck(name));
+}
+
 void DATA::Bankdateien_klaeren() {
   const QDir ordner(G.Bankdateiordner);
-  QStringList frueher;
+  // The view's scratch files of runs that died hold names and IBANs.
+  Arbeitsdateien_aufraeumen(G.Bankdateiordner);
+  QStringList frueher, nachdruck;
   for (const QString& name : ordner.entryList(QDir::Files, QDir::Name)) {
     // Whatever was being written when a run ended (the file under any of its names, a
     // cut-down file) is incomplete.
@@ -192,7 +201,9 @@ void DATA::Bankdateien_klaeren() {
     }
     const QString stamm = Bankdatei_Stamm(name);
     if (stamm.isEmpty()) continue;
-    if (name == Bankdatei_zur_Verbuchung(stamm)) {
+    if (name == Bankdatei_Nachdruck(stamm)) {
+      nachdruck << stamm;
+    } else if (name == Bankdatei_zur_Verbuchung(stamm)) {
       Offene_Bankdatei(name);
     } else if (name == stamm && !Bankdatei_verbucht(ordner.filePath(name))) {
       // Newest first: the old program posted a file right after writing it.
@@ -200,6 +211,24 @@ void DATA::Bankdateien_klaeren() {
     }
   }
   Fruehere_Bankdateien(frueher);
+  // A file cut before the program ended, its papers not yet printed anew; one still to
+  // be posted prints them when its posting is done.
+  for (const QString& stamm : nachdruck) {
+    if (!QFileInfo::exists(ordner.filePath(Bankdatei_Nachdruck(stamm))) ||
+        QFileInfo::exists(ordner.filePath(Bankdatei_zur_Verbuchung(stamm))))
+      continue;
+    if (!QFileInfo::exists(ordner.filePath(stamm))) {
+      QFile::remove(ordner.filePath(Bankdatei_Nachdruck(stamm)));
+      continue;
+    }
+    Meldung(QStringLiteral("Die Bankdatei %1 wurde auf die verbuchten Lastschriften gekürzt, bevor ihr neues "
+                           "Einzugprotokoll und ihr neuer Diskettenbegleitzettel gedruckt waren. Das zuerst gedruckte "
+                           "Einzugprotokoll und der erste Diskettenbegleitzettel sind ungültig; beide werden jetzt neu "
+                           "gedruckt.")
+                .arg(stamm),
+            Ausrufezeichen);
+    Papiere_nachdrucken(stamm);
+  }
 }
 
 // Files under their bank name whose run is not (wholly) recorded: made by the program
@@ -256,7 +285,7 @@ void DATA::Fruehere_Bankdateien(const QStringList& namen) {
 // A complete file whose run is not (wholly) booked: a posting that committed batches is
 // finished from the file's content; one that did not is the user's choice, and until
 // then nothing is offered.
-void DATA::Offene_Bankdatei(const QString& name, bool vor_dem_update) {
+void DATA::Offene_Bankdatei(const QString& name, bool angeboten) {
   QString fehler;
   auto datei = Sepa_Lastschriftdatei::lesen(G.Bankdateiordner + name, fehler);
   if (!datei) {
@@ -275,6 +304,15 @@ void DATA::Offene_Bankdatei(const QString& name, bool vor_dem_update) {
     // Under its bank name the file was cut already; still to be posted, its posting was
     // ended between batches: the debits not yet booked follow, on the same day.
     if (name != stamm) {
+      // While damage stands, what is booked cannot be trusted: the file waits for a check that passes.
+      if (!Schadensbefund(G.Datenbankpfad).isEmpty() && !Datenbank_unbeschaedigt()) {
+        Meldung(QStringLiteral("Die Verbuchung der Bankdatei %1 war unterbrochen. Sie wird erst abgeschlossen, wenn "
+                               "die Datenbank repariert ist und eine Prüfung bestanden hat; bis dahin wird die Datei "
+                               "nicht zur Übertragung angeboten.")
+                    .arg(stamm),
+                Kritisch);
+        return;
+      }
       posten_ = Einzugsposten_der_Datei(*datei);
       lauftag_ = gebucht_am;
       if (!DATA_verbuchen()) return;
@@ -289,15 +327,15 @@ void DATA::Offene_Bankdatei(const QString& name, bool vor_dem_update) {
   }
   // Only a file still to be posted is posted from its content; under that name it is never offered.
   if (name == stamm) return;
-  if (Meldung(QStringLiteral("Die Bankdatei %1 ist vollständig, ihre Lastschriften wurden aber nicht verbucht (%4). "
-                             "Sie wird nicht zur Übertragung angeboten.\n\nSollen ihre %2 Lastschriften über %3 EUR "
-                             "jetzt als gezahlt verbucht werden? Bei Nein wird die Datei verworfen.")
-                  .arg(stamm)
-                  .arg(datei->anzahl())
-                  .arg(Betrag_aus_Cent(datei->summe()),
-                       vor_dem_update ? QStringLiteral("sie wurde vor dem Update erstellt")
-                                      : QStringLiteral("der Lauf wurde unterbrochen")),
-              Frage + JaNein) != AntwortJa) {
+  if (angeboten ? !Angebotene_verbuchen(stamm, *datei)
+                : Meldung(QStringLiteral("Die Bankdatei %1 ist vollständig, ihre Lastschriften wurden aber nicht "
+                                         "verbucht (der Lauf wurde unterbrochen). Sie wird nicht zur Übertragung "
+                                         "angeboten.\n\nSollen ihre %2 Lastschriften über %3 EUR jetzt als gezahlt "
+                                         "verbucht werden? Bei Nein wird die Datei verworfen.")
+                              .arg(stamm)
+                              .arg(datei->anzahl())
+                              .arg(Betrag_aus_Cent(datei->summe())),
+                          Frage + JaNein) != AntwortJa) {
     Datei_kennzeichnen(Bankdatei_nicht_verbucht(stamm));
     return;
   }
@@ -317,6 +355,37 @@ void DATA::Offene_Bankdatei(const QString& name, bool vor_dem_update) {
             Information);
 }
 
+// A file that lay under its bank name was offered and may have been sent, even though
+// its bookings are not in the database (a backup put back after it was offered): booking
+// it is what is recommended; discarding it is asked once more, with what it would cost.
+bool DATA::Angebotene_verbuchen(const QString& stamm, const Sepa_Lastschriftdatei& datei) {
+  if (Meldung(QStringLiteral("Die Bankdatei %1 lag unter ihrem Banknamen zur Übertragung bereit und kann schon an die "
+                             "Bank gegangen sein; ihre Lastschriften sind aber nicht in der Datenbank verbucht (zum "
+                             "Beispiel weil danach eine Sicherung der Datenbank eingespielt wurde).\n\nEs wird "
+                             "empfohlen, ihre %2 Lastschriften über %3 EUR jetzt als gezahlt zu verbuchen. Sollen sie "
+                             "jetzt verbucht werden?")
+                  .arg(stamm)
+                  .arg(datei.anzahl())
+                  .arg(Betrag_aus_Cent(datei.summe())),
+              Frage + JaNein) == AntwortJa)
+    return true;
+  // Those a next run would collect: still owing, still paying by direct debit.
+  int zweimal = 0;
+  for (const Einzugsposten& p : Einzugsposten_der_Datei(datei)) {
+    Abfrage q(Hauptdatenbank(),
+              QStringLiteral("select count(*) from [teilnehmer] where [tln_id] = ? and [tln_saldo] < 0 and "
+                             "[tln_zahlungsart] = ?;"),
+              {Wert(p.tln_id), Wert(int(Zahlungsart::Lastschrift))});
+    zweimal += q.naechste() && q.zahl(0) > 0 ? 1 : 0;
+  }
+  return Meldung(QStringLiteral("Ging die Bankdatei %1 schon an die Bank, zieht der nächste Lastschriftlauf von %2 "
+                                "Teilnehmern ihre Beträge ein zweites Mal ein.\n\nSoll die Datei wirklich verworfen "
+                                "werden? Bei Nein werden ihre Lastschriften als gezahlt verbucht.")
+                     .arg(stamm)
+                     .arg(zweimal),
+                 Frage + JaNein) != AntwortJa;
+}
+
 bool DATA::Bankdatei_freigeben() {
   QString neu, fehler;
   int anzahl = 0;
@@ -325,6 +394,13 @@ bool DATA::Bankdatei_freigeben() {
   bankdatei_ = neu;
   switch (stand) {
   case Bankdatei_Stand::Angeboten: return true;
+  case Bankdatei_Stand::Zurueckgestellt:
+    Meldung(QStringLiteral("Die Bankdatei %1 wird nicht zur Übertragung angeboten, solange die Datenbank beschädigt "
+                           "ist. Sie bleibt zur Verbuchung liegen; ist die Datenbank repariert und hat eine Prüfung "
+                           "bestanden, schließt das nächste Öffnen des Gebühreneinzugs ihre Verbuchung ab.")
+                .arg(neu),
+            Kritisch);
+    return false;
   case Bankdatei_Stand::Gekuerzt:
     Meldung(QStringLiteral("Die Bankdatei %1 enthält nur die verbuchten Lastschriften: %2 über %3 EUR. Das zuerst "
                            "gedruckte Einzugprotokoll und der erste Diskettenbegleitzettel sind ungültig; ein neues "
@@ -333,9 +409,7 @@ bool DATA::Bankdatei_freigeben() {
                 .arg(anzahl)
                 .arg(Betrag_aus_Cent(summe)),
             Ausrufezeichen);
-    Einzugprotokoll_nachdrucken(neu);
-    Begleitzettel_drucken(anzahl, summe, neu);
-    Einzugsdruck_beendet(QStringLiteral("Begleitzettel"));
+    Papiere_nachdrucken(neu);
     return true;
   case Bankdatei_Stand::Verworfen:
     Meldung(QStringLiteral("Keine Lastschrift der Bankdatei wurde verbucht. Sie wurde umbenannt in %1 und wird nicht "

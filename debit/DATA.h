@@ -75,7 +75,10 @@ private:
   bool Faelligkeiten_pruefen();
   void Datei_kennzeichnen(const QString& neuer_name);
 
-  void Offene_Bankdatei(const QString& name, bool vor_dem_update = false);
+  // angeboten: the file lay under its bank name, so it may have gone to the bank.
+  void Offene_Bankdatei(const QString& name, bool angeboten = false);
+  void Papiere_nachdrucken(const QString& name);
+  bool Angebotene_verbuchen(const QString& stamm, const Sepa_Lastschriftdatei& datei);
   void Fruehere_Bankdateien(const QStringList& namen);
 
   Zahlungsverfahren einstellungen_;

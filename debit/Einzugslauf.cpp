@@ -4,6 +4,7 @@
 #include "core/Buchung.h"
 #include "core/Codes.h"
 #include "core/Datenbank.h"
+#include "core/Datenbankschaden.h"
 #include "core/Datum.h"
 #include "core/Fehlerfalle.h"
 #include "core/Felder.h"
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <unistd.h>
 
 namespace velkaro {
 namespace tl = db::teilnehmer;
@@ -311,7 +313,8 @@ bool Posten_verbuchen(Datenbank& db, const Einzugsposten& p, const QString& lauf
   b.datum = tag;
   b.betrag = p.cent;
   b.art = Buchungsart_Code(1);
-  b.text = QStringLiteral("Lastschrift IBAN:") + kompakt(q.text(tl::TLn_IBAN));
+  // The IBAN as the file sent it: no blanks of any kind, upper case.
+  b.text = QStringLiteral("Lastschrift IBAN:") + Bankangabe_kompakt(q.text(tl::TLn_IBAN));
   // The payment names its run: the file is offered only when its run is booked.
   b.lastschriftlauf = lauf;
   Buchung_im_Rahmen_schreiben(db, b);
@@ -481,6 +484,7 @@ Bankdatei_Stand Bankdatei_abschliessen(const QString& ordner, const QString& nam
                                        int64_t& summe, QString& fehler) {
   const QDir d(ordner);
   bankname = name;
+  if (!Schadensbefund(G.Datenbankpfad).isEmpty()) return Bankdatei_Stand::Zurueckgestellt;
   const QString stamm = Bankdatei_Stamm(name);
   auto datei = Sepa_Lastschriftdatei::lesen(d.filePath(name), fehler);
   if (stamm.isEmpty() || !datei) return Bankdatei_Stand::Fehler;
@@ -507,6 +511,14 @@ Bankdatei_Stand Bankdatei_abschliessen(const QString& ordner, const QString& nam
     return Bankdatei_Stand::Angeboten;
   }
   // The bank gets exactly what was booked; the debtors left out stay open for the next run.
+  // The mark comes first: papers printed for the whole file must be printed anew even
+  // when the program ends before it is done.
+  const int marke = Datei_neu_anlegen(d.filePath(Bankdatei_Nachdruck(stamm)));
+  if (marke >= 0) ::close(marke);
+  if (marke < 0 && !QFileInfo::exists(d.filePath(Bankdatei_Nachdruck(stamm)))) {
+    fehler = QStringLiteral("%1 konnte nicht angelegt werden.").arg(Bankdatei_Nachdruck(stamm));
+    return Bankdatei_Stand::Fehler;
+  }
   if (!bleibt.schreiben(d.filePath(stamm), fehler)) return Bankdatei_Stand::Fehler;
   if (name != stamm) QFile::remove(d.filePath(name));
   Ansicht_ersetzen(d.filePath(Bankdatei_Ansicht(stamm)), bleibt.html());
@@ -559,7 +571,7 @@ Einzugsergebnis Einzugslauf(const Einzugsauftrag& auftrag) {
 
 Verbuchungsstapel& Verbuchungsstapel_Grenzen() {
   // Well under the 100 ms a booking elsewhere may wait, the commit included.
-  static Verbuchungsstapel grenzen{2000, 25};
+  static Verbuchungsstapel grenzen{2000, 25, 20};
   return grenzen;
 }
 
@@ -582,6 +594,14 @@ bool Einzug_verbuchen(const std::vector<Einzugsposten>& posten, const QString& l
   size_t fertig = 0;       // the debits [0, fertig) are committed
   int64_t gebucht = 0;
   const Verbuchungsstapel grenzen = Verbuchungsstapel_Grenzen();
+  const size_t hoechstens = size_t(std::max(1, grenzen.posten));
+  const size_t boden = std::min(hoechstens, size_t(std::max(1, grenzen.mindestens)));
+  const double budget_ms = std::max(1, grenzen.millisekunden);
+  // The debits the next batch may take: as many as fitted the budget in the batch before,
+  // its commit included (a large file's commit writes and syncs every page the batch
+  // changed), never fewer than the floor; it grows at most twofold a batch, from the floor
+  // on, so that not even the first batch holds the others long.
+  size_t naechster = boden;
   const bool ok = Fehler_melden([&] {
     Datenbank& db = Hauptdatenbank();
     schon = Lauf_gebuchte_Teilnehmer(lauf);
@@ -589,18 +609,25 @@ bool Einzug_verbuchen(const std::vector<Einzugsposten>& posten, const QString& l
       QStringList stapel_abweichend;
       int64_t stapel_gebucht = 0;
       size_t i = fertig;
+      // From the lock taken (not the wait for it) to the commit done: what others wait for.
+      std::chrono::steady_clock::time_point gesperrt;
       {
         Transaktion t(db);
-        const auto beginn = std::chrono::steady_clock::now();
+        gesperrt = std::chrono::steady_clock::now();
         while (i < posten.size()) {
           const Einzugsposten& p = posten[i++];
           if (!schon.count(p.tln_id) && Posten_verbuchen(db, p, lauf, heute, stapel_abweichend)) ++stapel_gebucht;
-          if (i - fertig >= size_t(std::max(1, grenzen.posten)) ||
-              std::chrono::steady_clock::now() - beginn >= std::chrono::milliseconds(grenzen.millisekunden))
+          if (i - fertig >= naechster ||
+              std::chrono::steady_clock::now() - gesperrt >= std::chrono::milliseconds(grenzen.millisekunden))
             break;
         }
         t.bestaetigen();
       }
+      const double dauer_ms =
+          std::max(0.05, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - gesperrt).count());
+      const size_t genommen = i - fertig;
+      const auto passend = size_t(double(genommen) * budget_ms / dauer_ms);
+      naechster = std::clamp(std::min(passend, 2 * genommen), boden, hoechstens);
       fertig = i;
       gebucht += stapel_gebucht;
       abweichend += stapel_abweichend;
@@ -612,6 +639,18 @@ bool Einzug_verbuchen(const std::vector<Einzugsposten>& posten, const QString& l
     Meldung(QStringLiteral("Die Lastschriften konnten nicht verbucht werden; es wurde nichts verbucht."), Kritisch);
     status(QStringLiteral("Die Daten wurden nicht verbucht."), 1);
     return false;
+  }
+  if (!ok && !Schadensbefund(G.Datenbankpfad).isEmpty()) {
+    // What the damaged file holds of the run cannot be trusted: nothing goes to the bank yet.
+    Meldung(QStringLiteral("Die Verbuchung wurde unterbrochen, weil die Datenbank beschädigt ist. Verbucht: %1 von %2 "
+                           "Lastschriften. Die Bankdatei wird nicht zur Übertragung angeboten: sie bleibt zur "
+                           "Verbuchung liegen, bis die Datenbank repariert ist und eine Prüfung bestanden hat; danach "
+                           "schließt das nächste Öffnen des Gebühreneinzugs ihre Verbuchung ab.")
+                .arg(im_lauf)
+                .arg(posten.size()),
+            Kritisch);
+    status(QStringLiteral("Die Daten wurden nur zum Teil verbucht."), 1);
+    return true;
   }
   if (!ok) {
     // The batches before the failure stay booked; the file is cut down to them.

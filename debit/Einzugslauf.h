@@ -30,9 +30,13 @@ enum class Bankdatei_Stand {
   Gekuerzt,  // some debits were not booked: it holds only the booked ones now
   Verworfen, // nothing of it was booked: marked as not posted
   Fehler,    // it could not be read or written; it keeps its name, which is not offered
+  // A finding of damage stands for the database: the file stays as it is, neither cut
+  // nor offered, until a check has passed (what is booked cannot be told for sure).
+  Zurueckgestellt,
 };
 // Brings the complete file `name` of the bank-file folder into the state its run's
-// bookings demand. bankname: the name it carries afterwards; anzahl and summe: what
+// bookings demand. A file it cuts carries a reprint mark (Bankdatei_Nachdruck) until
+// the new protocol and note are printed. bankname: the name it carries afterwards; anzahl and summe: what
 // it holds then; fehler: the reason of a failure.
 Bankdatei_Stand Bankdatei_abschliessen(const QString& ordner, const QString& name, QString& bankname, int& anzahl,
                                        int64_t& summe, QString& fehler);
@@ -128,10 +132,13 @@ Einzugsergebnis Einzugslauf(const Einzugsauftrag& auftrag);
 bool Einzug_verbuchen(const std::vector<Einzugsposten>& posten, const QString& lauf, const QString& lauftag,
                       const Einzugsstatus& status = {});
 
-// When a batch of the posting ends: after so many debits or so many milliseconds.
+// When a batch of the posting ends: after so many debits or so many milliseconds. The
+// milliseconds are the budget of a whole batch, its commit included: after a batch that
+// took longer (a slow commit), the next takes fewer debits, down to `mindestens`.
 struct Verbuchungsstapel {
   int posten;
   int millisekunden;
+  int mindestens = 20;
 };
 Verbuchungsstapel& Verbuchungsstapel_Grenzen();
 

@@ -1,5 +1,7 @@
 #include "debit/Sepadatei.h"
 
+#include "core/Texte.h"
+
 #include "core/Textdatei.h"
 #include "core/Umschrift.h"
 #include "debit/Bankdaten.h"
@@ -105,6 +107,8 @@ QString Sepa_Text(const QString& text, int maximal) {
   };
   for (QChar c : text) {
     if (aus.size() >= maximal) break;
+    // Unseen in the entry, so no blank in the file either.
+    if (Formatzeichen(c.unicode())) continue;
     if (sepaZeichen(c)) {
       anhaengen(c);
     } else {

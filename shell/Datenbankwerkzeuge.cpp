@@ -67,7 +67,13 @@ void MDBTools_ausfuehren(int index, const std::function<void()>& menue_inaktiv,
           if (reparieren) DB_reparieren(fehler, G.Datenbankpfad, G.Datenbankpasswort, ordner);
           else DB_komprimieren(fehler, G.Datenbankpfad, G.Datenbankpasswort, ordner);
         }
-        if (fehler == 0) Meldung(reparieren ? Erfolg_Reparatur : Erfolg_Komprimierung, Information);
+        if (fehler == 0 && !reparieren) Meldung(Erfolg_Komprimierung, Information);
+        if (fehler == 0 && reparieren) {
+          // What was rebuilt, and what could not be read: then a backup is still needed.
+          const Wartungsbericht& bericht = Letzter_Wartungsbericht();
+          Meldung(Erfolg_Reparatur + QStringLiteral("\n\n") + Wartungsbericht_Text(bericht),
+                  bericht.unlesbar.isEmpty() ? Information : Ausrufezeichen);
+        }
       }
       if (form_aktivieren) form_aktivieren();
     }

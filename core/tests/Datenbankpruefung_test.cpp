@@ -1,7 +1,8 @@
 // Damage to the database file does not go unseen: the check finds damaged and missing
 // pages, a damaged first page, an empty file and an index that lacks a row of its
 // table, refuses the runs that depend on it, runs at the first sign-on of a day in a
-// facility, and while a finding stands nothing is written into the file.
+// facility, and while a finding stands nothing is written into the file. The repair
+// rebuilds every index and keeps every row it can read.
 #include "core/Buchung.h"
 #include "core/Datenbank.h"
 #include "core/Global.h"
@@ -13,6 +14,9 @@
 #include "core/tests/support/Testinstallation.h"
 
 #include <QFile>
+#include <QRegularExpression>
+
+#include <map>
 #include <gtest/gtest.h>
 
 using namespace velkaro;
@@ -59,6 +63,11 @@ bool Buchung_verweigert() {
     EXPECT_TRUE(f.meldung().contains(u"\"Datenbank reparieren\"")) << f.meldung().toStdString();
     return true;
   }
+}
+
+QString integritaet_der_Datei() {
+  Abfrage q(Hauptdatenbank(), QStringLiteral("PRAGMA integrity_check;"));
+  return q.naechste() ? q.text(0) : QString();
 }
 
 QStringList Pruefdatei() {
@@ -202,5 +211,144 @@ TEST(Datenbankpruefung, EineAnweisungDieAufDenSchadenTrifftSperrtAlleArbeitsplae
   Datenbank_taeglich_pruefen();
   ASSERT_EQ(rekorder.meldungen().size(), 1u);
   EXPECT_TRUE(rekorder.texte()[0].startsWith(u"Die Prüfung der Datenbank"));
+  Datenbank::alle_schliessen();
+}
+
+namespace {
+// Rows of the tables the damage touches, read past every index.
+std::map<QString, int64_t> Tabellenzeilen() {
+  std::map<QString, int64_t> z;
+  for (const char* t : {"teilnehmer", "buchungen", "kurse"}) {
+    // Not counted by an index, which the engine would take for count(*).
+    Abfrage q(Hauptdatenbank(), QStringLiteral("select coalesce(sum(1), 0) from [%1] not indexed;").arg(QLatin1String(t)));
+    z[QLatin1String(t)] = q.naechste() ? q.zahl(0) : -1;
+  }
+  return z;
+}
+} // namespace
+
+TEST(Datenbankpruefung, DieReparaturBautJedenIndexNeuUndBehaeltJedeLesbareZeile) {
+  for (const Schadensfall& s : Schaeden) {
+    SCOPED_TRACE(s.name);
+    test::Testinstallation inst;
+    test::Meldungsrekorder rekorder;
+    G.Tagesdatum = QStringLiteral("28.12.2026");
+    Fuellen();
+    const bool nur_index = s.art == test::Schaden::Indexzeile_fehlt || s.art == test::Schaden::Indexseite_ueberschrieben;
+    // The bookings the index damage needs are written with it: counted afterwards, from the table.
+    const std::map<QString, int64_t> vorher = nur_index ? std::map<QString, int64_t>{} : Tabellenzeilen();
+    Datenbank::alle_schliessen();
+    Beschaedigen(s.art);
+    ASSERT_EQ(Datenbank_pruefen(G.Datenbankpfad, G.Datenbankpasswort).stand, Pruefergebnis::Stand::Beschaedigt);
+    const std::map<QString, int64_t> im_schaden = nur_index ? Tabellenzeilen() : vorher;
+    Datenbank::alle_schliessen();
+    QFile f(G.Datenbankpfad);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray beschaedigt = f.readAll();
+    f.close();
+
+    int fehler = -1;
+    QString ordner = G.Einrichtungsordner;
+    DB_reparieren(fehler, G.Datenbankpfad, G.Datenbankpasswort, ordner);
+
+    if (s.art == test::Schaden::Erste_Seite || s.art == test::Schaden::Leer) {
+      // Nothing can be read: the file stays as it is, the message leads to the backup.
+      EXPECT_EQ(fehler, 1);
+      ASSERT_EQ(rekorder.meldungen().size(), 1u);
+      EXPECT_EQ(rekorder.meldungen()[0].stil, Kritisch);
+      EXPECT_TRUE(rekorder.texte()[0].contains(u"spielen Sie die letzte Sicherung der Datenbank ein"))
+          << rekorder.texte()[0].toStdString();
+      EXPECT_FALSE(rekorder.texte()[0].contains(u"weiteren Benutzer"));
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      EXPECT_EQ(f.readAll(), beschaedigt);
+      f.close();
+      EXPECT_FALSE(QFile::exists(G.Einrichtungsordner + "BeforeRepair.MDB"));
+      EXPECT_TRUE(Buchung_verweigert());
+      Datenbank::alle_schliessen();
+      continue;
+    }
+    ASSERT_EQ(fehler, 0) << rekorder.texte().join(u'\n').toStdString();
+    EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'\n').toStdString();
+    const Wartungsbericht& bericht = Letzter_Wartungsbericht();
+    EXPECT_GE(bericht.indizes, 8);
+    // The unrepaired file is kept as it was.
+    QFile sicherung(G.Einrichtungsordner + "BeforeRepair.MDB");
+    ASSERT_TRUE(sicherung.open(QIODevice::ReadOnly));
+    EXPECT_EQ(sicherung.readAll(), beschaedigt);
+    EXPECT_EQ(integritaet_der_Datei(), u"ok");
+    const std::map<QString, int64_t> nachher = Tabellenzeilen();
+    if (nur_index) {
+      // Index damage only: every row is kept, and the report says that no backup is needed.
+      EXPECT_EQ(nachher, im_schaden);
+      EXPECT_TRUE(bericht.unlesbar.isEmpty()) << bericht.unlesbar.join(u'\n').toStdString();
+      EXPECT_TRUE(Wartungsbericht_Text(bericht).contains(u"eine Sicherung muss nicht eingespielt werden"));
+    }
+    // Each table that lost rows is named with as many as it lost; the others keep all.
+    for (const auto& [tabelle, zahl] : vorher) {
+      const QStringList zeile = bericht.unlesbar.filter(QRegularExpression(u'^' + tabelle + u':'));
+      if (zeile.isEmpty()) {
+        EXPECT_EQ(nachher.at(tabelle), zahl) << tabelle.toStdString();
+        continue;
+      }
+      const auto treffer =
+          QRegularExpression(QStringLiteral(": (\\d+) Zeilen gelesen, (bis zu )?(\\d+) nicht lesbar")).match(zeile[0]);
+      ASSERT_TRUE(treffer.hasMatch()) << zeile[0].toStdString();
+      EXPECT_EQ(treffer.captured(1).toLongLong(), nachher.at(tabelle));
+      if (treffer.captured(2).isEmpty()) EXPECT_EQ(treffer.captured(3).toLongLong(), zahl - nachher.at(tabelle));
+      else EXPECT_GE(treffer.captured(3).toLongLong(), zahl - nachher.at(tabelle));
+      EXPECT_TRUE(Wartungsbericht_Text(bericht).contains(u"Bitte spielen Sie die letzte Sicherung ein"));
+    }
+    // The check passed with the new file: writes are allowed again, and keys are never given twice.
+    EXPECT_TRUE(Schadensbefund(G.Datenbankpfad).isEmpty());
+    EXPECT_EQ(Datenbank_pruefen(G.Datenbankpfad, G.Datenbankpasswort).stand, Pruefergebnis::Stand::Heil);
+    const int64_t hoechste = [] {
+      Abfrage q(Hauptdatenbank(), QStringLiteral("select max([bch_id]) from [buchungen] not indexed;"));
+      return q.naechste() ? q.zahl(0) : 0;
+    }();
+    EXPECT_FALSE(Buchung_verweigert());
+    {
+      Abfrage neu(Hauptdatenbank(), QStringLiteral("select max([bch_id]) from [buchungen];"));
+      ASSERT_TRUE(neu.naechste());
+      EXPECT_GT(neu.zahl(0), hoechste);
+    }
+    Datenbank::alle_schliessen();
+  }
+}
+
+// The first write that meets damage (no check has run): the message says that damage
+// was met while reading and that nothing was saved, and the finding names the damage.
+TEST(Datenbankpruefung, DerErsteSchreibendeDerAufDenSchadenTrifft) {
+  test::Testinstallation inst;
+  test::Meldungsrekorder rekorder;
+  Fuellen();
+  const int64_t seite = [] {
+    Abfrage q(Hauptdatenbank(), QStringLiteral("select rootpage from sqlite_master where name = 'buchungen';"));
+    return q.naechste() ? q.zahl(0) : 0;
+  }();
+  ASSERT_GT(seite, 1);
+  Datenbank::alle_schliessen();
+  {
+    QFile f(G.Datenbankpfad);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek((seite - 1) * 4096 + 100);
+    f.write(QByteArray(600, '\x5a'));
+  }
+  try {
+    Buchung_schreiben(Hauptdatenbank(), Zahlung());
+    ADD_FAILURE() << "gebucht";
+  } catch (const DatenbankFehler& f) {
+    EXPECT_EQ(f.art(), DatenbankFehler::Art::Beschaedigt) << f.meldung().toStdString();
+    EXPECT_TRUE(f.meldung().startsWith(QStringLiteral("Beim Lesen der Datenbank ") + G.Datenbankpfad +
+                                       QStringLiteral(" wurde ein Schaden gefunden")))
+        << f.meldung().toStdString();
+    EXPECT_TRUE(f.meldung().contains(u"Es wurde nichts gespeichert."));
+    EXPECT_FALSE(f.meldung().contains(u"Die Prüfung der Datenbank"));
+  }
+  const QStringList befund = Schadensbefund(G.Datenbankpfad);
+  ASSERT_EQ(befund.size(), 1);
+  EXPECT_FALSE(befund[0].contains(u"SQL logic error")) << befund[0].toStdString();
+  // The next write is refused before it reads: nothing saved, the damage named.
+  Datenbank::alle_schliessen();
+  EXPECT_TRUE(Buchung_verweigert());
   Datenbank::alle_schliessen();
 }

@@ -187,8 +187,9 @@ TEST(Texte, SteuerzeichenEntfernen) {
         Fall{"\u202EreiemM\u202C \u202Aa\u202Bb\u202Dc\u2066d\u2067e\u2068f\u2069 g\u200Eh\u200Fi\u061Cj",
              "reiemM abcdef ghij", "reiemM abcdef ghij"},
         Fall{"Zeile\u2028zwei\u2029drei", "Zeile zwei drei", "Zeile\nzwei\ndrei"},
-        // Joiners and the soft hyphen are letters' business, not direction.
-        Fall{"Ta\u00ADge\u200Dbuch\u200C", "Ta\u00ADge\u200Dbuch\u200C", "Ta\u00ADge\u200Dbuch\u200C"}}) {
+        // The zero-width ones go too (a blank in the bank file otherwise); the soft hyphen stays.
+        Fall{"Ta\u00ADge\u200Dbuch\u200C", "Ta\u00ADgebuch", "Ta\u00ADgebuch"},
+        Fall{"Mül\u200Bler\u2060 \uFEFFEva", "Müller Eva", "Müller Eva"}}) {
     SCOPED_TRACE(f.ein.toStdString());
     EXPECT_EQ(Steuerzeichen_entfernen(f.ein), f.aus);
     EXPECT_EQ(Steuerzeichen_entfernen(f.ein, true), f.aus_mit_zeilen);

@@ -17,6 +17,9 @@ namespace {
 constexpr const char* Altname = "SEPA_20261220_093000.XML";
 constexpr const char* Altlauf = "VELKARO-E001-20261220093000-1A2B";
 constexpr const char* Wiederfrage = "wurden aber nicht verbucht";
+// A file found under its bank name without its bookings may have been sent.
+constexpr const char* Angebotsfrage = "kann schon an die Bank gegangen sein";
+constexpr const char* Verwerfensfrage = "Soll die Datei wirklich verworfen werden?";
 
 class Altbankdateien : public Einzugsbestand {
 protected:
@@ -83,6 +86,7 @@ TEST_F(Altbankdateien, JedeLastschriftGebuchtWirdAngeboten) {
       EXPECT_TRUE(hinweis.contains(QStringLiteral("wieder zur Übertragung angeboten")));
     }
     EXPECT_TRUE(Mit(r, QString::fromUtf8(Wiederfrage)).isEmpty());
+    EXPECT_TRUE(Mit(r, QString::fromUtf8(Angebotsfrage)).isEmpty());
   }
 }
 
@@ -102,29 +106,50 @@ TEST_F(Altbankdateien, HalbVermerkterLaufWirdVollendet) {
   EXPECT_EQ(Buchungen(), 3);
   EXPECT_TRUE(Bankdatei_verbucht(G.Bankdateiordner + QString::fromLatin1(Altname)));
   EXPECT_TRUE(Mit(r, QString::fromUtf8(Wiederfrage)).isEmpty());
+  EXPECT_TRUE(Mit(r, QString::fromUtf8(Angebotsfrage)).isEmpty());
 }
 
-// No debit has its booking: the file counts as not posted, and the user is asked as for
-// any file whose posting did not commit.
+// No debit has its booking (an old file never posted, or a backup put back after the file
+// was offered): it lay under its bank name, so it may have been sent. The question says so
+// and recommends booking it, never calls it a file from before the update; discarding it is
+// asked once more, with the debtors a next run would collect a second time.
 TEST_F(Altbankdateien, KeineLastschriftGebuchtWirdErfragt) {
-  for (const bool verbuchen : {false, true}) {
-    SCOPED_TRACE(verbuchen);
-    const QString name = verbuchen ? QStringLiteral("SEPA_20261220_093001.XML") : QString::fromLatin1(Altname);
-    const QString lauf = verbuchen ? QStringLiteral("VELKARO-E001-20261220093001-0001") : QString::fromLatin1(Altlauf);
+  struct Fall {
+    const char* name;
+    std::initializer_list<int> antworten;
+    bool verbucht;
+  };
+  const Fall faelle[] = {{"SEPA_20261220_093000.XML", {AntwortNein, AntwortJa}, false},
+                         {"SEPA_20261220_093001.XML", {AntwortJa}, true},
+                         {"SEPA_20261220_093002.XML", {AntwortNein, AntwortNein}, true}};
+  for (const Fall& f : faelle) {
+    const QString name = QString::fromLatin1(f.name);
+    SCOPED_TRACE(f.name);
+    const QString lauf = QStringLiteral("VELKARO-E001-") + name.mid(5, 8) + name.mid(14, 6) + QStringLiteral("-0001");
     Altdatei_ablegen(name, lauf);
     // A type-1 booking of another amount is no booking of this file.
-    if (!verbuchen) Altbuchung(ids_[0], QStringLiteral("20.12.2026"), 999);
+    Altbuchung(ids_[0], QStringLiteral("20.12.2026"), 999);
+    const int64_t buchungen_vorher = Buchungen();
     Meldungsrekorder r;
-    r.antworten({verbuchen ? AntwortJa : AntwortNein});
+    r.antworten(f.antworten);
     DATA d;
     d.aktivieren();
-    const QString frage = Mit(r, QString::fromUtf8(Wiederfrage));
-    EXPECT_TRUE(frage.contains(name + QStringLiteral(" ist vollständig"))) << r.texte().join(u'|').toStdString();
-    EXPECT_TRUE(frage.contains(QStringLiteral("vor dem Update")));
-    EXPECT_EQ(liegt(name), verbuchen);
-    EXPECT_EQ(liegt(Bankdatei_nicht_verbucht(name)), !verbuchen);
+    const QString frage = Mit(r, QString::fromUtf8(Angebotsfrage));
+    EXPECT_TRUE(frage.startsWith(QStringLiteral("Die Bankdatei ") + name)) << r.texte().join(u'|').toStdString();
+    EXPECT_TRUE(frage.contains(QStringLiteral("empfohlen, ihre 3 Lastschriften über 30,00 EUR jetzt als gezahlt zu "
+                                              "verbuchen")));
+    for (const QString& t : r.texte()) EXPECT_FALSE(t.contains(QStringLiteral("vor dem Update"))) << t.toStdString();
+    // Asked again only after a No, with the three debtors who still owe.
+    const QString nochmal = Mit(r, QString::fromUtf8(Verwerfensfrage));
+    EXPECT_EQ(nochmal.isEmpty(), f.antworten.size() == 1);
+    if (!nochmal.isEmpty()) {
+      EXPECT_TRUE(nochmal.contains(QStringLiteral("von 3 Teilnehmern ihre Beträge ein zweites Mal ein")))
+          << nochmal.toStdString();
+    }
+    EXPECT_EQ(liegt(name), f.verbucht);
+    EXPECT_EQ(liegt(Bankdatei_nicht_verbucht(name)), !f.verbucht);
     EXPECT_FALSE(liegt(Bankdatei_zur_Verbuchung(name)));
-    if (verbuchen) {
+    if (f.verbucht) {
       EXPECT_TRUE(Bankdatei_verbucht(G.Bankdateiordner + name));
       // The first debtor owes 0,01 EUR since the booking of 9,99: left out, the file cut to the others.
       EXPECT_EQ(Zahl(QStringLiteral("select count(*) from [buchungen] where [bch_lastschriftlauf] = ?;"), {lauf}), 2);
@@ -132,8 +157,14 @@ TEST_F(Altbankdateien, KeineLastschriftGebuchtWirdErfragt) {
       EXPECT_EQ(Saldo(ids_[1]), 0);
       EXPECT_EQ(Saldo(ids_[2]), 0);
     } else {
-      EXPECT_EQ(Buchungen(), 1);
+      EXPECT_EQ(Buchungen(), buchungen_vorher);
     }
+    // The next case starts from the same debts, its file alone in the folder.
+    for (const QString& datei : QDir(G.Bankdateiordner).entryList(QDir::Files))
+      QFile::remove(G.Bankdateiordner + datei);
+    Hauptdatenbank().ausfuehren(QStringLiteral("delete from [buchungen];"));
+    Hauptdatenbank().ausfuehren(QStringLiteral(
+        "update [teilnehmer] set [tln_saldo] = -1000, [tln_zahlungsart] = 1, [Tln_SEPA_ErstFolgeLS] = 1;"));
   }
 }
 
@@ -159,6 +190,7 @@ TEST_F(Altbankdateien, EinigeGebuchtWirdBeiseitegelegt) {
   EXPECT_FALSE(hinweis.contains(QStringLiteral("Eva Adam")));
   EXPECT_FALSE(hinweis.contains(QStringLiteral("Eva Christ")));
   EXPECT_TRUE(Mit(r, QString::fromUtf8(Wiederfrage)).isEmpty());
+  EXPECT_TRUE(Mit(r, QString::fromUtf8(Angebotsfrage)).isEmpty());
 }
 
 // Two old files of one day collect the same debtors: each booking serves one debit, the
@@ -177,7 +209,7 @@ TEST_F(Altbankdateien, JedeBuchungDientEinerLastschrift) {
   EXPECT_EQ(Buchungen(), 3);
   for (int64_t id : ids_) EXPECT_EQ(Saldo(id), 0);
   EXPECT_FALSE(liegt(QStringLiteral("SEPA_20261220_080000.XML")));
-  EXPECT_FALSE(Mit(r, QString::fromUtf8(Wiederfrage)).isEmpty());
+  EXPECT_FALSE(Mit(r, QString::fromUtf8(Angebotsfrage)).isEmpty());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // waits for its question: no bank file is ever offered without its bookings, and no
 // debtor stands in two offered files.
 #include "core/Meldungen.h"
+#include "core/Textdatei.h"
 #include "core/tests/support/Kindprozess.h"
 #include "debit/Bankdateien.h"
 #include "debit/DATA_Kopie.h"
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <csignal>
 #include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace velkaro;
 using namespace velkaro::test;
@@ -339,3 +342,58 @@ TEST_F(Einzugsabbruch, UnverbuchteBankdateiWirdErfragt) {
 }
 
 } // namespace
+
+namespace {
+pid_t Toter_Prozess() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
+}
+} // namespace
+
+// Killed after the file was cut and its new protocol printed, before the new note: the
+// mark stays, and the next opening prints both anew, once; the view's scratch file of a
+// process that died (names and IBANs in it) is removed.
+TEST_F(Einzugsabbruch, NachDemKuerzenWerdenDiePapiereNeuGedruckt) {
+  const int rc = Im_Kindprozess([&] {
+    Bei_der_Buchungsfrage_aendern(ids_[1]);
+    int protokolle = 0;
+    Einzugsdruck_beobachten([&](const QString& dokument) {
+      if (dokument == u"Einzugprotokoll" && ++protokolle == 2) ::raise(SIGKILL);
+    });
+    DATA d;
+    d.aktivieren();
+    d.Command2_Click();
+    return 3;
+  });
+  ASSERT_EQ(rc, 128 + SIGKILL);
+  const QStringList cut = QDir(G.Bankdateiordner).entryList({QStringLiteral("*.XML")}, QDir::Files);
+  ASSERT_EQ(cut.size(), 1);
+  EXPECT_TRUE(QFile::exists(G.Bankdateiordner + Bankdatei_Nachdruck(cut[0])));
+  EXPECT_EQ(Angebotene_Schuldner(), (std::multiset<int64_t>{ids_[0], ids_[2]}));
+  const QString rest = Bankdatei_Ansicht(cut[0]) + QStringLiteral(".%1.%2.0.new")
+                                                       .arg(Arbeitsdatei(QStringLiteral("x")).section(u'.', 1, 1))
+                                                       .arg(Toter_Prozess());
+  {
+    QFile f(G.Bankdateiordner + rest);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<html>Eva Meier DE02100100100006820101</html>");
+  }
+  gedruckt_.clear();
+  for (int oeffnen = 1; oeffnen <= 2; ++oeffnen) {
+    SCOPED_TRACE(oeffnen);
+    Meldungsrekorder r;
+    DATA d;
+    d.aktivieren();
+    bool gesagt = false;
+    for (const QString& t : r.texte()) gesagt |= t.contains(QStringLiteral("beide werden jetzt neu gedruckt"));
+    EXPECT_EQ(gesagt, oeffnen == 1) << r.texte().join(u'\n').toStdString();
+    EXPECT_EQ(gedruckt_, (QStringList{QStringLiteral("Einzugprotokoll"), QStringLiteral("Begleitzettel")}));
+    EXPECT_FALSE(QFile::exists(G.Bankdateiordner + Bankdatei_Nachdruck(cut[0])));
+    EXPECT_FALSE(QFile::exists(G.Bankdateiordner + rest));
+  }
+  EXPECT_TRUE(Druck("Begleitzettel").contains(QStringLiteral("20,00")));
+  EXPECT_FALSE(Druck("Einzugprotokoll").contains(QStringLiteral("Berger")));
+  Meldungsantworter_setzen({});
+}

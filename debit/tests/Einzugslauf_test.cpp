@@ -9,6 +9,10 @@
 #include <QProcess>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 using namespace velkaro;
 using namespace velkaro::test;
 
@@ -57,6 +61,8 @@ TEST_F(EinzugslaufOhneFenster, DateiProtokollUndVerbuchung) {
   einmal.name = QStringLiteral("Adam");
   einmal.mandatsart = 1;
   einmal.saldo = -2550;
+  // Stored in lower case with non-breaking spaces: the file and the booking text send it compact.
+  einmal.iban = QStringLiteral("de02\u00A01001 0010\u00A00006 8201 01");
   const int64_t b = Schuldner_anlegen(einmal);
   Meldungsrekorder r;
 
@@ -97,6 +103,13 @@ TEST_F(EinzugslaufOhneFenster, DateiProtokollUndVerbuchung) {
             2);
   EXPECT_EQ(Buchungen(), 2);
   EXPECT_TRUE(Bankdatei_verbucht(pfad));
+  EXPECT_EQ(Text(QStringLiteral("select [bch_text] from [buchungen] where [bch_teilnehmer_id] = ?;"), {Wert(b)}),
+            QStringLiteral("Lastschrift IBAN:") + QString::fromLatin1(IBAN_Postbank));
+  {
+    QFile f(pfad);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains(QByteArray("<IBAN>") + IBAN_Postbank + "</IBAN>"));
+  }
 
   // Posted, it takes its bank name.
   QString bankname, fehler;
@@ -244,3 +257,61 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Ablehnung>& i) { return std::string(i.param.fall); });
 
 } // namespace
+
+namespace {
+// Each commit of the facility's connection takes this long (a large file's commit on a slow share).
+int Verzoegerung_ms = 0;
+int Langsamer_Abschluss(void*) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(Verzoegerung_ms));
+  return 0;
+}
+} // namespace
+
+// The batch budget holds the commit too: after a slow commit the next batch is smaller,
+// down to the floor; with quick commits batches grow from the floor on.
+TEST_F(EinzugslaufOhneFenster, SchnelleUndLangsameAbschluesseBemessenDenNaechstenStapel) {
+  for (int i = 0; i < 60; ++i) {
+    Schuldnerdaten s;
+    s.name = QStringLiteral("Schuldner%1").arg(i, 3, 10, QChar(u'0'));
+    Schuldner_anlegen(s);
+  }
+  Meldungsrekorder r;
+  const Einzugsergebnis e = Einzugslauf(Auftrag());
+  ASSERT_EQ(e.posten.size(), 60u);
+  const Verbuchungsstapel vorher = Verbuchungsstapel_Grenzen();
+  for (const int verzoegerung : {40, 0}) {
+    SCOPED_TRACE(verzoegerung);
+    Hauptdatenbank().ausfuehren(QStringLiteral("delete from [buchungen];"));
+    Hauptdatenbank().ausfuehren(QStringLiteral(
+        "update [teilnehmer] set [tln_saldo] = -1000, [tln_zahlungsart] = 1, [Tln_SEPA_ErstFolgeLS] = 1;"));
+    // Quick: a budget no commit of the disk comes near, so the test does not hang on its speed.
+    Verbuchungsstapel_Grenzen() = {2000, verzoegerung > 0 ? 25 : 5000, 3};
+    Verzoegerung_ms = verzoegerung;
+    std::vector<int64_t> stapel; // debits booked after each batch
+    int64_t zuvor = 0;
+    Einzug_Eingriff_setzen([&](Einzugsschritt s) {
+      if (s != Einzugsschritt::Stapel) return;
+      const int64_t jetzt = Zahl(QStringLiteral("select count(*) from [buchungen] where [bch_lastschriftlauf] = ?;"),
+                                 {e.lauf});
+      stapel.push_back(jetzt - zuvor);
+      zuvor = jetzt;
+    });
+    sqlite3_commit_hook(Hauptdatenbank().roh(), &Langsamer_Abschluss, nullptr);
+    const bool gebucht = Einzug_verbuchen(e.posten, e.lauf, e.lauftag);
+    sqlite3_commit_hook(Hauptdatenbank().roh(), nullptr, nullptr);
+    Einzug_Eingriff_setzen({});
+    Verbuchungsstapel_Grenzen() = vorher;
+    ASSERT_TRUE(gebucht) << r.texte().join(u'\n').toStdString();
+    EXPECT_EQ(Zahl(QStringLiteral("select count(*) from [buchungen] where [bch_lastschriftlauf] = ?;"), {e.lauf}), 60);
+    ASSERT_FALSE(stapel.empty());
+    EXPECT_EQ(stapel.front(), 3);
+    const int64_t groesster = *std::max_element(stapel.begin(), stapel.end());
+    // Slow: every batch stays at the floor. Quick: they grow, twofold at most.
+    if (verzoegerung > 0) {
+      EXPECT_EQ(groesster, 3);
+    } else {
+      EXPECT_GT(groesster, 3);
+    }
+    for (size_t i = 1; i < stapel.size(); ++i) EXPECT_LE(stapel[i], 2 * stapel[i - 1]);
+  }
+}

@@ -81,6 +81,8 @@ TEST(Sepatexte, UmschriftUndLaengen) {
       {"José Çelik", "Jose Celik"},
       {"Kurs & Co. <gut> \"neu\"", "Kurs + Co. gut neu"},
       {"  Zeile\nzwei  ", "Zeile zwei"},
+      // Unseen in the entry, no blank in the file.
+      {"Mül\u200Bler\u200D-Wei\u2060ß \uFEFFEva", "Mueller-Weiss Eva"},
   };
   for (const auto& [ein, aus] : faelle) EXPECT_EQ(Sepa_Text(QString::fromUtf8(ein), 70), QString::fromUtf8(aus));
   EXPECT_EQ(Sepa_Text(QString(80, u'ä'), 70).size(), 70);

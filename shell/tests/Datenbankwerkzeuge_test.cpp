@@ -2,6 +2,8 @@
 #include "core/Global.h"
 #include "core/Sperren.h"
 #include "core/Wartung.h"
+#include "core/Datenbankschaden.h"
+#include "core/tests/support/Beschaedigung.h"
 #include "core/tests/support/Testinstallation.h"
 #include "shell/Datenbankwerkzeuge.h"
 
@@ -86,4 +88,28 @@ TEST(Datenbankwerkzeuge, KomprimierenUnterDerDatenbanksperre) {
   EXPECT_TRUE(QDir(G.Einrichtungsordner).entryList(QDir::Files).contains("BeforeRepair.MDB"));
   EXPECT_EQ(kurse(), 3);
   EXPECT_TRUE(Sperren_lesen().empty());
+}
+
+// An index that lacks a row: the repair from the menu rebuilds it, says what it rebuilt
+// and that no backup is needed, and writes are allowed again.
+TEST(Datenbankwerkzeuge, ReparaturSagtWasSieNeuAufbaute) {
+  test::Testanwendung();
+  test::Testinstallation inst(true);
+  test::Meldungsrekorder rekorder;
+  test::Datenbank_fuellen(G.Datenbankpfad, G.Datenbankpasswort);
+  test::Datenbank_beschaedigen(G.Datenbankpfad, G.Datenbankpasswort, test::Schaden::Indexzeile_fehlt);
+  ASSERT_EQ(Datenbank_pruefen(G.Datenbankpfad, G.Datenbankpasswort).stand, Pruefergebnis::Stand::Beschaedigt);
+  Datenbank::alle_schliessen();
+  rekorder.antworten({AntwortJa});
+  MDBTools_ausfuehren(1, {}, {});
+  ASSERT_EQ(rekorder.meldungen().size(), 2u) << rekorder.texte().join(u'\n').toStdString();
+  const QString text = rekorder.texte().back();
+  EXPECT_TRUE(text.startsWith(u"Die Datenbank wurde erfolgreich repariert. Die unreparierte Datenbank finden Sie unter "
+                              u"dem Namen BeforeRepair.MDB.\n\nNeu aufgebaut wurden "))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(u"eine Sicherung muss nicht eingespielt werden"));
+  EXPECT_EQ(rekorder.meldungen().back().stil, 64);
+  EXPECT_TRUE(Schadensbefund(G.Datenbankpfad).isEmpty());
+  EXPECT_EQ(Hauptdatenbank().ausfuehren(QStringLiteral("update [kurse] set [kur_nummer] = [kur_nummer];")), 3);
+  Datenbank::alle_schliessen();
 }
