@@ -99,18 +99,21 @@ TEST(Datenbankpruefung, EinmalAmTagBisDerSchadenBehobenIst) {
   const QString datei = G.Einrichtungsordner + QString::fromLatin1(Pruefdatum_Datei);
   G.Tagesdatum = QStringLiteral("27.12.2026");
   Datenbank_taeglich_pruefen();
+  Datenbankpruefung_abwarten();
   EXPECT_EQ(Ansi_Zeilen_lesen(datei).value_or(QStringList{}), QStringList{G.Tagesdatum});
   EXPECT_TRUE(rekorder.meldungen().empty());
 
   // The same day, at this or another workstation: not checked again.
   test::Datenbank_beschaedigen(G.Datenbankpfad);
   Datenbank_taeglich_pruefen();
+  Datenbankpruefung_abwarten();
   EXPECT_TRUE(rekorder.meldungen().empty());
 
   // The next day the damage is found, and at every sign-on until it is mended.
   G.Tagesdatum = QStringLiteral("28.12.2026");
   for (size_t anmeldung = 1; anmeldung <= 2; ++anmeldung) {
     Datenbank_taeglich_pruefen();
+    Datenbankpruefung_abwarten();
     ASSERT_EQ(rekorder.meldungen().size(), anmeldung);
     EXPECT_TRUE(rekorder.texte().back().startsWith(u"Die Prüfung der Datenbank"));
     // The day is recorded with its finding, never as a sound check.
@@ -180,6 +183,7 @@ TEST(Datenbankpruefung, EineAnweisungDieAufDenSchadenTrifftSperrtAlleArbeitsplae
   G.Tagesdatum = QStringLiteral("28.12.2026");
   Fuellen();
   Datenbank_taeglich_pruefen();
+  Datenbankpruefung_abwarten();
   EXPECT_EQ(Pruefdatei(), QStringList{G.Tagesdatum});
   test::Datenbank_beschaedigen(G.Datenbankpfad, test::Schaden::Seite_ueberschrieben);
   // Another workstation reads every participant and meets the damaged page.
@@ -200,6 +204,7 @@ TEST(Datenbankpruefung, EineAnweisungDieAufDenSchadenTrifftSperrtAlleArbeitsplae
   // The same day's sign-on checks again while the finding stands.
   Datenbank::alle_schliessen();
   Datenbank_taeglich_pruefen();
+  Datenbankpruefung_abwarten();
   ASSERT_EQ(rekorder.meldungen().size(), 1u);
   EXPECT_TRUE(rekorder.texte()[0].startsWith(u"Die Prüfung der Datenbank"));
   Datenbank::alle_schliessen();
