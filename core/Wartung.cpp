@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHashFunctions>
+#include <QLocale>
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QThread>
@@ -29,6 +30,7 @@
 #include <sqlite3.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -307,6 +309,8 @@ void Unterbrochenes_beheben() {
     Datenbank_wiederherstellen(G.Datenbankpfad, G.Datenbankpasswort, QFileInfo(G.Datenbankpfad).absolutePath());
   if (!G.Programmordner.isEmpty()) Arbeitsdateien_aufraeumen(G.Programmordner);
   if (!G.Einrichtungsordner.isEmpty()) Arbeitsdateien_aufraeumen(G.Einrichtungsordner);
+  // Each holds a whole copy of a database.
+  Arbeitsordner_aufraeumen(QDir::tempPath(), QString::fromLatin1(Pruefkopie_Stamm));
 }
 namespace {
 // A read of the copy holds the engine's read lock this long at most (a write of another
@@ -441,8 +445,12 @@ Kopierstand Kopie_ziehen(sqlite3* db, const QString& kopie, Pruefergebnis& e, Pr
           break;
         }
         const auto beginn = std::chrono::steady_clock::now();
-        while (stand == Kopierstand::Fertig && stelle < groesse && belegt + Lesestueck <= static_cast<int64_t>(puffer.size()) &&
-               std::chrono::steady_clock::now() - beginn < Lesedauer) {
+        // A piece is read only when it still fits into the read's time, as long as the
+        // one before it took.
+        std::chrono::steady_clock::duration stueckdauer{};
+        for (auto jetzt = beginn; stand == Kopierstand::Fertig && stelle < groesse &&
+                                  belegt + Lesestueck <= static_cast<int64_t>(puffer.size()) &&
+                                  jetzt - beginn + stueckdauer < Lesedauer;) {
           const int n = static_cast<int>(std::min<int64_t>(Lesestueck, groesse - stelle));
           char* stueck = puffer.data() + belegt;
           if (datei->pMethods->xRead(datei, stueck, n, stelle) != SQLITE_OK) {
@@ -457,6 +465,9 @@ Kopierstand Kopie_ziehen(sqlite3* db, const QString& kopie, Pruefergebnis& e, Pr
             bekannt = summe;
           }
           stelle += n;
+          const auto danach = std::chrono::steady_clock::now();
+          stueckdauer = danach - jetzt;
+          jetzt = danach;
         }
         e.laengste_Lesung_ms = std::max(
             e.laengste_Lesung_ms,
@@ -542,6 +553,24 @@ Pruefergebnis Integritaet(const QString& kopie, const QString& passwort, int sei
   return e;
 }
 
+QString Groesse_Text(int64_t bytes) { return QLocale(QLocale::German).formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat); }
+
+QString Temporaerer_Ordner() { return QDir::toNativeSeparators(QDir::tempPath()); }
+
+// Empty when the temporary folder has room for a copy of so many bytes, else what the
+// user is told.
+QString Platzmangel(int64_t groesse) {
+  struct statvfs sv {};
+  if (::statvfs(QFile::encodeName(QDir::tempPath()).constData(), &sv) != 0) return {};
+  const int64_t frei = static_cast<int64_t>(sv.f_bavail) * static_cast<int64_t>(sv.f_frsize);
+  if (frei >= groesse) return {};
+  return QStringLiteral("Für die Prüfung der Datenbank ist im temporären Ordner %1 nicht genug Platz frei: die "
+                        "Datenbank ist %2 groß, frei sind dort nur %3. Bitte schaffen Sie dort Platz, oder legen "
+                        "Sie den temporären Ordner mit der Umgebungsvariablen TMPDIR auf ein Laufwerk mit genug "
+                        "freiem Platz.")
+      .arg(Temporaerer_Ordner(), Groesse_Text(groesse), Groesse_Text(frei));
+}
+
 // What the check needs to run on its own: the file, its key and its page size.
 struct Pruefauftrag {
   QString datenbank;
@@ -562,7 +591,7 @@ Pruefergebnis Pruefung_ausfuehren(const Pruefauftrag& a, Pruefstatus& status) {
   Eigene_Verbindung quelle(a.datenbank, a.passwort, a.seitengroesse);
   if (quelle.rc() != SQLITE_OK) return Gescheitert(quelle.rc(), quelle.text(), !a.passwort.isEmpty());
   // Owner-only, on this workstation, gone afterwards: the copy holds every record.
-  const QTemporaryDir ordner(QDir::tempPath() + QStringLiteral("/velkaro-pruefung-XXXXXX"));
+  const QTemporaryDir ordner(Arbeitsordnervorlage(QDir::tempPath(), QString::fromLatin1(Pruefkopie_Stamm)));
   const QString kopie = ordner.filePath(QStringLiteral("pruefung.mdb"));
   Pruefergebnis e;
   int rc = SQLITE_OK;
@@ -581,8 +610,9 @@ Pruefergebnis Pruefung_ausfuehren(const Pruefauftrag& a, Pruefstatus& status) {
   case Kopierstand::Schreibfehler:
     // No room for the copy says nothing about the file: it is not checked.
     g.stand = Stand::Nicht_geprueft;
-    g.grund = QStringLiteral("Für die Prüfung der Datenbank konnte keine Kopie in %1 angelegt werden.")
-                  .arg(QDir::toNativeSeparators(QDir::tempPath()));
+    g.grund = QStringLiteral("Für die Prüfung der Datenbank konnte keine Kopie im temporären Ordner %1 angelegt "
+                             "werden (Umgebungsvariable TMPDIR).")
+                  .arg(Temporaerer_Ordner());
     break;
   }
   g.runden = e.runden;
@@ -629,6 +659,13 @@ std::optional<Pruefergebnis> Vorpruefung(const QString& datenbank, const QString
     } else {
       e.befund = {f.meldung()};
     }
+    return e;
+  }
+  // The copy needs the file's size in the temporary folder; without the room it would
+  // fill the disk before it failed.
+  if (const QString grund = Platzmangel(QFileInfo(datenbank).size()); !grund.isEmpty()) {
+    Pruefergebnis e;
+    e.grund = grund;
     return e;
   }
   a.datenbank = datenbank;
@@ -804,12 +841,21 @@ QStringList Datenbank_Befund(const QString& datenbank, const QString& passwort) 
 }
 
 bool Datenbank_unbeschaedigt(const QString& datenbank, const QString& passwort, const QString& titel) {
-  QStringList befund = Datenbank_pruefen(datenbank, passwort).befund;
+  const Pruefergebnis e = Datenbank_pruefen(datenbank, passwort);
+  QStringList befund = e.befund;
   // Not checked now (busy): a finding of an earlier check still stands.
   if (befund.isEmpty()) befund = Schadensbefund(datenbank);
-  if (befund.isEmpty()) return true;
-  Meldung(Datenbank_Schadensmeldung(datenbank, befund), Kritisch, titel);
-  return false;
+  if (!befund.isEmpty()) {
+    Meldung(Datenbank_Schadensmeldung(datenbank, befund), Kritisch, titel);
+    return false;
+  }
+  // A run never goes on unchecked without the user's word.
+  if (e.stand == Pruefergebnis::Stand::Nicht_geprueft && !e.grund.isEmpty())
+    return Meldung(e.grund + QStringLiteral("\n\nDie Datenbank %1 konnte deshalb vor diesem Lauf nicht auf Schäden "
+                                            "geprüft werden. Möchten Sie trotzdem fortfahren?")
+                                 .arg(datenbank),
+                   Frage + JaNein, titel) == AntwortJa;
+  return true;
 }
 
 bool Datenbank_unbeschaedigt() { return Datenbank_unbeschaedigt(G.Datenbankpfad, G.Datenbankpasswort, {}); }

@@ -83,6 +83,9 @@ struct Pruefergebnis {
 };
 // Checks and waits for the result, with the progress shown.
 Pruefergebnis Datenbank_pruefen(const QString& datenbank, const QString& passwort);
+// The check's copy lies in a scratch folder of this name stem in the temporary folder
+// (TMPDIR); the next start removes those of processes that died.
+inline constexpr const char* Pruefkopie_Stamm = "velkaro-pruefung";
 // What the check found; empty when the file is sound or was not checked.
 QStringList Datenbank_Befund(const QString& datenbank, const QString& passwort);
 // Before a run that moves money or changes the file (direct debit, the posting of a
