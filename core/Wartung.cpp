@@ -714,11 +714,16 @@ QString Fortschrittstext(int prozent) {
 }
 
 // The daily check's finding; not checked now (busy), a finding of an earlier check
-// still stands.
+// still stands. A check that could not run for want of room is said; a busy file is
+// checked at the next sign-on.
 void Befund_zeigen(const QString& datenbank, const Pruefergebnis& e) {
   QStringList befund = e.befund;
   if (e.stand == Pruefergebnis::Stand::Nicht_geprueft) befund = Schadensbefund(datenbank);
-  if (!befund.isEmpty()) Meldung(Datenbank_Schadensmeldung(datenbank, befund), Kritisch);
+  if (!befund.isEmpty()) {
+    Meldung(Datenbank_Schadensmeldung(datenbank, befund), Kritisch);
+  } else if (e.stand == Pruefergebnis::Stand::Nicht_geprueft && !e.belegt && !e.grund.isEmpty()) {
+    Meldung(e.grund, Ausrufezeichen, G.Programmtitel);
+  }
 }
 
 // Takes the ended check's result (in the program's thread) and records it; a file that
@@ -727,14 +732,14 @@ Pruefergebnis Abschliessen() {
   std::unique_ptr<Laufende_Pruefung> l = std::move(laufend());
   l->faden.join();
   Pruefergebnis e = l->ergebnis;
-  if (Dateikennung(l->auftrag.datenbank) != l->auftrag.kennung) e = Pruefergebnis{};
+  if (Dateikennung(l->auftrag.datenbank) != l->auftrag.kennung) {
+    e = Pruefergebnis{};
+    e.belegt = true;
+    e.grund = QStringLiteral("Die Datenbank wurde während ihrer Prüfung gewartet und durch eine neue Datei ersetzt.");
+  }
   anzeigen({});
   Vermerken(l->auftrag.datenbank, e);
-  if (l->melden) {
-    Befund_zeigen(l->auftrag.datenbank, e);
-    if (e.stand == Pruefergebnis::Stand::Nicht_geprueft && !e.belegt && !e.grund.isEmpty())
-      Meldung(e.grund, Ausrufezeichen, G.Programmtitel);
-  }
+  if (l->melden) Befund_zeigen(l->auftrag.datenbank, e);
   return e;
 }
 
