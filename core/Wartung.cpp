@@ -29,6 +29,7 @@
 #include <chrono>
 #include <sqlite3.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <thread>
@@ -767,8 +768,16 @@ void Verfolgen() {
   uhr->start();
 }
 
+// A forked copy of the process (another workstation in a test, a helper) has lost the
+// threads that Qt draws with: it checks without windows.
+std::atomic<bool>& geforkt() {
+  static std::atomic<bool> g{false};
+  return g;
+}
+[[maybe_unused]] const int Forkmerker = ::pthread_atfork(nullptr, nullptr, [] { geforkt() = true; });
+
 bool Mit_Fenstern() {
-  return qobject_cast<QApplication*>(QCoreApplication::instance()) &&
+  return !geforkt() && qobject_cast<QApplication*>(QCoreApplication::instance()) &&
          QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
