@@ -1,12 +1,15 @@
 // The database check at 200,000 participants with five bookings each, while another
 // workstation (a second process) books a payment every 250 ms (as three busy
-// workstations together) or every 50 ms (writes that never pause): the check's time, and
-// the longest time one of those bookings took during it, against the longest in the
-// second before it without a check (goal: under 0.2 s). Once with the file in the
-// system's cache, once with the file dropped from it first. Beside them the check's own
-// longest read (the longest a booking can wait for it) and its rounds of reads. Run it
-// with TMPDIR on a quiet disk, or on /dev/shm to leave the disk's flush times out of the
-// bookings' times.
+// workstations together), every 50 ms or every 20 ms (writes that never pause): the
+// check's time, and the longest time one of those bookings took during it, against the
+// longest in the second before it without a check (goal: under 0.2 s, and no read of the
+// check over about 20 ms at any rate). Once with the file in the system's cache, once
+// with the file dropped from it first. Beside them the check's own longest read (the
+// longest a booking can wait for it), its rounds of reads and how many of the checks
+// came to a result: under writes that never pause for as long as one round of reads
+// takes, the copy never sees one state of the file and the check ends as not checked
+// after its time limit, without ever holding the others longer. Run it with TMPDIR on a
+// quiet disk, or on /dev/shm to leave the disk's flush times out of the bookings' times.
 #include "bench/Teilnehmerbestand.h"
 #include "core/Buchung.h"
 #include "core/Wartung.h"
@@ -102,6 +105,7 @@ void Pruefung(benchmark::State& state, bool kalt) {
   Ergebnis summe;
   double laengste_Lesung = 0;
   int runden = 0;
+  int geprueft = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Datenbank::alle_schliessen();
@@ -136,12 +140,13 @@ void Pruefung(benchmark::State& state, bool kalt) {
     ::waitpid(kind, nullptr, 0);
     ::close(bereit[0]);
     ::close(ergebnis[0]);
-    if (!los || !gelesen || e.fehler != 0 || p.stand != Pruefergebnis::Stand::Heil) {
-      state.SkipWithError(p.stand != Pruefergebnis::Stand::Heil
+    if (!los || !gelesen || e.fehler != 0 || p.stand == Pruefergebnis::Stand::Beschaedigt) {
+      state.SkipWithError(p.stand == Pruefergebnis::Stand::Beschaedigt
                               ? qPrintable(QStringLiteral("Befund: ") + p.befund.join(u'|'))
                               : "the booking workstation failed");
       return;
     }
+    geprueft += p.stand == Pruefergebnis::Stand::Heil;
     summe.laengste_ms = std::max(summe.laengste_ms, e.laengste_ms);
     summe.laengste_vorher_ms = std::max(summe.laengste_vorher_ms, e.laengste_vorher_ms);
     summe.buchungen += e.buchungen;
@@ -155,14 +160,18 @@ void Pruefung(benchmark::State& state, bool kalt) {
       benchmark::Counter(static_cast<double>(summe.buchungen), benchmark::Counter::kAvgIterations);
   state.counters["laengste_Lesung_der_Pruefung_ms"] = laengste_Lesung;
   state.counters["Leserunden_hoechstens"] = runden;
+  state.counters["Pruefungen_mit_Ergebnis"] = geprueft;
   state.counters["Datei_MB"] = static_cast<double>(QFileInfo(pfad).size()) / 1e6;
 }
 
 void Im_Cache(benchmark::State& state) { Pruefung(state, false); }
 void Ohne_Cache(benchmark::State& state) { Pruefung(state, true); }
-// The argument: milliseconds between two bookings of the other workstation.
+// The argument: milliseconds between two bookings of the other workstation. At 20 ms a
+// check runs to its time limit, once.
 BENCHMARK(Im_Cache)->Arg(250)->Arg(50)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Ohne_Cache)->Arg(250)->Arg(50)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Im_Cache)->Arg(20)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Ohne_Cache)->Arg(20)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "core/Ansi.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -339,6 +340,29 @@ Zugangsdatei_Zustand Zugangsdatei_pruefen(const QString& pfad) {
 
 QString Pfad_im_Heimordner(const QString& pfad) {
   return pfad.startsWith(QLatin1String("~/")) ? QDir::homePath() + pfad.mid(1) : pfad;
+}
+
+QString Arbeitsordnervorlage(const QString& ordner, const QString& stamm) {
+  return QDir(ordner).filePath(QStringLiteral("%1-%2-%3-XXXXXX").arg(stamm, rechnerkennung()).arg(::getpid()));
+}
+
+void Arbeitsordner_aufraeumen(const QString& ordner, const QString& stamm) {
+  const QRegularExpression muster(QStringLiteral("^%1-(?:([A-Za-z0-9_-]+)-(\\d{1,10})-)?[A-Za-z0-9]{6}$")
+                                      .arg(QRegularExpression::escape(stamm)));
+  const QDir dir(ordner);
+  for (const QFileInfo& f : dir.entryInfoList({stamm + QStringLiteral("-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    const auto treffer = muster.match(f.fileName());
+    struct stat st {};
+    // Only this user's own folders, never one reached through a link.
+    if (!treffer.hasMatch() || ::lstat(roh(f.filePath()).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        st.st_uid != ::geteuid())
+      continue;
+    const bool verlassen =
+        treffer.captured(2).isEmpty()
+            ? f.lastModified().secsTo(QDateTime::currentDateTime()) > 24 * 3600
+            : treffer.captured(1) == rechnerkennung() && !prozess_lebt(treffer.captured(2).toLongLong());
+    if (verlassen) QDir(f.filePath()).removeRecursively();
+  }
 }
 
 } // namespace velkaro

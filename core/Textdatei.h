@@ -99,4 +99,11 @@ private:
   int nebensperre_ = -1;
 };
 
+// Scratch folders of a process (the database check's copy): the template for
+// QTemporaryDir carries the stem, this computer and process; the folders of gone
+// processes of this computer and user are removed from the folder. Those of earlier
+// versions (stem and six characters only) go once they are a day old.
+QString Arbeitsordnervorlage(const QString& ordner, const QString& stamm);
+void Arbeitsordner_aufraeumen(const QString& ordner, const QString& stamm);
+
 } // namespace velkaro

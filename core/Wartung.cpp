@@ -10,20 +10,31 @@
 #include "core/Meldungen.h"
 #include "core/Textdatei.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHashFunctions>
+#include <QLocale>
+#include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <atomic>
 #include <optional>
 #include <chrono>
 #include <sqlite3.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -679,109 +690,165 @@ void Unterbrochenes_beheben() {
     Datenbank_wiederherstellen(G.Datenbankpfad, G.Datenbankpasswort, QFileInfo(G.Datenbankpfad).absolutePath());
   if (!G.Programmordner.isEmpty()) Arbeitsdateien_aufraeumen(G.Programmordner);
   if (!G.Einrichtungsordner.isEmpty()) Arbeitsdateien_aufraeumen(G.Einrichtungsordner);
+  // Each holds a whole copy of a database.
+  Arbeitsordner_aufraeumen(QDir::tempPath(), QString::fromLatin1(Pruefkopie_Stamm));
 }
-
 namespace {
 // A read of the copy holds the engine's read lock this long at most (a write of another
 // workstation waits for it to end), then gives it away.
 constexpr auto Lesedauer = std::chrono::milliseconds(20);
 constexpr int64_t Lesestueck = 256 * 1024;
 constexpr int64_t Stuecke_je_Lesung = 64;
-// After so many rounds cut short by writes the next one compares at one go: the check
-// ends even while writes never pause.
-constexpr int Runden_hoechstens = 8;
+// Under writes that never pause the copy never sees one state of the file; it then ends
+// as not checked instead of holding the others.
+constexpr auto Kopierzeit_hoechstens = std::chrono::minutes(2);
+
+// What a running check shares with the thread that asked for it.
+struct Pruefstatus {
+  std::atomic<int> prozent{0};
+  std::atomic<bool> abbrechen{false};
+};
+
+// The check's own connection: it runs in a thread of its own, apart from the
+// connections the program keeps, and touches nothing the program's threads share.
+class Eigene_Verbindung {
+public:
+  Eigene_Verbindung(const QString& pfad, const QString& passwort, int seitengroesse) {
+    rc_ = sqlite3_open_v2(QFile::encodeName(pfad).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc_ == SQLITE_OK) rc_ = Kollation_einrichten(db_);
+    if (rc_ == SQLITE_OK && !passwort.isEmpty()) {
+      const QByteArray pw = passwort.toUtf8();
+      rc_ = sqlite3_key(db_, pw.constData(), static_cast<int>(pw.size()));
+      if (rc_ == SQLITE_OK)
+        rc_ = sqlite3_exec(db_, QByteArray("PRAGMA cipher_page_size = " + QByteArray::number(seitengroesse) + ';').constData(),
+                           nullptr, nullptr, nullptr);
+    }
+    if (rc_ == SQLITE_OK) rc_ = sqlite3_busy_timeout(db_, 10000);
+    // A wrong key is only noticed on the first read.
+    if (rc_ == SQLITE_OK) rc_ = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+  }
+  ~Eigene_Verbindung() { sqlite3_close_v2(db_); }
+  Eigene_Verbindung(const Eigene_Verbindung&) = delete;
+  Eigene_Verbindung& operator=(const Eigene_Verbindung&) = delete;
+  sqlite3* roh() const { return db_; }
+  int rc() const { return rc_; }
+  QString text() const { return db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString(); }
+
+private:
+  sqlite3* db_ = nullptr;
+  int rc_ = SQLITE_OK;
+};
 
 // One read of the copy: the engine's read transaction, so that no write is half done in
 // the file while it is read. data_version tells whether another connection has written.
 class Lesezug {
 public:
-  explicit Lesezug(Datenbank& db) : db_(db) {
-    ausfuehren("BEGIN;");
-    try {
-      sqlite3_stmt* st = nullptr;
-      int rc = sqlite3_prepare_v2(db_.roh(), "PRAGMA data_version;", -1, &st, nullptr);
-      if (rc == SQLITE_OK) rc = sqlite3_step(st);
-      if (rc == SQLITE_ROW) version_ = sqlite3_column_int64(st, 0);
-      sqlite3_finalize(st);
-      if (rc != SQLITE_ROW) db_.fehler(rc);
-    } catch (...) {
-      sqlite3_exec(db_.roh(), "ROLLBACK;", nullptr, nullptr, nullptr);
-      throw;
+  explicit Lesezug(sqlite3* db) : db_(db) {
+    rc_ = sqlite3_exec(db_, "BEGIN;", nullptr, nullptr, nullptr);
+    if (rc_ != SQLITE_OK) return;
+    sqlite3_stmt* st = nullptr;
+    rc_ = sqlite3_prepare_v2(db_, "PRAGMA data_version;", -1, &st, nullptr);
+    if (rc_ == SQLITE_OK) rc_ = sqlite3_step(st);
+    if (rc_ == SQLITE_ROW) {
+      version_ = sqlite3_column_int64(st, 0);
+      rc_ = SQLITE_OK;
     }
+    sqlite3_finalize(st);
   }
-  ~Lesezug() { sqlite3_exec(db_.roh(), "COMMIT;", nullptr, nullptr, nullptr); }
+  ~Lesezug() { sqlite3_exec(db_, rc_ == SQLITE_OK ? "COMMIT;" : "ROLLBACK;", nullptr, nullptr, nullptr); }
   Lesezug(const Lesezug&) = delete;
   Lesezug& operator=(const Lesezug&) = delete;
+  int rc() const { return rc_; }
   int64_t version() const { return version_; }
 
 private:
-  void ausfuehren(const char* sql) {
-    const int rc = sqlite3_exec(db_.roh(), sql, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) db_.fehler(rc);
-  }
-  Datenbank& db_;
+  sqlite3* db_;
+  int rc_ = SQLITE_OK;
   int64_t version_ = 0;
 };
 
+enum class Kopierstand { Fertig, Lesefehler, Schreibfehler, Unruhig, Abgebrochen };
+
 // Copies the file's bytes (the pages as they lie on the disk, still encrypted) through
 // the engine's own handle of it, so that no second descriptor of the file can drop its
-// locks when closed. Reads give the lock away after a few milliseconds; when another
-// connection has written in between, the file is read again, and what differs from the
-// copy (by a checksum of each piece) is written anew, until one round of reads has seen
-// one state of the file. False when the copy could not be written.
-bool Kopie_ziehen(Datenbank& db, const QString& kopie, Pruefergebnis& e) {
+// locks when closed. Every read gives the lock away after some milliseconds, at any
+// size of the file; when another connection has written in between, the file is read
+// again, and what differs from the copy (by a checksum of each piece) is written anew,
+// until one round of reads has seen one state of the file.
+Kopierstand Kopie_ziehen(sqlite3* db, const QString& kopie, Pruefergebnis& e, Pruefstatus& status, int& rc) {
   sqlite3_file* datei = nullptr;
-  if (sqlite3_file_control(db.roh(), "main", SQLITE_FCNTL_FILE_POINTER, &datei) != SQLITE_OK || !datei ||
-      !datei->pMethods)
-    return false;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &datei) != SQLITE_OK || !datei || !datei->pMethods)
+    return Kopierstand::Lesefehler;
   const int fd = ::open(QFile::encodeName(kopie).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+  if (fd < 0) return Kopierstand::Schreibfehler;
+  const auto ende = std::chrono::steady_clock::now() + Kopierzeit_hoechstens;
   // What one read takes in, written to the copy only once the lock is given away again:
   // the copy's disk must not hold up the shared file.
   std::vector<char> puffer(static_cast<size_t>(Lesestueck * Stuecke_je_Lesung));
   std::vector<std::pair<int64_t, int>> neu; // changed pieces of this read: offset, length
   // Per piece of the copy: its checksum, once written.
   std::vector<std::optional<size_t>> summen;
-  bool ok = true;
+  Kopierstand stand = Kopierstand::Fertig;
   sqlite3_int64 groesse = 0;
-  for (int runde = 1; ok; ++runde) {
+  int64_t gelesen_hoechstens = 0;
+  for (int runde = 1; stand == Kopierstand::Fertig; ++runde) {
     e.runden = runde;
-    // A round that only compares is short: the last one reads at one go.
-    const bool in_einem = runde >= Runden_hoechstens;
     int64_t version = -1;
     int64_t stelle = 0;
     bool gestoert = false;
     do {
+      if (status.abbrechen) {
+        stand = Kopierstand::Abgebrochen;
+        break;
+      }
+      if (std::chrono::steady_clock::now() > ende) {
+        stand = Kopierstand::Unruhig;
+        break;
+      }
       neu.clear();
       int64_t belegt = 0;
       {
         Lesezug zug(db);
+        if (zug.rc() != SQLITE_OK) {
+          rc = zug.rc();
+          stand = Kopierstand::Lesefehler;
+          break;
+        }
         if (version < 0) {
           version = zug.version();
-          if (datei->pMethods->xFileSize(datei, &groesse) != SQLITE_OK) ok = false;
+          if (datei->pMethods->xFileSize(datei, &groesse) != SQLITE_OK) {
+            stand = Kopierstand::Lesefehler;
+            break;
+          }
           summen.resize(static_cast<size_t>((groesse + Lesestueck - 1) / Lesestueck));
         } else if (zug.version() != version) {
           gestoert = true;
           break;
         }
         const auto beginn = std::chrono::steady_clock::now();
-        while (ok && stelle < groesse &&
-               (in_einem || (std::chrono::steady_clock::now() - beginn < Lesedauer &&
-                             belegt + Lesestueck <= static_cast<int64_t>(puffer.size())))) {
+        // A piece is read only when it still fits into the read's time, as long as the
+        // one before it took.
+        std::chrono::steady_clock::duration stueckdauer{};
+        for (auto jetzt = beginn; stand == Kopierstand::Fertig && stelle < groesse &&
+                                  belegt + Lesestueck <= static_cast<int64_t>(puffer.size()) &&
+                                  jetzt - beginn + stueckdauer < Lesedauer;) {
           const int n = static_cast<int>(std::min<int64_t>(Lesestueck, groesse - stelle));
-          // At one go the pieces are compared in place; the few that changed since the
-          // round before are kept until the lock is given away.
-          if (belegt + n > static_cast<int64_t>(puffer.size())) puffer.resize(static_cast<size_t>(belegt + n));
           char* stueck = puffer.data() + belegt;
-          ok = datei->pMethods->xRead(datei, stueck, n, stelle) == SQLITE_OK;
+          if (datei->pMethods->xRead(datei, stueck, n, stelle) != SQLITE_OK) {
+            stand = Kopierstand::Lesefehler;
+            break;
+          }
           const size_t summe = qHash(QByteArrayView(stueck, n));
           auto& bekannt = summen[static_cast<size_t>(stelle / Lesestueck)];
-          if (ok && bekannt != summe) {
+          if (bekannt != summe) {
             neu.emplace_back(stelle, n);
             belegt += n;
             bekannt = summe;
           }
           stelle += n;
+          const auto danach = std::chrono::steady_clock::now();
+          stueckdauer = danach - jetzt;
+          jetzt = danach;
         }
         e.laengste_Lesung_ms = std::max(
             e.laengste_Lesung_ms,
@@ -789,83 +856,378 @@ bool Kopie_ziehen(Datenbank& db, const QString& kopie, Pruefergebnis& e) {
       }
       int64_t von = 0;
       for (const auto& [wo, n] : neu) {
-        ok = ok && ::pwrite(fd, puffer.data() + von, static_cast<size_t>(n), wo) == n;
+        if (stand == Kopierstand::Fertig && ::pwrite(fd, puffer.data() + von, static_cast<size_t>(n), wo) != n)
+          stand = Kopierstand::Schreibfehler;
         von += n;
       }
-    } while (ok && stelle < groesse);
+      // The copy is the first half of the check; rounds after the first do not go back.
+      gelesen_hoechstens = std::max(gelesen_hoechstens, stelle);
+      if (groesse > 0) status.prozent = static_cast<int>(gelesen_hoechstens * 50 / groesse);
+    } while (stand == Kopierstand::Fertig && stelle < groesse);
     if (!gestoert) break;
   }
-  ok = ok && ::ftruncate(fd, groesse) == 0;
-  return ::close(fd) == 0 && ok;
+  if (stand == Kopierstand::Fertig && ::ftruncate(fd, groesse) != 0) stand = Kopierstand::Schreibfehler;
+  if (::close(fd) != 0 && stand == Kopierstand::Fertig) stand = Kopierstand::Schreibfehler;
+  return stand;
 }
 
-QStringList Integritaet(const QString& kopie, const QString& passwort) {
-  QStringList befund;
-  {
-    auto db = Datenbank::oeffnen(kopie, passwort);
-    Abfrage q(*db, QStringLiteral("PRAGMA integrity_check(20);"));
-    while (q.naechste()) befund << q.text(0);
-  }
-  if (befund == QStringList{QStringLiteral("ok")}) befund.clear();
-  return befund;
-}
-
-Pruefergebnis Pruefen(const QString& datenbank, const QString& passwort) {
+// What the engine's failure means for the file: busy is not checked, a refused key is
+// a damaged first page, anything else is damage.
+Pruefergebnis Gescheitert(int rc, const QString& text, bool mit_kennwort) {
   using Stand = Pruefergebnis::Stand;
-  using Art = DatenbankFehler::Art;
-  const auto gescheitert = [](const DatenbankFehler& f, const QString& pfad) -> Pruefergebnis {
-    // A file that another workstation holds too long is busy, not damaged; a missing
-    // one is the run's own open to report.
-    if (f.art() == Art::Belegt || f.art() == Art::DateiFehlt) return {Stand::Nicht_geprueft, {}};
-    if (f.art() == Art::FalschesPasswort) return {Stand::Beschaedigt, {Erste_Seite_beschaedigt()}};
-    // Damage met on the way has been recorded for the file it was met in.
-    if (const QStringList befund = Schadensbefund(pfad); f.art() == Art::Beschaedigt && !befund.isEmpty())
-      return {Stand::Beschaedigt, befund};
-    return {Stand::Beschaedigt, {f.meldung()}};
-  };
-  if (!QFileInfo(datenbank).isFile()) return {Stand::Nicht_geprueft, {}};
-  if (QFileInfo(datenbank).size() == 0) return {Stand::Beschaedigt, {QStringLiteral("Die Datei ist leer (0 Byte).")}};
-  std::shared_ptr<Datenbank> db;
-  try {
-    db = Datenbank::oeffnen(datenbank, passwort);
-  } catch (const DatenbankFehler& f) {
-    // The open has recorded what it met; the check says what it is.
-    return gescheitert(f, datenbank);
+  Pruefergebnis e;
+  switch (rc & 0xff) {
+  case SQLITE_BUSY:
+  case SQLITE_LOCKED:
+    e.stand = Stand::Nicht_geprueft;
+    e.belegt = true;
+    e.grund = QStringLiteral("Die Datenbank war zu lange von einem anderen Arbeitsplatz belegt.");
+    break;
+  case SQLITE_INTERRUPT:
+    e.stand = Stand::Nicht_geprueft;
+    e.grund = QStringLiteral("Die Prüfung der Datenbank wurde abgebrochen.");
+    break;
+  case SQLITE_NOTADB:
+    e.stand = Stand::Beschaedigt;
+    e.befund = {mit_kennwort ? Erste_Seite_beschaedigt() : text};
+    break;
+  default:
+    e.stand = Stand::Beschaedigt;
+    e.befund = {text.isEmpty() ? QStringLiteral("Datenbankfehler %1").arg(rc) : text};
   }
-  // Its copy is read in transactions of its own.
-  if (db->inTransaktion()) return {Stand::Nicht_geprueft, {}};
+  return e;
+}
+
+// The engine's full integrity check of the copy: pages, records and every index against
+// its table. Its progress is told by the pages read from the copy, against its size.
+Pruefergebnis Integritaet(const QString& kopie, const QString& passwort, int seitengroesse, int64_t groesse,
+                          Pruefstatus& status) {
+  Eigene_Verbindung v(kopie, passwort, seitengroesse);
+  if (v.rc() != SQLITE_OK) return Gescheitert(v.rc(), v.text(), !passwort.isEmpty());
+  struct Fortschritt {
+    sqlite3* db;
+    int64_t seiten;
+    Pruefstatus* status;
+  } f{v.roh(), std::max<int64_t>(1, groesse / std::max(1, seitengroesse)), &status};
+  sqlite3_progress_handler(
+      v.roh(), 10000,
+      [](void* p) -> int {
+        auto& f = *static_cast<Fortschritt*>(p);
+        int gelesen = 0, hoechstens = 0;
+        sqlite3_db_status(f.db, SQLITE_DBSTATUS_CACHE_MISS, &gelesen, &hoechstens, 0);
+        f.status->prozent = 50 + static_cast<int>(std::min<int64_t>(49, gelesen * 50 / f.seiten));
+        return f.status->abbrechen ? 1 : 0;
+      },
+      &f);
+  Pruefergebnis e;
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(v.roh(), "PRAGMA integrity_check(20);", -1, &st, nullptr);
+  while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+    e.befund << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    rc = SQLITE_OK;
+  }
+  const QString text = v.text();
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) return Gescheitert(rc, text, !passwort.isEmpty());
+  if (e.befund == QStringList{QStringLiteral("ok")}) e.befund.clear();
+  e.stand = e.befund.isEmpty() ? Pruefergebnis::Stand::Heil : Pruefergebnis::Stand::Beschaedigt;
+  return e;
+}
+
+QString Groesse_Text(int64_t bytes) { return QLocale(QLocale::German).formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat); }
+
+QString Temporaerer_Ordner() { return QDir::toNativeSeparators(QDir::tempPath()); }
+
+// Empty when the temporary folder has room for a copy of so many bytes, else what the
+// user is told.
+QString Platzmangel(int64_t groesse) {
+  struct statvfs sv {};
+  if (::statvfs(QFile::encodeName(QDir::tempPath()).constData(), &sv) != 0) return {};
+  const int64_t frei = static_cast<int64_t>(sv.f_bavail) * static_cast<int64_t>(sv.f_frsize);
+  if (frei >= groesse) return {};
+  return QStringLiteral("Für die Prüfung der Datenbank ist im temporären Ordner %1 nicht genug Platz frei: die "
+                        "Datenbank ist %2 groß, frei sind dort nur %3. Bitte schaffen Sie dort Platz, oder legen "
+                        "Sie den temporären Ordner mit der Umgebungsvariablen TMPDIR auf ein Laufwerk mit genug "
+                        "freiem Platz.")
+      .arg(Temporaerer_Ordner(), Groesse_Text(groesse), Groesse_Text(frei));
+}
+
+// What the check needs to run on its own: the file, its key and its page size.
+struct Pruefauftrag {
+  QString datenbank;
+  QString passwort;
+  int seitengroesse = 0;
+  uint64_t kennung = 0;
+};
+
+uint64_t Dateikennung(const QString& pfad) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(pfad).constData(), &st) != 0) return 0;
+  return (static_cast<uint64_t>(st.st_dev) << 40) ^ static_cast<uint64_t>(st.st_ino);
+}
+
+// The check itself, in any thread: it uses connections of its own and records nothing.
+Pruefergebnis Pruefung_ausfuehren(const Pruefauftrag& a, Pruefstatus& status) {
+  using Stand = Pruefergebnis::Stand;
+  Eigene_Verbindung quelle(a.datenbank, a.passwort, a.seitengroesse);
+  if (quelle.rc() != SQLITE_OK) return Gescheitert(quelle.rc(), quelle.text(), !a.passwort.isEmpty());
   // Owner-only, on this workstation, gone afterwards: the copy holds every record.
-  const QTemporaryDir ordner(QDir::tempPath() + QStringLiteral("/velkaro-pruefung-XXXXXX"));
+  const QTemporaryDir ordner(Arbeitsordnervorlage(QDir::tempPath(), QString::fromLatin1(Pruefkopie_Stamm)));
   const QString kopie = ordner.filePath(QStringLiteral("pruefung.mdb"));
   Pruefergebnis e;
-  try {
-    if (!ordner.isValid() || !Kopie_ziehen(*db, kopie, e))
-      throw Fehler(QStringLiteral("Für die Prüfung der Datenbank konnte keine Kopie in %1 angelegt werden.")
-                       .arg(QDir::tempPath()));
-    e.befund = Integritaet(kopie, passwort);
-    e.stand = e.befund.isEmpty() ? Stand::Heil : Stand::Beschaedigt;
-  } catch (const DatenbankFehler& f) {
-    const Pruefergebnis g = gescheitert(f, kopie);
-    e.stand = g.stand;
-    e.befund = g.befund;
-  } catch (const Fehler& f) {
+  int rc = SQLITE_OK;
+  const Kopierstand k = ordner.isValid() ? Kopie_ziehen(quelle.roh(), kopie, e, status, rc) : Kopierstand::Schreibfehler;
+  Pruefergebnis g;
+  switch (k) {
+  case Kopierstand::Fertig: g = Integritaet(kopie, a.passwort, a.seitengroesse, QFileInfo(kopie).size(), status); break;
+  case Kopierstand::Lesefehler: g = Gescheitert(rc, quelle.text(), !a.passwort.isEmpty()); break;
+  case Kopierstand::Abgebrochen: g = Gescheitert(SQLITE_INTERRUPT, {}, false); break;
+  case Kopierstand::Unruhig:
+    g.stand = Stand::Nicht_geprueft;
+    g.belegt = true;
+    g.grund = QStringLiteral("Die Datenbank wurde während der Prüfung ununterbrochen von anderen Arbeitsplätzen "
+                             "geändert, so dass keine vollständige Kopie für die Prüfung entstand.");
+    break;
+  case Kopierstand::Schreibfehler:
     // No room for the copy says nothing about the file: it is not checked.
-    Meldung(f.meldung(), Ausrufezeichen, G.Programmtitel);
-    e.stand = Stand::Nicht_geprueft;
+    g.stand = Stand::Nicht_geprueft;
+    g.grund = QStringLiteral("Für die Prüfung der Datenbank konnte keine Kopie im temporären Ordner %1 angelegt "
+                             "werden (Umgebungsvariable TMPDIR).")
+                  .arg(Temporaerer_Ordner());
+    break;
   }
-  Datenbank::schliessen(kopie);
-  // What the copy's connection met is the original's finding, not the copy's.
-  Pruefung_bestanden(kopie);
+  g.runden = e.runden;
+  g.laengste_Lesung_ms = e.laengste_Lesung_ms;
+  return g;
+}
+
+// What can be told before the check goes into its thread: a missing or empty file, one
+// that does not open, a transaction of this process in the way.
+std::optional<Pruefergebnis> Vorpruefung(const QString& datenbank, const QString& passwort, Pruefauftrag& a) {
+  using Stand = Pruefergebnis::Stand;
+  using Art = DatenbankFehler::Art;
+  if (!QFileInfo(datenbank).isFile()) return Pruefergebnis{};
+  if (QFileInfo(datenbank).size() == 0) {
+    Pruefergebnis e;
+    e.stand = Stand::Beschaedigt;
+    e.befund = {QStringLiteral("Die Datei ist leer (0 Byte).")};
+    return e;
+  }
+  try {
+    auto db = Datenbank::oeffnen(datenbank, passwort);
+    // The process's own open transaction would keep the check's reads waiting.
+    if (db->inTransaktion()) {
+      Pruefergebnis e;
+      e.belegt = true;
+      e.grund = QStringLiteral("Die Datenbank wird gerade von diesem Arbeitsplatz beschrieben.");
+      return e;
+    }
+    a.seitengroesse = db->seitengroesse();
+  } catch (const DatenbankFehler& f) {
+    // The open has recorded what it met; the check says what it is.
+    Pruefergebnis e;
+    if (f.art() == Art::Belegt || f.art() == Art::DateiFehlt) {
+      e.belegt = f.art() == Art::Belegt;
+      if (e.belegt) e.grund = f.meldung();
+      return e;
+    }
+    e.stand = Stand::Beschaedigt;
+    if (f.art() == Art::FalschesPasswort) {
+      e.befund = {Erste_Seite_beschaedigt()};
+    } else if (const QStringList befund = Schadensbefund(datenbank); f.art() == Art::Beschaedigt && !befund.isEmpty()) {
+      // Damage met on the way has been recorded for the file it was met in.
+      e.befund = befund;
+    } else {
+      e.befund = {f.meldung()};
+    }
+    return e;
+  }
+  // The copy needs the file's size in the temporary folder; without the room it would
+  // fill the disk before it failed.
+  if (const QString grund = Platzmangel(QFileInfo(datenbank).size()); !grund.isEmpty()) {
+    Pruefergebnis e;
+    e.grund = grund;
+    return e;
+  }
+  a.datenbank = datenbank;
+  a.passwort = passwort;
+  a.kennung = Dateikennung(datenbank);
+  return std::nullopt;
+}
+
+void Vermerken(const QString& datenbank, const Pruefergebnis& e) {
+  if (e.stand == Pruefergebnis::Stand::Heil) Pruefung_bestanden(datenbank);
+  if (e.stand == Pruefergebnis::Stand::Beschaedigt) Schaden_vermerken(datenbank, e.befund);
+}
+
+// The check that runs now, in its thread; at most one per process.
+struct Laufende_Pruefung {
+  Pruefauftrag auftrag;
+  Pruefstatus status;
+  std::atomic<bool> fertig{false};
+  Pruefergebnis ergebnis;
+  std::thread faden;
+  // The daily check: its finding is shown when it ends.
+  bool melden = false;
+  ~Laufende_Pruefung() {
+    status.abbrechen = true;
+    if (faden.joinable()) faden.join();
+  }
+};
+std::unique_ptr<Laufende_Pruefung>& laufend() {
+  static std::unique_ptr<Laufende_Pruefung> l;
+  return l;
+}
+bool& wird_abgewartet() {
+  static bool w = false;
+  return w;
+}
+std::function<void(const QString&)>& anzeige() {
+  static std::function<void(const QString&)> a;
+  return a;
+}
+void anzeigen(const QString& text) {
+  if (anzeige()) anzeige()(text);
+}
+
+QString Fortschrittstext(int prozent) {
+  return QStringLiteral("Die Datenbank wird geprüft (%1 %). Sie können währenddessen weiterarbeiten.").arg(prozent);
+}
+
+// The daily check's finding; not checked now (busy), a finding of an earlier check
+// still stands. A check that could not run for want of room is said; a busy file is
+// checked at the next sign-on.
+void Befund_zeigen(const QString& datenbank, const Pruefergebnis& e) {
+  QStringList befund = e.befund;
+  if (e.stand == Pruefergebnis::Stand::Nicht_geprueft) befund = Schadensbefund(datenbank);
+  if (!befund.isEmpty()) {
+    Meldung(Datenbank_Schadensmeldung(datenbank, befund), Kritisch);
+  } else if (e.stand == Pruefergebnis::Stand::Nicht_geprueft && !e.belegt && !e.grund.isEmpty()) {
+    Meldung(e.grund, Ausrufezeichen, G.Programmtitel);
+  }
+}
+
+// Takes the ended check's result (in the program's thread) and records it; a file that
+// maintenance replaced meanwhile is not judged by the copy of the one before.
+Pruefergebnis Abschliessen() {
+  std::unique_ptr<Laufende_Pruefung> l = std::move(laufend());
+  l->faden.join();
+  Pruefergebnis e = l->ergebnis;
+  if (Dateikennung(l->auftrag.datenbank) != l->auftrag.kennung) {
+    e = Pruefergebnis{};
+    e.belegt = true;
+    e.grund = QStringLiteral("Die Datenbank wurde während ihrer Prüfung gewartet und durch eine neue Datei ersetzt.");
+  }
+  anzeigen({});
+  Vermerken(l->auftrag.datenbank, e);
+  if (l->melden) Befund_zeigen(l->auftrag.datenbank, e);
   return e;
+}
+
+// While the check runs in the background, the status line follows it and its end is
+// taken up, between the other events of the program.
+void Verfolgen() {
+  static QTimer* uhr = nullptr;
+  if (!uhr) {
+    uhr = new QTimer(QCoreApplication::instance());
+    uhr->setInterval(100);
+    QObject::connect(uhr, &QTimer::timeout, [] {
+      if (wird_abgewartet()) return;
+      if (!laufend()) {
+        uhr->stop();
+        return;
+      }
+      if (laufend()->fertig) {
+        uhr->stop();
+        Abschliessen();
+      } else {
+        anzeigen(Fortschrittstext(laufend()->status.prozent));
+      }
+    });
+  }
+  uhr->start();
+}
+
+// A forked copy of the process (another workstation in a test, a helper) has lost the
+// threads that Qt draws with: it checks without windows.
+std::atomic<bool>& geforkt() {
+  static std::atomic<bool> g{false};
+  return g;
+}
+[[maybe_unused]] const int Forkmerker = ::pthread_atfork(nullptr, nullptr, [] { geforkt() = true; });
+
+bool Mit_Fenstern() {
+  return !geforkt() && qobject_cast<QApplication*>(QCoreApplication::instance()) &&
+         QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+void Starten(const Pruefauftrag& a, bool melden) {
+  auto l = std::make_unique<Laufende_Pruefung>();
+  l->auftrag = a;
+  l->melden = melden;
+  Laufende_Pruefung* p = l.get();
+  l->faden = std::thread([p] {
+    p->ergebnis = Pruefung_ausfuehren(p->auftrag, p->status);
+    p->fertig = true;
+  });
+  laufend() = std::move(l);
+  if (Mit_Fenstern()) {
+    anzeigen(Fortschrittstext(0));
+    Verfolgen();
+  }
+}
+
+// Waits for the running check with its progress shown; the program's windows go on
+// being drawn meanwhile.
+Pruefergebnis Abwarten() {
+  Laufende_Pruefung& l = *laufend();
+  if (Mit_Fenstern() && !l.fertig) {
+    wird_abgewartet() = true;
+    QProgressDialog fenster(QStringLiteral("Die Datenbank wird geprüft. Bitte warten Sie, bis die Prüfung "
+                                           "abgeschlossen ist."),
+                            {}, 0, 100, Oberstes_Fenster());
+    fenster.setObjectName(QStringLiteral("Datenbankpruefung"));
+    fenster.setWindowTitle(G.Programmtitel);
+    fenster.setCancelButton(nullptr);
+    fenster.setWindowModality(Qt::ApplicationModal);
+    fenster.setMinimumDuration(0);
+    fenster.setAutoClose(false);
+    fenster.setAutoReset(false);
+    fenster.setValue(l.status.prozent);
+    fenster.show();
+    fenster.raise();
+    QEventLoop schleife;
+    QTimer uhr;
+    QObject::connect(&uhr, &QTimer::timeout, [&] {
+      fenster.setValue(l.status.prozent);
+      anzeigen(Fortschrittstext(l.status.prozent));
+      if (l.fertig) schleife.quit();
+    });
+    uhr.start(50);
+    schleife.exec();
+    wird_abgewartet() = false;
+  }
+  return Abschliessen();
 }
 } // namespace
 
 Pruefergebnis Datenbank_pruefen(const QString& datenbank, const QString& passwort) {
+  // One check at a time: one of the same file that runs already is waited for, one of
+  // another file ends first.
+  if (laufend()) {
+    const bool dieselbe = Dateikennung(laufend()->auftrag.datenbank) == Dateikennung(datenbank);
+    if (dieselbe) laufend()->melden = false;
+    const Pruefergebnis e = Abwarten();
+    if (dieselbe) return e;
+  }
   schritt(5);
-  const Pruefergebnis e = Pruefen(datenbank, passwort);
-  if (e.stand == Pruefergebnis::Stand::Heil) Pruefung_bestanden(datenbank);
-  if (e.stand == Pruefergebnis::Stand::Beschaedigt) Schaden_vermerken(datenbank, e.befund);
-  return e;
+  Pruefauftrag a;
+  if (const auto e = Vorpruefung(datenbank, passwort, a)) {
+    Vermerken(datenbank, *e);
+    return *e;
+  }
+  Starten(a, false);
+  return Abwarten();
 }
 
 QStringList Datenbank_Befund(const QString& datenbank, const QString& passwort) {
@@ -873,12 +1235,21 @@ QStringList Datenbank_Befund(const QString& datenbank, const QString& passwort) 
 }
 
 bool Datenbank_unbeschaedigt(const QString& datenbank, const QString& passwort, const QString& titel) {
-  QStringList befund = Datenbank_pruefen(datenbank, passwort).befund;
+  const Pruefergebnis e = Datenbank_pruefen(datenbank, passwort);
+  QStringList befund = e.befund;
   // Not checked now (busy): a finding of an earlier check still stands.
   if (befund.isEmpty()) befund = Schadensbefund(datenbank);
-  if (befund.isEmpty()) return true;
-  Meldung(Datenbank_Schadensmeldung(datenbank, befund), Kritisch, titel);
-  return false;
+  if (!befund.isEmpty()) {
+    Meldung(Datenbank_Schadensmeldung(datenbank, befund), Kritisch, titel);
+    return false;
+  }
+  // A run never goes on unchecked without the user's word.
+  if (e.stand == Pruefergebnis::Stand::Nicht_geprueft && !e.grund.isEmpty())
+    return Meldung(e.grund + QStringLiteral("\n\nDie Datenbank %1 konnte deshalb vor diesem Lauf nicht auf Schäden "
+                                            "geprüft werden. Möchten Sie trotzdem fortfahren?")
+                                 .arg(datenbank),
+                   Frage + JaNein, titel) == AntwortJa;
+  return true;
 }
 
 bool Datenbank_unbeschaedigt() { return Datenbank_unbeschaedigt(G.Datenbankpfad, G.Datenbankpasswort, {}); }
@@ -888,8 +1259,38 @@ void Datenbank_taeglich_pruefen() {
   // so that a repair or a restored backup clears it.
   const auto stand = Pruefstand_lesen(G.Datenbankpfad);
   if (stand && stand->tag == G.Tagesdatum && stand->befund.isEmpty()) return;
-  Datenbank_unbeschaedigt();
+  if (laufend()) {
+    if (Dateikennung(laufend()->auftrag.datenbank) == Dateikennung(G.Datenbankpfad)) {
+      laufend()->melden = true;
+      return;
+    }
+    Abwarten();
+  }
+  schritt(5);
+  Pruefauftrag a;
+  if (const auto e = Vorpruefung(G.Datenbankpfad, G.Datenbankpasswort, a)) {
+    Vermerken(G.Datenbankpfad, *e);
+    Befund_zeigen(G.Datenbankpfad, *e);
+    return;
+  }
+  // The sign-on goes on while the check runs; without windows it is waited for.
+  Starten(a, true);
+  if (!Mit_Fenstern()) Abwarten();
 }
+
+bool Datenbankpruefung_laeuft() { return laufend() != nullptr; }
+
+void Datenbankpruefung_abwarten() {
+  if (laufend()) Abwarten();
+}
+
+void Datenbankpruefung_abbrechen() {
+  if (!laufend()) return;
+  laufend().reset();
+  anzeigen({});
+}
+
+void Datenbankpruefung_anzeige_setzen(std::function<void(const QString& text)> a) { anzeige() = std::move(a); }
 
 void Wartung_Eingriff_setzen(std::function<void(int)> e) { eingriff() = std::move(e); }
 

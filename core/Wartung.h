@@ -76,22 +76,32 @@ bool Datenbank_wiederherstellen(const QString& datenbank, const QString& passwor
 void Unterbrochenes_beheben();
 
 // The check of a database. It copies the file into a private scratch file in short
-// reads, each under the engine's read lock for some milliseconds only, so that the
-// other workstations' writes never wait for it; a write that comes between two reads
-// makes it read again what may have changed. The copy then gets the engine's full
-// integrity check: pages, records and every index against its table. A file that is
-// empty, does not open with the installation's password or cannot be read is damaged
-// too. What it finds is recorded for the file (see Datenbankschaden.h): damage stands
-// until a check passes. Not checked are a missing file and one kept busy too long.
+// reads, each under the engine's read lock for some milliseconds only at any size of the
+// file, so that the other workstations' writes never wait for it; a write that comes
+// between two reads makes it read again what may have changed. The copy then gets the
+// engine's full integrity check: pages, records and every index against its table. A
+// file that is empty, does not open with the installation's password or cannot be read
+// is damaged too. What it finds is recorded for the file (see Datenbankschaden.h):
+// damage stands until a check passes. Not checked are a missing file, one kept busy too
+// long or changed without pause for minutes, and one that found no room for its copy.
+// The check runs in a thread of its own with connections of its own; what waits for
+// it in the program's thread keeps the windows answering and shows its progress.
 struct Pruefergebnis {
   enum class Stand { Heil, Beschaedigt, Nicht_geprueft };
   Stand stand = Stand::Nicht_geprueft;
   QStringList befund;
+  // Why it was not checked (empty for a missing file), and whether the file was busy.
+  QString grund;
+  bool belegt = false;
   // How the copy went: its rounds of reads and the longest time one read held the lock.
   int runden = 0;
   double laengste_Lesung_ms = 0;
 };
+// Checks and waits for the result, with the progress shown.
 Pruefergebnis Datenbank_pruefen(const QString& datenbank, const QString& passwort);
+// The check's copy lies in a scratch folder of this name stem in the temporary folder
+// (TMPDIR); the next start removes those of processes that died.
+inline constexpr const char* Pruefkopie_Stamm = "velkaro-pruefung";
 // What the check found; empty when the file is sound or was not checked.
 QStringList Datenbank_Befund(const QString& datenbank, const QString& passwort);
 // Before a run that moves money or changes the file (direct debit, the posting of a
@@ -101,9 +111,19 @@ bool Datenbank_unbeschaedigt();
 bool Datenbank_unbeschaedigt(const QString& datenbank, const QString& passwort, const QString& titel);
 // The same at the first sign-on of a day in the facility: the day and finding of the
 // last check are kept in the facility folder, where every workstation sees them. While
-// damage stands it is checked and shown at every sign-on; the sign-on goes on, so the
-// repair of the database menu can be run.
+// damage stands it is checked and shown at every sign-on. The sign-on goes on while the
+// check runs in the background (the status line tells how far it is); damage is shown
+// when it ends, and the repair of the database menu can be run.
 void Datenbank_taeglich_pruefen();
+// Whether a check runs in the background now; waiting for it to end (with its result
+// recorded and shown as it would be).
+bool Datenbankpruefung_laeuft();
+void Datenbankpruefung_abwarten();
+// Ends a running check without a result (nothing recorded, nothing shown).
+void Datenbankpruefung_abbrechen();
+// Where the background check tells how far it is (the main window's status line); an
+// empty text when it has ended.
+void Datenbankpruefung_anzeige_setzen(std::function<void(const QString& text)> anzeige);
 
 // Tests step in between the maintenance steps: 1 new file written and checked,
 // 2 backup complete, 3 new file in place, 4 the new pages' file written and checked;

@@ -117,9 +117,13 @@ Main::Main(QWidget* eltern) : QMainWindow(eltern) {
   menues_anlegen();
   symbole_anlegen();
   status_anlegen();
+  // The status line tells how far the database check in the background is.
+  Datenbankpruefung_anzeige_setzen(
+      [this](const QString& text) { Label1->setText(QStringLiteral("  Status:") + (text.isEmpty() ? QString() : u' ' + text)); });
 }
 
 Main::~Main() {
+  Datenbankpruefung_anzeige_setzen({});
   if (Hauptfenster() == this) Hauptfenster_setzen(nullptr);
 }
 

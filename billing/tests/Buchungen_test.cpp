@@ -335,6 +335,7 @@ TEST_F(BuchungenTest, BeschaedigteDatenbankNimmtKeineBuchung) {
   const auto zeilen = [] { return Zahl(QStringLiteral("select count(*) from [buchungen] not indexed;")); };
   Datenbank_beschaedigen(G.Datenbankpfad, G.Datenbankpasswort, test::Schaden::Indexzeile_fehlt);
   Datenbank_taeglich_pruefen();
+  Datenbankpruefung_abwarten();
   ASSERT_EQ(meldungen.meldungen().size(), 1u);
   const int64_t vorher = zeilen();
   Buchungen b;

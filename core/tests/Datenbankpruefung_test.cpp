@@ -13,11 +13,24 @@
 #include "core/tests/support/Kindprozess.h"
 #include "core/tests/support/Testinstallation.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
-
-#include <map>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <sched.h>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace velkaro;
 
@@ -108,18 +121,21 @@ TEST(Datenbankpruefung, EinmalAmTagBisDerSchadenBehobenIst) {
   const QString datei = G.Einrichtungsordner + QString::fromLatin1(Pruefdatum_Datei);
   G.Tagesdatum = QStringLiteral("27.12.2026");
   Datenbank_taeglich_pruefen();
+  Datenbankpruefung_abwarten();
   EXPECT_EQ(Ansi_Zeilen_lesen(datei).value_or(QStringList{}), QStringList{G.Tagesdatum});
   EXPECT_TRUE(rekorder.meldungen().empty());
 
   // The same day, at this or another workstation: not checked again.
   test::Datenbank_beschaedigen(G.Datenbankpfad);
   Datenbank_taeglich_pruefen();
+  Datenbankpruefung_abwarten();
   EXPECT_TRUE(rekorder.meldungen().empty());
 
   // The next day the damage is found, and at every sign-on until it is mended.
   G.Tagesdatum = QStringLiteral("28.12.2026");
   for (size_t anmeldung = 1; anmeldung <= 2; ++anmeldung) {
     Datenbank_taeglich_pruefen();
+    Datenbankpruefung_abwarten();
     ASSERT_EQ(rekorder.meldungen().size(), anmeldung);
     EXPECT_TRUE(rekorder.texte().back().startsWith(u"Die Prüfung der Datenbank"));
     // The day is recorded with its finding, never as a sound check.
@@ -189,6 +205,7 @@ TEST(Datenbankpruefung, EineAnweisungDieAufDenSchadenTrifftSperrtAlleArbeitsplae
   G.Tagesdatum = QStringLiteral("28.12.2026");
   Fuellen();
   Datenbank_taeglich_pruefen();
+  Datenbankpruefung_abwarten();
   EXPECT_EQ(Pruefdatei(), QStringList{G.Tagesdatum});
   test::Datenbank_beschaedigen(G.Datenbankpfad, test::Schaden::Seite_ueberschrieben);
   // Another workstation reads every participant and meets the damaged page.
@@ -209,6 +226,7 @@ TEST(Datenbankpruefung, EineAnweisungDieAufDenSchadenTrifftSperrtAlleArbeitsplae
   // The same day's sign-on checks again while the finding stands.
   Datenbank::alle_schliessen();
   Datenbank_taeglich_pruefen();
+  Datenbankpruefung_abwarten();
   ASSERT_EQ(rekorder.meldungen().size(), 1u);
   EXPECT_TRUE(rekorder.texte()[0].startsWith(u"Die Prüfung der Datenbank"));
   Datenbank::alle_schliessen();
@@ -350,5 +368,163 @@ TEST(Datenbankpruefung, DerErsteSchreibendeDerAufDenSchadenTrifft) {
   // The next write is refused before it reads: nothing saved, the damage named.
   Datenbank::alle_schliessen();
   EXPECT_TRUE(Buchung_verweigert());
+
+// The file's size as the messages write it.
+QString Groesse(int64_t bytes) { return QLocale(QLocale::German).formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat); }
+
+// Runs f in a child process whose temporary folder (TMPDIR) is a file system of its own
+// with so many KB; what f finds wrong comes back as its lines.
+QStringList Mit_kleinem_Temporaerordner(int kilobyte, const std::function<QStringList(const QString& ordner)>& f) {
+  const QString ordner = G.Einrichtungsordner + QStringLiteral("tmp");
+  const QString bericht = G.Einrichtungsordner + QStringLiteral("bericht.txt");
+  if (!QDir().mkpath(ordner)) return {QStringLiteral("kein Ordner")};
+  const int kind = test::Im_Kindprozess([&] {
+    // A mount namespace of the child's own: the mount is gone with it. Without root, a
+    // user namespace gives the right to mount.
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (uid != 0) {
+      if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return 10;
+      const auto schreiben = [](const char* datei, const QByteArray& text) {
+        QFile d(QString::fromLatin1(datei));
+        return d.open(QIODevice::WriteOnly) && d.write(text) == text.size();
+      };
+      if (!schreiben("/proc/self/setgroups", "deny") ||
+          !schreiben("/proc/self/uid_map", QByteArray::number(uid) + ' ' + QByteArray::number(uid) + " 1") ||
+          !schreiben("/proc/self/gid_map", QByteArray::number(gid) + ' ' + QByteArray::number(gid) + " 1"))
+        return 11;
+    } else if (::unshare(CLONE_NEWNS) != 0) {
+      return 12;
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 13;
+    const QByteArray groesse = "size=" + QByteArray::number(kilobyte) + "k,mode=0700";
+    if (::mount("velkaro-test", QFile::encodeName(ordner).constData(), "tmpfs", 0, groesse.constData()) != 0) return 14;
+    ::setenv("TMPDIR", QFile::encodeName(ordner).constData(), 1);
+    const QStringList fehler = f(ordner);
+    QFile d(bericht);
+    if (!d.open(QIODevice::WriteOnly) || d.write(fehler.join(u'\n').toUtf8()) < 0) return 15;
+    return 0;
+  });
+  if (kind != 0) return {QStringLiteral("Kindprozess: %1").arg(kind)};
+  QFile d(bericht);
+  if (!d.open(QIODevice::ReadOnly)) return {QStringLiteral("kein Bericht")};
+  const QString text = QString::fromUtf8(d.readAll());
+  return text.isEmpty() ? QStringList{} : text.split(u'\n');
+}
+
+} // namespace
+
+TEST(Datenbankpruefung, OhnePlatzFuerDieKopieWirdGefragtStattUngeprueftWeiterzumachen) {
+  test::Testinstallation inst;
+  Fuellen();
+  const int64_t groesse = QFileInfo(G.Datenbankpfad).size();
+  ASSERT_GT(groesse, 64 * 1024);
+  Datenbank::alle_schliessen();
+  const QStringList fehler = Mit_kleinem_Temporaerordner(32, [groesse](const QString& ordner) {
+    QStringList f;
+    const auto pruefen = [&f](bool ok, const QString& was) {
+      if (!ok) f << was;
+    };
+    const Pruefergebnis e = Datenbank_pruefen(G.Datenbankpfad, G.Datenbankpasswort);
+    pruefen(e.stand == Pruefergebnis::Stand::Nicht_geprueft, QStringLiteral("Stand"));
+    // Both sizes, the folder and the way to another one.
+    pruefen(e.grund.contains(ordner) && e.grund.contains(Groesse(groesse)) && e.grund.contains(u"TMPDIR") &&
+                e.grund.contains(u"frei sind dort nur 32,8 kB"),
+            e.grund);
+    // Nothing was written into the folder.
+    pruefen(QDir(ordner).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty(),
+            QStringLiteral("Ordner nicht leer"));
+    // Before a run: said and asked; "Nein" keeps the run from starting, "Ja" lets it go.
+    for (const int antwort : {AntwortNein, AntwortJa}) {
+      test::Meldungsrekorder rekorder;
+      rekorder.antworten({antwort});
+      const bool weiter = Datenbank_unbeschaedigt();
+      pruefen(weiter == (antwort == AntwortJa), QStringLiteral("Antwort %1").arg(antwort));
+      pruefen(rekorder.meldungen().size() == 1 && rekorder.meldungen()[0].stil == Frage + JaNein &&
+                  rekorder.texte()[0].startsWith(e.grund) && rekorder.texte()[0].endsWith(u"trotzdem fortfahren?"),
+              rekorder.texte().join(u'|'));
+    }
+    // The file is not taken for damaged: writes go on.
+    pruefen(Schadensbefund(G.Datenbankpfad).isEmpty(), QStringLiteral("Befund"));
+    return f;
+  });
+  EXPECT_TRUE(fehler.isEmpty()) << fehler.join(u'\n').toStdString();
+  // With room enough the copy lies there, and goes with the check.
+  const QStringList mit_platz = Mit_kleinem_Temporaerordner(64 * 1024, [](const QString& ordner) {
+    QStringList f;
+    const Pruefergebnis e = Datenbank_pruefen(G.Datenbankpfad, G.Datenbankpasswort);
+    if (e.stand != Pruefergebnis::Stand::Heil) f << QStringLiteral("nicht heil: ") + e.grund + e.befund.join(u' ');
+    if (!QDir(ordner).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty()) f << QStringLiteral("Kopie blieb liegen");
+    return f;
+  });
+  EXPECT_TRUE(mit_platz.isEmpty()) << mit_platz.join(u'\n').toStdString();
+}
+
+TEST(Datenbankpruefung, KopienGestorbenerProzesseGehenBeimNaechstenStart) {
+  test::Testinstallation inst;
+  const QTemporaryDir tmp;
+  ASSERT_TRUE(tmp.isValid());
+  const QByteArray vorher = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+  // This computer's name as the folders carry it.
+  const QString eigene = QFileInfo(Arbeitsordnervorlage(tmp.path(), QString::fromLatin1(Pruefkopie_Stamm))).fileName();
+  const QString rechner = eigene.section(u'-', 2, -3);
+  ASSERT_FALSE(rechner.isEmpty()) << eigene.toStdString();
+  const pid_t tot = ::fork();
+  if (tot == 0) ::_exit(0);
+  ::waitpid(tot, nullptr, 0);
+  struct Fall {
+    QString name;
+    bool bleibt;
+    int alter_tage;
+  };
+  const Fall faelle[] = {
+      {QStringLiteral("velkaro-pruefung-%1-%2-aB3dE6").arg(rechner).arg(tot), false, 0},
+      {QStringLiteral("velkaro-pruefung-%1-%2-aB3dE6").arg(rechner).arg(::getpid()), true, 0},
+      // Another computer's processes are not this one's to judge.
+      {QStringLiteral("velkaro-pruefung-anderer-rechner-%1-aB3dE6").arg(tot), true, 0},
+      // Those of earlier versions carry no process: gone once a day old.
+      {QStringLiteral("velkaro-pruefung-Xy12Zq"), false, 2},
+      {QStringLiteral("velkaro-pruefung-Xy12Zr"), true, 0},
+      {QStringLiteral("velkaro-pruefungen-%1-%2-aB3dE6").arg(rechner).arg(tot), true, 0},
+  };
+  for (const Fall& f : faelle) {
+    ASSERT_TRUE(QDir(tmp.path()).mkpath(f.name + QStringLiteral("/inhalt")));
+    QFile kopie(tmp.filePath(f.name + QStringLiteral("/pruefung.mdb")));
+    ASSERT_TRUE(kopie.open(QIODevice::WriteOnly));
+    kopie.write("kopie");
+    kopie.close();
+    if (f.alter_tage > 0) {
+      const timespec zeit{QDateTime::currentDateTime().addDays(-f.alter_tage).toSecsSinceEpoch(), 0};
+      const timespec zeiten[2] = {zeit, zeit};
+      ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(tmp.filePath(f.name)).constData(), zeiten, 0), 0);
+    }
+  }
+  // A link under a dead process's name is never followed.
+  const QString ziel = tmp.filePath(QStringLiteral("ziel"));
+  ASSERT_TRUE(QDir().mkpath(ziel + QStringLiteral("/inhalt")));
+  const QString verweis = QStringLiteral("velkaro-pruefung-%1-%2-LiNk01").arg(rechner).arg(tot);
+  ASSERT_TRUE(QFile::link(ziel, tmp.filePath(verweis)));
+
+  Unterbrochenes_beheben();
+  for (const Fall& f : faelle) EXPECT_EQ(QFileInfo::exists(tmp.filePath(f.name)), f.bleibt) << f.name.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(ziel + QStringLiteral("/inhalt")));
+  EXPECT_TRUE(QFileInfo(tmp.filePath(verweis)).isSymLink());
+  // The check's own folder carries this process (beside the one planted above).
+  Fuellen();
+  const QStringList eigene_Muster{QStringLiteral("velkaro-pruefung-%1-%2-*").arg(rechner).arg(::getpid())};
+  std::atomic<bool> ende{false}, gesehen{false};
+  std::thread spaeher([&] {
+    while (!ende && !gesehen) gesehen = QDir(tmp.path()).entryList(eigene_Muster, QDir::Dirs).size() == 2;
+  });
+  EXPECT_EQ(Datenbank_pruefen(G.Datenbankpfad, G.Datenbankpasswort).stand, Pruefergebnis::Stand::Heil);
+  ende = true;
+  spaeher.join();
+  EXPECT_TRUE(gesehen);
+  EXPECT_EQ(QDir(tmp.path()).entryList(eigene_Muster, QDir::Dirs).size(), 1);
+  if (vorher.isNull())
+    qunsetenv("TMPDIR");
+  else
+    qputenv("TMPDIR", vorher);
   Datenbank::alle_schliessen();
 }

@@ -11,6 +11,7 @@
 #include "core/Ini.h"
 #include "core/Meldungen.h"
 #include "core/Sperren.h"
+#include "core/Wartung.h"
 #include "core/tests/support/Testinstallation.h"
 #include "core/Benutzerdatei.h"
 #include "shell/Einrichtungswahl.h"
@@ -167,6 +168,12 @@ TEST(Start, meldetAnZeigtHauptfensterUndRaeumtBeimVerlassenAuf) {
   EXPECT_EQ(s.fenster.Text1[0]->text(), QStringLiteral("KURSLEITER"));
   EXPECT_EQ(s.fenster.Text1[1]->text(), QStringLiteral("PLATZ1"));
   EXPECT_EQ(s.fenster.Text1[2]->text(), QStringLiteral("2"));
+  // The day's check runs behind the sign-on and tells so in the status line until it ends.
+  if (Datenbankpruefung_laeuft()) {
+    EXPECT_TRUE(s.fenster.Label1->text().startsWith(u"  Status: Die Datenbank wird geprüft ("))
+        << s.fenster.Label1->text().toStdString();
+  }
+  Datenbankpruefung_abwarten();
   EXPECT_EQ(s.fenster.Label1->text(), QStringLiteral("  Status:"));
   EXPECT_EQ(G.Einrichtung_Nr, 1);
   EXPECT_TRUE(G.SEPA_aktiv);

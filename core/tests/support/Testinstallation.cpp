@@ -6,6 +6,7 @@
 #include "core/Fehlerfalle.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
+#include "core/Wartung.h"
 #include "install/Anlage.h"
 
 #include <QApplication>
@@ -59,6 +60,8 @@ void Testzustand_setzen(const QString& programmordner, const QString& profilordn
 }
 
 Testinstallation::~Testinstallation() {
+  // A check still running in the background belongs to this installation.
+  Datenbankpruefung_abbrechen();
   Datenbank::alle_schliessen();
   Tagesquelle_setzen({});
 }
