@@ -8,8 +8,9 @@
 //
 // Beside it, 8 and 20 workstations (processes of their own) booking without a pause for
 // a few seconds, with the writers' queue and without it (the same program, the queue
-// switched off): bookings per second, the median and the longest wait of a booking, the
-// refusals and the fewest bookings any one workstation got through.
+// switched off), with the file in memory and on the disk: bookings per second, the
+// median and the longest wait of a booking, the refusals and the fewest bookings any
+// one workstation got through.
 #include "billing/Sollstellung.h"
 #include "core/Datenbank.h"
 #include "core/Global.h"
@@ -206,13 +207,15 @@ void Schreiber_ohne_Pause(benchmark::State& state, bool mit_reihe) {
   std::vector<double> alle;
   int abgelehnt = 0, wenigste = 0;
   long long gebucht = 0;
-  // In memory where the machine has it, so that the disk's flush of each commit does
-  // not hide what the hand-over from one writer to the next costs.
-  QTemporaryDir schnell(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/velkaro-bench-XXXXXX")
-                                                                  : QDir::tempPath() + QStringLiteral("/velkaro-XXXXXX"));
+  // Second argument 1: in memory where the machine has it, so that the disk's flush of
+  // each commit does not hide what the hand-over from one writer to the next costs;
+  // 0: on the disk of the temporary folder.
+  const bool im_speicher = state.range(1) == 1 && QDir(QStringLiteral("/dev/shm")).exists();
+  QTemporaryDir ordner(im_speicher ? QStringLiteral("/dev/shm/velkaro-bench-XXXXXX")
+                                    : QDir::tempPath() + QStringLiteral("/velkaro-bench-XXXXXX"));
   bestand(); // lays out the template and sets the usual file
   const QString datei = G.Datenbankpfad;
-  G.Datenbankpfad = schnell.filePath(QStringLiteral("velkaro.mdb"));
+  G.Datenbankpfad = ordner.filePath(QStringLiteral("velkaro.mdb"));
   for (auto _ : state) {
     bestand().frisch();
     int bereit[2], los[2];
@@ -223,7 +226,7 @@ void Schreiber_ohne_Pause(benchmark::State& state, bool mit_reihe) {
       if (p == 0) {
         ::close(bereit[0]);
         ::close(los[1]);
-        ohne_pause_buchen(schnell.filePath(QStringLiteral("schreiber%1.txt").arg(i)), bereit[1], los[0],
+        ohne_pause_buchen(ordner.filePath(QStringLiteral("schreiber%1.txt").arg(i)), bereit[1], los[0],
                           mit_reihe);
       }
       kinder.push_back(p);
@@ -243,7 +246,7 @@ void Schreiber_ohne_Pause(benchmark::State& state, bool mit_reihe) {
     }
     wenigste = -1;
     for (int i = 0; i < schreiber && gut; ++i) {
-      QFile f(schnell.filePath(QStringLiteral("schreiber%1.txt").arg(i)));
+      QFile f(ordner.filePath(QStringLiteral("schreiber%1.txt").arg(i)));
       gut = f.open(QIODevice::ReadOnly);
       const QList<QByteArray> zeilen = f.readAll().split('\n');
       int n = 0;
@@ -279,6 +282,14 @@ void Schreiber_ohne_Pause_ohne_Reihe(benchmark::State& state) { Schreiber_ohne_P
 
 BENCHMARK(Buchung_hinter_Sollstellung_20000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(Buchung_allein)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(Schreiber_ohne_Pause_mit_Reihe)->Arg(8)->Arg(20)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
-BENCHMARK(Schreiber_ohne_Pause_ohne_Reihe)->Arg(8)->Arg(20)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+BENCHMARK(Schreiber_ohne_Pause_mit_Reihe)
+    ->ArgsProduct({{8, 20}, {1, 0}})
+    ->Unit(benchmark::kSecond)
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK(Schreiber_ohne_Pause_ohne_Reihe)
+    ->ArgsProduct({{8, 20}, {1, 0}})
+    ->Unit(benchmark::kSecond)
+    ->UseManualTime()
+    ->Iterations(1);
 BENCHMARK_MAIN();
