@@ -5,18 +5,28 @@
 // under way, not for the run. The bookings come every 20 ms while the debit runs; the
 // time is per booking (manual time); the counters give the median and the longest wait
 // and the refusals.
+//
+// Beside it, 8 and 20 workstations (processes of their own) booking without a pause for
+// a few seconds, with the writers' queue and without it (the same program, the queue
+// switched off), with the file in memory and on the disk: bookings per second, the
+// median and the longest wait of a booking, the refusals and the fewest bookings any
+// one workstation got through.
 #include "billing/Sollstellung.h"
 #include "core/Datenbank.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
 #include "install/Anlage.h"
 
+#include "core/Schreibreihe.h"
+
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
@@ -158,8 +168,128 @@ void Buchung_allein(benchmark::State& state) {
   berichten(state, alle, 0);
 }
 
+constexpr auto Dauer = std::chrono::seconds(4);
+
+// One workstation: its own connection, then bookings without a pause once every one is
+// ready; writes the refusals and each booking's wait (microseconds) into its file.
+[[noreturn]] void ohne_pause_buchen(const QString& datei, int bereit, int los, bool mit_reihe) {
+  int fehler = 1;
+  try {
+    Schreibreihe::ausschalten(!mit_reihe);
+    Datenbank& db = Hauptdatenbank();
+    char c = 1;
+    if (::write(bereit, &c, 1) != 1 || ::read(los, &c, 1) != 0) ::_exit(1);
+    std::vector<long long> us;
+    int abgelehnt = 0;
+    const auto ende = Uhr::now() + Dauer;
+    while (Uhr::now() < ende) {
+      const auto von = Uhr::now();
+      try {
+        buchen(db);
+        us.push_back(std::chrono::duration_cast<std::chrono::microseconds>(Uhr::now() - von).count());
+      } catch (const DatenbankFehler& f) {
+        if (f.art() != DatenbankFehler::Art::Belegt) throw;
+        ++abgelehnt;
+      }
+    }
+    if (FILE* f = std::fopen(QFile::encodeName(datei).constData(), "w")) {
+      std::fprintf(f, "%d\n", abgelehnt);
+      for (long long w : us) std::fprintf(f, "%lld\n", w);
+      fehler = std::fclose(f) == 0 ? 0 : 1;
+    }
+  } catch (...) {
+  }
+  ::_exit(fehler);
+}
+
+void Schreiber_ohne_Pause(benchmark::State& state, bool mit_reihe) {
+  const int schreiber = static_cast<int>(state.range(0));
+  std::vector<double> alle;
+  int abgelehnt = 0, wenigste = 0;
+  long long gebucht = 0;
+  // Second argument 1: in memory where the machine has it, so that the disk's flush of
+  // each commit does not hide what the hand-over from one writer to the next costs;
+  // 0: on the disk of the temporary folder.
+  const bool im_speicher = state.range(1) == 1 && QDir(QStringLiteral("/dev/shm")).exists();
+  QTemporaryDir ordner(im_speicher ? QStringLiteral("/dev/shm/velkaro-bench-XXXXXX")
+                                    : QDir::tempPath() + QStringLiteral("/velkaro-bench-XXXXXX"));
+  bestand(); // lays out the template and sets the usual file
+  const QString datei = G.Datenbankpfad;
+  G.Datenbankpfad = ordner.filePath(QStringLiteral("velkaro.mdb"));
+  for (auto _ : state) {
+    bestand().frisch();
+    int bereit[2], los[2];
+    if (::pipe(bereit) != 0 || ::pipe(los) != 0) throw std::runtime_error("pipe");
+    std::vector<pid_t> kinder;
+    for (int i = 0; i < schreiber; ++i) {
+      const pid_t p = ::fork();
+      if (p == 0) {
+        ::close(bereit[0]);
+        ::close(los[1]);
+        ohne_pause_buchen(ordner.filePath(QStringLiteral("schreiber%1.txt").arg(i)), bereit[1], los[0],
+                          mit_reihe);
+      }
+      kinder.push_back(p);
+    }
+    ::close(bereit[1]);
+    ::close(los[0]);
+    char c;
+    for (int i = 0; i < schreiber; ++i)
+      if (::read(bereit[0], &c, 1) != 1) state.SkipWithError("writer not ready");
+    ::close(los[1]); // every writer starts now
+    ::close(bereit[0]);
+    bool gut = true;
+    for (const pid_t p : kinder) {
+      int status = 0;
+      ::waitpid(p, &status, 0);
+      gut = gut && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    wenigste = -1;
+    for (int i = 0; i < schreiber && gut; ++i) {
+      QFile f(ordner.filePath(QStringLiteral("schreiber%1.txt").arg(i)));
+      gut = f.open(QIODevice::ReadOnly);
+      const QList<QByteArray> zeilen = f.readAll().split('\n');
+      int n = 0;
+      for (qsizetype k = 1; k < zeilen.size(); ++k)
+        if (!zeilen[k].isEmpty()) {
+          alle.push_back(zeilen[k].toLongLong() / 1000.0);
+          ++n;
+        }
+      abgelehnt += zeilen.value(0).toInt();
+      gebucht += n;
+      wenigste = wenigste < 0 ? n : std::min(wenigste, n);
+    }
+    // Every booking reported as done is in the file, with its balance.
+    Abfrage q(Hauptdatenbank(), QStringLiteral("select count(*), (select [tln_saldo] from [teilnehmer] where "
+                                               "[tln_id] = ?) from [buchungen];"),
+              {Wert(static_cast<long long>(bestand().teilnehmer))});
+    if (!gut || !q.naechste() || q.zahl(0) != gebucht || q.zahl(1) != 1500 * gebucht)
+      state.SkipWithError("bookings lost or a writer failed");
+    state.SetIterationTime(std::chrono::duration<double>(Dauer).count());
+  }
+  Datenbank::alle_schliessen();
+  G.Datenbankpfad = datei;
+  berichten(state, alle, abgelehnt);
+  state.counters["buchungen_pro_s"] = static_cast<double>(gebucht) / std::chrono::duration<double>(Dauer).count();
+  state.counters["wenigste"] = wenigste;
+}
+
+void Schreiber_ohne_Pause_mit_Reihe(benchmark::State& state) { Schreiber_ohne_Pause(state, true); }
+// The bare twin: the same program with the queue switched off.
+void Schreiber_ohne_Pause_ohne_Reihe(benchmark::State& state) { Schreiber_ohne_Pause(state, false); }
+
 } // namespace
 
 BENCHMARK(Buchung_hinter_Sollstellung_20000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(Buchung_allein)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(Schreiber_ohne_Pause_mit_Reihe)
+    ->ArgsProduct({{8, 20}, {1, 0}})
+    ->Unit(benchmark::kSecond)
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK(Schreiber_ohne_Pause_ohne_Reihe)
+    ->ArgsProduct({{8, 20}, {1, 0}})
+    ->Unit(benchmark::kSecond)
+    ->UseManualTime()
+    ->Iterations(1);
 BENCHMARK_MAIN();

@@ -27,6 +27,9 @@ uint64_t dateikennung(const QString& pfad) {
   return (static_cast<uint64_t>(st.st_dev) << 40) ^ static_cast<uint64_t>(st.st_ino);
 }
 
+// How long a statement waits for a lock another connection holds.
+constexpr int Wartezeit_Engine_ms = 10000;
+
 std::map<QString, std::shared_ptr<Datenbank>>& verbindungen() {
   static std::map<QString, std::shared_ptr<Datenbank>> v;
   return v;
@@ -153,7 +156,7 @@ sqlite3* Datenbank::verbindenMit(const QString& pfad, const QString& passwort, b
   if (rc != SQLITE_OK)
     scheitern(DatenbankFehler::Art::Sonstiges,
               QStringLiteral("Datenbankfehler: %1").arg(QString::fromUtf8(sqlite3_errmsg(roh))));
-  sqlite3_busy_timeout(roh, 10000);
+  sqlite3_busy_timeout(roh, Wartezeit_Engine_ms);
   // A wrong key is only noticed on the first read.
   rc = sqlite3_exec(roh, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
   if (rc == SQLITE_NOTADB && !passwort.isEmpty())
@@ -225,7 +228,14 @@ void Datenbank::schreibenBeginnen() {
     // A write waits its turn behind those that came first instead of racing them; not
     // while a read of this connection holds the file, which would keep the writer
     // ahead from committing.
-    if (laufendeAnweisungen() == 0) Schreibreihe_von(this).einreihen();
+    if (laufendeAnweisungen() == 0) {
+      // The engine's lock is waited for only as long as the writer's own time allows.
+      const auto frist = Schreibreihe_von(this).einreihen();
+      if (frist != std::chrono::steady_clock::time_point::max()) {
+        const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(frist - std::chrono::steady_clock::now());
+        sqlite3_busy_timeout(db_, static_cast<int>(std::clamp<long long>(rest.count(), 0, Wartezeit_Engine_ms)));
+      }
+    }
     auffrischen();
   } catch (...) {
     schreibenBeenden();
@@ -240,8 +250,11 @@ void Datenbank::schreibenBeginnen() {
   }
 }
 
+void Datenbank::wartezeitZuruecksetzen() { sqlite3_busy_timeout(db_, Wartezeit_Engine_ms); }
+
 void Datenbank::schreibenBeenden() {
   if (--schreibtiefe_ > 0) return;
+  wartezeitZuruecksetzen();
   Schreibreihe_von(this).verlassen();
   if (sperrFd_ >= 0) Sperrdatei_freigeben(sperrFd_);
 }
@@ -675,6 +688,9 @@ Transaktion::Transaktion(Datenbank& db) : db_(db), ebene_(db.tiefe_) {
   if (ebene_ == 0) db_.schreibenBeginnen();
   try {
     db_.steuern(ebene_ == 0 ? QStringLiteral("BEGIN IMMEDIATE;") : savepoint("SAVEPOINT", ebene_));
+    // Holding the write lock, the statements of the transaction wait for readers as
+    // long as ever.
+    if (ebene_ == 0) db_.wartezeitZuruecksetzen();
   } catch (...) {
     if (ebene_ == 0) db_.schreibenBeenden();
     throw;

@@ -175,6 +175,9 @@ private:
   // the file (DatenbankFehler, Art::Belegt).
   void schreibenBeginnen();
   void schreibenBeenden();
+  // The engine's own busy time again, after a write's begin had it shortened to what
+  // was left of the writer's wait.
+  void wartezeitZuruecksetzen();
   // The same statements run again and again (a debit run, a list): each text is
   // prepared once and kept, reset, until the connection closes. A statement in use
   // is taken out, so the same text can run nested.

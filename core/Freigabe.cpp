@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace velkaro {
@@ -77,6 +79,27 @@ Probenbefund Schreibgrund(int grund) {
   return {QStringLiteral("die Probedatei konnte nicht angelegt werden (%1)").arg(Fehlertext(grund)), true};
 }
 
+// The type of the file system that holds the path, from the file system itself, for a
+// mount the table does not show; empty when it is none the program names.
+QString Typ_des_Dateisystems(const QString& pfad) {
+  struct statfs s {};
+  if (::statfs(QFile::encodeName(pfad).constData(), &s) != 0) return {};
+  struct Art {
+    unsigned long magie;
+    const char* typ;
+  };
+  static constexpr Art Arten[] = {
+      {EXT4_SUPER_MAGIC, "ext4"},       {XFS_SUPER_MAGIC, "xfs"},     {BTRFS_SUPER_MAGIC, "btrfs"},
+      {F2FS_SUPER_MAGIC, "f2fs"},       {REISERFS_SUPER_MAGIC, "reiserfs"}, {TMPFS_MAGIC, "tmpfs"},
+      {OVERLAYFS_SUPER_MAGIC, "overlay"}, {NFS_SUPER_MAGIC, "nfs"},   {CIFS_SUPER_MAGIC, "cifs"},
+      {SMB2_SUPER_MAGIC, "smb3"},       {V9FS_MAGIC, "9p"},           {FUSE_SUPER_MAGIC, "fuse"},
+      {AFS_SUPER_MAGIC, "afs"},
+  };
+  for (const Art& a : Arten)
+    if (static_cast<unsigned long>(s.f_type) == a.magie) return QString::fromLatin1(a.typ);
+  return {};
+}
+
 } // namespace
 
 std::optional<Einhaengung> Einhaengung_fuer(const QString& pfad, const QString& mountinfo) {
@@ -100,14 +123,40 @@ std::optional<Einhaengung> Einhaengung_fuer(const QString& pfad, const QString& 
   return beste;
 }
 
+namespace {
+
+// File systems on a disk of this computer: their locks are the kernel's own, and a
+// workstation elsewhere reaches them only through a share, which is judged by its own
+// type. tmpfs and overlay hold local test folders and containers.
+bool lokal(const QString& typ) {
+  static const QStringList Lokal = {QStringLiteral("ext2"),  QStringLiteral("ext3"),     QStringLiteral("ext4"),
+                                    QStringLiteral("xfs"),   QStringLiteral("btrfs"),    QStringLiteral("zfs"),
+                                    QStringLiteral("f2fs"),  QStringLiteral("jfs"),      QStringLiteral("reiserfs"),
+                                    QStringLiteral("bcachefs"), QStringLiteral("tmpfs"), QStringLiteral("overlay")};
+  return Lokal.contains(typ);
+}
+
+const QString Abhilfe_NFS = QStringLiteral(
+    "Legen Sie das Programmverzeichnis auf eine lokale Platte oder auf eine NFS-Freigabe (Version 4.1 oder 4.2).");
+
+} // namespace
+
 std::optional<Sperrmangel> Sperrmangel_der(const Einhaengung& e) {
   const auto option = [&e](const QString& name) { return e.optionen.contains(name); };
+  if (lokal(e.typ)) return std::nullopt;
   if (e.typ == u"fuse" || e.typ == u"fuseblk" || e.typ.startsWith(u"fuse.")) {
     return Sperrmangel{e.typ, QStringLiteral("ist als FUSE-Dateisystem (%1) eingebunden").arg(e.typ) + Nur_hier,
                        QStringLiteral("Binden Sie die Freigabe über NFS ein (Version 4.1 oder 4.2), nicht über "
                                       "sshfs oder ein anderes FUSE-Dateisystem.")};
   }
   if (e.typ == u"nfs" || e.typ == u"nfs4") {
+    if (!e.in_der_tabelle)
+      return Sperrmangel{e.typ,
+                         QStringLiteral("ist über NFS eingebunden, steht aber nicht in der Einhängetabelle dieses "
+                                        "Rechners; ob sie mit hard und mit Dateisperren eingehängt ist, lässt sich "
+                                        "so nicht prüfen."),
+                         QStringLiteral("Starten Sie Velkaro außerhalb der abgeschotteten Umgebung (chroot), oder "
+                                        "hängen Sie die Freigabe darin selbst ein.")};
     if (option(QStringLiteral("nolock")))
       return Sperrmangel{QStringLiteral("nolock"), QStringLiteral("ist mit der Option nolock eingehängt") + Nur_hier,
                          QStringLiteral("Hängen Sie die Freigabe ohne nolock ein (bei NFS Version 3 müssen dazu "
@@ -119,6 +168,18 @@ std::optional<Sperrmangel> Sperrmangel_der(const Einhaengung& e) {
         return Sperrmangel{o, QStringLiteral("ist mit der Option %1 eingehängt").arg(o) + Nur_hier,
                            QStringLiteral("Hängen Sie die Freigabe mit local_lock=none (der Voreinstellung) "
                                           "oder local_lock=flock ein.")};
+    // A soft mount gives up on a server that does not answer and fails a write the
+    // engine may already count as done.
+    for (const QString& o : {QStringLiteral("soft"), QStringLiteral("softerr")})
+      if (option(o))
+        return Sperrmangel{o,
+                           QStringLiteral("ist mit der Option %1 eingehängt: antwortet der Server einen Augenblick "
+                                          "nicht, bricht ein Schreibzugriff mit einem Fehler ab, auch mitten in "
+                                          "einer Buchung, die die Datenbank schon als geschrieben ansieht.")
+                               .arg(o),
+                           QStringLiteral("Hängen Sie die Freigabe mit der Option hard ein (der Voreinstellung)."),
+                           QStringLiteral("Halb geschriebene Seiten blieben so in der Datei;")};
+    return std::nullopt;
   }
   if (e.typ == u"cifs" || e.typ == u"smb3" || e.typ == u"smbfs") {
     return Sperrmangel{e.typ,
@@ -131,7 +192,28 @@ std::optional<Sperrmangel> Sperrmangel_der(const Einhaengung& e) {
                        QStringLiteral("Samba/CIFS wird nicht unterstützt. Binden Sie den Ordner über NFS ein "
                                       "(Version 4.1 oder 4.2, oder Version 3 mit rpc.statd).")};
   }
-  return std::nullopt;
+  // The shared folders of virtual machines keep each guest's locks in that guest.
+  if (e.typ == u"9p" || e.typ == u"virtiofs" || e.typ == u"vboxsf" || e.typ == u"vmhgfs") {
+    return Sperrmangel{e.typ,
+                       QStringLiteral("ist ein freigegebener Ordner einer virtuellen Maschine (%1)").arg(e.typ) +
+                           QStringLiteral("; Dateisperren gelten dann nur in der jeweiligen Maschine, ein "
+                                          "Arbeitsplatz in einer anderen sieht sie nicht."),
+                       QStringLiteral("Geben Sie den Ordner den Maschinen über NFS frei (Version 4.1 oder 4.2).")};
+  }
+  if (e.typ == u"afs" || e.typ == u"openafs") {
+    return Sperrmangel{e.typ, QStringLiteral("ist über AFS eingebunden, das Sperren auf Teile einer Datei nicht an "
+                                             "den Server weitergibt") +
+                                  Nur_hier,
+                       Abhilfe_NFS};
+  }
+  const QString typ = e.typ.isEmpty() ? QStringLiteral("unbekannt") : e.typ;
+  return Sperrmangel{typ,
+                     QStringLiteral("liegt auf einem Dateisystem (%1), von dem Velkaro nicht weiß, ob es "
+                                    "Dateisperren an die anderen Arbeitsplätze weitergibt. Sicher sind nur lokale "
+                                    "Platten (ext4, xfs, btrfs) und NFS; eine Probe der Sperren auf diesem Rechner "
+                                    "kann nicht zeigen, ob sie einen anderen Rechner erreichen.")
+                         .arg(typ),
+                     Abhilfe_NFS};
 }
 
 namespace {
@@ -187,30 +269,30 @@ QString Sperrprobe(const QString& ordner) { return proben(ordner).grund; }
 
 QString Freigabe_pruefen(const QString& ordner) {
   const QString echt = aufgeloest(ordner);
-  const auto e = Einhaengung_fuer(echt, einhaengetabelle());
-  if (e) {
-    if (const auto mangel = Sperrmangel_der(*e))
-      return QStringLiteral("Der Ordner %1 liegt auf der Freigabe %2, eingehängt unter %3 (Dateisystem %4). Die "
-                            "Freigabe %5 Zwei Arbeitsplätze könnten so zugleich dieselben Daten ändern; Buchungen "
-                            "gingen verloren und die Datenbank würde beschädigt. Velkaro arbeitet deshalb nicht in "
-                            "diesem Ordner.\n\n%6 %7")
-          .arg(QDir::toNativeSeparators(ordner), e->quelle, e->einhaengepunkt, e->typ, mangel->grund, mangel->abhilfe,
-               Abschnitt_Freigaben);
-  }
-  // A file system the list above does not know must show that the locks hold.
+  auto e = Einhaengung_fuer(echt, einhaengetabelle());
+  if (!e) e = Einhaengung{QString(), Typ_des_Dateisystems(echt), QString(), {}, false};
+  const QString wo = e->in_der_tabelle
+                         ? QStringLiteral("auf der Freigabe %1, eingehängt unter %2 (Dateisystem %3)")
+                               .arg(e->quelle, e->einhaengepunkt, e->typ)
+                         : QStringLiteral("auf einem Dateisystem (%1), das die Einhängetabelle dieses Rechners nicht "
+                                          "zeigt")
+                               .arg(e->typ.isEmpty() ? QStringLiteral("unbekannt") : e->typ);
+  if (const auto mangel = Sperrmangel_der(*e))
+    return QStringLiteral("Der Ordner %1 liegt %2. Die Freigabe %3 %4 Buchungen gingen verloren und die Datenbank "
+                          "würde beschädigt. Velkaro arbeitet deshalb nicht in diesem Ordner.\n\n%5 %6")
+        .arg(QDir::toNativeSeparators(ordner), wo, mangel->grund, mangel->folge, mangel->abhilfe, Abschnitt_Freigaben);
+  // On a local disk or NFS the probe shows that the locks work in this folder; whether
+  // they reach the other computers only the type above can tell.
   const auto [probe, schreibfehler] = proben(echt);
   if (probe.isEmpty()) return {};
   if (schreibfehler)
     return QStringLiteral("In den Ordner %1 kann Velkaro nicht schreiben: %2. Bitte prüfen Sie die Zugriffsrechte "
                           "und den freien Platz.")
         .arg(QDir::toNativeSeparators(echt), probe);
-  return QStringLiteral("Der Ordner %1 liegt auf dem Dateisystem %2 (%3, eingehängt unter %4). Eine Probe der "
-                        "Dateisperren in diesem Ordner ist misslungen: %5. Die Datenbank könnte dort keine Buchung "
-                        "sicher speichern, und zwei Arbeitsplätze könnten zugleich dieselben Daten ändern. Velkaro "
-                        "arbeitet deshalb nicht in diesem Ordner.\n\nLegen Sie das Programmverzeichnis auf eine "
-                        "lokale Platte oder auf eine NFS-Freigabe (Version 4.1 oder 4.2). %6")
-      .arg(QDir::toNativeSeparators(ordner), e ? e->typ : QStringLiteral("?"), e ? e->quelle : QStringLiteral("?"),
-           e ? e->einhaengepunkt : QStringLiteral("?"), probe, Abschnitt_Freigaben);
+  return QStringLiteral("Der Ordner %1 liegt %2. Eine Probe der Dateisperren in diesem Ordner ist misslungen: %3. "
+                        "Die Datenbank könnte dort keine Buchung sicher speichern, und zwei Arbeitsplätze könnten "
+                        "zugleich dieselben Daten ändern. Velkaro arbeitet deshalb nicht in diesem Ordner.\n\n%4 %5")
+      .arg(QDir::toNativeSeparators(ordner), wo, probe, Abhilfe_NFS, Abschnitt_Freigaben);
 }
 
 void Einhaengetabelle_vorgeben(std::optional<QString> mountinfo) { vorgabe() = std::move(mountinfo); }

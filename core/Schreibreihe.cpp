@@ -6,17 +6,20 @@
 #include <QFile>
 
 #include <algorithm>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
 #include <cerrno>
-#include <cstring>
+#include <condition_variable>
+#include <csignal>
 #include <fcntl.h>
+#include <mutex>
+#include <pthread.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace velkaro {
 namespace {
+
+using Uhr = std::chrono::steady_clock;
 
 // Byte 0 guards the counter (the file's first eight bytes); the places follow it.
 constexpr off_t Zaehlersperre = 0;
@@ -47,51 +50,123 @@ int sperren(int fd, int befehl, short art, off_t anfang) {
   return 0;
 }
 
-bool belegt(int fd, off_t anfang) {
-  struct flock f = byte(F_WRLCK, anfang);
-  while (::fcntl(fd, F_OFD_GETLK, &f) != 0)
-    if (errno != EINTR) return false;
-  return f.l_type != F_UNLCK;
-}
-
 [[noreturn]] void belegt_melden() {
   throw DatenbankFehler(DatenbankFehler::Art::Belegt,
                         QStringLiteral("Die Datenbank wird gerade von einem anderen Arbeitsplatz benutzt. Bitte "
                                        "versuchen Sie es noch einmal."));
 }
 
-// Short at first, so that a place let go at once is taken at once; never long, for
-// every look at a lock on a share is a round trip to the server.
-void warten(std::chrono::milliseconds& pause) {
-  std::this_thread::sleep_for(pause);
-  pause = std::min(pause * 2, std::chrono::milliseconds(8));
-}
-
-// Wakes a waiting writer when the place before it is let go: a thread of its own
-// blocks on that place through an open of its own, which the kernel (or the share's
-// client) grants the moment the writer before lets go. A writer that gives up leaves
-// the thread behind; it ends as soon as the place is free.
-struct Wecker {
-  std::mutex m;
-  std::condition_variable cv;
-  bool frei = false;
-};
-
-std::shared_ptr<Wecker> Vorgaenger_abwarten(const QString& datei, off_t stelle) {
-  auto w = std::make_shared<Wecker>();
-  const int fd = ::open(QFile::encodeName(datei).constData(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return w; // the look at the lock alone then decides
-  std::thread([w, fd, stelle] {
-    if (sperren(fd, F_OFD_SETLKW, F_WRLCK, stelle) == 0) sperren(fd, F_OFD_SETLK, F_UNLCK, stelle);
-    ::close(fd);
-    {
-      const std::lock_guard<std::mutex> l(w->m);
-      w->frei = true;
+// A blocking lock request ends when the lock is granted, the kernel (or the share's
+// client) waking the waiter the moment the holder lets go; this thread of the process
+// ends it at the waiter's time limit instead, by a signal to that thread alone, so that
+// a stuck holder is never waited for longer and nobody looks at the lock again and
+// again while it is held.
+class Wache {
+public:
+  // Blocks until the lock is granted (0), the time limit has passed (ETIMEDOUT) or
+  // the lock cannot work here (its errno).
+  static int sperren_bis(int fd, short art, off_t anfang, Uhr::time_point frist) {
+    struct flock f = byte(art, anfang);
+    if (::fcntl(fd, F_OFD_SETLK, &f) == 0) return 0;
+    if (errno != EAGAIN && errno != EACCES && errno != EINTR) return errno;
+    if (Uhr::now() >= frist) return ETIMEDOUT;
+    Wache& w = der_prozess();
+    w.scharf(frist);
+    int grund = 0;
+    for (;;) {
+      f = byte(art, anfang);
+      if (::fcntl(fd, F_OFD_SETLKW, &f) == 0) break;
+      grund = errno;
+      if (grund != EINTR) break;
+      if (Uhr::now() >= frist) {
+        grund = ETIMEDOUT;
+        break;
+      }
     }
-    w->cv.notify_all();
-  }).detach();
-  return w;
-}
+    w.entschaerfen();
+    return grund;
+  }
+
+private:
+  struct Auftrag {
+    pthread_t faden;
+    Uhr::time_point frist;
+  };
+
+  // One per process, as long as it lives; a process forked off gets its own, since
+  // the thread does not go with it.
+  static Wache& der_prozess() {
+    static std::mutex anlegen;
+    static Wache* w = nullptr;
+    static pid_t fuer = 0;
+    const std::lock_guard<std::mutex> l(anlegen);
+    if (w == nullptr || fuer != ::getpid()) {
+      w = new Wache;
+      fuer = ::getpid();
+    }
+    return *w;
+  }
+
+  static int signal() { return SIGRTMIN + 3; }
+  static void nichts(int) {}
+
+  Wache() {
+    // Without SA_RESTART, so that the interrupted request returns.
+    struct sigaction a {};
+    a.sa_handler = &Wache::nichts;
+    sigemptyset(&a.sa_mask);
+    ::sigaction(signal(), &a, nullptr);
+    std::thread([this] { wachen(); }).detach();
+  }
+
+  void scharf(Uhr::time_point frist) {
+    thread_local const bool entsperrt = [] {
+      sigset_t s;
+      sigemptyset(&s);
+      sigaddset(&s, signal());
+      return ::pthread_sigmask(SIG_UNBLOCK, &s, nullptr) == 0;
+    }();
+    (void)entsperrt;
+    const std::lock_guard<std::mutex> l(m_);
+    auftraege_.push_back({::pthread_self(), frist});
+    // Woken only when it would otherwise sleep past this time limit.
+    if (frist < geweckt_um_) cv_.notify_one();
+  }
+
+  void entschaerfen() {
+    const std::lock_guard<std::mutex> l(m_);
+    const pthread_t ich = ::pthread_self();
+    std::erase_if(auftraege_, [ich](const Auftrag& a) { return ::pthread_equal(a.faden, ich); });
+  }
+
+  void wachen() {
+    std::unique_lock<std::mutex> l(m_);
+    for (;;) {
+      auto frueheste = Uhr::time_point::max();
+      for (const Auftrag& a : auftraege_) frueheste = std::min(frueheste, a.frist);
+      const auto jetzt = Uhr::now();
+      if (frueheste > jetzt) {
+        geweckt_um_ = frueheste;
+        if (frueheste == Uhr::time_point::max())
+          cv_.wait(l);
+        else
+          cv_.wait_until(l, frueheste);
+        continue;
+      }
+      // A signal that came just before the request blocked is lost: it is sent again
+      // until the waiter has seen its time is up.
+      for (const Auftrag& a : auftraege_)
+        if (a.frist <= jetzt) ::pthread_kill(a.faden, signal());
+      geweckt_um_ = jetzt + std::chrono::milliseconds(2);
+      cv_.wait_until(l, geweckt_um_);
+    }
+  }
+
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::vector<Auftrag> auftraege_;
+  Uhr::time_point geweckt_um_ = Uhr::time_point::max();
+};
 
 } // namespace
 
@@ -108,6 +183,15 @@ void Schreibreihe::stillstand_vorgeben(std::chrono::milliseconds zeit) {
   stillstand_zeit() = zeit.count() > 0 ? zeit : Stillstand_vorgabe;
 }
 
+namespace {
+bool& ausgeschaltet() {
+  static bool aus = false;
+  return aus;
+}
+} // namespace
+
+void Schreibreihe::ausschalten(bool aus) { ausgeschaltet() = aus; }
+
 bool Schreibreihe::oeffnen() {
   if (!geoeffnet_) {
     geoeffnet_ = true;
@@ -121,74 +205,54 @@ bool Schreibreihe::oeffnen() {
   return fd_ >= 0;
 }
 
-int Schreibreihe::wartende_vor(int64_t nummer) const {
-  int n = 0;
-  for (int64_t k = nummer - 1; k >= 0 && k > nummer - Plaetze && belegt(fd_, platz(k)); --k) ++n;
-  return n;
-}
-
-void Schreibreihe::einreihen() {
-  if (nummer_ >= 0 || !oeffnen()) return;
-  auto seit = std::chrono::steady_clock::now();
-  auto pause = std::chrono::milliseconds(1);
-  const auto stillgestanden = [&seit] { return std::chrono::steady_clock::now() - seit > stillstand(); };
+std::chrono::steady_clock::time_point Schreibreihe::einreihen() {
+  if (nummer_ >= 0 || ausgeschaltet() || !oeffnen()) return Uhr::time_point::max();
+  // The writer's own wait counts, however it is spent: for the counter, behind the
+  // writers ahead, and then for the engine's lock.
+  const auto frist = Uhr::now() + stillstand();
+  const auto warten = [&](short art, off_t stelle) {
+    const int grund = Wache::sperren_bis(fd_, art, stelle, frist);
+    if (grund == ETIMEDOUT) belegt_melden();
+    return grund == 0;
+  };
   // Draw a number and take its place under the counter's lock, so that the next one
   // drawn finds this place held.
   for (;;) {
-    const int grund = sperren(fd_, F_OFD_SETLK, F_WRLCK, Zaehlersperre);
-    if (grund == 0) {
-      unsigned char roh[8] = {};
-      int64_t nummer = 0;
-      if (::pread(fd_, roh, sizeof roh, 0) == static_cast<ssize_t>(sizeof roh))
-        for (int i = 7; i >= 0; --i) nummer = (nummer << 8) | roh[i];
-      nummer = std::max<int64_t>(nummer, 0);
-      const int frei = sperren(fd_, F_OFD_SETLK, F_WRLCK, platz(nummer));
-      if (frei == 0) {
-        for (int i = 0; i < 8; ++i) roh[i] = static_cast<unsigned char>((nummer + 1) >> (8 * i));
-        const bool geschrieben = ::pwrite(fd_, roh, sizeof roh, 0) == static_cast<ssize_t>(sizeof roh);
-        sperren(fd_, F_OFD_SETLK, F_UNLCK, Zaehlersperre);
-        if (!geschrieben) {
-          sperren(fd_, F_OFD_SETLK, F_UNLCK, platz(nummer));
-          return;
-        }
-        nummer_ = nummer;
-        break;
-      }
+    // Locks that do not work here were refused when the folder was entered.
+    if (!warten(F_WRLCK, Zaehlersperre)) return Uhr::time_point::max();
+    unsigned char roh[8] = {};
+    int64_t nummer = 0;
+    if (::pread(fd_, roh, sizeof roh, 0) == static_cast<ssize_t>(sizeof roh))
+      for (int i = 7; i >= 0; --i) nummer = (nummer << 8) | roh[i];
+    nummer = std::max<int64_t>(nummer, 0);
+    if (sperren(fd_, F_OFD_SETLK, F_WRLCK, platz(nummer)) == 0) {
+      for (int i = 0; i < 8; ++i) roh[i] = static_cast<unsigned char>((nummer + 1) >> (8 * i));
+      const bool geschrieben = ::pwrite(fd_, roh, sizeof roh, 0) == static_cast<ssize_t>(sizeof roh);
       sperren(fd_, F_OFD_SETLK, F_UNLCK, Zaehlersperre);
-    } else if (grund != EAGAIN && grund != EACCES) {
-      return; // locks that do not work here were refused when the folder was entered
-    }
-    if (stillgestanden()) belegt_melden();
-    warten(pause);
-  }
-  // Wait for the writer before; a writer that died has let go of its place.
-  if (nummer_ == 0 || !belegt(fd_, platz(nummer_ - 1))) return;
-  const auto wecker = Vorgaenger_abwarten(pfad_ + QStringLiteral(".reihe.lck"), platz(nummer_ - 1));
-  seit = std::chrono::steady_clock::now();
-  int vor = Plaetze;
-  auto gezaehlt = seit;
-  for (;;) {
-    {
-      std::unique_lock<std::mutex> l(wecker->m);
-      // Woken at once when the place is let go on this machine; the look at the lock
-      // in between covers shares whose clients are slow to pass a blocked lock on.
-      if (wecker->cv.wait_for(l, std::chrono::milliseconds(10), [&] { return wecker->frei; })) return;
-    }
-    if (!belegt(fd_, platz(nummer_ - 1))) return;
-    const auto jetzt = std::chrono::steady_clock::now();
-    if (jetzt - gezaehlt > std::chrono::milliseconds(250)) {
-      // The queue moves as long as fewer writers stand ahead than last time.
-      gezaehlt = jetzt;
-      if (const int n = wartende_vor(nummer_); n < vor) {
-        vor = n;
-        seit = jetzt;
+      if (!geschrieben) {
+        sperren(fd_, F_OFD_SETLK, F_UNLCK, platz(nummer));
+        return Uhr::time_point::max();
       }
+      nummer_ = nummer;
+      break;
     }
-    if (stillgestanden()) {
+    // The writer a whole round of places before still holds this one: wait until it
+    // lets go, then draw again.
+    sperren(fd_, F_OFD_SETLK, F_UNLCK, Zaehlersperre);
+    if (!warten(F_RDLCK, platz(nummer))) return Uhr::time_point::max();
+    sperren(fd_, F_OFD_SETLK, F_UNLCK, platz(nummer));
+  }
+  // Wait for the writer before, woken by its lock the moment it lets go; one that died
+  // has let go with its process.
+  if (nummer_ > 0) {
+    try {
+      if (warten(F_RDLCK, platz(nummer_ - 1))) sperren(fd_, F_OFD_SETLK, F_UNLCK, platz(nummer_ - 1));
+    } catch (...) {
       verlassen();
-      belegt_melden();
+      throw;
     }
   }
+  return frist;
 }
 
 void Schreibreihe::verlassen() {

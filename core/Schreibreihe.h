@@ -19,23 +19,26 @@ public:
   Schreibreihe(const Schreibreihe&) = delete;
   Schreibreihe& operator=(const Schreibreihe&) = delete;
 
-  // Waits for this writer's turn as long as the writers ahead move on. Throws
-  // DatenbankFehler (Art::Belegt) when none of them has finished for the standstill
-  // time. A queue file this user may not write is passed by: the engine's own locks
-  // still keep the writers apart.
-  void einreihen();
+  // Waits for this writer's turn, woken by the lock of the writer before the moment it
+  // lets go. Throws DatenbankFehler (Art::Belegt) when the turn has not come within
+  // the standstill time of the call; gives the time by which the write must also have
+  // the engine's own lock, or time_point::max() when the queue is passed by (a queue
+  // file this user may not write: the engine's own locks still keep the writers
+  // apart).
+  std::chrono::steady_clock::time_point einreihen();
   void verlassen();
 
   // Places in the queue: more writers than this waiting at once would share places.
   static constexpr int Plaetze = 256;
-  // How long the queue ahead may stand still before a write is refused.
+  // How long a write may wait for its turn and the engine's lock before it is refused.
   static std::chrono::milliseconds stillstand();
   // Tests shorten it; zero restores the default.
   static void stillstand_vorgeben(std::chrono::milliseconds zeit);
+  // Benchmarks measure the same writes without the queue beside it.
+  static void ausschalten(bool aus);
 
 private:
   bool oeffnen();
-  int wartende_vor(int64_t nummer) const;
   QString pfad_;
   int fd_ = -1;
   bool geoeffnet_ = false;

@@ -71,6 +71,29 @@ const Fall Faelle[] = {
     {"ext4", "72 32 8:1 / /srv/velkaro rw,relatime - ext4 /dev/sda1 rw,errors=remount-ro", ""},
     {"xfs", "73 32 8:2 / /srv/velkaro rw,relatime shared:1 - xfs /dev/sdb1 rw,attr2,inode64,noquota", ""},
     {"tmpfs", "74 32 0:64 / /srv/velkaro rw,nosuid,nodev - tmpfs tmpfs rw,size=1024k", ""},
+    {"btrfs", "79 32 0:69 /@home /srv/velkaro rw,relatime - btrfs /dev/nvme0n1p2 rw,ssd,subvol=/@home", ""},
+    {"overlay_eines_containers",
+     "80 32 0:70 / /srv/velkaro rw,relatime - overlay overlay rw,lowerdir=/l,upperdir=/u,workdir=/w", ""},
+    // A soft mount may fail a write half-way; softreval only changes how attributes are
+    // looked up again.
+    {"nfs4_soft", "81 32 0:71 / /srv/velkaro rw - nfs4 server:/export rw,vers=4.2,soft,local_lock=none", "soft"},
+    {"nfs3_softerr", "82 32 0:72 / /srv/velkaro rw - nfs server:/export rw,vers=3,softerr,local_lock=none",
+     "softerr"},
+    {"nfs4_hard_softreval", "83 32 0:73 / /srv/velkaro rw - nfs4 server:/export rw,vers=4.2,hard,softreval", ""},
+    {"nfs3_nolock_und_soft", "84 32 0:74 / /srv/velkaro rw - nfs server:/export rw,vers=3,soft,nolock", "nolock"},
+    // Shares whose locks stay in each machine, though a probe on one machine passes.
+    {"9p_einer_vm",
+     "85 32 0:75 / /srv/velkaro rw,relatime - 9p kurse rw,sync,dirsync,access=client,msize=512000,trans=virtio",
+     "9p"},
+    {"virtiofs", "86 32 0:76 / /srv/velkaro rw,relatime - virtiofs kurse rw", "virtiofs"},
+    {"vboxsf", "87 32 0:77 / /srv/velkaro rw,nodev,relatime - vboxsf kurse rw,iocharset=utf8,uid=0", "vboxsf"},
+    {"vmhgfs", "88 32 0:78 / /srv/velkaro rw - vmhgfs .host:/kurse rw,ttl=1", "vmhgfs"},
+    {"vmhgfs_fuse", "89 32 0:79 / /srv/velkaro rw - fuse.vmhgfs-fuse vmhgfs-fuse rw,user_id=0",
+     "fuse.vmhgfs-fuse"},
+    {"afs", "90 32 0:80 / /srv/velkaro rw - afs AFS rw", "afs"},
+    // File systems the program does not name are refused, network or not.
+    {"ceph", "91 32 0:81 / /srv/velkaro rw - ceph 10.0.0.1:6789:/ rw,name=kurse", "ceph"},
+    {"gfs2", "92 32 253:3 / /srv/velkaro rw - gfs2 /dev/mapper/geteilt rw", "gfs2"},
 };
 
 const char* const Wurzel = "1 0 8:1 / / rw,relatime - ext4 /dev/sda1 rw\n";
@@ -132,8 +155,51 @@ TEST(Freigabe, MeldungNenntEinhaengungOptionUndAbhilfe) {
   for (const QString& teil : {QStringLiteral("server:/kurse"), echt, QStringLiteral("nolock"),
                               QStringLiteral("rpc.statd"), QStringLiteral("Velkaro arbeitet deshalb nicht")})
     EXPECT_TRUE(meldung.contains(teil)) << meldung.toStdString() << "\n" << teil.toStdString();
-  // This machine's own folder is local and safe.
+  // This machine's own folders are local and safe: the temporary one and the test's own.
   EXPECT_EQ(Freigabe_pruefen(dir.path()).toStdString(), "");
+  EXPECT_EQ(Freigabe_pruefen(QDir::currentPath()).toStdString(), "");
+}
+
+// The refusal of a share that passes the probe names the mount, its type, why and what
+// to do, as every other refusal does.
+TEST(Freigabe, VirtuelleUndWeicheFreigabenWerdenMitGanzerMeldungAbgelehnt) {
+  QTemporaryDir dir;
+  QString punkt = QDir(dir.path()).canonicalPath();
+  struct Meldung {
+    const char* zeilenende;
+    std::vector<const char*> teile;
+  };
+  for (const Meldung& m :
+       {Meldung{"rw - 9p kurse rw,trans=virtio", {"kurse", "(Dateisystem 9p)", "virtuellen Maschine", "über NFS"}},
+        Meldung{"rw - nfs4 server:/kurse rw,vers=4.2,soft", {"server:/kurse", "Option soft", "hard", "Halb geschrieb"}},
+        Meldung{"rw - lustre mgs@tcp:/kurse rw", {"mgs@tcp:/kurse", "(lustre)", "lokale Platte", "NFS"}}}) {
+    SCOPED_TRACE(m.zeilenende);
+    Einhaengetabelle_vorgeben(QString::fromLatin1(Wurzel) + QStringLiteral("9 1 0:70 / ") + punkt + u' ' +
+                              QString::fromLatin1(m.zeilenende) + u'\n');
+    const QString meldung = Freigabe_pruefen(dir.path());
+    Einhaengetabelle_vorgeben(std::nullopt);
+    for (const char* teil : m.teile)
+      EXPECT_TRUE(meldung.contains(QString::fromUtf8(teil))) << meldung.toStdString() << "\n" << teil;
+    for (const char* teil : {"Velkaro arbeitet deshalb nicht", "Abschnitt \u201eSafe network shares\u201c"})
+      EXPECT_TRUE(meldung.contains(QString::fromUtf8(teil))) << meldung.toStdString();
+  }
+}
+
+// A chroot's mount table hides the mount that holds its root: the file system's own
+// type then decides, and an NFS share whose options cannot be seen is refused.
+TEST(Freigabe, EineEinhaengungDieDieTabelleNichtZeigt) {
+  QTemporaryDir dir;
+  Einhaengetabelle_vorgeben(QStringLiteral("26 32 0:24 / /proc rw,relatime - proc proc rw\n"
+                                           "28 32 0:9 / /dev rw,relatime - devtmpfs devtmpfs rw,mode=755\n"));
+  const QString meldung = Freigabe_pruefen(dir.path());
+  Einhaengetabelle_vorgeben(std::nullopt);
+  EXPECT_EQ(meldung.toStdString(), "");
+  Einhaengung nfs;
+  nfs.typ = QStringLiteral("nfs");
+  nfs.in_der_tabelle = false;
+  const auto mangel = Sperrmangel_der(nfs);
+  ASSERT_TRUE(mangel.has_value());
+  EXPECT_TRUE(mangel->grund.contains(u"hard")) << mangel->grund.toStdString();
 }
 
 } // namespace

@@ -112,6 +112,31 @@ TEST_F(Schreibreihe_mehrere, EinSchreiberDerDieReiheAnhaeltWirdNachDerStillstand
   EXPECT_GE(lang[0].bis, h[0].bis);
 }
 
+// Each writer behind a stuck one is refused when its own time is up, counted from its
+// own wait: neither a writer ahead that gives up nor the engine's busy time behind the
+// queue starts it again.
+TEST_F(Schreibreihe_mehrere, HinterEinemHaengendenSchreiberZaehltDieEigeneWartezeit) {
+  constexpr int Stillstand_ms = 1000;
+  QProcess* halter = starten("halten", 1, 9000);
+  QThread::msleep(300);
+  std::vector<QProcess*> wartende;
+  for (int i = 0; i < 3; ++i) {
+    wartende.push_back(starten("buchen", 1, 0, Stillstand_ms));
+    QThread::msleep(250);
+  }
+  for (size_t i = 0; i < wartende.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto v = ergebnis(wartende[i]);
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].art, 'R');
+    const long long ms = (v[0].bis - v[0].von) / 1000;
+    EXPECT_GE(ms, Stillstand_ms - 50);
+    EXPECT_LT(ms, Stillstand_ms + 700);
+  }
+  ::kill(static_cast<pid_t>(halter->processId()), SIGKILL);
+  halter->waitForFinished();
+}
+
 TEST_F(Schreibreihe_mehrere, EinAbgebrochenerSchreiberGibtSeinenPlatzFrei) {
   QProcess* halter = starten("halten", 1, 20000);
   QThread::msleep(300);
