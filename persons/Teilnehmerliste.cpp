@@ -41,9 +41,6 @@ namespace velkaro {
 
 namespace {
 
-const QString Auswahl = QStringLiteral("select [tln_id], [tln_name], [tln_vorname] from [teilnehmer] "
-                                       "where [Tln_geloescht] = 0");
-
 QString ohne_where(const QString& klausel) {
   QString k = klausel.trimmed();
   if (k.startsWith(QStringLiteral("where "), Qt::CaseInsensitive)) k = k.mid(6);
@@ -57,6 +54,10 @@ Teilnehmerlistenmodell::Zeile zeile_lesen(const Abfrage& q) {
   z.vorname_null = q.istNull(2);
   z.name = q.text(1);
   z.vorname = q.text(2);
+  if (q.spaltenanzahl() > 3) {
+    z.geburtsdatum = q.text(3);
+    z.strasse = q.text(4);
+  }
   return z;
 }
 
@@ -116,7 +117,16 @@ int text_vergleichen(const QString& a, bool a_null, const QString& b, bool b_nul
 
 } // namespace
 
-Teilnehmerlistenmodell::Teilnehmerlistenmodell(QObject* eltern) : Schluesselfenster(eltern, true) {}
+Teilnehmerlistenmodell::Teilnehmerlistenmodell(QObject* eltern) : Teilnehmerlistenmodell(eltern, false) {}
+Teilnehmerlistenmodell::Teilnehmerlistenmodell(QObject* eltern, bool mit_anschrift)
+    : Schluesselfenster(eltern, true), mit_anschrift_(mit_anschrift) {}
+
+QString Teilnehmerlistenmodell::auswahl() const {
+  return mit_anschrift_ ? QStringLiteral("select [tln_id], [tln_name], [tln_vorname], [tln_geburtsdatum], [tln_strasse] "
+                                         "from [teilnehmer] where [Tln_geloescht] = 0")
+                        : QStringLiteral("select [tln_id], [tln_name], [tln_vorname] from [teilnehmer] "
+                                         "where [Tln_geloescht] = 0");
+}
 
 void Teilnehmerlistenmodell::bedingung_setzen(const Bedingung* bedingung) {
   if (bedingung && !ohne_where(bedingung->klausel).isEmpty()) bedingung_ = *bedingung;
@@ -154,7 +164,7 @@ Teilnehmerlistenmodell::abschnitt_holen(int teil, const Zeile* anker, Richtung r
   // so that the first one can walk the index from the anchor.
   bool nullteil = false;
   while (static_cast<int>(ergebnis.size()) < anzahl) {
-    QString sql = Auswahl;
+    QString sql = auswahl();
     std::vector<Wert> werte;
     if (bedingung_) {
       sql += QStringLiteral(" and ( %1 )").arg(ohne_where(bedingung_->klausel));
@@ -223,7 +233,7 @@ std::vector<Teilnehmerlistenmodell::Zeile> Teilnehmerlistenmodell::holen(const Z
 }
 
 std::optional<Teilnehmerlistenmodell::Zeile> Teilnehmerlistenmodell::lesen(int64_t id) const {
-  QString sql = Auswahl + QStringLiteral(" and [tln_id] = ?");
+  QString sql = auswahl() + QStringLiteral(" and [tln_id] = ?");
   std::vector<Wert> werte{Wert(static_cast<long long>(id))};
   if (bedingung_) {
     sql += QStringLiteral(" and ( %1 )").arg(ohne_where(bedingung_->klausel));
@@ -260,7 +270,7 @@ int Teilnehmerlistenmodell::buchstabe_finden(QChar buchstabe) {
   const QString anfang(buchstabe);
   Bedingung b;
   Bedingung_beginnt_mit(b, QStringLiteral("[tln_name]"), anfang, 0);
-  QString sql = Auswahl +
+  QString sql = auswahl() +
                 QStringLiteral(" and %1 and substr([tln_name], 1, 1) = ? collate binary").arg(ohne_where(b.klausel));
   std::vector<Wert> werte = b.werte;
   werte.emplace_back(anfang);
@@ -280,7 +290,7 @@ int Teilnehmerlistenmodell::buchstabe_finden(QChar buchstabe) {
 int Teilnehmerlistenmodell::anfang_finden(const QString& getippt) {
   Bedingung b;
   Bedingung_beginnt_mit(b, QStringLiteral("[tln_name]"), getippt, 0);
-  QString sql = Auswahl + QStringLiteral(" and ") + ohne_where(b.klausel);
+  QString sql = auswahl() + QStringLiteral(" and ") + ohne_where(b.klausel);
   std::vector<Wert> werte = b.werte;
   if (bedingung_) {
     sql += QStringLiteral(" and ( %1 )").arg(ohne_where(bedingung_->klausel));
