@@ -261,3 +261,42 @@ TEST(Teilnehmerlistenmodell, SprungInEinenHaeufigenNamenLiestNurDasFenster) {
   for (size_t i = 2; i < schritte.size(); ++i) EXPECT_LE(schritte[i], schritte[i - 2] + 200) << i;
   for (int64_t n : schritte) EXPECT_LT(n, 3000);
 }
+
+// A save that moves a row within the window makes the view lay its rows out afresh; that
+// reads no further block while the rows read fill the view, and scrolling to their end
+// still reads on.
+TEST(Teilnehmerlistenmodell, VerschobeneZeileLiestKeinenWeiterenBlock) {
+  test::Testanwendung();
+  test::Testinstallation inst;
+  Datenbank& db = Hauptdatenbank();
+  // Names of ten participants each, first names A and B in turn.
+  db.ausfuehren(QStringLiteral("insert into [teilnehmer] ([tln_id], [tln_name], [tln_vorname], [Tln_geloescht]) "
+                               "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000) "
+                               "select i, printf('N%03d', i / 10), case i % 2 when 0 then 'A' else 'B' end, 0 "
+                               "from n;"));
+  Teilnehmerlistenmodell m;
+  Schluesselansicht ansicht;
+  ansicht.setModel(&m);
+  ansicht.resize(400, 300);
+  ansicht.show();
+  m.laden();
+  ansicht.scrollTo(m.index(0, 0));
+  const int gelesen = m.rowCount();
+  ASSERT_EQ(gelesen, Teilnehmerlistenmodell::Block);
+  for (const int von : {5, 60, 20}) {
+    const int64_t id = m.id(von);
+    // The name of rows well inside the window.
+    const QString name = m.zeile(von < 50 ? 80 : 10).name;
+    db.ausfuehren(QStringLiteral("update [teilnehmer] set [tln_name] = ? where [tln_id] = ?;"),
+                  {name, static_cast<long long>(id)});
+    m.zeile_erneuern(id);
+    const int nach = m.zeile_von(id);
+    ASSERT_GE(nach, 0);
+    EXPECT_NE(nach, von);
+    ansicht.setCurrentIndex(m.index(nach, 0));
+    ansicht.scrollTo(m.index(nach, 0));
+    EXPECT_EQ(m.rowCount(), gelesen) << von;
+  }
+  ansicht.scrollToBottom();
+  EXPECT_GT(m.rowCount(), gelesen);
+}
