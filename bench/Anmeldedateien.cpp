@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "bench/Nachweis.h"
 #include "bench/Rohlesen.h"
 #include "bench/Rohverbindung.h"
 
@@ -59,7 +61,9 @@ Bestand& bestand() {
 
 void Ein_Lesen(benchmark::State& state) {
   Bestand& b = bestand();
-  for (auto _ : state) benchmark::DoNotOptimize(Kursmappen(b.kurse));
+  size_t mappen = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(mappen = Kursmappen(b.kurse).size());
+  bench::Nachweis_Anzahl(state, int64_t(mappen), int64_t(b.kurse.size()), "Mappen gelesen");
 }
 
 void Je_Kurs_eine_Abfrage(benchmark::State& state) {
@@ -72,12 +76,14 @@ void Je_Kurs_eine_Abfrage(benchmark::State& state) {
 void Roh(benchmark::State& state) {
   bestand();
   sqlite3* roh = Anmeldedatenbank().roh();
+  int64_t gelesen = 0;
   for (auto _ : state) {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(roh, "select * from [Anmeldungen] where [Kursnummer] is not null order by [ID];", -1, &st,
                        nullptr);
-    benchmark::DoNotOptimize(Rohtexte_lesen(st));
+    benchmark::DoNotOptimize(gelesen = Rohtexte_lesen(st));
   }
+  bench::Nachweis(state, gelesen > 0, "nichts gelesen");
 }
 
 constexpr int Mappen = 200;
@@ -91,13 +97,24 @@ constexpr const char* Felder[24] = {"Anmeldezeitpunkt", "Status", "Kursnummer", 
 
 std::vector<Beginnkurs> ein_teil(const Bestand& b) { return {b.kurse.begin(), b.kurse.begin() + Mappen}; }
 
+// Each of the workbooks is there and holds more than an empty one.
+void Mappen_nachweisen(benchmark::State& state, const QStringList& dateien) {
+  int64_t da = 0;
+  for (const QString& d : dateien) da += QFileInfo(d).size() > 4000 ? 1 : 0;
+  bench::Nachweis_Anzahl(state, da, Mappen, "Arbeitsmappen geschrieben");
+}
+
 void Dateien_erstellen(benchmark::State& state) {
   const std::vector<Beginnkurs> kurse = ein_teil(bestand());
+  QStringList dateien;
   for (auto _ : state) {
     QStringList fehler;
-    benchmark::DoNotOptimize(Kursdateien_erstellen(kurse, fehler).size());
+    dateien = Kursdateien_erstellen(kurse, fehler);
+    benchmark::DoNotOptimize(dateien.size());
     if (!fehler.isEmpty()) state.SkipWithError("not written");
   }
+  for (QString& d : dateien) d.prepend(Anmeldedateiordner());
+  Mappen_nachweisen(state, dateien);
 }
 
 // One course's workbook bare: the title, four lines about the course, the header, the
@@ -149,6 +166,7 @@ void Dateien_roh(benchmark::State& state) {
   const std::vector<Beginnkurs> kurse = ein_teil(bestand());
   sqlite3* roh = Anmeldedatenbank().roh();
   const QString ordner = G.Einrichtungsordner + QStringLiteral("Roh/");
+  QDir(ordner).removeRecursively();
   QDir().mkpath(ordner);
   for (auto _ : state) {
     std::unordered_map<QString, std::vector<std::array<QString, 24>>> gruppen;
@@ -173,6 +191,9 @@ void Dateien_roh(benchmark::State& state) {
       roh_schreiben(QFile::encodeName(ordner + QStringLiteral("Anmeldungen_%1.xlsx").arg(k.kur_id)), k,
                     gruppen[k.nummer.trimmed().toUpper()]);
   }
+  QStringList dateien;
+  for (const Beginnkurs& k : kurse) dateien << ordner + QStringLiteral("Anmeldungen_%1.xlsx").arg(k.kur_id);
+  Mappen_nachweisen(state, dateien);
 }
 } // namespace
 

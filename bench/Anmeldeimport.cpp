@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "bench/Nachweis.h"
 #include "bench/Rohverbindung.h"
 
 #include <memory>
@@ -77,6 +78,14 @@ Umgebung& umgebung() {
   return u;
 }
 
+// Every file's registration is in the database and the files in the archive.
+void Eingelesen_nachweisen(benchmark::State& state) {
+  bench::Nachweis_Wert(state, Anmeldedatenbank().roh(), "select count(*) from [Anmeldungen] where [ID] > ?;", 0,
+                       QString::number(Anzahl));
+  bench::Nachweis_Anzahl(state, QDir(G.Archivordner).entryList(QDir::Files).size(), Anzahl,
+                         "Dateien im Archiv");
+}
+
 void Import(benchmark::State& state) {
   Umgebung& u = umgebung();
   for (auto _ : state) {
@@ -87,6 +96,7 @@ void Import(benchmark::State& state) {
     if (Anmeldungen_einlesen() != Anzahl) throw std::runtime_error("Import unvollständig");
   }
   state.SetItemsProcessed(state.iterations() * Anzahl);
+  Eingelesen_nachweisen(state);
 }
 
 // A field without control characters: blanks for the white ones, the others dropped.
@@ -205,6 +215,7 @@ void Import_roh(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * Anzahl);
+  Eingelesen_nachweisen(state);
 }
 
 } // namespace

@@ -3,9 +3,10 @@
 // institution's are: opening it (its filters filled, the count and the first block of
 // its list read, the window built), one action (a status change of a listed row with
 // what its frame does, the row read again) and a letter typed into the list (the first
-// row with it found and the list moved there). Against the same bare: the engine on the
-// program's connections (the same file, key, cache and indexes) and a plain Qt dialog
-// with the same controls, a standard model holding the same screen of rows.
+// row with it found and the list moved there); the manual registration's frame opened at
+// 12,800 and 200,000 participants. Against the same bare: the engine on the program's
+// connections (the same file, key, cache and indexes) and a plain Qt dialog with the same
+// controls, a standard model holding the same screen of rows.
 #include "core/Datenbank.h"
 #include "core/Global.h"
 #include "install/Anlage.h"
@@ -28,6 +29,7 @@
 #include <sqlite3.h>
 
 #include "bench/Benchanwendung.h"
+#include "bench/Nachweis.h"
 #include "bench/Rohlesen.h"
 #include "bench/Rohverbindung.h"
 #include "bench/Teilnehmerbestand.h"
@@ -47,6 +49,9 @@ struct Hauptbestand {
     G.Datenbankpfad = dir.path() + QStringLiteral("/velkaro.mdb");
     G.Datenbankpasswort = QString::fromLatin1(Passwort);
     Datenbank_anlegen(G.Datenbankpfad, G.Datenbankpasswort, Schema_Hauptdatenbank());
+    Kurse_anlegen();
+  }
+  static void Kurse_anlegen() {
     Hauptdatenbank().ausfuehren(
         QStringLiteral("insert into [kurse] ([kur_nummer], [kur_bezeichnung], [kur_kursart_id], [kur_beginndatum], "
                        "[kur_beginndatum_def], [kur_endedatum], [kur_endedatum_def]) "
@@ -92,6 +97,30 @@ void bestand(int n) {
   if (!b) b = std::make_unique<Bestand>(n);
   G.Einrichtungsordner = b->dir.path() + u'/';
 }
+
+// While it lives, the participant stock of that size with the year's courses is the
+// facility's main database: what the manual registration lists and offers.
+class Personenbestand {
+public:
+  explicit Personenbestand(int n) : vorher_(G.Datenbankpfad) {
+    static std::map<int, std::unique_ptr<bench::Teilnehmerbestand>> bestaende;
+    auto& b = bestaende[n];
+    const bool neu = !b;
+    if (neu) b = std::make_unique<bench::Teilnehmerbestand>(n);
+    G.Datenbankpfad = b->pfad;
+    G.Datenbankpasswort = QString::fromLatin1(bench::Benchpasswort);
+    if (neu) Hauptbestand::Kurse_anlegen();
+  }
+  ~Personenbestand() {
+    G.Datenbankpfad = vorher_;
+    G.Datenbankpasswort = QString::fromLatin1(Passwort);
+  }
+  Personenbestand(const Personenbestand&) = delete;
+  Personenbestand& operator=(const Personenbestand&) = delete;
+
+private:
+  QString vorher_;
+};
 
 // The list's own order, by course number and time of registration, as the index has it.
 constexpr const char* Ordnung = " order by ifnull([Kursnummer], ''), ifnull(cast([Anmeldezeitpunkt] as text), ''), [ID] ";
@@ -153,10 +182,15 @@ struct Rohdialog {
 
 void Werkbank_oeffnen(benchmark::State& state) {
   bestand(static_cast<int>(state.range(0)));
+  const int n = static_cast<int>(state.range(0));
+  int gezaehlt = 0, gezeigt = 0;
   for (auto _ : state) {
     Anmeldungen w;
-    benchmark::DoNotOptimize(w.Liste1->zeilen());
+    gezaehlt = w.Liste1->zeilen();
+    gezeigt = w.Liste1->rowCount();
+    benchmark::DoNotOptimize(gezaehlt);
   }
+  bench::Nachweis(state, gezaehlt == n && gezeigt > 0, "Liste nicht gelesen");
 }
 
 // The bare opening: the dialog built, the count and the first block of the open
@@ -164,6 +198,7 @@ void Werkbank_oeffnen(benchmark::State& state) {
 void Roh_ein_Bildschirm(benchmark::State& state) {
   bestand(static_cast<int>(state.range(0)));
   sqlite3* roh = Anmeldedatenbank().roh();
+  int gezeigt = 0;
   for (auto _ : state) {
     Rohdialog d;
     sqlite3_stmt* st = vorbereiten(roh, "select count(*) from [Anmeldungen] where [Status] = ?;", {0});
@@ -171,34 +206,58 @@ void Roh_ein_Bildschirm(benchmark::State& state) {
     d.anzahl->setText(QStringLiteral("Datensätze: %1").arg(sqlite3_column_int64(st, 0)));
     sqlite3_finalize(st);
     in_modell(vorbereiten(roh, Block, {0, Anmeldelistenmodell::Block}), d.modell);
-    benchmark::DoNotOptimize(d.modell.rowCount());
+    gezeigt = d.modell.rowCount();
+    benchmark::DoNotOptimize(gezeigt);
   }
+  bench::Nachweis_Anzahl(state, gezeigt, Anmeldelistenmodell::Block, "Zeilen gezeigt");
 }
 
 // What opening reads, without a window: the count and the first block of the list.
 void Roh_Oeffnungslesen(benchmark::State& state) {
   bestand(static_cast<int>(state.range(0)));
   sqlite3* roh = Anmeldedatenbank().roh();
+  int64_t n = 0;
   for (auto _ : state) {
-    int64_t n = roh_lesen(roh, "select count(*) from [Anmeldungen] where [Status] = ?;", {0});
+    n = roh_lesen(roh, "select count(*) from [Anmeldungen] where [Status] = ?;", {0});
     n += roh_lesen(roh, Block, {0, Anmeldelistenmodell::Block});
     benchmark::DoNotOptimize(n);
   }
+  bench::Nachweis_Anzahl(state, n, Anmeldelistenmodell::Block, "Zeichen gelesen");
 }
 
-// A listed registration gets another status; "alle Anmeldungen" are shown, so it stays.
+// The status of a registration as stored, -1 when it is gone.
+int gespeicherter_Status(sqlite3* db, int64_t id) {
+  sqlite3_stmt* st = vorbereiten(db, "select [Status] from [Anmeldungen] where [ID] = ?;");
+  sqlite3_bind_int64(st, 1, id);
+  const int status = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+  sqlite3_finalize(st);
+  return status;
+}
+
+// A listed registration gets another status, as a user may change it (the right to
+// change is his); "alle Anmeldungen" are shown, so it stays. Each change is written and
+// committed: after the loop the last one must be in the file.
 void Werkbank_Statuswechsel(benchmark::State& state) {
   bestand(static_cast<int>(state.range(0)));
+  G.Berechtigungen[0] = 1;
+  const QString& letzte = Letzte_Meldung();
   Anmeldungen w;
   w.Combo1->setCurrentIndex(4);
-  int status = 2;
+  int status = 2, gesetzt = -1;
+  int64_t id = 0;
   for (auto _ : state) {
     w.ListView1->setCurrentIndex(w.Liste1->index(5, 0));
     w.ListView1_DblClick();
+    id = w.Label5->text().toLongLong();
     w.Combo4->setCurrentIndex(status);
     w.Command4->click();
+    gesetzt = status;
     status = 5 - status;
   }
+  const int gespeichert = gespeicherter_Status(Anmeldedatenbank().roh(), id);
+  bench::Nachweis(state, id != 0 && gespeichert == gesetzt && !Anmeldedatenbank().inTransaktion(),
+                  "Status " + std::to_string(gesetzt) + " nicht gespeichert (" + std::to_string(gespeichert) +
+                      "): " + letzte.toStdString());
 }
 
 // The same bare: the frame shown with the row's status, remark and mark, the write, the
@@ -216,7 +275,7 @@ void Roh_Statuswechsel(benchmark::State& state) {
   sqlite3_step(sechste);
   const int64_t id = sqlite3_column_int64(sechste, 0);
   sqlite3_finalize(sechste);
-  int status = 2;
+  int status = 2, gesetzt = -1;
   for (auto _ : state) {
     d.rahmen->show();
     d.status->setCurrentIndex(d.modell.item(5, 1)->text() == u"0" ? 0 : 1);
@@ -238,8 +297,64 @@ void Roh_Statuswechsel(benchmark::State& state) {
       for (int i = 1; i < 25; ++i) d.modell.item(5, i - 1)->setText(bench::Rohtext(st, i));
     sqlite3_finalize(st);
     d.rahmen->hide();
+    gesetzt = status;
     status = 5 - status;
   }
+  bench::Nachweis(state, gespeicherter_Status(roh, id) == gesetzt, "Status nicht gespeichert");
+}
+
+// The manual registration's frame opened: its participant list (the first block, in name
+// order) and the year's courses read; the registrations are the smallest facility's.
+void Manuell_oeffnen(benchmark::State& state) {
+  bestand(12800);
+  const Personenbestand personen(static_cast<int>(state.range(0)));
+  Anmeldungen w;
+  for (auto _ : state) {
+    w.Command13_Click();
+    benchmark::DoNotOptimize(w.Personen3->rowCount());
+  }
+  bench::Nachweis(state, !w.Frame5->isHidden() && w.Personen3->rowCount() == Anmeldepersonenmodell::Block &&
+                             w.Combo6->count() == Kurse,
+                  "Rahmen nicht gefüllt");
+}
+
+// The same bare: a block of participants in name order into a standard model, the year's
+// courses into a combo box.
+void Roh_manuell_oeffnen(benchmark::State& state) {
+  bestand(12800);
+  const Personenbestand personen(static_cast<int>(state.range(0)));
+  sqlite3* roh = Hauptdatenbank().roh();
+  QStandardItemModel modell;
+  QComboBox kurse;
+  const QByteArray erste = "select [tln_id], [tln_name], [tln_vorname], [tln_geburtsdatum], [tln_strasse] from "
+                           "[teilnehmer] where [Tln_geloescht] = 0 order by [tln_name], [tln_vorname], [tln_id] "
+                           "limit " + QByteArray::number(Anmeldepersonenmodell::Block + 1) + ';';
+  const QByteArray jahr = "select * from [kurse] where (([kur_beginndatum_def] >= ?1 and [kur_beginndatum_def] <= ?2) "
+                          "or ([kur_endedatum_def] >= ?1 and [kur_endedatum_def] <= ?2)) and [kur_kursart_id] is not "
+                          "null and [kur_kursart_id] <> -1 and [kur_nummer] is not null order by [kur_nummer];";
+  for (auto _ : state) {
+    modell.clear();
+    sqlite3_stmt* st = vorbereiten(roh, erste);
+    for (int z = 0; sqlite3_step(st) == SQLITE_ROW && z < Anmeldepersonenmodell::Block; ++z) {
+      QList<QStandardItem*> zeile{new QStandardItem(QString::number(sqlite3_column_int64(st, 0)).rightJustified(5, u'0'))};
+      for (int i = 1; i < 5; ++i) zeile << new QStandardItem(bench::Rohtext(st, i));
+      modell.appendRow(zeile);
+    }
+    sqlite3_finalize(st);
+    kurse.clear();
+    st = vorbereiten(roh, jahr, {20260101, 20261231});
+    const int nummer = [&] {
+      for (int i = 0; i < sqlite3_column_count(st); ++i)
+        if (qstricmp(sqlite3_column_name(st, i), "kur_nummer") == 0) return i;
+      return 0;
+    }();
+    while (sqlite3_step(st) == SQLITE_ROW)
+      kurse.addItem(bench::Rohtext(st, nummer), QVariant::fromValue<qlonglong>(sqlite3_column_int64(st, 0)));
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(modell.rowCount());
+  }
+  bench::Nachweis(state, modell.rowCount() == Anmeldepersonenmodell::Block && kurse.count() == Kurse,
+                  "Rahmen nicht gefüllt");
 }
 
 // A letter typed into the list from its first row: the first registration of a course
@@ -256,6 +371,7 @@ void Werkbank_Taste(benchmark::State& state) {
     w.ListView1->keyboardSearch(QStringLiteral("26/K 7"));
     benchmark::DoNotOptimize(w.ListView1->currentIndex().row());
   }
+  bench::Nachweis(state, w.ListView1->currentIndex().data().toString().startsWith(u"26/K 7"), "nicht gefunden");
 }
 
 // The same bare: the first row with that beginning by the list's index, its place (the
@@ -286,6 +402,7 @@ void Roh_Taste(benchmark::State& state) {
       "order by ifnull([Kursnummer], '') desc, ifnull(cast([Anmeldezeitpunkt] as text), '') desc, [ID] desc "
       "limit 50;";
   const QByteArray text = "26/K 7";
+  int64_t gefunden = 0, gelesen = 0;
   for (auto _ : state) {
     sqlite3_stmt* st = vorbereiten(roh, erster);
     sqlite3_bind_text(st, 1, text.constData(), static_cast<int>(text.size()), SQLITE_STATIC);
@@ -303,9 +420,12 @@ void Roh_Taste(benchmark::State& state) {
       sqlite3_bind_text(st, 1, o0.constData(), static_cast<int>(o0.size()), SQLITE_STATIC);
       sqlite3_bind_text(st, 2, o1.constData(), static_cast<int>(o1.size()), SQLITE_STATIC);
       sqlite3_bind_int64(st, 3, id);
-      benchmark::DoNotOptimize(Rohtexte_lesen(st));
+      gelesen = Rohtexte_lesen(st);
+      benchmark::DoNotOptimize(gelesen);
     }
+    gefunden = id;
   }
+  bench::Nachweis(state, gefunden != 0 && gelesen > 0, "nicht gefunden");
 }
 } // namespace
 
@@ -317,4 +437,6 @@ BENCHMARK(Roh_Statuswechsel) GROESSEN;
 BENCHMARK(Werkbank_Statuswechsel) GROESSEN;
 BENCHMARK(Roh_Taste) GROESSEN;
 BENCHMARK(Werkbank_Taste) GROESSEN;
+BENCHMARK(Roh_manuell_oeffnen)->Arg(12800)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Manuell_oeffnen)->Arg(12800)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -12,6 +12,7 @@
 #include "shell/Symbole.h"
 
 #include "bench/Blatt.h"
+#include "bench/Nachweis.h"
 
 #include <QFile>
 #include <QPainter>
@@ -19,6 +20,7 @@
 #include <QPicture>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -40,8 +42,15 @@ void Zustand() {
   G.Einrichtungsnamen[0][2] = QStringLiteral("Fachbereich Sprachen");
 }
 
+// A list of n rows fills at least n / 100 pages (the sample list holds fewer per page).
+int Mindestseiten(const benchmark::State& state) { return std::max(1, int(state.range(0)) / 100); }
+void Seiten_nachweisen(benchmark::State& state, const QString& pdf) {
+  bench::Nachweis_Anzahl(state, bench::Pdf_seiten(pdf), Mindestseiten(state), "Seiten im PDF");
+}
+
 void Liste_PDF(benchmark::State& state) {
   const QString pdf = Ordner().filePath(QStringLiteral("engine.pdf"));
+  QFile::remove(pdf);
   Druck_in_PDF_umleiten(pdf);
   for (auto _ : state) {
     G.Seitenzaehler = 0;
@@ -49,6 +58,8 @@ void Liste_PDF(benchmark::State& state) {
     if (!liste.ausgeben(Ziel_Drucker, int(state.range(0)))) state.SkipWithError("Druck fehlgeschlagen");
   }
   state.counters["Seiten"] = G.Seitenzaehler;
+  Druck_in_PDF_umleiten({});
+  Seiten_nachweisen(state, pdf);
   state.SetComplexityN(state.range(0));
 }
 
@@ -90,7 +101,9 @@ void Direkt_drucken(int zeilen, const QString& pdf) {
 
 void Liste_PDF_direkt(benchmark::State& state) {
   const QString pdf = Ordner().filePath(QStringLiteral("direkt.pdf"));
+  QFile::remove(pdf);
   for (auto _ : state) Direkt_drucken(int(state.range(0)), pdf);
+  Seiten_nachweisen(state, pdf);
   state.SetComplexityN(state.range(0));
 }
 
@@ -106,6 +119,8 @@ void Liste_Vorschau(benchmark::State& state) {
     liste.ausgeben(Ziel_Anzeige, int(state.range(0)));
   }
   state.counters["Seiten"] = std::min(G.Seitenzaehler, Anzeige_Seitenplaetze);
+  bench::Nachweis_Anzahl(state, Vorschauseite(1) ? std::min(G.Seitenzaehler, Anzeige_Seitenplaetze) : 0,
+                         std::min(Mindestseiten(state), Anzeige_Seitenplaetze), "Vorschauseiten");
   Vorschauseiten_freigeben();
   Logo_setzen(QImage());
 }
@@ -153,7 +168,10 @@ std::vector<std::unique_ptr<QPicture>> Direkt_vorschau(int zeilen) {
 }
 
 void Liste_Vorschau_direkt(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(Direkt_vorschau(int(state.range(0))).size());
+  size_t seiten = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(seiten = Direkt_vorschau(int(state.range(0))).size());
+  bench::Nachweis_Anzahl(state, int64_t(seiten), std::min(Mindestseiten(state), Anzeige_Seitenplaetze),
+                         "Vorschauseiten");
 }
 
 // A remark of 255 characters cut to a 40 mm column of the preview.
@@ -176,16 +194,21 @@ void Bemerkung_anzeigen(benchmark::State& state) {
 // rest measured again each time.
 void Bemerkung_kuerzen(benchmark::State& state) {
   const QString t = Bemerkung();
-  for (auto _ : state) benchmark::DoNotOptimize(Text_gekuerzt(Ziel_Anzeige, t, 7, 0, 40));
+  QString k;
+  for (auto _ : state) benchmark::DoNotOptimize(k = Text_gekuerzt(Ziel_Anzeige, t, 7, 0, 40));
+  bench::Nachweis(state, !k.isEmpty() && k.size() < t.size(), "nicht gekürzt");
 }
 
 void Bemerkung_zeichenweise_kuerzen(benchmark::State& state) {
   const QString t = Bemerkung();
+  QString gekuerzt;
   for (auto _ : state) {
     QString k = t;
     while (!k.isEmpty() && Textbreite(Ziel_Anzeige, k, 7, 0) > 40) k.chop(1);
     benchmark::DoNotOptimize(k);
+    gekuerzt = k;
   }
+  bench::Nachweis(state, !gekuerzt.isEmpty() && gekuerzt.size() < t.size(), "nicht gekürzt");
 }
 
 // One measurement of the whole text in the same font.
@@ -195,11 +218,19 @@ void Bemerkung_einmal_messen(benchmark::State& state) {
   QFont f(QStringLiteral("Arial"));
   f.setPointSizeF(7 * (56.7 / 15) * 25.4 / geraet.logicalDpiY());
   const QFontMetricsF fm(f, &geraet);
-  for (auto _ : state) benchmark::DoNotOptimize(fm.horizontalAdvance(t));
+  qreal breite = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(breite = fm.horizontalAdvance(t));
+  bench::Nachweis(state, breite > 0, "nicht gemessen");
+}
+
+// Every row is in the file: its number, name and place take more than 30 bytes.
+void Export_nachweisen(benchmark::State& state, const QString& pfad) {
+  bench::Nachweis_Datei(state, pfad, state.range(0) * 30);
 }
 
 void Liste_Export(benchmark::State& state) {
   const QString pfad = Ordner().filePath(QStringLiteral("engine.dat"));
+  QFile::remove(pfad);
   for (auto _ : state) {
     Exportdatei datei;
     if (!datei.oeffnen(pfad)) state.SkipWithError("Datei");
@@ -207,6 +238,7 @@ void Liste_Export(benchmark::State& state) {
     if (!liste.ausgeben(Ziel_Export, int(state.range(0)), &datei)) state.SkipWithError("Export");
   }
   state.SetBytesProcessed(state.iterations() * QFileInfo(pfad).size());
+  Export_nachweisen(state, pfad);
   state.SetComplexityN(state.range(0));
 }
 
@@ -225,8 +257,10 @@ void Direkt_exportieren(int zeilen, const QString& pfad) {
 
 void Liste_Export_direkt(benchmark::State& state) {
   const QString pfad = Ordner().filePath(QStringLiteral("direkt.dat"));
+  QFile::remove(pfad);
   for (auto _ : state) Direkt_exportieren(int(state.range(0)), pfad);
   state.SetBytesProcessed(state.iterations() * QFileInfo(pfad).size());
+  Export_nachweisen(state, pfad);
   state.SetComplexityN(state.range(0));
 }
 

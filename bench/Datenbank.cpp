@@ -15,6 +15,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include "bench/Nachweis.h"
 #include <sqlite3.h>
 
 #include <stdexcept>
@@ -51,6 +53,7 @@ Bestand& bestand() {
 
 void Schicht(benchmark::State& state) {
   auto db = Datenbank::oeffnen(bestand().pfad, QString::fromLatin1(Passwort));
+  qsizetype gelesen = 0;
   for (auto _ : state) {
     int64_t summe = 0;
     qsizetype laenge = 0;
@@ -61,13 +64,15 @@ void Schicht(benchmark::State& state) {
                 q.text(db::teilnehmer::tln_ort).size();
     }
     benchmark::DoNotOptimize(summe);
-    benchmark::DoNotOptimize(laenge);
+    benchmark::DoNotOptimize(gelesen = laenge);
   }
+  bench::Nachweis(state, gelesen > 0, "nichts gelesen");
 }
 
 void Roh(benchmark::State& state) {
   auto db = Datenbank::oeffnen(bestand().pfad, QString::fromLatin1(Passwort));
   sqlite3* roh = db->roh();
+  qsizetype gelesen = 0;
   for (auto _ : state) {
     int64_t summe = 0;
     qsizetype laenge = 0;
@@ -82,8 +87,9 @@ void Roh(benchmark::State& state) {
     }
     sqlite3_finalize(st);
     benchmark::DoNotOptimize(summe);
-    benchmark::DoNotOptimize(laenge);
+    benchmark::DoNotOptimize(gelesen = laenge);
   }
+  bench::Nachweis(state, gelesen > 0, "nichts gelesen");
 }
 
 // ---- the large database ----
@@ -449,7 +455,9 @@ void Roh_Praefixsuche(benchmark::State& state, const char* praefix) {
   const std::string sql = std::string(Listenfelder) + RohPraefix + "order by [tln_name], [tln_vorname];";
   const std::string muster = std::string(praefix) + '%';
   if (!roh_sucht_im_index(sql, muster)) state.SkipWithError("the bare engine scans");
-  for (auto _ : state) benchmark::DoNotOptimize(roh_lesen(sql.c_str(), {muster.c_str()}));
+  int64_t ergebnis = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(ergebnis = roh_lesen(sql.c_str(), {muster.c_str()}));
+  bench::Nachweis(state, ergebnis > 0, "nichts gelesen");
 }
 
 void Schicht_Praefixsuche(benchmark::State& state, const char* praefix) {
@@ -457,21 +465,27 @@ void Schicht_Praefixsuche(benchmark::State& state, const char* praefix) {
   Bedingung_beginnt_mit(b, QStringLiteral("[tln_name]"), QString::fromUtf8(praefix), 1);
   const QString sql = QString::fromLatin1(Listenfelder) + b.klausel +
                       QStringLiteral(" order by [tln_name], [tln_vorname];");
-  for (auto _ : state) benchmark::DoNotOptimize(schicht_lesen(sql, b.werte));
+  int64_t ergebnis = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(ergebnis = schicht_lesen(sql, b.werte));
+  bench::Nachweis(state, ergebnis > 0, "nichts gelesen");
 }
 
 void Roh_Praefixzaehlung(benchmark::State& state, const char* praefix) {
   const std::string sql = std::string("select count(*) from [teilnehmer]") + RohPraefix + ';';
   const std::string muster = std::string(praefix) + '%';
   if (!roh_sucht_im_index(sql, muster)) state.SkipWithError("the bare engine scans");
-  for (auto _ : state) benchmark::DoNotOptimize(roh_lesen(sql.c_str(), {muster.c_str()}));
+  int64_t ergebnis = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(ergebnis = roh_lesen(sql.c_str(), {muster.c_str()}));
+  bench::Nachweis(state, ergebnis > 0, "nichts gelesen");
 }
 
 void Schicht_Praefixzaehlung(benchmark::State& state, const char* praefix) {
   Bedingung b;
   Bedingung_beginnt_mit(b, QStringLiteral("[tln_name]"), QString::fromUtf8(praefix), 1);
   const QString sql = QStringLiteral("select count(*) from [teilnehmer]") + b.klausel + u';';
-  for (auto _ : state) benchmark::DoNotOptimize(schicht_lesen(sql, b.werte));
+  int64_t ergebnis = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(ergebnis = schicht_lesen(sql, b.werte));
+  bench::Nachweis(state, ergebnis > 0, "nichts gelesen");
 }
 
 const char* const NachOrt = "order by [tln_ort], [tln_name];";
@@ -481,12 +495,16 @@ const char* const Summen = "select [bch_teilnehmer_id], sum([bch_betrag]) from [
 
 void Roh_Liste(benchmark::State& state, const char* rest) {
   const std::string sql = std::string(Listenfelder) + rest;
-  for (auto _ : state) benchmark::DoNotOptimize(roh_lesen(sql.c_str()));
+  int64_t ergebnis = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(ergebnis = roh_lesen(sql.c_str()));
+  bench::Nachweis(state, ergebnis > 0, "nichts gelesen");
 }
 
 void Schicht_Liste(benchmark::State& state, const char* rest) {
   const QString sql = QString::fromLatin1(Listenfelder) + QString::fromUtf8(rest);
-  for (auto _ : state) benchmark::DoNotOptimize(schicht_lesen(sql));
+  int64_t ergebnis = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(ergebnis = schicht_lesen(sql));
+  bench::Nachweis(state, ergebnis > 0, "nichts gelesen");
 }
 
 // Only the sort by place, through the bare statement on both files: the engine's
@@ -503,34 +521,42 @@ int64_t sortieren(sqlite3* db) {
 }
 
 void Roh_Ortssortierung(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(sortieren(gross().roh));
+  int64_t ergebnis = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(ergebnis = sortieren(gross().roh));
+  bench::Nachweis(state, ergebnis > 0, "nichts gelesen");
 }
 
 void Kollation_Ortssortierung(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(sortieren(grosseDatenbank().roh()));
+  int64_t ergebnis = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(ergebnis = sortieren(grosseDatenbank().roh()));
+  bench::Nachweis(state, ergebnis > 0, "nichts gelesen");
 }
 
 // Both numbers of each row as numbers, as the layer's side reads them.
 void Roh_Buchungssummen(benchmark::State& state) {
   sqlite3* db = gross().roh;
+  int64_t gelesen = 0;
   for (auto _ : state) {
     sqlite3_stmt* st = nullptr;
     pruefen(db, sqlite3_prepare_v2(db, Summen, -1, &st, nullptr));
     int64_t n = 0;
     while (sqlite3_step(st) == SQLITE_ROW) n += sqlite3_column_int64(st, 0) + sqlite3_column_int64(st, 1);
     sqlite3_finalize(st);
-    benchmark::DoNotOptimize(n);
+    benchmark::DoNotOptimize(gelesen = n);
   }
+  bench::Nachweis(state, gelesen > 0, "nichts gelesen");
 }
 
 void Schicht_Buchungssummen(benchmark::State& state) {
   const QString sql = QString::fromLatin1(Summen);
+  int64_t gelesen = 0;
   for (auto _ : state) {
     Abfrage q(grosseDatenbank(), sql);
     int64_t n = 0;
     while (q.naechste()) n += q.zahl(0) + q.zahl(1);
-    benchmark::DoNotOptimize(n);
+    benchmark::DoNotOptimize(gelesen = n);
   }
+  bench::Nachweis(state, gelesen > 0, "nichts gelesen");
 }
 } // namespace
 

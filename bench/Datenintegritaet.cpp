@@ -15,6 +15,7 @@
 #include <QSet>
 #include <sqlite3.h>
 
+#include "bench/Nachweis.h"
 #include "bench/Rohverbindung.h"
 
 #include <optional>
@@ -93,14 +94,15 @@ Bestand& bestand() {
 
 void Alle_sieben_Tests(benchmark::State& state) {
   bestand();
-  int64_t fehler = 0;
+  int64_t fehler = 0, laenge = 0;
   for (auto _ : state) {
     Testbericht bericht;
     const Testlauf lauf = Tests_ausfuehren(bericht);
     fehler = lauf.zaehler(0, 0);
-    benchmark::DoNotOptimize(bericht.laenge());
+    benchmark::DoNotOptimize(laenge = bericht.laenge());
   }
   state.counters["Fehler"] = double(fehler);
+  bench::Nachweis(state, laenge > 0, "kein Bericht");
 }
 BENCHMARK(Alle_sieben_Tests)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
@@ -305,7 +307,9 @@ int64_t Roh_sieben_Tests(bench::Rohverbindung& db) {
 void Roh_sieben_Tests(benchmark::State& state) {
   bestand();
   bench::Rohverbindung db(G.Datenbankpfad, G.Datenbankpasswort);
-  for (auto _ : state) benchmark::DoNotOptimize(Roh_sieben_Tests(db));
+  int64_t ergebnis = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(ergebnis = Roh_sieben_Tests(db));
+  bench::Nachweis(state, ergebnis > 0, "nichts geprüft");
 }
 BENCHMARK(Roh_sieben_Tests)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

@@ -21,6 +21,7 @@
 #include <sqlite3.h>
 
 #include "bench/Benchanwendung.h"
+#include "bench/Nachweis.h"
 #include "bench/Rohlesen.h"
 #include "bench/Rohspeichern.h"
 
@@ -81,16 +82,22 @@ const QByteArray Auswahl = "select [doz_id], [doz_name], [doz_vorname] from [doz
 void Oeffnen_roh(benchmark::State& state) {
   sqlite3* roh = bestand(static_cast<int>(state.range(0))).roh();
   const QByteArray sql = Auswahl + " order by [doz_name], [doz_id] limit " + QByteArray::number(Block + 1) + ';';
-  for (auto _ : state) benchmark::DoNotOptimize(Rohtexte_lesen(vorbereiten(roh, sql)));
+  int64_t gelesen = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(gelesen = Rohtexte_lesen(vorbereiten(roh, sql)));
+  bench::Nachweis(state, gelesen > 0, "nichts gelesen");
 }
 
 void Oeffnen(benchmark::State& state) {
   bestand(static_cast<int>(state.range(0)));
   Dozentenlistenmodell m;
   for (auto _ : state) benchmark::DoNotOptimize(m.laden_bei(0));
+  bench::Nachweis_Anzahl(state, m.rowCount(), Block, "Zeilen gelesen");
 }
 
 const QByteArray Umbenennen = "update [dozent] set [doz_vorname] = ? where [doz_id] = ?;";
+constexpr const char* Vorname = "select [doz_vorname] from [dozent] where [doz_id] = ?;";
+// The first name written last after i saves.
+QString zuletzt(int64_t i) { return i % 2 ? QStringLiteral("Anna") : QStringLiteral("Eva"); }
 
 // After a save: the saved row is read again; the bare side writes the same and reads
 // that one row.
@@ -109,6 +116,7 @@ void Speichern_roh(benchmark::State& state) {
     sqlite3_bind_int64(st, 1, anzahl / 2);
     benchmark::DoNotOptimize(Rohtexte_lesen(st));
   }
+  bench::Nachweis_Wert(state, roh, Vorname, anzahl / 2, zuletzt(i));
 }
 
 void Speichern(benchmark::State& state) {
@@ -123,6 +131,9 @@ void Speichern(benchmark::State& state) {
     m.zeile_erneuern(anzahl / 2);
     benchmark::DoNotOptimize(m.rowCount());
   }
+  const int z = m.zeile_von(anzahl / 2);
+  bench::Nachweis(state, z >= 0 && m.zeile(z).vorname == zuletzt(i), "Zeile nicht erneuert");
+  bench::Nachweis_Wert(state, db.roh(), Vorname, anzahl / 2, zuletzt(i));
 }
 
 // The look-up by number: the lecturer and the rows around him (half a block before,
@@ -145,6 +156,7 @@ void Nachschlagen_roh(benchmark::State& state) {
     sqlite3_bind_int64(st, 2, id);
     return Rohtexte_lesen(st);
   };
+  int64_t gelesen = 0;
   for (auto _ : state) {
     QByteArray name;
     int64_t summe = 0;
@@ -158,8 +170,11 @@ void Nachschlagen_roh(benchmark::State& state) {
       }
       sqlite3_finalize(st);
     }
-    benchmark::DoNotOptimize(summe + gebunden(vor, name, anzahl / 2) + gebunden(nach, name, anzahl / 2));
+    summe += gebunden(vor, name, anzahl / 2) + gebunden(nach, name, anzahl / 2);
+    benchmark::DoNotOptimize(summe);
+    gelesen = summe;
   }
+  bench::Nachweis(state, gelesen > 0, "nichts gelesen");
 }
 
 void Nachschlagen(benchmark::State& state) {
@@ -167,6 +182,7 @@ void Nachschlagen(benchmark::State& state) {
   bestand(anzahl);
   Dozentenlistenmodell m;
   for (auto _ : state) benchmark::DoNotOptimize(m.laden_bei(anzahl / 2));
+  bench::Nachweis(state, m.zeile_von(anzahl / 2) >= 0 && m.rowCount() > Block, "nicht gefunden");
 }
 
 // The form's save as the user does it: "Ändern", the first name changed, "Speichern".
@@ -191,6 +207,7 @@ void Formular_speichern(benchmark::State& state) {
       break;
     }
   }
+  bench::Nachweis_Wert(state, Hauptdatenbank().roh(), Vorname, anzahl / 2, zuletzt(i));
 }
 
 // The same bare: the form's save (bench/Rohspeichern.h), then his list row read.
@@ -209,6 +226,7 @@ void Formular_speichern_roh(benchmark::State& state) {
     sqlite3_bind_int64(st, 1, id);
     benchmark::DoNotOptimize(Rohtexte_lesen(st));
   }
+  bench::Nachweis_Wert(state, roh, Vorname, id, zuletzt(i));
 }
 } // namespace
 

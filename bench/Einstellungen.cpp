@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/Nachweis.h"
+
 using namespace velkaro;
 
 namespace {
@@ -54,26 +56,40 @@ Installation& installation() {
 // Load step and first activation, as far as they read settings.
 void Startlesung(benchmark::State& state) {
   installation();
+  G.Einrichtungsanzahl = 0;
+  G.PDF_Pause_mSek = -1;
   for (auto _ : state) {
     Installation_lesen();
     Versionsabfrage_lesen();
     Einstellungen_lesen();
   }
+  bench::Nachweis(state, G.Einrichtungsanzahl == 10 && G.Einrichtungsnamen[10][1] == u"Einrichtung 10",
+                  "Einrichtungen nicht gelesen");
+  bench::Nachweis(state, G.PDF_Pause_mSek == 0, "Einstellungen nicht gelesen");
 }
 BENCHMARK(Startlesung);
 
 // Every later activation of the main window.
 void Aktivierung(benchmark::State& state) {
   installation();
+  G.PDF_Pause_mSek = -1;
   for (auto _ : state) Einstellungen_lesen();
+  bench::Nachweis(state, G.PDF_Pause_mSek == 0, "Einstellungen nicht gelesen");
 }
 BENCHMARK(Aktivierung);
 
 // The floor: each of the three files read once, without looking at the lines.
 void Dateien_einmal_lesen(benchmark::State& state) {
   const Installation& i = installation();
-  for (auto _ : state)
-    for (const QString& d : i.dateien) benchmark::DoNotOptimize(Ansi_Zeilen_lesen(d));
+  qsizetype zeilen = 0;
+  for (auto _ : state) {
+    zeilen = 0;
+    for (const QString& d : i.dateien) {
+      const QStringList z = Ansi_Zeilen_lesen(d).value_or(QStringList());
+      benchmark::DoNotOptimize(zeilen += z.size());
+    }
+  }
+  bench::Nachweis(state, zeilen > 20, "Dateien nicht gelesen");
 }
 BENCHMARK(Dateien_einmal_lesen);
 

@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
+#include "bench/Nachweis.h"
 #include "bench/Rohverbindung.h"
 
 #include <array>
@@ -87,6 +88,11 @@ private:
   QIcon bild_;
 };
 
+// Every course of the year is listed.
+void Kurse_nachweisen(benchmark::State& state) {
+  bench::Nachweis_Anzahl(state, int64_t(state.counters["Kurse"]), Kurse, "Kurse in der Liste");
+}
+
 void Liste_fuellen_roh(benchmark::State& state) {
   bestand();
   bench::Rohverbindung roh(G.Datenbankpfad, G.Datenbankpasswort);
@@ -135,6 +141,7 @@ void Liste_fuellen_roh(benchmark::State& state) {
     baum.setUpdatesEnabled(true);
     state.counters["Kurse"] = baum.topLevelItemCount();
   }
+  Kurse_nachweisen(state);
 }
 
 void Liste_fuellen(benchmark::State& state) {
@@ -144,6 +151,7 @@ void Liste_fuellen(benchmark::State& state) {
     form.Kursliste_laden({}, jahr(), 0);
     state.counters["Kurse"] = form.ListView1->topLevelItemCount();
   }
+  Kurse_nachweisen(state);
 }
 
 // Opening as the main window does it: the load step, then the activation that
@@ -159,6 +167,7 @@ void Uebersicht_oeffnen(benchmark::State& state) {
     form.reset();
     state.ResumeTiming();
   }
+  Kurse_nachweisen(state);
 }
 
 BENCHMARK(Liste_fuellen_roh)->Unit(benchmark::kMillisecond);

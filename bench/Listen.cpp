@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/Blatt.h"
+#include "bench/Nachweis.h"
 #include "bench/Rohverbindung.h"
 #include "bench/Teilnehmerbestand.h"
 
@@ -257,33 +258,54 @@ bench::Rohverbindung& roh() {
 
 // ---- the measured side and its baseline ----
 
+// Every participant is in the file (more than 50 bytes each) or on the pages (fewer
+// than 100 a page); the preview keeps all its pages.
+void Datei_nachweisen(benchmark::State& state, const QString& pfad) {
+  bench::Nachweis_Datei(state, pfad, int64_t{Teilnehmer} * 50);
+}
+void Seiten_nachweisen(benchmark::State& state, const QString& pdf) {
+  bench::Nachweis_Anzahl(state, bench::Pdf_seiten(pdf), Teilnehmer / 100, "Seiten im PDF");
+}
+void Vorschau_nachweisen(benchmark::State& state) {
+  bench::Nachweis_Anzahl(state, int64_t(state.counters["Seiten"]), Vorschauseiten, "Vorschauseiten");
+}
+
 void Rahmen_Export(benchmark::State& state) {
   const QString pfad = bestand().dir.filePath(QStringLiteral("Teilnehmer.dat"));
+  QFile::remove(pfad);
   for (auto _ : state)
     if (Liste_Teilnehmer(Ziel_Export, bestand().abfrage, pfad) != Listenergebnis::Ausgegeben)
       state.SkipWithError("the list failed");
+  Datei_nachweisen(state, pfad);
 }
 
 void Roh_Export(benchmark::State& state) {
   const QString pfad = bestand().dir.filePath(QStringLiteral("roh.dat"));
+  QFile::remove(pfad);
   for (auto _ : state) Roh_exportieren(Personen_lesen(roh()), pfad);
+  Datei_nachweisen(state, pfad);
 }
 
 void Rahmen_PDF(benchmark::State& state) {
   test::Anwendung();
-  Druck_in_PDF_umleiten(bestand().dir.filePath(QStringLiteral("Teilnehmer.pdf")));
+  const QString pdf = bestand().dir.filePath(QStringLiteral("Teilnehmer.pdf"));
+  QFile::remove(pdf);
+  Druck_in_PDF_umleiten(pdf);
   for (auto _ : state) {
     if (Liste_Teilnehmer(Ziel_Drucker, bestand().abfrage, {}) != Listenergebnis::Ausgegeben)
       state.SkipWithError("the list failed");
     state.counters["Seiten"] = G.Seitenzaehler;
   }
   Druck_in_PDF_umleiten({});
+  Seiten_nachweisen(state, pdf);
 }
 
 void Roh_PDF(benchmark::State& state) {
   test::Anwendung();
   const QString pdf = bestand().dir.filePath(QStringLiteral("roh.pdf"));
+  QFile::remove(pdf);
   for (auto _ : state) Roh_drucken(Personen_lesen(roh()), pdf);
+  Seiten_nachweisen(state, pdf);
 }
 
 void Rahmen_Vorschau(benchmark::State& state) {
@@ -297,6 +319,7 @@ void Rahmen_Vorschau(benchmark::State& state) {
     Vorschauseiten_freigeben();
     state.ResumeTiming();
   }
+  Vorschau_nachweisen(state);
 }
 
 // The rows of 90 pages, read and recorded.
@@ -310,6 +333,7 @@ void Roh_Vorschau(benchmark::State& state) {
     seiten.clear();
     state.ResumeTiming();
   }
+  Vorschau_nachweisen(state);
 }
 
 // ---- both sides give the same list ----

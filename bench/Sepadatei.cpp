@@ -11,6 +11,8 @@
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
 
+#include "bench/Nachweis.h"
+
 #include <vector>
 
 using namespace velkaro;
@@ -109,22 +111,31 @@ std::vector<Sepa_Lastschrift> Bereinigt(std::vector<Sepa_Lastschrift> l) {
   return gut;
 }
 
+// Every debtor's debit is in the document.
+void Datei_nachweisen(benchmark::State& state, const QByteArray& x) {
+  bench::Nachweis_Anzahl(state, x.count("<DrctDbtTxInf>"), Schuldner, "Lastschriften in der Datei");
+}
+
 void Writer(benchmark::State& state) {
   const auto l = Lastschriften();
-  for (auto _ : state) benchmark::DoNotOptimize(Schreiben(l));
+  QByteArray x;
+  for (auto _ : state) benchmark::DoNotOptimize(x = Schreiben(l));
   state.SetItemsProcessed(state.iterations() * Schuldner);
+  Datei_nachweisen(state, x);
 }
 
 // The two halves of the writer: taking the debits in (checks, clean-up), writing the XML.
 void Writer_Aufnahme(benchmark::State& state) {
   const auto l = Lastschriften();
+  int64_t aufgenommen = 0;
   for (auto _ : state) {
     Sepa_Lastschriftdatei d(Glaeubiger, QStringLiteral("VELKARO-E001-20261226101500-00AF"), Erstellt);
     d.Gruppe_beginnen(Sepa_Folge::Erst, QDate(2026, 12, 29));
     for (const auto& x : l) d.Lastschrift_hinzufuegen(x);
-    benchmark::DoNotOptimize(d.anzahl());
+    benchmark::DoNotOptimize(aufgenommen = d.anzahl());
   }
   state.SetItemsProcessed(state.iterations() * Schuldner);
+  bench::Nachweis_Anzahl(state, aufgenommen, Schuldner, "Lastschriften aufgenommen");
 }
 
 void Writer_XML(benchmark::State& state) {
@@ -132,15 +143,19 @@ void Writer_XML(benchmark::State& state) {
   Sepa_Lastschriftdatei d(Glaeubiger, QStringLiteral("VELKARO-E001-20261226101500-00AF"), Erstellt);
   d.Gruppe_beginnen(Sepa_Folge::Erst, QDate(2026, 12, 29));
   for (const auto& x : l) d.Lastschrift_hinzufuegen(x);
-  for (auto _ : state) benchmark::DoNotOptimize(d.xml());
+  QByteArray x;
+  for (auto _ : state) benchmark::DoNotOptimize(x = d.xml());
   state.SetItemsProcessed(state.iterations() * Schuldner);
+  Datei_nachweisen(state, x);
 }
 
 // The plain builder cleans the same raw input inside the clock, as the writer must.
 void Stringbuilder(benchmark::State& state) {
   const auto l = Lastschriften();
-  for (auto _ : state) benchmark::DoNotOptimize(Zeichenkette(Bereinigt(l)));
+  QByteArray x;
+  for (auto _ : state) benchmark::DoNotOptimize(x = Zeichenkette(Bereinigt(l)));
   state.SetItemsProcessed(state.iterations() * Schuldner);
+  Datei_nachweisen(state, x);
 }
 
 void Writer_mit_Schemapruefung(benchmark::State& state) {

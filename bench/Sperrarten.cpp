@@ -11,6 +11,8 @@
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include "bench/Nachweis.h"
 #include <sqlite3.h>
 
 #include <cerrno>
@@ -84,6 +86,14 @@ struct Bestand {
     sqlite3_finalize(buchung);
     ::close(sperre);
   }
+  // Every booking of the loop is stored, and the balance holds them all.
+  void nachweisen(benchmark::State& state) const {
+    const int64_t n = int64_t(state.iterations());
+    bench::Nachweis_Wert(state, db->roh(), "select count(*) from [buchungen] where [bch_teilnehmer_id] = ?;", tln,
+                         QString::number(n));
+    bench::Nachweis_Wert(state, db->roh(), "select [tln_saldo] from [teilnehmer] where [tln_id] = ?;", tln,
+                         QString::number(2500 * n));
+  }
   // One booking and its balance in one transaction, as the program writes it.
   void buchen() {
     sqlite3_exec(db->roh(), "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
@@ -108,6 +118,7 @@ void Buchung_OFD(benchmark::State& state) {
     b.buchen();
     Sperrdatei_freigeben(b.sperre);
   }
+  b.nachweisen(state);
 }
 BENCHMARK(Buchung_OFD)->Unit(benchmark::kMicrosecond);
 
@@ -118,6 +129,7 @@ void Buchung_flock(benchmark::State& state) {
     b.buchen();
     ::flock(b.sperre, LOCK_UN);
   }
+  b.nachweisen(state);
 }
 BENCHMARK(Buchung_flock)->Unit(benchmark::kMicrosecond);
 
@@ -130,6 +142,7 @@ void Buchung_im_Programm(benchmark::State& state) {
   satz.art = Buchungsart::Zahlungseingang;
   satz.text = QStringLiteral("Zahlungseingang");
   for (auto _ : state) Buchung_schreiben(*b.db, satz);
+  b.nachweisen(state);
 }
 BENCHMARK(Buchung_im_Programm)->Unit(benchmark::kMicrosecond);
 

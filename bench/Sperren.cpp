@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/Nachweis.h"
 #include "bench/Rohsperre.h"
 
 using namespace velkaro;
@@ -38,6 +39,12 @@ struct Einrichtung {
   }
 };
 
+// The other workstations' locks are all still there, the own one is gone again.
+void Zeilen_nachweisen(benchmark::State& state, const Einrichtung& e) {
+  const QStringList zeilen = Ansi_Zeilen_lesen(e.netz).value_or(QStringList());
+  bench::Nachweis(state, zeilen.size() == 201 && !zeilen.join(u'\n').contains(u"TESTER"), "Sperrdatei verändert");
+}
+
 void Setzen_und_Aufheben(benchmark::State& state) {
   Einrichtung e;
   bool ok = false;
@@ -47,6 +54,7 @@ void Setzen_und_Aufheben(benchmark::State& state) {
     Sperre_aufheben(QStringLiteral("TESTER"), 1, 3, {});
   }
   if (!ok) state.SkipWithError("lock refused");
+  Zeilen_nachweisen(state, e);
 }
 BENCHMARK(Setzen_und_Aufheben);
 
@@ -58,6 +66,7 @@ void Lesen_und_Schreiben(benchmark::State& state) {
     roh.aendern(zeile, true);
     roh.aendern(zeile, false);
   }
+  Zeilen_nachweisen(state, e);
 }
 BENCHMARK(Lesen_und_Schreiben);
 
@@ -73,7 +82,9 @@ BENCHMARK(Pruefen);
 void Lesen(benchmark::State& state) {
   Einrichtung e;
   const bench::Rohsperre roh(QFile::encodeName(e.netz));
-  for (auto _ : state) benchmark::DoNotOptimize(roh.lesen());
+  int gelesen = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(gelesen = roh.lesen());
+  bench::Nachweis(state, gelesen > 0, "nichts gelesen");
 }
 BENCHMARK(Lesen);
 

@@ -5,9 +5,15 @@
 // suffix), a few very frequent and many rare (the k-th name is drawn with a weight
 // falling as 1/sqrt(k): "Müller" about 2.4 %, most names under 0.05 %); every field a
 // list shows is filled, the business phone is left empty; all pay in cash.
+// With VELKARO_BENCH_VORRAT naming a folder, each stock is kept there once it is built
+// (under a name that changes with the schema and the statement) and copied from there
+// in later runs: a stock of 200,000 takes a while to build.
 #include "core/Datenbank.h"
 #include "install/Anlage.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace velkaro::bench {
@@ -46,11 +52,33 @@ struct Teilnehmerbestand {
   QTemporaryDir dir;
   QString pfad = dir.filePath(QStringLiteral("velkaro.mdb"));
   explicit Teilnehmerbestand(int anzahl) {
+    const QString sql = Fuellung();
+    const QString vorrat = qEnvironmentVariable("VELKARO_BENCH_VORRAT");
+    QString kopie;
+    if (!vorrat.isEmpty()) {
+      QCryptographicHash h(QCryptographicHash::Sha256);
+      h.addData((Schema_Hauptdatenbank() + sql + QString::number(anzahl)).toUtf8());
+      kopie = QDir(vorrat).filePath(QStringLiteral("teilnehmer-%1-%2.mdb")
+                                        .arg(anzahl)
+                                        .arg(QString::fromLatin1(h.result().toHex().left(16))));
+      if (QFile::copy(kopie, pfad)) return;
+    }
     Datenbank_anlegen(pfad, QString::fromLatin1(Benchpasswort), Schema_Hauptdatenbank());
-    auto db = Datenbank::oeffnen(pfad, QString::fromLatin1(Benchpasswort));
-    Transaktion t(*db);
-    db->ausfuehren(
-        QStringLiteral(
+    {
+      auto db = Datenbank::oeffnen(pfad, QString::fromLatin1(Benchpasswort));
+      Transaktion t(*db);
+      db->ausfuehren(sql, {anzahl});
+      t.bestaetigen();
+    }
+    if (kopie.isEmpty() || !QDir().mkpath(vorrat)) return;
+    // Copied whole from a closed file, then renamed: a run cut short leaves no half stock.
+    Datenbank::schliessen(pfad);
+    if (QFile::copy(pfad, kopie + QStringLiteral(".neu"))) QFile::rename(kopie + QStringLiteral(".neu"), kopie);
+  }
+
+private:
+  static QString Fuellung() {
+    return QStringLiteral(
             "insert into [teilnehmer] ([tln_id], [tln_name], [tln_vorname], [tln_anrede], [tln_strasse], [tln_plz], "
             "[tln_ort], [tln_geburtsdatum], [tln_geburtsdatum_def], [tln_intern_extern], [tln_telefon], [tln_email], "
             "[tln_zahlungsart]) "
@@ -63,9 +91,7 @@ struct Teilnehmerbestand {
             "end, 'Hauptstraße ' || (zug.i % 300 + 1), printf('5%04d', zug.i % 10000), 'Köln', '01.02.1980', 19800201, "
             "zug.i % 2, '0221 ' || zug.i, 'a' || zug.i || '@example.org', 3 "
             "from zug join stamm on stamm.k = zug.k % 80 join endung on endung.j = zug.k / 80 "
-            "join vornamen on vornamen.k = zug.i % 6;"),
-        {anzahl});
-    t.bestaetigen();
+            "join vornamen on vornamen.k = zug.i % 6;");
   }
 };
 

@@ -14,10 +14,12 @@
 #include "persons/Teilnehmerliste.h"
 
 #include <QFile>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
 
 #include "bench/Benchanwendung.h"
+#include "bench/Nachweis.h"
 #include "bench/Rohspeichern.h"
 #include "bench/Rohlesen.h"
 #include "bench/Rohverbindung.h"
@@ -121,7 +123,9 @@ const char* const Eine_Zeile = "select [tln_id], [tln_name], [tln_vorname] from 
 // One screen of rows from the start of the list: what opening the list reads.
 void Oeffnen_roh(benchmark::State& state) {
   sqlite3* db = roh(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(block(zeilen_lesen(db, Erste_Seite.constData()), Block).size());
+  size_t n = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(n = block(zeilen_lesen(db, Erste_Seite.constData()), Block).size());
+  bench::Nachweis_Anzahl(state, int64_t(n), Block, "Zeilen gelesen");
 }
 
 void Oeffnen(benchmark::State& state) {
@@ -131,30 +135,35 @@ void Oeffnen(benchmark::State& state) {
     m.laden();
     benchmark::DoNotOptimize(m.rowCount());
   }
+  bench::Nachweis_Anzahl(state, m.rowCount(), Block, "Zeilen gelesen");
 }
 
 // The form's list load, the first participant shown in the form.
 void Oeffnen_Formular(benchmark::State& state) {
   bestand(static_cast<int>(state.range(0)));
   Teilnehmer form;
+  int gelesen = 0;
   for (auto _ : state) {
     int anzahl = 0;
     bool gefunden = false;
     form.Liste_laden(false, anzahl, 0, {}, gefunden);
-    benchmark::DoNotOptimize(anzahl);
+    benchmark::DoNotOptimize(gelesen = anzahl);
   }
+  bench::Nachweis_Anzahl(state, gelesen, Block, "Zeilen gelesen");
 }
 
 // One screen of rows and the first participant's record, every field as text.
 void Oeffnen_Formular_roh(benchmark::State& state) {
   sqlite3* db = roh(static_cast<int>(state.range(0)));
+  int64_t gelesen = 0;
   for (auto _ : state) {
     const std::vector<Zeile> z = block(zeilen_lesen(db, Erste_Seite.constData()), Block);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "select * from [teilnehmer] where [tln_id] = ?;", -1, &st, nullptr);
     sqlite3_bind_int64(st, 1, z.front().id);
-    benchmark::DoNotOptimize(Rohtexte_lesen(st));
+    benchmark::DoNotOptimize(gelesen = Rohtexte_lesen(st));
   }
+  bench::Nachweis(state, gelesen > 0, "nichts gelesen");
 }
 
 // The look-up by number: the participant and the rows around it (half a block before,
@@ -187,11 +196,16 @@ std::vector<Zeile> fenster_lesen(sqlite3* db, int64_t id) {
 void Nachschlagen_roh(benchmark::State& state) {
   const int anzahl = static_cast<int>(state.range(0));
   sqlite3* db = roh(anzahl);
-  for (auto _ : state) benchmark::DoNotOptimize(fenster_lesen(db, anzahl / 2).size());
+  size_t n = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(n = fenster_lesen(db, anzahl / 2).size());
+  bench::Nachweis_Anzahl(state, int64_t(n), Block, "Zeilen gelesen");
 }
 
 // The participant saved: in the middle of the list, not among the other locks.
 int64_t Gespeichert(int anzahl) { return anzahl / 2 + 3; }
+// His first name as the i-th save wrote it.
+QString Vorname(int64_t i) { return i % 2 ? QStringLiteral("Anna") : QStringLiteral("Eva"); }
+constexpr const char* Gespeicherter_Vorname = "select [tln_vorname] from [teilnehmer] where [tln_id] = ?;";
 
 // The form's save of a participant as the user does it: "Ändern" (his lock taken, his
 // record read afresh), the first name changed, "Speichern" (the checks, the record read
@@ -216,6 +230,7 @@ void Speichern(benchmark::State& state) {
       break;
     }
   }
+  bench::Nachweis_Wert(state, Hauptdatenbank().roh(), Gespeicherter_Vorname, Gespeichert(anzahl), Vorname(i));
 }
 
 // The same bare: the form's save (bench/Rohspeichern.h), then the list row read and
@@ -241,6 +256,7 @@ void Speichern_roh(benchmark::State& state) {
       liste.insert(std::lower_bound(liste.begin(), liste.end(), z, vorher), std::move(z));
     benchmark::DoNotOptimize(liste.size());
   }
+  bench::Nachweis_Wert(state, db, Gespeicherter_Vorname, id, Vorname(i));
 }
 
 void Nachschlagen(benchmark::State& state) {
@@ -248,6 +264,7 @@ void Nachschlagen(benchmark::State& state) {
   bestand(anzahl);
   Teilnehmerlistenmodell m;
   for (auto _ : state) benchmark::DoNotOptimize(m.laden_bei(anzahl / 2));
+  bench::Nachweis(state, m.zeile_von(anzahl / 2) >= 0, "nicht gefunden");
 }
 
 // The full-text search: the first block of hits in name order, each row marked.
@@ -258,10 +275,14 @@ void Suche_roh(benchmark::State& state) {
                          "order by [tln_name], [tln_vorname], [tln_id] limit " +
                          QByteArray::number(Block + 1) + ';';
   const QString such = QStringLiteral("mei");
+  int treffer = -1;
   for (auto _ : state) {
     const QByteArray muster = ('%' + Like_Text(such) + '%').toUtf8();
-    benchmark::DoNotOptimize(block(zeilen_lesen(db, sql.constData(), {muster, muster}, {}, such), Block).size());
+    const std::vector<Zeile> z = block(zeilen_lesen(db, sql.constData(), {muster, muster}, {}, such), Block);
+    treffer = z.empty() ? -1 : z.front().marke;
+    benchmark::DoNotOptimize(z.size());
   }
+  bench::Nachweis(state, treffer == 0, "kein Treffer");
 }
 
 void Volltextsuche(benchmark::State& state) {
@@ -272,6 +293,9 @@ void Volltextsuche(benchmark::State& state) {
   form.Liste_laden(false, anzahl, 0, {}, gefunden);
   form.findChild<QLineEdit*>(QStringLiteral("Text7"))->setText(QStringLiteral("mei"));
   for (auto _ : state) form.Command2_Click();
+  auto* liste = form.findChild<QAbstractItemView*>(QStringLiteral("ListView3"));
+  auto* m = liste ? dynamic_cast<Teilnehmerlistenmodell*>(liste->model()) : nullptr;
+  bench::Nachweis(state, m && m->markiert() && m->rowCount() > 0 && m->zeile(0).marke == 0, "nichts markiert");
 }
 } // namespace
 

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "bench/Blatt.h"
+#include "bench/Nachweis.h"
 #include "bench/Rohverbindung.h"
 
 #include <array>
@@ -122,12 +124,19 @@ void Roh_exportieren(bench::Rohverbindung& roh, const QByteArray& sql, const QSt
   f.close();
 }
 
+// A line for every participant with bookings, more than 20 bytes each.
+void Datei_nachweisen(benchmark::State& state, const QString& datei) {
+  bench::Nachweis_Datei(state, datei, int64_t{Teilnehmer} * 20);
+}
+
 void Umsatznachweis_Export_roh(benchmark::State& state) {
   Bestand& b = bestand();
   bench::Rohverbindung roh(G.Datenbankpfad, G.Datenbankpasswort);
   const QByteArray sql = Finanzliste_Auswahl(Listentyp::Umsatznachweis).toUtf8();
   const QString datei = b.dir.filePath(QStringLiteral("roh.dat"));
+  QFile::remove(datei);
   for (auto _ : state) Roh_exportieren(roh, sql, datei);
+  Datei_nachweisen(state, datei);
 }
 
 // Both sides write the same file.
@@ -157,18 +166,22 @@ void Umsatznachweis_Export(benchmark::State& state) {
   Bestand& b = bestand();
   const QString datei = b.dir.filePath(QStringLiteral("UmsatzNachweis.dat"));
   const QString auswahl = Finanzliste_Auswahl(Listentyp::Umsatznachweis);
+  QFile::remove(datei);
   for (auto _ : state) {
     int status = 0;
     G.Seitenzaehler = 0;
     Umsatznachweis_ausgeben(Ziel_Export, b.p, auswahl, status, datei);
     if (status != 0) state.SkipWithError("the list failed");
   }
+  Datei_nachweisen(state, datei);
 }
 
 void Umsatznachweis_PDF(benchmark::State& state) {
   test::Anwendung();
   Bestand& b = bestand();
-  Druck_in_PDF_umleiten(b.dir.filePath(QStringLiteral("UmsatzNachweis.pdf")));
+  const QString pdf = b.dir.filePath(QStringLiteral("UmsatzNachweis.pdf"));
+  QFile::remove(pdf);
+  Druck_in_PDF_umleiten(pdf);
   const QString auswahl = Finanzliste_Auswahl(Listentyp::Umsatznachweis);
   for (auto _ : state) {
     int status = 0;
@@ -178,6 +191,7 @@ void Umsatznachweis_PDF(benchmark::State& state) {
     state.counters["Seiten"] = G.Seitenzaehler;
   }
   Druck_in_PDF_umleiten({});
+  bench::Nachweis_Anzahl(state, bench::Pdf_seiten(pdf), Teilnehmer / 100, "Seiten im PDF");
 }
 
 } // namespace

@@ -88,6 +88,8 @@ Anmeldungen Werkbank_oeffnen/200000 Roh_ein_Bildschirm/200000
 Anmeldungen Werkbank_oeffnen/200000 Roh_Oeffnungslesen/200000
 Anmeldungen Werkbank_Statuswechsel/200000 Roh_Statuswechsel/200000
 Anmeldungen Werkbank_Taste/200000 Roh_Taste/200000
+Anmeldungen Manuell_oeffnen/12800 Roh_manuell_oeffnen/12800
+Anmeldungen Manuell_oeffnen/200000 Roh_manuell_oeffnen/200000
 Dozentenliste Oeffnen/1000 Oeffnen_roh/1000
 Dozentenliste Oeffnen/100000 Oeffnen_roh/100000
 Dozentenliste Speichern/1000 Speichern_roh/1000

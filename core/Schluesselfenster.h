@@ -3,6 +3,7 @@
 #include "core/Meldungen.h"
 
 #include <QAbstractItemModel>
+#include <QTreeView>
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
@@ -11,13 +12,24 @@
 
 namespace velkaro {
 
+// What a view may tell a list read by key, whatever its rows.
+class Schluesselliste {
+public:
+  virtual ~Schluesselliste() = default;
+  // While it rests, the list reads no further rows for the view.
+  void nachladen_ruhen(bool ruhen) { ruht_ = ruhen; }
+
+protected:
+  bool ruht_ = false;
+};
+
 // A list model read lazily by key: it holds a window of rows that follow one another
 // in the list's order and reads the next (or the previous) block by key when the view
 // reaches an end, so that opening, a save and a look-up read a screen of rows whatever
 // the size of the table. Modell is the Qt model class it stands on; Zeile has an id.
 // The derived model says how rows are read (holen, lesen) and what its order is (vorher).
 template <class Zeile, class Modell>
-class Schluesselfenster : public Modell {
+class Schluesselfenster : public Modell, public Schluesselliste {
 public:
   // Rows read at a time (a few screens).
   static constexpr int Block = 100;
@@ -74,7 +86,9 @@ public:
   int rowCount(const QModelIndex& eltern = {}) const override {
     return eltern.isValid() ? 0 : static_cast<int>(zeilen_.size());
   }
-  bool canFetchMore(const QModelIndex& eltern) const override { return !eltern.isValid() && mehr_danach_; }
+  bool canFetchMore(const QModelIndex& eltern) const override {
+    return !eltern.isValid() && mehr_danach_ && !ruht_;
+  }
   void fetchMore(const QModelIndex& eltern) override {
     if (eltern.isValid() || !mehr_danach_ || zeilen_.empty()) return;
     try {
@@ -147,6 +161,23 @@ private:
   }
 
   bool am_platz_;
+};
+
+// A tree view over a list read by key. Qt's tree view reads on at every full layout of
+// its rows (after a row moved, came or went), so each save that moved a row read another
+// block and the window grew by a block a save; once the rows read fill the view, more are
+// read only when the user scrolls to the end of them.
+class Schluesselansicht : public QTreeView {
+public:
+  using QTreeView::QTreeView;
+  void doItemsLayout() override {
+    auto* liste = dynamic_cast<Schluesselliste*>(model());
+    // A row is at least a line of the view's font high.
+    const bool voll = liste && model()->rowCount() * fontMetrics().height() >= viewport()->height();
+    if (voll) liste->nachladen_ruhen(true);
+    QTreeView::doItemsLayout();
+    if (voll) liste->nachladen_ruhen(false);
+  }
 };
 
 } // namespace velkaro

@@ -278,7 +278,7 @@ QGridLayout* Teilnehmer::suchleiste() {
     connect(b, &QPushButton::clicked, this, [this, i] { Fehler_melden([this, i] { CmdBuchstaben_Click(i); }); });
     CmdBuchstaben[i] = b;
   }
-  ListView3 = new QTreeView(this);
+  ListView3 = new Schluesselansicht(this);
   ListView3->setObjectName(QStringLiteral("ListView3"));
   ListView3->setUniformRowHeights(true);
   liste_ = new Teilnehmerlistenmodell(this);

@@ -41,9 +41,6 @@ namespace velkaro {
 
 namespace {
 
-const QString Auswahl = QStringLiteral("select [tln_id], [tln_name], [tln_vorname] from [teilnehmer] "
-                                       "where [Tln_geloescht] = 0");
-
 QString ohne_where(const QString& klausel) {
   QString k = klausel.trimmed();
   if (k.startsWith(QStringLiteral("where "), Qt::CaseInsensitive)) k = k.mid(6);
@@ -57,6 +54,10 @@ Teilnehmerlistenmodell::Zeile zeile_lesen(const Abfrage& q) {
   z.vorname_null = q.istNull(2);
   z.name = q.text(1);
   z.vorname = q.text(2);
+  if (q.spaltenanzahl() > 3) {
+    z.geburtsdatum = q.text(3);
+    z.strasse = q.text(4);
+  }
   return z;
 }
 
@@ -88,25 +89,51 @@ Wert schluesselwert(const Teilnehmerlistenmodell::Zeile& z, Feld f) {
 
 bool istNull(const Wert& w) { return std::holds_alternative<std::monostate>(w.wert()); }
 
-// The rows after (or before) the anchor in the order of the key fields, from field i
-// on; a Null sorts before every value, as in the engine's order.
-QString folge(const std::vector<Feld>& felder, const std::vector<Wert>& anker, size_t i, bool nach,
-              std::vector<Wert>& werte) {
-  const QString f = spaltenname(felder[i]);
-  const bool letzte = i + 1 == felder.size();
-  if (istNull(anker[i])) {
-    if (letzte) return nach ? f + QStringLiteral(" is not null") : QStringLiteral("0");
-    const QString rest = folge(felder, anker, i + 1, nach, werte);
-    return nach ? QStringLiteral("(%1 is not null or (%1 is null and %2))").arg(f, rest)
-                : QStringLiteral("(%1 is null and %2)").arg(f, rest);
+// One stage of the rows beyond an anchor: the key fields before one field equal to the
+// anchor's, that field beyond it.
+struct Stufe {
+  QString bedingung;
+  std::vector<Wert> werte;
+  // The fields fixed by the stage's equalities stay out of its order: the engine would
+  // otherwise sort every row of the range instead of reading the index in its order.
+  size_t fest = 0;
+};
+
+// The rows after (or before) the anchor in the order of the key fields, as stages from
+// the last field to the first. Each stage is an equality on the first fields and a range
+// on the next one, which the engine seeks in the name index: a single condition over
+// every field ("or" within "and") let it only bound the name and walk every row of that
+// name, a few thousand for a common one in a large file. A Null sorts before every
+// value, as in the engine's order.
+std::vector<Stufe> stufen(const std::vector<Feld>& felder, const std::vector<Wert>& anker, bool nach) {
+  std::vector<Stufe> ergebnis;
+  for (size_t j = felder.size(); j-- > 0;) {
+    Stufe gleich;
+    QStringList teile;
+    for (size_t i = 0; i < j; ++i) {
+      if (istNull(anker[i])) {
+        teile << spaltenname(felder[i]) + QStringLiteral(" is null");
+      } else {
+        teile << spaltenname(felder[i]) + QStringLiteral(" = ?");
+        gleich.werte.push_back(anker[i]);
+      }
+    }
+    const auto stufe = [&](const QString& bedingung, const Wert* wert) {
+      Stufe s = gleich;
+      s.fest = j;
+      s.bedingung = (QStringList(teile) << spaltenname(felder[j]) + bedingung).join(QStringLiteral(" and "));
+      if (wert) s.werte.push_back(*wert);
+      ergebnis.push_back(std::move(s));
+    };
+    if (nach) {
+      if (istNull(anker[j])) stufe(QStringLiteral(" is not null"), nullptr);
+      else stufe(QStringLiteral(" > ?"), &anker[j]);
+    } else if (!istNull(anker[j])) {
+      stufe(QStringLiteral(" < ?"), &anker[j]);
+      if (felder[j] != Id) stufe(QStringLiteral(" is null"), nullptr);
+    }
   }
-  const QString op = nach ? QStringLiteral(">") : QStringLiteral("<");
-  werte.push_back(anker[i]);
-  if (letzte) return nach ? QStringLiteral("%1 > ?").arg(f) : QStringLiteral("(%1 is null or %1 < ?)").arg(f);
-  werte.push_back(anker[i]);
-  const QString rest = folge(felder, anker, i + 1, nach, werte);
-  return nach ? QStringLiteral("(%1 %2 ? or (%1 = ? and %3))").arg(f, op, rest)
-              : QStringLiteral("(%1 is null or %1 %2 ? or (%1 = ? and %3))").arg(f, op, rest);
+  return ergebnis;
 }
 
 int text_vergleichen(const QString& a, bool a_null, const QString& b, bool b_null) {
@@ -116,7 +143,14 @@ int text_vergleichen(const QString& a, bool a_null, const QString& b, bool b_nul
 
 } // namespace
 
-Teilnehmerlistenmodell::Teilnehmerlistenmodell(QObject* eltern) : Schluesselfenster(eltern, true) {}
+Teilnehmerlistenmodell::Teilnehmerlistenmodell(QObject* eltern) : Teilnehmerlistenmodell(eltern, false) {}
+Teilnehmerlistenmodell::Teilnehmerlistenmodell(QObject* eltern, bool mit_anschrift)
+    : Schluesselfenster(eltern, true), mit_anschrift_(mit_anschrift) {}
+
+QString Teilnehmerlistenmodell::auswahl() const {
+  return QStringLiteral("select [tln_id], [tln_name], [tln_vorname]%1 from [teilnehmer] where [Tln_geloescht] = 0")
+      .arg(mit_anschrift_ ? QStringLiteral(", [tln_geburtsdatum], [tln_strasse]") : QString());
+}
 
 void Teilnehmerlistenmodell::bedingung_setzen(const Bedingung* bedingung) {
   if (bedingung && !ohne_where(bedingung->klausel).isEmpty()) bedingung_ = *bedingung;
@@ -150,38 +184,35 @@ Teilnehmerlistenmodell::abschnitt_holen(int teil, const Zeile* anker, Richtung r
   // Hits are found by LIKE, which is wider than the mark (it folds umlauts too); the
   // mark decides on every row read.
   const QString muster = u'%' + Like_Text(suchtext_) + u'%';
-  // Before a non-Null first key come the rows with a Null there: read in a second go,
-  // so that the first one can walk the index from the anchor.
-  bool nullteil = false;
   while (static_cast<int>(ergebnis.size()) < anzahl) {
-    QString sql = Auswahl;
-    std::vector<Wert> werte;
-    if (bedingung_) {
-      sql += QStringLiteral(" and ( %1 )").arg(ohne_where(bedingung_->klausel));
-      werte = bedingung_->werte;
-    }
-    if (teil == 0) {
-      sql += QStringLiteral(" and ([tln_name] like ? escape '\\' or [tln_vorname] like ? escape '\\')");
-      werte.emplace_back(muster);
-      werte.emplace_back(muster);
-    }
-    if (nullteil) sql += QStringLiteral(" and %1 is null").arg(spaltenname(felder[0]));
+    std::vector<Stufe> folge(1); // without an anchor: from the start (or the end)
     if (stelle) {
       std::vector<Wert> anker_werte;
       for (Feld f : felder) anker_werte.push_back(schluesselwert(*stelle, f));
-      if (!istNull(anker_werte[0])) {
-        // A bound on the first field alone lets the engine start in the index.
-        sql += QStringLiteral(" and %1 %2 ?").arg(spaltenname(felder[0]), nach ? u">=" : u"<=");
-        werte.push_back(anker_werte[0]);
-      }
-      sql += QStringLiteral(" and ") + folge(felder, anker_werte, 0, nach, werte);
+      folge = stufen(felder, anker_werte, nach);
     }
-    QStringList ordnung;
-    for (Feld f : felder) ordnung << spaltenname(f) + (nach ? QString() : QStringLiteral(" desc"));
     const int grenze = anzahl - static_cast<int>(ergebnis.size());
-    sql += QStringLiteral(" order by %1 limit %2;").arg(ordnung.join(QStringLiteral(", "))).arg(grenze);
     int gelesen = 0;
-    {
+    for (const Stufe& stufe : folge) {
+      QString sql = auswahl();
+      std::vector<Wert> werte;
+      if (bedingung_) {
+        sql += QStringLiteral(" and ( %1 )").arg(ohne_where(bedingung_->klausel));
+        werte = bedingung_->werte;
+      }
+      if (teil == 0) {
+        sql += QStringLiteral(" and ([tln_name] like ? escape '\\' or [tln_vorname] like ? escape '\\')");
+        werte.emplace_back(muster);
+        werte.emplace_back(muster);
+      }
+      if (!stufe.bedingung.isEmpty()) {
+        sql += QStringLiteral(" and ") + stufe.bedingung;
+        werte.insert(werte.end(), stufe.werte.begin(), stufe.werte.end());
+      }
+      QStringList ordnung;
+      for (size_t i = stufe.fest; i < felder.size(); ++i)
+        ordnung << spaltenname(felder[i]) + (nach ? QString() : QStringLiteral(" desc"));
+      sql += QStringLiteral(" order by %1 limit %2;").arg(ordnung.join(QStringLiteral(", "))).arg(grenze - gelesen);
       Abfrage q(Hauptdatenbank(), sql, werte);
       while (q.naechste()) {
         ++gelesen;
@@ -190,14 +221,11 @@ Teilnehmerlistenmodell::abschnitt_holen(int teil, const Zeile* anker, Richtung r
         stelle = z;
         if (teil < 0 || z.marke == teil) ergebnis.push_back(std::move(z));
       }
+      if (gelesen == grenze) break;
     }
-    if (gelesen < grenze) {
-      const bool null_folgt = !nach && !nullteil && anker && felder[0] != Id &&
-                              !istNull(schluesselwert(*anker, felder[0]));
-      if (!null_folgt) break;
-      nullteil = true;
-      stelle.reset();
-    }
+    // Every stage ran dry: the list ends here. Otherwise rows without the mark were
+    // read too, and the next round goes on from the last row read.
+    if (gelesen < grenze) break;
   }
   return ergebnis;
 }
@@ -223,7 +251,7 @@ std::vector<Teilnehmerlistenmodell::Zeile> Teilnehmerlistenmodell::holen(const Z
 }
 
 std::optional<Teilnehmerlistenmodell::Zeile> Teilnehmerlistenmodell::lesen(int64_t id) const {
-  QString sql = Auswahl + QStringLiteral(" and [tln_id] = ?");
+  QString sql = auswahl() + QStringLiteral(" and [tln_id] = ?");
   std::vector<Wert> werte{Wert(static_cast<long long>(id))};
   if (bedingung_) {
     sql += QStringLiteral(" and ( %1 )").arg(ohne_where(bedingung_->klausel));
@@ -260,7 +288,7 @@ int Teilnehmerlistenmodell::buchstabe_finden(QChar buchstabe) {
   const QString anfang(buchstabe);
   Bedingung b;
   Bedingung_beginnt_mit(b, QStringLiteral("[tln_name]"), anfang, 0);
-  QString sql = Auswahl +
+  QString sql = auswahl() +
                 QStringLiteral(" and %1 and substr([tln_name], 1, 1) = ? collate binary").arg(ohne_where(b.klausel));
   std::vector<Wert> werte = b.werte;
   werte.emplace_back(anfang);
@@ -280,7 +308,7 @@ int Teilnehmerlistenmodell::buchstabe_finden(QChar buchstabe) {
 int Teilnehmerlistenmodell::anfang_finden(const QString& getippt) {
   Bedingung b;
   Bedingung_beginnt_mit(b, QStringLiteral("[tln_name]"), getippt, 0);
-  QString sql = Auswahl + QStringLiteral(" and ") + ohne_where(b.klausel);
+  QString sql = auswahl() + QStringLiteral(" and ") + ohne_where(b.klausel);
   std::vector<Wert> werte = b.werte;
   if (bedingung_) {
     sql += QStringLiteral(" and ( %1 )").arg(ohne_where(bedingung_->klausel));

@@ -42,6 +42,7 @@ struct Teilnehmerlistenzeile {
   QString name, vorname;
   bool name_null = false, vorname_null = false;
   int marke = -1; // search mark: -1 none, 0 hit, 1 no hit
+  QString geburtsdatum, strasse; // read only by a list that shows them
 };
 
 // The participant list of the form, read lazily by key. Columns "Nr", "Name",
@@ -77,7 +78,12 @@ public:
   QVariant data(const QModelIndex& index, int rolle = Qt::DisplayRole) const override;
   QVariant headerData(int abschnitt, Qt::Orientation richtung, int rolle = Qt::DisplayRole) const override;
 
+protected:
+  // mit_anschrift: the rows carry birth date and street as well.
+  Teilnehmerlistenmodell(QObject* eltern, bool mit_anschrift);
+
 private:
+  QString auswahl() const;
   std::vector<Zeile> holen(const Zeile* anker, Richtung richtung, int anzahl, bool* weiter) const override;
   std::vector<Zeile> abschnitt_holen(int abschnitt, const Zeile* anker, Richtung richtung, int anzahl) const;
   bool vorher(const Zeile& a, const Zeile& b) const override;
@@ -85,6 +91,7 @@ private:
   bool geteilt() const { return sortierung_ == 3 && markiert(); }
   std::optional<Zeile> lesen(int64_t id) const override;
 
+  bool mit_anschrift_ = false;
   int sortierung_ = 1;
   QString suchtext_;
   std::optional<Bedingung> bedingung_;

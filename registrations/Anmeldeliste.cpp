@@ -619,7 +619,7 @@ void Anmeldelistenansicht::keyboardSearch(const QString& text) {
     seit_.invalidate();
     return;
   }
-  if (!liste) return;
+  if (!liste && !suche_) return;
   // As the tree view itself takes typed keys: within the input interval they add up, a
   // new text and a repeated letter look from the row after the current one.
   const bool neu = !seit_.isValid() || seit_.restart() > QApplication::keyboardInputInterval();
@@ -630,9 +630,10 @@ void Anmeldelistenansicht::keyboardSearch(const QString& text) {
   const QModelIndex aktuell = currentIndex();
   const int ab = aktuell.isValid() ? aktuell.row() + ((neu || gleich) ? 1 : 0) : 0;
   int zeile = -1;
-  Fehler_melden([&] { zeile = liste->anfang_finden(such, ab, aktuell.isValid() ? aktuell.column() : 0); });
+  const int spalte = aktuell.isValid() ? aktuell.column() : 0;
+  Fehler_melden([&] { zeile = suche_ ? suche_(such, ab, spalte) : liste->anfang_finden(such, ab, spalte); });
   if (zeile < 0) return;
-  const QModelIndex ziel = liste->index(zeile, aktuell.isValid() ? aktuell.column() : 0);
+  const QModelIndex ziel = model()->index(zeile, spalte);
   setCurrentIndex(ziel);
   scrollTo(ziel);
 }

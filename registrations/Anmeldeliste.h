@@ -98,6 +98,7 @@ int Kursbeginn_auffrischen();
 #include <QAbstractTableModel>
 #include <QElapsedTimer>
 #include <QTreeView>
+#include <functional>
 #include <deque>
 
 namespace velkaro {
@@ -195,8 +196,13 @@ class Anmeldelistenansicht : public QTreeView {
 public:
   using QTreeView::QTreeView;
   void keyboardSearch(const QString& text) override;
+  // Over another model: how it finds the text typed (the row to look from, the current
+  // column) and returns the row found, -1 none.
+  using Suche = std::function<int(const QString& getippt, int ab, int spalte)>;
+  void suche_setzen(Suche suche) { suche_ = std::move(suche); }
 
 private:
+  Suche suche_;
   QString getippt_;
   QElapsedTimer seit_;
 };

@@ -39,7 +39,6 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QTreeView>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace velkaro {
@@ -287,7 +286,11 @@ void Anmeldungen::Anmelderahmen_aufbauen() {
   Frame5 = Steuerelement<QGroupBox>(this, "Frame5", QStringLiteral("manuelle Anmeldung"));
   Frame5->setAutoFillBackground(true);
   Frame5->setStyleSheet(QStringLiteral("QGroupBox#Frame5 { background-color: #FFFFC0; }"));
-  ListView3 = Steuerelement<QTreeWidget>(Frame5, "ListView3");
+  ListView3 = Steuerelement<Anmeldelistenansicht>(Frame5, "ListView3");
+  Personen3 = new Anmeldepersonenmodell(ListView3);
+  ListView3->setModel(Personen3);
+  ListView3->setUniformRowHeights(true);
+  ListView3->suche_setzen([this](const QString& getippt, int, int) { return Personen3->anfang_finden(getippt); });
   Combo7 = Steuerelement<QComboBox>(Frame5, "Combo7");
   Combo6 = Steuerelement<QComboBox>(Frame5, "Combo6");
   Combo6->setStyleSheet(QStringLiteral("background-color: #C0FFC0;"));
@@ -347,7 +350,7 @@ void Anmeldungen::Signale_verbinden() {
   };
   for (const auto& [knopf, h] : knoepfe) connect(knopf, &QPushButton::clicked, this, gefangen(h));
   connect(ListView1, &QTreeView::doubleClicked, this, gefangen(&Anmeldungen::ListView1_DblClick));
-  connect(ListView3, &QTreeWidget::itemDoubleClicked, this, gefangen(&Anmeldungen::ListView3_DblClick));
+  connect(ListView3, &QTreeView::doubleClicked, this, gefangen(&Anmeldungen::ListView3_DblClick));
   connect(ListView1->header(), &QHeaderView::sectionClicked, this,
           [this](int i) { Fehler_melden([&] { ListView1_ColumnClick(i + 1); }); });
 }
@@ -711,17 +714,8 @@ void Anmeldungen::Command13_Click() {
   Sanduhr sanduhr;
   Werkbank_sperren(true, true);
   for (QLabel* l : {Label14, Label15, Label16, Label11, Label12, Label13}) l->clear();
-  ListView3->clear();
-  Fehler_melden([this] {
-    QList<QTreeWidgetItem*> eintraege;
-    for (const Anmeldeperson& p : Anmeldepersonen()) {
-      auto* e = new QTreeWidgetItem(QStringList{p.nummer, p.name, p.vorname, p.geburtsdatum, p.strasse});
-      // The id itself, so that ids of more than five digits stay whole.
-      e->setData(0, TagRolle, QString::number(p.tln_id));
-      eintraege << e;
-    }
-    ListView3->addTopLevelItems(eintraege);
-  });
+  // The first block only; the rest is read as the list scrolls or a name is typed.
+  Fehler_melden([this] { Personen3->laden(); });
   // The courses of the chosen year are read now that the frame opens.
   Combo7_Click();
   Rahmen_zentrieren(this, Frame5, 13000, 7000);
@@ -756,14 +750,15 @@ void Anmeldungen::Combo6_Click() {
 }
 
 void Anmeldungen::ListView3_DblClick() {
-  QTreeWidgetItem* zeile = nullptr;
-  bool gefunden = false;
-  ListView_Auswahl(ListView3, zeile, gefunden);
-  if (!gefunden) return;
-  Label11->setText(zeile->text(0));
-  Label11->setProperty("tln_id", Eintrag_Tag(zeile));
-  Label12->setText(zeile->text(1) + QStringLiteral(", ") + zeile->text(2));
-  Label13->setText(zeile->text(3));
+  const QModelIndex i = ListView3->currentIndex();
+  if (!i.isValid() || !ListView3->selectionModel()->isRowSelected(i.row(), {})) return;
+  const int z = i.row();
+  auto text = [&](int spalte) { return Personen3->index(z, spalte).data().toString(); };
+  Label11->setText(text(0));
+  // The id itself, so that ids of more than five digits stay whole.
+  Label11->setProperty("tln_id", Personen3->index(z, 0).data(TagRolle));
+  Label12->setText(text(1) + QStringLiteral(", ") + text(2));
+  Label13->setText(text(3));
 }
 
 void Anmeldungen::Command15_Click() {

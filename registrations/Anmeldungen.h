@@ -1,5 +1,6 @@
 #pragma once
 #include "registrations/Anmeldeliste.h"
+#include "registrations/Manuelle_Anmeldung.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -17,7 +18,6 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTreeView;
-class QTreeWidget;
 class QVBoxLayout;
 
 namespace velkaro {
@@ -106,7 +106,10 @@ public:
       *Command10, *Command11, *Command12, *Command13, *Command14, *Command15, *Command16;
   QTreeView* ListView1;
   Anmeldelistenmodell* Liste1;
-  QTreeWidget* ListView3;
+  // The participants of the manual registration, read by key as the list scrolls; a
+  // typed name is found by the model.
+  Anmeldelistenansicht* ListView3;
+  Anmeldepersonenmodell* Personen3;
   QLabel *Label2, *Label4, *Label5, *Label6, *Label11, *Label12, *Label13, *Label14, *Label15, *Label16;
   QGroupBox *Frame1, *Frame4, *Frame5;
 

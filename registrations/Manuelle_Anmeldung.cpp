@@ -8,19 +8,26 @@
 
 namespace velkaro {
 
-QString Teilnehmernummer_Text(int64_t tln_id) { return QStringLiteral("%1").arg(tln_id, 5, 10, QLatin1Char('0')); }
+namespace {
+constexpr int Personenspalten = 5;
+}
 
-std::vector<Anmeldeperson> Anmeldepersonen() {
-  std::vector<Anmeldeperson> personen;
-  Abfrage q(Hauptdatenbank(), QStringLiteral("select [tln_id], [tln_name], [tln_vorname], [tln_geburtsdatum], "
-                                             "[tln_strasse] from [teilnehmer] where coalesce([Tln_geloescht], 0) = 0 "
-                                             "order by [tln_name], [tln_vorname], [tln_id];"));
-  while (q.naechste()) {
-    const int64_t id = q.zahl("tln_id");
-    personen.push_back({id, Teilnehmernummer_Text(id), q.text("tln_name"), q.text("tln_vorname"),
-                        q.text("tln_geburtsdatum"), q.text("tln_strasse")});
-  }
-  return personen;
+int Anmeldepersonenmodell::columnCount(const QModelIndex& eltern) const {
+  return eltern.isValid() ? 0 : Personenspalten;
+}
+
+QVariant Anmeldepersonenmodell::data(const QModelIndex& index, int rolle) const {
+  if (!index.isValid() || index.row() >= rowCount() || index.column() >= Personenspalten) return {};
+  if (rolle != Qt::DisplayRole || index.column() <= 2) return Teilnehmerlistenmodell::data(index, rolle);
+  const Zeile& z = zeile(index.row());
+  return index.column() == 3 ? z.geburtsdatum : z.strasse;
+}
+
+QVariant Anmeldepersonenmodell::headerData(int abschnitt, Qt::Orientation richtung, int rolle) const {
+  static const char* const titel[Personenspalten] = {"Nr", "Name", "Vorname", "Geb-Datum", "Straße"};
+  if (richtung != Qt::Horizontal || rolle != Qt::DisplayRole || abschnitt < 0 || abschnitt >= Personenspalten)
+    return {};
+  return QString::fromUtf8(titel[abschnitt]);
 }
 
 namespace {

@@ -1,19 +1,23 @@
 #pragma once
+#include "persons/Teilnehmerliste.h"
+
 #include <QString>
 #include <cstdint>
 #include <vector>
 
 namespace velkaro {
 
-// A participant of the choice list of the manual registration.
-struct Anmeldeperson {
-  int64_t tln_id = 0;
-  QString nummer; // five digits with leading zeros (longer ids whole)
-  QString name, vorname, geburtsdatum, strasse;
+// The choice list of the manual registration: the participants not marked deleted, by
+// name and first name, read a block at a time as the view scrolls, so that opening the
+// frame costs the same at any size of the participant file. Columns "Nr" (the id with
+// at least five digits; TagRolle the id itself), "Name", "Vorname", "Geb-Datum", "Straße".
+class Anmeldepersonenmodell : public Teilnehmerlistenmodell {
+public:
+  explicit Anmeldepersonenmodell(QObject* eltern = nullptr) : Teilnehmerlistenmodell(eltern, true) {}
+  int columnCount(const QModelIndex& eltern = {}) const override;
+  QVariant data(const QModelIndex& index, int rolle = Qt::DisplayRole) const override;
+  QVariant headerData(int abschnitt, Qt::Orientation richtung, int rolle = Qt::DisplayRole) const override;
 };
-// The participants not marked deleted, by name and first name.
-std::vector<Anmeldeperson> Anmeldepersonen();
-QString Teilnehmernummer_Text(int64_t tln_id);
 
 // A course of the year choice.
 struct Anmeldekurs {

@@ -8,6 +8,7 @@
 #include "core/Listenfueller.h"
 #include "core/Sperren.h"
 #include "core/tests/support/Kindprozess.h"
+#include "core/tests/support/Lesezaehler.h"
 #include "core/tests/support/Anweisungsprotokoll.h"
 #include "core/tests/support/Testinstallation.h"
 #include "output/Ausgabe.h"
@@ -838,28 +839,6 @@ std::vector<int64_t> alle(Dozentenlistenmodell& m) {
   return ids;
 }
 
-// What the engine does for the program's connection meanwhile: the rows it hands
-// out and the steps of its machine (a table scan takes one or more per row).
-class Lesezaehler {
-public:
-  Lesezaehler() : db_(Hauptdatenbank().roh()) {
-    for (sqlite3_stmt* st = sqlite3_next_stmt(db_, nullptr); st; st = sqlite3_next_stmt(db_, st))
-      sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 1);
-    sqlite3_trace_v2(db_, SQLITE_TRACE_ROW | SQLITE_TRACE_PROFILE, &melden, this);
-  }
-  ~Lesezaehler() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
-  int64_t zeilen = 0, schritte = 0;
-
-private:
-  static int melden(unsigned art, void* selbst, void* st, void*) {
-    auto* z = static_cast<Lesezaehler*>(selbst);
-    if (art == SQLITE_TRACE_ROW) ++z->zeilen;
-    else z->schritte += sqlite3_stmt_status(static_cast<sqlite3_stmt*>(st), SQLITE_STMTSTATUS_VM_STEP, 1);
-    return 0;
-  }
-  sqlite3* db_;
-};
-
 TEST_F(DozentenTest, ListeLiestBlockweiseVonJederStelleUndImFilter) {
   Dozenten_anlegen(1000);
   const std::vector<int64_t> soll = reihenfolge();
@@ -898,7 +877,7 @@ TEST_F(DozentenTest, OeffnenUndNachschlagenLesenNichtAlleDozenten) {
   G.Datensatz_ID = anzahl - 3;
   std::optional<Form> f;
   {
-    Lesezaehler z;
+    test::Lesezaehler z;
     f.emplace();
     EXPECT_LT(z.zeilen, 4 * Dozentenlistenmodell::Block);
     EXPECT_LT(z.schritte, anzahl);
@@ -911,7 +890,7 @@ TEST_F(DozentenTest, OeffnenUndNachschlagenLesenNichtAlleDozenten) {
   id->clear();
   QTest::keyClicks(id, QString::number(anzahl - 1000));
   {
-    Lesezaehler z;
+    test::Lesezaehler z;
     QTest::keyClick(id, Qt::Key_Return);
     EXPECT_LT(z.zeilen, 4 * Dozentenlistenmodell::Block);
     EXPECT_LT(z.schritte, anzahl);
@@ -938,7 +917,7 @@ TEST_F(DozentenTest, SpeichernAendertNurSeineZeile) {
   for (int i : {1, 2, 3, 4})
     f.text(1, i)->setText(QStringLiteral("x%1").arg(i == 3 ? QStringLiteral("1234") : QString()));
   {
-    Lesezaehler z;
+    test::Lesezaehler z;
     f.knopf(QStringLiteral("Command5"))->click();
     ASSERT_FALSE(f.form.bearbeitungsmodus()) << rekorder.texte().join(u'|').toStdString();
     EXPECT_LT(z.zeilen, Dozentenlistenmodell::Block);

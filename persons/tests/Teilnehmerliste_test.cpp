@@ -1,5 +1,6 @@
 #include "core/Datenbank.h"
 #include "core/Listenfueller.h"
+#include "core/tests/support/Lesezaehler.h"
 #include "core/tests/support/Testinstallation.h"
 #include "persons/Teilnehmerliste.h"
 #include "persons/tests/Testteilnehmer.h"
@@ -216,4 +217,86 @@ TEST(Teilnehmerlistenmodell, NachDemSpeichernAendertSichNurDieseZeile) {
                 {name, vorname, static_cast<long long>(mitte)});
   m.zeile_erneuern(mitte);
   EXPECT_EQ(alle(m), erwartet(db, "[tln_name], [tln_vorname], [tln_id]"));
+}
+
+// A jump into a name that thousands share (after a save that moved the row, or a look-up
+// by number) reads the window round the row from the name index: the steps do not grow
+// with the rows of that name, and the window is the list's own.
+TEST(Teilnehmerlistenmodell, SprungInEinenHaeufigenNamenLiestNurDasFenster) {
+  test::Testinstallation inst;
+  Datenbank& db = Hauptdatenbank();
+  std::vector<int64_t> schritte;
+  for (const auto& [von, bis] : {std::pair{1, 600}, std::pair{601, 6000}}) {
+    db.ausfuehren(QStringLiteral("insert into [teilnehmer] ([tln_id], [tln_name], [tln_vorname], [Tln_geloescht]) "
+                                 "with recursive n(i) as (select ? union all select i + 1 from n where i < ?) "
+                                 "select i, 'Meyer', case i % 7 when 0 then null else "
+                                 "substr('AnnaEva Jörg LiamPaul Udo ', (i % 7) * 4 - 3, 4) end, 0 from n;"),
+                  {von, bis});
+    const std::vector<int64_t> soll = erwartet(db, "[tln_name], [tln_vorname], [tln_id]");
+    for (const int64_t mitte : {int64_t{bis / 2 / 7 * 7 + 2}, int64_t{bis / 2 / 7 * 7}}) {
+      Teilnehmerlistenmodell m;
+      int64_t n = 0;
+      int z = -1;
+      {
+        test::Lesezaehler zaehler;
+        z = m.laden_bei(mitte);
+        n = zaehler.schritte;
+      }
+      schritte.push_back(n);
+      ASSERT_GE(z, 0);
+      EXPECT_EQ(m.id(z), mitte);
+      // The window is the slice of the list round the row.
+      const auto stelle = std::find(soll.begin(), soll.end(), mitte) - soll.begin();
+      ASSERT_GE(stelle, z);
+      ASSERT_LE(stelle - z + m.rowCount(), static_cast<long>(soll.size()));
+      std::vector<int64_t> fenster;
+      for (int i = 0; i < m.rowCount(); ++i) fenster.push_back(m.id(i));
+      EXPECT_EQ(fenster, std::vector<int64_t>(soll.begin() + (stelle - z), soll.begin() + (stelle - z) + m.rowCount()));
+      // Read on at both ends the list is the whole list, in its order.
+      EXPECT_EQ(alle(m), soll);
+    }
+  }
+  // The same steps for 600 rows of the name and for 6,000; a walk over the rows of the
+  // name before the anchor took one step and more for each of them.
+  for (size_t i = 2; i < schritte.size(); ++i) EXPECT_LE(schritte[i], schritte[i - 2] + 200) << i;
+  for (int64_t n : schritte) EXPECT_LT(n, 3000);
+}
+
+// A save that moves a row within the window makes the view lay its rows out afresh; that
+// reads no further block while the rows read fill the view, and scrolling to their end
+// still reads on.
+TEST(Teilnehmerlistenmodell, VerschobeneZeileLiestKeinenWeiterenBlock) {
+  test::Testanwendung();
+  test::Testinstallation inst;
+  Datenbank& db = Hauptdatenbank();
+  // Names of ten participants each, first names A and B in turn.
+  db.ausfuehren(QStringLiteral("insert into [teilnehmer] ([tln_id], [tln_name], [tln_vorname], [Tln_geloescht]) "
+                               "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000) "
+                               "select i, printf('N%03d', i / 10), case i % 2 when 0 then 'A' else 'B' end, 0 "
+                               "from n;"));
+  Teilnehmerlistenmodell m;
+  Schluesselansicht ansicht;
+  ansicht.setModel(&m);
+  ansicht.resize(400, 300);
+  ansicht.show();
+  m.laden();
+  ansicht.scrollTo(m.index(0, 0));
+  const int gelesen = m.rowCount();
+  ASSERT_EQ(gelesen, Teilnehmerlistenmodell::Block);
+  for (const int von : {5, 60, 20}) {
+    const int64_t id = m.id(von);
+    // The name of rows well inside the window.
+    const QString name = m.zeile(von < 50 ? 80 : 10).name;
+    db.ausfuehren(QStringLiteral("update [teilnehmer] set [tln_name] = ? where [tln_id] = ?;"),
+                  {name, static_cast<long long>(id)});
+    m.zeile_erneuern(id);
+    const int nach = m.zeile_von(id);
+    ASSERT_GE(nach, 0);
+    EXPECT_NE(nach, von);
+    ansicht.setCurrentIndex(m.index(nach, 0));
+    ansicht.scrollTo(m.index(nach, 0));
+    EXPECT_EQ(m.rowCount(), gelesen) << von;
+  }
+  ansicht.scrollToBottom();
+  EXPECT_GT(m.rowCount(), gelesen);
 }

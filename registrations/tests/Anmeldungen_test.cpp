@@ -5,6 +5,7 @@
 #include "core/Ini.h"
 #include "core/Listenfueller.h"
 #include "core/Meldungen.h"
+#include "core/tests/support/Lesezaehler.h"
 #include "core/tests/support/Testinstallation.h"
 #include "registrations/Anmeldedaten.h"
 #include "registrations/tests/Anmeldetestdaten.h"
@@ -269,12 +270,12 @@ TEST_F(Werkbank, ManuelleAnmeldungMitGrosserNummerUndFrischemKurs) {
 
   w.Command15->click();
   EXPECT_EQ(meldungen.texte().back(), QStringLiteral("Bitte wählen Sie einen Teilnehmer und einen Kurs aus!"));
-  w.ListView3->setCurrentItem(w.ListView3->topLevelItem(1));
+  w.ListView3->setCurrentIndex(w.Personen3->index(1, 0));
   w.ListView3_DblClick();
   EXPECT_EQ(w.Label12->text(), QStringLiteral("Zimmer, Ute"));
   w.Command15->click(); // still no course chosen
   EXPECT_EQ(meldungen.texte().back(), QStringLiteral("Bitte wählen Sie einen Teilnehmer und einen Kurs aus!"));
-  w.ListView3->setCurrentItem(w.ListView3->topLevelItem(1));
+  w.ListView3->setCurrentIndex(w.Personen3->index(1, 0));
   w.ListView3_DblClick();
   w.Combo6->setCurrentIndex(0);
   EXPECT_EQ(w.Label15->text(), QStringLiteral("10.12.2025"));
@@ -307,6 +308,66 @@ TEST_F(Werkbank, ManuelleAnmeldungMitGrosserNummerUndFrischemKurs) {
   EXPECT_TRUE(w.Frame5->isHidden());
   EXPECT_TRUE(w.ListView1->isEnabled());
   EXPECT_GE(Listenzeile(w.ListView1, QStringLiteral("Zimmer")), 0);
+}
+
+// Opening the manual registration reads one block of participants however many there
+// are; a name typed into the list is found by the name index far beyond that block, and
+// the participant found is registered.
+TEST_F(Werkbank, ManuelleAnmeldungLiestEinenBlockUndFindetGetipptenNamen) {
+  auto teilnehmer_anlegen = [](int von, int bis) {
+    Hauptdatenbank().ausfuehren(
+        QStringLiteral("insert into [teilnehmer] ([tln_id], [tln_name], [tln_vorname], [tln_geburtsdatum], "
+                       "[tln_strasse], [Tln_geloescht]) with recursive n(i) as (select ? union all select i + 1 "
+                       "from n where i < ?) select i, printf('N%05d', i), 'Eva', '01.02.1980', 'Weg ' || i, 0 "
+                       "from n;"),
+        {von, bis});
+  };
+  Hauptdatenbank().ausfuehren(
+      QStringLiteral("insert into [teilnehmer] ([tln_id], [tln_name], [tln_vorname], [tln_geburtsdatum], "
+                     "[Tln_geloescht]) values (3, 'Zimmer', 'Ute', '05.06.1970', 0);"));
+  Kurs_mit_Beginn(QStringLiteral("26/M 1"), QStringLiteral("10.02.2026"));
+  Anmeldungen w;
+  std::vector<int64_t> zeilen, schritte;
+  for (const auto& [von, bis] : {std::pair{10, 600}, std::pair{601, 6000}}) {
+    teilnehmer_anlegen(von, bis);
+    test::Lesezaehler z;
+    w.Command13->click();
+    zeilen.push_back(z.zeilen);
+    schritte.push_back(z.schritte);
+    EXPECT_EQ(w.Personen3->rowCount(), Anmeldepersonenmodell::Block);
+    EXPECT_EQ(Listentext(w.ListView3, 0, 1), QStringLiteral("N00010"));
+    w.Command14->click();
+  }
+  // A block and the next row, the year's one course; a read of every participant
+  // would take at least one step for each of the 6,000.
+  EXPECT_EQ(zeilen[0], zeilen[1]);
+  EXPECT_LE(zeilen[1], Anmeldepersonenmodell::Block + 2);
+  EXPECT_LT(schritte[1], 3000);
+
+  w.Command13->click();
+  // Scrolling on reads the next block: the rows after the first one come in order.
+  while (w.Personen3->canFetchMore({}) && w.Personen3->rowCount() < 300) w.Personen3->fetchMore({});
+  EXPECT_EQ(Listentext(w.ListView3, 150, 1), QStringLiteral("N00160"));
+  EXPECT_EQ(Listentext(w.ListView3, 150, 4), QStringLiteral("Weg 160"));
+  w.ListView3->setFocus();
+  w.ListView3->keyboardSearch(QStringLiteral("zim"));
+  ASSERT_TRUE(w.ListView3->currentIndex().isValid());
+  EXPECT_EQ(Listentext(w.ListView3, w.ListView3->currentIndex().row(), 1), QStringLiteral("Zimmer"));
+  w.ListView3->selectionModel()->select(w.ListView3->currentIndex(),
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  w.ListView3_DblClick();
+  EXPECT_EQ(w.Label11->text(), QStringLiteral("00003"));
+  EXPECT_EQ(w.Label12->text(), QStringLiteral("Zimmer, Ute"));
+  EXPECT_EQ(w.Label13->text(), QStringLiteral("05.06.1970"));
+  w.Combo6->setCurrentIndex(0);
+  meldungen.antworten({AntwortJa});
+  w.Command15->click();
+  EXPECT_EQ(meldungen.texte().back(), QStringLiteral("Die Anmeldung wurde gespeichert."));
+  Abfrage q(Anmeldedatenbank(), QStringLiteral("select * from [Anmeldungen] where [extern_id] = 0;"));
+  ASSERT_TRUE(q.naechste());
+  EXPECT_EQ(q.text("Nachname"), QStringLiteral("Zimmer"));
+  EXPECT_EQ(q.text("Kursnummer"), QStringLiteral("26/M 1"));
+  EXPECT_FALSE(q.naechste());
 }
 
 // A large list: the first rows in order, the last one reached by scrolling, and a
