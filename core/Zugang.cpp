@@ -172,6 +172,15 @@ QString Schluessel_fuer_Benutzer(int nummer, const QString& kennwort) {
   });
 }
 
+QString Wartungskennwort_Mangel(const QString& kennwort) {
+  if (kennwort.size() < Wartungskennwort_Mindestlaenge)
+    return QStringLiteral("es ist kürzer als %1 Zeichen").arg(Wartungskennwort_Mindestlaenge);
+  if (kennwort.trimmed().isEmpty()) return QStringLiteral("es besteht nur aus Leerzeichen");
+  if (kennwort.count(kennwort.front()) == kennwort.size())
+    return QStringLiteral("es besteht aus einem einzigen, wiederholten Zeichen");
+  return {};
+}
+
 void Wartungszugang_schreiben(const QString& login, const QString& kennwort, const QString& schluessel) {
   const QString ini = Installationsdatei();
   // The wrapped key first: a login whose hash fits but whose key does not is no login.
