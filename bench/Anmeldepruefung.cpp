@@ -1,5 +1,6 @@
-// A refused sign-on costs the same whether the name exists or not: a known name with a
-// wrong password against an unknown name, each one password check.
+// A refused sign-on costs the same whatever the name: a known name with a wrong
+// password, an unknown name, the maintenance login's name and a name whose password
+// an old user.dat still holds readable, each one password check.
 #include "core/Benutzerdatei.h"
 #include "core/Global.h"
 #include "core/Zugang.h"
@@ -22,6 +23,11 @@ struct Installation {
     t.Ebenen[1] = 1;
     t.Einrichtungen[1] = -1;
     Benutzer_schreiben(t);
+    Wartungszugang_schreiben(QStringLiteral("Pflege"), QStringLiteral("Pflege-Kennwort-2026"), Schluessel_erzeugen());
+    // As read from a file written before passwords were hashed.
+    t.Namen[2][1] = QStringLiteral("Altbestand");
+    t.Namen[2][2] = QStringLiteral("ALT26");
+    t.Ebenen[2] = 3;
   }
 };
 
@@ -30,19 +36,16 @@ Installation& installation() {
   return i;
 }
 
-void Bekannter_Name(benchmark::State& state) {
+// A refused sign-on with the name given.
+void Abgewiesen(benchmark::State& state, const char* name) {
   Installation& i = installation();
-  for (auto _ : state)
-    benchmark::DoNotOptimize(Zugang_pruefen(QStringLiteral("Administrator"), QStringLiteral("falsch"), i.t));
+  const QString n = QString::fromLatin1(name);
+  for (auto _ : state) benchmark::DoNotOptimize(Zugang_pruefen(n, QStringLiteral("falsch"), i.t));
 }
-BENCHMARK(Bekannter_Name)->Unit(benchmark::kMillisecond)->Iterations(20);
-
-void Unbekannter_Name(benchmark::State& state) {
-  Installation& i = installation();
-  for (auto _ : state)
-    benchmark::DoNotOptimize(Zugang_pruefen(QStringLiteral("Niemand"), QStringLiteral("falsch"), i.t));
-}
-BENCHMARK(Unbekannter_Name)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(Abgewiesen, Bekannter_Name, "Administrator")->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(Abgewiesen, Unbekannter_Name, "Niemand")->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(Abgewiesen, Wartungsname, "Pflege")->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(Abgewiesen, Lesbares_Kennwort, "Altbestand")->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 #include <curl/curl.h>
 #include <memory>
@@ -74,6 +75,15 @@ std::optional<Mailserver> Mailserver_lesen() {
   return s;
 }
 
+bool Adresse_mit_Zugangsdaten(const QString& adresse) {
+  QString rest = adresse.trimmed();
+  if (const qsizetype schema = rest.indexOf(QLatin1String("://")); schema >= 0) rest = rest.mid(schema + 3);
+  // The host part ends at the first path, query or fragment; an '@' before it marks user data.
+  static const QRegularExpression hostende(QStringLiteral("[/?#]"));
+  const qsizetype ende = rest.indexOf(hostende);
+  return rest.left(ende < 0 ? rest.size() : ende).contains(u'@');
+}
+
 QString Mail_Text(const QString& text, const std::vector<Mailanlage>& anlagen) {
   QString zeile;
   for (const auto& a : anlagen) {
@@ -89,6 +99,11 @@ void Mail_senden(const std::array<QString, 5>& mail, const std::vector<Mailanlag
     throw Fehler(QStringLiteral("Es ist kein Mailserver eingerichtet. Bitte tragen Sie in der "
                                 "Installationsdatei im Abschnitt [Mail] die Einträge SMTP_Server "
                                 "und SMTP_Absender ein."));
+  if (Adresse_mit_Zugangsdaten(server->adresse))
+    throw Fehler(QStringLiteral("Die Installationsdatei nennt im Abschnitt [Mail] unter SMTP_Server eine Adresse mit "
+                                "Benutzername oder Kennwort. Bitte tragen Sie dort nur den Server ein; Login und "
+                                "Kennwort gehören in die Zugangsdatei, die SMTP_Zugangsdatei nennt. Es wurde keine "
+                                "E-Mail gesendet."));
   if (mail[1].trimmed().isEmpty())
     throw Fehler(QStringLiteral("Die E-Mail konnte nicht gesendet werden: es ist keine "
                                 "Empfängeradresse angegeben."));

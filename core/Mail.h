@@ -19,6 +19,12 @@ struct Mailserver {
 // nullopt when no server (or no sender) is set.
 std::optional<Mailserver> Mailserver_lesen();
 
+// Whether a server address (host, host:port or scheme://…) carries a login or a
+// password before its host ("user:password@host"). Such an address is refused: the
+// password would stand readable in the settings and go out as the address asks, in
+// the clear where the line is not encrypted.
+bool Adresse_mit_Zugangsdaten(const QString& adresse);
+
 // One attachment: the name shown in the text and the file.
 struct Mailanlage {
   QString name;

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -50,9 +51,9 @@ bool prozess_lebt(qint64 pid) {
 
 // A new file under the name neu, created for nobody but this user and then given the
 // rights that the file ziel will have in its folder.
-int anlegen(const QString& neu, const QString& ziel) {
-  const int fd = ::open(roh(neu).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd >= 0) Rechte_wie_Ordner(fd, ziel);
+int anlegen(const QString& neu, const QString& ziel, Dateirechte rechte = Dateirechte::Gruppe) {
+  const int fd = ::open(roh(neu).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd >= 0) Rechte_wie_Ordner(fd, ziel, rechte);
   return fd;
 }
 
@@ -91,7 +92,7 @@ std::optional<QStringList> Ansi_Zeilen_lesen(const QString& pfad) {
   return zeilen;
 }
 
-void Rechte_wie_Ordner(int fd, const QString& pfad) {
+void Rechte_wie_Ordner(int fd, const QString& pfad, Dateirechte rechte) {
   struct stat ordner {};
   struct stat datei {};
   const QString p = ohneSchraegstrich(pfad);
@@ -108,21 +109,21 @@ void Rechte_wie_Ordner(int fd, const QString& pfad) {
   } else {
     // Nothing for others: the files hold personal and bank data or the database key.
     m = S_IRUSR | S_IWUSR;
-    if (om & (S_IRGRP | S_IXGRP)) m |= S_IRGRP;
-    if (om & S_IWGRP) m |= S_IWGRP;
+    if (rechte == Dateirechte::Gruppe && (om & (S_IRGRP | S_IXGRP))) m |= S_IRGRP;
+    if (rechte == Dateirechte::Gruppe && (om & S_IWGRP)) m |= S_IWGRP;
   }
   ::fchmod(fd, m);
 }
 
-bool Rechte_wie_Ordner(const QString& pfad) {
+bool Rechte_wie_Ordner(const QString& pfad, Dateirechte rechte) {
   const int fd = ::open(roh(pfad).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
-  Rechte_wie_Ordner(fd, pfad);
+  Rechte_wie_Ordner(fd, pfad, rechte);
   ::close(fd);
   return true;
 }
 
-int Datei_neu_anlegen(const QString& pfad) { return anlegen(pfad, pfad); }
+int Datei_neu_anlegen(const QString& pfad, Dateirechte rechte) { return anlegen(pfad, pfad, rechte); }
 
 bool Ordner_anlegen(const QString& pfad) {
   const QString p = ohneSchraegstrich(pfad);
@@ -199,23 +200,63 @@ void Arbeitsdateien_aufraeumen(const QString& ordner) {
   }
 }
 
-void Datei_atomar_schreiben(const QString& pfad, const std::function<bool(int)>& schreiben) {
-  const QString neu = Arbeitsdatei(pfad);
-  const int fd = anlegen(neu, pfad);
-  if (fd < 0) throw DateiFehler(Schreibfehler(pfad));
-  bool ok = schreiben(fd) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok || ::rename(roh(neu).constData(), roh(pfad).constData()) != 0) {
-    ::unlink(roh(neu).constData());
-    throw DateiFehler(Schreibfehler(pfad));
+Dateiersatz::Dateiersatz(const QString& pfad, Dateirechte rechte) : pfad_(pfad), neu_(Arbeitsdatei(pfad)) {
+  fd_ = anlegen(neu_, pfad_, rechte);
+  if (fd_ < 0) throw DateiFehler(Schreibfehler(pfad_));
+}
+
+Dateiersatz::~Dateiersatz() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  ::unlink(roh(neu_).constData());
+}
+
+QString Dateiersatz::Schreibname() const { return QStringLiteral("/proc/self/fd/%1").arg(fd_); }
+
+void Dateiersatz::einsetzen() {
+  if (fd_ < 0) throw DateiFehler(Schreibfehler(pfad_));
+  const bool gesichert = ::fsync(fd_) == 0;
+  // Someone who may write in the folder can put something else under the scratch name:
+  // what is renamed must still be what was written.
+  struct stat offen {};
+  struct stat benannt {};
+  const bool derselbe = ::fstat(fd_, &offen) == 0 && ::lstat(roh(neu_).constData(), &benannt) == 0 &&
+                        offen.st_dev == benannt.st_dev && offen.st_ino == benannt.st_ino;
+  const bool geschlossen = ::close(fd_) == 0;
+  fd_ = -1;
+  if (!derselbe) throw DateiFehler(Schreibfehler(pfad_));
+  // rename replaces the name itself: a link standing there is replaced, never followed.
+  if (!gesichert || !geschlossen || ::rename(roh(neu_).constData(), roh(pfad_).constData()) != 0) {
+    ::unlink(roh(neu_).constData());
+    throw DateiFehler(Schreibfehler(pfad_));
   }
 }
 
-void Datei_atomar_schreiben(const QString& pfad, const QByteArray& inhalt) {
-  Datei_atomar_schreiben(pfad, [&](int fd) { return alles_schreiben(fd, inhalt.constData(), inhalt.size()); });
+void Datei_atomar_schreiben(const QString& pfad, const std::function<bool(int)>& schreiben, Dateirechte rechte) {
+  Dateiersatz ersatz(pfad, rechte);
+  if (!schreiben(ersatz.fd())) throw DateiFehler(Schreibfehler(pfad));
+  ersatz.einsetzen();
 }
 
-void Datei_atomar_kopieren(const QString& quelle, const QString& ziel) {
+void Datei_atomar_schreiben(const QString& pfad, const QByteArray& inhalt, Dateirechte rechte) {
+  Datei_atomar_schreiben(
+      pfad, [&](int fd) { return alles_schreiben(fd, inhalt.constData(), inhalt.size()); }, rechte);
+}
+
+bool Datei_umbenennen_ohne_Ersetzen(const QString& von, const QString& nach) {
+  const QByteArray a = roh(von), b = roh(nach);
+  if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A medium whose file system knows no such rename (FAT, for one): only a free name.
+  struct stat st {};
+  if (::lstat(b.constData(), &st) == 0 || errno != ENOENT) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::rename(a.constData(), b.constData()) == 0;
+}
+
+void Datei_atomar_kopieren(const QString& quelle, const QString& ziel, Dateirechte rechte) {
   const int ein = ::open(roh(quelle).constData(), O_RDONLY | O_CLOEXEC);
   if (ein < 0) throw DateiFehler(QStringLiteral("Die Datei %1 konnte nicht gelesen werden.").arg(quelle));
   bool gelesen = true;
@@ -232,7 +273,7 @@ void Datei_atomar_kopieren(const QString& quelle, const QString& ziel) {
         if (n == 0) return true;
         if (!alles_schreiben(aus, puffer.data(), n)) return false;
       }
-    });
+    }, rechte);
   } catch (...) {
     ::close(ein);
     if (!gelesen) throw DateiFehler(QStringLiteral("Die Datei %1 konnte nicht gelesen werden.").arg(quelle));
@@ -242,10 +283,10 @@ void Datei_atomar_kopieren(const QString& quelle, const QString& ziel) {
   Ordner_sichern(QFileInfo(ziel).absolutePath());
 }
 
-void Ansi_Zeilen_schreiben(const QString& pfad, const QStringList& zeilen) {
+void Ansi_Zeilen_schreiben(const QString& pfad, const QStringList& zeilen, Dateirechte rechte) {
   QByteArray inhalt;
   for (const QString& z : zeilen) inhalt += zuAnsi(z) + "\r\n";
-  Datei_atomar_schreiben(pfad, inhalt);
+  Datei_atomar_schreiben(pfad, inhalt, rechte);
 }
 
 QString Datei_ohne_Gross_Klein(const QString& pfad) {

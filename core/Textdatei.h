@@ -10,17 +10,56 @@
 
 namespace velkaro {
 
+// Who may read a file the program writes into a shared folder (see below): the group
+// of the folder, for what colleagues take over (the shared files, the databases, bank
+// files and their views), or only the user who made it, for what he makes for his own
+// job (print files, exports, letters, workbooks).
+enum class Dateirechte { Gruppe, Besitzer };
+
 // Lines of an ANSI text file, line ends CR LF or LF; nullopt when it cannot be read.
 std::optional<QStringList> Ansi_Zeilen_lesen(const QString& pfad);
 // Writes the lines in ANSI with CR LF after each, through a scratch file of this
 // process in the same folder and a rename, so readers see the old or the new file.
-void Ansi_Zeilen_schreiben(const QString& pfad, const QStringList& zeilen);
-void Datei_atomar_schreiben(const QString& pfad, const QByteArray& inhalt);
+void Ansi_Zeilen_schreiben(const QString& pfad, const QStringList& zeilen, Dateirechte rechte = Dateirechte::Gruppe);
+void Datei_atomar_schreiben(const QString& pfad, const QByteArray& inhalt, Dateirechte rechte = Dateirechte::Gruppe);
 // The same for any content: schreiben fills the scratch file's descriptor and tells
 // whether all went well. Throws DateiFehler; the old file then stays as it was.
-void Datei_atomar_schreiben(const QString& pfad, const std::function<bool(int fd)>& schreiben);
+void Datei_atomar_schreiben(const QString& pfad, const std::function<bool(int fd)>& schreiben,
+                            Dateirechte rechte = Dateirechte::Gruppe);
+// Gives the file von the name nach only while nothing stands there, a link neither
+// (where the file system cannot rename so, nach is looked at first); false (errno
+// set, EEXIST when taken) otherwise.
+bool Datei_umbenennen_ohne_Ersetzen(const QString& von, const QString& nach);
 // Copies a file so that the target is either the old one or the complete copy.
-void Datei_atomar_kopieren(const QString& quelle, const QString& ziel);
+void Datei_atomar_kopieren(const QString& quelle, const QString& ziel, Dateirechte rechte = Dateirechte::Gruppe);
+
+// Every file the program writes into a folder that others may write in goes this way:
+// into a new scratch file of this process beside pfad, created exclusively with its
+// rights (never opened through a link planted at its name), then moved into place by
+// a rename, which replaces whatever stands at pfad, a link too, rather than following
+// it. Until einsetzen() readers see the old file; a scratch file that is not set in
+// place is removed with the object.
+class Dateiersatz {
+public:
+  // Throws DateiFehler when the scratch file cannot be created.
+  Dateiersatz(const QString& pfad, Dateirechte rechte);
+  ~Dateiersatz();
+  Dateiersatz(const Dateiersatz&) = delete;
+  Dateiersatz& operator=(const Dateiersatz&) = delete;
+  int fd() const { return fd_; }
+  const QString& pfad() const { return pfad_; }
+  // A name that leads to the scratch file whatever is renamed or planted in the folder
+  // meanwhile (its open descriptor), for a library that opens its file itself by name
+  // (a PDF printer, a workbook); valid in this process while the object lives.
+  QString Schreibname() const;
+  // Makes the content durable and renames it to pfad. Throws DateiFehler; the old file
+  // then stays as it was.
+  void einsetzen();
+
+private:
+  QString pfad_, neu_;
+  int fd_ = -1;
+};
 
 // Finds a file in its folder without regard to case; returns the path as it exists,
 // or the given path when there is none.
@@ -33,13 +72,15 @@ QString Datei_ohne_Gross_Klein(const QString& pfad);
 // they may read no file: the files hold personal and bank data, the installation's
 // settings the database key.
 
-// Gives what this process has just created (open descriptor fd, at pfad) those rights.
-void Rechte_wie_Ordner(int fd, const QString& pfad);
+// Gives what this process has just created (open descriptor fd, at pfad) those rights;
+// a file for its owner only keeps nothing for the group (0600).
+void Rechte_wie_Ordner(int fd, const QString& pfad, Dateirechte rechte = Dateirechte::Gruppe);
 // The same for a file that a library has created itself (a database, a PDF file, a
 // workbook) or that was moved in; false when it cannot be opened.
-bool Rechte_wie_Ordner(const QString& pfad);
-// Creates a new file exclusively with those rights; its descriptor, or -1 (errno set).
-int Datei_neu_anlegen(const QString& pfad);
+bool Rechte_wie_Ordner(const QString& pfad, Dateirechte rechte = Dateirechte::Gruppe);
+// Creates a new file exclusively with those rights, never through a link standing at
+// the name; its descriptor, or -1 (errno set).
+int Datei_neu_anlegen(const QString& pfad, Dateirechte rechte = Dateirechte::Gruppe);
 // Creates one folder level with those rights; true when the folder exists afterwards.
 bool Ordner_anlegen(const QString& pfad);
 // The same for every missing level of the path.

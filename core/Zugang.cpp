@@ -10,7 +10,9 @@
 
 #include <QByteArray>
 #include <QFileInfo>
+#include <QHash>
 
+#include <algorithm>
 #include <functional>
 
 #include <sodium.h>
@@ -171,6 +173,15 @@ QString Schluessel_fuer_Benutzer(int nummer, const QString& kennwort) {
   });
 }
 
+QString Wartungskennwort_Mangel(const QString& kennwort) {
+  if (kennwort.size() < Wartungskennwort_Mindestlaenge)
+    return QStringLiteral("es ist kürzer als %1 Zeichen").arg(Wartungskennwort_Mindestlaenge);
+  if (kennwort.trimmed().isEmpty()) return QStringLiteral("es besteht nur aus Leerzeichen");
+  if (kennwort.count(kennwort.front()) == kennwort.size())
+    return QStringLiteral("es besteht aus einem einzigen, wiederholten Zeichen");
+  return {};
+}
+
 void Wartungszugang_schreiben(const QString& login, const QString& kennwort, const QString& schluessel) {
   const QString ini = Installationsdatei();
   // The wrapped key first: a login whose hash fits but whose key does not is no login.
@@ -210,20 +221,41 @@ void Wartungsschluessel_setzen(const QString& kennwort, const QString& schluesse
 
 std::optional<Zugangstreffer> Zugang_pruefen(const QString& name, const QString& kennwort,
                                              const Benutzertabelle& t) {
-  if (Wartungszugang_passt(name, kennwort)) {
+  // Every refusal costs the same number of slow comparisons, whatever the name: as
+  // many as the table holds entries of one name (one, unless a name is given twice), so
+  // the time tells neither which names exist nor which is the maintenance login. That
+  // login owns its exact spelling; a user of the same name signs on in another case.
+  QHash<QString, int> je_name;
+  int runden = 1;
+  for (int i = 1; i <= Benutzertabelle::Eintraege; ++i)
+    if (const QString n = t.Namen[i][1].toUpper(); !n.isEmpty()) runden = std::max(runden, ++je_name[n]);
+  int langsam = 0;
+  const auto abgewiesen = [&] {
+    for (; langsam < runden; ++langsam) Kennwort_blind_pruefen(kennwort);
+    return std::nullopt;
+  };
+  const Ini_Abbild installation(Installationsdatei());
+  const QString wartung = installation.lesen(Wartung_Abschnitt, Wartung_Login, {});
+  if (!wartung.isEmpty() && wartung == name) {
+    const QString hash = installation.lesen(Wartung_Abschnitt, Wartung_Kennwort, {});
+    if (!Ist_Kennworthash(hash)) return abgewiesen();
+    ++langsam;
+    // Name and password of the maintenance login are compared with regard to case.
+    if (!Kennwort_hash_passt(hash, kennwort)) return abgewiesen();
     Zugangstreffer treffer{0, Schluessel_fuer_Wartung(kennwort)};
     Installationskennwort_merken(G.Programmordner, treffer.schluessel);
     return treffer;
   }
   const QString gross = name.toUpper();
-  bool bekannt = false;
-  for (int i = 1; i <= Benutzertabelle::Eintraege; ++i) {
+  for (int i = 1; !gross.isEmpty() && i <= Benutzertabelle::Eintraege; ++i) {
     if (t.Namen[i][1].toUpper() != gross) continue;
-    bekannt = true;
+    // A readable password of an old file compares at once; the refusal pays its hash.
+    const bool lesbar = !Ist_Kennworthash(t.Namen[i][2]);
+    if (!lesbar) ++langsam;
     if (!Benutzerkennwort_passt(t.Namen[i][2], kennwort)) continue;
     Zugangstreffer treffer{i, Schluessel_fuer_Benutzer(i, kennwort)};
     Installationskennwort_merken(G.Programmordner, treffer.schluessel);
-    if (!Ist_Kennworthash(t.Namen[i][2])) {
+    if (lesbar) {
       try {
         Kennwort_nachhashen(i, kennwort);
       } catch (const DateiFehler&) {
@@ -232,9 +264,7 @@ std::optional<Zugangstreffer> Zugang_pruefen(const QString& name, const QString&
     }
     return treffer;
   }
-  // An unknown name costs as long as a wrong password: the time tells no names.
-  if (!bekannt) Kennwort_blind_pruefen(kennwort);
-  return std::nullopt;
+  return abgewiesen();
 }
 
 bool Schluessel_hinterlegt(int nummer, const QString& kennwort) {

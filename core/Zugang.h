@@ -54,6 +54,10 @@ QString Schluessel_fuer_Benutzer(int nummer, const QString& kennwort);
 // there is none. Its password must be at least this long: its hash lies where every
 // member of the group reads it.
 inline constexpr int Wartungskennwort_Mindestlaenge = 12;
+// Why a maintenance password cannot be taken ("es ist kürzer als 12 Zeichen"), empty
+// when it can: besides the length, one of blanks only or of one character repeated is
+// guessed at once.
+QString Wartungskennwort_Mangel(const QString& kennwort);
 void Wartungszugang_schreiben(const QString& login, const QString& kennwort, const QString& schluessel);
 bool Wartungszugang_passt(const QString& login, const QString& kennwort);
 // The maintenance login's name; empty when there is none.

@@ -6,6 +6,7 @@
 #include "core/Fehler.h"
 #include "core/Global.h"
 #include "core/Ini.h"
+#include "core/Mail.h"
 #include "core/Meldungen.h"
 #include "core/Textdatei.h"
 #include "core/Texte.h"
@@ -104,6 +105,12 @@ size_t antwortzeile(char* daten, size_t groesse, size_t anzahl, void* ziel) {
   return n;
 }
 
+const QString Ftp_Adresse_mit_Zugangsdaten =
+    QStringLiteral("Die Einstellungen der Einrichtung (Velkaro.ini, Abschnitt FTP_Export) nennen unter FTP_Host eine "
+                   "Adresse mit Benutzername oder Kennwort. Bitte tragen Sie dort nur den Server ein, den Login unter "
+                   "FTP_User; das Kennwort gehört in die Zugangsdatei, die FTP_Zugangsdatei nennt, oder wird beim "
+                   "Hochladen abgefragt. Es wurde nichts hochgeladen.");
+
 void ueberschreiben(QByteArray& geheim) { geheim.fill('\0'); }
 
 } // namespace
@@ -172,6 +179,10 @@ FTP_Ergebnis FTP_senden(const FTP_Einstellungen& e, const QString& kennwort, con
   Verbindung v;
   if (!bereit || !v.h) {
     r.text = QStringLiteral("Die FTP-Verbindung kann nicht aufgebaut werden.");
+    return r;
+  }
+  if (Adresse_mit_Zugangsdaten(e.server)) {
+    r.text = Ftp_Adresse_mit_Zugangsdaten;
     return r;
   }
   QString host = e.server;
@@ -243,6 +254,10 @@ bool FTP_Upload(const QString& ordner, const QString& dateiname, int leise) {
                            "ohne Zugangsdatei wird es bei jedem Hochladen abgefragt. Bitte entfernen Sie den Eintrag "
                            "FTP_Password."),
             Information);
+  }
+  if (Adresse_mit_Zugangsdaten(e.server)) {
+    Meldung(Ftp_Adresse_mit_Zugangsdaten, Kritisch);
+    return false;
   }
   if (e.ohne_tls && (!e.zugangsdatei.isEmpty() || !e.benutzer.isEmpty()) &&
       Meldung(QStringLiteral("Die Einstellungen der Einrichtung (Velkaro.ini, FTP_TLS=0) verlangen eine "

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <cstdio>
 #include <cstring>
 
 namespace velkaro {
@@ -51,9 +52,9 @@ bool Ansicht_ersetzen(const QString& pfad, const QByteArray& html) {
 
 bool Bankdatei_umbenennen(const QString& ordner, const QString& name, const QString& neuer_name) {
   const QDir d(ordner);
-  const QString ziel = d.filePath(neuer_name);
-  if (QFile::exists(ziel) && !QFile::remove(ziel)) return false;
-  return QFile::rename(d.filePath(name), ziel);
+  // rename replaces the name itself: a link standing there too, never what it points to.
+  return ::rename(QFile::encodeName(d.filePath(name)).constData(), QFile::encodeName(d.filePath(neuer_name)).constData()) ==
+         0;
 }
 
 } // namespace velkaro

@@ -62,8 +62,16 @@ bool Bankdatei_kopieren(const QString& quelle, const QString& zielordner, const 
     fehler = ein.errorString();
     return false;
   }
-  QFile aus(arbeit);
-  bool ok = aus.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  // A scratch file left by a copy that broke off goes first, a link planted at its name
+  // too (never what it points to); the copy is bank data for the user who makes it alone.
+  ::unlink(QFile::encodeName(arbeit).constData());
+  const int fd = Datei_neu_anlegen(arbeit, Dateirechte::Besitzer);
+  if (fd < 0) {
+    fehler = Systemfehler(errno);
+    return false;
+  }
+  QFile aus;
+  bool ok = aus.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
   while (ok && !ein.atEnd()) {
     const QByteArray block = ein.read(64 * 1024);
     ok = !block.isEmpty() && aus.write(block) == block.size();
@@ -81,8 +89,8 @@ bool Bankdatei_kopieren(const QString& quelle, const QString& zielordner, const 
     ok = false;
     fehler = aus.errorString();
   }
-  // QFile::rename never replaces an existing file.
-  if (ok && !QFile::rename(arbeit, ziel)) {
+  // An existing file is never replaced, nor a link standing at the name followed.
+  if (ok && !Datei_umbenennen_ohne_Ersetzen(arbeit, ziel)) {
     ok = false;
     fehler = QStringLiteral("%1 konnte nicht angelegt werden.").arg(ziel);
   }

@@ -8,7 +8,8 @@ namespace velkaro {
 
 Einzugprotokoll::Einzugprotokoll() {
   Drucker_einrichten(Querformat);
-  Druckauftrag_benennen(QStringLiteral("DATA-Einzugprotokoll"));
+  // Kept for the office with the bank file.
+  Druckauftrag_benennen(QStringLiteral("DATA-Einzugprotokoll"), Dateirechte::Gruppe);
   layout_ = {G.Drucker_Breite, G.Drucker_Hoehe, 12, 2};
   const int links = layout_.links, rechts = layout_.rechts;
   sd_.leeren();
@@ -94,7 +95,7 @@ bool Begleitzettel_drucken(int anzahl, int64_t summe, const QString& dateiname) 
   const auto& s = G.Stammdatenwerte;
   G.Seitenzaehler = 0;
   Drucker_einrichten(Hochformat);
-  Druckauftrag_benennen(QStringLiteral("Diskettenbegleitzettel"));
+  Druckauftrag_benennen(QStringLiteral("Diskettenbegleitzettel"), Dateirechte::Gruppe);
   const Seitenlayout l{G.Drucker_Breite, G.Drucker_Hoehe, 12, 2};
   const int x1 = l.links + 10, x2 = l.rechts - 40;
   for (int kopie = 1; kopie <= 2; ++kopie) {

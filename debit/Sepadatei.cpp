@@ -278,10 +278,19 @@ bool Sepa_Lastschriftdatei::schreiben(const QString& pfad, QString& fehler) cons
   // file never carries a bank file's name.
   const QFileInfo ziel(pfad);
   const QString arbeit = ziel.dir().filePath(Bankdatei_Arbeitsname(ziel.fileName()));
-  QFile datei(arbeit);
   const QByteArray inhalt = xml();
-  bool ok = datei.open(QIODevice::WriteOnly | QIODevice::Truncate) && datei.write(inhalt) == inhalt.size() &&
-            datei.flush();
+  // A scratch file left by a run that broke off goes first, a link planted at its name
+  // too (never what it points to); the new one is created with the folder's group rights
+  // (bank data: nothing for others).
+  ::unlink(QFile::encodeName(arbeit).constData());
+  const int fd = Datei_neu_anlegen(arbeit);
+  if (fd < 0) {
+    fehler = Systemfehler(errno);
+    return false;
+  }
+  QFile datei;
+  bool ok = datei.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle) &&
+            datei.write(inhalt) == inhalt.size() && datei.flush();
   if (!ok) fehler = datei.errorString();
   // QFile knows nothing of fsync: its reason comes from the system.
   if (ok && ::fsync(datei.handle()) != 0) {
@@ -289,12 +298,7 @@ bool Sepa_Lastschriftdatei::schreiben(const QString& pfad, QString& fehler) cons
     fehler = Systemfehler(errno);
   }
   datei.close();
-  // Bank data: the group of the folder, nothing for others (still under the scratch name).
-  if (ok && !Rechte_wie_Ordner(arbeit)) {
-    ok = false;
-    fehler = QStringLiteral("Die Zugriffsrechte der Datei %1 konnten nicht gesetzt werden.").arg(arbeit);
-  }
-  if (ok && !Bankdatei_umbenennen(ziel.dir().path(), datei.fileName().section(u'/', -1), ziel.fileName())) {
+  if (ok && !Bankdatei_umbenennen(ziel.dir().path(), QFileInfo(arbeit).fileName(), ziel.fileName())) {
     ok = false;
     fehler = QStringLiteral("Die Datei %1 konnte nicht angelegt werden.").arg(ziel.fileName());
   }

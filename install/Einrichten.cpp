@@ -102,8 +102,10 @@ QString wartungskennwort_pruefen(const QString& name, const QString& kennwortdat
     throw Fehler(QStringLiteral("Der Name des Wartungszugangs kann nicht verwendet werden: %1.").arg(grund));
   const QString kennwort = kennwort_holen(kennwortdatei, "Kennwort des Wartungszugangs: ", true);
   // Its hash lies where every member of the installation's group reads it.
-  if (kennwort.size() < Wartungskennwort_Mindestlaenge)
-    throw Fehler(QStringLiteral("Das Kennwort des Wartungszugangs muss mindestens %1 Zeichen lang sein.")
+  if (const QString mangel = Wartungskennwort_Mangel(kennwort); !mangel.isEmpty())
+    throw Fehler(QStringLiteral("Das Kennwort des Wartungszugangs kann nicht verwendet werden: %1. Es muss mindestens "
+                                "%2 Zeichen lang sein und aus verschiedenen Zeichen bestehen.")
+                     .arg(mangel)
                      .arg(Wartungskennwort_Mindestlaenge));
   return kennwort;
 }

@@ -20,7 +20,11 @@
 #include <QTemporaryFile>
 #include <QTime>
 #include <algorithm>
+#include <cerrno>
 #include <cups/cups.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -43,8 +47,10 @@ struct Druckausgabe {
   QString fehlt;                // the chosen printer when it is no longer installed
   QString umleitung;
   QString auftrag;     // the name of the next or running job
+  Dateirechte rechte = Dateirechte::Besitzer; // who may read its PDF file
   QString spooldatei;  // the running job's file until the queue has it
   QString ersatzdatei; // the running job's PDF file when there is no printer
+  std::unique_ptr<Dateiersatz> ersatzschreiber; // what it is written into until the job ends
   bool fehler = false;
 };
 Druckausgabe& D() {
@@ -239,12 +245,23 @@ bool auftrag_vorbereiten(QPrinter& p) {
   p.setDocName(auftragsname());
   if (d.ersatz) {
     d.ersatzdatei = neue_ersatzdatei();
+    if (!d.ersatzdatei.isEmpty()) {
+      // The job's own file: it holds what the job prints.
+      try {
+        d.ersatzschreiber = std::make_unique<Dateiersatz>(d.ersatzdatei, d.rechte);
+      } catch (const DateiFehler&) {
+        QFile::remove(d.ersatzdatei);
+        d.ersatzdatei.clear();
+      }
+    }
     if (d.ersatzdatei.isEmpty()) {
       druckfehler(QStringLiteral("Im Ordner ") + QDir::toNativeSeparators(ersatzordner()) +
                   QStringLiteral(" kann keine PDF-Datei angelegt werden. Es wurde nichts gedruckt."));
       return false;
     }
-    p.setOutputFileName(d.ersatzdatei);
+    // The printer writes through the scratch file's descriptor: a link planted at either
+    // name meanwhile leads nowhere; the file takes its name when the job ends.
+    p.setOutputFileName(d.ersatzschreiber->Schreibname());
     return true;
   }
   if (p.outputFormat() != QPrinter::NativeFormat) return true;
@@ -269,10 +286,12 @@ bool auftrag_vorbereiten(QPrinter& p) {
 void auftrag_aufraeumen() {
   auto& d = D();
   if (!d.spooldatei.isEmpty()) QFile::remove(d.spooldatei);
+  d.ersatzschreiber.reset();
   if (d.fehler && !d.ersatzdatei.isEmpty()) QFile::remove(d.ersatzdatei);
   d.spooldatei.clear();
   d.ersatzdatei.clear();
   d.auftrag.clear();
+  d.rechte = Dateirechte::Besitzer;
 }
 
 Leinwand* drucker_leinwand() {
@@ -295,7 +314,7 @@ Leinwand* drucker_leinwand() {
       return nullptr;
     }
     // A print file holds what the job prints: protocols, lists of persons.
-    if (p.outputFormat() == QPrinter::PdfFormat) Rechte_wie_Ordner(p.outputFileName());
+    if (p.outputFormat() == QPrinter::PdfFormat && !d.ersatzschreiber) Rechte_wie_Ordner(p.outputFileName(), d.rechte);
     drucker_geraet(d.lw, p);
     d.lw.stiftPx = p.resolution() / 600.0;
     d.lw.zuruecksetzen();
@@ -457,6 +476,7 @@ using namespace ausgabe;
 // ===== Export file =====
 
 Exportdatei::~Exportdatei() {
+  // A file not closed by its run is no export: its scratch file goes, the old file stays.
   if (datei_.isOpen()) datei_.close();
 }
 
@@ -468,10 +488,15 @@ void Exportdatei::fehler() {
 
 bool Exportdatei::oeffnen(const QString& pfad) {
   if (datei_.isOpen()) datei_.close();
+  ersatz_.reset();
   ok_ = true;
-  datei_.setFileName(pfad);
-  if (!datei_.open(QIODevice::WriteOnly | QIODevice::Truncate) || !Rechte_wie_Ordner(pfad)) {
-    datei_.close();
+  // The user's own export: written for him alone, and only complete under its name.
+  try {
+    ersatz_ = std::make_unique<Dateiersatz>(pfad, Dateirechte::Besitzer);
+  } catch (const DateiFehler&) {
+  }
+  if (!ersatz_ || !datei_.open(ersatz_->fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+    ersatz_.reset();
     ok_ = false;
     Meldung(QStringLiteral("Die Exportdatei kann nicht erstellt werden. Aktion abgebrochen."), Kritisch);
     return false;
@@ -497,6 +522,14 @@ bool Exportdatei::schliessen() {
   if (datei_.isOpen()) {
     if (!datei_.flush() || datei_.error() != QFileDevice::NoError) fehler();
     datei_.close();
+    if (ok_) {
+      try {
+        ersatz_->einsetzen();
+      } catch (const DateiFehler&) {
+        fehler();
+      }
+    }
+    ersatz_.reset();
   }
   return ok_;
 }
@@ -543,8 +576,10 @@ QStringList Druckerliste() { return QPrinterInfo::availablePrinterNames(); }
 
 QString Druckeranschluss(const QString& drucker) { return queue_attribut(drucker, "device-uri").value_or(QString()); }
 
-void Druckauftrag_benennen(const QString& name) {
-  if (!D().lw.maler.isActive()) D().auftrag = name;
+void Druckauftrag_benennen(const QString& name, Dateirechte rechte) {
+  if (D().lw.maler.isActive()) return;
+  D().auftrag = name;
+  D().rechte = rechte;
 }
 
 void Drucker_einrichten(int ausrichtung) {
@@ -586,6 +621,13 @@ bool Druck_beenden() {
     if (!d.fehler && !d.spooldatei.isEmpty()) {
       const QString antwort = einreichen(*d.drucker, d.spooldatei, auftragsname());
       if (!antwort.isEmpty()) druckfehler(antwort);
+    }
+    if (!d.fehler && d.ersatzschreiber) {
+      try {
+        d.ersatzschreiber->einsetzen();
+      } catch (const DateiFehler&) {
+        druckfehler();
+      }
     }
     const QString datei = d.ersatzdatei;
     const QString name = auftragsname();
@@ -889,9 +931,14 @@ QString Neue_Datei(const QString& stamm_mit_ordner, const QString& endung) {
                         QTime::currentTime().toString(QStringLiteral("HHmmss"));
   QString pfad = stamm + endung;
   for (int n = 2; n < 10000; ++n) {
-    QFile datei(pfad);
-    if (datei.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return pfad;
-    if (!datei.exists()) return {};
+    // Empty until its job replaces it; never through a link planted at the name.
+    const int fd = ::open(QFile::encodeName(pfad).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          S_IRUSR | S_IWUSR);
+    if (fd >= 0) {
+      ::close(fd);
+      return pfad;
+    }
+    if (errno != EEXIST) return {};
     pfad = stamm + u'_' + QString::number(n) + endung;
   }
   return {};

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/Textdatei.h"
+
 #include <QColor>
 #include <QFile>
 #include <QImage>
@@ -8,6 +10,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // The report engine: every report draws through these calls, in millimetres from the
@@ -151,7 +154,8 @@ public:
   ~Exportdatei();
   Exportdatei(const Exportdatei&) = delete;
   Exportdatei& operator=(const Exportdatei&) = delete;
-  // Creates or empties the file; false (after the message) when it cannot be opened.
+  // Starts the file, for this user only; it replaces one of that name when it is closed
+  // complete. False (after the message) when it cannot be started.
   bool oeffnen(const QString& pfad);
   // One line in the code page with CR LF.
   void Zeile_schreiben(const QString& zeile);
@@ -164,6 +168,7 @@ public:
 
 private:
   void fehler();
+  std::unique_ptr<Dateiersatz> ersatz_;
   QFile datei_;
   bool ok_ = true;
 };
@@ -193,7 +198,10 @@ QString Druckeranschluss(const QString& drucker);
 // The name of the next print job: its title in the printer queue and the beginning of its
 // PDF file's name. The report heads name their reports; a report without such a head
 // names itself before its first page. Has no effect while a job is running.
-void Druckauftrag_benennen(const QString& name);
+// Without a printer the job's PDF file is for the user who prints alone, unless the job
+// says that the office keeps it (the protocols of a direct-debit run): then it is the
+// group's, as the folder says.
+void Druckauftrag_benennen(const QString& name, Dateirechte rechte = Dateirechte::Besitzer);
 // A file of its own, "<stamm>_<date>_<time><endung>" with a counter when that name is
 // taken; claimed by creating it, so two workstations sharing the folder never take the
 // same one. "" when the folder takes no file.

@@ -41,7 +41,8 @@ void Exportdatei_vorbereiten(QString& dateiname, int& status) {
                                          "Möchten Sie die Datei\n\nPfad:\t") +
                           verzeichnis + QStringLiteral("\nDatei:\t") + dateiname + QStringLiteral("\n\nüberschreiben?");
     if (Meldung(frage, Frage + JaNein) == AntwortJa) {
-      QFile::setPermissions(pfad, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+      // Removing needs no right on the file (a read-only one goes too) and takes a link
+      // standing at the name, never what it points to.
       if (!QFile::remove(pfad)) {
         fehler();
         return;

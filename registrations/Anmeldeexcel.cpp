@@ -10,6 +10,7 @@
 #include <xlsxwriter.h>
 
 #include <cstdio>
+#include <optional>
 #include <unordered_map>
 #include <functional>
 
@@ -25,9 +26,17 @@ constexpr double Zoll(double punkte) { return punkte / 72.0; }
 
 } // namespace
 
-bool Anmeldemappe_schreiben(const QString& pfad, const Anmeldemappe& m, QString& fehler) {
-  const QString arbeit = Arbeitsdatei(pfad);
-  const QByteArray arbeit_name = QFile::encodeName(arbeit);
+bool Anmeldemappe_schreiben(const QString& pfad, const Anmeldemappe& m, QString& fehler, Dateirechte rechte) {
+  std::optional<Dateiersatz> ersatz;
+  try {
+    ersatz.emplace(pfad, rechte);
+  } catch (const DateiFehler&) {
+    fehler = QStringLiteral("Die Datei kann nicht angelegt werden.");
+    return false;
+  }
+  // The library opens its file by name: the scratch file's descriptor, so that nothing
+  // renamed or planted in the folder meanwhile redirects it.
+  const QByteArray arbeit_name = QFile::encodeName(ersatz->Schreibname());
   lxw_workbook* mappe = workbook_new(arbeit_name.constData());
   if (!mappe) {
     fehler = QStringLiteral("Die Datei kann nicht angelegt werden.");
@@ -94,13 +103,13 @@ bool Anmeldemappe_schreiben(const QString& pfad, const Anmeldemappe& m, QString&
   }
   const lxw_error e = workbook_close(mappe);
   if (e != LXW_NO_ERROR) {
-    QFile::remove(arbeit);
     fehler = QString::fromUtf8(lxw_strerror(e));
     return false;
   }
   // The complete file replaces an older one of the name in one step.
-  if (!Rechte_wie_Ordner(arbeit) || std::rename(arbeit_name.constData(), QFile::encodeName(pfad).constData()) != 0) {
-    QFile::remove(arbeit);
+  try {
+    ersatz->einsetzen();
+  } catch (const DateiFehler&) {
     fehler = QStringLiteral("Die Datei kann nicht umbenannt werden.");
     return false;
   }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Textdatei.h"
 #include "registrations/Anmeldeliste.h"
 
 #include <QString>
@@ -18,8 +19,11 @@ struct Anmeldemappe {
 };
 
 // Writes the workbook through a scratch file in the same folder, renamed over pfad
-// when complete; false with the reason when it could not be written (pfad unchanged).
-bool Anmeldemappe_schreiben(const QString& pfad, const Anmeldemappe& mappe, QString& fehler);
+// when complete, with the rights given: a course's file is for the course office, a
+// list the user exports his own. False with the reason when it could not be written
+// (pfad unchanged).
+bool Anmeldemappe_schreiben(const QString& pfad, const Anmeldemappe& mappe, QString& fehler,
+                            Dateirechte rechte = Dateirechte::Gruppe);
 
 // The folder of the per-course workbooks: "Anmeldedateien" in the facility folder,
 // created when missing; ends with "/".

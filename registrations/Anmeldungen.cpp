@@ -890,11 +890,10 @@ bool Anmeldungen::Daten_nach_Excel() {
   const QString pfad = ordner + QStringLiteral("Anmeldungsliste_%1.xlsx")
                                     .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss_zzz")));
   QString fehler;
-  if (!Anmeldemappe_schreiben(pfad, m, fehler)) {
+  if (!Anmeldemappe_schreiben(pfad, m, fehler, Dateirechte::Besitzer)) {
     Meldung(QStringLiteral("Die Excel-Datei %1 konnte nicht erstellt werden: %2").arg(pfad, fehler), Kritisch);
     return false;
   }
-  QFile::setPermissions(pfad, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   // Earlier exports are not kept: the list is made anew whenever it is wanted.
   for (const QString& alt : QDir(ordner).entryList({QStringLiteral("Anmeldungsliste_*.xlsx")}, QDir::Files))
     if (ordner + alt != pfad) QFile::remove(ordner + alt);

@@ -80,19 +80,24 @@ QStringList In_PDF_umwandeln(const QStringList& dokumente) {
   if (dokumente.isEmpty()) return pdf;
   QTemporaryDir profil;
   if (!profil.isValid()) throw Fehler(QStringLiteral("Für die PDF-Erstellung fehlt ein temporärer Ordner."));
-  const QString ordner = QFileInfo(dokumente.first()).absolutePath();
+  // LibreOffice writes into a folder of this user's own; each PDF file then takes its
+  // place as every file in a shared folder does: a link planted at its name is replaced,
+  // never written through.
+  QTemporaryDir ausgabe;
+  if (!ausgabe.isValid()) throw Fehler(QStringLiteral("Für die PDF-Erstellung fehlt ein temporärer Ordner."));
   QStringList argumente{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profil.path()).toString(),
                         QStringLiteral("--headless"),
                         QStringLiteral("--norestore"),
                         QStringLiteral("--convert-to"),
                         QStringLiteral("pdf"),
                         QStringLiteral("--outdir"),
-                        ordner};
+                        ausgabe.path()};
+  QStringList erzeugt;
   for (const QString& d : dokumente) {
-    const QString ziel = QFileInfo(d).absolutePath() + u'/' + QFileInfo(d).completeBaseName() + QStringLiteral(".pdf");
-    QFile::remove(ziel);
+    const QString name = QFileInfo(d).completeBaseName() + QStringLiteral(".pdf");
     argumente << d;
-    pdf << ziel;
+    pdf << QFileInfo(d).absolutePath() + u'/' + name;
+    erzeugt << ausgabe.filePath(name);
   }
   QProcess p;
   p.setProcessChannelMode(QProcess::MergedChannels);
@@ -102,10 +107,12 @@ QStringList In_PDF_umwandeln(const QStringList& dokumente) {
     p.kill();
     p.waitForFinished(5000);
   }
-  for (const QString& z : pdf)
-    if (!fertig || p.exitCode() != 0 || !QFileInfo::exists(z))
+  for (const QString& z : erzeugt)
+    if (!fertig || p.exitCode() != 0 || !QFileInfo(z).isFile())
       throw Fehler(QStringLiteral("LibreOffice konnte die PDF-Datei %1 nicht erstellen. Aktion abgebrochen.")
                        .arg(QFileInfo(z).fileName()));
+  // The letters are their writer's alone, as the documents they come from.
+  for (qsizetype i = 0; i < pdf.size(); ++i) Datei_atomar_kopieren(erzeugt[i], pdf[i], Dateirechte::Besitzer);
   return pdf;
 }
 
@@ -132,7 +139,7 @@ Briefergebnis Serienbrief_erstellen(const Vorlage& vorlage, const std::vector<Em
     throw Fehler(QStringLiteral("Im Ordner %1 kann kein Serienbrief angelegt werden. Aktion abgebrochen.")
                      .arg(QDir::toNativeSeparators(G.Tempordner)));
   try {
-    Docx_schreiben(datei, brief);
+    Docx_schreiben(datei, brief, Dateirechte::Besitzer);
   } catch (const Fehler&) {
     QFile::remove(datei); // the name was claimed empty
     throw;
@@ -149,7 +156,7 @@ Briefergebnis Einzeldokumente_erstellen(const Vorlage& vorlage, const std::vecto
   for (const auto& e : empfaenger) {
     // The record number, never the name: the file names show whom a letter concerns.
     const QString datei = ordner + stamm(vorlage) + u'_' + QString::number(e.id) + QStringLiteral(".docx");
-    Docx_schreiben(datei, Dokument_mischen(d, e.werte));
+    Docx_schreiben(datei, Dokument_mischen(d, e.werte), Dateirechte::Besitzer);
     dateien << datei;
   }
   Briefergebnis r;

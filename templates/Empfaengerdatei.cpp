@@ -18,10 +18,9 @@ QString Empfaengerdatei() {
 bool Empfaengerdatei_loeschen() {
   const QString datei = Empfaengerdatei();
   if (!QFile::exists(datei)) return true;
-  QFile f(datei);
-  // A file made read-only elsewhere is still this workstation's to remove.
-  f.setPermissions(f.permissions() | QFile::WriteOwner);
-  if (f.remove()) return true;
+  // Removing needs no right on the file itself (a read-only one goes too), and removes a
+  // link standing at the name, never what it points to.
+  if (QFile::remove(datei)) return true;
   Meldung(QStringLiteral("Bei der Dateilöschung trat ein Fehler auf. Aktion abgebrochen."), Kritisch);
   return false;
 }
@@ -39,7 +38,8 @@ void Empfaengerdatei_schreiben(int personenart, const std::vector<Empfaengereint
       fehler = 1;
       return;
     }
-    Ansi_Zeilen_schreiben(Empfaengerdatei(), zeilen);
+    // The recipients of this user's own letter.
+    Ansi_Zeilen_schreiben(Empfaengerdatei(), zeilen, Dateirechte::Besitzer);
   } catch (const Fehler&) {
     // The caller's run stops on the flag; a half-known set of recipients must not be
     // written to.

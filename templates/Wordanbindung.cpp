@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <algorithm>
 #include <map>
 #include <cstring>
@@ -333,7 +334,7 @@ Docx Docx_lesen(const QString& pfad) {
   return d;
 }
 
-void Docx_schreiben(const QString& pfad, const Docx& docx) {
+void Docx_schreiben(const QString& pfad, const Docx& docx, Dateirechte rechte) {
   const QString fehlertext =
       QStringLiteral("Das Dokument %1 konnte nicht geschrieben werden. Ist es noch in einem anderen Programm "
                      "geöffnet? Aktion abgebrochen.")
@@ -343,38 +344,44 @@ void Docx_schreiben(const QString& pfad, const Docx& docx) {
       throw Fehler(QStringLiteral("Das Dokument %1 konnte nicht erstellt werden: sein Teil %2 ist kein gültiges "
                                   "XML. Aktion abgebrochen.")
                        .arg(QFileInfo(pfad).fileName(), QString::fromStdString(name)));
-  // Written beside the target and renamed, so a failure never leaves half a document.
-  const QString neu = Arbeitsdatei(pfad);
-  QFile::remove(neu);
-  int fehler = 0;
-  zip_t* z = zip_open(QFile::encodeName(neu).constData(), ZIP_CREATE | ZIP_EXCL, &fehler);
+  // Built in memory: libzip would create its own files beside the target by name. The
+  // file is then written as every shared file is, through a scratch file and a rename.
+  zip_error_t fehler;
+  zip_error_init(&fehler);
+  zip_source_t* puffer = zip_source_buffer_create(nullptr, 0, 0, &fehler);
+  zip_error_fini(&fehler);
+  if (!puffer) throw Fehler(fehlertext);
+  zip_source_keep(puffer);
+  const auto freigeben = qScopeGuard([puffer] { zip_source_free(puffer); });
+  zip_error_init(&fehler);
+  zip_t* z = zip_open_from_source(puffer, ZIP_TRUNCATE, &fehler);
+  zip_error_fini(&fehler);
   if (!z) throw Fehler(fehlertext);
-  bool gut = true;
   for (const auto& [name, inhalt] : docx.teile) {
     zip_source_t* q = zip_source_buffer(z, inhalt.constData(), static_cast<zip_uint64_t>(inhalt.size()), 0);
     if (!q || zip_file_add(z, name.c_str(), q, ZIP_FL_ENC_UTF_8) < 0) {
       if (q) zip_source_free(q);
-      gut = false;
-      break;
+      zip_discard(z);
+      throw Fehler(fehlertext);
     }
-  }
-  if (!gut) {
-    zip_discard(z);
-    QFile::remove(neu);
-    throw Fehler(fehlertext);
   }
   if (zip_close(z) != 0) {
     zip_discard(z);
-    QFile::remove(neu);
     throw Fehler(fehlertext);
   }
-  // libzip creates the file itself; the letter holds the recipient's data.
-  if (!Rechte_wie_Ordner(neu) || (QFile::exists(pfad) && !QFile::remove(pfad))) {
-    QFile::remove(neu);
-    throw Fehler(fehlertext);
+  zip_stat_t st;
+  zip_stat_init(&st);
+  QByteArray paket;
+  bool gelesen = zip_source_stat(puffer, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && zip_source_open(puffer) == 0;
+  if (gelesen) {
+    paket.resize(static_cast<qsizetype>(st.size));
+    gelesen = zip_source_read(puffer, paket.data(), st.size) == static_cast<zip_int64_t>(st.size);
+    zip_source_close(puffer);
   }
-  if (!QFile::rename(neu, pfad)) {
-    QFile::remove(neu);
+  if (!gelesen) throw Fehler(fehlertext);
+  try {
+    Datei_atomar_schreiben(pfad, paket, rechte);
+  } catch (const DateiFehler&) {
     throw Fehler(fehlertext);
   }
 }

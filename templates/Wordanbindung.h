@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Textdatei.h"
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -30,8 +31,9 @@ struct Docx {
 
 // Reads a package; throws Fehler with a German message when it is no .docx.
 Docx Docx_lesen(const QString& pfad);
-// Writes the package, replacing an existing file only when all went well. Throws Fehler.
-void Docx_schreiben(const QString& pfad, const Docx& docx);
+// Writes the package, replacing an existing file only when all went well, with the
+// rights given (a letter is its writer's alone). Throws Fehler.
+void Docx_schreiben(const QString& pfad, const Docx& docx, Dateirechte rechte = Dateirechte::Gruppe);
 
 // The merge fields the document uses: Word's MERGEFIELD fields and «Feldname» texts,
 // each name once, in the order they first appear.

@@ -404,6 +404,37 @@ TEST_F(Aussen, SmtpZugangsdateiNurFuerIhrenBesitzer) {
   qputenv("HOME", altesHeim);
 }
 
+// A login or password in the server's address would go out as the address asks (AUTH
+// PLAIN over a plain line): refused before the server hears anything.
+TEST_F(Aussen, SmtpAdresseMitZugangsdatenWirdAbgelehnt) {
+  Mailattrappe server;
+  INI_schreiben(QStringLiteral("Mail"), QStringLiteral("SMTP_Absender"), QStringLiteral("kurse@schule.de"),
+                Installationsdatei());
+  const QString hp = QStringLiteral("127.0.0.1:%1").arg(server.anschluss);
+  for (const QString& adresse :
+       QStringList{QStringLiteral("smtp://kurse:geheim@") + hp, QStringLiteral("kurse:geheim@") + hp,
+                   QStringLiteral("smtps://kurse@") + hp, QStringLiteral("smtp://kurse%40schule.de:x@") + hp + u'/'}) {
+    SCOPED_TRACE(adresse.toStdString());
+    EXPECT_TRUE(Adresse_mit_Zugangsdaten(adresse));
+    INI_schreiben(QStringLiteral("Mail"), QStringLiteral("SMTP_Server"), adresse, Installationsdatei());
+    try {
+      Mail_senden({QString(), QStringLiteral("tln@example.org"), {}, QStringLiteral("x"), QStringLiteral("y")}, {});
+      ADD_FAILURE() << "sent";
+    } catch (const Fehler& e) {
+      EXPECT_TRUE(e.meldung().contains(QStringLiteral("[Mail] unter SMTP_Server eine Adresse mit Benutzername oder "
+                                                       "Kennwort")))
+          << e.meldung().toStdString();
+    }
+    EXPECT_TRUE(server.protokoll.empty()) << server.protokoll;
+  }
+  // An '@' behind the host is no user data.
+  for (const char* ohne : {"smtp.schule.de", "smtp://smtp.schule.de:587", "smtps://smtp.schule.de/kurse@schule.de"})
+    EXPECT_FALSE(Adresse_mit_Zugangsdaten(QString::fromLatin1(ohne))) << ohne;
+  INI_schreiben(QStringLiteral("Mail"), QStringLiteral("SMTP_Server"), hp, Installationsdatei());
+  Mail_senden({QString(), QStringLiteral("tln@example.org"), {}, QStringLiteral("x"), QStringLiteral("y")}, {});
+  EXPECT_NE(server.protokoll.find("RCPT TO:<tln@example.org>"), std::string::npos);
+}
+
 namespace {
 // A desktop of the test's own: the folders xdg-mime and xdg-open search, empty until
 // a program is set up for a type.

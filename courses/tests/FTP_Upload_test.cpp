@@ -313,4 +313,28 @@ TEST_F(FtpUpload, einKennwortGehtNurMitFtpTls0UndNachDerFrageImKlartext) {
   EXPECT_EQ(empfangen(), inhalt);
 }
 
+// A login or password in FTP_Host would go to the server as the address says, past the
+// TLS rule and the question: refused, whatever FTP_TLS says, before any connection.
+TEST_F(FtpUpload, einFtpHostMitBenutzerOderKennwortWirdAbgelehnt) {
+  FtpServer server(tmp.path(), wurzel, QStringLiteral("elradfmw"));
+  ASSERT_GT(server.anschluss(), 0) << server.fehler().toStdString();
+  G.FTP_Anschluss = QString::number(server.anschluss());
+  G.FTP_Benutzer.clear();
+  for (const char* host : {"velkaro:Ftp-Geheim@127.0.0.1", "ftp://velkaro:Ftp-Geheim@127.0.0.1/", "velkaro@127.0.0.1"}) {
+    SCOPED_TRACE(host);
+    G.FTP_Server = QString::fromLatin1(host);
+    const size_t vorher = rekorder.meldungen().size();
+    EXPECT_FALSE(hochladen());
+    ASSERT_EQ(rekorder.meldungen().size(), vorher + 1);
+    EXPECT_EQ(rekorder.meldungen().back().stil, Kritisch);
+    EXPECT_TRUE(rekorder.meldungen().back().text.contains(u"unter FTP_Host eine Adresse mit Benutzername oder Kennwort"))
+        << meldungen().toStdString();
+    EXPECT_EQ(empfangen(), QByteArray("<nicht angekommen>"));
+    const FTP_Ergebnis r = FTP_senden(FTP_Einstellungen_lesen(), {}, Exportordner() + QString::fromLatin1(Exportdatei_Name),
+                                      QString::fromLatin1(Exportdatei_Name));
+    EXPECT_FALSE(r.verbunden);
+    EXPECT_EQ(empfangen(), QByteArray("<nicht angekommen>"));
+  }
+}
+
 } // namespace

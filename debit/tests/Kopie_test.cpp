@@ -11,9 +11,35 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <dlfcn.h>
 #include <functional>
+#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+// While set, a scratch file of a bank file cannot be synchronised (EINVAL), as on a
+// medium whose flush fails; every other file as the system does.
+std::atomic<bool> fsync_verweigern{false};
+} // namespace
+
+extern "C" int fsync(int fd) {
+  if (fsync_verweigern) {
+    char name[4096] = {};
+    const std::string verweis = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(verweis.c_str(), name, sizeof name - 1);
+    if (n > 9 && std::string(name, static_cast<size_t>(n)).ends_with(".entsteht")) {
+      errno = EINVAL;
+      return -1;
+    }
+  }
+  using Fsync = int (*)(int);
+  static const Fsync echt = reinterpret_cast<Fsync>(::dlsym(RTLD_NEXT, "fsync"));
+  return echt(fd);
+}
 
 using namespace velkaro;
 using namespace velkaro::test;
@@ -178,17 +204,64 @@ TEST_F(Kopie, OhneAuswahlNurDieMeldung) {
   EXPECT_EQ(r.texte(), QStringList{QStringLiteral("Es konnte keine Datei kopiert werden.")});
 }
 
-// A medium that runs full: the write really fails (the scratch file is the full
-// device), and nothing of the copy stays on the medium.
+// A medium that runs full: the write really fails (a file size limit below the bank
+// file's refuses it, as a full medium would), and nothing of the copy stays on the
+// medium, nor the link to a device that stood at the scratch name: it was never written
+// through.
 TEST_F(Kopie, VollerDatentraegerHinterlaesstKeineTeildatei) {
   ASSERT_EQ(
       ::symlink("/dev/full", (Ziel() + Bankdatei_Arbeitsname(QStringLiteral("SEPA.XML"))).toLocal8Bit().constData()), 0);
   Meldungsrekorder r;
   r.antworten({AntwortJa});
   auto d = Dialog(Ziel());
-  d->Command1->click();
+  ASSERT_GT(QFileInfo(G.Bankdateiordner + QStringLiteral("SEPA_20261226_101500.XML")).size(), 512);
+  Mit_Dateigrenze(512, [&] { d->Command1->click(); });
   EXPECT_EQ(r.texte().last(), QStringLiteral("Beim Kopieren trat ein Fehler auf."));
   EXPECT_EQ(QDir(Ziel()).entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList());
+}
+
+// A link planted at the scratch name or the bank file's name, before the write, is
+// never written through: the bank file is the group's as its folder says, the copy to
+// a medium its maker's alone, and a taken name on the medium is never replaced.
+TEST_F(Kopie, EinGelegterLinkWirdNichtBeschrieben) {
+  QTemporaryDir fremd;
+  const QString opfer = fremd.filePath(QStringLiteral("eigenes.txt"));
+  schreiben(opfer, "meins");
+  const auto verlinken = [&](const QString& name) {
+    QFile::remove(name);
+    ASSERT_EQ(::symlink(QFile::encodeName(opfer).constData(), QFile::encodeName(name).constData()), 0);
+  };
+  ::umask(022);
+  Geteilter_Ordner(G.Bankdateiordner);
+  Sepa_Lastschriftdatei leer({QStringLiteral("Testschule"), QString::fromLatin1(IBAN_Commerzbank),
+                              QString::fromLatin1(BIC_Commerzbank), QString::fromLatin1(Glaeubiger)},
+                             QStringLiteral("LINK"), QDateTime(QDate(2026, 12, 26), QTime(10, 15)));
+  const QString bankdatei = G.Bankdateiordner + QStringLiteral("SEPA_20261226_235958.XML");
+  for (const QString& gelegt : {bankdatei + QStringLiteral(".entsteht"), bankdatei}) {
+    SCOPED_TRACE(gelegt.toStdString());
+    verlinken(gelegt);
+    QString fehler;
+    ASSERT_TRUE(leer.schreiben(bankdatei, fehler)) << fehler.toStdString();
+    EXPECT_FALSE(QFileInfo(bankdatei).isSymLink());
+    EXPECT_EQ(lesen(bankdatei), leer.xml());
+    EXPECT_EQ(Rechte(bankdatei), 0660);
+    EXPECT_FALSE(QFileInfo::exists(bankdatei + QStringLiteral(".entsteht")));
+    EXPECT_EQ(lesen(opfer), QByteArray("meins"));
+    QFile::remove(bankdatei);
+  }
+  const QString quelle = G.Bankdateiordner + QStringLiteral("SEPA_20261226_101500.XML");
+  verlinken(Ziel() + QStringLiteral("SEPA.XML.entsteht"));
+  QString fehler;
+  ASSERT_TRUE(Bankdatei_kopieren(quelle, Ziel(), QStringLiteral("SEPA.XML"), fehler)) << fehler.toStdString();
+  EXPECT_EQ(lesen(Ziel() + QStringLiteral("SEPA.XML")), lesen(quelle));
+  EXPECT_EQ(Rechte(Ziel() + QStringLiteral("SEPA.XML")), 0600);
+  EXPECT_FALSE(QFileInfo::exists(Ziel() + QStringLiteral("SEPA.XML.entsteht")));
+  EXPECT_EQ(lesen(opfer), QByteArray("meins"));
+  verlinken(Ziel() + QStringLiteral("SEPA2.XML"));
+  EXPECT_FALSE(Bankdatei_kopieren(quelle, Ziel(), QStringLiteral("SEPA2.XML"), fehler));
+  EXPECT_TRUE(QFileInfo(Ziel() + QStringLiteral("SEPA2.XML")).isSymLink());
+  EXPECT_EQ(lesen(opfer), QByteArray("meins"));
+  EXPECT_FALSE(QFileInfo::exists(Ziel() + QStringLiteral("SEPA2.XML.entsteht")));
 }
 
 // The same on a real file system of 16 KiB, where the kernel lets it be mounted.
@@ -306,8 +379,8 @@ TEST_F(Kopie, GetippterZielordnerWirdGenommen) {
 } // namespace
 
 namespace {
-// A device that takes every byte but cannot be synchronised (fsync: EINVAL), standing
-// in for a medium whose flush fails: the message gives the system's reason.
+// A scratch file that takes every byte but cannot be synchronised (fsync: EINVAL),
+// standing in for a medium whose flush fails: the message gives the system's reason.
 TEST_F(Kopie, FehlgeschlagenesFsyncNenntDenGrund) {
   const QString grund = Systemfehler(EINVAL);
   ASSERT_FALSE(grund.isEmpty());
@@ -329,9 +402,11 @@ TEST_F(Kopie, FehlgeschlagenesFsyncNenntDenGrund) {
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.name);
     const QString arbeit = f.ordner + Bankdatei_Arbeitsname(f.datei);
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), arbeit));
     QString fehler;
-    EXPECT_FALSE(f.schreiben(fehler));
+    fsync_verweigern = true;
+    const bool geschrieben = f.schreiben(fehler);
+    fsync_verweigern = false;
+    EXPECT_FALSE(geschrieben);
     EXPECT_TRUE(fehler.contains(grund)) << fehler.toStdString();
     EXPECT_FALSE(fehler.contains(QStringLiteral("Unknown error"))) << fehler.toStdString();
     EXPECT_FALSE(QFileInfo::exists(f.ordner + f.datei));

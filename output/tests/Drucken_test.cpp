@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace velkaro;
 using namespace velkaro::test;
 
@@ -345,6 +347,54 @@ TEST_F(Drucken, OhneDruckerJederAuftragInSeineEigenePDFDatei) {
   EXPECT_FALSE(PDF_Seiten(G.Tempordner + genannt[0]).value(0).contains(Musterliste::Name(3)));
   EXPECT_TRUE(PDF_Seiten(G.Tempordner + genannt[1]).value(0).contains(Musterliste::Name(3)));
   EXPECT_TRUE(PDF_Seiten(G.Tempordner + dateien[0]).value(0).contains(QStringLiteral("DISKETTEN - BEGLEITZETTEL")));
+}
+
+// A job's file is its printer's alone, a protocol the office keeps the group's; a
+// colleague who replaces the file by a link while the job prints has nothing of the
+// link's target changed, and the job's file takes its name all the same.
+TEST_F(Drucken, OhneDruckerGehoertDieDateiIhremBesitzerUndFolgtKeinemLink) {
+  Druck_in_PDF_umleiten({});
+  if (!Druckerliste().isEmpty()) GTEST_SKIP() << "this system has a printer";
+  for (const QString& f : Ersatzdateien()) QFile::remove(G.Tempordner + f);
+  Geteilter_Ordner(G.Tempordner);
+  QTemporaryDir fremd;
+  const QString opfer = fremd.filePath(QStringLiteral("eigenes.txt"));
+  {
+    QFile f(opfer);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("meins");
+  }
+  bool verlinkt = false;
+  Seitenende_beobachten([&](int) {
+    const QStringList da = Ersatzdateien();
+    if (verlinkt || da.size() != 1) return;
+    const QByteArray name = QFile::encodeName(G.Tempordner + da[0]);
+    verlinkt = ::unlink(name.constData()) == 0 && ::symlink(QFile::encodeName(opfer).constData(), name.constData()) == 0;
+  });
+  Musterliste liste;
+  ASSERT_TRUE(liste.ausgeben(Ziel_Drucker, 2));
+  Seitenende_beobachten({});
+  EXPECT_TRUE(verlinkt);
+  QStringList dateien = Ersatzdateien();
+  ASSERT_EQ(dateien.size(), 1);
+  const QString pdf = G.Tempordner + dateien[0];
+  EXPECT_FALSE(QFileInfo(pdf).isSymLink());
+  EXPECT_TRUE(PDF_Seiten(pdf).value(0).contains(Musterliste::Name(2)));
+  EXPECT_EQ(Rechte(pdf), 0600);
+  QFile f(opfer);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("meins"));
+
+  G.Seitenzaehler = 0;
+  Drucker_einrichten(Hochformat);
+  Druckauftrag_benennen(QStringLiteral("Diskettenbegleitzettel"), Dateirechte::Gruppe);
+  Text_drucken(QStringLiteral("DISKETTEN - BEGLEITZETTEL"), 22, 65, 18, Textstil::Fett);
+  ASSERT_TRUE(Druck_beenden());
+  dateien = Ersatzdateien();
+  ASSERT_EQ(dateien.size(), 2);
+  EXPECT_EQ(Rechte(G.Tempordner + dateien[0]), 0660) << dateien[0].toStdString();
+  // No scratch file of either job stays.
+  EXPECT_EQ(QDir(G.Tempordner).entryList({QStringLiteral("*.new")}, QDir::Files | QDir::System), QStringList());
 }
 
 TEST_F(Drucken, VerschwundenerDruckerWirdVorDemErstenBlattGemeldet) {

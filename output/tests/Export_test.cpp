@@ -8,8 +8,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace velkaro;
 using namespace velkaro::test;
@@ -41,7 +45,8 @@ TEST_F(Export, KleineTabelleByteFuerByte) {
 
   Exportdatei datei;
   ASSERT_TRUE(datei.oeffnen(pfad));
-  EXPECT_EQ(Rechte(pfad) & 07, 0); // an export holds personal data
+  // Only complete under its name.
+  EXPECT_FALSE(QFileInfo::exists(pfad));
   Seitenlayout layout{};
   Kopflayout kl;
   Kopftexte kt;
@@ -89,6 +94,8 @@ TEST_F(Export, KleineTabelleByteFuerByte) {
   datei.Zeile_schreiben(QStringLiteral("Dvořák, Zoë; Čapek"));
   ASSERT_TRUE(datei.schliessen());
   EXPECT_EQ(y, 0);
+  // An export holds personal data: for the user who made it alone.
+  EXPECT_EQ(Rechte(pfad), 0600);
 
   const QByteArray erwartet = "Titel\tTeilnehmerliste\r\n"
                               "Kursklasse\tSprachen\r\n"
@@ -274,12 +281,66 @@ TEST_F(Export, SchreibfehlerWirdGemeldet) {
   Exportdatei datei;
   EXPECT_FALSE(datei.oeffnen(G.Einrichtungsordner + QStringLiteral("fehlt/x.dat")));
   ASSERT_EQ(meldungen.meldungen().size(), 1u);
-  // /dev/full accepts the open and refuses every write.
-  Exportdatei voll;
-  ASSERT_TRUE(voll.oeffnen(QStringLiteral("/dev/full")));
-  Musterliste liste;
-  EXPECT_FALSE(liste.ausgeben(Ziel_Export, 2000, &voll));
+  // A file size limit refuses every write beyond 4 KiB, as a full medium would.
+  QDir().mkpath(exportverzeichnis());
+  const QString pfad = exportverzeichnis() + QStringLiteral("/voll.dat");
+  {
+    QFile alt(pfad);
+    ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+    alt.write("alt");
+  }
+  bool geoeffnet = false, ausgegeben = true;
+  Mit_Dateigrenze(4096, [&] {
+    Exportdatei voll;
+    geoeffnet = voll.oeffnen(pfad);
+    Musterliste liste;
+    ausgegeben = liste.ausgeben(Ziel_Export, 2000, &voll);
+  });
+  EXPECT_TRUE(geoeffnet);
+  EXPECT_FALSE(ausgegeben);
   ASSERT_EQ(meldungen.meldungen().size(), 2u);
   EXPECT_EQ(meldungen.meldungen()[1].text,
             QStringLiteral("Beim Schreiben der Exportdatei ist ein Fehler aufgetreten. Aktion abgebrochen."));
+  // Nothing half-written takes the name, and no scratch file stays.
+  EXPECT_EQ(lesen(pfad), QByteArray("alt"));
+  EXPECT_EQ(QDir(exportverzeichnis()).entryList(QDir::Files), QStringList{QStringLiteral("voll.dat")});
+}
+
+// A colleague who plants a link at the export's name, before the question or while the
+// export is written, has nothing of his target changed: neither its rights nor its
+// content; the export is a file of its own, for its maker alone.
+TEST_F(Export, EinGelegterLinkWirdErsetztNichtBeschrieben) {
+  QTemporaryDir fremd;
+  const QString opfer = fremd.filePath(QStringLiteral("eigenes.txt"));
+  {
+    QFile f(opfer);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("meins");
+  }
+  ASSERT_EQ(::chmod(QFile::encodeName(opfer).constData(), 0644), 0);
+  QDir().mkpath(exportverzeichnis());
+  const QString pfad = exportverzeichnis() + QStringLiteral("/Liste.dat");
+  const auto verlinken = [&] {
+    QFile::remove(pfad);
+    ASSERT_EQ(::symlink(QFile::encodeName(opfer).constData(), QFile::encodeName(pfad).constData()), 0);
+  };
+  for (const bool waehrend : {false, true}) {
+    SCOPED_TRACE(waehrend ? "waehrend" : "vorher");
+    verlinken();
+    meldungen.antworten({AntwortJa});
+    QString name = QStringLiteral("Liste.dat");
+    int status = 0;
+    Exportdatei_vorbereiten(name, status);
+    ASSERT_EQ(status, 0);
+    Exportdatei datei;
+    ASSERT_TRUE(datei.oeffnen(name));
+    if (waehrend) verlinken();
+    datei.Felder_schreiben({QStringLiteral("Eva"), QStringLiteral("Meier")});
+    ASSERT_TRUE(datei.schliessen());
+    EXPECT_FALSE(QFileInfo(pfad).isSymLink());
+    EXPECT_EQ(lesen(pfad), QByteArray("Eva\tMeier\r\n"));
+    EXPECT_EQ(Rechte(pfad), 0600);
+    EXPECT_EQ(lesen(opfer), QByteArray("meins"));
+    EXPECT_EQ(Rechte(opfer), 0644);
+  }
 }

@@ -16,8 +16,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QGroupBox>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 using namespace velkaro;
 using namespace velkaro::test;
@@ -141,7 +146,7 @@ TEST_F(Excel, KursdateienJeKursMitEchtemLeser) {
   const QString name1 = QStringLiteral("Anmeldungen_26-K 01_Töpfern-Ton_%1.xlsx").arg(k1);
   const QString name2 = QStringLiteral("Anmeldungen_26-K 02_Kurs 26-K 02_%1.xlsx").arg(k2);
   EXPECT_EQ(QDir(ordner).entryList(QDir::Files, QDir::Name), (QStringList{name1, name2}));
-  // The workbooks hold personal data: nothing for others.
+  // The workbooks hold personal data: nothing for others; the course office takes them over.
   for (const QString& n : {name1, name2}) EXPECT_EQ(Rechte(ordner + n) & 07, 0) << n.toStdString();
 
   const QJsonObject a = lesen(ordner + name1);
@@ -268,6 +273,36 @@ TEST_F(Excel, DerListenexportLiegtNurFuerDenBenutzerLesbarUndErsetztDenVorigen) 
       EXPECT_FALSE(zweite.startsWith(QDir(geteilt).absolutePath())) << geteilt.toStdString();
     }
   EXPECT_EQ(lesen(zweite)[QStringLiteral("kopfzeile")].toInt(), 9);
+}
+
+// The library writes through the scratch file's descriptor and the workbook takes its
+// name by a rename: a link planted at the name is replaced, never written through; a
+// course's file is the course office's (the folder's group), a list its maker's.
+TEST_F(Excel, EinGelegterLinkWirdErsetztNichtBeschrieben) {
+  QTemporaryDir fremd;
+  const QString opfer = fremd.filePath(QStringLiteral("eigenes.txt"));
+  Datei_schreiben(opfer, "meins");
+  ::umask(022);
+  const QString ordner = Anmeldedateiordner();
+  Geteilter_Ordner(ordner);
+  Anmeldemappe m;
+  m.kursdatei = true;
+  m.info = {{QStringLiteral("Kurs:"), QStringLiteral("26/K 01")}};
+  for (const auto& [rechte, modus] : {std::pair{Dateirechte::Gruppe, 0660}, std::pair{Dateirechte::Besitzer, 0600}}) {
+    SCOPED_TRACE(modus);
+    const QString pfad = ordner + QStringLiteral("Anmeldungen_K1.xlsx");
+    QFile::remove(pfad);
+    ASSERT_EQ(::symlink(QFile::encodeName(opfer).constData(), QFile::encodeName(pfad).constData()), 0);
+    QString fehler;
+    ASSERT_TRUE(Anmeldemappe_schreiben(pfad, m, fehler, rechte)) << fehler.toStdString();
+    EXPECT_FALSE(QFileInfo(pfad).isSymLink());
+    EXPECT_EQ(Rechte(pfad), modus);
+    EXPECT_EQ(zeile(lesen(pfad), 2), (QStringList{"Kurs:", "26/K 01"}));
+    QFile f(opfer);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("meins"));
+  }
+  EXPECT_EQ(QDir(ordner).entryList({QStringLiteral("*.new")}, QDir::Files | QDir::System), QStringList());
 }
 
 TEST_F(Excel, EinLesenFuerAlleKurseGibtJedemKursSeineAnmeldungen) {

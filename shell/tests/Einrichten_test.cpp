@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <utility>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
 
@@ -150,6 +151,18 @@ TEST(Einrichten, wartungszugangNurMitNameUndLangemKennwortAusDatei) {
   EXPECT_EQ(kurz.code, 1);
   EXPECT_TRUE(kurz.fehler.contains(u"mindestens 12 Zeichen")) << kurz.fehler.toStdString();
   EXPECT_FALSE(QDir(programm).exists());
+  // Long enough, but guessed at once: blanks only, one character repeated.
+  for (const auto& [kennwort, grund] : {std::pair{"            ", u"nur aus Leerzeichen"},
+                                        std::pair{" \t    \t      ", u"nur aus Leerzeichen"},
+                                        std::pair{"aaaaaaaaaaaaaaaaaaaa", u"einzigen, wiederholten Zeichen"},
+                                        std::pair{"\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4",
+                                                  u"einzigen, wiederholten Zeichen"}}) {
+    const Lauf schwach = einrichten({programm, QStringLiteral("--wartung"), QStringLiteral("Pflege"),
+                                     QStringLiteral("--wartung-kennwortdatei"), kennwortdatei(d, kennwort)});
+    EXPECT_EQ(schwach.code, 1) << kennwort;
+    EXPECT_TRUE(schwach.fehler.contains(grund)) << schwach.fehler.toStdString();
+    EXPECT_FALSE(QDir(programm).exists());
+  }
 
   const QString datei = kennwortdatei(d, "Geh31m-Pflege\r\nzweite Zeile\r\n");
   ASSERT_EQ(einrichten({programm, QStringLiteral("--wartung"), QStringLiteral("Pflege"),

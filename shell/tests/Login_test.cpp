@@ -115,6 +115,28 @@ TEST(Anmeldung, wartungszugangNurAusDerEinstellungUndMitGrossKlein) {
   for (int e = 0; e <= 10; ++e) EXPECT_EQ(G.Berechtigungen[e], 1) << e;
 }
 
+// The maintenance login owns its exact spelling, so a refusal never costs a second
+// comparison against a user of that name; the user signs on in another case.
+TEST(Anmeldung, wartungszugangUndGleichnamigerBenutzer) {
+  test::Testinstallation inst;
+  const Benutzertabelle t = anlegen({{1, "Administrator", "adm1n", 1, -1, 1}, {2, "QVT", "kurs", 3, -1, 0}});
+  Wartungszugang_schreiben(QStringLiteral("QVT"), QStringLiteral("Pflege-Kennwort-2026"),
+                           QString::fromLatin1(test::Testinstallation::Passwort));
+  EXPECT_EQ(Anmeldung_pruefen(QStringLiteral("QVT"), QStringLiteral("kurs"), t), Anmeldepruefung::Ungueltig);
+  ASSERT_EQ(Anmeldung_pruefen(QStringLiteral("qvt"), QStringLiteral("kurs"), t), Anmeldepruefung::Angemeldet);
+  EXPECT_EQ(G.Benutzernummer, 2);
+  ASSERT_EQ(Anmeldung_pruefen(QStringLiteral("QVT"), QStringLiteral("Pflege-Kennwort-2026"), t),
+            Anmeldepruefung::Angemeldet);
+  EXPECT_EQ(G.Benutzernummer, 0);
+  // A password still readable in the table signs on.
+  Benutzertabelle alt = t;
+  alt.Namen[2][2] = QStringLiteral("LESBAR");
+  EXPECT_EQ(Anmeldung_pruefen(QStringLiteral("qvt"), QStringLiteral("falsch"), alt), Anmeldepruefung::Ungueltig);
+  G.Benutzernummer = -5;
+  EXPECT_EQ(Anmeldung_pruefen(QStringLiteral("qvt"), QStringLiteral("lesbar"), alt), Anmeldepruefung::Angemeldet);
+  EXPECT_EQ(G.Benutzernummer, 2);
+}
+
 TEST(Anmeldedialog, meldetFehlversucheUndBremstWiederholungen) {
   test::Testinstallation inst;
   anlegen({{1, "Administrator", "adm1n", 1, -1, 1}});

@@ -18,6 +18,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace velkaro;
 using namespace velkaro::test;
@@ -128,7 +130,7 @@ TEST_F(Serienbrief, EinDokumentJeEmpfaenger) {
     // Named by the record number alone: the folder's list tells nobody whom a letter concerns.
     EXPECT_EQ(QFileInfo(r.dateien[i]).fileName(), QStringLiteral("Einladung_%1.docx").arg(ids[i]));
     EXPECT_EQ(Docx_Absaetze(r.dateien[i]), erwartet.mid(i * 5, 4)) << i;
-    EXPECT_EQ(Rechte(r.dateien[i]) & 07, 0) << i; // a letter holds the recipient's data
+    EXPECT_EQ(Rechte(r.dateien[i]), 0600) << i; // a letter holds the recipient's data: its writer's alone
   }
 }
 
@@ -164,6 +166,40 @@ TEST_F(Serienbrief, AlsPdfDurchLibreOffice) {
   EXPECT_TRUE(seiten[1].contains(QStringLiteral("Sehr geehrter Herr <Klein>,")));
   EXPECT_TRUE(seiten[1].contains(QStringLiteral("Saldo: -123,45 EUR")));
   EXPECT_TRUE(seiten[2].contains(QStringLiteral("Name: Carla O'Neil \"Jr\"")));
+}
+
+// A colleague who plants links at a letter's names in the shared outbox has nothing of
+// their targets changed: LibreOffice writes into a folder of the user's own, and each
+// document takes its name by a rename, for its writer alone.
+TEST_F(Serienbrief, GelegteLinksImMailausgangWerdenErsetztNichtBeschrieben) {
+  if (LibreOffice_Programm().isEmpty()) GTEST_SKIP() << "libreoffice-writer-nogui is not installed (scripts/pakete.sh)";
+  QTemporaryDir fremd;
+  const QString opfer = fremd.filePath(QStringLiteral("eigenes.txt"));
+  {
+    QFile f(opfer);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("meins");
+  }
+  ::umask(022);
+  const QString ordner = Mailausgangsordner();
+  Geteilter_Ordner(ordner);
+  const QString stamm = ordner + QStringLiteral("Einladung_%1").arg(ids[0]);
+  for (const char* endung : {".docx", ".pdf"})
+    ASSERT_EQ(::symlink(QFile::encodeName(opfer).constData(), QFile::encodeName(stamm + QString::fromLatin1(endung)).constData()),
+              0);
+  const Briefergebnis r = Einzeldokumente_erstellen(vorlage, {empfaenger[0]}, true);
+  ASSERT_EQ(r.dateien, QStringList{stamm + QStringLiteral(".pdf")});
+  QFile f(opfer);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("meins"));
+  for (const char* endung : {".docx", ".pdf"}) {
+    SCOPED_TRACE(endung);
+    const QString datei = stamm + QString::fromLatin1(endung);
+    EXPECT_FALSE(QFileInfo(datei).isSymLink());
+    EXPECT_EQ(Rechte(datei), 0600);
+  }
+  EXPECT_TRUE(Pdf_Text(stamm + QStringLiteral(".pdf")).contains(QStringLiteral("Sehr geehrte Frau Müller & Söhne,")));
+  EXPECT_EQ(QDir(ordner).entryList({QStringLiteral("*.new")}, QDir::Files | QDir::System), QStringList());
 }
 
 TEST_F(Serienbrief, KopfUndFusszeilenWerdenGemischtAndereTeileNicht) {

@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -131,6 +133,22 @@ int Rechte(const QString& pfad) {
   struct stat st {};
   if (::stat(QFile::encodeName(pfad).constData(), &st) != 0) return -1;
   return static_cast<int>(st.st_mode & 0777);
+}
+
+void Mit_Dateigrenze(long long bytes, const std::function<void()>& tun) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit vorher {};
+  if (::getrlimit(RLIMIT_FSIZE, &vorher) != 0) throw std::runtime_error("Dateigrenze nicht lesbar");
+  rlimit klein = vorher;
+  klein.rlim_cur = static_cast<rlim_t>(bytes);
+  if (::setrlimit(RLIMIT_FSIZE, &klein) != 0) throw std::runtime_error("Dateigrenze nicht setzbar");
+  try {
+    tun();
+  } catch (...) {
+    ::setrlimit(RLIMIT_FSIZE, &vorher);
+    throw;
+  }
+  ::setrlimit(RLIMIT_FSIZE, &vorher);
 }
 
 void Geteilter_Ordner(const QString& pfad) {

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -40,6 +41,9 @@ int Rechte(const QString& pfad);
 // Gives a folder the rights a shared installation has (group may write, others may
 // enter): what the program creates there must then be the group's, never the others'.
 void Geteilter_Ordner(const QString& pfad);
+// Runs tun while this process may write no file beyond the first bytes: a write
+// beyond fails (EFBIG), as on a medium that runs full.
+void Mit_Dateigrenze(long long bytes, const std::function<void()>& tun);
 
 // Records every message and answers with the scripted answers in order
 // (OK, or Yes for questions, when the script is exhausted).
