@@ -446,11 +446,10 @@ void Kursbearbeitung::ListView1_Kontextmenue() {
 }
 
 bool Kursbearbeitung::kurs_nicht_bearbeitet() {
-  bool ok = false;
   QString meldung;
-  Sperre_setzen(G.Benutzername, G.Benutzernummer, Aktuelle_Kurs_ID, Bereich::Kurse, ok, meldung, true);
-  if (!ok) Meldung(meldung, Kritisch);
-  return ok;
+  if (Sperre_pruefen(Bereich::Kurse, Aktuelle_Kurs_ID, meldung)) return true;
+  Meldung(meldung, Kritisch);
+  return false;
 }
 
 void Kursbearbeitung::Pop_Tln1_Click(int index) {

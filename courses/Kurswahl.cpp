@@ -610,10 +610,8 @@ void Kurswahl::Command4_Click() {
                              "aus dem Datenbestand entfernt."),
               Frage_JaNein) != AntwortJa)
     return;
-  bool ok = false;
   QString meldung;
-  Sperre_setzen(G.Benutzername, G.Benutzernummer, id, Bereich::Kurse, ok, meldung, true);
-  if (!ok) {
+  if (!Sperre_pruefen(Bereich::Kurse, id, meldung)) {
     Meldung(meldung, Kritisch);
     return;
   }

@@ -456,7 +456,7 @@ TEST_F(DozentenTest, SperreEinesAnderenUndNurDieEigeneWirdFreigegeben) {
   bool ok = false;
   QString meldung;
   G.Arbeitsplatz = QStringLiteral("PLATZ2");
-  Sperre_setzen(QStringLiteral("ANDERE"), 2, id, Bereich::Dozenten, ok, meldung, false);
+  Sperre_setzen(QStringLiteral("ANDERE"), 2, id, Bereich::Dozenten, ok, meldung);
   ASSERT_TRUE(ok);
   G.Arbeitsplatz = QStringLiteral("PLATZ1");
   G.Datensatz_ID = id;
@@ -469,7 +469,8 @@ TEST_F(DozentenTest, SperreEinesAnderenUndNurDieEigeneWirdFreigegeben) {
   Sperre_aufheben(QStringLiteral("ANDERE"), 2, 0, QStringLiteral("PLATZ2"));
 
   // The course form that opened this one holds its course lock; it stays.
-  Sperre_setzen(G.Benutzername, G.Benutzernummer, 7, Bereich::Kurse, ok, meldung, false);
+  Sperre_setzen(G.Benutzername, G.Benutzernummer, 7, Bereich::Kurse, ok, meldung);
+  inst.Sperre_erwarten(G.Benutzername, Bereich::Kurse);
   G.Aufrufmodus_Dozenten = Personenaufruf::Fremdformular;
   f.form.aktivieren();
   f.knopf(QStringLiteral("Command4"))->click();

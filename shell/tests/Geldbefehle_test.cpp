@@ -297,7 +297,7 @@ const std::vector<Schreibhandler>& Schreibhandler_alle() {
          bool ok = false;
          QString meldung;
          G.Arbeitsplatz = QStringLiteral("PLATZ9");
-         Sperre_setzen(QStringLiteral("ANDERE"), 2, 7, Bereich::Kurse, ok, meldung, false);
+         Sperre_setzen(QStringLiteral("ANDERE"), 2, 7, Bereich::Kurse, ok, meldung);
          G.Arbeitsplatz = QStringLiteral("PLATZ1");
          EXPECT_TRUE(ok);
          Netzwerksperren n;
