@@ -99,7 +99,7 @@ QString kursnummer(int64_t kur_id) {
 
 } // namespace
 
-bool Kurswahl::Aenderungen_erlaubt() { return G.Berechtigungen[0] >= 1 && G.Berechtigungen[0] <= 4; }
+bool Kurswahl::Aenderungen_erlaubt() { return Ebene_erlaubt(G.Berechtigungen[0], Aenderung_Ebene); }
 
 Kurswahl::Kurswahl(QWidget* eltern) : QDialog(eltern) {
   setObjectName(QStringLiteral("Kurswahl"));
