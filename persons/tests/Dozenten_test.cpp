@@ -627,6 +627,18 @@ TEST_F(DozentenTest, PruefungInIhrerReihenfolge) {
        Dozentenfeld::Honorar60,
        1,
        nullptr},
+      {"Honorar negativ",
+       [](Dozenteneingabe& e) { e.texte[Dozentenfeld::Honorar90] = QStringLiteral("-12,00"); },
+       {},
+       Dozentenfeld::Honorar90,
+       1,
+       "Sie haben den Betrag nicht korrekt erfaßt. Bitte geben Sie den Betrag mit Dezimalkomma ein."},
+      {"Auslagen negativ",
+       [](Dozenteneingabe& e) { e.texte[Dozentenfeld::Auslagen] = QStringLiteral("-3,50"); },
+       {},
+       Dozentenfeld::Auslagen,
+       1,
+       "Sie haben den Betrag nicht korrekt erfaßt. Bitte geben Sie den Betrag mit Dezimalkomma ein."},
       {"keine Honorare, Nein",
        [](Dozenteneingabe& e) {
          e.texte[Dozentenfeld::Honorar45] = QStringLiteral("0,00");
