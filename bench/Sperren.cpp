@@ -50,7 +50,7 @@ void Setzen_und_Aufheben(benchmark::State& state) {
   bool ok = false;
   QString meldung;
   for (auto _ : state) {
-    Sperre_setzen(QStringLiteral("TESTER"), 1, 1000, 3, ok, meldung, false);
+    Sperre_setzen(QStringLiteral("TESTER"), 1, 1000, 3, ok, meldung);
     Sperre_aufheben(QStringLiteral("TESTER"), 1, 3, {});
   }
   if (!ok) state.SkipWithError("lock refused");
@@ -74,7 +74,7 @@ void Pruefen(benchmark::State& state) {
   Einrichtung e;
   bool ok = false;
   QString meldung;
-  for (auto _ : state) Sperre_setzen(QStringLiteral("TESTER"), 1, 1000, 3, ok, meldung, true);
+  for (auto _ : state) ok = Sperre_pruefen(3, 1000, meldung);
   if (!ok) state.SkipWithError("lock refused");
 }
 BENCHMARK(Pruefen);

@@ -354,10 +354,8 @@ bool Buchungen::Teilnehmer_laden(int64_t id, bool anzeigen, bool sperrtest) {
     return false;
   }
   if (sperrtest) {
-    bool ok = false;
     QString meldung;
-    Sperre_setzen(G.Benutzername, G.Benutzernummer, id, Bereich::Teilnehmer, ok, meldung, true);
-    if (!ok) Meldung(meldung, Information);
+    if (!Sperre_pruefen(Bereich::Teilnehmer, id, meldung)) Meldung(meldung, Information);
   }
   if (!anzeigen) return true;
   Text1[0]->setText(QString::number(id));

@@ -91,6 +91,10 @@ inline constexpr int Kursstruktur_Ebene = 3;
 inline constexpr int Datenbank_Ebene = 4;
 // Level 5 reads only: records, enrolments, registrations and templates change below it.
 inline constexpr int Aenderung_Ebene = 5;
+// The institution's master data change below level 3.
+inline constexpr int Stammdaten_Ebene = 3;
+// A registration makes a new participant below level 4.
+inline constexpr int Anmeldung_Neuanlage_Ebene = 4;
 // Whether a rights level lies below a threshold; level 0 (no access) never does.
 bool Ebene_erlaubt(int ebene, int schwelle);
 // The check every writing handler makes itself, whichever way it was reached: true

@@ -11,7 +11,6 @@
 #include <QTime>
 
 #include <array>
-#include <optional>
 
 namespace velkaro {
 namespace {
@@ -176,37 +175,46 @@ bool Sperre_pruefen(int bereich, int64_t datensatz, const std::vector<QString>& 
   return true;
 }
 
-void Sperre_setzen(const QString& login, int benutzernummer, int64_t datensatz, int bereich, bool& ok, QString& meldung,
-                   bool nur_pruefen) {
+namespace {
+// Whether every held lock line lets the request be granted; the first that refuses
+// gives its text into meldung.
+bool Vertraeglich(const QStringList& gehaltene, int bereich, int64_t datensatz, QString& meldung) {
+  for (const QString& zeile : gehaltene) {
+    QString ablehnung;
+    if (!Sperre_pruefen(bereich, datensatz, Felder(zeile), ablehnung)) {
+      meldung = ablehnung;
+      return false;
+    }
+  }
+  return true;
+}
+} // namespace
+
+bool Sperre_pruefen(int bereich, int64_t datensatz, QString& meldung) {
+  // Nothing is removed here, so the holder's own lock of this area counts too.
+  return Vertraeglich(Zeilen_lesen(Sperrdatei()).mid(1), bereich, datensatz, meldung);
+}
+
+void Sperre_setzen(const QString& login, int benutzernummer, int64_t datensatz, int bereich, bool& ok,
+                   QString& meldung) {
   ok = false;
   const QString platz = Rechnername();
   // Check and append under one lock, so two workstations cannot both be granted.
-  std::optional<Dateisperre> sperre;
-  if (!nur_pruefen) sperre.emplace(Sperrpfad());
+  Dateisperre sperre(Sperrpfad());
   const QString pfad = Sperrdatei();
   QStringList zeilen;
-  if (QFileInfo::exists(pfad) || nur_pruefen) zeilen = Zeilen_lesen(pfad);
+  if (QFileInfo::exists(pfad)) zeilen = Zeilen_lesen(pfad);
 
+  // The own lock of this area here gives way to the new one, but only once it is granted.
   QStringList neu;
   bool eigene_entfernt = false;
   for (qsizetype i = 1; i < zeilen.size(); ++i) {
-    const auto f = Felder(zeilen[i]);
-    // The own lock of this area here gives way to the new one, but only once it is granted.
-    if (!nur_pruefen && Eigene_Zeile(f, login, platz, bereich)) {
+    if (Eigene_Zeile(Felder(zeilen[i]), login, platz, bereich))
       eigene_entfernt = true;
-      continue;
-    }
-    QString ablehnung;
-    if (!Sperre_pruefen(bereich, datensatz, f, ablehnung)) {
-      meldung = ablehnung;
-      return;
-    }
-    neu << zeilen[i];
+    else
+      neu << zeilen[i];
   }
-  if (nur_pruefen) {
-    ok = true;
-    return;
-  }
+  if (!Vertraeglich(neu, bereich, datensatz, meldung)) return;
   // A file without any line gets its header, or the new lock would stand unseen in line 1.
   neu.prepend(zeilen.isEmpty() || eigene_entfernt ? Kopfzeile() : zeilen[0]);
   neu << QStringList{login,

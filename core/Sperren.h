@@ -15,13 +15,17 @@ inline constexpr const char* Sperrdatei_Kopf = "[Datensatzsperren]";
 QString Sperrdatei();
 
 // Asks for the lock of the record (or the whole area) for the holder at this
-// workstation. ok = true: granted and recorded (with nur_pruefen: would be granted,
-// nothing is written); ok = false: a held lock conflicts and meldung holds the
-// refusal text (meldung is left alone when ok is true). The holder's own earlier
-// lock of the same area here is replaced only when the new one is granted.
-// File errors throw DateiFehler.
-void Sperre_setzen(const QString& login, int benutzernummer, int64_t datensatz, int bereich, bool& ok, QString& meldung,
-                   bool nur_pruefen);
+// workstation. ok = true: granted and recorded; ok = false: a held lock conflicts and
+// meldung holds the refusal text (meldung is left alone when ok is true). The
+// holder's own earlier lock of the same area here is replaced only when the new one
+// is granted. File errors throw DateiFehler.
+void Sperre_setzen(const QString& login, int benutzernummer, int64_t datensatz, int bereich, bool& ok,
+                   QString& meldung);
+
+// Whether that lock would be granted now, without taking it: nothing is written, and
+// the holder's own lock of the same area counts like anybody else's. On a conflict
+// meldung gets the refusal text. A missing netz.dat throws DateiFehler.
+bool Sperre_pruefen(int bereich, int64_t datensatz, QString& meldung);
 
 // Whether the held lock given by the fields of its line (index 1..7, as
 // Zeile_zerlegen fills them) lets the requested lock be granted; on a conflict

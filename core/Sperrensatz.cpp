@@ -41,13 +41,16 @@ bool Sperrensatz::haelt(int bereich) const {
 }
 
 bool Sperrensatz::nehmen(int64_t satz, int bereich) {
-  bool ok = false;
   QString meldung;
-  Sperre_setzen(G.Benutzername, G.Benutzernummer, satz, bereich, ok, meldung, false);
-  if (!ok) {
-    Meldung(meldung, Kritisch);
-    return false;
-  }
+  if (nehmen(satz, bereich, meldung)) return true;
+  Meldung(meldung, Kritisch);
+  return false;
+}
+
+bool Sperrensatz::nehmen(int64_t satz, int bereich, QString& ablehnung) {
+  bool ok = false;
+  Sperre_setzen(G.Benutzername, G.Benutzernummer, satz, bereich, ok, ablehnung);
+  if (!ok) return false;
   // The workstation the lock line was written with; an area taken again (a form
   // activated anew) is held once.
   Gehalten g{bereich, G.Benutzername, G.Benutzernummer, Rechnername()};

@@ -17,6 +17,8 @@ public:
   Sperrensatz& operator=(const Sperrensatz&) = delete;
   // Takes the lock; a refusal is shown (critical) and gives false.
   bool nehmen(int64_t satz, int bereich);
+  // Takes the lock; a refusal gives false and its text in ablehnung, shown to nobody.
+  bool nehmen(int64_t satz, int bereich, QString& ablehnung);
   // Gives back every lock taken so far, at once (a form leaving its edit mode).
   void freigeben();
   // Gives back every lock of the holder at this workstation in every area, also those

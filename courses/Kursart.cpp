@@ -130,6 +130,17 @@ public:
 
 } // namespace
 
+// The editor's writing commands, connected from here; each handler checks its level itself.
+std::span<const Schreibbefehl<Kursart>> Kursart::Schreibbefehle() {
+  static constexpr Schreibbefehl<Kursart> befehle[] = {
+      {"Command2", [](Kursart& f) { f.neu(); }, Kursstruktur_Ebene},
+      {"Command4", [](Kursart& f) { f.aendern(); }, Kursstruktur_Ebene},
+      {"Command5", [](Kursart& f) { f.loeschen(); }, Kursstruktur_Ebene},
+      {"Command6", [](Kursart& f) { f.speichern(); }, Kursstruktur_Ebene},
+  };
+  return befehle;
+}
+
 Kursartfehler Kursart_pruefen(const Kursarteingabe& e, int64_t id, bool neu) {
   const bool gruppe = e.art == Klassifikation::Kursgruppe;
   if (e.art == Klassifikation::Keine)
@@ -264,10 +275,7 @@ Kursart::Kursart(QWidget* eltern) : QDialog(eltern) {
 
   connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { Fehler_melden([this] { baum_klick(); }); });
   connect(TreeView1, &QTreeWidget::itemSelectionChanged, this, [this] { Fehler_melden([this] { baum_klick(); }); });
-  connect(Command2, &QPushButton::clicked, this, [this] { Fehler_melden([this] { neu(); }); });
-  connect(Command4, &QPushButton::clicked, this, [this] { Fehler_melden([this] { aendern(); }); });
-  connect(Command5, &QPushButton::clicked, this, [this] { Fehler_melden([this] { loeschen(); }); });
-  connect(Command6, &QPushButton::clicked, this, [this] { Fehler_melden([this] { speichern(); }); });
+  Schreibbefehle_verbinden(this, Schreibbefehle());
   connect(Command1, &QPushButton::clicked, this, [this] { Fehler_melden([this] { abbrechen(); }); });
 }
 
@@ -485,7 +493,7 @@ void Kursart::speichern() {
 
 void Kursart::loeschen() {
   // The entry being edited, whatever node the tree shows selected by now.
-  if (!Bearbeitung_aktiv || Neuanlage || !Recht_pruefen(Kursstruktur_Ebene)) return;
+  if (!Recht_pruefen(Kursstruktur_Ebene) || !Bearbeitung_aktiv || Neuanlage) return;
   const int64_t id = Aktuelle_Art_ID;
   QString sperre = Kursart_Loeschsperre(id, eintrag_klasse_, eintrag_text_);
   if (sperre.isEmpty()) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Feldtabelle.h"
 #include "core/Fenster.h"
+#include "core/Schreibbefehle.h"
 #include "core/Sperrensatz.h"
 
 #include <QDialog>
@@ -83,6 +84,8 @@ class Kursart : public QDialog, public Aktivierbar {
 public:
   explicit Kursart(QWidget* eltern = nullptr);
   bool aktivieren() override;
+  // The editor's writing commands.
+  static std::span<const Schreibbefehl<Kursart>> Schreibbefehle();
 
   // A mode of Kursartmodus; art (of Kursartmodus too) is the kind edited.
   void Form_aktivieren(int modus, int art);

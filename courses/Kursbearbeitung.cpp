@@ -79,6 +79,19 @@ QString datumstext(const QString& iso) {
 
 } // namespace
 
+// Connected from here; each handler checks its level itself.
+std::span<const Schreibbefehl<Kursbearbeitung>> Kursbearbeitung::Schreibbefehle() {
+  using K = Kursbearbeitung;
+  static constexpr Schreibbefehl<K> befehle[] = {
+      {"Command6", [](K& f) { f.Command6_Click(); }, Aenderung_Ebene},
+      {"Command7", [](K& f) { f.Command7_Click(); }, Aenderung_Ebene},
+      {"Command4", [](K& f) { f.Command4_Click(); }, Aenderung_Ebene},
+      {"Command5", [](K& f) { f.Command5_Click(); }, Aenderung_Ebene},
+      {"Command19", [](K& f) { f.Command19_Click(); }, Aenderung_Ebene},
+  };
+  return befehle;
+}
+
 Kursbearbeitung::Kursbearbeitung(QWidget* eltern)
     : QDialog(eltern), binder_(QString::fromUtf8(k::tabelle), QString::fromUtf8(k::kur_id)) {
   setObjectName(QStringLiteral("Kursbearbeitung"));
@@ -97,8 +110,7 @@ Kursbearbeitung::Kursbearbeitung(QWidget* eltern)
   connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { Fehler_melden([this] { Combo1_Click(); }); });
   connect(Combo2, &QComboBox::currentIndexChanged, this, [this] { Fehler_melden([this] { Combo2_Click(); }); });
   connect(Command2, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command2_Click(); }); });
-  connect(Command6, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command6_Click(); }); });
-  connect(Command7, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command7_Click(); }); });
+  Schreibbefehle_verbinden(this, Schreibbefehle());
   connect(Command8, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command8_Click(); }); });
   connect(Command11, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command11_Click(); }); });
   connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command3_Click(); }); });

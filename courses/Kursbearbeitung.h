@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Datensatzbinder.h"
 #include "core/Fenster.h"
+#include "core/Schreibbefehle.h"
 #include "core/Sperrensatz.h"
 #include "courses/Dozentenkosten.h"
 #include "courses/Kursfelder.h"
@@ -10,6 +11,7 @@
 #include <QIcon>
 #include <QList>
 #include <array>
+#include <span>
 #include <cstdint>
 #include <optional>
 
@@ -75,6 +77,8 @@ public:
   explicit Kursbearbeitung(QWidget* eltern = nullptr);
   ~Kursbearbeitung() override;
   bool aktivieren() override;
+  // The form's writing commands, of the course and of its participants.
+  static std::span<const Schreibbefehl<Kursbearbeitung>> Schreibbefehle();
 
   void Kurs_anzeigen(int64_t kur_id);
   void Felder_leeren();

@@ -230,11 +230,9 @@ void Kursbearbeitung::listen_verbinden() {
   connect(ListView2, &QTreeWidget::customContextMenuRequested, this,
           [this] { Fehler_melden([this] { ListView2_Kontextmenue(); }); });
   const std::pair<QPushButton*, void (Kursbearbeitung::*)()> knoepfe[] = {
-      {Command4, &Kursbearbeitung::Command4_Click},   {Command5, &Kursbearbeitung::Command5_Click},
       {Command10, &Kursbearbeitung::Command10_Click}, {Command12, &Kursbearbeitung::Command12_Click},
       {Command13, &Kursbearbeitung::Command13_Click}, {Command14, &Kursbearbeitung::Command14_Click},
-      {Command17, &Kursbearbeitung::Command17_Click}, {Command19, &Kursbearbeitung::Command19_Click},
-      {Command21, &Kursbearbeitung::Command21_Click}};
+      {Command17, &Kursbearbeitung::Command17_Click}, {Command21, &Kursbearbeitung::Command21_Click}};
   for (const auto& [b, f] : knoepfe)
     connect(b, &QPushButton::clicked, this, [this, f = f] { Fehler_melden([this, f] { (this->*f)(); }); });
 }
@@ -272,7 +270,7 @@ void Kursbearbeitung::personen_zeigen(const Bedingung& bedingung) {
 }
 
 void Kursbearbeitung::Command4_Click() {
-  if (Kurs_ungespeichert || !Recht_pruefen(Aenderung_Ebene)) return;
+  if (!Recht_pruefen(Aenderung_Ebene) || Kurs_ungespeichert) return;
   int fehler = 0;
   PlausiKontrolle(fehler);
   if (fehler != 0) return;
@@ -446,11 +444,10 @@ void Kursbearbeitung::ListView1_Kontextmenue() {
 }
 
 bool Kursbearbeitung::kurs_nicht_bearbeitet() {
-  bool ok = false;
   QString meldung;
-  Sperre_setzen(G.Benutzername, G.Benutzernummer, Aktuelle_Kurs_ID, Bereich::Kurse, ok, meldung, true);
-  if (!ok) Meldung(meldung, Kritisch);
-  return ok;
+  if (Sperre_pruefen(Bereich::Kurse, Aktuelle_Kurs_ID, meldung)) return true;
+  Meldung(meldung, Kritisch);
+  return false;
 }
 
 void Kursbearbeitung::Pop_Tln1_Click(int index) {

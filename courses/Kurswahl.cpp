@@ -99,7 +99,7 @@ QString kursnummer(int64_t kur_id) {
 
 } // namespace
 
-bool Kurswahl::Aenderungen_erlaubt() { return G.Berechtigungen[0] >= 1 && G.Berechtigungen[0] <= 4; }
+bool Kurswahl::Aenderungen_erlaubt() { return Ebene_erlaubt(G.Berechtigungen[0], Aenderung_Ebene); }
 
 Kurswahl::Kurswahl(QWidget* eltern) : QDialog(eltern) {
   setObjectName(QStringLiteral("Kurswahl"));
@@ -610,10 +610,8 @@ void Kurswahl::Command4_Click() {
                              "aus dem Datenbestand entfernt."),
               Frage_JaNein) != AntwortJa)
     return;
-  bool ok = false;
   QString meldung;
-  Sperre_setzen(G.Benutzername, G.Benutzernummer, id, Bereich::Kurse, ok, meldung, true);
-  if (!ok) {
+  if (!Sperre_pruefen(Bereich::Kurse, id, meldung)) {
     Meldung(meldung, Kritisch);
     return;
   }

@@ -5,7 +5,7 @@
 #include "core/Fehler.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
-#include "core/Sperren.h"
+#include "core/Sperrensatz.h"
 #include "core/Wartung.h"
 
 #include <QDir>
@@ -204,27 +204,6 @@ struct Teilnahmefehler {
   bool geloescht = false;
 };
 
-// The whole-area lock of participants, under which enrolments are written; given back
-// however the deletion ends.
-class Teilnehmerbereich {
-public:
-  bool nehmen(QString& meldung) {
-    Sperre_setzen(G.Benutzername, G.Benutzernummer, -1, Bereich::Teilnehmer, gehalten_, meldung, false);
-    return gehalten_;
-  }
-  ~Teilnehmerbereich() {
-    if (!gehalten_) return;
-    try {
-      Sperre_aufheben(G.Benutzername, G.Benutzernummer, Bereich::Teilnehmer, {});
-    } catch (const Fehler& f) {
-      Meldung(f.meldung(), Kritisch);
-    }
-  }
-
-private:
-  bool gehalten_ = false;
-};
-
 // Deletes the enrolments, each only while its course and its participant are still
 // missing (another workstation may have mended one meanwhile); all in one transaction.
 int Teilnahmen_loeschen(Datenbank& db, std::vector<Teilnahmefehler>& fehler) {
@@ -297,9 +276,10 @@ void Teilnahmentest(Testbericht& b, int& status, int& position, Fehlerzaehler& z
         hinweis = QStringLiteral("Löschen nicht bestätigt - die Teilnahmedatensätze ohne Kurs und Teilnehmer "
                                  "bleiben erhalten.");
       } else {
-        Teilnehmerbereich sperre;
+        // Enrolments are written under the whole-area lock of participants.
+        Sperrensatz sperre;
         QString meldung;
-        if (!sperre.nehmen(meldung)) {
+        if (!sperre.nehmen(-1, Bereich::Teilnehmer, meldung)) {
           hinweis = QStringLiteral("Löschen nicht möglich: ") + meldung;
         } else {
           try {

@@ -69,13 +69,14 @@ Dozentenfehler Dozent_pruefen(const Dozenteneingabe& e) {
 
   // A rate that is no amount would fail the save; it is named here, on its page.
   int64_t summe = 0;
-  for (F f : {F::Honorar45, F::Honorar60, F::Honorar90}) {
+  for (F f : {F::Honorar45, F::Honorar60, F::Honorar90, F::Auslagen}) {
     const std::optional<int64_t> cent = Honorar_in_Cent(e.text(f));
-    if (!cent)
+    // A rate or an outlay is never owed by the lecturer: a pasted minus is refused.
+    if (!cent || *cent < 0)
       return fehler(QStringLiteral("Sie haben den Betrag nicht korrekt erfaßt. Bitte geben Sie den Betrag mit "
                                    "Dezimalkomma ein."),
                     f);
-    summe += *cent;
+    if (f != F::Auslagen) summe += *cent;
   }
   if (summe == 0 && !gefragt_ja(QStringLiteral("Sie haben keine Regelhonorare erfaßt, ist das korrekt?")))
     return bei(F::Honorar45);

@@ -39,9 +39,6 @@ public:
   ~Teilnehmer() override;
   bool aktivieren() override;
 
-  // The course form lies above this library; the program tells how to show it
-  // (Kurs_ID and Aufrufmodus_Kurs are set before the call).
-
   void Form_aktivieren(int modus, int anzahl);
   void Felder_initialisieren();
   void Kursarten_laden();

@@ -48,7 +48,7 @@ constexpr int Breite = 15000, Hoehe = 11000;
 
 // New participants are created from registrations by the levels that may create them
 // in the main menu.
-bool Neuanlage_erlaubt() { return G.Berechtigungen[0] >= 1 && G.Berechtigungen[0] < 4; }
+bool Neuanlage_erlaubt() { return Ebene_erlaubt(G.Berechtigungen[0], Anmeldung_Neuanlage_Ebene); }
 
 // The list holds names, birth dates and IBANs: it is written into a folder of this
 // user's profile that only he can read, never into the facility's shared temp folder.
@@ -101,6 +101,19 @@ QLabel* Wertfeld(QWidget* eltern, const QString& name) {
 }
 
 } // namespace
+
+// Connected from here; each handler checks its level itself.
+std::span<const Schreibbefehl<Anmeldungen>> Anmeldungen::Schreibbefehle() {
+  using A = Anmeldungen;
+  static constexpr Schreibbefehl<A> befehle[] = {
+      {"Command4", [](A& f) { f.Command4_Click(); }, Aenderung_Ebene},
+      {"Command15", [](A& f) { f.Command15_Click(); }, Aenderung_Ebene},
+      {"Command16", [](A& f) { f.Command16_Click(); }, Aenderung_Ebene},
+      {"Command7", [](A& f) { f.Command7_Click(); }, Anmeldung_Neuanlage_Ebene},
+      {"Command8", [](A& f) { f.Command8_Click(); }, Aenderung_Ebene},
+  };
+  return befehle;
+}
 
 Anmeldungen::Anmeldungen(QWidget* eltern) : QDialog(eltern) {
   setObjectName(QStringLiteral("Anmeldungen"));
@@ -340,15 +353,14 @@ void Anmeldungen::Signale_verbinden() {
   for (const auto& [box, h] : auswahlen) connect(box, &QComboBox::currentIndexChanged, this, gefangen(h));
   const std::pair<QPushButton*, Handler> knoepfe[] = {
       {Command1, &Anmeldungen::Command1_Click},   {Command2, &Anmeldungen::Command2_Click},
-      {Command4, &Anmeldungen::Command4_Click},   {Command5, &Anmeldungen::Command5_Click},
-      {Command13, &Anmeldungen::Command13_Click}, {Command14, &Anmeldungen::Command14_Click},
-      {Command15, &Anmeldungen::Command15_Click}, {Command16, &Anmeldungen::Command16_Click},
-      {Command3, &Anmeldungen::Command3_Click},   {Command6, &Anmeldungen::Command6_Click},
-      {Command7, &Anmeldungen::Command7_Click},   {Command8, &Anmeldungen::Command8_Click},
-      {Command9, &Anmeldungen::Command9_Click},   {Command10, &Anmeldungen::Command10_Click},
-      {Command11, &Anmeldungen::Command11_Click}, {Command12, &Anmeldungen::Command12_Click},
+      {Command5, &Anmeldungen::Command5_Click},   {Command13, &Anmeldungen::Command13_Click},
+      {Command14, &Anmeldungen::Command14_Click}, {Command3, &Anmeldungen::Command3_Click},
+      {Command6, &Anmeldungen::Command6_Click},   {Command9, &Anmeldungen::Command9_Click},
+      {Command10, &Anmeldungen::Command10_Click}, {Command11, &Anmeldungen::Command11_Click},
+      {Command12, &Anmeldungen::Command12_Click},
   };
   for (const auto& [knopf, h] : knoepfe) connect(knopf, &QPushButton::clicked, this, gefangen(h));
+  Schreibbefehle_verbinden(this, Schreibbefehle());
   connect(ListView1, &QTreeView::doubleClicked, this, gefangen(&Anmeldungen::ListView1_DblClick));
   connect(ListView3, &QTreeView::doubleClicked, this, gefangen(&Anmeldungen::ListView3_DblClick));
   connect(ListView1->header(), &QHeaderView::sectionClicked, this,
@@ -817,8 +829,7 @@ void Anmeldungen::Command8_Click() { Uebernahme(QStringLiteral("2")); }
 
 void Anmeldungen::Uebernahme(const QString& art) {
   const bool neu = art == u"1";
-  if (neu && !Neuanlage_erlaubt()) return;
-  if (!Recht_pruefen(Aenderung_Ebene)) return;
+  if (!Recht_pruefen(neu ? Anmeldung_Neuanlage_Ebene : Aenderung_Ebene)) return;
   const int64_t id = zahlwert(Label5->text()).ganzzahl();
   if (!Fehler_melden([&] { G.Anmeldungsuebergabe = Anmeldungsuebergabe_fuellen(id, art); })) return;
   G.Anmeldung_uebernommen = 0;

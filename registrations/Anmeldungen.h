@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Schreibbefehle.h"
 #include "registrations/Anmeldeliste.h"
 #include "registrations/Manuelle_Anmeldung.h"
 
@@ -8,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 
 class QCheckBox;
 class QGridLayout;
@@ -48,6 +50,8 @@ class Anmeldungen : public QDialog {
   Q_OBJECT
 public:
   explicit Anmeldungen(QWidget* eltern = nullptr);
+  // The window's writing commands.
+  static std::span<const Schreibbefehl<Anmeldungen>> Schreibbefehle();
   ~Anmeldungen() override;
 
   // The filters as the controls hold them now.

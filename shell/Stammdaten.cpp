@@ -67,7 +67,7 @@ constexpr Modustabelle<Regel, 2, Abbrechen + 1> Modi = {{Stammdaten::Ansicht, St
                                                         }}};
 
 // Changing needs a level below 3; level 0 is no access at all.
-bool darf_aendern() { return Ebene_unter(G.Berechtigungen[0], 3); }
+bool darf_aendern() { return Ebene_unter(G.Berechtigungen[0], Stammdaten_Ebene); }
 
 // The checks of the input in their order, before the bank-data check.
 struct Pruefung {

@@ -56,6 +56,17 @@ QString empfaenger_text() {
 
 } // namespace
 
+// Connected from here; each handler checks its level itself.
+std::span<const Schreibbefehl<Vorlagen>> Vorlagen::Schreibbefehle() {
+  static constexpr Schreibbefehl<Vorlagen> befehle[] = {
+      {"Command1", [](Vorlagen& f) { f.Hinzufuegen(); }, Aenderung_Ebene},
+      {"Command2", [](Vorlagen& f) { f.Aendern(); }, Aenderung_Ebene},
+      {"Command3", [](Vorlagen& f) { f.Datei_zuordnen(); }, Aenderung_Ebene},
+      {"Command4", [](Vorlagen& f) { f.Entfernen(); }, Aenderung_Ebene},
+  };
+  return befehle;
+}
+
 Vorlagen::Vorlagen(QWidget* eltern) : QDialog(eltern) {
   setObjectName(QStringLiteral("Vorlagen"));
   setWindowTitle(QStringLiteral("Vorlagenverwaltung"));
@@ -135,10 +146,7 @@ void Vorlagen::aufbauen() {
   aussen->addWidget(Frame2, 2);
   aussen->addLayout(Knopfleiste({Command6}));
 
-  connect(Command1, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Hinzufuegen(); }); });
-  connect(Command2, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Aendern(); }); });
-  connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Datei_zuordnen(); }); });
-  connect(Command4, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Entfernen(); }); });
+  Schreibbefehle_verbinden(this, Schreibbefehle());
   connect(Command5, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Erstellen(); }); });
   connect(Command6, &QPushButton::clicked, this, &QDialog::accept);
   connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { Fehler_melden([this] { Liste_laden(); }); });

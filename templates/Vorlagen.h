@@ -1,10 +1,12 @@
 #pragma once
+#include "core/Schreibbefehle.h"
 #include "core/Fenster.h"
 #include "templates/Vorlagenregister.h"
 
 #include <QDialog>
 #include <array>
 #include <optional>
+#include <span>
 
 class QCheckBox;
 class QComboBox;
@@ -29,6 +31,8 @@ class Vorlagen : public QDialog, public Aktivierbar {
 public:
   explicit Vorlagen(QWidget* eltern = nullptr);
   bool aktivieren() override;
+  // The register's writing commands.
+  static std::span<const Schreibbefehl<Vorlagen>> Schreibbefehle();
 
   // The template marked in the list.
   std::optional<Vorlage> Gewaehlte_Vorlage() const;

@@ -268,7 +268,7 @@ TEST_F(BuchungenTest, NachDemTeilnehmerformularWiederGesperrt) {
     G.Arbeitsplatz = QStringLiteral("PLATZ2");
     bool ok = false;
     QString m;
-    Sperre_setzen(QStringLiteral("ZWEITER"), 2, 0, Bereich::Buchungen, ok, m, false);
+    Sperre_setzen(QStringLiteral("ZWEITER"), 2, 0, Bereich::Buchungen, ok, m);
     G.Arbeitsplatz = QStringLiteral("PLATZ1");
     if (oeffner) oeffner->aktivieren();
     return 0;

@@ -153,7 +153,7 @@ TEST_F(Dozentenabrechnung, GesperrterKursOderDozent) {
     G.Benutzername = QStringLiteral("ANDERER");
     bool ok = false;
     QString meldung;
-    Sperre_setzen(G.Benutzername, 1, bereich == Bereich::Kurse ? kurs : doz, bereich, ok, meldung, false);
+    Sperre_setzen(G.Benutzername, 1, bereich == Bereich::Kurse ? kurs : doz, bereich, ok, meldung);
     ASSERT_TRUE(ok);
     G.Arbeitsplatz = QStringLiteral("PLATZ1");
     G.Benutzername = QStringLiteral("TESTER");

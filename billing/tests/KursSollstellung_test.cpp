@@ -178,7 +178,7 @@ TEST_F(KursSollstellungTest, GesperrteTeilnehmerVerhindernDenLauf) {
   G.Arbeitsplatz = QStringLiteral("PLATZ2");
   bool ok = false;
   QString meldung;
-  Sperre_setzen(QStringLiteral("ANDERER"), 2, 5, Bereich::Teilnehmer, ok, meldung, false);
+  Sperre_setzen(QStringLiteral("ANDERER"), 2, 5, Bereich::Teilnehmer, ok, meldung);
   ASSERT_TRUE(ok);
   G.Arbeitsplatz = QStringLiteral("PLATZ1");
   QTest::mouseClick(dialog.Command2[0], Qt::LeftButton);
@@ -190,7 +190,7 @@ TEST_F(KursSollstellungTest, GesperrteTeilnehmerVerhindernDenLauf) {
   // The course is locked for a debit elsewhere: the area lock taken is given back.
   Sperren_alle_loeschen();
   G.Arbeitsplatz = QStringLiteral("PLATZ2");
-  Sperre_setzen(QStringLiteral("ANDERER"), 2, kurs, Bereich::Kurse, ok, meldung, false);
+  Sperre_setzen(QStringLiteral("ANDERER"), 2, kurs, Bereich::Kurse, ok, meldung);
   G.Arbeitsplatz = QStringLiteral("PLATZ1");
   QTest::mouseClick(dialog.Command2[0], Qt::LeftButton);
   EXPECT_TRUE(eigene_sperren().isEmpty());

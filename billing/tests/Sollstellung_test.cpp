@@ -366,7 +366,7 @@ TEST_F(Sollstellung, EinzelneTeilnahmeUnterIhrenSperren) {
   G.Arbeitsplatz = QStringLiteral("PLATZ2");
   bool ok = false;
   QString m;
-  Sperre_setzen(QStringLiteral("ANDERER"), 2, tln, Bereich::Teilnehmer, ok, m, false);
+  Sperre_setzen(QStringLiteral("ANDERER"), 2, tln, Bereich::Teilnehmer, ok, m);
   G.Arbeitsplatz = QStringLiteral("PLATZ1");
   EXPECT_FALSE(Teilnahme_sollstellen_gesperrt(kurs, tln, tna, 1000, 1500, QStringLiteral("K-11"), QStringLiteral("T")));
   EXPECT_EQ(Saldo(tln), 0);

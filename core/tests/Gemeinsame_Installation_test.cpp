@@ -99,6 +99,8 @@ struct Belegung {
 
 TEST(Dateisperre, WartetNurEinigeSekundenAufEinenAnderenProzess) {
   test::Testinstallation inst;
+  // The lock file is one of the files a held lock must not block.
+  inst.Sperre_erwarten(G.Benutzername, 3);
   test::Meldungsrekorder rekorder;
   Sperre_aufheben(G.Benutzername, 1, 0, {});
   bool angemeldet = true, ok = false;
@@ -113,7 +115,7 @@ TEST(Dateisperre, WartetNurEinigeSekundenAufEinenAnderenProzess) {
          bool ok2 = false;
          QString meldung;
          try {
-           Sperre_setzen(G.Benutzername, 1, 4, 3, ok2, meldung, false);
+           Sperre_setzen(G.Benutzername, 1, 4, 3, ok2, meldung);
          } catch (const Sperrzeitfehler& f) {
            return f.meldung();
          }
@@ -260,7 +262,7 @@ protected:
           bool ok = false, anmelden = true;
           QString meldung;
           if (runde == 1) {
-            Sperre_setzen(login, G.Benutzernummer, uid, 3, ok, meldung, false);
+            Sperre_setzen(login, G.Benutzernummer, uid, 3, ok, meldung);
             if (!ok) return 10;
           } else {
             Sperre_aufheben(login, G.Benutzernummer, 0, {});

@@ -17,7 +17,6 @@
 
 using namespace velkaro;
 
-#ifdef SCHREIBREIHE_HELFER
 namespace {
 
 struct Schreibvorgang {
@@ -158,4 +157,3 @@ TEST_F(Schreibreihe_mehrere, EinAbgebrochenerSchreiberGibtSeinenPlatzFrei) {
 }
 
 } // namespace
-#endif

@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -93,7 +94,7 @@ TEST_P(Konfliktmatrix, FremdeSperre) {
   const QByteArray vorher = netz_bytes();
   bool ok = true;
   QString meldung = QStringLiteral("unberührt");
-  Sperre_setzen(QStringLiteral("TESTER"), 1, f.r, f.R, ok, meldung, false);
+  Sperre_setzen(QStringLiteral("TESTER"), 1, f.r, f.R, ok, meldung);
   if (f.grund) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(meldung, ablehnung_fremd(f.grund, f.wort, f.schluss));
@@ -107,11 +108,12 @@ TEST_P(Konfliktmatrix, FremdeSperre) {
     pruefe_neue_Zeile(z[2], f.R, f.r);
   }
   // The check alone judges alike and writes nothing.
-  bool nur_ok = !ok;
   QString nur_meldung;
   netz_schreiben({Kopf, Fremd.arg(f.L).arg(f.l)});
-  Sperre_setzen(QStringLiteral("TESTER"), 1, f.r, f.R, nur_ok, nur_meldung, true);
-  EXPECT_EQ(nur_ok, f.grund == nullptr);
+  EXPECT_EQ(Sperre_pruefen(f.R, f.r, nur_meldung), f.grund == nullptr);
+  if (f.grund) {
+    EXPECT_EQ(nur_meldung, ablehnung_fremd(f.grund, f.wort, f.schluss));
+  }
   EXPECT_EQ(netz_zeilen().size(), 2);
 }
 
@@ -187,11 +189,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Sperre_setzen, LegtDateiAnUndSchreibtAnsiMitCrLf) {
   Testinstallation inst;
+  inst.Sperren_frei();
   QFile::remove(netz());
   G.Benutzername = QStringLiteral("MÜLLER");
   bool ok = false;
   QString meldung;
-  Sperre_setzen(QStringLiteral("MÜLLER"), 4, 17, 1, ok, meldung, false);
+  Sperre_setzen(QStringLiteral("MÜLLER"), 4, 17, 1, ok, meldung);
   EXPECT_TRUE(ok);
   const QByteArray b = netz_bytes();
   EXPECT_TRUE(b.startsWith("[Datensatzsperren]\r\nM\xdcLLER\t4\tPLATZ1\t1\t17\t26.12.2026\t")) << b.constData();
@@ -201,11 +204,12 @@ TEST(Sperre_setzen, LegtDateiAnUndSchreibtAnsiMitCrLf) {
 
 TEST(Sperre_setzen, EigeneSperren) {
   Testinstallation inst;
+  inst.Sperren_frei();
   bool ok = false;
   QString meldung;
   // The own lock of the area here gives way, the others stay.
   netz_schreiben({Kopf, eigene(3, 5), eigene(1, 2), eigene(2, 4, "PLATZ9")});
-  Sperre_setzen("TESTER", 1, 8, 3, ok, meldung, false);
+  Sperre_setzen("TESTER", 1, 8, 3, ok, meldung);
   EXPECT_TRUE(ok);
   QStringList z = netz_zeilen();
   ASSERT_EQ(z.size(), 4);
@@ -217,7 +221,7 @@ TEST(Sperre_setzen, EigeneSperren) {
   for (const QString& platz : {QStringLiteral("PLATZ1"), QStringLiteral("PLATZ9")}) {
     const int bereich = platz == u"PLATZ1" ? 6 : 3;
     netz_schreiben({Kopf, eigene(3, 8, platz)});
-    Sperre_setzen("TESTER", 1, 8, bereich, ok, meldung, false);
+    Sperre_setzen("TESTER", 1, 8, bereich, ok, meldung);
     EXPECT_FALSE(ok);
     EXPECT_TRUE(meldung.contains(QStringLiteral("\n\nBenutzer\t\tTESTER\nArbeitsplatz\t") + platz + u'\n'))
         << qPrintable(meldung);
@@ -226,34 +230,34 @@ TEST(Sperre_setzen, EigeneSperren) {
   // A refused request keeps the own earlier lock of that area.
   netz_schreiben({Kopf, eigene(3, 5), Fremd.arg(3).arg(7)});
   const QByteArray vorher = netz_bytes();
-  Sperre_setzen("TESTER", 1, 7, 3, ok, meldung, false);
+  Sperre_setzen("TESTER", 1, 7, 3, ok, meldung);
   EXPECT_FALSE(ok);
   EXPECT_EQ(netz_bytes(), vorher);
 
   // Check only: the own lock of the area counts, nothing is removed.
   netz_schreiben({Kopf, eigene(3, 5)});
-  Sperre_setzen("TESTER", 1, 5, 3, ok, meldung, true);
-  EXPECT_FALSE(ok);
+  EXPECT_FALSE(Sperre_pruefen(3, 5, meldung));
   EXPECT_EQ(netz_zeilen(), (QStringList{Kopf, eigene(3, 5)}));
 }
 
 TEST(Sperre_setzen, GanzeDatenbank) {
   Testinstallation inst;
+  inst.Sperren_frei();
   bool ok = false;
   QString meldung;
   // Only own locks here: they go, the database lock comes.
   netz_schreiben({Kopf, eigene(3, 5), eigene(1, -1)});
-  Sperre_setzen("TESTER", 1, 0, -1, ok, meldung, false);
+  Sperre_setzen("TESTER", 1, 0, -1, ok, meldung);
   EXPECT_TRUE(ok);
   QStringList z = netz_zeilen();
   ASSERT_EQ(z.size(), 2);
   pruefe_neue_Zeile(z[1], -1, 0);
   // Own requests here still get through, another workstation's do not.
-  Sperre_setzen("TESTER", 1, 9, 3, ok, meldung, false);
+  Sperre_setzen("TESTER", 1, 9, 3, ok, meldung);
   EXPECT_TRUE(ok);
   const QStringList gehalten = netz_zeilen();
   G.Arbeitsplatz = QStringLiteral("PLATZ2");
-  Sperre_setzen("ANDERER", 7, 12, 7, ok, meldung, false);
+  Sperre_setzen("ANDERER", 7, 12, 7, ok, meldung);
   EXPECT_FALSE(ok);
   EXPECT_TRUE(meldung.startsWith("Die Datenbank wird gewartet und ist daher gesperrt durch"));
   EXPECT_EQ(netz_zeilen(), gehalten);
@@ -262,7 +266,7 @@ TEST(Sperre_setzen, GanzeDatenbank) {
   // The same login elsewhere and an empty line refuse it; the own locks stay.
   for (const QString& andere : {eigene(2, 4, "PLATZ2"), QString()}) {
     netz_schreiben({Kopf, eigene(3, 5), andere});
-    Sperre_setzen("TESTER", 1, 0, -1, ok, meldung, false);
+    Sperre_setzen("TESTER", 1, 0, -1, ok, meldung);
     EXPECT_FALSE(ok);
     EXPECT_TRUE(meldung.startsWith("Es besteht noch mindestens eine Datensatzsperre durch"));
     EXPECT_EQ(netz_zeilen(), (QStringList{Kopf, eigene(3, 5), andere}));
@@ -272,24 +276,26 @@ TEST(Sperre_setzen, GanzeDatenbank) {
 
 TEST(Sperre_setzen, ErsteZeileWirdUebergangen) {
   Testinstallation inst;
+  inst.Sperren_frei();
   bool ok = false;
   QString meldung;
   netz_schreiben({Fremd.arg(5).arg(0)});
-  Sperre_setzen("TESTER", 1, 0, 5, ok, meldung, false);
+  Sperre_setzen("TESTER", 1, 0, 5, ok, meldung);
   EXPECT_TRUE(ok);
   EXPECT_EQ(netz_zeilen().first(), Fremd.arg(5).arg(0));
   // An empty file gets its header first, or the lock would not be seen.
   netz_schreiben({});
-  Sperre_setzen("TESTER", 1, 0, 5, ok, meldung, false);
+  Sperre_setzen("TESTER", 1, 0, 5, ok, meldung);
   EXPECT_EQ(netz_zeilen().size(), 2);
   EXPECT_EQ(netz_zeilen().first(), Kopf);
   // Check only without a lock file is a failure of the file, not a grant.
   QFile::remove(netz());
-  EXPECT_THROW(Sperre_setzen("TESTER", 1, 0, 5, ok, meldung, true), DateiFehler);
+  EXPECT_THROW(Sperre_pruefen(5, 0, meldung), DateiFehler);
 }
 
 TEST(Sperre_aufheben, NachBereichLoginUndArbeitsplatz) {
   Testinstallation inst;
+  inst.Sperren_frei();
   const QStringList alle{
       QStringLiteral("[alt]"),          eigene(3, 5), eigene(3, 6), eigene(1, 2), eigene(3, 5, "PLATZ2"),
       eigene(3, 5, "PLATZ1", "ANDERER")};
@@ -311,6 +317,7 @@ TEST(Sperre_aufheben, NachBereichLoginUndArbeitsplatz) {
 
 TEST(Sperre_aufheben, FehlschlagWirdGemeldet) {
   Testinstallation inst;
+  inst.Sperren_frei();
   netz_schreiben({Kopf, eigene(3, 5), Fremd.arg(1).arg(2)});
   const QByteArray vorher = netz_bytes();
   // No file beyond a few bytes can be written now.
@@ -327,6 +334,7 @@ TEST(Sperre_aufheben, FehlschlagWirdGemeldet) {
 
 TEST(Sperrliste, LesenUndLoeschen) {
   Testinstallation inst;
+  inst.Sperren_frei();
   QFile::remove(netz());
   EXPECT_TRUE(Sperren_lesen().empty());
   netz_schreiben({Kopf, Fremd.arg(7).arg(12), Fremd.arg(-1).arg(-1), Fremd.arg(5).arg(0), eigene(3, 5, "PLATZ2")});
@@ -351,12 +359,12 @@ TEST(Sperrliste, LesenUndLoeschen) {
   EXPECT_EQ(netz_bytes(), "[Datensatzsperren]\r\n");
 }
 
-#ifdef SPERRTEST_HELFER
 // Several workstation processes on one installation: each takes and releases course
 // locks many times, marking in a shared log when it holds one, while a lock and a
 // sign-on of its own must survive every rewrite of the others.
 TEST(SperrenZwischenArbeitsplaetzen, HoechstensEinHalterUndKeineZeileVerloren) {
   Testinstallation inst;
+  inst.Sperren_frei();
   constexpr int Prozesse = 4, Runden = 150;
   const QString protokoll = G.Programmordner + QStringLiteral("protokoll.txt");
   const QString start = G.Programmordner + QStringLiteral("los");
@@ -430,9 +438,24 @@ TEST(SperrenZwischenArbeitsplaetzen, HoechstensEinHalterUndKeineZeileVerloren) {
   EXPECT_EQ(anmeldungen, anmeldungen_soll);
   EXPECT_EQ(netz_zeilen().size(), Prozesse + 1);
 }
-#endif
 
 } // namespace
+
+// The test's installation fails the test that leaves a lock of its user at its
+// workstation, unless the test said it would; others' locks are the test's own affair.
+void Sperre_zuruecklassen(bool erwartet) {
+  Testinstallation inst;
+  bool ok = false;
+  QString meldung;
+  Sperre_setzen(QStringLiteral("ANDERER"), 2, 5, 3, ok, meldung);
+  Sperre_setzen(G.Benutzername, G.Benutzernummer, 4, 3, ok, meldung);
+  if (erwartet) inst.Sperre_erwarten(G.Benutzername, 3);
+}
+
+TEST(Testinstallation, ZurueckgelasseneSperreLaesstDenTestScheitern) {
+  EXPECT_NONFATAL_FAILURE(Sperre_zuruecklassen(false), "Sperre am Arbeitsplatz zurückgelassen");
+  Sperre_zuruecklassen(true);
+}
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

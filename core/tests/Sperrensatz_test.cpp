@@ -27,7 +27,7 @@ QStringList sperren() {
 void setzen(int64_t satz, int bereich) {
   bool ok = false;
   QString meldung;
-  Sperre_setzen(G.Benutzername, G.Benutzernummer, satz, bereich, ok, meldung, false);
+  Sperre_setzen(G.Benutzername, G.Benutzernummer, satz, bereich, ok, meldung);
   ASSERT_TRUE(ok) << meldung.toStdString();
 }
 
@@ -113,6 +113,8 @@ TEST_F(SperrensatzTest, WiederGenommenWirdEinmalGehalten) {
 // The set gives back what it took when its holder goes out of scope, also when an
 // error ends the work; the lock the user took outside it stays.
 TEST_F(SperrensatzTest, EndeDesHaltersGibtZurueck) {
+  // Set outside the set, as another form's: it stays.
+  inst.Sperre_erwarten("TESTER", Bereich::Kurse);
   for (const bool mit_fehler : {false, true}) {
     Sperren_alle_loeschen();
     anmelden("TESTER", 1, "PLATZ1");
@@ -130,7 +132,6 @@ TEST_F(SperrensatzTest, EndeDesHaltersGibtZurueck) {
   EXPECT_TRUE(rekorder.meldungen().empty());
 }
 
-#ifdef SPERRENSATZ_HALTER
 namespace {
 
 // A workstation PLATZ9 of user HALTER: its set holds participant 4 and the master
@@ -196,4 +197,3 @@ TEST_F(SperrensatzTest, GetoeteterProzessLaesstSeineZeilenBisZumNeustart) {
     EXPECT_TRUE(sperren().isEmpty()) << modus;
   }
 }
-#endif

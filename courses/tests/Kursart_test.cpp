@@ -513,7 +513,7 @@ TEST_F(KursartTest, JederWegHinausGibtNurDieEigeneSperreFrei) {
   // A lock of this user here that the editor did not take stays.
   bool ok = false;
   QString meldung;
-  Sperre_setzen(G.Benutzername, G.Benutzernummer, 0, Bereich::Stammdaten, ok, meldung, false);
+  Sperre_setzen(G.Benutzername, G.Benutzernummer, 0, Bereich::Stammdaten, ok, meldung);
   ASSERT_TRUE(ok);
   const QStringList vorher = sperren();
   const QStringList offen = vorher + QStringList{"TESTER@PLATZ1#6"};
@@ -545,8 +545,9 @@ TEST_F(KursartTest, JederWegHinausGibtNurDieEigeneSperreFrei) {
 
   // Opened for viewing (as from the course form, whose course lock is held here).
   Sperren_alle_loeschen();
-  Sperre_setzen(G.Benutzername, G.Benutzernummer, 4, Bereich::Kurse, ok, meldung, false);
+  Sperre_setzen(G.Benutzername, G.Benutzernummer, 4, Bereich::Kurse, ok, meldung);
   ASSERT_TRUE(ok);
+  inst.Sperre_erwarten(G.Benutzername, Bereich::Kurse);
   G.Aufrufmodus_Kursart = Kursartaufruf::Teilnehmeransicht;
   G.Datensatz_ID = yoga;
   Editor e;

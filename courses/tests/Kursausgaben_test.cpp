@@ -75,7 +75,7 @@ protected:
     G.Benutzername = QStringLiteral("ANDERER");
     bool ok = false;
     QString meldung;
-    Sperre_setzen(G.Benutzername, 2, kur_id, Bereich::Kurse, ok, meldung, false);
+    Sperre_setzen(G.Benutzername, 2, kur_id, Bereich::Kurse, ok, meldung);
     ASSERT_TRUE(ok);
     G.Arbeitsplatz = platz;
     G.Benutzername = name;

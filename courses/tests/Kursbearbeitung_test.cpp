@@ -127,8 +127,9 @@ TEST_F(KursformTest, ZweiArbeitsplaetzeSpeichernUndAbbrechenUnterDerKurssperre) 
   // A lock of the window that opened the course form: the form leaves it alone.
   bool ok = false;
   QString meldung;
-  Sperre_setzen(G.Benutzername, G.Benutzernummer, 2, Bereich::Teilnehmer, ok, meldung, false);
+  Sperre_setzen(G.Benutzername, G.Benutzernummer, 2, Bereich::Teilnehmer, ok, meldung);
   ASSERT_TRUE(ok);
+  inst.Sperre_erwarten(G.Benutzername, Bereich::Teilnehmer);
 
   auto eins = oeffnen(2);
   eins->Command6_Click();

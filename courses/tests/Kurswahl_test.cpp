@@ -214,7 +214,7 @@ TEST_F(KurswahlTest, loeschenFragtPrueftSperreUndTeilnahmenUndMeldetDasErgebnis)
        [this] {
          bool ok = false;
          QString m;
-         Sperre_setzen(QStringLiteral("ANDERER"), 2, k1, Bereich::Kurse, ok, m, false);
+         Sperre_setzen(QStringLiteral("ANDERER"), 2, k1, Bereich::Kurse, ok, m);
          ASSERT_TRUE(ok);
        },
        QStringLiteral("ANDERER"), true},

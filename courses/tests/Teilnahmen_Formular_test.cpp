@@ -280,10 +280,8 @@ TEST_F(Teilnahmenformular, KorrekturRahmenHaeltDieKurssperreUndSpeichert) {
   EXPECT_FALSE(f->ListView1->isEnabled());
   // Another workstation cannot edit the course meanwhile.
   {
-    bool ok = true;
     QString meldung;
-    Sperre_setzen(QStringLiteral("ANDERER"), 2, 3, Bereich::Kurse, ok, meldung, true);
-    EXPECT_FALSE(ok);
+    EXPECT_FALSE(Sperre_pruefen(Bereich::Kurse, 3, meldung));
   }
   // Typed, not left: the save reads the box itself.
   f->Text6[0]->setText(QStringLiteral("12,5"));
@@ -327,7 +325,7 @@ TEST_F(Teilnahmenformular, KorrekturNachFremderSollstellungWirdAbgelehnt) {
 TEST_F(Teilnahmenformular, KorrekturUnterFremderSperreOeffnetNicht) {
   bool ok = false;
   QString meldung;
-  Sperre_setzen(QStringLiteral("ANDERER"), 2, 3, Bereich::Kurse, ok, meldung, false);
+  Sperre_setzen(QStringLiteral("ANDERER"), 2, 3, Bereich::Kurse, ok, meldung);
   ASSERT_TRUE(ok);
   auto f = oeffnen(3);
   waehlen(f->ListView1, QStringLiteral("Weiß, Sabine"));

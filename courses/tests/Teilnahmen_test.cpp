@@ -316,7 +316,6 @@ TEST_F(Teilnahmen, PersonenauswahlBietetKeineGeloeschtenAn) {
   EXPECT_EQ(Teilnahme_anlegen(Person_anlegen({.name = "Später", .geloescht = true}), kurs), Aufnahme::PersonGesperrt);
 }
 
-#ifdef AUFNAHMETEST_HELFER
 namespace {
 // One workstation process per person, all let go at once; what each printed, split
 // at its blanks (an empty list for one that failed).
@@ -389,4 +388,3 @@ TEST(AufnahmeZwischenArbeitsplaetzen, EinVollerKursBleibtVoll) {
   EXPECT_EQ(voll, (Prozesse - Maximum) * Kurse);
   for (int64_t k = erster; k < erster + Kurse; ++k) EXPECT_EQ(Teilnahmen_zaehlen(k), Maximum) << k;
 }
-#endif

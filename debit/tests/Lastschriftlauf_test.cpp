@@ -405,7 +405,7 @@ TEST_F(Lastschriftlauf, ZweiterLaufAusDemselbenDialogNimmtDieSperreNeuOderWirdAb
   // ... and is refused while another run holds it.
   bool ok = false;
   QString meldung;
-  Sperre_setzen(QStringLiteral("ANDERE"), 2, 0, Bereich::Gebuehreneinzug, ok, meldung, false);
+  Sperre_setzen(QStringLiteral("ANDERE"), 2, 0, Bereich::Gebuehreneinzug, ok, meldung);
   ASSERT_TRUE(ok);
   Schuldnerdaten c;
   c.name = QStringLiteral("Dritter");
@@ -424,8 +424,9 @@ TEST_F(Lastschriftlauf, GibtNurDieEigeneSperreZurueck) {
   Schuldner_anlegen(Schuldnerdaten{});
   bool ok = false;
   QString meldung;
-  Sperre_setzen(G.Benutzername, G.Benutzernummer, 0, Bereich::Stammdaten, ok, meldung, false);
+  Sperre_setzen(G.Benutzername, G.Benutzernummer, 0, Bereich::Stammdaten, ok, meldung);
   ASSERT_TRUE(ok);
+  inst_->Sperre_erwarten(G.Benutzername, Bereich::Stammdaten);
   const QStringList nur_stammdaten{QStringLiteral("TESTER:5")};
   Meldungsrekorder r;
   {

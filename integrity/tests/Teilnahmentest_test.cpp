@@ -99,7 +99,7 @@ TEST_F(Loeschen, EineTeilnehmersperreEinerAnderenArbeitsstationVerhindertDasLoes
               G.Benutzername = QStringLiteral("ANDERER");
               bool ok = false;
               QString meldung;
-              Sperre_setzen(G.Benutzername, 2, 5, Bereich::Teilnehmer, ok, meldung, false);
+              Sperre_setzen(G.Benutzername, 2, 5, Bereich::Teilnehmer, ok, meldung);
               return ok ? 0 : 1;
             }),
             0);

@@ -457,7 +457,7 @@ TEST_F(DozentenTest, SperreEinesAnderenUndNurDieEigeneWirdFreigegeben) {
   bool ok = false;
   QString meldung;
   G.Arbeitsplatz = QStringLiteral("PLATZ2");
-  Sperre_setzen(QStringLiteral("ANDERE"), 2, id, Bereich::Dozenten, ok, meldung, false);
+  Sperre_setzen(QStringLiteral("ANDERE"), 2, id, Bereich::Dozenten, ok, meldung);
   ASSERT_TRUE(ok);
   G.Arbeitsplatz = QStringLiteral("PLATZ1");
   G.Datensatz_ID = id;
@@ -470,7 +470,8 @@ TEST_F(DozentenTest, SperreEinesAnderenUndNurDieEigeneWirdFreigegeben) {
   Sperre_aufheben(QStringLiteral("ANDERE"), 2, 0, QStringLiteral("PLATZ2"));
 
   // The course form that opened this one holds its course lock; it stays.
-  Sperre_setzen(G.Benutzername, G.Benutzernummer, 7, Bereich::Kurse, ok, meldung, false);
+  Sperre_setzen(G.Benutzername, G.Benutzernummer, 7, Bereich::Kurse, ok, meldung);
+  inst.Sperre_erwarten(G.Benutzername, Bereich::Kurse);
   G.Aufrufmodus_Dozenten = Personenaufruf::Fremdformular;
   f.form.aktivieren();
   f.knopf(QStringLiteral("Command4"))->click();
@@ -627,6 +628,18 @@ TEST_F(DozentenTest, PruefungInIhrerReihenfolge) {
        Dozentenfeld::Honorar60,
        1,
        nullptr},
+      {"Honorar negativ",
+       [](Dozenteneingabe& e) { e.texte[Dozentenfeld::Honorar90] = QStringLiteral("-12,00"); },
+       {},
+       Dozentenfeld::Honorar90,
+       1,
+       "Sie haben den Betrag nicht korrekt erfaßt. Bitte geben Sie den Betrag mit Dezimalkomma ein."},
+      {"Auslagen negativ",
+       [](Dozenteneingabe& e) { e.texte[Dozentenfeld::Auslagen] = QStringLiteral("-3,50"); },
+       {},
+       Dozentenfeld::Auslagen,
+       1,
+       "Sie haben den Betrag nicht korrekt erfaßt. Bitte geben Sie den Betrag mit Dezimalkomma ein."},
       {"keine Honorare, Nein",
        [](Dozenteneingabe& e) {
          e.texte[Dozentenfeld::Honorar45] = QStringLiteral("0,00");

@@ -537,10 +537,12 @@ TEST_F(TeilnehmerForm, SperreNurDieEigeneFreigeben) {
   // The booking window and the course form below hold their own locks at this workstation.
   bool ok = false;
   QString meldung;
-  Sperre_setzen(G.Benutzername, G.Benutzernummer, 7, Bereich::Buchungen, ok, meldung, false);
+  Sperre_setzen(G.Benutzername, G.Benutzernummer, 7, Bereich::Buchungen, ok, meldung);
   ASSERT_TRUE(ok);
-  Sperre_setzen(G.Benutzername, G.Benutzernummer, 1, Bereich::Kurse, ok, meldung, false);
+  Sperre_setzen(G.Benutzername, G.Benutzernummer, 1, Bereich::Kurse, ok, meldung);
   ASSERT_TRUE(ok);
+  inst.Sperre_erwarten(G.Benutzername, Bereich::Buchungen);
+  inst.Sperre_erwarten(G.Benutzername, Bereich::Kurse);
   Teilnehmer t;
   oeffnen(t);
   t.Command4_Click();

@@ -33,7 +33,7 @@ TEST(Datenbankwerkzeuge, KomprimierenUnterDerDatenbanksperre) {
   G.Arbeitsplatz = "PLATZ2";
   bool ok = false;
   QString meldung;
-  Sperre_setzen("ANDERE", 2, 4, 3, ok, meldung, false);
+  Sperre_setzen("ANDERE", 2, 4, 3, ok, meldung);
   ASSERT_TRUE(ok);
   G.Arbeitsplatz = "PLATZ1";
   MDBTools_ausfuehren(2, aus, an);
@@ -59,7 +59,7 @@ TEST(Datenbankwerkzeuge, KomprimierenUnterDerDatenbanksperre) {
     G.Arbeitsplatz = "PLATZ2";
     bool ok2 = true;
     QString text;
-    Sperre_setzen("ANDERE", 2, 4, 3, ok2, text, false);
+    Sperre_setzen("ANDERE", 2, 4, 3, ok2, text);
     G.Arbeitsplatz = eigener;
     EXPECT_FALSE(ok2);
     EXPECT_TRUE(text.startsWith(u"Die Datenbank wird gewartet"));

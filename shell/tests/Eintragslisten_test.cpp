@@ -50,9 +50,9 @@ struct Listen : ::testing::Test {
     G.Benutzername = QStringLiteral("KURSLEITERIN");
     G.Berechtigungen[0] = 2;
     Anmeldung_verwalten(anmelden, G.Benutzername, 2, ok, {});
-    Sperre_setzen(G.Benutzername, 2, 17, Bereich::Teilnehmer, ok, meldung, false);
-    Sperre_setzen(G.Benutzername, 2, 0, Bereich::Stammdaten, ok, meldung, false);
-    Sperre_setzen(G.Benutzername, 2, 12, Bereich::Sollstellung, ok, meldung, false);
+    Sperre_setzen(G.Benutzername, 2, 17, Bereich::Teilnehmer, ok, meldung);
+    Sperre_setzen(G.Benutzername, 2, 0, Bereich::Stammdaten, ok, meldung);
+    Sperre_setzen(G.Benutzername, 2, 12, Bereich::Sollstellung, ok, meldung);
     G.Arbeitsplatz = QStringLiteral("PLATZ1");
     G.Benutzername = QStringLiteral("ADMINISTRATOR");
     G.Berechtigungen[0] = 1;

@@ -297,7 +297,7 @@ const std::vector<Schreibhandler>& Schreibhandler_alle() {
          bool ok = false;
          QString meldung;
          G.Arbeitsplatz = QStringLiteral("PLATZ9");
-         Sperre_setzen(QStringLiteral("ANDERE"), 2, 7, Bereich::Kurse, ok, meldung, false);
+         Sperre_setzen(QStringLiteral("ANDERE"), 2, 7, Bereich::Kurse, ok, meldung);
          G.Arbeitsplatz = QStringLiteral("PLATZ1");
          EXPECT_TRUE(ok);
          Netzwerksperren n;
@@ -454,4 +454,51 @@ TEST(Schreibbefehle, JederHandlerPrueftSeineEbeneSelbst) {
       Sperren_alle_loeschen();
     }
   }
+}
+
+namespace {
+
+// Every row of a form's table of writing commands at every level, on a form opened
+// afresh at level 1: its control is there, and the handler itself refuses at and
+// above its threshold and only there, as any path that calls it would meet it.
+template <class Form> void Befehlstabelle_pruefen(const char* name, const std::function<std::unique_ptr<Form>()>& oeffnen) {
+  for (const Schreibbefehl<Form>& b : Form::Schreibbefehle()) {
+    SCOPED_TRACE(std::string(name) + " " + b.steuerelement);
+    for (int ebene = 1; ebene <= 5; ++ebene) {
+      SCOPED_TRACE(ebene);
+      G.Berechtigungen[0] = 1;
+      Meldungsrekorder r;
+      // Questions answered No, input boxes cancelled: nothing is to be done, only judged.
+      r.antworten({AntwortNein, AntwortNein, AntwortNein, AntwortNein});
+      auto form = oeffnen();
+      EXPECT_NE(form->template findChild<QObject*>(QString::fromLatin1(b.steuerelement)), nullptr);
+      G.Berechtigungen[0] = ebene;
+      // Inside the trap, as the connected control runs it.
+      Fehler_melden([&] { b.ausfuehren(*form); });
+      EXPECT_EQ(r.texte().contains(Berechtigung_verweigert()), ebene >= b.schwelle) << r.texte().join(u'|').toStdString();
+      G.Berechtigungen[0] = 1;
+      form.reset();
+      Sperren_alle_loeschen();
+    }
+  }
+}
+
+} // namespace
+
+TEST(Schreibbefehle, JedeBefehlstabelleJeEbene) {
+  Testanwendung();
+  Testinstallation inst(true);
+  // A child window opened on the way is closed at once.
+  Modalanzeiger_setzen([](QDialog&) { return 0; });
+  Befehlstabelle_pruefen<Kursart>("Kursart", [] {
+    G.Aufrufmodus_Kursart = Kursartaufruf::Bearbeiten;
+    G.Datensatz_ID = 0;
+    auto k = std::make_unique<Kursart>();
+    EXPECT_TRUE(k->aktivieren());
+    return k;
+  });
+  Befehlstabelle_pruefen<Kursbearbeitung>("Kursbearbeitung", [] { return Kursform(Kurs2, Kursaufruf::Normal); });
+  Befehlstabelle_pruefen<Anmeldungen>("Anmeldungen", [] { return std::make_unique<Anmeldungen>(); });
+  Befehlstabelle_pruefen<Vorlagen>("Vorlagen", [] { return Vorlagenform(0); });
+  Modalanzeiger_setzen({});
 }

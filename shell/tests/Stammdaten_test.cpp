@@ -216,7 +216,7 @@ TEST_F(StammdatenTest, AendernUnterSperreUndSpeichern) {
   G.Arbeitsplatz = "PLATZ2";
   bool ok = false;
   QString meldung;
-  Sperre_setzen("ANDERE", 2, 0, 5, ok, meldung, false);
+  Sperre_setzen("ANDERE", 2, 0, 5, ok, meldung);
   ASSERT_TRUE(ok);
   G.Arbeitsplatz = "PLATZ1";
   {
@@ -401,7 +401,7 @@ void sperre_setzen(const char* benutzer, const char* platz, int bereich, int64_t
   G.Arbeitsplatz = QString::fromLatin1(platz);
   bool ok = false;
   QString meldung;
-  Sperre_setzen(G.Benutzername, G.Benutzernummer, satz, bereich, ok, meldung, false);
+  Sperre_setzen(G.Benutzername, G.Benutzernummer, satz, bereich, ok, meldung);
   G.Benutzername = wer;
   G.Arbeitsplatz = wo;
   ASSERT_TRUE(ok) << meldung.toStdString();

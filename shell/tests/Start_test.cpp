@@ -121,9 +121,9 @@ struct Start {
     G.Benutzername = QStringLiteral("ANDERE");
     bool ja = true;
     Anmeldung_verwalten(ja, G.Benutzername, 7, ok, {});
-    Sperre_setzen(G.Benutzername, 7, 11, Bereich::Teilnehmer, ok, meldung, false);
+    Sperre_setzen(G.Benutzername, 7, 11, Bereich::Teilnehmer, ok, meldung);
     G.Arbeitsplatz = QStringLiteral("PLATZ1");
-    Sperre_setzen(QStringLiteral("KURSLEITER"), 2, 12, Bereich::Kurse, ok, meldung, false);
+    Sperre_setzen(QStringLiteral("KURSLEITER"), 2, 12, Bereich::Kurse, ok, meldung);
     G.Benutzername.clear();
     G.Einrichtung_Nr = 0;
     G.Berechtigungen.fill(0);
@@ -190,7 +190,7 @@ TEST(Start, meldetAnZeigtHauptfensterUndRaeumtBeimVerlassenAuf) {
 
   bool ok = false;
   QString meldung;
-  Sperre_setzen(G.Benutzername, G.Benutzernummer, 3, Bereich::Dozenten, ok, meldung, false);
+  Sperre_setzen(G.Benutzername, G.Benutzernummer, 3, Bereich::Dozenten, ok, meldung);
   ASSERT_TRUE(ok);
   s.fenster.close();
   ASSERT_EQ(s.meldungen.texte(), QStringList{QStringLiteral("Möchten Sie Velkaro jetzt verlassen?")});
@@ -294,7 +294,7 @@ TEST(Start, benutzerwechselRaeumtDieEintraegeDesVorigenAuf) {
   s.starten();
   bool ok = false;
   QString meldung;
-  Sperre_setzen(G.Benutzername, G.Benutzernummer, 4, Bereich::Kurse, ok, meldung, false);
+  Sperre_setzen(G.Benutzername, G.Benutzernummer, 4, Bereich::Kurse, ok, meldung);
   ASSERT_EQ(sperren(), QStringList{QStringLiteral("KURSLEITER@PLATZ1")});
 
   s.fahrer.dazu(anmelden("Administrator", "adm1n"));

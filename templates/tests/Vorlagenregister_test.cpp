@@ -47,7 +47,7 @@ protected:
     G.Benutzername = QStringLiteral("ANDERER");
     bool ok = false;
     QString meldung;
-    Sperre_setzen(G.Benutzername, 2, vorlage, 10, ok, meldung, false);
+    Sperre_setzen(G.Benutzername, 2, vorlage, 10, ok, meldung);
     ASSERT_TRUE(ok);
     G = eigen;
   }

@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   try {
     bool ok = false;
     QString meldung;
-    Sperre_setzen(G.Benutzername, G.Benutzernummer, 9, Bereich::Vorlagen, ok, meldung, false);
+    Sperre_setzen(G.Benutzername, G.Benutzernummer, 9, Bereich::Vorlagen, ok, meldung);
     if (!ok) return 3;
     Sperrensatz satz;
     if (!satz.nehmen(4, Bereich::Teilnehmer) || !satz.nehmen(0, Bereich::Stammdaten)) return 3;

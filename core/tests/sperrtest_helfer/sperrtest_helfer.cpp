@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     Anmeldung_verwalten(anmelden, login, nummer, ok, {});
     if (!ok) melden(QStringLiteral("Anmeldung abgelehnt"));
     const int64_t eigener_satz = 100 + nummer;
-    Sperre_setzen(login, nummer, eigener_satz, 10, ok, meldung, false);
+    Sperre_setzen(login, nummer, eigener_satz, 10, ok, meldung);
     if (!ok) melden(QStringLiteral("eigene Sperre abgelehnt"));
 
     while (!QFileInfo::exists(startdatei)) QThread::msleep(2);
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runden && !fehler; ++i) {
       // Two courses and, now and then, the whole area.
       const int64_t satz = i % 5 == 4 ? -1 : (i + nummer) % 2 + 1;
-      Sperre_setzen(login, nummer, satz, 3, ok, meldung, false);
+      Sperre_setzen(login, nummer, satz, 3, ok, meldung);
       if (ok) {
         ++vergeben;
         markieren(protokoll, 'E', satz);

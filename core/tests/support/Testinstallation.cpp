@@ -7,12 +7,17 @@
 #include "core/Global.h"
 #include "core/Meldungen.h"
 #include "core/Wartung.h"
+#include "core/Textdatei.h"
 #include "install/Anlage.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
+#include <QDirIterator>
 #include <QFile>
 #include <csignal>
 #include <sys/resource.h>
+#include <algorithm>
 #include <sys/stat.h>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -53,7 +58,7 @@ void Testzustand_setzen(const QString& programmordner, const QString& profilordn
   Tagesquelle_setzen([] { return QStringLiteral("26.12.2026"); });
   G.Benutzername = QStringLiteral("TESTER");
   G.Benutzernummer = 1;
-  G.Arbeitsplatz = QStringLiteral("PLATZ1");
+  G.Arbeitsplatz = QString::fromLatin1(Testinstallation::Arbeitsplatz);
   G.Programmtitel = QStringLiteral("Velkaro");
   Meldungstexte_setzen();
   Installation_lesen();
@@ -64,8 +69,37 @@ void Testzustand_setzen(const QString& programmordner, const QString& profilordn
 Testinstallation::~Testinstallation() {
   // A check still running in the background belongs to this installation.
   Datenbankpruefung_abbrechen();
+  Uebrige_Sperren_pruefen();
   Datenbank::alle_schliessen();
   Tagesquelle_setzen({});
+}
+
+void Testinstallation::Sperre_erwarten(const QString& login, int bereich) {
+  erwartete_Sperren_.emplace_back(login.toUpper(), bereich);
+}
+
+void Testinstallation::Uebrige_Sperren_pruefen() const {
+  // Only inside a test can a failure be told to it.
+  if (sperren_frei_ || !::testing::UnitTest::GetInstance()->current_test_info()) return;
+  QDirIterator it(dir_.path(), QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString pfad = it.next();
+    if (it.fileName().toLower() != u"netz.dat") continue;
+    const auto zeilen = Ansi_Zeilen_lesen(pfad);
+    if (!zeilen) continue;
+    for (qsizetype i = 1; i < zeilen->size(); ++i) {
+      const QStringList f = zeilen->at(i).split(u'\t');
+      // The test's own user at its workstation: what the program took for it. Locks a
+      // test set up for others it tells apart itself.
+      if (f.size() < 4 || f[2].toUpper() != QString::fromLatin1(Arbeitsplatz) ||
+          (f[0].toUpper() != u"TESTER" && f[0].toUpper() != G.Benutzername.toUpper()))
+        continue;
+      const std::pair<QString, int> sperre{f[0].toUpper(), f[3].toInt()};
+      if (std::find(erwartete_Sperren_.begin(), erwartete_Sperren_.end(), sperre) == erwartete_Sperren_.end())
+        ADD_FAILURE() << "Sperre am Arbeitsplatz zurückgelassen: " << pfad.toStdString() << ": "
+                      << zeilen->at(i).toStdString();
+    }
+  }
 }
 
 QString Testinstallation::programmordner() const { return G.Programmordner; }

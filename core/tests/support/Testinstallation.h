@@ -26,9 +26,22 @@ public:
   QString programmordner() const;
   QString einrichtungsordner() const;
   static constexpr const char* Passwort = "Test-Passwort";
+  static constexpr const char* Arbeitsplatz = "PLATZ1";
+
+  // A lock of that login in that area at this test's workstation may outlive the test
+  // (one it set up itself, or a program left behind on purpose). Any other lock of the
+  // test's user (TESTER, or the one signed on at the end) at the workstation still in
+  // a facility's netz.dat when the installation goes fails the test: a lock taken
+  // where only a check was meant stays until sign-off.
+  void Sperre_erwarten(const QString& login, int bereich);
+  // A test of the lock file itself leaves in it whatever it likes.
+  void Sperren_frei() { sperren_frei_ = true; }
 
 private:
+  void Uebrige_Sperren_pruefen() const;
   QTemporaryDir dir_;
+  std::vector<std::pair<QString, int>> erwartete_Sperren_;
+  bool sperren_frei_ = false;
 };
 
 // The shared state of a test run on the laid-out installation in programmordner
