@@ -23,9 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fcntl.h>
 #include <map>
 #include <sched.h>
-#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -368,6 +368,10 @@ TEST(Datenbankpruefung, DerErsteSchreibendeDerAufDenSchadenTrifft) {
   // The next write is refused before it reads: nothing saved, the damage named.
   Datenbank::alle_schliessen();
   EXPECT_TRUE(Buchung_verweigert());
+  Datenbank::alle_schliessen();
+}
+
+namespace {
 
 // The file's size as the messages write it.
 QString Groesse(int64_t bytes) { return QLocale(QLocale::German).formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat); }
