@@ -216,7 +216,7 @@ bool umstellung_bestaetigt(const Benutzertabelle& t, int nummer) {
 }
 } // namespace
 
-bool Zugang_erfragen() {
+bool Zugang_erfragen(bool umstellen) {
   const Im_Installationsordner hier;
   U.Anmeldenummer = -1;
   U.Anmeldekennwort.clear();
@@ -226,7 +226,8 @@ bool Zugang_erfragen() {
   if (!klar && Installationskennwort_im_Klartext(G.Programmordner)) return true;
   for (;;) {
     const auto name = Eingabe(
-        klar ? QStringLiteral("Das Update braucht die Anmeldung eines Administrators (Berechtigungsstufe 1 in allen "
+        klar && umstellen
+             ? QStringLiteral("Das Update braucht die Anmeldung eines Administrators (Berechtigungsstufe 1 in allen "
                               "Einrichtungen) oder des Wartungszugangs: der Datenbankschlüssel steht noch lesbar in "
                               "Installation.ini; am Ende des Updates erhalten die Datenbanken einen neuen Schlüssel, "
                               "der für diese Anmeldung verschlüsselt hinterlegt wird.\n\nBenutzername:")
@@ -263,7 +264,7 @@ bool Zugang_erfragen() {
               Kritisch, titel_update());
       continue;
     }
-    if (klar && !umstellung_bestaetigt(t, *nummer)) return false;
+    if (klar && umstellen && !umstellung_bestaetigt(t, *nummer)) return false;
     U.Anmeldenummer = *nummer;
     U.Anmeldekennwort = *kennwort;
     return true;

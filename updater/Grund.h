@@ -67,8 +67,9 @@ QString DB_Kennwort();
 // the run asked for. False when the question was cancelled on an installation whose key
 // is wrapped only (nothing could be opened) or the change was declined; on one whose
 // key still stands in the clear a cancelled question lets the run go on with that key
-// (U.Anmeldung_abgebrochen).
-bool Zugang_erfragen();
+// (U.Anmeldung_abgebrochen). A run that brings no program (umstellen false) changes no
+// key and asks nothing about it.
+bool Zugang_erfragen(bool umstellen = true);
 // The text the final message and the protocol add when the run went on without a
 // login and the key stays readable.
 QString Hinweis_ohne_Anmeldung();

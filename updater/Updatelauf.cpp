@@ -628,7 +628,8 @@ void Update_durchfuehren(Laufwerte& l) {
     return;
   }
   // Nothing of the databases is touched without a login that opens them.
-  if (!Zugang_erfragen()) return;
+  // Only a run that brings the program changes the key.
+  if (!Zugang_erfragen(l.Umfang >= 2 && l.Umfang != 22)) return;
   // A facility folder may lie elsewhere through a link or a mount of its own.
   for (int i = 0; i <= 10; ++i) {
     const QString D = U.Installationsordner + Einrichtungsname(i);
