@@ -228,15 +228,14 @@ void Datenbank::schreibenBeginnen() {
     // A write waits its turn behind those that came first instead of racing them; not
     // while a read of this connection holds the file, which would keep the writer
     // ahead from committing.
-    if (laufendeAnweisungen() == 0) {
-      // The engine's lock is waited for only as long as the writer's own time allows.
-      const auto frist = Schreibreihe_von(this).einreihen();
-      if (frist != std::chrono::steady_clock::time_point::max()) {
-        const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(frist - std::chrono::steady_clock::now());
-        sqlite3_busy_timeout(db_, static_cast<int>(std::clamp<long long>(rest.count(), 0, Wartezeit_Engine_ms)));
-      }
-    }
+    const auto frist = laufendeAnweisungen() == 0 ? Schreibreihe_von(this).einreihen()
+                                                  : std::chrono::steady_clock::time_point::max();
     auffrischen();
+    // The engine's lock is waited for only as long as the writer's own time allows.
+    if (frist != std::chrono::steady_clock::time_point::max()) {
+      const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(frist - std::chrono::steady_clock::now());
+      sqlite3_busy_timeout(db_, static_cast<int>(std::clamp<long long>(rest.count(), 0, Wartezeit_Engine_ms)));
+    }
   } catch (...) {
     schreibenBeenden();
     throw;

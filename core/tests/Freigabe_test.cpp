@@ -190,7 +190,7 @@ TEST(Freigabe, VirtuelleUndWeicheFreigabenWerdenMitGanzerMeldungAbgelehnt) {
 TEST(Freigabe, EineEinhaengungDieDieTabelleNichtZeigt) {
   QTemporaryDir dir;
   Einhaengetabelle_vorgeben(QStringLiteral("26 32 0:24 / /proc rw,relatime - proc proc rw\n"
-                                           "28 32 0:9 / /dev rw,relatime - devtmpfs devtmpfs rw,mode=755\n"));
+                                           "27 32 0:25 / /sys rw,relatime - sysfs sysfs rw\n"));
   const QString meldung = Freigabe_pruefen(dir.path());
   Einhaengetabelle_vorgeben(std::nullopt);
   EXPECT_EQ(meldung.toStdString(), "");
