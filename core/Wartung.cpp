@@ -314,9 +314,10 @@ void Unterbrochenes_beheben() {
   Arbeitsordner_aufraeumen(QDir::tempPath(), QString::fromLatin1(Pruefkopie_Stamm));
 }
 namespace {
-// A read of the copy holds the engine's read lock this long at most (a write of another
-// workstation waits for it to end), then gives it away.
-constexpr auto Lesedauer = std::chrono::milliseconds(20);
+// A read of the copy holds the engine's read lock about 20 ms at most (a write of another
+// workstation waits for it to end), then gives it away: it reads for 15 ms, which leaves
+// room for the last piece and the lock's own steps on a busy machine.
+constexpr auto Lesedauer = std::chrono::milliseconds(15);
 constexpr int64_t Lesestueck = 256 * 1024;
 constexpr int64_t Stuecke_je_Lesung = 64;
 // Under writes that never pause the copy never sees one state of the file; it then ends
