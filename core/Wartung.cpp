@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <cstring>
 #include <atomic>
 #include <optional>
 #include <chrono>
@@ -37,6 +38,9 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+#if defined(__x86_64__)
+#include <nmmintrin.h>
+#endif
 
 namespace velkaro {
 namespace {
@@ -694,9 +698,10 @@ void Unterbrochenes_beheben() {
   Arbeitsordner_aufraeumen(QDir::tempPath(), QString::fromLatin1(Pruefkopie_Stamm));
 }
 namespace {
-// A read of the copy holds the engine's read lock this long at most (a write of another
-// workstation waits for it to end), then gives it away.
-constexpr auto Lesedauer = std::chrono::milliseconds(20);
+// A read of the copy holds the engine's read lock about 20 ms at most (a write of another
+// workstation waits for it to end), then gives it away: it reads for 15 ms, which leaves
+// room for the last piece and the lock's own steps on a busy machine.
+constexpr auto Lesedauer = std::chrono::milliseconds(15);
 constexpr int64_t Lesestueck = 256 * 1024;
 constexpr int64_t Stuecke_je_Lesung = 64;
 // Under writes that never pause the copy never sees one state of the file; it then ends
@@ -769,6 +774,33 @@ private:
 
 enum class Kopierstand { Fertig, Lesefehler, Schreibfehler, Unruhig, Abgebrochen };
 
+// A round of reads must be quick to see one state of the file between the others'
+// writes: the pieces are told apart by two interleaved CRC-32C streams (64 bits) with
+// the processor's instruction where it has one, else by Qt's hash.
+#if defined(__x86_64__)
+__attribute__((target("sse4.2"))) uint64_t Crc_Summe(const char* p, size_t n) {
+  uint64_t a = ~0ull, b = ~0ull;
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    uint64_t x, y;
+    std::memcpy(&x, p + i, 8);
+    std::memcpy(&y, p + i + 8, 8);
+    a = _mm_crc32_u64(a, x);
+    b = _mm_crc32_u64(b, y);
+  }
+  for (; i < n; ++i) a = _mm_crc32_u8(static_cast<uint32_t>(a), static_cast<unsigned char>(p[i]));
+  return (a << 32) ^ (b & 0xffffffffull) ^ (static_cast<uint64_t>(n) << 48);
+}
+#endif
+
+uint64_t Pruefsumme(const char* p, size_t n) {
+#if defined(__x86_64__)
+  static const bool crc = __builtin_cpu_supports("sse4.2");
+  if (crc) return Crc_Summe(p, n);
+#endif
+  return qHash(QByteArrayView(p, static_cast<qsizetype>(n)));
+}
+
 // Copies the file's bytes (the pages as they lie on the disk, still encrypted) through
 // the engine's own handle of it, so that no second descriptor of the file can drop its
 // locks when closed. Every read gives the lock away after some milliseconds, at any
@@ -787,7 +819,7 @@ Kopierstand Kopie_ziehen(sqlite3* db, const QString& kopie, Pruefergebnis& e, Pr
   std::vector<char> puffer(static_cast<size_t>(Lesestueck * Stuecke_je_Lesung));
   std::vector<std::pair<int64_t, int>> neu; // changed pieces of this read: offset, length
   // Per piece of the copy: its checksum, once written.
-  std::vector<std::optional<size_t>> summen;
+  std::vector<std::optional<uint64_t>> summen;
   Kopierstand stand = Kopierstand::Fertig;
   sqlite3_int64 groesse = 0;
   int64_t gelesen_hoechstens = 0;
@@ -838,7 +870,7 @@ Kopierstand Kopie_ziehen(sqlite3* db, const QString& kopie, Pruefergebnis& e, Pr
             stand = Kopierstand::Lesefehler;
             break;
           }
-          const size_t summe = qHash(QByteArrayView(stueck, n));
+          const uint64_t summe = Pruefsumme(stueck, static_cast<size_t>(n));
           auto& bekannt = summen[static_cast<size_t>(stelle / Lesestueck)];
           if (bekannt != summe) {
             neu.emplace_back(stelle, n);
