@@ -8,8 +8,8 @@
 // it. --pruefen also names every caption and value that its box cuts in the font the
 // window uses, and ends with 3 when there is one. --namen draws no picture but writes
 // every name the window shows a user (title, captions, choices, tabs, column headers,
-// menu items, tooltips) into DATEI, one "FENSTER<TAB>NAME" a line: the manual is
-// checked against them.
+// menu items, tooltips) into DATEI, one "FENSTER<TAB>NAME" a line, with "<TAB>SEITE"
+// for a name on a page of a tab widget: the manual is checked against them.
 #include "core/Datenbank.h"
 #include "core/Datenbankkennwort.h"
 #include "core/Einrichtung.h"
@@ -74,6 +74,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
@@ -86,9 +87,12 @@
 #include <QTextStream>
 #include <QTreeView>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace velkaro;
 
@@ -177,7 +181,12 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& Fenster() {
       {QStringLiteral("kurslisten"), [] { return std::make_unique<KursListen>(); }},
       {QStringLiteral("drucklisten"), [] { return std::make_unique<DruckListen>(); }},
       {QStringLiteral("warteliste"), [] { return std::make_unique<WarteListe>(); }},
-      {QStringLiteral("personenwahl"), [] { return std::make_unique<PersonenWahl>(); }},
+      {QStringLiteral("personenwahl"),
+       [] {
+         // As the account statements open it: the participants' choice.
+         G.Aufrufmodus_Listen = Personenwahlart::Kontoauszuege;
+         return std::make_unique<PersonenWahl>();
+       }},
       {QStringLiteral("kursstatistik"), [] { return std::make_unique<KursStatistik>(); }},
       {QStringLiteral("buchungen"),
        [] {
@@ -283,16 +292,29 @@ static QStringList abgeschnitten(QWidget* fenster) {
   return befund;
 }
 
-// Every name the window shows a user, without the accelerator marks.
-static QStringList namen_des_Fensters(QWidget* fenster) {
-  QStringList namen;
+// The caption of the page of a tab widget that w stands on; empty when none.
+static QString seite_von(const QWidget* w, const QWidget* fenster) {
+  for (const QWidget* p = w; p && p != fenster; p = p->parentWidget())
+    if (auto* stapel = qobject_cast<const QStackedWidget*>(p->parentWidget()))
+      if (auto* reiter = qobject_cast<const QTabWidget*>(stapel->parentWidget()))
+        return reiter->tabText(reiter->indexOf(const_cast<QWidget*>(p))).remove(u'&');
+  return {};
+}
+
+// Every name the window shows a user, without the accelerator marks, with the page of
+// a tab widget it stands on (empty when none).
+static std::vector<std::pair<QString, QString>> namen_des_Fensters(QWidget* fenster) {
+  std::vector<std::pair<QString, QString>> namen;
+  const QWidget* von = fenster;
   const auto nehmen = [&](QString t) {
     t.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
     t = t.simplified();
-    if (!t.isEmpty() && !namen.contains(t)) namen << t;
+    const std::pair<QString, QString> eintrag{t, seite_von(von, fenster)};
+    if (!t.isEmpty() && std::find(namen.begin(), namen.end(), eintrag) == namen.end()) namen.push_back(eintrag);
   };
   nehmen(fenster->windowTitle());
   for (QWidget* w : fenster->findChildren<QWidget*>()) {
+    von = w;
     nehmen(w->toolTip());
     if (auto* b = qobject_cast<QAbstractButton*>(w)) nehmen(b->text());
     else if (auto* l = qobject_cast<QLabel*>(w)) nehmen(l->text());
@@ -397,7 +419,8 @@ int main(int argc, char** argv) {
       // Let the window finish its layout and fill its lists before it is grabbed.
       for (int i = 0; i < 20; ++i) app.processEvents();
       if (namen_schreiben) {
-        for (const QString& n : namen_des_Fensters(fenster.get())) namensliste << name << u'\t' << n << u'\n';
+        for (const auto& [n, seite] : namen_des_Fensters(fenster.get()))
+          namensliste << name << u'\t' << n << (seite.isEmpty() ? QString() : u'\t' + seite) << u'\n';
       } else if (!fenster->grab().save(bild)) {
         err << "Das Bild " << bild << " konnte nicht gespeichert werden.\n";
         ergebnis = 1;

@@ -249,6 +249,16 @@ void Buchungen::Tasten_einrichten() {
     if (art == QEvent::FocusIn) Betrag_betreten();
     else Betrag_verlassen();
   }));
+  // The text the booking type set is selected on entering, so that what is typed
+  // replaces it instead of being added to it (the mouse too places the cursor).
+  Text1[2]->installEventFilter(new Tastenhaken(Text1[2], {}, [this](QEvent::Type art) {
+    if (art != QEvent::FocusIn) return;
+    QTimer::singleShot(0, Text1[2], [feld = Text1[2]] {
+      bool vorgabe = false;
+      for (int c = 2; c <= 7; ++c) vorgabe = vorgabe || feld->text() == Buchungstext_Vorgabe(c);
+      if (vorgabe && feld->hasFocus()) feld->selectAll();
+    });
+  }));
   Combo1->installEventFilter(new Tastenhaken(
       Combo1, [](QKeyEvent* e) { return e->key() == Qt::Key_Backspace; },
       [this](QEvent::Type art) {
@@ -291,6 +301,9 @@ bool Buchungen::aktivieren() {
     Meldung(f.meldung(), Kritisch);
   }
   if (!ok) {
+    // Refused before it was shown: the message named who holds the area, and a
+    // window in which nothing can be done is not opened.
+    if (!isVisible()) return false;
     Eingaben_sperren();
     return true;
   }

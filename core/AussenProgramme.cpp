@@ -101,8 +101,10 @@ void Ohne_Programm_melden(const QString& pfad, bool drucken) {
                : QStringLiteral("Die Datei wurde erstellt, kann auf diesem Arbeitsplatz aber nicht geöffnet "
                                 "werden: für Dateien dieser Art ist kein Programm eingerichtet.")) +
       QStringLiteral("\n\nDatei:\t") + datei.fileName() + QStringLiteral("\nOrdner:\t") + ordner;
-  // Desktops open folders through xdg-open; tests record the call instead.
-  if (!antworter() && QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) {
+  // Desktops open folders through xdg-open, and only with a program set up for folders
+  // (xdg-mime names it); tests record the call instead.
+  if (!antworter() && (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty() ||
+                       !programm_eingerichtet(datei.absolutePath()))) {
     Hinweis(text);
     return;
   }

@@ -1,6 +1,7 @@
 #include "core/Fenster.h"
 
 #include "core/Fensterlage.h"
+#include "core/Meldungen.h"
 
 #include <QDialog>
 
@@ -24,6 +25,7 @@ int Modal_zeigen(QDialog& fenster, Aktivierbar* oeffner) {
       ergebnis = a(fenster);
     } else {
       ergebnis = fenster.exec();
+      Hinweise_heben();
     }
   }
   if (oeffner) oeffner->aktivieren();

@@ -9,12 +9,16 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLayout>
+#include <QMainWindow>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSet>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeView>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace velkaro {
@@ -111,6 +115,8 @@ void spalten_einrichten(const Liste& l) {
   }
   von_hand_setzen(l.ansicht, hand);
   spalten_anpassen(l.ansicht, k);
+  // A hidden list measures only part of its rows: it is fitted again when shown.
+  if (!l.ansicht->isVisible()) l.ansicht->setProperty("Anpassung_beim_Zeigen", true);
 }
 
 void breiten_merken(const Liste& l) {
@@ -132,6 +138,22 @@ void merken(QWidget* fenster) {
   }
 }
 
+// Fits the columns of a list filled while it was hidden once it is shown.
+class Listenzeigewaechter : public QObject {
+public:
+  explicit Listenzeigewaechter(QAbstractItemView* a) : QObject(a), ansicht_(a) {}
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == ansicht_ && e->type() == QEvent::Show && ansicht_->property("Anpassung_beim_Zeigen").toBool()) {
+      ansicht_->setProperty("Anpassung_beim_Zeigen", false);
+      if (QHeaderView* k = kopf_von(ansicht_)) spalten_anpassen(ansicht_, k);
+    }
+    return false;
+  }
+
+private:
+  QAbstractItemView* ansicht_;
+};
+
 // Fits a list's columns whenever rows come or change: once per turn of the event
 // loop, however many rows a fill adds one by one.
 void beobachten(QAbstractItemView* a) {
@@ -150,9 +172,17 @@ void beobachten(QAbstractItemView* a) {
       QAbstractItemView* ansicht = liste();
       if (!ansicht) return;
       ansicht->setProperty("Anpassung_vorgemerkt", false);
-      if (QHeaderView* k = kopf_von(ansicht); k && ansicht->isVisible()) spalten_anpassen(ansicht, k);
+      QHeaderView* k = kopf_von(ansicht);
+      if (!k) return;
+      // A list filled on a hidden page is fitted when it is shown.
+      if (ansicht->isVisible()) spalten_anpassen(ansicht, k);
+      else ansicht->setProperty("Anpassung_beim_Zeigen", true);
     });
   };
+  if (!a->property("Zeigen_beobachtet").toBool()) {
+    a->setProperty("Zeigen_beobachtet", true);
+    a->installEventFilter(new Listenzeigewaechter(a));
+  }
   QObject::connect(m, &QAbstractItemModel::rowsInserted, a, anpassen);
   QObject::connect(m, &QAbstractItemModel::modelReset, a, anpassen);
   QObject::connect(m, &QAbstractItemModel::layoutChanged, a, anpassen);
@@ -176,17 +206,77 @@ void beobachten(QAbstractItemView* a) {
 
 QRect verfuegbar(const QWidget* fenster);
 
-// A window given a kept size whose frame reaches beyond the available area is made
-// smaller and moved in (the frame is known once the window is shown).
+// The room the window manager's frame takes around a window: the window's own once it
+// is framed, else the main window's.
+QSize rahmenzusatz(const QWidget* fenster) {
+  const QSize eigen = fenster->frameGeometry().size() - fenster->size();
+  if (!eigen.isEmpty()) return eigen;
+  const QWidget* haupt = Hauptfenster();
+  if (haupt && haupt != fenster && haupt->isVisible()) return haupt->frameGeometry().size() - haupt->size();
+  return eigen;
+}
+
+// A window that cannot shrink to the room gets its content into a scrolling area, so
+// that every control stays within reach.
+void rollbar_machen(QWidget* fenster) {
+  if (fenster->property("Rollbar").toBool() || qobject_cast<QMainWindow*>(fenster)) return;
+  fenster->setProperty("Rollbar", true);
+  auto* innen = new QWidget;
+  innen->setObjectName(QStringLiteral("Rollinhalt"));
+  if (QLayout* l = fenster->layout()) {
+    // The layout moves over with the widgets it holds.
+    innen->setLayout(l);
+  } else {
+    // Controls placed by position: the area keeps room for all of them.
+    const QRect kinder = fenster->childrenRect();
+    innen->setMinimumSize(std::max(0, kinder.right() + 1), std::max(0, kinder.bottom() + 1));
+    for (QWidget* w : fenster->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (w->isWindow()) continue;
+      const bool verborgen = w->isHidden();
+      const QRect lage = w->geometry();
+      w->setParent(innen);
+      w->setGeometry(lage);
+      w->setVisible(!verborgen);
+    }
+  }
+  auto* flaeche = new QScrollArea;
+  flaeche->setObjectName(QStringLiteral("Rollflaeche"));
+  flaeche->setFrameShape(QFrame::NoFrame);
+  flaeche->setWidgetResizable(true);
+  flaeche->setWidget(innen);
+  auto* neu = new QVBoxLayout(fenster);
+  neu->setContentsMargins(0, 0, 0, 0);
+  neu->addWidget(flaeche);
+}
+
+// A window whose frame reaches beyond the available area, whatever gave it its size
+// (its design, a kept size, its content), is made smaller, scrolling where it cannot
+// shrink, and moved in.
 void in_den_bildschirm(QWidget* fenster) {
-  if (!fenster->isWindow() || !fenster->property("Groesse_wiederhergestellt").toBool()) return;
+  if (!fenster->isWindow() || fenster->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+  // Drawn without a screen (the pictures of the manual, tests) only a kept size is held
+  // to the area: no one looks at it.
+  if (QGuiApplication::platformName() == QStringLiteral("offscreen") &&
+      !fenster->property("Groesse_wiederhergestellt").toBool())
+    return;
   const QRect schirm = verfuegbar(fenster);
-  const QRect rahmen = fenster->frameGeometry();
-  if (!schirm.isValid() || schirm.contains(rahmen)) return;
-  const QSize zusatz = rahmen.size() - fenster->size();
-  const QSize groesse = fenster->size().boundedTo(schirm.size() - zusatz).expandedTo(fenster->minimumSize());
+  if (!schirm.isValid()) return;
+  const QSize zusatz = rahmenzusatz(fenster);
+  const QRect rahmen(fenster->frameGeometry().topLeft(), fenster->size() + zusatz);
+  if (schirm.contains(rahmen)) return;
+  const QSize platz = schirm.size() - zusatz;
+  QSize groesse = fenster->size().boundedTo(platz);
+  QSize noetig = fenster->minimumSize().expandedTo(fenster->minimumSizeHint());
+  // Controls placed by position need the room they stand in.
+  if (!fenster->layout())
+    noetig = noetig.expandedTo(QSize(fenster->childrenRect().right() + 1, fenster->childrenRect().bottom() + 1));
+  if (noetig.width() > platz.width() || noetig.height() > platz.height()) {
+    rollbar_machen(fenster);
+    fenster->setMinimumSize(0, 0);
+  }
+  groesse = groesse.expandedTo(fenster->minimumSize());
   if (groesse != fenster->size()) fenster->resize(groesse);
-  const QSize aussen = groesse + zusatz;
+  const QSize aussen = fenster->size() + zusatz;
   const int x = std::clamp(rahmen.x(), schirm.left(), std::max(schirm.left(), schirm.right() + 1 - aussen.width()));
   const int y = std::clamp(rahmen.y(), schirm.top(), std::max(schirm.top(), schirm.bottom() + 1 - aussen.height()));
   fenster->move(x, y);
@@ -199,6 +289,10 @@ public:
     if (o != fenster_) return false;
     if (e->type() == QEvent::Show) {
       in_den_bildschirm(fenster_);
+      // Once the window manager has framed it, the frame's own size is known.
+      QTimer::singleShot(300, fenster_, [f = fenster_] {
+        if (f->isVisible()) in_den_bildschirm(f);
+      });
       // Each showing: the lists are filled by the activation step before it.
       try {
         for (const Liste& l : listen(fenster_)) {

@@ -1,11 +1,13 @@
 #include "core/Formhilfen.h"
 
+#include "core/Global.h"
 #include "core/Meldungen.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDialog>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -22,6 +24,23 @@ namespace velkaro {
 
 Sanduhr::Sanduhr() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
 Sanduhr::~Sanduhr() { QGuiApplication::restoreOverrideCursor(); }
+
+Arbeitsanzeige::Arbeitsanzeige(const QString& text) {
+  auto* l = new QLabel(text, Oberstes_Fenster(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  l->setObjectName(QStringLiteral("Arbeitsanzeige"));
+  l->setWindowTitle(G.Programmtitel);
+  l->setMargin(Pixel(300));
+  l->setAlignment(Qt::AlignCenter);
+  l->show();
+  l->raise();
+  fenster_ = l;
+  // Drawn now, and the question box answered before it gone from the screen: the step
+  // that follows holds the event loop.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  l->repaint();
+}
+
+Arbeitsanzeige::~Arbeitsanzeige() { delete fenster_.data(); }
 namespace {
 QPointer<QWidget>& hauptfenster() {
   static QPointer<QWidget> h;
@@ -33,12 +52,43 @@ Befehlsbildquelle& bildquelle() {
   return q;
 }
 
+// The window's own way out: its cancel or close button nearest to the window itself
+// (a panel inside has buttons of the same names for its own work), "Abbrechen" before
+// "Schließen" at the same depth.
+QAbstractButton* schliessknopf(QWidget* form) {
+  static const QStringList namen = {QStringLiteral("Abbrechen"), QStringLiteral("Schließen"),
+                                    QStringLiteral("Beenden"), QStringLiteral("OK")};
+  QAbstractButton* best = nullptr;
+  int best_tiefe = 0, best_rang = 0;
+  for (QPushButton* b : form->findChildren<QPushButton*>()) {
+    if (b->window() != form || !b->isVisibleTo(form)) continue;
+    const int rang = int(namen.indexOf(QString(b->text()).remove(u'&').trimmed()));
+    if (rang < 0) continue;
+    int tiefe = 0;
+    for (QWidget* w = b->parentWidget(); w && w != form; w = w->parentWidget()) ++tiefe;
+    if (!best || tiefe < best_tiefe || (tiefe == best_tiefe && rang < best_rang)) {
+      best = b;
+      best_tiefe = tiefe;
+      best_rang = rang;
+    }
+  }
+  return best;
+}
+
 class Schliesswaechter : public QObject {
 public:
   using QObject::QObject;
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Close && e->spontaneous()) {
+    // The window manager's close (its title-bar button, Alt+F4) does what the window's
+    // own cancel or close button does, and nothing while that button is disabled.
+    if (e->type() == QEvent::Close && e->spontaneous() && o == parent()) {
       e->ignore();
+      auto* form = static_cast<QWidget*>(o);
+      if (QAbstractButton* k = schliessknopf(form)) {
+        if (k->isEnabled()) QMetaObject::invokeMethod(k, &QAbstractButton::click, Qt::QueuedConnection);
+      } else if (auto* d = qobject_cast<QDialog*>(form)) {
+        QMetaObject::invokeMethod(d, &QDialog::reject, Qt::QueuedConnection);
+      }
       return true;
     }
     // Escape that no field took would reject the dialog past its cancel handling.
@@ -191,7 +241,8 @@ void Combo_auswaehlen(QComboBox* box, int modus, const QString& text, int index,
 }
 
 void Rahmen_zentrieren(QWidget* form, QWidget* rahmen, int breite, int hoehe) {
-  rahmen->resize(Pixel(breite), Pixel(hoehe));
+  // Never smaller than what it holds needs: option texts in a larger font stay whole.
+  rahmen->resize(QSize(Pixel(breite), Pixel(hoehe)).expandedTo(rahmen->sizeHint()));
   const QSize aussen = form->frameGeometry().size();
   const int links = (aussen.width() - rahmen->width()) / 2;
   int oben = (aussen.height() - rahmen->height()) / 2;

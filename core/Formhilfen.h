@@ -1,5 +1,7 @@
 #pragma once
 #include <QPixmap>
+#include <QPointer>
+#include <QWidget>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -25,6 +27,20 @@ public:
   Sanduhr& operator=(const Sanduhr&) = delete;
 };
 
+// Says in a small window over the window in front what the program is doing while a
+// long step holds it (a mail run), with the hourglass; gone when the step ends.
+class Arbeitsanzeige {
+public:
+  explicit Arbeitsanzeige(const QString& text);
+  ~Arbeitsanzeige();
+  Arbeitsanzeige(const Arbeitsanzeige&) = delete;
+  Arbeitsanzeige& operator=(const Arbeitsanzeige&) = delete;
+
+private:
+  Sanduhr sanduhr_;
+  QPointer<QWidget> fenster_;
+};
+
 // Form sizes are given in twips, as the forms were designed: 15 twips per pixel.
 inline constexpr int Twips_je_Pixel = 15;
 constexpr int Pixel(int twips) { return twips / Twips_je_Pixel; }
@@ -38,8 +54,9 @@ void Form_initialisieren(QWidget* form, int breite, int hoehe);
 // Centres over the main window (over the screen without one), keeps the form on the
 // screen, gives it the main window's icon and removes its close box.
 void Form_zentrieren(QWidget* form);
-// The window closes only through its own buttons: no close box, and a close from
-// the window system (Alt+F4, the task bar) or Escape reaching the window is ignored.
+// The window closes only through its own buttons: no close box; a close from the
+// window system (Alt+F4, a close box the window manager draws anyway) presses the
+// window's cancel or close button, and Escape reaching the window is ignored.
 void Schliessen_entfernen(QWidget* form);
 
 // The pictures of the command buttons in pairs: odd number enabled, the next even

@@ -5,6 +5,7 @@
 #include "core/Global.h"
 #include "core/Ini.h"
 #include "core/Textdatei.h"
+#include "core/Uebertragungsfehler.h"
 #include "core/Texte.h"
 
 #include <QDateTime>
@@ -46,7 +47,13 @@ QByteArray anzeigename(const QString& name) {
 }
 
 [[noreturn]] void fehler(CURLcode rc, const char* puffer) {
-  const QString grund = QString::fromUtf8(*puffer ? puffer : curl_easy_strerror(rc));
+  // The server's own refusal (a reply it gave) says most; else the library's failure
+  // in German words.
+  const QString antwort = QString::fromUtf8(puffer);
+  const bool vom_server = rc == CURLE_SEND_ERROR || rc == CURLE_RECV_ERROR || rc == CURLE_LOGIN_DENIED ||
+                          rc == CURLE_WEIRD_SERVER_REPLY || rc == CURLE_OK;
+  QString grund = Uebertragungsfehler(rc);
+  if (vom_server && !antwort.isEmpty()) grund += QStringLiteral(" (") + antwort + u')';
   throw Fehler(QStringLiteral("Die E-Mail konnte nicht gesendet werden: %1").arg(grund));
 }
 

@@ -8,7 +8,10 @@
 #include <QInputDialog>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
+#include <vector>
 
 namespace velkaro {
 namespace {
@@ -58,7 +61,9 @@ std::optional<QString> eingabefenster(const Eingabeanfrage& a) {
 
 std::optional<QString> fragen(const Eingabeanfrage& a) {
   if (eingabeantworter()) return eingabeantworter()(a);
-  return eingabefenster(a);
+  auto antwort = eingabefenster(a);
+  Hinweise_heben();
+  return antwort;
 }
 
 int fenster(const QString& text, int stil, const QString& titel) {
@@ -82,14 +87,65 @@ int fenster(const QString& text, int stil, const QString& titel) {
   box.exec();
   return AntwortOK;
 }
+
+std::vector<QPointer<QMessageBox>>& offene_hinweise() {
+  static std::vector<QPointer<QMessageBox>> h;
+  return h;
+}
+
+// A notice belongs to the window in front, so that it takes clicks while a modal
+// dialog runs. When that window closes, the notice moves to the window then in
+// front instead of vanishing with it unread.
+class Hinweisbox : public QMessageBox {
+public:
+  Hinweisbox(const QString& text, QWidget* eltern)
+      : QMessageBox(QMessageBox::Information, G.Programmtitel, text, QMessageBox::Ok, eltern) {
+    setProperty("Hinweis", true);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::NonModal);
+    if (eltern) eltern->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == parentWidget() && e->type() == QEvent::Hide && !e->spontaneous()) umziehen();
+    return QMessageBox::eventFilter(o, e);
+  }
+
+private:
+  void umziehen() {
+    QWidget* alt = parentWidget();
+    QWidget* neu = Oberstes_Fenster();
+    if (!neu || neu == alt || neu == this) return;
+    alt->removeEventFilter(this);
+    setParent(neu, windowFlags());
+    neu->installEventFilter(this);
+    show();
+    raise();
+  }
+};
 } // namespace
+
+void Hinweise_heben() {
+  auto& h = offene_hinweise();
+  std::erase_if(h, [](const QPointer<QMessageBox>& b) { return b.isNull(); });
+  if (h.empty()) return;
+  const auto heben = [] {
+    for (const QPointer<QMessageBox>& b : offene_hinweise())
+      if (b && b->isVisible()) b->raise();
+  };
+  heben();
+  // The window manager hands the focus back to the dialog once the box is gone and
+  // may stack that dialog above; the notices go up again after it.
+  QTimer::singleShot(0, qApp, heben);
+}
 
 QWidget* Oberstes_Fenster() {
   if (QWidget* m = QApplication::activeModalWidget(); m && m->isVisible()) return m;
   if (QWidget* a = QApplication::activeWindow(); a && a->isVisible()) {
     a = a->window();
     while (ist_hinweis(a) && a->parentWidget()) a = a->parentWidget()->window();
-    if (!ist_hinweis(a)) return a;
+    if (!ist_hinweis(a) && a->isVisible()) return a;
   }
   // Just after a question box closed no window is active: a modal dialog still
   // running is in front, else the main window.
@@ -106,7 +162,11 @@ QWidget* Oberstes_Fenster() {
 
 int Meldung(const QString& text, int stil, const QString& titel) {
   if (antworter()) return antworter()(text, stil, titel);
-  return fenster(text, stil, titel);
+  const int antwort = fenster(text, stil, titel);
+  Hinweise_heben();
+  // The answered box leaves the screen now, not only once the work it starts is done.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  return antwort;
 }
 
 void Hinweis(const QString& text, const QString& knopf, std::function<void()> aktion) {
@@ -116,10 +176,8 @@ void Hinweis(const QString& text, const QString& knopf, std::function<void()> ak
   }
   // Owned by the window in front, so that the window manager stacks it above that
   // window and it can be read and closed while a modal dialog runs on.
-  auto* box = new QMessageBox(QMessageBox::Information, G.Programmtitel, text, QMessageBox::Ok, Oberstes_Fenster());
-  box->setProperty("Hinweis", true);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setWindowModality(Qt::NonModal);
+  auto* box = new Hinweisbox(text, Oberstes_Fenster());
+  offene_hinweise().emplace_back(box);
   if (!knopf.isEmpty() && aktion) {
     QAbstractButton* b = box->addButton(knopf, QMessageBox::ActionRole);
     QObject::connect(b, &QAbstractButton::clicked, box, [aktion] { aktion(); });

@@ -27,6 +27,10 @@ int Meldung(const QString& text, int stil = NurOK, const QString& titel = {});
 // text with the information style; its answer AntwortJa presses the button.
 void Hinweis(const QString& text, const QString& knopf = {}, std::function<void()> aktion = {});
 
+// After a modal box or window has closed, the notices still open come to the front
+// again, so that none stays hidden under the dialog that runs on.
+void Hinweise_heben();
+
 // The window really in front, which messages, notices and choosers belong to: the
 // modal dialog that runs, else the active window, else the main window; never a
 // notice, which closes on its own. nullptr when no window is shown.

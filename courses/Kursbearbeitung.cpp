@@ -453,6 +453,17 @@ bool Kursbearbeitung::freigegeben(Kursmodusgruppe gruppe) const {
   return Kurs_Freigabe(gruppe, lage(modus_, Kurs_sollgestellt, Dozent_abgerechnet));
 }
 
+bool Kursbearbeitung::kurs_noch_da() {
+  if (Neuanlage || Aktuelle_Kurs_ID <= 0) return true;
+  Abfrage q(Hauptdatenbank(), QStringLiteral("select count(*) from [kurse] where [kur_id] = ?;"),
+            {Wert(static_cast<long long>(Aktuelle_Kurs_ID))});
+  if (q.naechste() && q.zahl(0) > 0) return true;
+  // Every action of the form would meet a course that is gone.
+  kurs_gefunden_ = false;
+  Meldung(Meldung_Kurs_fehlt, Kritisch);
+  return false;
+}
+
 void Kursbearbeitung::PlausiKontrolle(int& fehler) {
   Kurseingabe e;
   e.gruppe_gewaehlt = Combo1->currentIndex() >= 0;
@@ -651,7 +662,7 @@ void Kursbearbeitung::Command20_Click() {
 }
 
 void Kursbearbeitung::Command15_Click() {
-  if (!freigegeben(Kursmodusgruppe::Ausgaben)) return;
+  if (!freigegeben(Kursmodusgruppe::Ausgaben) || !kurs_noch_da()) return;
   Vorlagen_zeigen(Vorlagenherkunft::Kurs, 0);
 }
 
@@ -662,7 +673,7 @@ void Kursbearbeitung::Vorlagen_zeigen(int herkunft, int64_t teilnehmer) {
 }
 
 void Kursbearbeitung::Command16_Click() {
-  if (!freigegeben(Kursmodusgruppe::Sollstellung)) return;
+  if (!freigegeben(Kursmodusgruppe::Sollstellung) || !kurs_noch_da()) return;
   bool gelaufen = false;
   try {
     gelaufen = Kurs_sollstellen_gesperrt(Aktuelle_Kurs_ID, Erstsollstellung);
@@ -677,11 +688,12 @@ void Kursbearbeitung::Command16_Click() {
 void Kursbearbeitung::Command3_Click() {
   // The form stays as it is: the preview runs no re-activation of its opener, which
   // after a statistic would do nothing anyway.
+  if (!kurs_noch_da()) return;
   Einzelkursstatistik_zeigen(Aktuelle_Kurs_ID, this);
 }
 
 void Kursbearbeitung::Command8_Click() {
-  if (!freigegeben(Kursmodusgruppe::Abrechnung)) return;
+  if (!freigegeben(Kursmodusgruppe::Abrechnung) || !kurs_noch_da()) return;
   if (Dozent_abgerechnet) {
     if (Meldung(QStringLiteral("Möchten Sie die Dozentenabrechnung erneut drucken?"), Frage + JaNein) == AntwortJa) {
       Sanduhr sanduhr;
@@ -719,7 +731,7 @@ void Kursbearbeitung::Command8_Click() {
 }
 
 void Kursbearbeitung::Command11_Click() {
-  if (!freigegeben(Kursmodusgruppe::Ausgaben)) return;
+  if (!freigegeben(Kursmodusgruppe::Ausgaben) || !kurs_noch_da()) return;
   const int64_t id = Aktuelle_Kurs_ID;
   Stammblatt_mit_Rueckfrage(Stammblatt_Frage(), QStringLiteral("Stammdatenblatt wurde gedruckt."),
                             [id](int& status) { Kursstammblatt_drucken(id, status); });

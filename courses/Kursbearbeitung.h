@@ -216,6 +216,8 @@ private:
   Kurslage lage(int modus, bool sollgestellt, bool abgerechnet) const;
   // Whether the control's action may run now, by the mode table, as its button shows.
   bool freigegeben(Kursmodusgruppe gruppe) const;
+  // False, after saying so, when the course shown was deleted at another workstation.
+  bool kurs_noch_da();
   // Tests the course lock without taking it; a refusal is shown.
   bool kurs_nicht_bearbeitet();
   void Teilnahme_sollstellen_aus_Liste(QTreeWidgetItem* eintrag);

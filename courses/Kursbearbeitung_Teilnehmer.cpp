@@ -452,7 +452,7 @@ bool Kursbearbeitung::kurs_nicht_bearbeitet() {
 
 void Kursbearbeitung::Pop_Tln1_Click(int index) {
   // The menu belongs to the course as shown, not to one being edited.
-  if (Bearbeitung_aktiv) return;
+  if (Bearbeitung_aktiv || !kurs_noch_da()) return;
   QTreeWidgetItem* e = nullptr;
   bool gefunden = false;
   ListView_Auswahl(ListView1, e, gefunden);

@@ -24,6 +24,7 @@
 #include "sheets/StammDrucken.h"
 #include "statistics/Einzelkursstatistik.h"
 
+#include <QDir>
 #include <QComboBox>
 #include <QCursor>
 #include <QEvent>
@@ -729,6 +730,13 @@ void Kurswahl::Command11_Click() {
     Meldung(QStringLiteral("Die Auswertungsdatei konnte nicht erstellt werden, es wird nichts hochgeladen.\r\n") +
                 f.meldung(),
             Kritisch);
+    return;
+  }
+  // The upload is offered only when a server is set to take the file.
+  if (G.FTP_Server.trimmed().isEmpty()) {
+    Meldung(QStringLiteral("Die Auswertungsdatei wurde erstellt (%1).\r\n").arg(QDir::toNativeSeparators(pfad)) +
+                Ohne_FTP_Server(),
+            Information);
     return;
   }
   if (Meldung(QStringLiteral("Die Auswertungsdatei wurde erstellt. Soll diese Datei jetzt per FTP hochgeladen werden?"),

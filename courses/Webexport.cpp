@@ -1,5 +1,7 @@
 #include "courses/Webexport.h"
 
+#include "core/Uebertragungsfehler.h"
+
 #include "core/Ansi.h"
 #include "core/Datenbank.h"
 #include "core/Datum.h"
@@ -237,13 +239,23 @@ FTP_Ergebnis FTP_senden(const FTP_Einstellungen& e, const QString& kennwort, con
   r.verbunden = angemeldet;
   r.hochgeladen = angemeldet && rc == CURLE_OK;
   r.code = antwort != 0 ? antwort : static_cast<long>(rc);
-  if (rc != CURLE_OK) r.text = QString::fromUtf8(*puffer ? puffer : curl_easy_strerror(rc));
+  // The library's own texts name the file where the host was meant: the user gets German words.
+  if (rc != CURLE_OK) r.text = Uebertragungsfehler(rc);
   else r.text = QStringLiteral("OK");
   return r;
 }
 
+QString Ohne_FTP_Server() {
+  return QStringLiteral("Es wird nichts hochgeladen: In den Einstellungen der Einrichtung (Velkaro.ini, Abschnitt "
+                        "FTP_Export) ist unter FTP_Host kein FTP-Server eingetragen.");
+}
+
 bool FTP_Upload(const QString& ordner, const QString& dateiname, int leise) {
   const FTP_Einstellungen e = FTP_Einstellungen_lesen();
+  if (e.server.isEmpty()) {
+    Meldung(Ohne_FTP_Server(), Ausrufezeichen);
+    return false;
+  }
   // Once per facility and run: the password an older version kept is not used any more.
   static QStringList hingewiesen;
   if (e.altes_kennwort && !hingewiesen.contains(G.Einrichtungsordner)) {

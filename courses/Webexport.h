@@ -50,6 +50,9 @@ FTP_Einstellungen FTP_Einstellungen_lesen();
 // What a transfer came to: connected tells whether the server accepted the
 // sign-on; code is the server's last reply code (the library's error number when
 // the server never answered), text the reason.
+// The message when FTP_Host is empty: which setting is missing.
+QString Ohne_FTP_Server();
+
 struct FTP_Ergebnis {
   bool verbunden = false;
   bool hochgeladen = false;

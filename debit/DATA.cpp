@@ -172,6 +172,9 @@ bool DATA::aktivieren() {
   }
   Text2->setText(Standardzweck);
   if (!sperren()) {
+    // Refused before it was shown: the message named who runs the debit, and a dialog
+    // in which nothing can be done is not opened.
+    if (!isVisible()) return false;
     Command2->setEnabled(false);
     Command3->setEnabled(false);
   } else {

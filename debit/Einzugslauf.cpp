@@ -289,15 +289,22 @@ bool Posten_verbuchen(Datenbank& db, const Einzugsposten& p, const QString& lauf
   const bool ohne_namen = p.name.isEmpty() && p.vorname.isEmpty();
   const QString wer = Teilnehmer_nennen(p.tln_id, da && ohne_namen ? q.text(tl::tln_vorname) : p.vorname,
                                         da && ohne_namen ? q.text(tl::tln_name) : p.name);
+  // Each named with what now becomes of his debit.
   if (!da) {
-    abweichend << wer + QStringLiteral(" (gelöscht)");
+    abweichend << wer + QStringLiteral(" (gelöscht): wird nicht eingezogen.");
     return false;
   }
-  if (q.zahl(tl::tln_saldo) != -p.cent || q.zahl(tl::tln_zahlungsart) != Zahlungsart::Lastschrift ||
+  if (const int art = int(q.zahl(tl::tln_zahlungsart)); art != Zahlungsart::Lastschrift) {
+    abweichend << wer + QStringLiteral(" (zahlt nun per %1): wird nicht eingezogen, auch von keinem weiteren Lauf; "
+                                       "sein Saldo bleibt offen, bis er gezahlt und gebucht ist.")
+                            .arg(Zahlungsart_Text(art));
+    return false;
+  }
+  if (q.zahl(tl::tln_saldo) != -p.cent ||
       q.istNull(tl::TLn_SEPA_Mandat_Datum) || folge_aus(q) != p.folge ||
       gesendet(q.text(tl::tln_kontoinhaber), q.text(tl::TLn_IBAN), q.text(tl::Tln_BIC), q.text(tl::TLn_SEPA_Mandat_Nr),
                q.datum(tl::TLn_SEPA_Mandat_Datum)) != gesendet(p.kontoinhaber, p.iban, p.bic, p.mandat, p.mandat_datum)) {
-    abweichend << wer + QStringLiteral(" (geändert)");
+    abweichend << wer + QStringLiteral(" (geändert): ein nächster Lauf zieht ein, was dann offen ist.");
     return false;
   }
   const bool einzel = p.folge == Sepa_Folge::Einmal;
@@ -666,9 +673,7 @@ bool Einzug_verbuchen(const std::vector<Einzugsposten>& posten, const QString& l
   if (!abweichend.isEmpty())
     Meldung(QStringLiteral("Diese Teilnehmer wurden seit der Erstellung der Bankdatei geändert oder gelöscht und "
                            "daher nicht verbucht:\n\n") +
-                abweichend.join(u'\n') +
-                QStringLiteral("\n\nIhre Lastschriften werden aus der Bankdatei genommen; ein nächster Lauf zieht "
-                               "sie ein."),
+                abweichend.join(u'\n') + QStringLiteral("\n\nIhre Lastschriften werden aus der Bankdatei genommen."),
             Ausrufezeichen);
   status(QStringLiteral("Die Bankdaten wurden verbucht."), 1);
   return true;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing Velkaro need.
 set -euo pipefail
+# `file`: xdg-mime reads a file's type with it; without it no file is ever opened.
 pakete=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev libgl-dev
@@ -8,7 +9,7 @@ pakete=(
   libsodium-dev libcurl4-openssl-dev libktoblzcheck1-dev
   libxml2-dev libxml2-utils libxlsxwriter-dev libzip-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation2 poppler-utils xvfb xauth xdotool x11-utils imagemagick openbox xdg-utils
+  fonts-liberation2 poppler-utils xvfb xauth xdotool x11-utils imagemagick openbox xdg-utils file
   python3-pyftpdlib python3-openssl openssl
   python3-docx python3-openpyxl python3-stdnum libreoffice-writer-nogui
   cups cups-client printer-driver-cups-pdf libcups2-dev

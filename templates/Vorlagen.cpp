@@ -372,7 +372,7 @@ void Vorlagen::Erstellen() {
       return;
     Briefergebnis r;
     {
-      Sanduhr s;
+      Arbeitsanzeige anzeige(QStringLiteral("Die E-Mails werden versandt …"));
       r = Serienmail_senden(*v, empfaenger, *betreff, begleittext.value_or(QString()), anhaengen, pdf_anlage);
     }
     QString text = QStringLiteral("Es wurden %1 E-Mails versandt.").arg(r.gesendet);

@@ -4,6 +4,7 @@
 #include "Testdaten.h"
 #include "core/Buchung.h"
 #include "core/Codes.h"
+#include "core/Fenster.h"
 #include "core/Fensterregister.h"
 #include "core/Global.h"
 #include "core/Sperren.h"
@@ -148,6 +149,34 @@ TEST_F(BuchungenTest, RuecklastschriftSenktDenSaldo) {
   EXPECT_TRUE(sperren().isEmpty());
 }
 
+// The text the booking type set is replaced by what is typed over it, whether the field
+// is reached by Enter or by a click; a text of one's own is added to.
+TEST_F(BuchungenTest, VorgabetextWirdBeimUeberschreibenErsetzt) {
+  Buchungen b;
+  oeffnen(b);
+  art(b, 2);
+  ASSERT_EQ(b.Text1[2]->text(), u"Zahlungseingang");
+  betrag(b, QStringLiteral("5"));
+  QApplication::processEvents();
+  QTest::keyClicks(b.Text1[2], QStringLiteral("Bar"));
+  EXPECT_EQ(b.Text1[2]->text(), u"Bar");
+  art(b, 5);
+  ASSERT_EQ(b.Text1[2]->text(), u"Bar");
+  b.Text1[2]->setText(QStringLiteral("Saldokorrektur"));
+  b.Text1[3]->setFocus();
+  QTest::mouseClick(b.Text1[2], Qt::LeftButton, {}, QPoint(4, b.Text1[2]->height() / 2));
+  QApplication::processEvents();
+  QTest::keyClicks(b.Text1[2], QStringLiteral("Storno"));
+  EXPECT_EQ(b.Text1[2]->text(), u"Storno");
+  b.Text1[3]->setFocus();
+  QTest::mouseClick(b.Text1[2], Qt::LeftButton);
+  QApplication::processEvents();
+  b.Text1[2]->end(false);
+  QTest::keyClicks(b.Text1[2], QStringLiteral(" 1"));
+  EXPECT_EQ(b.Text1[2]->text(), u"Storno 1");
+  QTest::mouseClick(b.Command1, Qt::LeftButton);
+}
+
 TEST_F(BuchungenTest, BuchtNurDenAngezeigtenTeilnehmer) {
   Buchungen b;
   oeffnen(b);
@@ -235,15 +264,19 @@ TEST_F(BuchungenTest, ZweiterArbeitsplatzWirdAbgewiesen) {
   oeffnen(erster);
   G.Arbeitsplatz = QStringLiteral("PLATZ2");
   G.Benutzername = QStringLiteral("ZWEITER");
+  // Refused with the name of who holds the area; the window is not opened.
   Buchungen b;
-  ASSERT_TRUE(b.aktivieren());
+  bool gezeigt = false;
+  Modalanzeiger_setzen([&](QDialog&) {
+    gezeigt = true;
+    return int(QDialog::Rejected);
+  });
+  Modal_zeigen(b);
+  Modalanzeiger_setzen({});
+  EXPECT_FALSE(gezeigt);
   ASSERT_EQ(meldungen.meldungen().size(), 1u);
   EXPECT_TRUE(meldungen.texte()[0].contains(u"TESTER"));
   EXPECT_TRUE(meldungen.texte()[0].contains(u"PLATZ1"));
-  EXPECT_FALSE(b.Command2->isEnabled());
-  EXPECT_FALSE(b.Text1[0]->isEnabled());
-  EXPECT_FALSE(b.Combo2->isEnabled());
-  EXPECT_TRUE(b.Command1->isEnabled());
 }
 
 TEST_F(BuchungenTest, NachDemTeilnehmerformularWiederGesperrt) {

@@ -487,21 +487,28 @@ private:
   QTemporaryDir ordner_;
   std::vector<std::tuple<const char*, QByteArray, bool>> alt_;
 };
+
+bool xdg_utils() {
+  return !QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty() &&
+         !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty();
+}
+
+// A small PDF file in the facility's folder.
+QString pdf_anlegen(const test::Testinstallation& installation) {
+  const QString pdf = installation.einrichtungsordner() + QStringLiteral("Handbuch.pdf");
+  QFile f(pdf);
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("%PDF-1.4\n%%EOF\n");
+  return pdf;
+}
 } // namespace
 
 // "Opened" only when the desktop has a program for the file's type: a launcher that
 // starts and shows nothing is no success, and the user is told where the file lies.
 TEST_F(Aussen, OhneProgrammFuerDenTypIstNichtsGeoeffnet) {
-  if (QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty() ||
-      QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
-    GTEST_SKIP() << "xdg-utils is not installed (scripts/pakete.sh)";
+  if (!xdg_utils()) GTEST_SKIP() << "xdg-utils is not installed (scripts/pakete.sh)";
   Eigener_Desktop desktop;
-  const QString pdf = installation.einrichtungsordner() + QStringLiteral("Handbuch.pdf");
-  {
-    QFile f(pdf);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("%PDF-1.4\n%%EOF\n");
-  }
+  const QString pdf = pdf_anlegen(installation);
   EXPECT_EQ(Aussenprogramm({Art::Oeffnen, pdf, {}}), AussenKeinProgramm);
   Datei_oeffnen(pdf);
   ASSERT_EQ(meldungen.texte().size(), 1u);
@@ -520,4 +527,27 @@ TEST_F(Aussen, OhneProgrammFuerDenTypIstNichtsGeoeffnet) {
   ASSERT_TRUE(m.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(m.readAll()), pdf);
   EXPECT_EQ(meldungen.texte().size(), 1u);
+}
+
+// The notice offers to open the folder only where the desktop has a program for
+// folders; a button that could only fail is not shown.
+TEST_F(Aussen, OrdnerOeffnenNurMitProgrammFuerOrdner) {
+  if (!xdg_utils()) GTEST_SKIP() << "xdg-utils is not installed (scripts/pakete.sh)";
+  Eigener_Desktop desktop;
+  const QString pdf = pdf_anlegen(installation);
+  // "Ja" would press the button, were there one.
+  meldungen.antworten({AntwortJa});
+  Datei_oeffnen(pdf);
+  ASSERT_EQ(meldungen.texte().size(), 1u) << meldungen.texte().join(u'|').toStdString();
+
+  const QString merker = installation.einrichtungsordner() + QStringLiteral("ordner.txt");
+  desktop.programm_fuer(QStringLiteral("inode/directory"), merker);
+  meldungen.antworten({AntwortJa});
+  Datei_oeffnen(pdf);
+  const QDeadlineTimer frist(20000);
+  while (!QFile::exists(merker) && !frist.hasExpired()) QThread::msleep(50);
+  QFile m(merker);
+  ASSERT_TRUE(m.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(m.readAll()), QFileInfo(pdf).absolutePath());
+  EXPECT_EQ(meldungen.texte().size(), 2u) << meldungen.texte().join(u'|').toStdString();
 }

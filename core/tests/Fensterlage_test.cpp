@@ -1,6 +1,7 @@
 #include "core/Fenster.h"
 #include "core/Fensterlage.h"
 #include "core/Global.h"
+#include "core/Ini.h"
 #include "core/tests/support/Testinstallation.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -177,4 +179,45 @@ TEST(Fensterlage, GroesseNurInnerhalbDesBildschirms) {
       f.resize(250, 180);
     });
   }
+}
+
+// A list filled while its page is hidden gets its columns fitted when the page is shown,
+// and those widths, not the cut ones, are kept.
+TEST(Fensterlage, ListeAufVerborgenerSeiteWirdBeimZeigenEingepasst) {
+  test::Testanwendung();
+  test::Testinstallation installation;
+  QTemporaryDir profil;
+  G.Profilordner = profil.path() + u'/';
+  QDialog f;
+  f.setObjectName(QStringLiteral("Reiterfenster"));
+  auto* reiter = new QTabWidget(&f);
+  (new QVBoxLayout(&f))->addWidget(reiter);
+  reiter->addTab(new QWidget, QStringLiteral("Person"));
+  auto* liste = new QTreeWidget;
+  liste->setObjectName(QStringLiteral("ListView2"));
+  liste->setHeaderLabels({QStringLiteral("Zeitraum"), QStringLiteral("Kurs")});
+  for (int i = 0; i < 2; ++i) liste->setColumnWidth(i, 30);
+  reiter->addTab(liste, QStringLiteral("Kursteilnahmen"));
+  f.resize(500, 300);
+  Modalanzeiger_setzen([&](QDialog&) {
+    f.show();
+    QApplication::processEvents();
+    // Filled by the activation of the record while its page is not shown.
+    liste->addTopLevelItem(new QTreeWidgetItem(
+        QStringList{QStringLiteral("08.09.2026 - 15.12.2026"), QStringLiteral("26-TOEPFERN-01 Töpfern für Anfänger")}));
+    QApplication::processEvents();
+    EXPECT_FALSE(liste->isVisible());
+    reiter->setCurrentIndex(1);
+    QApplication::processEvents();
+    for (int i = 0; i < 2; ++i) EXPECT_GE(liste->header()->sectionSize(i), inhalt(liste, i)) << i;
+    f.hide();
+    return int(QDialog::Accepted);
+  });
+  Modal_zeigen(f);
+  Modalanzeiger_setzen({});
+  const QStringList breiten = INI_lesen(QStringLiteral("Fenster_") + G.Benutzername,
+                                        QStringLiteral("Reiterfenster_ListView2"), QString(), QStringLiteral("Fensterlagen.ini"))
+                                  .split(u';');
+  ASSERT_EQ(breiten.size(), 2);
+  EXPECT_GE(breiten[0].toInt(), inhalt(liste, 0));
 }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
 #include <QGroupBox>
 #include <QImage>
@@ -79,18 +80,57 @@ TEST_F(Formhilfen, ZentriertUeberDemHauptfensterUndBleibtAufDemSchirm) {
   EXPECT_EQ(form.size(), QSize(9620 / 15, 5400 / 15));
 }
 
-TEST_F(Formhilfen, FensterSchliesstNurUeberSeineKnoepfe) {
-  QDialog form;
-  Schliessen_entfernen(&form);
-  form.show();
+void vom_Fenstersystem_schliessen(QWidget* form) {
   QCloseEvent vomSystem;
   QSpontaneKeyEvent::setSpontaneous(&vomSystem);
-  QApplication::instance()->notify(&form, &vomSystem); // as the window system delivers it
-  EXPECT_TRUE(form.isVisible());
+  QApplication::instance()->notify(form, &vomSystem); // as the window system delivers it
+  QApplication::processEvents();
+}
+
+// The window manager's close presses the window's own cancel button (not a panel's
+// button of the same name) and does nothing while it is disabled; Escape does nothing.
+TEST_F(Formhilfen, FensterSchliesstUeberSeineKnoepfe) {
+  QDialog form;
+  auto* tafel = new QGroupBox(&form);
+  auto* tafel_abbrechen = new QPushButton(QStringLiteral("&Abbrechen"), tafel);
+  auto* schliessen = new QPushButton(QStringLiteral("&Schließen"), &form);
+  auto* abbrechen = new QPushButton(QStringLiteral("&Abbrechen"), &form);
+  // Picture buttons carry blanks before their text.
+  Button_gestalten(abbrechen, Bild_Abbrechen, new QLabel(&form));
+  auto* l = new QVBoxLayout(&form);
+  for (QWidget* w : {static_cast<QWidget*>(tafel), static_cast<QWidget*>(schliessen), static_cast<QWidget*>(abbrechen)})
+    l->addWidget(w);
+  QStringList gedrueckt;
+  QObject::connect(tafel_abbrechen, &QPushButton::clicked, [&] { gedrueckt << QStringLiteral("Tafel"); });
+  QObject::connect(schliessen, &QPushButton::clicked, [&] { gedrueckt << QStringLiteral("Schließen"); });
+  QObject::connect(abbrechen, &QPushButton::clicked, [&] {
+    gedrueckt << QStringLiteral("Abbrechen");
+    form.reject();
+  });
+  Schliessen_entfernen(&form);
+  form.show();
   QTest::keyClick(&form, Qt::Key_Escape);
   EXPECT_TRUE(form.isVisible());
-  form.close();
+  abbrechen->setEnabled(false);
+  vom_Fenstersystem_schliessen(&form);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(gedrueckt, QStringList{});
+  abbrechen->setEnabled(true);
+  vom_Fenstersystem_schliessen(&form);
   EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(gedrueckt, QStringList{QStringLiteral("Abbrechen")});
+
+  // Without a cancel button its close button, without either the dialog's rejection.
+  abbrechen->hide();
+  form.show();
+  vom_Fenstersystem_schliessen(&form);
+  EXPECT_EQ(gedrueckt, (QStringList{QStringLiteral("Abbrechen"), QStringLiteral("Schließen")}));
+  EXPECT_TRUE(form.isVisible());
+  QDialog leer;
+  Schliessen_entfernen(&leer);
+  leer.show();
+  vom_Fenstersystem_schliessen(&leer);
+  EXPECT_FALSE(leer.isVisible());
 }
 
 TEST_F(Formhilfen, BildzwillingFolgtDemKnopf) {
@@ -309,4 +349,23 @@ TEST_F(Formhilfen, FarbverlaufVonUntenNachOben) {
     ASSERT_EQ(bild.pixelColor(19, y), c);
   }
   EXPECT_GT(stufen, 20);
+}
+
+// While a long step runs, a window in front says what is done; it goes with the step.
+TEST_F(Formhilfen, ArbeitsanzeigeNenntDenSchrittSolangeErLaeuft) {
+  QDialog form;
+  form.show();
+  {
+    Arbeitsanzeige anzeige(QStringLiteral("Die E-Mails werden versandt …"));
+    auto* l = form.findChild<QLabel*>(QStringLiteral("Arbeitsanzeige"));
+    ASSERT_TRUE(l);
+    EXPECT_TRUE(l->isVisible());
+    EXPECT_TRUE(l->isWindow());
+    EXPECT_EQ(l->text(), QStringLiteral("Die E-Mails werden versandt …"));
+    EXPECT_EQ(QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor,
+              Qt::WaitCursor);
+  }
+  QApplication::processEvents();
+  EXPECT_FALSE(form.findChild<QLabel*>(QStringLiteral("Arbeitsanzeige")));
+  EXPECT_FALSE(QGuiApplication::overrideCursor());
 }

@@ -222,7 +222,21 @@ TEST_F(FtpUpload, abgewieseneAnmeldungUnerreichbarerServerUndVerweigerterUploadG
   EXPECT_TRUE(gezeigt()[2].text.startsWith(
       QStringLiteral("Verbindung konnte nicht hergestellt werden.\r\nStatuscode: 7\r\n")))
       << meldungen().toStdString();
+  // The library's failure in German words.
+  EXPECT_TRUE(gezeigt()[2].text.contains(QStringLiteral("Der Server nimmt keine Verbindung an")))
+      << meldungen().toStdString();
   EXPECT_FALSE(meldungen().contains(QString::fromLatin1(Kennwort)));
+}
+
+// Without FTP_Host nothing is tried: the message names the setting that is missing.
+TEST_F(FtpUpload, ohneServerWirdNichtsVersuchtUndDieEinstellungGenannt) {
+  einstellen("FTP_Zugangsdatei", zugangsdatei(Kennwort, Nur_Besitzer));
+  G.FTP_Server = QStringLiteral("  ");
+  EXPECT_FALSE(hochladen());
+  ASSERT_EQ(gezeigt().size(), 1u) << meldungen().toStdString();
+  EXPECT_TRUE(gezeigt()[0].text.contains(QStringLiteral("Abschnitt FTP_Export) ist unter FTP_Host kein FTP-Server")))
+      << meldungen().toStdString();
+  EXPECT_FALSE(meldungen().contains(QStringLiteral("Statuscode")));
 }
 
 TEST_F(FtpUpload, einGespeichertesAltesKennwortWirdEinmalErklaertUndNichtBenutzt) {

@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QTest>
 #include <QTextEdit>
+#include <functional>
+#include <utility>
+#include <vector>
 
 using namespace velkaro;
 
@@ -343,6 +346,29 @@ TEST_F(KursformTest, AbbruchEinesNeuenKursesLaesstAlleAnderenStehen) {
   Abfrage q(Hauptdatenbank(), QStringLiteral("select count(*) from [kurse];"));
   ASSERT_TRUE(q.naechste());
   EXPECT_EQ(q.zahl(0), 3);
+}
+
+// A course deleted at another workstation while the form shows it: every action says
+// that it is gone, none meets the missing course with an error of its own.
+TEST_F(KursformTest, AnderswoGeloeschterKursIstFuerJedeAktionNichtMehrVorhanden) {
+  auto f = oeffnen(2);
+  ASSERT_EQ(f->Aktuelle_Kurs_ID, 2);
+  Kurs_loeschen(2);
+  const std::vector<std::pair<const char*, std::function<void()>>> aktionen = {
+      {"Drucken", [&] { f->Command11_Click(); }},
+      {"Statistik", [&] { f->Command3_Click(); }},
+      {"Sollstellung", [&] { f->Command16_Click(); }},
+      {"Abrechnung", [&] { f->Command8_Click(); }},
+      {"Briefe", [&] { f->Command15_Click(); }},
+      {"Sollstellungsliste", [&] { f->Pop_Tln1_Click(Teilnehmermenue::SolllisteDrucken); }},
+  };
+  for (const auto& [name, aktion] : aktionen) {
+    const size_t vorher = rekorder.meldungen().size();
+    aktion();
+    ASSERT_EQ(rekorder.meldungen().size(), vorher + 1) << name << ": " << rekorder.texte().join(u'|').toStdString();
+    EXPECT_EQ(rekorder.meldungen().back().text, QStringLiteral("Dieser Kurs ist nicht mehr vorhanden. Aktion abgebrochen."))
+        << name;
+  }
 }
 
 TEST_F(KursformTest, KursLoeschenNimmtTeilnahmenUndAnmeldemarkenMit) {

@@ -438,6 +438,33 @@ TEST_F(KurswahlTest, spaltenkopfSortiertNachTextOderBeimBeginnNachDatum) {
   EXPECT_EQ(nummern(*f), nach_dozent);
 }
 
+// The duplication panel shows its three choices whole.
+TEST_F(KurswahlTest, derDuplikatrahmenSchneidetKeineWahlAb) {
+  auto f = oeffnen();
+  f->show();
+  f->Command10_Click();
+  QApplication::processEvents();
+  ASSERT_TRUE(f->Frame1->isVisible());
+  for (QRadioButton* o : f->Option2) {
+    EXPECT_GE(o->width(), o->sizeHint().width()) << o->text().toStdString();
+    EXPECT_TRUE(f->Frame1->rect().contains(QRect(o->mapTo(f->Frame1, QPoint(0, 0)), o->sizeHint())))
+        << o->text().toStdString();
+  }
+  f->Command9_Click();
+}
+
+// Without a server set the file is made and the missing setting named; no upload is offered.
+TEST_F(KurswahlTest, derWebsiteExportOhneServerBietetKeinHochladenAn) {
+  auto f = oeffnen();
+  G.FTP_Server.clear();
+  f->Command11->click();
+  ASSERT_EQ(rekorder.meldungen().size(), 1u) << rekorder.texte().join(u'|').toStdString();
+  EXPECT_TRUE(rekorder.meldungen()[0].text.contains(QStringLiteral("unter FTP_Host kein FTP-Server eingetragen")))
+      << rekorder.meldungen()[0].text.toStdString();
+  EXPECT_EQ(rekorder.meldungen()[0].stil, Information);
+  EXPECT_TRUE(QFile::exists(Exportordner() + QString::fromLatin1(Exportdatei_Name)));
+}
+
 TEST_F(KurswahlTest, derWebsiteExportBehaeltDozentUndOrtUndSchreibtDieListeInIhrerFolge) {
   kurs("26-ENG-02", "Zeichnen am Abend", Wert(englisch), Wert(brandt), 20260701, 20261220);
   auto f = oeffnen();
@@ -445,6 +472,7 @@ TEST_F(KurswahlTest, derWebsiteExportBehaeltDozentUndOrtUndSchreibtDieListeInIhr
   f->Combo2->setCurrentIndex(2); // intern
   knoten(*f, gesundheit)->setSelected(true);
   f->ListView1_ColumnClick(2); // by name: the numbers' order reversed
+  G.FTP_Server = QStringLiteral("ftp.schule.example");
   rekorder.antworten({AntwortNein});
   f->Command11->click();
   ASSERT_EQ(rekorder.meldungen().size(), 1u) << rekorder.texte().join(u'|').toStdString();

@@ -351,6 +351,10 @@ TEST_F(Lastschriftlauf, AbgelehnteVerbuchungMarkiertDieDatei) {
 
 TEST_F(Lastschriftlauf, SeitherGeaenderteUndGeloeschteTeilnehmerWerdenGemeldetNichtGebucht) {
   Schuldner_der_drei_Gruppen();
+  Schuldnerdaten u;
+  u.name = QStringLiteral("Umsteiger");
+  u.vorname = QStringLiteral("Uwe");
+  const int64_t umsteiger = Schuldner_anlegen(u);
   std::vector<QString> texte;
   Meldungsantworter_setzen([&](const QString& text, int stil, const QString&) {
     texte.push_back(text);
@@ -360,6 +364,9 @@ TEST_F(Lastschriftlauf, SeitherGeaenderteUndGeloeschteTeilnehmerWerdenGemeldetNi
       Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [tln_saldo] = -1 where [tln_id] = ?;"),
                                   {Wert(folge_)});
       Hauptdatenbank().ausfuehren(QStringLiteral("delete from [teilnehmer] where [tln_id] = ?;"), {Wert(einmal_)});
+      // and one now pays by bank transfer.
+      Hauptdatenbank().ausfuehren(QStringLiteral("update [teilnehmer] set [tln_zahlungsart] = 2 where [tln_id] = ?;"),
+                                  {Wert(umsteiger)});
     }
     return (stil & 7) == JaNein ? int(AntwortJa) : int(AntwortOK);
   });
@@ -369,13 +376,22 @@ TEST_F(Lastschriftlauf, SeitherGeaenderteUndGeloeschteTeilnehmerWerdenGemeldetNi
   Meldungsantworter_setzen({});
   EXPECT_EQ(Saldo(erst_), 0);
   EXPECT_EQ(Saldo(folge_), -1);
+  EXPECT_EQ(Saldo(umsteiger), -1000);
   EXPECT_EQ(Buchungen(), 1);
   const auto gemeldet = std::find_if(texte.begin(), texte.end(), [](const QString& t) {
     return t.contains(QStringLiteral("geändert oder gelöscht"));
   });
   ASSERT_NE(gemeldet, texte.end());
-  EXPECT_TRUE(gemeldet->contains(QStringLiteral("%1 - Eva Berger (geändert)").arg(folge_, 5, 10, QChar(u'0'))));
-  EXPECT_TRUE(gemeldet->contains(QStringLiteral("%1 - Eva Adam (gelöscht)").arg(einmal_, 5, 10, QChar(u'0'))));
+  // Each with what becomes of him: only the changed one is left to a next run.
+  EXPECT_TRUE(gemeldet->contains(QStringLiteral("%1 - Eva Berger (geändert): ein nächster Lauf zieht ein")
+                                     .arg(folge_, 5, 10, QChar(u'0'))))
+      << gemeldet->toStdString();
+  EXPECT_TRUE(gemeldet->contains(
+      QStringLiteral("%1 - Eva Adam (gelöscht): wird nicht eingezogen.").arg(einmal_, 5, 10, QChar(u'0'))));
+  EXPECT_TRUE(gemeldet->contains(QStringLiteral("%1 - Uwe Umsteiger (zahlt nun per Überweisung): wird nicht "
+                                                "eingezogen, auch von keinem weiteren Lauf")
+                                     .arg(umsteiger, 5, 10, QChar(u'0'))))
+      << gemeldet->toStdString();
 }
 
 TEST_F(Lastschriftlauf, ZweiterLaufAusDemselbenDialogNimmtDieSperreNeuOderWirdAbgewiesen) {
@@ -416,6 +432,24 @@ TEST_F(Lastschriftlauf, ZweiterLaufAusDemselbenDialogNimmtDieSperreNeuOderWirdAb
   EXPECT_TRUE(enthaelt(r2, QStringLiteral("Der Gebühreneinzug wird bereits durchgeführt und ist gesperrt durch")));
   EXPECT_EQ(Buchungen(), 2);
   EXPECT_EQ(Bankdateien(), vorher);
+}
+
+// While another workstation runs the debit the dialog is not opened; the message says who.
+TEST_F(Lastschriftlauf, GesperrterEinzugOeffnetDenDialogNicht) {
+  bool ok = false;
+  QString meldung;
+  G.Arbeitsplatz = QStringLiteral("PLATZ2");
+  Sperre_setzen(QStringLiteral("ANDERE"), 2, 0, Bereich::Gebuehreneinzug, ok, meldung, false);
+  G.Arbeitsplatz = QStringLiteral("PLATZ1");
+  ASSERT_TRUE(ok);
+  Meldungsrekorder r;
+  DATA d;
+  fenster_.clear();
+  Modal_zeigen(d);
+  EXPECT_EQ(fenster_, QStringList{});
+  ASSERT_EQ(r.texte().size(), 1u) << r.texte().join(u'|').toStdString();
+  EXPECT_TRUE(r.texte()[0].contains(QStringLiteral("gesperrt durch"))) << r.texte()[0].toStdString();
+  EXPECT_TRUE(r.texte()[0].contains(QStringLiteral("ANDERE"))) << r.texte()[0].toStdString();
 }
 
 // The dialog gives back the run's lock and no other lock of the user here: after a

@@ -56,16 +56,23 @@ Quellen Quellen_lesen() {
 // What the program calls its things, to check the manual's words against.
 struct Programmnamen {
   std::map<QString, QStringList> fenster;       // window (picture name) -> its names, the title first
+  // window -> name -> the pages of its tab widget the name stands on
+  std::map<QString, std::map<QString, std::set<QString>>> seiten;
   std::map<QString, QString> titel;             // window title -> window
   std::set<QString> menuepfade;                 // "Datei → Handbuch", also the top menus alone
   std::set<QString> symbole;                    // the tooltips of the main window's icons
   QString quelltext;                            // the program's sources, where its messages stand
 };
 
-// The names of every window, as the window-picture tool reads them on the demo.
-std::map<QString, QStringList> Fensternamen() {
-  static std::map<QString, QStringList> fenster;
-  if (!fenster.empty()) return fenster;
+// The names of every window, as the window-picture tool reads them on the demo, and
+// the pages they stand on.
+struct Fensterliste {
+  std::map<QString, QStringList> namen;
+  std::map<QString, std::map<QString, std::set<QString>>> seiten;
+};
+Fensterliste Fensternamen() {
+  static Fensterliste fenster;
+  if (!fenster.namen.empty()) return fenster;
   QTemporaryDir ordner;
   const QString demo = ordner.filePath(QStringLiteral("demo"));
   QProcess e;
@@ -80,8 +87,11 @@ std::map<QString, QStringList> Fensternamen() {
   f.start(QStringLiteral(VELKARO_FENSTERBILD), {QStringLiteral("--namen"), demo, QStringLiteral("alle"), liste});
   if (!f.waitForFinished(300000) || f.exitCode() != 0) return {};
   for (const QString& zeile : QString::fromUtf8(Inhalt(liste)).split(u'\n', Qt::SkipEmptyParts)) {
-    const qsizetype tab = zeile.indexOf(u'\t');
-    if (tab > 0) fenster[zeile.left(tab)] << zeile.mid(tab + 1);
+    const QStringList teile = zeile.split(u'\t');
+    if (teile.size() < 2 || teile[0].isEmpty()) continue;
+    QStringList& namen = fenster.namen[teile[0]];
+    if (!namen.contains(teile[1])) namen << teile[1];
+    if (teile.size() > 2) fenster.seiten[teile[0]][teile[1]].insert(teile[2]);
   }
   return fenster;
 }
@@ -105,7 +115,9 @@ QString Programmquellen() {
 const Programmnamen& Namen() {
   static const Programmnamen n = [] {
     Programmnamen n;
-    n.fenster = Fensternamen();
+    const Fensterliste f = Fensternamen();
+    n.fenster = f.namen;
+    n.seiten = f.seiten;
     for (const auto& [fenster, namen] : n.fenster) n.titel.emplace(namen.front(), fenster);
     const auto text = [](const char* t) { return QString::fromUtf8(t); };
     for (const Menue& m : Menuetabelle()) {
@@ -135,7 +147,10 @@ const Programmnamen& Namen() {
 //                         "Fenster **Titel**" or whose picture it shows), a top menu, or
 //                         the tooltip of an icon of the main window;
 //   *„Meldung“*           a message of the program, against its sources ("…" stands for
-//                         what the program fills in).
+//                         what the program fills in);
+//   Fenster **Titel**     the title of a window of the program;
+//   Seite **Reiter** …    the names after it in the same step or paragraph stand on
+//                         that page, where the window has them on pages at all.
 QStringList Befunde(const QString& kapitelordner, const Programmnamen& n) {
   QStringList befunde;
   static const QRegularExpression abschnitt(QStringLiteral("^#{1,2} "), QRegularExpression::MultilineOption);
@@ -145,9 +160,13 @@ QStringList Befunde(const QString& kapitelordner, const Programmnamen& n) {
                                           QRegularExpression::DotMatchesEverythingOption);
   // A window is named as "Fenster **Titel**" (also "Kursfenster **Kurse**"): a title in
   // bold alone may be a choice of another window ("Dozenten" is a template category).
-  static const QRegularExpression fenstername(QStringLiteral("[Ff]enster\\s+\\*\\*(.+?)\\*\\*"),
+  static const QRegularExpression fenstername(QStringLiteral("[Ff]enster[ \\t]*\\n?[ \\t]*\\*\\*(.+?)\\*\\*"),
                                               QRegularExpression::DotMatchesEverythingOption);
   static const QRegularExpression bild(QStringLiteral("\\]\\(bild/([a-z0-9_-]+)\\.png\\)"));
+  static const QRegularExpression seite(QStringLiteral("[Ss]eite\\s+\\*\\*(.+?)\\*\\*"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+  // A step or paragraph ends at a blank line or the next item of a list.
+  static const QRegularExpression absatzende(QStringLiteral("\\n\\s*\\n|\\n\\s*(\\d+\\.|-)\\s"));
   const QDir ordner(kapitelordner);
   for (const QString& kapitel : ordner.entryList({QStringLiteral("*.md")}, QDir::Files, QDir::Name)) {
     const QString text = QString::fromUtf8(Inhalt(ordner.filePath(kapitel)));
@@ -157,10 +176,18 @@ QStringList Befunde(const QString& kapitelordner, const Programmnamen& n) {
     grenzen.push_back(text.size());
     for (size_t a = 0; a + 1 < grenzen.size(); ++a) {
       const QString teil = text.mid(grenzen[a], grenzen[a + 1] - grenzen[a]);
-      std::set<QString> fenster;
+      std::set<QString> fenster, keine_fenster;
       for (auto it = bild.globalMatch(teil); it.hasNext();) fenster.insert(it.next().captured(1));
-      for (auto it = fenstername.globalMatch(teil); it.hasNext();)
-        if (auto t = n.titel.find(it.next().captured(1).simplified()); t != n.titel.end()) fenster.insert(t->second);
+      for (auto it = fenstername.globalMatch(teil); it.hasNext();) {
+        const auto m = it.next();
+        const QString titel = m.captured(1).simplified();
+        if (auto t = n.titel.find(titel); t != n.titel.end()) fenster.insert(t->second);
+        else if (!titel.contains(QStringLiteral("→")) && keine_fenster.insert(titel).second)
+          befunde << QStringLiteral("%1:%2: Ein Fenster „%3“ gibt es nicht.")
+                         .arg(kapitel)
+                         .arg(zeile(grenzen[a] + m.capturedStart()))
+                         .arg(titel);
+      }
       const auto im_Fenster = [&](const QString& name) {
         for (const QString& f : fenster)
           if (auto it = n.fenster.find(f); it != n.fenster.end() && it->second.contains(name)) return true;
@@ -175,9 +202,43 @@ QStringList Befunde(const QString& kapitelordner, const Programmnamen& n) {
         const QString ort = QStringLiteral("%1:%2: ").arg(kapitel).arg(zeile(grenzen[a] + m.capturedStart()));
         if (name.contains(QStringLiteral("→"))) {
           if (!n.menuepfade.count(name)) befunde << ort + QStringLiteral("Den Menüpunkt „%1“ gibt es nicht.").arg(name);
-        } else if (!n.titel.count(name) && !n.menuepfade.count(name) && !n.symbole.count(name) && !im_Fenster(name)) {
+        } else if (!keine_fenster.count(name) && !n.titel.count(name) && !n.menuepfade.count(name) &&
+                   !n.symbole.count(name) && !im_Fenster(name)) {
           befunde << ort + QStringLiteral("„%1“ gibt es nicht (Fenster des Abschnitts: %2).")
                                .arg(name, fensterliste.isEmpty() ? QStringLiteral("keines") : fensterliste.join(u", "));
+        }
+      }
+      for (auto it = seite.globalMatch(teil); it.hasNext();) {
+        const auto m = it.next();
+        const QString reiter = m.captured(1).simplified();
+        qsizetype ende = teil.indexOf(absatzende, m.capturedEnd());
+        // The next page named starts its own names.
+        if (const qsizetype weiter = teil.indexOf(seite, m.capturedEnd()); weiter >= 0 && (ende < 0 || weiter < ende))
+          ende = weiter;
+        QString rest = teil.mid(m.capturedEnd(), ende < 0 ? -1 : ende - m.capturedEnd());
+        // So does the end of the sentence, looked for outside the names ("max. Teilnehmerzahl").
+        QString ohne_namen = rest;
+        for (auto f = fett.globalMatch(rest); f.hasNext();) {
+          const auto b = f.next();
+          ohne_namen.replace(b.capturedStart(), b.capturedLength(), QString(b.capturedLength(), u'x'));
+        }
+        static const QRegularExpression satzende(QStringLiteral("[.;](\\s|$)"));
+        if (const qsizetype punkt = ohne_namen.indexOf(satzende); punkt >= 0) rest.truncate(punkt);
+        for (auto f = fett.globalMatch(rest); f.hasNext();) {
+          const auto b = f.next();
+          const QString name = b.captured(1).simplified();
+          bool auf_seiten = false, auf_dieser = false;
+          for (const QString& w : fenster)
+            if (auto s = n.seiten.find(w); s != n.seiten.end())
+              if (auto e = s->second.find(name); e != s->second.end()) {
+                auf_seiten = true;
+                auf_dieser = auf_dieser || e->second.count(reiter);
+              }
+          if (auf_seiten && !auf_dieser)
+            befunde << QStringLiteral("%1:%2: „%3“ steht nicht auf der Seite „%4“.")
+                           .arg(kapitel)
+                           .arg(zeile(grenzen[a] + m.capturedEnd() + b.capturedStart()))
+                           .arg(name, reiter);
         }
       }
       for (auto it = meldung.globalMatch(teil); it.hasNext();) {
@@ -216,15 +277,22 @@ TEST(Handbuch, einFalscherNameFaelltAuf) {
     f.write(text.toUtf8());
   };
   const int ende = int(Inhalt(ordner.filePath(QStringLiteral("06-vorlagen.md"))).count('\n'));
+  const int ende_kurse = int(Inhalt(ordner.filePath(QStringLiteral("02-kurse.md"))).count('\n'));
   // A button of another window, a menu item that is not there, a message never shown.
   anhaengen(QStringLiteral("06-vorlagen.md"),
             QStringLiteral("\nKlicken Sie im Fenster **Vorlagenverwaltung** auf **Bank-Datei erstellen**.\n"
                            "Dann **Datei → Hilfe**.\n"
                            "Velkaro meldet *„Die Vorlage ist verschwunden.“*\n"));
+  // A window that does not exist, and a field named on another page than its own.
+  anhaengen(QStringLiteral("02-kurse.md"),
+            QStringLiteral("\nIm Fenster **Kursverwaltung** steht es.\n"
+                           "Im Fenster **Kurse** auf der Seite **Kosten** steht die **max. Teilnehmerzahl**.\n"));
   // Only what the planted lines bring: the chapters themselves have their own test.
   QStringList befunde = Befunde(ordner.path(), n);
   for (const QString& b : Befunde(quelle.path(), n)) befunde.removeOne(b);
   const QStringList erwartet{
+      QStringLiteral("02-kurse.md:%1: Ein Fenster „Kursverwaltung“ gibt es nicht.").arg(ende_kurse + 2),
+      QStringLiteral("02-kurse.md:%1: „max. Teilnehmerzahl“ steht nicht auf der Seite „Kosten“.").arg(ende_kurse + 3),
       QStringLiteral("06-vorlagen.md:%1: „Bank-Datei erstellen“ gibt es nicht (Fenster des Abschnitts: "
                      "Vorlagenverwaltung).")
           .arg(ende + 2),

@@ -1,9 +1,11 @@
 #include "core/tests/support/Bildschirm.h"
 
 #include <QDeadlineTimer>
+#include <QMainWindow>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTest>
 #include <QThread>
 #include <QWidget>
 #include <csignal>
@@ -114,6 +116,20 @@ QStringList Bildschirm::stapel() const {
   static const QRegularExpression hex(QStringLiteral("0x[0-9a-f]+"));
   for (auto it = hex.globalMatch(antwort); it.hasNext();) ids << QString::number(it.next().captured().toULongLong(nullptr, 16));
   return ids;
+}
+
+std::unique_ptr<QMainWindow> Bildschirm::hauptfenster(int breite, int hoehe) {
+  auto haupt = std::make_unique<QMainWindow>();
+  haupt->setWindowTitle(QStringLiteral("Velkaro"));
+  haupt->resize(breite, hoehe);
+  haupt->show();
+  if (!QTest::qWaitForWindowExposed(haupt.get(), 10000)) {
+    // The first window of a fresh window manager may be lost; mapped again it is not.
+    haupt->hide();
+    haupt->show();
+  }
+  if (!QTest::qWaitForWindowExposed(haupt.get(), 30000)) return nullptr;
+  return haupt;
 }
 
 QString Bildschirm::fenster_id(const QWidget* w) { return QString::number(static_cast<qulonglong>(w->winId())); }

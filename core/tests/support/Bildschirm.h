@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QMainWindow;
 class QWidget;
 
 namespace velkaro::test {
@@ -22,6 +25,9 @@ public:
   QStringList stapel() const;
   // The X window of a top-level widget as the stacking list names it.
   static QString fenster_id(const QWidget* w);
+  // A main window titled "Velkaro" of the given size, shown and mapped by the window
+  // manager; nullptr when it never was.
+  static std::unique_ptr<QMainWindow> hauptfenster(int breite, int hoehe);
   // Runs an X tool (xdotool, xprop) on this display; its output.
   QByteArray werkzeug(const QString& programm, const QStringList& argumente) const;
 
