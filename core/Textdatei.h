@@ -67,10 +67,10 @@ QString Datei_ohne_Gross_Klein(const QString& pfad);
 
 // ---- Files that several users of one installation share ----
 // Every file and folder the program creates gets the group of the folder it lies in
-// and that group's read and write right, so the users of the group can all work with
-// it. Others may never write; a folder they may enter as its parent lets them, but
-// they may read no file: the files hold personal and bank data, the installation's
-// settings the database key.
+// and, unless it is one user's own (Dateirechte::Besitzer), that group's read and
+// write right, so the users of the group can all work with it. Others may never
+// write; a folder they may enter as its parent lets them, but they may read no file:
+// the files hold personal and bank data, the installation's settings the database key.
 
 // Gives what this process has just created (open descriptor fd, at pfad) those rights;
 // a file for its owner only keeps nothing for the group (0600).

@@ -356,7 +356,10 @@ void Docx_schreiben(const QString& pfad, const Docx& docx, Dateirechte rechte) {
   zip_error_init(&fehler);
   zip_t* z = zip_open_from_source(puffer, ZIP_TRUNCATE, &fehler);
   zip_error_fini(&fehler);
-  if (!z) throw Fehler(fehlertext);
+  if (!z) {
+    zip_source_free(puffer); // the reference the archive did not take
+    throw Fehler(fehlertext);
+  }
   for (const auto& [name, inhalt] : docx.teile) {
     zip_source_t* q = zip_source_buffer(z, inhalt.constData(), static_cast<zip_uint64_t>(inhalt.size()), 0);
     if (!q || zip_file_add(z, name.c_str(), q, ZIP_FL_ENC_UTF_8) < 0) {
