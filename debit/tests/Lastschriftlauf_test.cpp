@@ -439,7 +439,7 @@ TEST_F(Lastschriftlauf, GesperrterEinzugOeffnetDenDialogNicht) {
   bool ok = false;
   QString meldung;
   G.Arbeitsplatz = QStringLiteral("PLATZ2");
-  Sperre_setzen(QStringLiteral("ANDERE"), 2, 0, Bereich::Gebuehreneinzug, ok, meldung, false);
+  Sperre_setzen(QStringLiteral("ANDERE"), 2, 0, Bereich::Gebuehreneinzug, ok, meldung);
   G.Arbeitsplatz = QStringLiteral("PLATZ1");
   ASSERT_TRUE(ok);
   Meldungsrekorder r;
