@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <fcntl.h>
 #include <map>
 #include <sched.h>
@@ -400,11 +401,18 @@ QStringList Mit_kleinem_Temporaerordner(int kilobyte, const std::function<QStrin
     } else if (::unshare(CLONE_NEWNS) != 0) {
       return 12;
     }
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 13;
+    // The mount must not reach the parent's namespace. In a chroot the root is no mount
+    // point of its own; there the bound /dev is made private and the mount goes on its
+    // shared-memory folder instead.
+    QString ziel = ordner;
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      if (errno != EINVAL || ::mount(nullptr, "/dev", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 13;
+      ziel = QStringLiteral("/dev/shm");
+    }
     const QByteArray groesse = "size=" + QByteArray::number(kilobyte) + "k,mode=0700";
-    if (::mount("velkaro-test", QFile::encodeName(ordner).constData(), "tmpfs", 0, groesse.constData()) != 0) return 14;
-    ::setenv("TMPDIR", QFile::encodeName(ordner).constData(), 1);
-    const QStringList fehler = f(ordner);
+    if (::mount("velkaro-test", QFile::encodeName(ziel).constData(), "tmpfs", 0, groesse.constData()) != 0) return 14;
+    ::setenv("TMPDIR", QFile::encodeName(ziel).constData(), 1);
+    const QStringList fehler = f(ziel);
     QFile d(bericht);
     if (!d.open(QIODevice::WriteOnly) || d.write(fehler.join(u'\n').toUtf8()) < 0) return 15;
     return 0;
