@@ -586,6 +586,7 @@ void anwenden(Datenbank& db, const Aenderung& a) {
 struct Vorlagentabelle {
   QString name;
   std::vector<Eintrag> eintraege;
+  QString sql;
 };
 struct Vorlagenindex {
   QString name;
@@ -630,7 +631,7 @@ Vorlage vorlage_lesen(const QString& skript) {
   Vorlage v;
   for (const QString& a : anweisungen(skript)) {
     if (const auto t = Tabelle.match(a); t.hasMatch())
-      v.tabellen.push_back({erster_name(t.captured(1)), eintraege(a)});
+      v.tabellen.push_back({erster_name(t.captured(1)), eintraege(a), a});
     else if (const auto i = Index.match(a); i.hasMatch())
       v.indizes.push_back({erster_name(i.captured(2)), erster_name(i.captured(3)), !i.captured(1).isEmpty(), a});
   }
@@ -654,30 +655,37 @@ bool hat_index(Datenbank& db, const QString& name) {
 
 // The fields of a template table that the database's table lacks, added as the template
 // declares them: type, width with its check, default and collation. A table the
-// database lacks is not the updater's to create.
-void felder_ergaenzen(Datenbank& db, const Vorlagentabelle& t) {
+// database lacks is created as the template lays it out; true then.
+bool felder_ergaenzen(Datenbank& db, const Vorlagentabelle& t) {
   const auto tabelle = tabellenname(db, t.name);
-  if (!tabelle) return;
+  if (!tabelle) {
+    db.skript(t.sql + u';');
+    return true;
+  }
   const std::vector<Feld> vorhanden = felder(db, *tabelle);
   for (const Eintrag& e : t.eintraege)
     if (!e.feld.isEmpty() && !finden(vorhanden, e.feld))
       db.skript(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2;").arg(klammern(*tabelle), e.text));
+  return false;
 }
 
 // The template's plain indexes that the database lacks. A unique index may meet rows
-// that break it; it comes by its own conversion.
-void indizes_ergaenzen(Datenbank& db, const Vorlage& v) {
-  for (const Vorlagenindex& i : v.indizes)
-    if (!i.eindeutig && tabellenname(db, i.tabelle) && !hat_index(db, i.name)) db.skript(i.sql + u';');
+// that break it; it comes by its own conversion, but on a table created just now.
+void indizes_ergaenzen(Datenbank& db, const Vorlage& v, const QStringList& neue_tabellen) {
+  for (const Vorlagenindex& i : v.indizes) {
+    const bool neu = neue_tabellen.contains(i.tabelle, Qt::CaseInsensitive);
+    if ((!i.eindeutig || neu) && tabellenname(db, i.tabelle) && !hat_index(db, i.name)) db.skript(i.sql + u';');
+  }
 }
 
 // Brings the database's tables up to the template, a step per table and one for the indexes.
 void vorlage_einpflegen(Datenbank& db, const Vorlage& v, const std::function<void()>& nach_schritt) {
+  QStringList neue_tabellen;
   for (const Vorlagentabelle& t : v.tabellen) {
-    felder_ergaenzen(db, t);
+    if (felder_ergaenzen(db, t)) neue_tabellen << t.name;
     nach_schritt();
   }
-  indizes_ergaenzen(db, v);
+  indizes_ergaenzen(db, v, neue_tabellen);
   nach_schritt();
 }
 

@@ -190,6 +190,23 @@ TEST_F(Datenbankpflege, TheUpgradedPreviousReleaseIsLaidOutAsANewInstallation) {
   EXPECT_EQ(schema(db, pw), s);
 }
 
+// A table of the template that an old database lacks is created with its indexes.
+TEST_F(Datenbankpflege, ATableTheOldDatabaseLacksIsCreated) {
+  const QString db = inst.datenbank(1);
+  vorversion_anlegen(db, pw);
+  {
+    auto d = Datenbank::oeffnen(db, pw);
+    d->skript(QStringLiteral("DROP TABLE [vorlagen]; DROP TABLE [teilnahmen];"));
+  }
+  Datenbank::schliessen(db);
+  const QStringList neu = aufbau(inst.datenbank(0));
+  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, 7070000));
+  EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'\n').toStdString();
+  const QStringList nachher = aufbau(db);
+  for (qsizetype i = 0; i < std::max(neu.size(), nachher.size()); ++i)
+    ASSERT_EQ(nachher.value(i), neu.value(i)) << "Zeile " << i;
+}
+
 TEST_F(Datenbankpflege, UpgradeBringsTheCollationAndTheEnrolmentIndexOfTheTemplate) {
   const QString db = inst.datenbank(1);
   ASSERT_TRUE(Datenbank_aktualisieren(db, pw, 7070000));
