@@ -444,14 +444,16 @@ Wartungsbericht Wiederaufbauen(const QString& datenbank, const QString& passwort
   return b;
 }
 
-// Copies every row into the empty file neu, laid out with the new page size.
-void exportieren(const QString& datenbank, const QString& passwort, const QString& neu) {
+// Copies every row into the empty file neu, laid out with the new page size under the
+// key neues_passwort.
+void exportieren(const QString& datenbank, const QString& passwort, const QString& neu,
+                 const QString& neues_passwort) {
   auto quelle = Datenbank::oeffnen(datenbank, passwort);
-  Abfrage(*quelle, QStringLiteral("ATTACH DATABASE ? AS ziel KEY ?;"), {neu, passwort}).naechste();
+  Abfrage(*quelle, QStringLiteral("ATTACH DATABASE ? AS ziel KEY ?;"), {neu, neues_passwort}).naechste();
   try {
     // Before the first page of the new file is written.
     quelle->skript(QStringLiteral("PRAGMA ziel.%1 = %2;")
-                       .arg(passwort.isEmpty() ? QStringLiteral("page_size") : QStringLiteral("cipher_page_size"))
+                       .arg(neues_passwort.isEmpty() ? QStringLiteral("page_size") : QStringLiteral("cipher_page_size"))
                        .arg(Seitengroesse_neu));
     Abfrage(*quelle, QStringLiteral("SELECT sqlcipher_export('ziel');")).naechste();
     // The export leaves out the schema version that the updater records.
@@ -545,11 +547,11 @@ void pflegen(int& fehler, const QString& datenbank, const QString& passwort, QSt
 }
 } // namespace
 
-bool DB_Seiten_umstellen(const QString& datenbank, const QString& passwort) {
+void Datenbank_umschreiben(const QString& datenbank, const QString& passwort, const QString& neues_passwort,
+                           const QString& unvollstaendig, const std::function<void()>& vor_dem_ersetzen) {
   std::vector<std::pair<QString, int64_t>> vorher;
   {
     auto db = Datenbank::oeffnen(datenbank, passwort);
-    if (db->seitengroesse() == Seitengroesse_neu) return false;
     vorher = zeilenzahlen(*db);
   }
   const QString neu = Arbeitsdatei(datenbank);
@@ -557,19 +559,17 @@ bool DB_Seiten_umstellen(const QString& datenbank, const QString& passwort) {
     const int fd = Datei_neu_anlegen(neu);
     if (fd < 0) throw Fehler(QStringLiteral("Die Datei %1 konnte nicht angelegt werden.").arg(neu));
     ::close(fd);
-    exportieren(datenbank, passwort, neu);
+    exportieren(datenbank, passwort, neu, neues_passwort);
     Datenbank::schliessen(datenbank);
     bool gleich = false;
     {
-      auto kopie = Datenbank::oeffnen(neu, passwort);
+      auto kopie = Datenbank::oeffnen(neu, neues_passwort);
       gleich = kopie->seitengroesse() == Seitengroesse_neu && zeilenzahlen(*kopie) == vorher;
     }
     Datenbank::schliessen(neu);
     // Every table with every row, and sound, before it takes the old file's name.
-    if (!gleich || !sichern(neu) || !heil(neu, passwort))
-      throw Fehler(
-          QStringLiteral("Die umgestellte Datenbank %1 ist unvollständig; die bisherige bleibt.").arg(datenbank));
-    schritt(4);
+    if (!gleich || !sichern(neu) || !heil(neu, neues_passwort)) throw Fehler(unvollstaendig);
+    if (vor_dem_ersetzen) vor_dem_ersetzen();
     if (::rename(QFile::encodeName(neu).constData(), QFile::encodeName(datenbank).constData()) != 0)
       throw Fehler(QStringLiteral("Die Datenbank %1 konnte nicht ersetzt werden.").arg(datenbank));
     Ordner_sichern(QFileInfo(datenbank).absolutePath());
@@ -579,6 +579,17 @@ bool DB_Seiten_umstellen(const QString& datenbank, const QString& passwort) {
     QFile::remove(neu + QStringLiteral("-journal"));
     throw;
   }
+}
+
+bool DB_Seiten_umstellen(const QString& datenbank, const QString& passwort) {
+  {
+    auto db = Datenbank::oeffnen(datenbank, passwort);
+    if (db->seitengroesse() == Seitengroesse_neu) return false;
+  }
+  Datenbank_umschreiben(
+      datenbank, passwort, passwort,
+      QStringLiteral("Die umgestellte Datenbank %1 ist unvollständig; die bisherige bleibt.").arg(datenbank),
+      [] { schritt(4); });
   return true;
 }
 

@@ -30,6 +30,15 @@ void DB_Seitengroesse_einstellen(const QString& installationsdatei);
 // sound. True when it was converted; throws Fehler (the file is then unchanged).
 bool DB_Seiten_umstellen(const QString& datenbank, const QString& passwort);
 
+// Writes the database anew into a scratch file beside it, with the new page size under
+// the key neues_passwort, which takes the file's name in one rename once it holds every
+// table with as many rows as before and is sound and on the disk: a kill leaves the old
+// file or the new one. The caller holds the maintenance lock. vor_dem_ersetzen runs just
+// before the rename. Throws Fehler, with the text unvollstaendig when the new file falls
+// short; the file is then unchanged.
+void Datenbank_umschreiben(const QString& datenbank, const QString& passwort, const QString& neues_passwort,
+                           const QString& unvollstaendig, const std::function<void()>& vor_dem_ersetzen = {});
+
 // Names of the backups that compaction and repair keep in the work directory.
 inline constexpr const char* Sicherung_Komprimierung = "BeforeCompress.MDB";
 inline constexpr const char* Sicherung_Reparatur = "BeforeRepair.MDB";

@@ -17,10 +17,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <fcntl.h>
 #include <map>
 #include <optional>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -47,42 +45,6 @@ bool oeffnet(const QString& pfad, const QString& schluessel) {
   return ok;
 }
 
-std::vector<std::pair<QString, int64_t>> zeilenzahlen(const QString& pfad, const QString& schluessel) {
-  std::vector<std::pair<QString, int64_t>> z;
-  {
-    auto db = Datenbank::oeffnen(pfad, schluessel);
-    QStringList tabellen;
-    {
-      Abfrage q(*db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name;"));
-      while (q.naechste()) tabellen << q.text(0);
-    }
-    for (const QString& t : tabellen) {
-      Abfrage q(*db, QStringLiteral("SELECT count(*) FROM \"%1\";").arg(QString(t).replace(u'"', QStringLiteral("\"\""))));
-      z.emplace_back(t, q.naechste() ? q.zahl(0) : -1);
-    }
-  }
-  Datenbank::schliessen(pfad);
-  return z;
-}
-
-bool heil(const QString& pfad, const QString& schluessel) {
-  bool ok = false;
-  {
-    auto db = Datenbank::oeffnen(pfad, schluessel);
-    Abfrage q(*db, QStringLiteral("PRAGMA integrity_check;"));
-    ok = q.naechste() && q.text(0) == u"ok";
-  }
-  Datenbank::schliessen(pfad);
-  return ok;
-}
-
-bool auf_platte(const QString& pfad) {
-  const int fd = ::open(QFile::encodeName(pfad).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  return ::close(fd) == 0 && ok;
-}
-
 // Re-keys one file through a scratch file beside it that takes its name in one rename,
 // once it holds every row and is sound: a kill leaves the old file or the new one.
 void umschluesseln(const QString& pfad, const QString& alt, const QString& neu) {
@@ -90,44 +52,9 @@ void umschluesseln(const QString& pfad, const QString& alt, const QString& neu) 
   Wartungssperre exklusiv(pfad, 3);
   if (!exklusiv.erhalten())
     throw DateiFehler(QStringLiteral("Die Datenbank %1 wird von angemeldeten Anwendern benutzt.").arg(pfad));
-  const auto vorher = zeilenzahlen(pfad, alt);
-  const QString kopie = Arbeitsdatei(pfad);
-  try {
-    const int fd = Datei_neu_anlegen(kopie);
-    if (fd < 0) throw DateiFehler(QStringLiteral("Die Datei %1 konnte nicht angelegt werden.").arg(kopie));
-    ::close(fd);
-    {
-      auto db = Datenbank::oeffnen(pfad, alt);
-      Abfrage(*db, QStringLiteral("ATTACH DATABASE ? AS ziel KEY ?;"), {kopie, neu}).naechste();
-      try {
-        db->skript(QStringLiteral("PRAGMA ziel.cipher_page_size = %1;").arg(Seitengroesse_neu));
-        Abfrage(*db, QStringLiteral("SELECT sqlcipher_export('ziel');")).naechste();
-        // The export leaves out the schema version that the updater records.
-        int64_t version = 0;
-        {
-          Abfrage v(*db, QStringLiteral("PRAGMA main.user_version;"));
-          if (v.naechste()) version = v.zahl(0);
-        }
-        db->skript(QStringLiteral("PRAGMA ziel.user_version = %1;").arg(version));
-      } catch (...) {
-        db->skript(QStringLiteral("DETACH DATABASE ziel;"));
-        throw;
-      }
-      db->skript(QStringLiteral("DETACH DATABASE ziel;"));
-    }
-    Datenbank::schliessen(pfad);
-    if (zeilenzahlen(kopie, neu) != vorher || !heil(kopie, neu) || !auf_platte(kopie))
-      throw DateiFehler(QStringLiteral("Die neu verschlüsselte Datenbank %1 ist unvollständig; die bisherige bleibt.")
-                            .arg(pfad));
-    if (std::rename(QFile::encodeName(kopie).constData(), QFile::encodeName(pfad).constData()) != 0)
-      throw DateiFehler(QStringLiteral("Die Datenbank %1 konnte nicht ersetzt werden.").arg(pfad));
-    Ordner_sichern(QFileInfo(pfad).absolutePath());
-  } catch (...) {
-    Datenbank::schliessen(kopie);
-    QFile::remove(kopie);
-    QFile::remove(kopie + QStringLiteral("-journal"));
-    throw;
-  }
+  Datenbank_umschreiben(
+      pfad, alt, neu,
+      QStringLiteral("Die neu verschlüsselte Datenbank %1 ist unvollständig; die bisherige bleibt.").arg(pfad));
 }
 
 // Every database file of the installation: the facilities' databases and every copy
