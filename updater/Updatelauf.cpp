@@ -608,67 +608,76 @@ bool Vorlageeinrichtung_anlegen() {
   return true;
 }
 
-void Update_durchfuehren(Laufwerte& l) {
+namespace {
+
+// The question, the package's scope and both versions; false when the run ends here.
+bool lauf_beginnen(Laufwerte& l) {
   if (Meldung(QStringLiteral("Möchten Sie das Programmupdate jetzt durchführen?"), JaNein + Frage, titel()) != AntwortJa)
-    return;
+    return false;
   U.Datei_kopiert = {};
   l = Laufwerte{};
   Update_Initialisierung(l.Fehler, l.Umfang);
   if (l.Fehler != 0) {
     Fehlermeldung(41);
-    return;
+    return false;
   }
   l.datei[1] = U.Installationsordner + QStringLiteral("version.dat");
   l.datei[2] = U.Quellordner + QStringLiteral("update.cfg");
   Version_bestimmen(1, l.Fehler, l.Version, l.Version_komplett, l.datei, l.Umfang, l.ServerTyp);
-  if (l.Fehler != 0) return;
-  // Where locks would not keep the workstations out, nothing is backed up or changed.
-  if (const QString unsicher = Freigabe_pruefen(U.Installationsordner); !unsicher.isEmpty()) {
-    Meldung(unsicher, Kritisch, titel());
-    return;
-  }
+  return l.Fehler == 0;
+}
+
+// Where locks would not keep the workstations out, nothing is backed up or changed.
+bool freigabe_sicher(const QString& ordner) {
+  const QString unsicher = Freigabe_pruefen(ordner);
+  if (!unsicher.isEmpty()) Meldung(unsicher, Kritisch, titel());
+  return unsicher.isEmpty();
+}
+
+// The folders keep the workstations out, and a login opens the databases.
+bool zugang_pruefen(const Laufwerte& l) {
+  if (!freigabe_sicher(U.Installationsordner)) return false;
   // Nothing of the databases is touched without a login that opens them.
   // Only a run that brings the program changes the key.
-  if (!Zugang_erfragen(l.Umfang >= 2 && l.Umfang != 22)) return;
+  if (!Zugang_erfragen(l.Umfang >= 2 && l.Umfang != 22)) return false;
   // A facility folder may lie elsewhere through a link or a mount of its own.
   for (int i = 0; i <= 10; ++i) {
     const QString D = U.Installationsordner + Einrichtungsname(i);
-    if (!QFileInfo(D).isDir()) continue;
-    if (const QString unsicher = Freigabe_pruefen(D); !unsicher.isEmpty()) {
-      Meldung(unsicher, Kritisch, titel());
-      return;
-    }
+    if (QFileInfo(D).isDir() && !freigabe_sicher(D)) return false;
   }
-  // A change of the key that a run cut off is finished first: some databases hold the
-  // new key already, and the program that needs it is in place.
-  QString neuer_schluessel;
+  return true;
+}
+
+// A change of the key that a run cut off is finished first: some databases hold the
+// new key already, and the program that needs it is in place.
+bool begonnenen_wechsel_beenden(QString& neuer_schluessel) {
   bool begonnen = false;
   {
     const Im_Installationsordner hier;
     begonnen = Begonnener_Schluessel().has_value();
   }
-  if (begonnen) {
-    if (U.Anmeldenummer < 0) {
-      Meldung(QStringLiteral("Eine Umstellung des Datenbankschlüssels wurde begonnen und nicht beendet. Bitte "
-                             "wiederholen Sie das Update mit der Anmeldung eines Administrators oder des "
-                             "Wartungszugangs."),
-              Kritisch, titel());
-      return;
-    }
-    if (!schluessel_wechseln(neuer_schluessel)) {
-      Protokoll(QStringLiteral("Das Update konnte nicht ordnungsgemäß installiert werden."));
-      Meldung(QStringLiteral("Das Update konnte nicht ordnungsgemäß installiert werden."), Kritisch, titel());
-      return;
-    }
+  if (!begonnen) return true;
+  if (U.Anmeldenummer < 0) {
+    Meldung(QStringLiteral("Eine Umstellung des Datenbankschlüssels wurde begonnen und nicht beendet. Bitte "
+                           "wiederholen Sie das Update mit der Anmeldung eines Administrators oder des "
+                           "Wartungszugangs."),
+            Kritisch, titel());
+    return false;
   }
-  // Versions after 07.02.0000 keep every facility in a folder of its own.
-  if (l.Version[2] > 7'020'000 && l.Version[1] < 7'019'999) {
-    if (!Einrichtung_umziehen()) return;
-    if (!Vorlageeinrichtung_anlegen()) return;
-  }
-  const QString ini = U.Installationsordner + QStringLiteral("Installation.ini");
-  DB_Seitengroesse_einstellen(ini);
-  // Scratch files of a run that was cut off go before anything else is written.
+  if (schluessel_wechseln(neuer_schluessel)) return true;
+  Protokoll(QStringLiteral("Das Update konnte nicht ordnungsgemäß installiert werden."));
+  Meldung(QStringLiteral("Das Update konnte nicht ordnungsgemäß installiert werden."), Kritisch, titel());
+  return false;
+}
+
+// Versions after 07.02.0000 keep every facility in a folder of its own.
+bool einrichtungsordner_anlegen(const Laufwerte& l) {
+  const bool ein_ordner = l.Version[2] > 7'020'000 && l.Version[1] < 7'019'999;
+  return !ein_ordner || (Einrichtung_umziehen() && Vorlageeinrichtung_anlegen());
+}
+
+// Scratch files of a run that was cut off go before anything else is written.
+void arbeitsdateien_entfernen() {
   for (int i = 0; i <= 10; ++i) {
     const QString D = U.Installationsordner + Einrichtungsname(i) + u'/';
     if (!QFileInfo(D).isDir()) continue;
@@ -676,157 +685,211 @@ void Update_durchfuehren(Laufwerte& l) {
     Arbeitsdateien_aufraeumen(Sicherungsordner(D));
   }
   Arbeitsdateien_aufraeumen(U.Installationsordner);
-  Protokoll(QStringLiteral("Update von %1 auf %2 (Umfang %3) aus %4")
-                .arg(l.Version_komplett[1], l.Version_komplett[2])
-                .arg(l.Umfang)
-                .arg(U.Quellordner));
-  // A damaged database is neither backed up over a sound backup nor upgraded; nothing
-  // of the update is done until it is mended.
+}
+
+// A damaged database is neither backed up over a sound backup nor upgraded; nothing
+// of the update is done until it is mended.
+bool datenbanken_unbeschaedigt() {
   for (int i = 0; i <= 10; ++i) {
     const QString P = finden(U.Installationsordner + Einrichtungsname(i), QStringLiteral("velkaro.mdb"));
     if (QFileInfo(P).isFile() && !Datenbank_unbeschaedigt(P, DB_Kennwort(), titel())) {
       Protokoll(QStringLiteral("%1: Die Datenbank ist beschädigt; das Update wurde abgebrochen.").arg(P));
-      return;
+      return false;
     }
   }
-  const int64_t ziel = l.Version[2];
-  // Each facility by its own version: one that a cut-off run has brought up already
-  // keeps its backup of the state before the update.
-  const auto noch_alt = [ziel](const QString& P) { return Datenbankversion(P).value_or(0) < ziel; };
-  for (int i = 0; i <= 10; ++i) {
-    const QString D = U.Installationsordner + Einrichtungsname(i) + u'/';
-    if (!QFileInfo(D).isDir()) continue;
-    const QString name = Einrichtungsname(i);
-    const QString P = finden(D, QStringLiteral("velkaro.mdb"));
-    // Set from the upgrade until the compaction is done: a run cut off in between leaves
-    // the facility on the version, and the next run compacts it still.
-    const QString offen = Sicherungsordner(D) + QLatin1String(Komprimierung_offen);
-    if (!noch_alt(P)) {
-      if (!QFileInfo::exists(offen)) {
-        Protokoll(QStringLiteral("%1: Die Datenbank ist bereits auf dem Stand %2.").arg(name, l.Version_komplett[2]));
-        continue;
-      }
-      Protokoll(QStringLiteral("%1: Die Komprimierung eines abgebrochenen Laufs wird nachgeholt.").arg(name));
-      komprimieren(l, name, D, P, offen);
-      continue;
-    }
-    const QString passwort = DB_Kennwort();
-    // Users at other workstations would keep working while the tables change; the
-    // template facility is nobody's working place.
-    QString angemeldet;
-    try {
-      if (i != 0) angemeldet = Fremde_Anmeldungen(U.Installationsordner, QDate::currentDate(), i);
-    } catch (const velkaro::Fehler& f) {
-      angemeldet = f.meldung();
-    }
-    const auto weiter_trotz_fehler = [&] {
-      return Meldung(QStringLiteral("Bei der Datenbanksicherung trat ein schwerwiegender Fehler auf. "
-                                    "Vermutlich ist die Datenbank durch angemeldete Anwender gesperrt. "
-                                    "In einem solchen Fall kann das Programmupdate nicht fehlerfrei durchgeführt "
-                                    "werden, dabei kann es zu schwerwiegenden Programmfehler kommen.\n\n"
-                                    "Möchten Sie trotzdem mit dem Programmupdate fortfahren?"),
-                     JaNein + Frage, titel()) == AntwortJa;
-    };
-    if (!angemeldet.isEmpty()) {
-      Protokoll(QStringLiteral("%1: Angemeldet: %2").arg(name, QString(angemeldet).replace(u'\n', QStringLiteral("; "))));
-      // Yes: the user has made sure that nobody works there, or takes the risk; the
-      // facility is updated.
-      if (Meldung(Anmeldungsfrage(name, angemeldet), JaNein + Frage, titel()) != AntwortJa) {
-        l.GlobalFehler = 1;
-        Protokoll(QStringLiteral("Abgebrochen bei %1.").arg(name));
-        return;
-      }
-      Protokoll(QStringLiteral("%1: Fortgesetzt trotz der Anmeldungen.").arg(name));
-    }
-    Lauf_Schritt(QStringLiteral("%1: Sicherung beginnt.").arg(name));
-    Datenbank_sichern(l.Fehler, P, passwort);
-    if (l.Fehler != 0) {
-      // Without a backup the facility's database is left as it is.
-      l.GlobalFehler = 1;
-      Protokoll(QStringLiteral("%1: Die Sicherung ist fehlgeschlagen; die Datenbank bleibt unverändert.").arg(name));
-      if (!weiter_trotz_fehler()) {
-        // GlobalFehler stays set: the run was stopped.
-        Protokoll(QStringLiteral("Abgebrochen bei %1.").arg(name));
-        return;
-      }
-      continue;
-    }
-    Lauf_Schritt(QStringLiteral("%1: Gesichert als %2.").arg(name, Sicherungsordner(D) + QLatin1String(Sicherung_vor_Update)));
-    marke_setzen(offen);
-    if (!Datenbank_aktualisieren(P, passwort, ziel)) {
-      l.GlobalFehler = 1;
-      Protokoll(QStringLiteral("%1: Die Umstellung der Datenbank ist fehlgeschlagen.").arg(name));
-    } else {
-      Lauf_Schritt(QStringLiteral("%1: Die Datenbank ist auf dem Stand %2.").arg(name, l.Version_komplett[2]));
-    }
-    komprimieren(l, name, D, P, offen);
+  return true;
+}
+
+// Each facility by its own version.
+bool noch_alt(const QString& P, int64_t ziel) { return Datenbankversion(P).value_or(0) < ziel; }
+
+// A facility that a cut-off run has brought up already keeps its backup of the state
+// before the update; a compaction still to come is made up for.
+void schon_auf_dem_stand(Laufwerte& l, const QString& name, const QString& D, const QString& P, const QString& offen) {
+  if (!QFileInfo::exists(offen)) {
+    Protokoll(QStringLiteral("%1: Die Datenbank ist bereits auf dem Stand %2.").arg(name, l.Version_komplett[2]));
+    return;
   }
-  // The new program only comes with every facility on its version: it cannot work
-  // with an older database, the old program not with a newer one.
+  Protokoll(QStringLiteral("%1: Die Komprimierung eines abgebrochenen Laufs wird nachgeholt.").arg(name));
+  komprimieren(l, name, D, P, offen);
+}
+
+// Users at other workstations would keep working while the tables change; the
+// template facility is nobody's working place. False when the run stops here.
+bool anmeldungen_bestaetigt(Laufwerte& l, int i, const QString& name) {
+  QString angemeldet;
+  try {
+    if (i != 0) angemeldet = Fremde_Anmeldungen(U.Installationsordner, QDate::currentDate(), i);
+  } catch (const velkaro::Fehler& f) {
+    angemeldet = f.meldung();
+  }
+  if (angemeldet.isEmpty()) return true;
+  Protokoll(QStringLiteral("%1: Angemeldet: %2").arg(name, QString(angemeldet).replace(u'\n', QStringLiteral("; "))));
+  // Yes: the user has made sure that nobody works there, or takes the risk; the
+  // facility is updated.
+  if (Meldung(Anmeldungsfrage(name, angemeldet), JaNein + Frage, titel()) != AntwortJa) {
+    l.GlobalFehler = 1;
+    Protokoll(QStringLiteral("Abgebrochen bei %1.").arg(name));
+    return false;
+  }
+  Protokoll(QStringLiteral("%1: Fortgesetzt trotz der Anmeldungen.").arg(name));
+  return true;
+}
+
+// Without a backup the facility's database is left as it is; the user decides whether
+// the run goes on with the others.
+bool trotz_fehlender_sicherung_weiter(Laufwerte& l, const QString& name) {
+  l.GlobalFehler = 1;
+  Protokoll(QStringLiteral("%1: Die Sicherung ist fehlgeschlagen; die Datenbank bleibt unverändert.").arg(name));
+  const bool weiter = Meldung(QStringLiteral("Bei der Datenbanksicherung trat ein schwerwiegender Fehler auf. "
+                                             "Vermutlich ist die Datenbank durch angemeldete Anwender gesperrt. "
+                                             "In einem solchen Fall kann das Programmupdate nicht fehlerfrei durchgeführt "
+                                             "werden, dabei kann es zu schwerwiegenden Programmfehler kommen.\n\n"
+                                             "Möchten Sie trotzdem mit dem Programmupdate fortfahren?"),
+                              JaNein + Frage, titel()) == AntwortJa;
+  // GlobalFehler stays set: the run was stopped.
+  if (!weiter) Protokoll(QStringLiteral("Abgebrochen bei %1.").arg(name));
+  return weiter;
+}
+
+// The backup, the upgrade and the compaction of one facility; false when the run stops there.
+bool einrichtung_aktualisieren(Laufwerte& l, int i) {
+  const QString D = U.Installationsordner + Einrichtungsname(i) + u'/';
+  if (!QFileInfo(D).isDir()) return true;
+  const QString name = Einrichtungsname(i);
+  const QString P = finden(D, QStringLiteral("velkaro.mdb"));
+  // Set from the upgrade until the compaction is done: a run cut off in between leaves
+  // the facility on the version, and the next run compacts it still.
+  const QString offen = Sicherungsordner(D) + QLatin1String(Komprimierung_offen);
+  if (!noch_alt(P, l.Version[2])) {
+    schon_auf_dem_stand(l, name, D, P, offen);
+    return true;
+  }
+  const QString passwort = DB_Kennwort();
+  if (!anmeldungen_bestaetigt(l, i, name)) return false;
+  Lauf_Schritt(QStringLiteral("%1: Sicherung beginnt.").arg(name));
+  Datenbank_sichern(l.Fehler, P, passwort);
+  if (l.Fehler != 0) return trotz_fehlender_sicherung_weiter(l, name);
+  Lauf_Schritt(QStringLiteral("%1: Gesichert als %2.").arg(name, Sicherungsordner(D) + QLatin1String(Sicherung_vor_Update)));
+  marke_setzen(offen);
+  if (!Datenbank_aktualisieren(P, passwort, l.Version[2])) {
+    l.GlobalFehler = 1;
+    Protokoll(QStringLiteral("%1: Die Umstellung der Datenbank ist fehlgeschlagen.").arg(name));
+  } else {
+    Lauf_Schritt(QStringLiteral("%1: Die Datenbank ist auf dem Stand %2.").arg(name, l.Version_komplett[2]));
+  }
+  komprimieren(l, name, D, P, offen);
+  return true;
+}
+
+bool einrichtungen_aktualisieren(Laufwerte& l) {
+  for (int i = 0; i <= 10; ++i)
+    if (!einrichtung_aktualisieren(l, i)) return false;
+  return true;
+}
+
+// The facilities whose databases are not on the version yet.
+QStringList noch_alte_einrichtungen(int64_t ziel) {
   QStringList zurueck;
   for (int i = 0; i <= 10; ++i) {
     const QString D = U.Installationsordner + Einrichtungsname(i);
-    if (QFileInfo(D).isDir() && noch_alt(finden(D, QStringLiteral("velkaro.mdb")))) zurueck << Einrichtungsname(i);
+    if (QFileInfo(D).isDir() && noch_alt(finden(D, QStringLiteral("velkaro.mdb")), ziel)) zurueck << Einrichtungsname(i);
   }
-  if (zurueck.isEmpty()) {
-    // From now on the program opens every database with the new pages first.
-    INI_schreiben(QStringLiteral("Datenbank"), QString::fromLatin1(Seitengroesse_Schluessel),
-                  QString::number(Seitengroesse_neu), ini);
-    DB_Seitengroesse_einstellen(ini);
-    Lauf_Schritt(QStringLiteral("Dateien werden kopiert."));
-    Dateien_kopieren(l.GlobalFehler, l.Fehler, l.Umfang);
-    if (l.Fehler != 0) l.GlobalFehler = 1;
-    // The clear key goes only once every facility is on the version and the new program,
-    // which opens them with the wrapped key, has replaced the old one, which knows only
-    // the clear key; until then the old program keeps working where nothing changed.
-    if (klarer_schluessel()) {
-      if (U.Anmeldenummer >= 0 && U.Datei_kopiert[1] == 1 && l.GlobalFehler == 0) {
-        if (!schluessel_wechseln(neuer_schluessel)) l.GlobalFehler = 1;
-      } else if (U.Anmeldenummer >= 0) {
-        Protokoll(QStringLiteral("Das Programm wurde nicht ersetzt; der Datenbankschlüssel bleibt unverändert."));
-      }
-    }
-    // No readable password stays in the user file kept or brought, once none is needed
-    // for the change of the key.
-    if (!klarer_schluessel()) {
-      try {
-        Benutzerkennwoerter_hashen();
-      } catch (const velkaro::Fehler& f) {
-        Meldung(f.meldung(), Kritisch, titel());
-        l.GlobalFehler = 1;
-      }
-    }
-    Lauf_Schritt(l.GlobalFehler != 0 ? QStringLiteral("Nicht alle Dateien wurden kopiert.")
-                                     : QStringLiteral("Dateien kopiert."));
-    Version_aktuell(l.Fehler, 1, l.Version_komplett, l.GlobalFehler);
-    if (l.Fehler != 0) l.GlobalFehler = 1;
-    Lauf_Schritt(QStringLiteral("version.dat: %1").arg(installierte_version()));
+  return zurueck;
+}
+
+// The clear key goes only once every facility is on the version and the new program,
+// which opens them with the wrapped key, has replaced the old one, which knows only
+// the clear key; until then the old program keeps working where nothing changed.
+void schluessel_nach_dem_programm(Laufwerte& l, QString& neuer_schluessel) {
+  if (!klarer_schluessel() || U.Anmeldenummer < 0) return;
+  if (U.Datei_kopiert[1] == 1 && l.GlobalFehler == 0) {
+    if (!schluessel_wechseln(neuer_schluessel)) l.GlobalFehler = 1;
   } else {
-    l.GlobalFehler = 1;
-    const QString text = QStringLiteral("Die Datenbanken der Einrichtungen %1 sind noch nicht auf dem Stand %2. "
-                                        "Das Programm wurde deshalb nicht ersetzt. Bitte wiederholen Sie das "
-                                        "Update, sobald dort niemand mehr arbeitet.")
-                             .arg(zurueck.join(QStringLiteral(", ")), l.Version_komplett[2]);
-    Protokoll(text);
-    Meldung(text, Kritisch, titel());
+    Protokoll(QStringLiteral("Das Programm wurde nicht ersetzt; der Datenbankschlüssel bleibt unverändert."));
   }
+}
+
+// No readable password stays in the user file kept or brought, once none is needed
+// for the change of the key.
+void kennwoerter_hashen(Laufwerte& l) {
+  if (klarer_schluessel()) return;
+  try {
+    Benutzerkennwoerter_hashen();
+  } catch (const velkaro::Fehler& f) {
+    Meldung(f.meldung(), Kritisch, titel());
+    l.GlobalFehler = 1;
+  }
+}
+
+// The program files, the key and version.dat, last.
+void programm_einsetzen(Laufwerte& l, const QString& ini, QString& neuer_schluessel) {
+  // From now on the program opens every database with the new pages first.
+  INI_schreiben(QStringLiteral("Datenbank"), QString::fromLatin1(Seitengroesse_Schluessel),
+                QString::number(Seitengroesse_neu), ini);
+  DB_Seitengroesse_einstellen(ini);
+  Lauf_Schritt(QStringLiteral("Dateien werden kopiert."));
+  Dateien_kopieren(l.GlobalFehler, l.Fehler, l.Umfang);
+  if (l.Fehler != 0) l.GlobalFehler = 1;
+  schluessel_nach_dem_programm(l, neuer_schluessel);
+  kennwoerter_hashen(l);
+  Lauf_Schritt(l.GlobalFehler != 0 ? QStringLiteral("Nicht alle Dateien wurden kopiert.")
+                                   : QStringLiteral("Dateien kopiert."));
+  Version_aktuell(l.Fehler, 1, l.Version_komplett, l.GlobalFehler);
+  if (l.Fehler != 0) l.GlobalFehler = 1;
+  Lauf_Schritt(QStringLiteral("version.dat: %1").arg(installierte_version()));
+}
+
+// The new program only comes with every facility on its version: it cannot work
+// with an older database, the old program not with a newer one.
+void programm_zurueckhalten(Laufwerte& l, const QStringList& zurueck) {
+  l.GlobalFehler = 1;
+  const QString text = QStringLiteral("Die Datenbanken der Einrichtungen %1 sind noch nicht auf dem Stand %2. "
+                                      "Das Programm wurde deshalb nicht ersetzt. Bitte wiederholen Sie das "
+                                      "Update, sobald dort niemand mehr arbeitet.")
+                           .arg(zurueck.join(QStringLiteral(", ")), l.Version_komplett[2]);
+  Protokoll(text);
+  Meldung(text, Kritisch, titel());
+}
+
+void schlussmeldung(const Laufwerte& l, const QString& neuer_schluessel) {
   // The new key is shown once, for the administrator to keep apart from the installation.
   if (!neuer_schluessel.isEmpty()) Meldung(Notfallschluessel_Hinweis(neuer_schluessel), Information, titel());
   const QString ohne_anmeldung =
       U.Anmeldung_abgebrochen && klarer_schluessel() ? QStringLiteral("\n\n") + Hinweis_ohne_Anmeldung() : QString();
+  const bool gescheitert = l.GlobalFehler != 0;
   QString schluss;
-  if (l.GlobalFehler != 0) {
-    schluss = QStringLiteral("Das Update konnte nicht ordnungsgemäß installiert werden.") + ohne_anmeldung;
-    Protokoll(QString(schluss).replace(u'\n', u' '));
-    Meldung(schluss, Kritisch, titel());
-    return;
-  }
-  schluss = (l.Umfang == 1 ? QStringLiteral("Das UpDate wurde ordnungsgemäß durchgeführt, die entsprechenden "
-                                            "Programmdateien wurde nicht kopiert.")
-                           : QStringLiteral("Das Update wurde ordnungsgemäß installiert.")) +
-            ohne_anmeldung;
+  if (gescheitert)
+    schluss = QStringLiteral("Das Update konnte nicht ordnungsgemäß installiert werden.");
+  else if (l.Umfang == 1)
+    schluss = QStringLiteral("Das UpDate wurde ordnungsgemäß durchgeführt, die entsprechenden "
+                             "Programmdateien wurde nicht kopiert.");
+  else
+    schluss = QStringLiteral("Das Update wurde ordnungsgemäß installiert.");
+  schluss += ohne_anmeldung;
   Protokoll(QString(schluss).replace(u'\n', u' '));
-  Meldung(schluss, Information, titel());
+  Meldung(schluss, gescheitert ? Kritisch : Information, titel());
+}
+
+} // namespace
+
+void Update_durchfuehren(Laufwerte& l) {
+  if (!lauf_beginnen(l) || !zugang_pruefen(l)) return;
+  QString neuer_schluessel;
+  if (!begonnenen_wechsel_beenden(neuer_schluessel) || !einrichtungsordner_anlegen(l)) return;
+  const QString ini = U.Installationsordner + QStringLiteral("Installation.ini");
+  DB_Seitengroesse_einstellen(ini);
+  arbeitsdateien_entfernen();
+  Protokoll(QStringLiteral("Update von %1 auf %2 (Umfang %3) aus %4")
+                .arg(l.Version_komplett[1], l.Version_komplett[2])
+                .arg(l.Umfang)
+                .arg(U.Quellordner));
+  if (!datenbanken_unbeschaedigt() || !einrichtungen_aktualisieren(l)) return;
+  if (const QStringList zurueck = noch_alte_einrichtungen(l.Version[2]); zurueck.isEmpty())
+    programm_einsetzen(l, ini, neuer_schluessel);
+  else
+    programm_zurueckhalten(l, zurueck);
+  schlussmeldung(l, neuer_schluessel);
 }
 
 } // namespace velkaro::update
