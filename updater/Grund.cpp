@@ -745,22 +745,43 @@ bool aktualisierung_gescheitert(const QString& datenbank, const std::exception& 
 
 void Aktualisierung_Eingriff_setzen(std::function<void(const QString&, int)> e) { eingriff() = std::move(e); }
 
+const std::vector<Datenschritt>& Datenschritte() {
+  // A new step goes at the end, with the version that brings it.
+  static const std::vector<Datenschritt> liste = {
+      {7'080'000, "kollation_angleichen", kollation_angleichen},
+      {7'080'000, "teilnahmen_eindeutig", teilnahmen_eindeutig},
+  };
+  return liste;
+}
+
 bool Datenbank_aktualisieren(const QString& datenbank, const QString& passwort, int64_t version) {
+  return Datenbank_aktualisieren(datenbank, passwort, version, Datenschritte());
+}
+
+bool Datenbank_aktualisieren(const QString& datenbank, const QString& passwort, int64_t version,
+                             const std::vector<Datenschritt>& schritte) {
   try {
     auto db = Datenbank::oeffnen(datenbank, passwort);
     {
       // All rows or none: the engine's schema changes are part of the transaction.
       Transaktion t(*db);
+      int64_t bisher = 0;
+      {
+        Abfrage v(*db, QStringLiteral("PRAGMA user_version;"));
+        if (v.naechste()) bisher = v.zahl(0);
+      }
       int n = 0;
       vorlage_einpflegen(*db, vorlage("velkaro.sql"), [&] { schritt(datenbank, ++n); });
       for (const Aenderung& a : Aenderungen) {
         anwenden(*db, a);
         schritt(datenbank, ++n);
       }
-      kollation_angleichen(*db);
-      schritt(datenbank, ++n);
-      teilnahmen_eindeutig(*db);
-      schritt(datenbank, ++n);
+      for (const Datenschritt& d : schritte) {
+        // One the database has had waits, and so does one that a later version brings.
+        if (d.version <= bisher || d.version > version) continue;
+        d.ausfuehren(*db);
+        schritt(datenbank, ++n);
+      }
       db->skript(QStringLiteral("PRAGMA user_version = %1;").arg(version));
       t.bestaetigen();
     }

@@ -4,6 +4,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
+
+namespace velkaro {
+class Datenbank;
+}
 
 namespace velkaro::update {
 
@@ -88,10 +93,26 @@ inline constexpr const char* Komprimierung_offen = "komprimieren.offen";
 // workstation left half done is rolled back first, so the copy is a whole database.
 // fehler 0, or 90 after its message.
 void Datenbank_sichern(int& fehler, const QString& datenbank, const QString& passwort);
-// Adds and widens the fields of this program version in one transaction and records
-// the version in the database. False after a failure, which has been shown; the
-// database is then exactly as before.
+// What the template cannot say about the rows and indexes a database holds already: a
+// named function, brought by a program version (major * 1,000,000 + minor * 10,000 +
+// revision). A database recording a version below it and upgraded to that version or a
+// later one gets it, once: the steps run in the order of the list, in the upgrade's
+// transaction, which records the new version with them, so a database's version says
+// which steps it has had, also after a run that was cut off.
+struct Datenschritt {
+  int64_t version;
+  const char* name;
+  std::function<void(Datenbank& db)> ausfuehren;
+};
+// The program's list, oldest first.
+const std::vector<Datenschritt>& Datenschritte();
+// Adds and widens the fields of this program version, runs the data steps the database
+// has not had (by default the program's) in one transaction and records the version in
+// the database. False after a failure, which has been shown; the database is then
+// exactly as before.
 bool Datenbank_aktualisieren(const QString& datenbank, const QString& passwort, int64_t version);
+bool Datenbank_aktualisieren(const QString& datenbank, const QString& passwort, int64_t version,
+                             const std::vector<Datenschritt>& schritte);
 // The registrations database of a facility gets the fields and indexes of its template.
 // False after a failure, which has been shown; the database is then as before.
 bool Anmeldedatenbank_aktualisieren(const QString& datenbank);

@@ -2,6 +2,7 @@
 #include "Updatetest.h"
 
 #include "core/Fehler.h"
+#include "core/Wartung.h"
 #include "core/tests/support/Kindprozess.h"
 
 #include <sqlite3.h>
@@ -123,6 +124,37 @@ void vorversion_anlegen(const QString& pfad, const QString& passwort) {
   datenbank_von_frueher(pfad, passwort, QString::fromUtf8(lesen(QStringLiteral(VELKARO_VORVERSION))));
 }
 
+// The version this build's updater brings a database to.
+const int64_t Ziel = Programmversion_Nummer();
+
+// What each data step of the program leaves in the previous release's database, row by
+// row as the program's list: a query that gives 1 once the step has run, 0 before.
+struct Schrittwirkung {
+  const char* name;
+  const char* erreicht;
+};
+const Schrittwirkung Wirkungen[] = {
+    {"kollation_angleichen", "SELECT count(*) = 0 FROM sqlite_master WHERE sql LIKE '%COLLATE NOCASE%';"},
+    {"teilnahmen_eindeutig",
+     "SELECT count(*) = 1 FROM sqlite_master WHERE name = 'teilnahmen_teilnehmer_kurs' AND sql LIKE 'CREATE UNIQUE "
+     "INDEX%' AND NOT EXISTS (SELECT 1 FROM sqlite_master WHERE name = 'teilnahmen_teilnehmer');"},
+};
+
+// The steps with the name of each written down when it runs.
+std::vector<Datenschritt> mitgeschrieben(std::vector<Datenschritt> liste, QStringList& gelaufen) {
+  for (Datenschritt& d : liste)
+    d.ausfuehren = [f = d.ausfuehren, name = d.name, &gelaufen](Datenbank& db) {
+      gelaufen << QString::fromUtf8(name);
+      f(db);
+    };
+  return liste;
+}
+
+// A step of the tests that leaves one row in a table of its own each time it runs.
+void geplant(Datenbank& db) {
+  db.skript(QStringLiteral("CREATE TABLE IF NOT EXISTS [geplant] ([n] INTEGER); INSERT INTO [geplant] VALUES (1);"));
+}
+
 class Datenbankpflege : public ::testing::Test {
 protected:
   void SetUp() override { U.Installationsordner = inst.programmordner(); }
@@ -138,7 +170,7 @@ TEST_F(Datenbankpflege, UpgradeOfTheOldLayoutKeepsEveryRowAndValue) {
   const QString db = inst.datenbank(1);
   const QStringList vorher = alle_zeilen(db, pw);
   ASSERT_EQ(vorher.size(), 11);
-  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, 7070000));
+  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, Ziel));
   EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'\n').toStdString();
   EXPECT_EQ(alle_zeilen(db, pw), vorher);
 
@@ -169,7 +201,7 @@ TEST_F(Datenbankpflege, UpgradeOfTheOldLayoutKeepsEveryRowAndValue) {
         DatenbankFehler);
   }
   Datenbank::schliessen(db);
-  EXPECT_EQ(zahl(db, pw, QStringLiteral("PRAGMA user_version;")), 7070000);
+  EXPECT_EQ(zahl(db, pw, QStringLiteral("PRAGMA user_version;")), Ziel);
 }
 
 // The previous release's database, upgraded, has every table of a new installation field
@@ -180,13 +212,13 @@ TEST_F(Datenbankpflege, TheUpgradedPreviousReleaseIsLaidOutAsANewInstallation) {
   const QStringList neu = aufbau(inst.datenbank(0));
   ASSERT_GT(neu.size(), 150);
   ASSERT_NE(aufbau(db), neu);
-  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, 7070000));
+  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, Ziel));
   EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'\n').toStdString();
   const QStringList nachher = aufbau(db);
   for (qsizetype i = 0; i < std::max(neu.size(), nachher.size()); ++i)
     ASSERT_EQ(nachher.value(i), neu.value(i)) << "Zeile " << i;
   const QStringList s = schema(db, pw);
-  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, 7070000));
+  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, Ziel));
   EXPECT_EQ(schema(db, pw), s);
 }
 
@@ -200,7 +232,7 @@ TEST_F(Datenbankpflege, ATableTheOldDatabaseLacksIsCreated) {
   }
   Datenbank::schliessen(db);
   const QStringList neu = aufbau(inst.datenbank(0));
-  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, 7070000));
+  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, Ziel));
   EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'\n').toStdString();
   const QStringList nachher = aufbau(db);
   for (qsizetype i = 0; i < std::max(neu.size(), nachher.size()); ++i)
@@ -209,7 +241,7 @@ TEST_F(Datenbankpflege, ATableTheOldDatabaseLacksIsCreated) {
 
 TEST_F(Datenbankpflege, UpgradeBringsTheCollationAndTheEnrolmentIndexOfTheTemplate) {
   const QString db = inst.datenbank(1);
-  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, 7070000));
+  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, Ziel));
   const QStringList s = schema(db, pw);
   EXPECT_FALSE(s.join(u'\n').contains(QStringLiteral("NOCASE"), Qt::CaseInsensitive));
   // Umlauts compare without case now, as in a database laid out today.
@@ -232,14 +264,114 @@ TEST_F(Datenbankpflege, UpgradeBringsTheCollationAndTheEnrolmentIndexOfTheTempla
   }
   Datenbank::schliessen(db);
   // A second upgrade finds nothing to do.
-  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, 7070000));
+  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, Ziel));
   EXPECT_EQ(schema(db, pw), s);
+}
+
+// The program's list: oldest first, each name once, none of a version after this
+// program's (the updater brings a database to that version only, so such a step would
+// never run).
+TEST(Datenschritte, TheListRunsOldestFirstUpToThisVersion) {
+  ASSERT_FALSE(Datenschritte().empty());
+  int64_t vorige = 0;
+  QStringList namen;
+  for (const Datenschritt& d : Datenschritte()) {
+    SCOPED_TRACE(d.name);
+    EXPECT_GE(d.version, vorige);
+    EXPECT_LE(d.version, Ziel);
+    EXPECT_FALSE(namen.contains(QString::fromUtf8(d.name)));
+    EXPECT_TRUE(d.ausfuehren);
+    vorige = d.version;
+    namen << QString::fromUtf8(d.name);
+  }
+}
+
+// Every step of the list runs on the upgraded previous release, in the list's order,
+// and leaves its effect; the version then recorded lets a second run run none again.
+TEST_F(Datenbankpflege, EveryDataStepRunsOnceOnThePreviousRelease) {
+  const QString db = inst.datenbank(1);
+  vorversion_anlegen(db, pw);
+  QStringList erwartet, liste;
+  for (const Schrittwirkung& w : Wirkungen) erwartet << QString::fromUtf8(w.name);
+  for (const Datenschritt& d : Datenschritte()) liste << QString::fromUtf8(d.name);
+  // A step added without its effect here, left out or moved fails first.
+  ASSERT_EQ(liste, erwartet);
+  for (const Schrittwirkung& w : Wirkungen) EXPECT_EQ(zahl(db, pw, QString::fromUtf8(w.erreicht)), 0) << w.name;
+  QStringList gelaufen;
+  const std::vector<Datenschritt> schritte = mitgeschrieben(Datenschritte(), gelaufen);
+  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, Ziel, schritte));
+  EXPECT_EQ(gelaufen, erwartet);
+  for (const Schrittwirkung& w : Wirkungen) EXPECT_EQ(zahl(db, pw, QString::fromUtf8(w.erreicht)), 1) << w.name;
+  gelaufen.clear();
+  const QStringList s = schema(db, pw);
+  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, Ziel, schritte));
+  EXPECT_EQ(gelaufen, QStringList());
+  EXPECT_EQ(schema(db, pw), s);
+  EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'\n').toStdString();
+}
+
+// A step planted in the list runs in its place, and once: a run that fails after it
+// takes its change back with everything else, and the next run makes it.
+TEST_F(Datenbankpflege, APlantedDataStepRunsOnceInItsPlace) {
+  const QString db = inst.datenbank(1);
+  vorversion_anlegen(db, pw);
+  const QStringList schema_vorher = schema(db, pw);
+  std::vector<Datenschritt> schritte = Datenschritte();
+  schritte.insert(schritte.begin() + 1, {Ziel, "geplant", geplant});
+  int versuche = 0;
+  schritte.push_back({Ziel, "scheitert_einmal", [&versuche](Datenbank&) {
+                        if (versuche++ == 0) throw Fehler(QStringLiteral("Eingriff"));
+                      }});
+  QStringList gelaufen, erwartet;
+  schritte = mitgeschrieben(schritte, gelaufen);
+  for (const Datenschritt& d : Datenschritte()) erwartet << QString::fromUtf8(d.name);
+  erwartet.insert(1, QStringLiteral("geplant"));
+  erwartet << QStringLiteral("scheitert_einmal");
+
+  EXPECT_FALSE(Datenbank_aktualisieren(db, pw, Ziel, schritte));
+  EXPECT_EQ(gelaufen, erwartet);
+  EXPECT_EQ(schema(db, pw), schema_vorher);
+
+  gelaufen.clear();
+  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, Ziel, schritte));
+  EXPECT_EQ(gelaufen, erwartet);
+  EXPECT_EQ(zahl(db, pw, QStringLiteral("SELECT count(*) FROM [geplant];")), 1);
+
+  gelaufen.clear();
+  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, Ziel, schritte));
+  EXPECT_EQ(gelaufen, QStringList());
+  EXPECT_EQ(zahl(db, pw, QStringLiteral("SELECT count(*) FROM [geplant];")), 1);
+}
+
+// A step runs on a database that records a version below its own, upgraded to its
+// version or a later one; never on one that has had it, nor in an upgrade to an older
+// version (which the database would then record).
+TEST_F(Datenbankpflege, ADataStepRunsBetweenTheRecordedAndTheNewVersion) {
+  struct Fall {
+    int64_t bisher;
+    int64_t ziel;
+    bool laeuft;
+  };
+  const Fall faelle[] = {
+      {0, 7'080'000, true},          {7'070'000, 7'080'000, true},  {7'070'000, 7'090'000, true},
+      {7'080'000, 7'090'000, false}, {7'090'000, 7'090'000, false}, {7'060'000, 7'070'000, false},
+  };
+  const std::vector<Datenschritt> schritte = {{7'080'000, "geplant", geplant}};
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(std::to_string(f.bisher) + " -> " + std::to_string(f.ziel));
+    const QString db = inst.datenbank(2);
+    alte_datenbank(db, pw, 2, QStringLiteral("PRAGMA user_version = %1;").arg(f.bisher));
+    ASSERT_TRUE(Datenbank_aktualisieren(db, pw, f.ziel, schritte));
+    EXPECT_EQ(zahl(db, pw, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'geplant';")),
+              f.laeuft ? 1 : 0);
+    EXPECT_EQ(zahl(db, pw, QStringLiteral("PRAGMA user_version;")), f.ziel);
+  }
 }
 
 TEST_F(Datenbankpflege, DoubledEnrolmentsKeepThePlainIndex) {
   const QString db = inst.datenbank(2);
   alte_datenbank(db, pw, 2, QStringLiteral("INSERT INTO [teilnahmen] VALUES (4, 1, 1);"));
-  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, 7070000));
+  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, Ziel));
   EXPECT_EQ(zahl(db, pw, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'teilnahmen_teilnehmer';")), 1);
   EXPECT_EQ(zahl(db, pw, QStringLiteral("SELECT count(*) FROM teilnahmen;")), 4);
   EXPECT_EQ(breite(db, "teilnehmer", "TLn_Bank"), 50);
@@ -259,7 +391,7 @@ TEST_F(Datenbankpflege, AFailureHalfWayLeavesTheDatabaseAsItWas) {
       erreicht = true;
       throw Fehler(QStringLiteral("Eingriff"));
     });
-    const bool gelungen = Datenbank_aktualisieren(db, pw, 7070000);
+    const bool gelungen = Datenbank_aktualisieren(db, pw, Ziel);
     if (!erreicht) {
       EXPECT_TRUE(gelungen);
       break;
@@ -315,7 +447,7 @@ TEST_F(Datenbankpflege, FailedBackupSaysNoCopyWasMade) {
 
 TEST_F(Datenbankpflege, CompactionKeepsTheStateBeforeIt) {
   const QString db = inst.datenbank(2);
-  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, 7070000));
+  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, Ziel));
   const QStringList zeilen_vorher = alle_zeilen(db, pw);
   int fehler = -1;
   Datenbank_komprimieren(fehler, db, pw);
@@ -323,16 +455,16 @@ TEST_F(Datenbankpflege, CompactionKeepsTheStateBeforeIt) {
   EXPECT_EQ(alle_zeilen(db, pw), zeilen_vorher);
   const QString vorher = Sicherungsordner(QFileInfo(db).absolutePath()) + QLatin1String(Sicherung_vor_Komprimierung);
   ASSERT_TRUE(QFileInfo(vorher).isFile());
-  EXPECT_EQ(zahl(vorher, pw, QStringLiteral("PRAGMA user_version;")), 7070000);
-  EXPECT_EQ(zahl(db, pw, QStringLiteral("PRAGMA user_version;")), 7070000);
+  EXPECT_EQ(zahl(vorher, pw, QStringLiteral("PRAGMA user_version;")), Ziel);
+  EXPECT_EQ(zahl(db, pw, QStringLiteral("PRAGMA user_version;")), Ziel);
 }
 
 TEST_F(Datenbankpflege, ADatabaseOfTheTemplateIsLeftAsItIs) {
   const QString db = inst.datenbank(0);
   QStringList vorher = schema(db, pw);
-  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, 7070000));
+  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, Ziel));
   QStringList nachher = schema(db, pw);
-  EXPECT_EQ(nachher.takeLast(), QStringLiteral("user_version 7070000"));
+  EXPECT_EQ(nachher.takeLast(), QStringLiteral("user_version %1").arg(Ziel));
   vorher.removeLast();
   EXPECT_EQ(nachher, vorher);
 }
@@ -373,13 +505,13 @@ TEST_F(Datenbankpflege, BuchungenErhaltenDenLastschriftlauf) {
                              "INSERT INTO [buchungen] ([bch_teilnehmer_id], [bch_betrag]) VALUES (1, 500);"));
   }
   Datenbank::schliessen(db);
-  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, 7070000));
+  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, Ziel));
   EXPECT_EQ(breite(db, "buchungen", "bch_lastschriftlauf"), 35);
   EXPECT_EQ(
       zahl(db, pw, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'buchungen_lastschriftlauf';")), 1);
   EXPECT_EQ(zahl(db, pw, QStringLiteral("SELECT count(*) FROM buchungen WHERE bch_lastschriftlauf IS NULL;")), 1);
   const QStringList s = schema(db, pw);
-  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, 7070000));
+  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, Ziel));
   EXPECT_EQ(schema(db, pw), s);
 }
 
