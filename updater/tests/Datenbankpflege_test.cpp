@@ -119,9 +119,12 @@ QStringList aufbau(const QString& pfad) {
   return zeilen;
 }
 
-// A facility database as the installation of the previous release laid it out.
+// A facility database as the installation of the previous release laid it out, with
+// the version it recorded.
 void vorversion_anlegen(const QString& pfad, const QString& passwort) {
-  datenbank_von_frueher(pfad, passwort, QString::fromUtf8(lesen(QStringLiteral(VELKARO_VORVERSION))));
+  datenbank_von_frueher(pfad, passwort,
+                        QString::fromUtf8(lesen(QStringLiteral(VELKARO_VORVERSION))) +
+                            QStringLiteral("\nPRAGMA user_version = 7070000;"));
 }
 
 // The version this build's updater brings a database to.
