@@ -13,6 +13,7 @@
 #include "core/Sperren.h"
 #include "core/tests/support/Testinstallation.h"
 #include "debit/DATA.h"
+#include "debit/DATA_Kopie.h"
 #include "core/Anmeldung.h"
 #include "core/Benutzersperren.h"
 #include "core/Netzwerksperren.h"
@@ -560,6 +561,13 @@ TEST(Schreibbefehle, JedeBefehlstabelleJeEbene) {
   Befehlstabelle_pruefen<Buchungen>("Buchungen", Geoeffnet<Buchungen>);
   Befehlstabelle_pruefen<KursSollstellung>("KursSollstellung", Geoeffnet<KursSollstellung>);
   Befehlstabelle_pruefen<DATA>("DATA", Geoeffnet<DATA>);
+  // The copy's target is a folder of the test's own, not the home folder or a medium.
+  QTemporaryDir ziel;
+  Befehlstabelle_pruefen<DATA_Kopie>("DATA_Kopie", [&] {
+    auto k = Geoeffnet<DATA_Kopie>();
+    k->Zielordner_setzen(ziel.path() + u'/');
+    return k;
+  });
   // The main window is built, not started: its start signs on.
   Befehlstabelle_pruefen<Main>("Main", [] { return std::make_unique<Main>(); });
   Modalanzeiger_setzen({});
