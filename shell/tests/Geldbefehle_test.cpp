@@ -31,6 +31,7 @@
 #include "shell/User.h"
 #include "templates/Vorlagen.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -485,9 +486,10 @@ QStringList Schreibstand() {
 }
 
 // Every row of a form's table of writing commands at every level, on a form opened
-// afresh at level 1: its control is there, and the handler itself refuses at and
-// above its threshold and only there, as any path that calls it would meet it: first,
-// with its refusal and nothing else, and having written nothing.
+// afresh at level 1, run through its control's signal whether enabled or not: the
+// control is there and leads to the handler alone, and the handler itself refuses at
+// and above its threshold and only there, as any path that calls it would meet it:
+// first, with its refusal and nothing else, and having written nothing.
 template <class Form> void Befehlstabelle_pruefen(const char* name, const std::function<std::unique_ptr<Form>()>& oeffnen) {
   for (const auto& b : Form::Schreibbefehle()) {
     SCOPED_TRACE(std::string(name) + " " + b.steuerelement);
@@ -498,12 +500,14 @@ template <class Form> void Befehlstabelle_pruefen(const char* name, const std::f
       // Questions answered No, input boxes cancelled: nothing is to be done, only judged.
       r.antworten({AntwortNein, AntwortNein, AntwortNein, AntwortNein});
       auto form = oeffnen();
-      EXPECT_NE(form->template findChild<QObject*>(QString::fromLatin1(b.steuerelement)), nullptr);
+      QObject* steuerelement = form->template findChild<QObject*>(QString::fromLatin1(b.steuerelement));
+      ASSERT_NE(steuerelement, nullptr);
       const qsizetype vorher = r.texte().size();
       const QStringList stand = Schreibstand();
       G.Berechtigungen[0] = ebene;
-      // Inside the trap, as the connected control runs it.
-      Fehler_melden([&] { b.ausfuehren(*form); });
+      if (auto* knopf = qobject_cast<QAbstractButton*>(steuerelement)) emit knopf->clicked();
+      else if (auto* aktion = qobject_cast<QAction*>(steuerelement)) emit aktion->triggered();
+      else ADD_FAILURE() << "neither a button nor an action";
       const QStringList gesagt = r.texte().mid(vorher);
       const QString verweigerung = b.verweigerung();
       if (ebene >= b.schwelle) {
