@@ -106,6 +106,14 @@ QString Vorzeichen_pruefen(int code, int64_t cent) {
   return {};
 }
 
+// Connected from here; the handler checks the level itself.
+std::span<const Schreibbefehl<Buchungen>> Buchungen::Schreibbefehle() {
+  static constexpr Schreibbefehl<Buchungen> befehle[] = {
+      {"Command2", [](Buchungen& f) { f.Buchung_speichern(); }, Geldbewegung_Ebene, Geldbewegung_verweigert},
+  };
+  return befehle;
+}
+
 Buchungen::Buchungen(QWidget* eltern) : QDialog(eltern) {
   setObjectName(QStringLiteral("Buchungen"));
   setWindowTitle(QStringLiteral("Buchungen"));
@@ -281,7 +289,7 @@ void Buchungen::Signale_verbinden() {
   for (int i = 0; i < 27; ++i)
     connect(Command11[i], &QPushButton::clicked, this, [this, i] { Fehler_melden([this, i] { Buchstabe(i); }); });
   connect(Command12, &QPushButton::clicked, this, [this] { Frame4->hide(); });
-  connect(Command2, &QPushButton::clicked, this, Gefangen(this, &Buchungen::Buchung_speichern));
+  Schreibbefehle_verbinden(this, Schreibbefehle());
   connect(Command4, &QPushButton::clicked, this, Gefangen(this, &Buchungen::Teilnehmer_oeffnen));
   connect(Command1, &QPushButton::clicked, this, Gefangen(this, &Buchungen::schliessen));
 }
@@ -289,10 +297,7 @@ void Buchungen::Signale_verbinden() {
 Buchungen::~Buchungen() = default;
 
 bool Buchungen::aktivieren() {
-  if (!Geld_bewegen_erlaubt(G.Berechtigungen[0])) {
-    Meldung(Geldbewegung_verweigert(), Kritisch);
-    return false;
-  }
+  if (!Recht_pruefen(Geldbewegung_Ebene, Geldbewegung_verweigert())) return false;
   // Taken at every activation: the participant form may have given up this user's locks.
   bool ok = false;
   try {
@@ -440,10 +445,7 @@ bool Buchungen::Buchung_pruefen() {
 }
 
 void Buchungen::Buchung_speichern() {
-  if (!Geld_bewegen_erlaubt(G.Berechtigungen[0])) {
-    Meldung(Geldbewegung_verweigert(), Kritisch);
-    return;
-  }
+  if (!Recht_pruefen(Geldbewegung_Ebene, Geldbewegung_verweigert())) return;
   Tagesdatum_auffrischen();
   // The amount as the box shows it once left, also when Enter did not leave it.
   Betrag_verlassen();

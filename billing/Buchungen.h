@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Schreibbefehle.h"
 #include "core/Sperrensatz.h"
 #include "core/Fenster.h"
 
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 
 class QComboBox;
 class QFrame;
@@ -36,6 +38,8 @@ public:
   explicit Buchungen(QWidget* eltern = nullptr);
   ~Buchungen() override;
   bool aktivieren() override;
+  // Its writing commands, each with the level its handler checks.
+  static std::span<const Schreibbefehl<Buchungen>> Schreibbefehle();
 
   // The participants not deleted, by name (with filter those whose name begins with
   // buchstabe); false when none was found.

@@ -97,6 +97,18 @@ std::vector<Sollstellungskurs> Sollstellung_Kurse_lesen(const Sollstellungskrite
   return kurse;
 }
 
+// Connected from here; each handler checks the level itself.
+std::span<const Schreibbefehl<KursSollstellung>> KursSollstellung::Schreibbefehle() {
+  using K = KursSollstellung;
+  static constexpr Schreibbefehl<K> befehle[] = {
+      {"Command2(0)", [](K& f) { f.Sollstellung_durchfuehren(Erstsollstellung); }, Geldbewegung_Ebene,
+       Geldbewegung_verweigert},
+      {"Command2(1)", [](K& f) { f.Sollstellung_durchfuehren(Folgesollstellung); }, Geldbewegung_Ebene,
+       Geldbewegung_verweigert},
+  };
+  return befehle;
+}
+
 KursSollstellung::KursSollstellung(QWidget* eltern) : QDialog(eltern) {
   setObjectName(QStringLiteral("KursSollstellung"));
   setWindowTitle(QStringLiteral("Kurs-Sollstellung"));
@@ -255,9 +267,7 @@ void KursSollstellung::Signale_verbinden() {
   connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
     if (auswahl()) PopUp_Kurse->popup(ListView1->viewport()->mapToGlobal(p));
   });
-  for (int i = 0; i < 2; ++i)
-    connect(Command2[i], &QPushButton::clicked, this,
-            [this, i] { Fehler_melden([this, i] { Sollstellung_durchfuehren(i); }); });
+  Schreibbefehle_verbinden(this, Schreibbefehle());
   connect(Command3, &QPushButton::clicked, this, Gefangen(this, &KursSollstellung::Liste_drucken));
   connect(Command4, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Liste_exportieren(false); }); });
   connect(Command1, &QPushButton::clicked, this, Gefangen(this, &KursSollstellung::schliessen));
@@ -305,10 +315,7 @@ void KursSollstellung::Filtermodus(int index) {
 }
 
 bool KursSollstellung::aktivieren() {
-  if (!Geld_bewegen_erlaubt(G.Berechtigungen[0])) {
-    Meldung(Geldbewegung_verweigert(), Kritisch);
-    return false;
-  }
+  if (!Recht_pruefen(Geldbewegung_Ebene, Geldbewegung_verweigert())) return false;
   if (laedt_) {
     Fehler_melden([this] { Kursliste_aktualisieren(G.Kurs_ID); });
     laedt_ = false;
@@ -407,6 +414,7 @@ int64_t KursSollstellung::ausgewaehlter_kurs() const {
 }
 
 void KursSollstellung::Sollstellung_durchfuehren(int art) {
+  if (!Recht_pruefen(Geldbewegung_Ebene, Geldbewegung_verweigert())) return;
   const int64_t kur_id = ausgewaehlter_kurs();
   if (kur_id <= 0) return;
   if (Kurs_sollstellen_gesperrt(kur_id, art)) Kursliste_aktualisieren(0);

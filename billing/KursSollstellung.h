@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Schreibbefehle.h"
 #include "core/Datenbank.h"
 #include "core/Fenster.h"
 #include "core/Listenfueller.h"
@@ -10,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <vector>
+#include <span>
 
 class QAction;
 class QComboBox;
@@ -58,6 +60,8 @@ class KursSollstellung : public QDialog, public Aktivierbar {
 public:
   explicit KursSollstellung(QWidget* eltern = nullptr);
   bool aktivieren() override;
+  // Its writing commands, each with the level its handler checks.
+  static std::span<const Schreibbefehl<KursSollstellung>> Schreibbefehle();
 
   void Kursliste_aktualisieren(int64_t kur_id);
   Sollstellungskriterien Kriterien_lesen() const;

@@ -306,10 +306,7 @@ void Kurs_sollstellen(int64_t kur_id, int& nichts_ausgewaehlt, int art) {
 }
 
 bool Kurs_sollstellen_gesperrt(int64_t kur_id, int art) {
-  if (!Geld_bewegen_erlaubt(G.Berechtigungen[0])) {
-    Meldung(Geldbewegung_verweigert(), Kritisch);
-    return false;
-  }
+  if (!Recht_pruefen(Geldbewegung_Ebene, Geldbewegung_verweigert())) return false;
   if (Meldung(QStringLiteral("Möchten Sie die Sollstellung für den markierten Kurs durchführen?"), Frage + JaNein) !=
       AntwortJa)
     return false;
@@ -324,10 +321,7 @@ bool Kurs_sollstellen_gesperrt(int64_t kur_id, int art) {
 
 bool Teilnahme_sollstellen_gesperrt(int64_t kur_id, int64_t tln_id, int64_t tna_id, int64_t intern, int64_t extern_,
                                     const QString& nummer, const QString& bezeichnung) {
-  if (!Geld_bewegen_erlaubt(G.Berechtigungen[0])) {
-    Meldung(Geldbewegung_verweigert(), Kritisch);
-    return false;
-  }
+  if (!Recht_pruefen(Geldbewegung_Ebene, Geldbewegung_verweigert())) return false;
   if (Meldung(QStringLiteral("Möchten Sie die Teilnahmegebühr zu diesem Teilnehmer sollstellen?\n\nIn diesem Fall "
                              "werden nachträgliche Gebührenänderungen bei diesem Teilnehmer nicht mehr berücksichtigt. "
                              "Gleichzeitig ist eine Änderung der Beitragskorrektur blockiert."),

@@ -140,9 +140,11 @@ QString Geldbewegung_verweigert() {
 
 bool Ebene_erlaubt(int ebene, int schwelle) { return ebene >= 1 && ebene < schwelle; }
 
-bool Recht_pruefen(int schwelle) {
+bool Recht_pruefen(int schwelle) { return Recht_pruefen(schwelle, Berechtigung_verweigert()); }
+
+bool Recht_pruefen(int schwelle, const QString& verweigerung) {
   if (Ebene_erlaubt(G.Berechtigungen[0], schwelle)) return true;
-  Meldung(Berechtigung_verweigert(), Kritisch);
+  Meldung(verweigerung, Kritisch);
   return false;
 }
 

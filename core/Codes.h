@@ -101,6 +101,8 @@ bool Ebene_erlaubt(int ebene, int schwelle);
 // when the current facility's level lies below the threshold, else the refusal is
 // shown and false returned.
 bool Recht_pruefen(int schwelle);
+// The same with the window's own refusal (the money windows name what they refuse).
+bool Recht_pruefen(int schwelle, const QString& verweigerung);
 QString Berechtigung_verweigert();
 
 } // namespace velkaro

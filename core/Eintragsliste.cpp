@@ -14,6 +14,15 @@
 
 namespace velkaro {
 
+// Connected from here; locks and sign-ons are administered at level 1 only.
+std::span<const Schreibbefehl<Eintragsliste>> Eintragsliste::Schreibbefehle() {
+  static constexpr Schreibbefehl<Eintragsliste> befehle[] = {
+      {"Command2", [](Eintragsliste& f) { f.Command2_Click(); }, Verwaltung_Ebene},
+      {"Command3", [](Eintragsliste& f) { f.Command3_Click(); }, Verwaltung_Ebene},
+  };
+  return befehle;
+}
+
 Eintragsliste::Eintragsliste(QWidget* eltern, const char* name, const QString& titel, const QString& einzeln)
     : QDialog(eltern) {
   setObjectName(QString::fromLatin1(name));
@@ -39,18 +48,7 @@ Eintragsliste::Eintragsliste(QWidget* eltern, const char* name, const QString& t
     ListView_Auswahl(ListView1, e, gefunden);
     Command2->setEnabled(gefunden);
   });
-  connect(Command2, &QPushButton::clicked, this, [this] {
-    if (!Recht_pruefen(Verwaltung_Ebene)) return;
-    gefangen([this] {
-      QTreeWidgetItem* e = nullptr;
-      bool gefunden = false;
-      ListView_Auswahl(ListView1, e, gefunden);
-      if (gefunden) eintrag_loeschen(e);
-    });
-  });
-  connect(Command3, &QPushButton::clicked, this, [this] {
-    if (Recht_pruefen(Verwaltung_Ebene)) gefangen([this] { alle_loeschen(); });
-  });
+  Schreibbefehle_verbinden(this, Schreibbefehle());
   connect(Command1, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -58,6 +56,20 @@ void Eintragsliste::knopf_einfuegen(QPushButton* knopf, const char* name) {
   knopf->setObjectName(QString::fromLatin1(name));
   knopf->setAutoDefault(false);
   knoepfe_->insertWidget(knoepfe_->indexOf(Command1), knopf);
+}
+
+void Eintragsliste::Command2_Click() {
+  if (!Recht_pruefen(Verwaltung_Ebene)) return;
+  gefangen([this] {
+    QTreeWidgetItem* e = nullptr;
+    bool gefunden = false;
+    ListView_Auswahl(ListView1, e, gefunden);
+    if (gefunden) eintrag_loeschen(e);
+  });
+}
+
+void Eintragsliste::Command3_Click() {
+  if (Recht_pruefen(Verwaltung_Ebene)) gefangen([this] { alle_loeschen(); });
 }
 
 bool Eintragsliste::aktivieren() {

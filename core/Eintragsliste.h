@@ -2,8 +2,10 @@
 #include "core/Fehler.h"
 #include "core/Fenster.h"
 #include "core/Listenfueller.h"
+#include "core/Schreibbefehle.h"
 
 #include <QDialog>
+#include <span>
 #include <vector>
 
 class QHBoxLayout;
@@ -21,6 +23,10 @@ public:
   bool aktivieren() override;
   // Reloads from the file; afterwards nothing is selected, so Command2 is off.
   void liste_laden();
+  // "delete the selected one" and "alle löschen", each checking the level itself.
+  void Command2_Click();
+  void Command3_Click();
+  static std::span<const Schreibbefehl<Eintragsliste>> Schreibbefehle();
 
   QTreeWidget* ListView1;
   QPushButton* Command1;

@@ -88,6 +88,8 @@ std::span<const Schreibbefehl<Kursbearbeitung>> Kursbearbeitung::Schreibbefehle(
       {"Command4", [](K& f) { f.Command4_Click(); }, Aenderung_Ebene},
       {"Command5", [](K& f) { f.Command5_Click(); }, Aenderung_Ebene},
       {"Command19", [](K& f) { f.Command19_Click(); }, Aenderung_Ebene},
+      {"Command16", [](K& f) { f.Command16_Click(); }, Geldbewegung_Ebene, Geldbewegung_verweigert},
+      {"Command8", [](K& f) { f.Command8_Click(); }, Geldbewegung_Ebene},
   };
   return befehle;
 }
@@ -111,10 +113,8 @@ Kursbearbeitung::Kursbearbeitung(QWidget* eltern)
   connect(Combo2, &QComboBox::currentIndexChanged, this, [this] { Fehler_melden([this] { Combo2_Click(); }); });
   connect(Command2, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command2_Click(); }); });
   Schreibbefehle_verbinden(this, Schreibbefehle());
-  connect(Command8, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command8_Click(); }); });
   connect(Command11, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command11_Click(); }); });
   connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command3_Click(); }); });
-  connect(Command16, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command16_Click(); }); });
   connect(Command15, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command15_Click(); }); });
   for (int i = 0; i < 2; ++i)
     connect(Command1[i], &QPushButton::clicked, this, [this, i] { Fehler_melden([this, i] { Command1_Click(i); }); });
@@ -673,6 +673,7 @@ void Kursbearbeitung::Vorlagen_zeigen(int herkunft, int64_t teilnehmer) {
 }
 
 void Kursbearbeitung::Command16_Click() {
+  if (!Recht_pruefen(Geldbewegung_Ebene, Geldbewegung_verweigert())) return;
   if (!freigegeben(Kursmodusgruppe::Sollstellung) || !kurs_noch_da()) return;
   bool gelaufen = false;
   try {
@@ -693,6 +694,8 @@ void Kursbearbeitung::Command3_Click() {
 }
 
 void Kursbearbeitung::Command8_Click() {
+  // The lecturer's settlement is money too: the levels that move it.
+  if (!Recht_pruefen(Geldbewegung_Ebene)) return;
   if (!freigegeben(Kursmodusgruppe::Abrechnung) || !kurs_noch_da()) return;
   if (Dozent_abgerechnet) {
     if (Meldung(QStringLiteral("Möchten Sie die Dozentenabrechnung erneut drucken?"), Frage + JaNein) == AntwortJa) {

@@ -102,6 +102,18 @@ QString kursnummer(int64_t kur_id) {
 
 bool Kurswahl::Aenderungen_erlaubt() { return Ebene_erlaubt(G.Berechtigungen[0], Aenderung_Ebene); }
 
+// Connected from here; each handler checks the level itself.
+std::span<const Schreibbefehl<Kurswahl>> Kurswahl::Schreibbefehle() {
+  using K = Kurswahl;
+  static constexpr Schreibbefehl<K> befehle[] = {
+      {"Command3", [](K& f) { f.Command3_Click(); }, Aenderung_Ebene},
+      {"Command4", [](K& f) { f.Command4_Click(); }, Aenderung_Ebene},
+      {"Command10", [](K& f) { f.Command10_Click(); }, Aenderung_Ebene},
+      {"Command8", [](K& f) { f.Command8_Click(); }, Aenderung_Ebene},
+  };
+  return befehle;
+}
+
 Kurswahl::Kurswahl(QWidget* eltern) : QDialog(eltern) {
   setObjectName(QStringLiteral("Kurswahl"));
   setWindowTitle(QStringLiteral("Kursauswahl"));
@@ -338,13 +350,12 @@ void Kurswahl::Signale_verbinden() {
     });
   const std::pair<QPushButton*, void (Kurswahl::*)()> knoepfe[] = {
       {Command1, &Kurswahl::Command1_Click},   {Command2, &Kurswahl::Command2_Click},
-      {Command3, &Kurswahl::Command3_Click},   {Command6, &Kurswahl::Command6_Click},
-      {Command4, &Kurswahl::Command4_Click},   {Command5, &Kurswahl::Command5_Click},
-      {Command7, &Kurswahl::Command7_Click},   {Command8, &Kurswahl::Command8_Click},
-      {Command9, &Kurswahl::Command9_Click},   {Command10, &Kurswahl::Command10_Click},
+      {Command6, &Kurswahl::Command6_Click},   {Command5, &Kurswahl::Command5_Click},
+      {Command7, &Kurswahl::Command7_Click},   {Command9, &Kurswahl::Command9_Click},
       {Command11, &Kurswahl::Command11_Click},
   };
   for (const auto& [knopf, handler] : knoepfe) connect(knopf, &QPushButton::clicked, this, Gefangen(this, handler));
+  Schreibbefehle_verbinden(this, Schreibbefehle());
 }
 
 void Kurswahl::Spalten_definieren() {
@@ -581,7 +592,7 @@ void Kurswahl::Command5_Click() {
 }
 
 void Kurswahl::Command3_Click() {
-  if (!Aenderungen_erlaubt()) return;
+  if (!Recht_pruefen(Aenderung_Ebene)) return;
   Filter_behalten = true;
   Kurs_oeffnen(0, 0);
 }
@@ -604,7 +615,7 @@ void Kurswahl::Kurs_loeschen(int64_t kur_id, int& grund, bool& geloescht) {
 }
 
 void Kurswahl::Command4_Click() {
-  if (!Aenderungen_erlaubt()) return;
+  if (!Recht_pruefen(Aenderung_Ebene)) return;
   const int64_t id = Ausgewaehlter_Kurs();
   if (id == 0) return;
   if (Meldung(QStringLiteral("Möchten Sie den Kurs wirklich löschen? Sämtliche Angaben zu diesem Kurs werden damit "
@@ -641,7 +652,7 @@ void Kurswahl::Command1_Click() {
 }
 
 void Kurswahl::Command10_Click() {
-  if (!Aenderungen_erlaubt()) return;
+  if (!Recht_pruefen(Aenderung_Ebene)) return;
   Form_aktivieren(false);
   Frame1->show();
   Frame1->raise();
@@ -654,6 +665,11 @@ void Kurswahl::Command9_Click() {
 }
 
 void Kurswahl::Command8_Click() {
+  // The frame was opened at a level that may; the level can have changed since.
+  if (!Recht_pruefen(Aenderung_Ebene)) {
+    Command9_Click();
+    return;
+  }
   int art = 0;
   for (int i = 0; i < 3 && art == 0; ++i)
     if (Option2[i]->isChecked()) art = i + 1;
@@ -666,10 +682,6 @@ void Kurswahl::Command8_Click() {
   if (quelle == 0) {
     Meldung(Nicht_definiert, Kritisch);
     Command9->setFocus();
-    return;
-  }
-  if (!Aenderungen_erlaubt()) {
-    Command9_Click();
     return;
   }
   const QString nummer = kursnummer(quelle);

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Schreibbefehle.h"
 #include "core/Fenster.h"
 #include "courses/Kursabfrage.h"
 
@@ -7,6 +8,7 @@
 #include <QList>
 #include <array>
 #include <cstdint>
+#include <span>
 
 class QAction;
 class QComboBox;
@@ -30,6 +32,8 @@ public:
   ~Kurswahl() override;
   void Command6_Click(); // "Kurslisten"
   bool aktivieren() override;
+  // Its writing commands; level 5 reads only.
+  static std::span<const Schreibbefehl<Kurswahl>> Schreibbefehle();
 
   // Only users above the lowest rights level create, copy or delete courses.
   static bool Aenderungen_erlaubt();

@@ -72,6 +72,14 @@ public:
 
 void Einzugspause_setzen(std::function<void(int)> p) { pause() = std::move(p); }
 
+// Connected from here; the handler checks the level itself.
+std::span<const Schreibbefehl<DATA>> DATA::Schreibbefehle() {
+  static constexpr Schreibbefehl<DATA> befehle[] = {
+      {"Command2", [](DATA& f) { f.Command2_Click(); }, Geldbewegung_Ebene, Geldbewegung_verweigert},
+  };
+  return befehle;
+}
+
 DATA::DATA(QWidget* eltern) : QDialog(eltern) {
   setObjectName(QStringLiteral("DATA"));
   setWindowTitle(QStringLiteral("Gebühreneinzug"));
@@ -141,7 +149,7 @@ DATA::DATA(QWidget* eltern) : QDialog(eltern) {
   Form_initialisieren(this, 6920, 4400);
 
   connect(Command1, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command1_Click(); }); });
-  connect(Command2, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command2_Click(); }); });
+  Schreibbefehle_verbinden(this, Schreibbefehle());
   connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command3_Click(); }); });
 
   Fehler_melden([this] { einstellungen_ = Zahlungsverfahren_lesen(); });
@@ -166,10 +174,7 @@ void DATA::freigeben() {
 }
 
 bool DATA::aktivieren() {
-  if (!Geld_bewegen_erlaubt(G.Berechtigungen[0])) {
-    Meldung(Geldbewegung_verweigert(), Kritisch);
-    return false;
-  }
+  if (!Recht_pruefen(Geldbewegung_Ebene, Geldbewegung_verweigert())) return false;
   Text2->setText(Standardzweck);
   if (!sperren()) {
     // Refused before it was shown: the message named who runs the debit, and a dialog
@@ -517,10 +522,7 @@ void DATA::Datei_kennzeichnen(const QString& neuer_name) {
 }
 
 void DATA::Command2_Click() {
-  if (!Geld_bewegen_erlaubt(G.Berechtigungen[0])) {
-    Meldung(Geldbewegung_verweigert(), Kritisch);
-    return;
-  }
+  if (!Recht_pruefen(Geldbewegung_Ebene, Geldbewegung_verweigert())) return;
   // The run's day: checks, file, note and posting share it.
   Tagesdatum_auffrischen();
   if (!Faelligkeiten_pruefen()) return;

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Schreibbefehle.h"
 #include "core/Fenster.h"
 #include "core/Sperrensatz.h"
 #include "debit/Einzugslauf.h"
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <vector>
+#include <span>
 
 class QLabel;
 class QLineEdit;
@@ -28,6 +30,8 @@ class DATA : public QDialog, public Aktivierbar {
 public:
   explicit DATA(QWidget* eltern = nullptr);
   bool aktivieren() override;
+  // Its writing commands, each with the level its handler checks.
+  static std::span<const Schreibbefehl<DATA>> Schreibbefehle();
 
   // The run: the pre-run checks, the bank file, the protocol and, for a file free of
   // faults, the transmittal note. anzahl: debits handled; dateiname: the file's name

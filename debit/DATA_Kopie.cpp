@@ -1,5 +1,6 @@
 #include "debit/DATA_Kopie.h"
 
+#include "core/Codes.h"
 #include "core/Datenbank.h"
 #include "core/Fehlerfalle.h"
 #include "core/Formhilfen.h"
@@ -157,6 +158,16 @@ bool Geschuetzter_Ordner(const QString& ordner) {
   return innerhalb(ordner, G.Programmordner) || innerhalb(ordner, G.Einrichtungsordner);
 }
 
+// Connected from here; the bank files go to the bank only from the levels that move money.
+std::span<const Schreibbefehl<DATA_Kopie>> DATA_Kopie::Schreibbefehle() {
+  using D = DATA_Kopie;
+  static constexpr Schreibbefehl<D> befehle[] = {
+      {"Command1", [](D& f) { f.Command1_Click(); }, Geldbewegung_Ebene, Geldbewegung_verweigert},
+      {"Command3", [](D& f) { f.Command3_Click(); }, Geldbewegung_Ebene, Geldbewegung_verweigert},
+  };
+  return befehle;
+}
+
 DATA_Kopie::DATA_Kopie(QWidget* eltern) : QDialog(eltern) {
   setObjectName(QStringLiteral("DATA_Kopie"));
   setWindowTitle(QStringLiteral("Übertragung der Bank-Dateien"));
@@ -221,10 +232,9 @@ DATA_Kopie::DATA_Kopie(QWidget* eltern) : QDialog(eltern) {
   Platz_schaffen(this, Command1->geometry().right() + 1, breiter);
   Command1->resize(Command1->width() + breiter, Command1->height());
 
-  connect(Command1, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command1_Click(); }); });
   connect(Command2, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Bankdateien_zeigen(true); }); });
   connect(Command6, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Bankdateien_zeigen(false); }); });
-  connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command3_Click(); }); });
+  Schreibbefehle_verbinden(this, Schreibbefehle());
   connect(Command5, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command5_Click(); }); });
   connect(Command7, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command7_Click(); }); });
   connect(Command8, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command8_Click(); }); });
@@ -316,7 +326,7 @@ void DATA_Kopie::Command5_Click() {
 }
 
 void DATA_Kopie::Command1_Click() {
-  if (!Dir1_uebernehmen()) return;
+  if (!Recht_pruefen(Geldbewegung_Ebene, Geldbewegung_verweigert()) || !Dir1_uebernehmen()) return;
   const QString name = gewaehlte_Bankdatei();
   int kopiert = 0;
   if (!name.isEmpty()) {
@@ -374,7 +384,7 @@ void DATA_Kopie::Command8_Click() {
 }
 
 void DATA_Kopie::Command3_Click() {
-  if (!Dir1_uebernehmen()) return;
+  if (!Recht_pruefen(Geldbewegung_Ebene, Geldbewegung_verweigert()) || !Dir1_uebernehmen()) return;
   if (Geschuetzter_Ordner(ziel_)) {
     Meldung(QStringLiteral("Im Programm- und im Einrichtungsordner werden keine Dateien gelöscht. Bitte wählen Sie ein "
                            "anderes Zielverzeichnis."),

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Schreibbefehle.h"
 #include "core/Fenster.h"
 
 #include <QDialog>
@@ -6,6 +7,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <span>
 
 class QComboBox;
 class QLabel;
@@ -46,6 +48,8 @@ class DATA_Kopie : public QDialog, public Aktivierbar {
 public:
   explicit DATA_Kopie(QWidget* eltern = nullptr);
   bool aktivieren() override;
+  // Its writing commands: the levels that move money, as in the dialog that opens it.
+  static std::span<const Schreibbefehl<DATA_Kopie>> Schreibbefehle();
 
   // The target folder; the target list follows it.
   void Zielordner_setzen(const QString& ordner);

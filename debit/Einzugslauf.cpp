@@ -587,10 +587,7 @@ bool Einzug_verbuchen(const std::vector<Einzugsposten>& posten, const QString& l
   const auto status = [&](const QString& text, int sekunden) {
     if (melden) melden(text, sekunden);
   };
-  if (!Geld_bewegen_erlaubt(G.Berechtigungen[0])) {
-    Meldung(Geldbewegung_verweigert(), Kritisch);
-    return false;
-  }
+  if (!Recht_pruefen(Geldbewegung_Ebene, Geldbewegung_verweigert())) return false;
   // The run checked the database before its file; damage met since then stands and
   // keeps the posting's transaction out.
   status(QStringLiteral("Die Daten werden verbucht."), 2);

@@ -75,6 +75,18 @@ enum Marke { Links, Rechts };
 enum Pfeil { Hinzu, Weg };
 } // namespace
 
+// Connected from here; each handler checks the level itself.
+std::span<const Schreibbefehl<Dozenten>> Dozenten::Schreibbefehle() {
+  using D = Dozenten;
+  static constexpr Schreibbefehl<D> befehle[] = {
+      {"Command4", [](D& f) { f.aendern(); }, Aenderung_Ebene},
+      {"Command7", [](D& f) { f.neu(); }, Aenderung_Ebene},
+      {"Command5", [](D& f) { f.speichern(); }, Aenderung_Ebene},
+      {"Command6", [](D& f) { f.loeschen(); }, Aenderung_Ebene},
+  };
+  return befehle;
+}
+
 Dozenten::Dozenten(QWidget* eltern)
     : QDialog(eltern), satz_(QString::fromUtf8(dz::tabelle), QString::fromUtf8(dz::doz_id)) {
   setObjectName(QStringLiteral("Dozenten"));
@@ -365,10 +377,7 @@ void Dozenten::verbinden() {
   connect(Command10[Weg], &QPushButton::clicked, this, [this] { Fehler_melden([this] { entfernen(); }); });
   connect(Command9, &QPushButton::clicked, this, [this] { Fehler_melden([this] { zuordnung_schliessen(true); }); });
   connect(Command8, &QPushButton::clicked, this, [this] { Fehler_melden([this] { zuordnung_schliessen(false); }); });
-  connect(Command4, &QPushButton::clicked, this, [this] { Fehler_melden([this] { aendern(); }); });
-  connect(Command7, &QPushButton::clicked, this, [this] { Fehler_melden([this] { neu(); }); });
-  connect(Command5, &QPushButton::clicked, this, [this] { Fehler_melden([this] { speichern(); }); });
-  connect(Command6, &QPushButton::clicked, this, [this] { Fehler_melden([this] { loeschen(); }); });
+  Schreibbefehle_verbinden(this, Schreibbefehle());
   connect(Command1, &QPushButton::clicked, this, [this] { Fehler_melden([this] { abbrechen(); }); });
   connect(Command13, &QPushButton::clicked, this, [this] { Fehler_melden([this] { mail(); }); });
   connect(Command14, &QPushButton::clicked, this, [this] { Fehler_melden([this] { stammblatt(); }); });
@@ -617,7 +626,7 @@ bool Dozenten::darf_bearbeiten() const { return Dozenten_bearbeitbar(G.Berechtig
 void Dozenten::aendern() {
   // The rights and the mode are checked here too, not only by the enabled button.
   const int modus = G.Aufrufmodus_Dozenten;
-  if (Bearbeitungsmodus || !darf_bearbeiten() || (modus != 0 && modus != 5)) return;
+  if (!Recht_pruefen(Aenderung_Ebene) || Bearbeitungsmodus || (modus != 0 && modus != 5)) return;
   if (satz_.zustand() != Datensatzbinder::Zustand::Anzeige) return;
   if (!sperren_.nehmen(Dozent_ID, Bereich::Dozenten)) return;
   // The edit starts from the row as it is stored now.
@@ -635,7 +644,7 @@ void Dozenten::aendern() {
 
 void Dozenten::neu() {
   const int modus = G.Aufrufmodus_Dozenten;
-  if (Bearbeitungsmodus || !darf_bearbeiten() || (modus != 0 && modus != -1)) return;
+  if (!Recht_pruefen(Aenderung_Ebene) || Bearbeitungsmodus || (modus != 0 && modus != -1)) return;
   Bearbeitungsmodus = Neuer_Datensatz = true;
   Form_aktivieren(Dozentenmodus::Neu, Dozentenanzahl);
   Anreden_laden();
@@ -674,7 +683,7 @@ void Dozenten::seite_zeigen(QWidget* feld) {
 }
 
 void Dozenten::speichern() {
-  if (!Bearbeitungsmodus || !darf_bearbeiten()) return;
+  if (!Recht_pruefen(Aenderung_Ebene) || !Bearbeitungsmodus) return;
   int fehler = 0;
   PlausiKontrolle(fehler);
   if (fehler != 0) return;
@@ -716,7 +725,7 @@ void Dozenten::speichern() {
 }
 
 void Dozenten::loeschen() {
-  if (!Bearbeitungsmodus || Neuer_Datensatz || !darf_bearbeiten()) return;
+  if (!Recht_pruefen(Aenderung_Ebene) || !Bearbeitungsmodus || Neuer_Datensatz) return;
   if (Meldung(QStringLiteral("Möchten Sie diesen Dozenten löschen?"), Frage + JaNein) != AntwortJa) return;
   int grund = 0;
   if (!Dozent_loeschen(Dozent_ID, grund)) {

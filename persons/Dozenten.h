@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Schreibbefehle.h"
 #include "core/Datensatzbinder.h"
 #include "core/Fenster.h"
 #include "core/Listenfueller.h"
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <vector>
+#include <span>
 
 class QCheckBox;
 class QComboBox;
@@ -41,6 +43,8 @@ public:
   explicit Dozenten(QWidget* eltern = nullptr);
   ~Dozenten() override;
   bool aktivieren() override;
+  // Its writing commands; level 5 reads only.
+  static std::span<const Schreibbefehl<Dozenten>> Schreibbefehle();
 
   // 0 browse, 1 edit the shown lecturer, 2 edit a new one, 5 and 10 one lecturer for
   // another form, 11 the course-group dialog is open; any other mode changes nothing.

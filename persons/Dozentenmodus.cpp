@@ -1,5 +1,6 @@
 #include "persons/Dozentenmodus.h"
 
+#include "core/Codes.h"
 #include "core/Modustabelle.h"
 
 #include <array>
@@ -42,7 +43,7 @@ constexpr Modustabelle<Regel, 6, static_cast<std::size_t>(Dozentengruppe::Anrede
 // clang-format on
 } // namespace
 
-bool Dozenten_bearbeitbar(int ebene) { return ebene >= 1 && ebene <= 4; }
+bool Dozenten_bearbeitbar(int ebene) { return Ebene_erlaubt(ebene, Aenderung_Ebene); }
 
 std::optional<bool> Dozenten_Schaltung(Dozentengruppe gruppe, const Dozentenlage& lage) {
   const bool recht = Dozenten_bearbeitbar(lage.ebene);

@@ -165,6 +165,19 @@ public:
 
 } // namespace
 
+// Connected from here; each handler checks the level itself, as the double click and
+// the take-over of a registration reach them too.
+std::span<const Schreibbefehl<Teilnehmer>> Teilnehmer::Schreibbefehle() {
+  using T = Teilnehmer;
+  static constexpr Schreibbefehl<T> befehle[] = {
+      {"Command4", [](T& f) { f.Command4_Click(); }, Aenderung_Ebene},
+      {"Command5", [](T& f) { f.Command5_Click(); }, Aenderung_Ebene},
+      {"Command6", [](T& f) { f.Command6_Click(); }, Aenderung_Ebene},
+      {"Command7", [](T& f) { f.Command7_Click(); }, Aenderung_Ebene},
+  };
+  return befehle;
+}
+
 Teilnehmer::Teilnehmer(QWidget* eltern)
     : QDialog(eltern), binder_(QString::fromUtf8(tf::tabelle), QString::fromUtf8(tf::tln_id)) {
   setObjectName(QStringLiteral("Teilnehmer"));
@@ -405,7 +418,6 @@ QHBoxLayout* Teilnehmer::knoepfe_anlegen() {
 
 void Teilnehmer::verbinden() {
   connect(Command1, &QPushButton::clicked, this, &Teilnehmer::Command1_Click);
-  connect(Command4, &QPushButton::clicked, this, &Teilnehmer::Command4_Click);
   connect(Command9, &QPushButton::clicked, this,
           [this] { Fehler_melden([this] { Mail_an_Person(textfeld(F::Email)->text()); }); });
   connect(Command10, &QPushButton::clicked, this, &Teilnehmer::Command10_Click);
@@ -413,9 +425,7 @@ void Teilnehmer::verbinden() {
   connect(Command3, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command3_Click(); }); });
   connect(Command8, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command8_Click(); }); });
   connect(Command15, &QPushButton::clicked, this, [this] { Fehler_melden([this] { Command15_Click(); }); });
-  connect(Command5, &QPushButton::clicked, this, &Teilnehmer::Command5_Click);
-  connect(Command6, &QPushButton::clicked, this, &Teilnehmer::Command6_Click);
-  connect(Command7, &QPushButton::clicked, this, &Teilnehmer::Command7_Click);
+  Schreibbefehle_verbinden(this, Schreibbefehle());
   connect(Command18, &QPushButton::clicked, this, &Teilnehmer::Command18_Click);
   connect(Command2, &QPushButton::clicked, this, &Teilnehmer::Command2_Click);
   connect(Command17, &QPushButton::clicked, this, &Teilnehmer::Command17_Click);
@@ -738,7 +748,8 @@ void Teilnehmer::ListView3_Click() {
 
 void Teilnehmer::ListView3_DblClick() {
   ListView3_Click();
-  Command4_Click();
+  // A level that only reads looks at the row; it is not told what it may not.
+  if (darf_bearbeiten()) Command4_Click();
 }
 
 void Teilnehmer::ListView3_ColumnClick(int spalte) { liste_sortieren(spalte); }
@@ -855,7 +866,7 @@ bool Teilnehmer::darf_bearbeiten() const { return Teilnehmer_bearbeitbar(G.Berec
 
 void Teilnehmer::Command4_Click() {
   // The rights are checked here too: a double click or a take-over reaches this without the button.
-  if (!gezeigt_ || Bearbeitungsmodus || !darf_bearbeiten()) return;
+  if (!Recht_pruefen(Aenderung_Ebene) || !gezeigt_ || Bearbeitungsmodus) return;
   bool ok = false;
   if (!Fehler_melden([&] { ok = sperren_.nehmen(Teilnehmer_ID, BereichTeilnehmer); }) || !ok) return;
   bool da = false;
@@ -876,7 +887,7 @@ void Teilnehmer::Command4_Click() {
 }
 
 void Teilnehmer::Command7_Click() {
-  if (Bearbeitungsmodus || !darf_bearbeiten()) return;
+  if (!Recht_pruefen(Aenderung_Ebene) || Bearbeitungsmodus) return;
   Bearbeitungsmodus = true;
   Neuer_Datensatz = true;
   Daten_geaendert = false;
@@ -1034,7 +1045,7 @@ void Teilnehmer::Command18_Click() {
 // ---- Saving ----
 
 void Teilnehmer::Command5_Click() {
-  if (!Bearbeitungsmodus || !darf_bearbeiten()) return;
+  if (!Recht_pruefen(Aenderung_Ebene) || !Bearbeitungsmodus) return;
   Teilnehmerpruefung p;
   if (!Fehler_melden([&] { p = Teilnehmer_pruefen(eingaben(), G.Tagesdatum); })) return;
   if (!p.ok) {
@@ -1125,7 +1136,7 @@ bool Teilnehmer::speichern_ausfuehren() {
 // ---- Deleting ----
 
 void Teilnehmer::Command6_Click() {
-  if (!Bearbeitungsmodus || Neuer_Datensatz || !darf_bearbeiten()) return;
+  if (!Recht_pruefen(Aenderung_Ebene) || !Bearbeitungsmodus || Neuer_Datensatz) return;
   if (Meldung(QStringLiteral("Möchten Sie den Teilnehmer löschen?"), Frage | JaNein) != AntwortJa) return;
   Loeschergebnis ergebnis = Loeschergebnis::NichtGefunden;
   if (!Fehler_melden([&] { ergebnis = Teilnehmer_loeschen(Hauptdatenbank(), Teilnehmer_ID); })) return;

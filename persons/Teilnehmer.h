@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Schreibbefehle.h"
 #include "core/Datensatzbinder.h"
 #include "core/Fenster.h"
 #include "core/Listenfueller.h"
@@ -10,6 +11,7 @@
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <span>
 
 class QCheckBox;
 class QComboBox;
@@ -38,6 +40,8 @@ public:
   explicit Teilnehmer(QWidget* eltern = nullptr);
   ~Teilnehmer() override;
   bool aktivieren() override;
+  // Its writing commands; level 5 reads only.
+  static std::span<const Schreibbefehl<Teilnehmer>> Schreibbefehle();
 
   void Form_aktivieren(int modus, int anzahl);
   void Felder_initialisieren();

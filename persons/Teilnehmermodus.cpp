@@ -1,5 +1,6 @@
 #include "persons/Teilnehmermodus.h"
 
+#include "core/Codes.h"
 #include "core/Modustabelle.h"
 
 #include <cstdint>
@@ -45,7 +46,7 @@ constexpr Modustabelle<Regel, 5, Gruppen> Tabelle = {
 
 } // namespace
 
-bool Teilnehmer_bearbeitbar(int ebene) { return ebene >= 1 && ebene <= 4; }
+bool Teilnehmer_bearbeitbar(int ebene) { return Ebene_erlaubt(ebene, Aenderung_Ebene); }
 
 std::optional<bool> Teilnehmer_Schaltung(Teilnehmergruppe gruppe, const Teilnehmerlage& lage) {
   const bool recht = Teilnehmer_bearbeitbar(lage.ebene);

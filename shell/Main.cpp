@@ -54,6 +54,7 @@
 #include <QThread>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velkaro {
@@ -132,6 +133,15 @@ bool Main::aktivieren() {
   return !beendet_;
 }
 
+// Connected from here, not by the menu loop; the tool checks the level itself.
+std::span<const Schreibbefehl<Main>> Main::Schreibbefehle() {
+  static constexpr Schreibbefehl<Main> befehle[] = {
+      {"MDBTools(1)", [](Main& m) { m.Menue_Click(QStringLiteral("MDBTools"), 1); }, Datenbank_Ebene},
+      {"MDBTools(2)", [](Main& m) { m.Menue_Click(QStringLiteral("MDBTools"), 2); }, Datenbank_Ebene},
+  };
+  return befehle;
+}
+
 void Main::menues_anlegen() {
   QHash<QString, QMenu*> menues;
   // Sub-menus first, so that their headers can take them in.
@@ -155,7 +165,11 @@ void Main::menues_anlegen() {
       } else {
         aktion = menue->addAction(text);
         const int index = punkt.index;
-        connect(aktion, &QAction::triggered, this, [this, feld, index] { Menue_Click(feld, index); });
+        const QString name = Elementname(feld, index);
+        const auto befehle = Schreibbefehle();
+        if (std::none_of(befehle.begin(), befehle.end(),
+                         [&](const auto& b) { return name == QLatin1String(b.steuerelement); }))
+          connect(aktion, &QAction::triggered, this, [this, feld, index] { Menue_Click(feld, index); });
       }
       aktion->setObjectName(Elementname(feld, punkt.index));
       aktion->setVisible(punkt.sichtbar);
@@ -167,6 +181,7 @@ void Main::menues_anlegen() {
       elemente_.insert(QString::fromUtf8(m.name), menue->menuAction());
     }
   }
+  Schreibbefehle_verbinden(this, Schreibbefehle());
 }
 
 void Main::symbole_anlegen() {

@@ -1,11 +1,13 @@
 #pragma once
 #include "core/Fenster.h"
+#include "core/Schreibbefehle.h"
 #include "shell/Menuestatus.h"
 
 #include <QHash>
 #include <QMainWindow>
 #include <array>
 #include <functional>
+#include <span>
 
 class QAction;
 class QDialog;
@@ -50,6 +52,9 @@ public:
 
   // The handler of a menu item array with the item's index, and of an icon.
   void Menue_Click(const QString& feld, int index);
+  // The menu items that write themselves (the database tools); every other item opens
+  // a window that keeps its own table.
+  static std::span<const Schreibbefehl<Main>> Schreibbefehle();
   void Picture1_Click(int index);
 
   // True once the program has ended (the event loop is told to quit).

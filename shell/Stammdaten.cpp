@@ -106,6 +106,16 @@ Tastenwirkung stammtaste(const Feldzustand&, int taste) {
 
 std::span<const Stammdaten::Zeile> Stammdaten::Felder() { return Tabelle; }
 
+// Connected from here; each handler checks the level itself.
+std::span<const Schreibbefehl<Stammdaten>> Stammdaten::Schreibbefehle() {
+  static constexpr Schreibbefehl<Stammdaten> befehle[] = {
+      {"Command1", [](Stammdaten& f) { f.aendern(); }, Stammdaten_Ebene},
+      {"cmdApply", [](Stammdaten& f) { f.speichern(); }, Stammdaten_Ebene},
+      {"cmdOK", [](Stammdaten& f) { f.ok(); }, Stammdaten_Ebene},
+  };
+  return befehle;
+}
+
 Stammdaten::Stammdaten(QWidget* eltern) : QDialog(eltern) {
   setWindowTitle(QStringLiteral("Stammdaten"));
   felder_anlegen();
@@ -132,9 +142,7 @@ Stammdaten::Stammdaten(QWidget* eltern) : QDialog(eltern) {
   static_cast<QComboBox*>(feld(F::SEPA_Automatik))->addItems({QStringLiteral("Nein"), QStringLiteral("Ja")});
   Stammdaten_anzeigen();
 
-  connect(Command1, &QPushButton::clicked, this, &Stammdaten::aendern);
-  connect(cmdApply, &QPushButton::clicked, this, &Stammdaten::speichern);
-  connect(cmdOK, &QPushButton::clicked, this, &Stammdaten::ok);
+  Schreibbefehle_verbinden(this, Schreibbefehle());
   connect(cmdCancel, &QPushButton::clicked, this, &Stammdaten::abbrechen);
   connect(Command2, &QPushButton::clicked, this, &Stammdaten::info);
 }
@@ -279,7 +287,7 @@ const QString Nicht_gespeichert = QStringLiteral("Die Stammdaten wurden nicht ge
 } // namespace
 
 void Stammdaten::aendern() {
-  if (!darf_aendern()) return;
+  if (!Recht_pruefen(Stammdaten_Ebene)) return;
   bool ok = false;
   if (!gelungen([&] { ok = sperren_.nehmen(0, Bereich::Stammdaten); }) || !ok) return;
   bearbeitung_ = true;
@@ -294,14 +302,14 @@ bool Stammdaten::eingabe_gut() {
 }
 
 void Stammdaten::speichern() {
-  if (!eingabe_gut()) return;
+  if (!Recht_pruefen(Stammdaten_Ebene) || !eingabe_gut()) return;
   if (!gelungen([this] { Stammdaten_speichern(); }, Nicht_gespeichert)) return;
   ungespeichert_ = false;
   Form_aktivieren(Ansicht);
 }
 
 void Stammdaten::ok() {
-  if (!eingabe_gut()) return;
+  if (!Recht_pruefen(Stammdaten_Ebene) || !eingabe_gut()) return;
   // Not saved: the form stays in edit mode and keeps the lock.
   if (!gelungen([this] { Stammdaten_speichern(); }, Nicht_gespeichert)) return;
   // Saved: the form closes even when the lock cannot be released now (the message

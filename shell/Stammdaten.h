@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Schreibbefehle.h"
 #include "core/Feldtabelle.h"
 #include "core/Fenster.h"
 #include "core/Sperrensatz.h"
@@ -39,6 +40,8 @@ public:
 
   explicit Stammdaten(QWidget* eltern = nullptr);
   bool aktivieren() override;
+  // Its writing commands; the master data change below level 3.
+  static std::span<const Schreibbefehl<Stammdaten>> Schreibbefehle();
 
   // The modes of Form_aktivieren; other values change nothing.
   enum Modus : int { Ansicht = 0, Bearbeitung = 1 };

@@ -22,6 +22,15 @@
 
 namespace velkaro {
 
+// Connected from here; each handler checks the level itself.
+std::span<const Schreibbefehl<User>> User::Schreibbefehle() {
+  static constexpr Schreibbefehl<User> befehle[] = {
+      {"Command3", [](User& f) { f.speichern(); }, Verwaltung_Ebene},
+      {"Command2", [](User& f) { f.ok(); }, Verwaltung_Ebene},
+  };
+  return befehle;
+}
+
 User::User(QWidget* eltern) : QDialog(eltern) {
   setWindowTitle(QStringLiteral("Benutzerprofile"));
   auto* rahmen = new QGroupBox(QStringLiteral("berechtigte Personen"));
@@ -106,8 +115,7 @@ User::User(QWidget* eltern) : QDialog(eltern) {
   Benutzer_anzeigen();
   Zeilen_freigeben();
   geaendert_ = false;
-  connect(Command3, &QPushButton::clicked, this, &User::speichern);
-  connect(Command2, &QPushButton::clicked, this, &User::ok);
+  Schreibbefehle_verbinden(this, Schreibbefehle());
   connect(Command1, &QPushButton::clicked, this, &User::abbrechen);
 }
 
@@ -276,12 +284,14 @@ bool User::Benutzer_uebernehmen() {
 }
 
 void User::speichern() {
+  if (!Recht_pruefen(Verwaltung_Ebene)) return;
   int fehler = 1;
   Benutzer_pruefen(fehler);
   if (fehler == 0) Benutzer_uebernehmen();
 }
 
 void User::ok() {
+  if (!Recht_pruefen(Verwaltung_Ebene)) return;
   int fehler = 1;
   Benutzer_pruefen(fehler);
   if (fehler == 0 && Benutzer_uebernehmen()) accept();

@@ -1,9 +1,11 @@
 #pragma once
+#include "core/Schreibbefehle.h"
 #include "core/Fenster.h"
 #include "core/Benutzerdatei.h"
 
 #include <QDialog>
 #include <array>
+#include <span>
 
 class QCheckBox;
 class QComboBox;
@@ -20,6 +22,8 @@ class User : public QDialog, public Aktivierbar {
 public:
   explicit User(QWidget* eltern = nullptr);
   bool aktivieren() override;
+  // Its writing commands; users are administered at level 1 only.
+  static std::span<const Schreibbefehl<User>> Schreibbefehle();
 
   void Benutzer_anzeigen();
   // Marks the users who hold no key to the databases yet and names them below the grid.

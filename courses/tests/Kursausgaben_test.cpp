@@ -436,18 +436,21 @@ TEST_F(Kursausgaben, RechteUndModusGeltenAuchImHandler) {
     const char* name;
     int hoechste_ebene;
     std::function<void(Kursbearbeitung&)> ausloesen;
+    QString verweigerung = {}; // what a higher level is told; nothing when empty
   };
   const Aktion aktionen[] = {
       {"Command16", 3,
        [](Kursbearbeitung& f) {
          f.Command16->setEnabled(true);
          f.Command16->click();
-       }},
+       },
+       Geldbewegung_verweigert()},
       {"Command8", 3,
        [](Kursbearbeitung& f) {
          f.Command8->setEnabled(true);
          f.Command8->click();
-       }},
+       },
+       Berechtigung_verweigert()},
       {"Pop_Tln1(3)", 4,
        [](Kursbearbeitung& f) {
          waehlen(f.ListView1, QStringLiteral("Weiß, Sabine"));
@@ -467,8 +470,12 @@ TEST_F(Kursausgaben, RechteUndModusGeltenAuchImHandler) {
       const auto vorher_meldungen = rekorder.meldungen().size();
       rekorder.antworten({AntwortNein});
       a.ausloesen(*f);
-      EXPECT_EQ(rekorder.meldungen().size() - vorher_meldungen, ebene <= a.hoechste_ebene ? 1u : 0u)
+      const bool darf = ebene <= a.hoechste_ebene;
+      EXPECT_EQ(rekorder.meldungen().size() - vorher_meldungen, darf || !a.verweigerung.isEmpty() ? 1u : 0u)
           << a.name << " Ebene " << ebene;
+      if (!darf && !a.verweigerung.isEmpty()) {
+        EXPECT_EQ(rekorder.texte().last(), a.verweigerung) << a.name << " Ebene " << ebene;
+      }
     }
   }
   EXPECT_EQ(alle_buchungen(), vorher);

@@ -179,7 +179,9 @@ TEST_F(KurswahlTest, knoepfeFolgenAuswahlUndRechtenDieUntersteEbeneAendertNichts
       f->Pop_Kurse1_Click(12);
       EXPECT_TRUE(f->Frame1->isHidden());
       EXPECT_EQ(gezeigt, 0);
-      EXPECT_TRUE(rekorder.meldungen().empty());
+      // Each refuses with the one refusal, before it asks anything.
+      EXPECT_EQ(rekorder.texte(), QStringList(4, Berechtigung_verweigert()))
+          << rekorder.texte().join(u'|').toStdString();
       EXPECT_EQ(kurse_mit_nummer(QStringLiteral("26-ENG-01")), 1);
     }
     f->ListView1->clearSelection();

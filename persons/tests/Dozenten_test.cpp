@@ -501,7 +501,8 @@ TEST_F(DozentenTest, RechteWerdenImHandlerGeprueft) {
   f.knopf(QStringLiteral("Command5"))->click();
   f.knopf(QStringLiteral("Command6"))->click();
   EXPECT_EQ(feld(f.form.dozent_id(), "doz_name"), "Weber");
-  EXPECT_TRUE(rekorder.meldungen().empty());
+  // Each of the four refuses, before it asks anything.
+  EXPECT_EQ(rekorder.texte(), QStringList(4, Berechtigung_verweigert()));
 }
 
 TEST_F(DozentenTest, ModusFuenfUndStufeFuenfAnDenFeldern) {

@@ -583,6 +583,7 @@ namespace {
 struct Lesefall {
   const char* name;
   bool leere_tabelle;
+  int verweigerungen; // handlers the case calls
   std::function<void(Teilnehmer&)> versuch;
 };
 void PrintTo(const Lesefall& f, std::ostream* aus) { *aus << f.name; }
@@ -617,11 +618,13 @@ TEST_P(NurLesen, Ebene5BlaettertUndSchreibtNichts) {
   EXPECT_EQ(stand(), vorher);
   EXPECT_TRUE(Sperren_lesen().empty());
   EXPECT_FALSE(an(t, F::Nachname));
-  EXPECT_TRUE(rekorder.meldungen().empty()) << rekorder.texte().join(u'|').toStdString();
+  // Each handler refuses, before it asks anything; the double click only shows the row.
+  EXPECT_EQ(rekorder.texte(), QStringList(f.verweigerungen, Berechtigung_verweigert()))
+      << rekorder.texte().join(u'|').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabelle, NurLesen,
-                         ::testing::Values(Lesefall{"Doppelklick", false,
+                         ::testing::Values(Lesefall{"Doppelklick", false, 1,
                                                     [](Teilnehmer& t) {
                                                       auto* l = NurLesen::liste(t);
                                                       l->setCurrentIndex(l->model()->index(0, 0));
@@ -629,13 +632,13 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, NurLesen,
                                                       NurLesen::text(t, F::Nachname)->setText(QStringLiteral("Anders"));
                                                       t.Command5_Click();
                                                     }},
-                                           Lesefall{"Aendern", false,
+                                           Lesefall{"Aendern", false, 2,
                                                     [](Teilnehmer& t) {
                                                       t.Command4_Click();
                                                       t.Command6_Click();
                                                     }},
-                                           Lesefall{"NeuUndSpeichern", false, ausfuellen_und_speichern},
-                                           Lesefall{"LeereTabelle", true, ausfuellen_und_speichern}),
+                                           Lesefall{"NeuUndSpeichern", false, 2, ausfuellen_und_speichern},
+                                           Lesefall{"LeereTabelle", true, 2, ausfuellen_und_speichern}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TeilnehmerForm, LoeschenEndgueltigUndVerweigert) {

@@ -13,23 +13,31 @@
 #include "core/Sperren.h"
 #include "core/tests/support/Testinstallation.h"
 #include "debit/DATA.h"
+#include "debit/DATA_Kopie.h"
 #include "core/Anmeldung.h"
 #include "core/Benutzersperren.h"
 #include "core/Netzwerksperren.h"
 #include "courses/Kursart.h"
 #include "courses/Kursbearbeitung.h"
+#include "courses/Kurswahl.h"
+#include "persons/Dozenten.h"
+#include "persons/Teilnehmer.h"
 #include "courses/Teilnahmen.h"
 #include "integrity/Integritaetstests.h"
 #include "registrations/Anmeldungen.h"
 #include "shell/Datenbankwerkzeuge.h"
 #include "shell/Main.h"
+#include "shell/Stammdaten.h"
 #include "shell/User.h"
 #include "templates/Vorlagen.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -458,11 +466,32 @@ TEST(Schreibbefehle, JederHandlerPrueftSeineEbeneSelbst) {
 
 namespace {
 
+// What a handler could have written: the rows changed in both databases and every
+// file of the installation's and the facility's folders and of the bank files, its
+// content and its time (a file written anew with the same lines is written too).
+QStringList Schreibstand() {
+  QStringList stand{QString::number(Zahl(QStringLiteral("select total_changes();"))),
+                    QString::number(Anmeldezahl(QStringLiteral("select total_changes();")))};
+  for (const QString& ordner : {G.Programmordner, G.Einrichtungsordner, G.Bankdateiordner}) {
+    const QDir d(ordner);
+    for (const QString& name : d.entryList(QDir::Files, QDir::Name)) {
+      QFile f(d.filePath(name));
+      stand << name + u':' + QString::number(QFileInfo(f).lastModified().toMSecsSinceEpoch()) + u':' +
+                   (f.open(QIODevice::ReadOnly)
+                        ? QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1).toHex())
+                        : QStringLiteral("?"));
+    }
+  }
+  return stand;
+}
+
 // Every row of a form's table of writing commands at every level, on a form opened
-// afresh at level 1: its control is there, and the handler itself refuses at and
-// above its threshold and only there, as any path that calls it would meet it.
+// afresh at level 1, run through its control's signal whether enabled or not: the
+// control is there and leads to the handler alone, and the handler itself refuses at
+// and above its threshold and only there, as any path that calls it would meet it:
+// first, with its refusal and nothing else, and having written nothing.
 template <class Form> void Befehlstabelle_pruefen(const char* name, const std::function<std::unique_ptr<Form>()>& oeffnen) {
-  for (const Schreibbefehl<Form>& b : Form::Schreibbefehle()) {
+  for (const auto& b : Form::Schreibbefehle()) {
     SCOPED_TRACE(std::string(name) + " " + b.steuerelement);
     for (int ebene = 1; ebene <= 5; ++ebene) {
       SCOPED_TRACE(ebene);
@@ -471,16 +500,34 @@ template <class Form> void Befehlstabelle_pruefen(const char* name, const std::f
       // Questions answered No, input boxes cancelled: nothing is to be done, only judged.
       r.antworten({AntwortNein, AntwortNein, AntwortNein, AntwortNein});
       auto form = oeffnen();
-      EXPECT_NE(form->template findChild<QObject*>(QString::fromLatin1(b.steuerelement)), nullptr);
+      QObject* steuerelement = form->template findChild<QObject*>(QString::fromLatin1(b.steuerelement));
+      ASSERT_NE(steuerelement, nullptr);
+      const qsizetype vorher = r.texte().size();
+      const QStringList stand = Schreibstand();
       G.Berechtigungen[0] = ebene;
-      // Inside the trap, as the connected control runs it.
-      Fehler_melden([&] { b.ausfuehren(*form); });
-      EXPECT_EQ(r.texte().contains(Berechtigung_verweigert()), ebene >= b.schwelle) << r.texte().join(u'|').toStdString();
+      if (auto* knopf = qobject_cast<QAbstractButton*>(steuerelement)) emit knopf->clicked();
+      else if (auto* aktion = qobject_cast<QAction*>(steuerelement)) emit aktion->triggered();
+      else ADD_FAILURE() << "neither a button nor an action";
+      const QStringList gesagt = r.texte().mid(vorher);
+      const QString verweigerung = b.verweigerung();
+      if (ebene >= b.schwelle) {
+        EXPECT_EQ(gesagt, QStringList{verweigerung});
+        EXPECT_EQ(Schreibstand(), stand);
+      } else {
+        EXPECT_FALSE(gesagt.contains(verweigerung)) << gesagt.join(u'|').toStdString();
+      }
       G.Berechtigungen[0] = 1;
       form.reset();
       Sperren_alle_loeschen();
     }
   }
+}
+
+// A window of that kind opened at level 1 as its menu opens it.
+template <class Form> std::unique_ptr<Form> Geoeffnet() {
+  auto f = std::make_unique<Form>();
+  EXPECT_TRUE(f->aktivieren());
+  return f;
 }
 
 } // namespace
@@ -500,5 +547,32 @@ TEST(Schreibbefehle, JedeBefehlstabelleJeEbene) {
   Befehlstabelle_pruefen<Kursbearbeitung>("Kursbearbeitung", [] { return Kursform(Kurs2, Kursaufruf::Normal); });
   Befehlstabelle_pruefen<Anmeldungen>("Anmeldungen", [] { return std::make_unique<Anmeldungen>(); });
   Befehlstabelle_pruefen<Vorlagen>("Vorlagen", [] { return Vorlagenform(0); });
+  Befehlstabelle_pruefen<Teilnehmer>("Teilnehmer", [] {
+    G.Aufrufmodus_Teilnehmer = Personenaufruf::Pflege;
+    G.Datensatz_ID = Zahl(QStringLiteral("select min([tln_id]) from [teilnehmer] where [Tln_geloescht] = 0;"));
+    return Geoeffnet<Teilnehmer>();
+  });
+  Befehlstabelle_pruefen<Dozenten>("Dozenten", [] {
+    G.Aufrufmodus_Dozenten = Personenaufruf::Pflege;
+    G.Datensatz_ID = Zahl(QStringLiteral("select min([doz_id]) from [dozent];"));
+    return Geoeffnet<Dozenten>();
+  });
+  Befehlstabelle_pruefen<User>("User", Geoeffnet<User>);
+  Befehlstabelle_pruefen<Netzwerksperren>("Netzwerksperren", Geoeffnet<Netzwerksperren>);
+  Befehlstabelle_pruefen<Benutzersperren>("Benutzersperren", Geoeffnet<Benutzersperren>);
+  Befehlstabelle_pruefen<Kurswahl>("Kurswahl", Geoeffnet<Kurswahl>);
+  Befehlstabelle_pruefen<Stammdaten>("Stammdaten", Geoeffnet<Stammdaten>);
+  Befehlstabelle_pruefen<Buchungen>("Buchungen", Geoeffnet<Buchungen>);
+  Befehlstabelle_pruefen<KursSollstellung>("KursSollstellung", Geoeffnet<KursSollstellung>);
+  Befehlstabelle_pruefen<DATA>("DATA", Geoeffnet<DATA>);
+  // The copy's target is a folder of the test's own, not the home folder or a medium.
+  QTemporaryDir ziel;
+  Befehlstabelle_pruefen<DATA_Kopie>("DATA_Kopie", [&] {
+    auto k = Geoeffnet<DATA_Kopie>();
+    k->Zielordner_setzen(ziel.path() + u'/');
+    return k;
+  });
+  // The main window is built, not started: its start signs on.
+  Befehlstabelle_pruefen<Main>("Main", [] { return std::make_unique<Main>(); });
   Modalanzeiger_setzen({});
 }
