@@ -710,6 +710,8 @@ void kollation_angleichen(Datenbank& db) {
 
 // A person is enrolled in a course once: the unique index of the template replaces the
 // plain participant index, unless doubled enrolments are there, which stay untouched.
+// Tried at every upgrade, not once as a data step, so that the index comes with the first
+// upgrade after the doubles were cleared.
 void teilnahmen_eindeutig(Datenbank& db) {
   const auto tabelle = tabellenname(db, QStringLiteral("teilnahmen"));
   if (!tabelle) return;
@@ -749,7 +751,6 @@ const std::vector<Datenschritt>& Datenschritte() {
   // A new step goes at the end, with the version that brings it.
   static const std::vector<Datenschritt> liste = {
       {7'080'000, "kollation_angleichen", kollation_angleichen},
-      {7'080'000, "teilnahmen_eindeutig", teilnahmen_eindeutig},
   };
   return liste;
 }
@@ -772,6 +773,7 @@ bool Datenbank_aktualisieren(const QString& datenbank, const QString& passwort, 
       }
       int n = 0;
       vorlage_einpflegen(*db, vorlage("velkaro.sql"), [&] { schritt(datenbank, ++n); });
+      teilnahmen_eindeutig(*db);
       for (const Aenderung& a : Aenderungen) {
         anwenden(*db, a);
         schritt(datenbank, ++n);

@@ -138,9 +138,6 @@ struct Schrittwirkung {
 };
 const Schrittwirkung Wirkungen[] = {
     {"kollation_angleichen", "SELECT count(*) = 0 FROM sqlite_master WHERE sql LIKE '%COLLATE NOCASE%';"},
-    {"teilnahmen_eindeutig",
-     "SELECT count(*) = 1 FROM sqlite_master WHERE name = 'teilnahmen_teilnehmer_kurs' AND sql LIKE 'CREATE UNIQUE "
-     "INDEX%' AND NOT EXISTS (SELECT 1 FROM sqlite_master WHERE name = 'teilnahmen_teilnehmer');"},
 };
 
 // The steps with the name of each written down when it runs.
@@ -269,6 +266,32 @@ TEST_F(Datenbankpflege, UpgradeBringsTheCollationAndTheEnrolmentIndexOfTheTempla
   // A second upgrade finds nothing to do.
   ASSERT_TRUE(Datenbank_aktualisieren(db, pw, Ziel));
   EXPECT_EQ(schema(db, pw), s);
+}
+
+// Doubled enrolments keep the plain index; the first upgrade after they were cleared makes
+// the template's unique one, even at the version the database already has.
+TEST_F(Datenbankpflege, TheEnrolmentIndexComesOnceTheDoublesAreCleared) {
+  const QString db = inst.datenbank(1);
+  const QString eindeutig = QStringLiteral(
+      "SELECT count(*) FROM sqlite_master WHERE name = 'teilnahmen_teilnehmer_kurs' AND sql LIKE 'CREATE UNIQUE INDEX%';");
+  const QString schlicht = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'teilnahmen_teilnehmer';");
+  {
+    auto d = Datenbank::oeffnen(db, pw);
+    d->skript(QStringLiteral("INSERT INTO [teilnahmen] VALUES (4, 1, 1);"));
+  }
+  Datenbank::schliessen(db);
+  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, Ziel));
+  EXPECT_EQ(zahl(db, pw, eindeutig), 0);
+  EXPECT_EQ(zahl(db, pw, schlicht), 1);
+  EXPECT_EQ(zahl(db, pw, QStringLiteral("SELECT count(*) FROM teilnahmen;")), 4);
+  {
+    auto d = Datenbank::oeffnen(db, pw);
+    d->skript(QStringLiteral("DELETE FROM [teilnahmen] WHERE tna_id = 4;"));
+  }
+  Datenbank::schliessen(db);
+  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, Ziel));
+  EXPECT_EQ(zahl(db, pw, eindeutig), 1);
+  EXPECT_EQ(zahl(db, pw, schlicht), 0);
 }
 
 // The program's list: oldest first, each name once, none of a version after this
