@@ -118,10 +118,13 @@ public:
 
   // A kept turn: the place at this byte is given up at the time given, unless its
   // writer takes it back before.
-  static void behalten(const void* wer, int fd, off_t stelle, Uhr::time_point bis) {
+  static void behalten(const void* wer, int fd, off_t stelle, std::chrono::microseconds nachfrist) {
     Wache& w = der_prozess();
+    const auto bis = Uhr::now() + nachfrist;
     const std::lock_guard<std::mutex> l(w.m_);
     w.behalten_.push_back({wer, fd, stelle, bis});
+    w.zuletzt_behalten_ = bis;
+    w.nachfrist_ = nachfrist;
     if (bis < w.geweckt_um_) w.cv_.notify_one();
   }
 
@@ -205,6 +208,10 @@ private:
       auto frist = Uhr::time_point::max(), frei = Uhr::time_point::max();
       for (const Auftrag& a : auftraege_) frist = std::min(frist, a.frist);
       for (const Behalten& b : behalten_) frei = std::min(frei, b.bis);
+      // While a writer keeps its turn write after write, this thread looks again one
+      // grace later on its own, so that the writer need not wake it (a system call)
+      // at each of its commits.
+      if (behalten_.empty() && jetzt < zuletzt_behalten_ + nachfrist_) frei = jetzt + nachfrist_;
       if (frist > jetzt) {
         geweckt_um_ = std::min(frist, frei);
         if (geweckt_um_ == Uhr::time_point::max())
@@ -226,6 +233,8 @@ private:
   std::condition_variable cv_;
   std::vector<Auftrag> auftraege_;
   std::vector<Behalten> behalten_;
+  Uhr::time_point zuletzt_behalten_{};
+  std::chrono::microseconds nachfrist_{0};
   Uhr::time_point geweckt_um_ = Uhr::time_point::max();
 };
 
@@ -345,8 +354,7 @@ void Schreibreihe::verlassen() {
   const auto jetzt = Uhr::now();
   if (jetzt < zug_ende_) {
     behalten_ = true;
-    const auto frist = nachfrist_vorgabe().count() > 0 ? nachfrist_vorgabe() : Nachfrist;
-    Wache::behalten(this, fd_, platz(nummer_), jetzt + frist);
+    Wache::behalten(this, fd_, platz(nummer_), nachfrist_vorgabe().count() > 0 ? nachfrist_vorgabe() : Nachfrist);
     return;
   }
   aufgeben();
