@@ -116,8 +116,8 @@ public:
     return grund;
   }
 
-  // A kept turn: the place at this byte is given up at the time given, unless its
-  // writer takes it back before.
+  // A kept turn: the place at this byte is given up when the grace is over, unless its
+  // writer has taken it back before.
   static void behalten(const void* wer, int fd, off_t stelle, std::chrono::microseconds nachfrist) {
     Wache& w = der_prozess();
     const auto bis = Uhr::now() + nachfrist;
