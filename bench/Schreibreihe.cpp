@@ -9,8 +9,10 @@
 // Beside it, 8 and 20 workstations (processes of their own) booking without a pause for
 // a few seconds, with the writers' queue and without it (the same program, the queue
 // switched off), with the file in memory and on the disk: bookings per second, the
-// median and the longest wait of a booking, the refusals and the fewest bookings any
-// one workstation got through.
+// median and the longest wait of a booking, the refusals, the fewest bookings any
+// one workstation got through and the pages each booking read from the file (a writer
+// whose cache another writer's commit made stale reads its pages again).
+#include "bench/Nachweis.h"
 #include "billing/Sollstellung.h"
 #include "core/Datenbank.h"
 #include "core/Global.h"
@@ -23,6 +25,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -181,6 +184,8 @@ constexpr auto Dauer = std::chrono::seconds(4);
     if (::write(bereit, &c, 1) != 1 || ::read(los, &c, 1) != 0) ::_exit(1);
     std::vector<long long> us;
     int abgelehnt = 0;
+    int seiten = 0, hoechst = 0;
+    sqlite3_db_status(db.roh(), SQLITE_DBSTATUS_CACHE_MISS, &seiten, &hoechst, 1);
     const auto ende = Uhr::now() + Dauer;
     while (Uhr::now() < ende) {
       const auto von = Uhr::now();
@@ -192,8 +197,9 @@ constexpr auto Dauer = std::chrono::seconds(4);
         ++abgelehnt;
       }
     }
+    sqlite3_db_status(db.roh(), SQLITE_DBSTATUS_CACHE_MISS, &seiten, &hoechst, 0);
     if (FILE* f = std::fopen(QFile::encodeName(datei).constData(), "w")) {
-      std::fprintf(f, "%d\n", abgelehnt);
+      std::fprintf(f, "%d %d\n", abgelehnt, seiten);
       for (long long w : us) std::fprintf(f, "%lld\n", w);
       fehler = std::fclose(f) == 0 ? 0 : 1;
     }
@@ -206,7 +212,7 @@ void Schreiber_ohne_Pause(benchmark::State& state, bool mit_reihe) {
   const int schreiber = static_cast<int>(state.range(0));
   std::vector<double> alle;
   int abgelehnt = 0, wenigste = 0;
-  long long gebucht = 0;
+  long long gebucht = 0, seiten = 0;
   // Second argument 1: in memory where the machine has it, so that the disk's flush of
   // each commit does not hide what the hand-over from one writer to the next costs;
   // 0: on the disk of the temporary folder.
@@ -255,7 +261,9 @@ void Schreiber_ohne_Pause(benchmark::State& state, bool mit_reihe) {
           alle.push_back(zeilen[k].toLongLong() / 1000.0);
           ++n;
         }
-      abgelehnt += zeilen.value(0).toInt();
+      const QList<QByteArray> kopf = zeilen.value(0).split(' ');
+      abgelehnt += kopf.value(0).toInt();
+      seiten += kopf.value(1).toLongLong();
       gebucht += n;
       wenigste = wenigste < 0 ? n : std::min(wenigste, n);
     }
@@ -263,8 +271,12 @@ void Schreiber_ohne_Pause(benchmark::State& state, bool mit_reihe) {
     Abfrage q(Hauptdatenbank(), QStringLiteral("select count(*), (select [tln_saldo] from [teilnehmer] where "
                                                "[tln_id] = ?) from [buchungen];"),
               {Wert(static_cast<long long>(bestand().teilnehmer))});
-    if (!gut || !q.naechste() || q.zahl(0) != gebucht || q.zahl(1) != 1500 * gebucht)
-      state.SkipWithError("bookings lost or a writer failed");
+    bench::Nachweis(state, gut, "ein Schreiber ist gescheitert");
+    bench::Nachweis(state, q.naechste() && q.zahl(0) == gebucht && q.zahl(1) == 1500 * gebucht,
+                    "Buchungen verloren");
+    bench::Nachweis_Anzahl(state, gebucht, schreiber, "Buchungen");
+    // With the queue every workstation has its turns.
+    if (mit_reihe) bench::Nachweis_Anzahl(state, wenigste, 1, "Buchungen des am wenigsten bedienten Schreibers");
     state.SetIterationTime(std::chrono::duration<double>(Dauer).count());
   }
   Datenbank::alle_schliessen();
@@ -272,6 +284,9 @@ void Schreiber_ohne_Pause(benchmark::State& state, bool mit_reihe) {
   berichten(state, alle, abgelehnt);
   state.counters["buchungen_pro_s"] = static_cast<double>(gebucht) / std::chrono::duration<double>(Dauer).count();
   state.counters["wenigste"] = wenigste;
+  // Pages each booking read from the file (and decrypted): a writer whose page cache
+  // another writer's commit made stale reads its pages again.
+  state.counters["seiten_je_buchung"] = gebucht > 0 ? static_cast<double>(seiten) / static_cast<double>(gebucht) : 0;
 }
 
 void Schreiber_ohne_Pause_mit_Reihe(benchmark::State& state) { Schreiber_ohne_Pause(state, true); }

@@ -25,6 +25,26 @@ using Uhr = std::chrono::steady_clock;
 constexpr off_t Zaehlersperre = 0;
 constexpr off_t Erster_Platz = 16;
 constexpr std::chrono::milliseconds Stillstand_vorgabe{10000};
+// A turn covers the writes its writer begins within its quantum, each following the
+// one before within the grace. Handing over costs the next writer a cross-process
+// wake-up and the pages of its cache that the last commit made stale (each read again
+// and decrypted); a writer that keeps its turn for a few writes in a row has them
+// still. The writers waiting share the wait budget: none waits much more than it for
+// the turns of those ahead, however many there are.
+constexpr std::chrono::microseconds Zug_hoechstens{16000};
+constexpr std::chrono::microseconds Zug_mindestens{2000};
+constexpr std::chrono::microseconds Wartebudget{80000};
+constexpr std::chrono::microseconds Nachfrist{1000};
+
+// What tests set instead; zero: the above.
+std::chrono::microseconds& zug_vorgabe() {
+  static std::chrono::microseconds z{0};
+  return z;
+}
+std::chrono::microseconds& nachfrist_vorgabe() {
+  static std::chrono::microseconds z{0};
+  return z;
+}
 
 std::chrono::milliseconds& stillstand_zeit() {
   static std::chrono::milliseconds z = Stillstand_vorgabe;
@@ -48,6 +68,15 @@ int sperren(int fd, int befehl, short art, off_t anfang) {
   while (::fcntl(fd, befehl, &f) != 0)
     if (errno != EINTR) return errno;
   return 0;
+}
+
+// The number the next writer draws (the counter, little-endian).
+int64_t naechste_nummer(int fd) {
+  unsigned char roh[8] = {};
+  int64_t nummer = 0;
+  if (::pread(fd, roh, sizeof roh, 0) == static_cast<ssize_t>(sizeof roh))
+    for (int i = 7; i >= 0; --i) nummer = (nummer << 8) | roh[i];
+  return std::max<int64_t>(nummer, 0);
 }
 
 [[noreturn]] void belegt_melden() {
@@ -87,10 +116,37 @@ public:
     return grund;
   }
 
+  // A kept turn: the place at this byte is given up when the grace is over, unless its
+  // writer has taken it back before.
+  static void behalten(const void* wer, int fd, off_t stelle, std::chrono::microseconds nachfrist) {
+    Wache& w = der_prozess();
+    const auto bis = Uhr::now() + nachfrist;
+    const std::lock_guard<std::mutex> l(w.m_);
+    w.behalten_.push_back({wer, fd, stelle, bis});
+    w.zuletzt_behalten_ = bis;
+    w.nachfrist_ = nachfrist;
+    if (bis < w.geweckt_um_) w.cv_.notify_one();
+  }
+
+  // True when the kept turn was still held and is the writer's again; false when it has
+  // been given up.
+  static bool zuruecknehmen(const void* wer) {
+    Wache& w = der_prozess();
+    const std::lock_guard<std::mutex> l(w.m_);
+    const auto n = std::erase_if(w.behalten_, [wer](const Behalten& b) { return b.wer == wer; });
+    return n > 0;
+  }
+
 private:
   struct Auftrag {
     pthread_t faden;
     Uhr::time_point frist;
+  };
+  struct Behalten {
+    const void* wer;
+    int fd;
+    off_t stelle;
+    Uhr::time_point bis;
   };
 
   // One per process, as long as it lives; a process forked off gets its own, since
@@ -142,22 +198,33 @@ private:
   void wachen() {
     std::unique_lock<std::mutex> l(m_);
     for (;;) {
-      auto frueheste = Uhr::time_point::max();
-      for (const Auftrag& a : auftraege_) frueheste = std::min(frueheste, a.frist);
       const auto jetzt = Uhr::now();
-      if (frueheste > jetzt) {
-        geweckt_um_ = frueheste;
-        if (frueheste == Uhr::time_point::max())
+      // A kept turn whose writer did not come back within the grace goes to the next.
+      std::erase_if(behalten_, [jetzt](const Behalten& b) {
+        if (b.bis > jetzt) return false;
+        sperren(b.fd, F_OFD_SETLK, F_UNLCK, b.stelle);
+        return true;
+      });
+      auto frist = Uhr::time_point::max(), frei = Uhr::time_point::max();
+      for (const Auftrag& a : auftraege_) frist = std::min(frist, a.frist);
+      for (const Behalten& b : behalten_) frei = std::min(frei, b.bis);
+      // While a writer keeps its turn write after write, this thread looks again one
+      // grace later on its own, so that the writer need not wake it (a system call)
+      // at each of its commits.
+      if (behalten_.empty() && jetzt < zuletzt_behalten_ + nachfrist_) frei = jetzt + nachfrist_;
+      if (frist > jetzt) {
+        geweckt_um_ = std::min(frist, frei);
+        if (geweckt_um_ == Uhr::time_point::max())
           cv_.wait(l);
         else
-          cv_.wait_until(l, frueheste);
+          cv_.wait_until(l, geweckt_um_);
         continue;
       }
       // A signal that came just before the request blocked is lost: it is sent again
       // until the waiter has seen its time is up.
       for (const Auftrag& a : auftraege_)
         if (a.frist <= jetzt) ::pthread_kill(a.faden, signal());
-      geweckt_um_ = jetzt + std::chrono::milliseconds(2);
+      geweckt_um_ = std::min(frei, jetzt + std::chrono::milliseconds(2));
       cv_.wait_until(l, geweckt_um_);
     }
   }
@@ -165,6 +232,9 @@ private:
   std::mutex m_;
   std::condition_variable cv_;
   std::vector<Auftrag> auftraege_;
+  std::vector<Behalten> behalten_;
+  Uhr::time_point zuletzt_behalten_{};
+  std::chrono::microseconds nachfrist_{0};
   Uhr::time_point geweckt_um_ = Uhr::time_point::max();
 };
 
@@ -173,7 +243,7 @@ private:
 Schreibreihe::Schreibreihe(QString datenbankpfad) : pfad_(std::move(datenbankpfad)) {}
 
 Schreibreihe::~Schreibreihe() {
-  verlassen();
+  aufgeben();
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -192,6 +262,11 @@ bool& ausgeschaltet() {
 
 void Schreibreihe::ausschalten(bool aus) { ausgeschaltet() = aus; }
 
+void Schreibreihe::zug_vorgeben(std::chrono::milliseconds zug, std::chrono::milliseconds nachfrist) {
+  zug_vorgabe() = zug;
+  nachfrist_vorgabe() = nachfrist;
+}
+
 bool Schreibreihe::oeffnen() {
   if (!geoeffnet_) {
     geoeffnet_ = true;
@@ -206,6 +281,17 @@ bool Schreibreihe::oeffnen() {
 }
 
 std::chrono::steady_clock::time_point Schreibreihe::einreihen() {
+  if (behalten_) {
+    behalten_ = false;
+    if (Wache::zuruecknehmen(this)) {
+      if (Uhr::now() < zug_ende_) {
+        dran_ = true;
+        return Uhr::now() + stillstand();
+      }
+      sperren(fd_, F_OFD_SETLK, F_UNLCK, platz(nummer_));
+    }
+    nummer_ = -1;
+  }
   if (nummer_ >= 0 || ausgeschaltet() || !oeffnen()) return Uhr::time_point::max();
   // The writer's own wait counts, however it is spent: for the counter, behind the
   // writers ahead, and then for the engine's lock.
@@ -220,12 +306,9 @@ std::chrono::steady_clock::time_point Schreibreihe::einreihen() {
   for (;;) {
     // Locks that do not work here were refused when the folder was entered.
     if (!warten(F_WRLCK, Zaehlersperre)) return Uhr::time_point::max();
-    unsigned char roh[8] = {};
-    int64_t nummer = 0;
-    if (::pread(fd_, roh, sizeof roh, 0) == static_cast<ssize_t>(sizeof roh))
-      for (int i = 7; i >= 0; --i) nummer = (nummer << 8) | roh[i];
-    nummer = std::max<int64_t>(nummer, 0);
+    const int64_t nummer = naechste_nummer(fd_);
     if (sperren(fd_, F_OFD_SETLK, F_WRLCK, platz(nummer)) == 0) {
+      unsigned char roh[8];
       for (int i = 0; i < 8; ++i) roh[i] = static_cast<unsigned char>((nummer + 1) >> (8 * i));
       const bool geschrieben = ::pwrite(fd_, roh, sizeof roh, 0) == static_cast<ssize_t>(sizeof roh);
       sperren(fd_, F_OFD_SETLK, F_UNLCK, Zaehlersperre);
@@ -248,14 +331,43 @@ std::chrono::steady_clock::time_point Schreibreihe::einreihen() {
     try {
       if (warten(F_RDLCK, platz(nummer_ - 1))) sperren(fd_, F_OFD_SETLK, F_UNLCK, platz(nummer_ - 1));
     } catch (...) {
-      verlassen();
+      aufgeben();
       throw;
     }
   }
+  dran_ = true;
+  // Those behind, as far as the counter tells without its lock, share the budget.
+  auto zug = zug_vorgabe();
+  if (zug.count() == 0) {
+    const int64_t wartende = naechste_nummer(fd_) - nummer_ - 1;
+    zug = wartende <= 0 ? Zug_hoechstens
+                        : std::clamp<std::chrono::microseconds>(Wartebudget / wartende, Zug_mindestens, Zug_hoechstens);
+  }
+  zug_ende_ = Uhr::now() + zug;
   return frist;
 }
 
 void Schreibreihe::verlassen() {
+  // A write that passed the queue by (beside a read of its own) leaves a kept turn be.
+  if (!dran_) return;
+  dran_ = false;
+  const auto jetzt = Uhr::now();
+  if (jetzt < zug_ende_) {
+    behalten_ = true;
+    Wache::behalten(this, fd_, platz(nummer_), nachfrist_vorgabe().count() > 0 ? nachfrist_vorgabe() : Nachfrist);
+    return;
+  }
+  aufgeben();
+}
+
+void Schreibreihe::aufgeben() {
+  dran_ = false;
+  // Taken back from the watch thread first, so that it never touches the place (nor
+  // the file, once closed) again.
+  if (behalten_) {
+    behalten_ = false;
+    if (!Wache::zuruecknehmen(this)) nummer_ = -1;
+  }
   if (nummer_ < 0) return;
   sperren(fd_, F_OFD_SETLK, F_UNLCK, platz(nummer_));
   nummer_ = -1;

@@ -1,6 +1,7 @@
 // The writers of several processes on one database file take their turns in order: a
 // writer behind a run in batches is let in between two batches, nobody is refused while
-// the others are served, and a writer that dies or hangs does not hold up the rest.
+// the others are served, a writer that dies or hangs does not hold up the rest, and a
+// turn kept for writes in a row goes on to the next writer.
 #include "core/Datenbank.h"
 #include "core/Schreibreihe.h"
 
@@ -33,12 +34,15 @@ protected:
     Datenbank::schliessen(datei_);
   }
 
-  QProcess* starten(const char* was, int anzahl, int ms, int stillstand_ms = 0) {
+  QProcess* starten(const char* was, int anzahl, int ms, int stillstand_ms = 0, int zug_ms = 0,
+                    int nachfrist_ms = 0) {
     auto* p = new QProcess;
     prozesse_.emplace_back(p);
     p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p->start(QStringLiteral(SCHREIBREIHE_HELFER), {datei_, QString::fromLatin1(was), QString::number(anzahl),
-                                                   QString::number(ms), QString::number(stillstand_ms)});
+    QStringList argumente{datei_, QString::fromLatin1(was), QString::number(anzahl), QString::number(ms),
+                          QString::number(stillstand_ms)};
+    if (zug_ms > 0 || nachfrist_ms > 0) argumente << QString::number(zug_ms) << QString::number(nachfrist_ms);
+    p->start(QStringLiteral(SCHREIBREIHE_HELFER), argumente);
     EXPECT_TRUE(p->waitForStarted());
     return p;
   }
@@ -154,6 +158,48 @@ TEST_F(Schreibreihe_mehrere, EinAbgebrochenerSchreiberGibtSeinenPlatzFrei) {
   EXPECT_LT(v[0].bis - v[0].von, 10'000'000);
   halter->waitForFinished();
   mitte->waitForFinished();
+}
+
+// A writer that keeps its turn for the writes that follow straight on each other gives
+// it up when it does not come back, though its process lives on.
+TEST_F(Schreibreihe_mehrere, EinBehaltenerZugGehtAnDenNaechstenWennDerSchreiberNichtWiederkommt) {
+  // One booking in a turn that would cover a minute of writes, then the connection
+  // stays open and idle.
+  QProcess* ruhend = starten("buchen", 1, 60000, 0, 60000);
+  ASSERT_TRUE(ruhend->waitForReadyRead(60000));
+  const auto v = ergebnis(starten("buchen", 1, 0, 5000));
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_EQ(v[0].art, 'B');
+  EXPECT_EQ(ruhend->state(), QProcess::Running);
+  ::kill(static_cast<pid_t>(ruhend->processId()), SIGKILL);
+  ruhend->waitForFinished();
+}
+
+// A writer booking without a pause gives its turn up after a few writes in a row: one
+// that asks meanwhile books between them and is not kept waiting until it stops.
+TEST_F(Schreibreihe_mehrere, EinSchreiberOhnePauseLaesstEinenWartendenZwischendurchDran) {
+  // Given up only for the turn's time, not because it came back late once.
+  QProcess* dauernd = starten("buchen", 1'000'000, 0, 0, 0, 60000);
+  QByteArray ausgabe;
+  ASSERT_TRUE(dauernd->waitForReadyRead(60000));
+  ausgabe += dauernd->readAllStandardOutput();
+  // Refused only when kept waiting for seconds.
+  const auto v = ergebnis(starten("buchen", 1, 0, 5000));
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_EQ(v[0].art, 'B');
+  // The first one goes on booking after it.
+  long long spaetere = 0;
+  while (spaetere == 0 && dauernd->state() == QProcess::Running && dauernd->waitForReadyRead(60000)) {
+    ausgabe += dauernd->readAllStandardOutput();
+    for (const QByteArray& z : ausgabe.split('\n')) {
+      const QList<QByteArray> f = z.split(' ');
+      if (f.size() == 3 && f[0] == "B" && f[1].toLongLong() > v[0].bis) ++spaetere;
+    }
+  }
+  EXPECT_GT(spaetere, 0);
+  EXPECT_EQ(dauernd->state(), QProcess::Running);
+  ::kill(static_cast<pid_t>(dauernd->processId()), SIGKILL);
+  dauernd->waitForFinished();
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // A workstation that writes into one database file while others do: a run in batches,
 // single bookings, or one write held open. Arguments: database file, what (stapel,
-// buchen, halten), count, milliseconds, standstill time in milliseconds (0: default).
+// buchen, halten), count, milliseconds, standstill time in milliseconds (0: default),
+// optionally how long a turn may cover writes in a row and how soon the next must
+// follow, in milliseconds (0: default).
 // Prints one line per write: kind (S batch, B booking, R refused, H held), the time it
 // was asked for and the time it was committed, in microseconds of the system's
 // monotonic clock, which every process of the machine shares.
@@ -31,12 +33,15 @@ void zeile(char art, long long von, long long bis) {
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 6) return 2;
+  if (argc != 6 && argc != 8) return 2;
   const QString datei = QString::fromLocal8Bit(argv[1]);
   const char* was = argv[2];
   const int anzahl = std::atoi(argv[3]);
   const auto ms = std::chrono::milliseconds(std::atoi(argv[4]));
   Schreibreihe::stillstand_vorgeben(std::chrono::milliseconds(std::atoi(argv[5])));
+  if (argc == 8)
+    Schreibreihe::zug_vorgeben(std::chrono::milliseconds(std::atoi(argv[6])),
+                               std::chrono::milliseconds(std::atoi(argv[7])));
   try {
     auto db = Datenbank::oeffnen(datei, QString());
     const QString wer = QString::number(::getpid());
