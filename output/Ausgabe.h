@@ -225,22 +225,45 @@ struct Gespeicherte_Seite {
     QRectF ziel;
   };
   std::vector<Teil> teile;
-  QSize groesse;
-  // Replays the page with its top left corner at `ursprung` (device pixels).
+  QSize groesse;       // the sheet in device units of the drawing
+  QPointF rand;        // where the drawing's origin lies on the sheet (a printer's drawable area)
+  double pxProMm = 1;  // device units of the drawing per mm
+  // Replays the page with its top left corner at `ursprung` (device units).
   void zeichnen(QPainter& maler, QPointF ursprung = {}) const;
+  // The sheet in mm.
+  QSizeF Format() const { return QSizeF(groesse) / pxProMm; }
   // Bytes of recorded drawing the page holds.
   qint64 Umfang() const;
 };
+// The preview's measure of a page on the screen: its millimetres at a 96 dpi screen.
+constexpr double Bildschirm_pxProMm = 56.7 / 15;
 // The stored pages of the preview window, 1..90 (null when the slot is empty).
 const Gespeicherte_Seite* Vorschauseite(int seite);
 QSize Vorschauseite_Groesse(int seite);
-QImage Vorschauseite_als_Bild(int seite);
+// The page on white at `pxProMm` screen pixels per mm (0: at Bildschirm_pxProMm).
+QImage Vorschauseite_als_Bild(int seite, double pxProMm = 0);
 void Vorschauseiten_freigeben();
 // Whether a preview page is being drawn (its canvas open). Once a run has passed the page
 // limit, nothing opens it again: every further drawing call for the preview returns at once.
 bool Vorschau_zeichnet();
 // False once the run has passed the preview's page limit: nothing more is stored.
 bool Vorschau_nimmt_Seiten();
+
+// While it lives, print jobs are not printed: each page a job would print, laid out on the
+// printer's page as for printing (size, drawable area, head and foot), becomes the next
+// page of the preview, up to its 90 pages over all jobs of the recording. Nothing reaches
+// a printer or a file and nothing is announced but the page limit. Starting it drops the
+// pages of an earlier preview; at its end G.Seitenzaehler holds the number of pages the
+// preview shows (91 once the limit was passed).
+class Vorschauaufnahme {
+public:
+  Vorschauaufnahme();
+  ~Vorschauaufnahme();
+  Vorschauaufnahme(const Vorschauaufnahme&) = delete;
+  Vorschauaufnahme& operator=(const Vorschauaufnahme&) = delete;
+};
+// Whether print jobs are being recorded for the preview now.
+bool Vorschau_nimmt_auf();
 
 // ---- One report step for any target ----------------------------------------------------
 // Page break: printer new page, preview stores the page `Seitenzaehler`.
