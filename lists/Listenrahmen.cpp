@@ -121,8 +121,12 @@ namespace {
 
 // Whatever a failed run has drawn or written goes: no half list is left behind.
 void verwerfen(int ziel, Exportdatei& datei, const QString& pfad) {
-  if (ziel == Ziel_Drucker) Druck_beenden();
-  else if (ziel == Ziel_Anzeige) Vorschauseiten_freigeben();
+  if (ziel == Ziel_Drucker) {
+    Druck_beenden();
+    if (Vorschau_nimmt_auf()) Vorschauseiten_freigeben();
+  } else if (ziel == Ziel_Anzeige) {
+    Vorschauseiten_freigeben();
+  }
   else if (datei.offen() || QFile::exists(pfad)) {
     datei.schliessen();
     QFile::remove(pfad);
