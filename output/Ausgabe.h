@@ -19,7 +19,9 @@
 //   1 the printer (a CUPS printer, or a PDF file when the system has none),
 //   2 the preview (pages recorded for the preview window `Anzeige`, at most 90),
 //   3 the export file (TAB-separated, Windows-1252, CR LF).
-// A call given a target it does not serve does nothing.
+// A call given a target it does not serve does nothing. The preview windows show the
+// printer's pages: their starters run the report for the printer inside a
+// Vorschauaufnahme, which records the pages instead of printing them.
 //
 // A report run, in short:
 //   G.Seitenzaehler = 0;                                  // the starter
@@ -30,7 +32,7 @@
 //   for each record: if (y + 12 > l.unten - 4) { Seite_beenden(ziel); y = 0; heads again }
 //                    Zeile_ausgeben(ziel, sd, werte, y, band, 0, 0, &datei);
 //   if (!Ausgabe_beenden(ziel, &datei)) return;           // failure already reported
-//   ziel 2: G.Anzeige_Auswertung = 0; Anzeige_zeigen();
+//   preview: { Vorschauaufnahme a; the run for ziel 1 } G.Anzeige_Auswertung = 0; Anzeige_zeigen();
 //   ziel 3: Meldung("Die Liste wurde exportiert. " + Exportmeldung(pfad, 0), 64);
 // Every failure (printer, PDF, export file) is shown once as a critical message and the
 // rest of the run draws nothing, so the end call tells the report whether to announce
