@@ -88,8 +88,9 @@ inline int Vorschau_als_PDF(const QString& pdf) {
 }
 
 // Where the words of two PDFs differ, page by page: in text, order or place (beyond
-// `toleranz` points). The time of day in the foot may differ, two runs are seconds apart.
-// Empty when both hold the same pages.
+// `toleranz` points). The time of day in the foot may differ, two runs are seconds apart,
+// and so may the place of the date right-aligned before it. Empty when both hold the same
+// pages.
 inline QStringList Wortunterschiede(const QString& a, const QString& b, double toleranz = 0.1) {
   static const QRegularExpression uhrzeit(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
   const auto sa = PDF_Woerter(a), sb = PDF_Woerter(b);
@@ -98,11 +99,19 @@ inline QStringList Wortunterschiede(const QString& a, const QString& b, double t
   for (size_t s = 0; s < std::min(sa.size(), sb.size()); ++s) {
     if (sa[s].size() != sb[s].size())
       u << QStringLiteral("Seite %1: %2 gegen %3 Wörter").arg(s + 1).arg(sa[s].size()).arg(sb[s].size());
+    std::vector<const Wort*> zeiten; // the times of day on this page
+    for (const Wort& w : sa[s])
+      if (uhrzeit.match(w.text).hasMatch()) zeiten.push_back(&w);
     for (size_t i = 0; i < std::min(sa[s].size(), sb[s].size()); ++i) {
       const Wort &x = sa[s][i], &y = sb[s][i];
       const bool zeit = uhrzeit.match(x.text).hasMatch() && uhrzeit.match(y.text).hasMatch();
-      if ((x.text != y.text && !zeit) || std::abs(x.x0 - y.x0) > toleranz || std::abs(x.y0 - y.y0) > toleranz ||
-          std::abs(x.x1 - y.x1) > toleranz || std::abs(x.y1 - y.y1) > toleranz) {
+      // "<date> / <time>", right-aligned: about 100 pt up to the end of the time.
+      const bool vor_zeit = std::abs(x.y0 - y.y0) <= toleranz &&
+                            std::any_of(zeiten.begin(), zeiten.end(),
+                                        [&](const Wort* z) { return std::abs(z->y0 - x.y0) < 1 && x.x0 > z->x1 - 120; });
+      if ((x.text != y.text && !zeit) ||
+          (!vor_zeit && (std::abs(x.x0 - y.x0) > toleranz || std::abs(x.y0 - y.y0) > toleranz ||
+                         std::abs(x.x1 - y.x1) > toleranz || std::abs(x.y1 - y.y1) > toleranz))) {
         u << QStringLiteral("Seite %1: \"%2\" bei (%3, %4) gegen \"%5\" bei (%6, %7)")
                  .arg(s + 1)
                  .arg(x.text)
