@@ -165,10 +165,12 @@ const std::map<QString, std::function<std::unique_ptr<QWidget>()>>& Fenster() {
        }},
       {QStringLiteral("listenvorschau"),
        []() -> std::unique_ptr<QWidget> {
-         G.Seitenzaehler = 0;
          G.Anzeige_Auswertung = 0;
-         Teilnehmerliste_Beitrag(Ziel_Anzeige, erster("select [kur_id] from [kurse] order by [kur_id] limit 1;"),
-                                 QString());
+         {
+           Vorschauaufnahme aufnahme;
+           Teilnehmerliste_Beitrag(Ziel_Drucker, erster("select [kur_id] from [kurse] order by [kur_id] limit 1;"),
+                                   QString());
+         }
          return std::make_unique<Anzeige>();
        }},
       {QStringLiteral("dozenten"),

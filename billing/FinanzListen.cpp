@@ -405,7 +405,11 @@ void FinanzListen::Anzeigen() {
   G.Seitenzaehler = 0;
   int status = 0;
   QString datei;
-  Ausgeben(Ziel_Anzeige, status, datei);
+  {
+    // The preview shows the pages as the printer would print them.
+    Vorschauaufnahme aufnahme;
+    Ausgeben(Ziel_Drucker, status, datei);
+  }
   // Refused inputs, or a list that could not be read (already told): nothing to show.
   if (status != 0) return;
   G.Anzeige_Auswertung = 0;

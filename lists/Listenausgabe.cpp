@@ -37,7 +37,13 @@ Listenergebnis befehlen(int ziel, const Listenauftrag& a) {
   Listenergebnis ergebnis;
   {
     Sanduhr sanduhr;
-    ergebnis = a.lauf(ziel, pfad);
+    if (ziel == Ziel_Anzeige) {
+      // The preview shows the pages as the printer would print them.
+      Vorschauaufnahme aufnahme;
+      ergebnis = a.lauf(Ziel_Drucker, pfad);
+    } else {
+      ergebnis = a.lauf(ziel, pfad);
+    }
   }
   if (ergebnis != Listenergebnis::Ausgegeben) return ergebnis;
   if (ziel == Ziel_Drucker) {

@@ -83,13 +83,13 @@ bool Listenlauf::zeile(const Zeilendaten& werte) {
   return ok();
 }
 
-bool Listenlauf::voll() const { return anzeige() && !Vorschau_nimmt_Seiten(); }
+bool Listenlauf::voll() const { return (anzeige() || Vorschau_nimmt_auf()) && !Vorschau_nimmt_Seiten(); }
 
 bool Listenlauf::zeilen(Abfrage& q, const std::function<bool(const Abfrage&, Zeilendaten&)>& fuellen) {
   // The rows are read first and the statement finished, so no read lock is held while
   // the pages are drawn. The preview stores a bounded number of pages, so it reads no
   // more rows than those could hold, and further ones only when rows were passed over.
-  const int64_t schub = anzeige() ? int64_t(Anzeige_Seitenplaetze + 1) * std::max(1, H()) / 2 : 0;
+  const int64_t schub = anzeige() || Vorschau_nimmt_auf() ? int64_t(Anzeige_Seitenplaetze + 1) * std::max(1, H()) / 2 : 0;
   q.alle_lesen(schub);
   bool gefunden = false;
   Zeilendaten w;
@@ -121,8 +121,12 @@ namespace {
 
 // Whatever a failed run has drawn or written goes: no half list is left behind.
 void verwerfen(int ziel, Exportdatei& datei, const QString& pfad) {
-  if (ziel == Ziel_Drucker) Druck_beenden();
-  else if (ziel == Ziel_Anzeige) Vorschauseiten_freigeben();
+  if (ziel == Ziel_Drucker) {
+    Druck_beenden();
+    if (Vorschau_nimmt_auf()) Vorschauseiten_freigeben();
+  } else if (ziel == Ziel_Anzeige) {
+    Vorschauseiten_freigeben();
+  }
   else if (datei.offen() || QFile::exists(pfad)) {
     datei.schliessen();
     QFile::remove(pfad);

@@ -432,10 +432,11 @@ bool PersonenWahl::Drucken() {
 void PersonenWahl::Anzeigen() {
   const auto liste = markiert();
   if (liste.empty()) return;
-  G.Seitenzaehler = 0;
   {
     Sanduhr sanduhr;
-    for (QTreeWidgetItem* e : liste) Kontoauszug_ausgeben(Ziel_Anzeige, Eintrag_Tag(e).toLongLong(), {});
+    // Each statement as it would be printed, one after the other.
+    Vorschauaufnahme aufnahme;
+    for (QTreeWidgetItem* e : liste) Kontoauszug_ausgeben(Ziel_Drucker, Eintrag_Tag(e).toLongLong(), {});
   }
   G.Anzeige_Auswertung = 0;
   Anzeige_zeigen(this);

@@ -24,10 +24,8 @@ namespace {
 
 // The window's own geometry is laid out in twips, shown on a 96 dpi screen.
 constexpr double TwipsProPixel = 15;
-constexpr double TwipsProMm = 56.7;
 int px(double twips) { return int(std::lround(twips / TwipsProPixel)); }
 
-constexpr int Bildbreite_Quer = 11850, Bildbreite_Hoch = 11050, Bildhoehe_Quer = 7820;
 constexpr int Randeinheit = 100;
 constexpr int Leiste_Oben = 60, Leiste_Hoehe = 800;
 // The bar up to the last-page button, then print and close with their gaps.
@@ -46,18 +44,22 @@ QWidget* Hauptfenster() {
 
 } // namespace
 
-// The visible page: one stored page at its natural size, moved up and left by the scroll
-// values (mm).
+// The visible page: one stored page at `mass` pixels per mm, moved up by the scroll
+// value (mm).
 class Seitenansicht : public QWidget {
 public:
   using QWidget::QWidget;
   void setzen(const Gespeicherte_Seite* seite, bool leer) {
     seite_ = seite;
     leer_ = leer;
-    versatz_ = {};
+    versatz_ = 0;
     update();
   }
-  void verschieben(QPoint mm) {
+  void massstab(double pxProMm) {
+    mass_ = pxProMm;
+    update();
+  }
+  void verschieben(int mm) {
     versatz_ = mm;
     update();
   }
@@ -75,13 +77,19 @@ protected:
                  QStringLiteral("Die von Ihnen gewählte Auswertung ergibt keine anzeigbaren Seiten."));
       return;
     }
-    if (seite_) seite_->zeichnen(p, -QPointF(versatz_) * (TwipsProMm / TwipsProPixel));
+    if (!seite_) return;
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.translate(0, -versatz_ * mass_);
+    const double faktor = mass_ / seite_->pxProMm;
+    if (faktor != 1) p.scale(faktor, faktor);
+    seite_->zeichnen(p);
   }
 
 private:
   const Gespeicherte_Seite* seite_ = nullptr;
   bool leer_ = false;
-  QPoint versatz_;
+  double mass_ = Bildschirm_pxProMm;
+  int versatz_ = 0;
 };
 
 Anzeige::Anzeige(QWidget* eltern) : QDialog(eltern) {
@@ -135,9 +143,6 @@ Anzeige::Anzeige(QWidget* eltern) : QDialog(eltern) {
   VScroll1 = new QScrollBar(Qt::Vertical, this);
   VScroll1->setObjectName(QStringLiteral("VScroll1"));
   VScroll1->hide();
-  HScroll1 = new QScrollBar(Qt::Horizontal, this);
-  HScroll1->setObjectName(QStringLiteral("HScroll1"));
-  HScroll1->hide();
   Leiste_anordnen();
 
   connect(Command2, &QPushButton::clicked, this, &Anzeige::erste_Seite);
@@ -146,9 +151,7 @@ Anzeige::Anzeige(QWidget* eltern) : QDialog(eltern) {
   connect(Command3, &QPushButton::clicked, this, &Anzeige::letzte_Seite);
   connect(Command6, &QPushButton::clicked, this, &Anzeige::drucken);
   connect(Command1, &QPushButton::clicked, this, &Anzeige::close);
-  auto rollen = [this] { Picture1->verschieben(QPoint(HScroll1->value(), VScroll1->value())); };
-  connect(VScroll1, &QScrollBar::valueChanged, this, rollen);
-  connect(HScroll1, &QScrollBar::valueChanged, this, rollen);
+  connect(VScroll1, &QScrollBar::valueChanged, this, [this](int mm) { Picture1->verschieben(mm); });
 }
 
 Anzeige::~Anzeige() { Vorschauseiten_freigeben(); }
@@ -199,7 +202,6 @@ void Anzeige::aktivieren() {
     Picture1->setGeometry(0, px(Leiste_Oben + Leiste_Hoehe), width(), height() - px(Leiste_Oben + Leiste_Hoehe));
     Picture1->show();
     VScroll1->hide();
-    HScroll1->hide();
   }
   Beschriftung();
   Command6->setToolTip(QStringLiteral("Ausdruck der angezeigten Seite auf ") + Druckername());
@@ -213,60 +215,33 @@ void Anzeige::Seite_anzeigen(int seite) {
   Seite_platzieren();
   Picture1->show();
   VScroll1->setValue(0);
-  HScroll1->setValue(0);
   Beschriftung();
 }
 
-// The page view at its designed size where the window has room for it; in a smaller
-// window the view shrinks and the scroll bars reach every part of the page (mm steps).
+// The sheet as printed, at its size on a 96 dpi screen, or narrower so that it fits the
+// window's width; what is lower than the window scrolls (mm steps).
 void Anzeige::Seite_platzieren() {
-  const QSize g = Vorschauseite_Groesse(aktuell_);
-  const bool hoch = g.isValid() && g.width() < g.height();
+  const Gespeicherte_Seite* seite = Vorschauseite(aktuell_);
+  const QSizeF format = seite ? seite->Format() : QSizeF(297, 210);
   const int leiste = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   const int rand = px(Randeinheit);
   const int frei_oben = px(Leiste_Oben + Leiste_Hoehe) + rand / 2;
-  int breite, hoehe, erreichbar; // view size; height of the page part to be reachable
-  if (hoch) {
-    breite = px(Bildbreite_Hoch);
-    hoehe = height() - px(Leiste_Oben) - px(Leiste_Hoehe) - px(4 * Randeinheit);
-  } else {
-    breite = px(Bildbreite_Quer);
-    hoehe = px(Bildhoehe_Quer);
-  }
-  erreichbar = hoehe;
-  const int seitenbreite = g.isValid() ? g.width() : breite;
-  breite = std::min(breite, width() - 2 * rand - leiste);
-  const bool quer_rollen = breite < seitenbreite;
-  hoehe = std::max(1, std::min(hoehe, height() - frei_oben - rand - (quer_rollen ? leiste : 0)));
-  const bool hoch_rollen = hoch || hoehe < erreichbar;
-
-  int links = (width() - (breite + rand)) / 2;
-  links = std::max(0, std::min(links, width() - breite - leiste));
-  int oben = (height() - hoehe) / 2 + px(200);
-  oben = std::max(frei_oben, std::min(oben, height() - hoehe - (quer_rollen ? leiste : 0)));
-  Picture1->setGeometry(links, oben, breite, hoehe);
-
-  auto mm = [](int pixel) { return pixel * TwipsProPixel / TwipsProMm; };
-  const double sichtbarMm = mm(hoehe);
-  if (hoch_rollen) {
-    VScroll1->setRange(0, hoch ? int(std::lround(297 - sichtbarMm - 15)) : int(std::ceil(mm(erreichbar - hoehe))));
-    VScroll1->setPageStep(int(std::lround(sichtbarMm)));
+  const double mass = std::min(Bildschirm_pxProMm, (width() - 2 * rand - leiste) / format.width());
+  const int breite = std::max(1, int(format.width() * mass));
+  const int seitenhoehe = int(std::ceil(format.height() * mass));
+  const int hoehe = std::max(1, std::min(seitenhoehe, height() - frei_oben - rand));
+  const int links = std::max(0, (width() - breite - leiste) / 2);
+  Picture1->setGeometry(links, frei_oben, breite, hoehe);
+  Picture1->massstab(mass);
+  if (hoehe < seitenhoehe) {
+    VScroll1->setRange(0, int(std::ceil((seitenhoehe - hoehe) / mass)));
+    VScroll1->setPageStep(std::max(1, int(std::lround(hoehe / mass))));
     VScroll1->setSingleStep(25);
-    VScroll1->setGeometry(links + breite, oben, leiste, hoehe);
+    VScroll1->setGeometry(links + breite, frei_oben, leiste, hoehe);
     VScroll1->show();
   } else {
     VScroll1->setValue(0);
     VScroll1->hide();
-  }
-  if (quer_rollen) {
-    HScroll1->setRange(0, int(std::ceil(mm(seitenbreite - breite))));
-    HScroll1->setPageStep(int(std::lround(mm(breite))));
-    HScroll1->setSingleStep(25);
-    HScroll1->setGeometry(links, oben + hoehe, breite, leiste);
-    HScroll1->show();
-  } else {
-    HScroll1->setValue(0);
-    HScroll1->hide();
   }
 }
 

@@ -49,7 +49,6 @@ private:
   QLabel* Label1 = nullptr;
   Seitenansicht* Picture1 = nullptr;
   QScrollBar* VScroll1 = nullptr;
-  QScrollBar* HScroll1 = nullptr; // a page wider than the window's room
   int aktuell_ = 1;
   int anzahl_ = 0;
 };

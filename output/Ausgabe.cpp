@@ -294,10 +294,14 @@ void auftrag_aufraeumen() {
   d.rechte = Dateirechte::Besitzer;
 }
 
+bool aufnahme_an();
+Leinwand* aufnahme_leinwand(QPrinter& p);
+
 Leinwand* drucker_leinwand() {
   auto& d = D();
   if (d.fehler) return nullptr;
   QPrinter& p = drucker();
+  if (aufnahme_an()) return aufnahme_leinwand(p);
   if (!d.lw.maler.isActive()) {
     if (!auftrag_vorbereiten(p)) {
       auftrag_aufraeumen();
@@ -343,6 +347,12 @@ struct Vorschau {
   QSize groesse{qRound(11850 / TwipsProPixel), qRound(std::floor(11850 / std::sqrt(2.0)) / TwipsProPixel)};
   double versatzX = 800 / TwipsProMm, versatzY = 830 / TwipsProMm;
   std::array<std::unique_ptr<Gespeicherte_Seite>, Anzeige_Seitenplaetze + 1> seiten;
+  // Print jobs recorded as preview pages (Vorschauaufnahme).
+  bool nimmt_auf = false;
+  bool voll = false;       // a page past the limit was begun (and the user told)
+  int aufgenommen = 0;     // pages stored by the recording
+  bool auftrag_neu = true; // the next page begins a print job
+  std::unique_ptr<QPicture> druckstueck;
 };
 Vorschau& V() {
   static Vorschau v;
@@ -381,6 +391,108 @@ void stueck_beginnen() {
   v.stueck = std::make_unique<QPicture>();
   v.lw.maler.begin(v.stueck.get());
   v.lw.maler.setRenderHint(QPainter::Antialiasing, false);
+}
+
+// A printed page recorded rather than printed: a picture that has the printer's resolution,
+// so fonts and pens are laid out on it as on paper.
+class Druckbild : public QPicture {
+public:
+  explicit Druckbild(const QPrinter& p)
+      : dpiX_(p.logicalDpiX()), dpiY_(p.logicalDpiY()), flaeche_(p.pageRect(QPrinter::DevicePixel).size().toSize()) {}
+
+protected:
+  int metric(PaintDeviceMetric m) const override {
+    switch (m) {
+    case PdmDpiX:
+    case PdmPhysicalDpiX: return dpiX_;
+    case PdmDpiY:
+    case PdmPhysicalDpiY: return dpiY_;
+    case PdmWidth: return flaeche_.width();
+    case PdmHeight: return flaeche_.height();
+    case PdmWidthMM: return qRound(flaeche_.width() * 25.4 / dpiX_);
+    case PdmHeightMM: return qRound(flaeche_.height() * 25.4 / dpiY_);
+    default: return QPicture::metric(m);
+    }
+  }
+
+private:
+  int dpiX_, dpiY_;
+  QSize flaeche_;
+};
+
+bool aufnahme_an() { return V().nimmt_auf; }
+
+void aufnahme_stueck_beginnen() {
+  auto& v = V();
+  v.druckstueck = std::make_unique<Druckbild>(*D().drucker);
+  D().lw.maler.begin(v.druckstueck.get());
+}
+
+void aufnahme_stueck_abschliessen() {
+  auto& v = V();
+  if (D().lw.maler.isActive()) D().lw.maler.end();
+  if (v.druckstueck && v.seite) v.seite->teile.push_back({*v.druckstueck, {}, {}});
+  v.druckstueck.reset();
+}
+
+// A page begins as on the printer: with the first drawing of a job or after a new page.
+// Past the preview's limit nothing begins; the user is told once.
+Leinwand* aufnahme_leinwand(QPrinter& p) {
+  auto& v = V();
+  auto& d = D();
+  if (d.lw.maler.isActive()) return &d.lw;
+  if (v.aufgenommen >= Anzeige_Seitenplaetze) {
+    if (!v.voll) {
+      v.voll = true;
+      seitengrenze_melden();
+    }
+    return nullptr;
+  }
+  // The sheet and the origin of its drawable area where the printer puts them: Qt's print
+  // engines place the page in whole points.
+  const QPageLayout seite = p.pageLayout();
+  const double pxProPunkt = p.resolution() / 72.0;
+  v.seite = std::make_unique<Gespeicherte_Seite>();
+  v.seite->groesse = (QSizeF(seite.fullRectPoints().size()) * pxProPunkt).toSize();
+  v.seite->rand = QPointF(seite.paintRectPoints().topLeft()) * pxProPunkt;
+  v.seite->pxProMm = p.resolution() / 25.4;
+  aufnahme_stueck_beginnen();
+  if (v.auftrag_neu) {
+    // Measured on the printer itself, so every width, cut and row height is the printout's.
+    drucker_geraet(d.lw, p);
+    d.lw.stiftPx = p.resolution() / 600.0;
+    d.lw.zuruecksetzen();
+    v.auftrag_neu = false;
+  }
+  return &d.lw;
+}
+
+void aufnahme_seite_ablegen() {
+  auto& v = V();
+  aufnahme_stueck_abschliessen();
+  if (!v.seite) return;
+  seitenende_melden(Ziel_Anzeige);
+  v.seiten[++v.aufgenommen] = std::move(v.seite);
+}
+
+void seitengrenze_melden() {
+  Meldung(QStringLiteral("Es können maximal ") + QString::number(Anzeige_Seitenplaetze) +
+              QStringLiteral(" Seiten angezeigt werden."),
+          Information);
+}
+
+void drucker_logo(Leinwand& lw, double x, double y, double b, double h) {
+  auto& v = V();
+  if (!aufnahme_an() || !v.seite) {
+    lw.bild(logo_druck, x, y, b, h);
+    return;
+  }
+  if (logo_druck.isNull()) return;
+  // One shared picture placed between two recorded pieces, as in the preview's own pages.
+  const QRectF ziel(lw.px(x), lw.py(y), b * lw.pxProMm, h * lw.pxProMm);
+  aufnahme_stueck_abschliessen();
+  v.seite->teile.push_back({QPicture(), logo_druck, ziel});
+  aufnahme_stueck_beginnen();
 }
 
 void leinwand_verwerfen() {
@@ -602,6 +714,11 @@ void Drucker_einrichten(int ausrichtung) {
 }
 
 bool Neue_Seite() {
+  if (aufnahme_an()) {
+    // Past the preview's limit the report goes on without pages.
+    if (drucker_leinwand()) aufnahme_seite_ablegen();
+    return !D().fehler;
+  }
   if (!drucker_leinwand()) return false;
   seitenende_melden(Ziel_Drucker);
   if (!D().drucker->newPage()) {
@@ -613,6 +730,12 @@ bool Neue_Seite() {
 
 bool Druck_beenden() {
   auto& d = D();
+  if (aufnahme_an()) {
+    if (d.lw.maler.isActive()) aufnahme_seite_ablegen();
+    V().auftrag_neu = true;
+    auftrag_aufraeumen();
+    return !d.fehler;
+  }
   if (d.lw.maler.isActive()) {
     const bool vorher_fehler = d.fehler;
     if (!d.fehler) seitenende_melden(Ziel_Drucker);
@@ -663,15 +786,32 @@ void Seite_speichern(int seite) {
     // Nothing drawn since the last store: an empty page of the current size.
     if (!v.seite) v.seite = std::make_unique<Gespeicherte_Seite>();
     v.seite->groesse = v.groesse;
+    v.seite->pxProMm = TwipsProMm / TwipsProPixel;
     v.seiten[seite] = std::move(v.seite);
   }
   v.seite.reset();
 }
 
 void Gespeicherte_Seite::zeichnen(QPainter& maler, QPointF ursprung) const {
+  ursprung += rand;
+  // A picture replays itself enlarged by the device's resolution over the screen's; its
+  // units are the page's device units on every device.
+  const QPicture bildschirm;
+  const QPaintDevice* geraet = maler.device();
+  const double fx = geraet ? double(bildschirm.logicalDpiX()) / geraet->logicalDpiX() : 1;
+  const double fy = geraet ? double(bildschirm.logicalDpiY()) / geraet->logicalDpiY() : 1;
   for (const Teil& t : teile) {
-    if (!t.logo.isNull()) maler.drawImage(t.ziel.translated(ursprung), t.logo);
-    else maler.drawPicture(ursprung, t.aufzeichnung);
+    if (!t.logo.isNull()) {
+      maler.drawImage(t.ziel.translated(ursprung), t.logo);
+    } else if (fx == 1 && fy == 1) {
+      maler.drawPicture(ursprung, t.aufzeichnung);
+    } else {
+      maler.save();
+      maler.translate(ursprung);
+      maler.scale(fx, fy);
+      maler.drawPicture(0, 0, t.aufzeichnung);
+      maler.restore();
+    }
   }
 }
 
@@ -691,12 +831,17 @@ QSize Vorschauseite_Groesse(int seite) {
   return s ? s->groesse : QSize();
 }
 
-QImage Vorschauseite_als_Bild(int seite) {
+QImage Vorschauseite_als_Bild(int seite, double pxProMm) {
   const Gespeicherte_Seite* s = Vorschauseite(seite);
   if (!s) return {};
-  QImage img(s->groesse, QImage::Format_RGB32);
+  const double faktor = (pxProMm > 0 ? pxProMm : Bildschirm_pxProMm) / s->pxProMm;
+  QImage img((QSizeF(s->groesse) * faktor).toSize(), QImage::Format_RGB32);
   img.fill(Qt::white);
   QPainter p(&img);
+  if (faktor != 1) {
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.scale(faktor, faktor);
+  }
   s->zeichnen(p);
   return img;
 }
@@ -704,12 +849,40 @@ QImage Vorschauseite_als_Bild(int seite) {
 void Vorschauseiten_freigeben() {
   auto& v = V();
   leinwand_verwerfen();
+  if (v.nimmt_auf) {
+    aufnahme_stueck_abschliessen();
+    v.seite.reset();
+    v.aufgenommen = 0;
+    v.voll = false;
+  }
   for (auto& s : v.seiten) s.reset();
 }
 
-bool Vorschau_zeichnet() { return V().lw.maler.isActive(); }
+bool Vorschau_zeichnet() { return V().lw.maler.isActive() || (V().nimmt_auf && D().lw.maler.isActive()); }
 
-bool Vorschau_nimmt_Seiten() { return G.Seitenzaehler <= Anzeige_Seitenplaetze; }
+bool Vorschau_nimmt_Seiten() { return V().nimmt_auf ? !V().voll : G.Seitenzaehler <= Anzeige_Seitenplaetze; }
+
+bool Vorschau_nimmt_auf() { return V().nimmt_auf; }
+
+Vorschauaufnahme::Vorschauaufnahme() {
+  Vorschauseiten_freigeben();
+  G.Seitenzaehler = 0;
+  auto& v = V();
+  v.nimmt_auf = true;
+  v.voll = false;
+  v.aufgenommen = 0;
+  v.auftrag_neu = true;
+}
+
+Vorschauaufnahme::~Vorschauaufnahme() {
+  auto& v = V();
+  // A job broken off without its end: its unfinished page is no page of the preview.
+  aufnahme_stueck_abschliessen();
+  v.seite.reset();
+  v.nimmt_auf = false;
+  v.auftrag_neu = true;
+  G.Seitenzaehler = v.voll ? Anzeige_Seitenplaetze + 1 : v.aufgenommen;
+}
 
 // ===== Steps for any target =====
 

@@ -19,7 +19,9 @@
 //   1 the printer (a CUPS printer, or a PDF file when the system has none),
 //   2 the preview (pages recorded for the preview window `Anzeige`, at most 90),
 //   3 the export file (TAB-separated, Windows-1252, CR LF).
-// A call given a target it does not serve does nothing.
+// A call given a target it does not serve does nothing. The preview windows show the
+// printer's pages: their starters run the report for the printer inside a
+// Vorschauaufnahme, which records the pages instead of printing them.
 //
 // A report run, in short:
 //   G.Seitenzaehler = 0;                                  // the starter
@@ -30,7 +32,7 @@
 //   for each record: if (y + 12 > l.unten - 4) { Seite_beenden(ziel); y = 0; heads again }
 //                    Zeile_ausgeben(ziel, sd, werte, y, band, 0, 0, &datei);
 //   if (!Ausgabe_beenden(ziel, &datei)) return;           // failure already reported
-//   ziel 2: G.Anzeige_Auswertung = 0; Anzeige_zeigen();
+//   preview: { Vorschauaufnahme a; the run for ziel 1 } G.Anzeige_Auswertung = 0; Anzeige_zeigen();
 //   ziel 3: Meldung("Die Liste wurde exportiert. " + Exportmeldung(pfad, 0), 64);
 // Every failure (printer, PDF, export file) is shown once as a critical message and the
 // rest of the run draws nothing, so the end call tells the report whether to announce
@@ -225,22 +227,45 @@ struct Gespeicherte_Seite {
     QRectF ziel;
   };
   std::vector<Teil> teile;
-  QSize groesse;
-  // Replays the page with its top left corner at `ursprung` (device pixels).
+  QSize groesse;       // the sheet in device units of the drawing
+  QPointF rand;        // where the drawing's origin lies on the sheet (a printer's drawable area)
+  double pxProMm = 1;  // device units of the drawing per mm
+  // Replays the page with its top left corner at `ursprung` (device units).
   void zeichnen(QPainter& maler, QPointF ursprung = {}) const;
+  // The sheet in mm.
+  QSizeF Format() const { return QSizeF(groesse) / pxProMm; }
   // Bytes of recorded drawing the page holds.
   qint64 Umfang() const;
 };
+// The preview's measure of a page on the screen: its millimetres at a 96 dpi screen.
+constexpr double Bildschirm_pxProMm = 56.7 / 15;
 // The stored pages of the preview window, 1..90 (null when the slot is empty).
 const Gespeicherte_Seite* Vorschauseite(int seite);
 QSize Vorschauseite_Groesse(int seite);
-QImage Vorschauseite_als_Bild(int seite);
+// The page on white at `pxProMm` screen pixels per mm (0: at Bildschirm_pxProMm).
+QImage Vorschauseite_als_Bild(int seite, double pxProMm = 0);
 void Vorschauseiten_freigeben();
 // Whether a preview page is being drawn (its canvas open). Once a run has passed the page
 // limit, nothing opens it again: every further drawing call for the preview returns at once.
 bool Vorschau_zeichnet();
 // False once the run has passed the preview's page limit: nothing more is stored.
 bool Vorschau_nimmt_Seiten();
+
+// While it lives, print jobs are not printed: each page a job would print, laid out on the
+// printer's page as for printing (size, drawable area, head and foot), becomes the next
+// page of the preview, up to its 90 pages over all jobs of the recording. Nothing reaches
+// a printer or a file and nothing is announced but the page limit. Starting it drops the
+// pages of an earlier preview; at its end G.Seitenzaehler holds the number of pages the
+// preview shows (91 once the limit was passed).
+class Vorschauaufnahme {
+public:
+  Vorschauaufnahme();
+  ~Vorschauaufnahme();
+  Vorschauaufnahme(const Vorschauaufnahme&) = delete;
+  Vorschauaufnahme& operator=(const Vorschauaufnahme&) = delete;
+};
+// Whether print jobs are being recorded for the preview now.
+bool Vorschau_nimmt_auf();
 
 // ---- One report step for any target ----------------------------------------------------
 // Page break: printer new page, preview stores the page `Seitenzaehler`.

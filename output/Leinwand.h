@@ -119,6 +119,10 @@ Leinwand* messleinwand(int ziel);
 void leinwand_geometrie(int ausrichtung);
 void leinwand_verwerfen();
 void vorschau_logo(double x, double y, double b, double h);
+// The logo of the printer's page head (recorded as one shared picture in a preview).
+void drucker_logo(Leinwand& lw, double x, double y, double b, double h);
+// "Es können maximal 90 Seiten angezeigt werden."
+void seitengrenze_melden();
 extern QImage logo_druck;
 
 } // namespace velkaro::ausgabe

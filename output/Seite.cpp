@@ -29,7 +29,7 @@ void Seitenkopf_Drucker(int a, const Seitenlayout& l, int& y) {
   } else {
     Text_drucken(n1, l.rechts - 24, y, 10, Textstil::Fett, 0, Textausrichtung::Rechts, 120);
   }
-  lw->bild(logo_druck, l.rechts - 21, y - 6, 18, 13);
+  drucker_logo(*lw, l.rechts - 21, y - 6, 18, 13);
   const int fuss = l.unten - 3;
   Text_drucken(G.Benutzername + QStringLiteral(" an ") + Rechnername(), l.links, fuss, 8, Textstil::Normal, 0,
                Textausrichtung::Links);
@@ -46,10 +46,7 @@ void Seitenkopf_Drucker(int a, const Seitenlayout& l, int& y) {
 
 void Seitenkopf_Anzeige(int a, const Seitenlayout& l, int& y) {
   if (G.Seitenzaehler >= Anzeige_Seitenplaetze) {
-    if (G.Seitenzaehler == Anzeige_Seitenplaetze)
-      Meldung(QStringLiteral("Es können maximal ") + QString::number(Anzeige_Seitenplaetze) +
-                  QStringLiteral(" Seiten angezeigt werden."),
-              Information);
+    if (G.Seitenzaehler == Anzeige_Seitenplaetze) seitengrenze_melden();
     G.Seitenzaehler = Anzeige_Seitenplaetze + 1;
     return;
   }

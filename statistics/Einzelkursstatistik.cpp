@@ -72,7 +72,9 @@ void Einzelkursstatistik_zeigen(int64_t kur_id, QWidget* eltern) {
   G.Seitenzaehler = 0;
   {
     Sanduhr sanduhr;
-    Einzelkursstatistik(Ziel_Anzeige, kur_id);
+    // The preview shows the pages as the printer would print them.
+    Vorschauaufnahme aufnahme;
+    Einzelkursstatistik(Ziel_Drucker, kur_id);
   }
   G.Anzeige_KursID = kur_id;
   G.Anzeige_Auswertung = 10;

@@ -177,7 +177,9 @@ void Statistik_zeigen(int auswertung, int (*statistik)(int, const Gruppenauswahl
   G.Seitenzaehler = 0;
   {
     Sanduhr sanduhr;
-    kurse = statistik(Ziel_Anzeige, auswahl);
+    // The preview shows the pages as the printer would print them.
+    Vorschauaufnahme aufnahme;
+    kurse = statistik(Ziel_Drucker, auswahl);
   }
   // Nothing to show has been said already.
   if (kurse == 0) return;

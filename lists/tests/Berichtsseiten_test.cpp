@@ -11,7 +11,9 @@
 #include "core/tests/support/Abfragehilfen.h"
 #include "core/tests/support/Testinstallation.h"
 #include "install/Demo.h"
+#include "core/Fenster.h"
 #include "lists/Kurslistenlauf.h"
+#include "lists/Listenausgabe.h"
 #include "lists/ListenDrucken.h"
 #include "lists/Listenabfragen.h"
 #include "lists/Wartelistenlauf.h"
@@ -21,7 +23,9 @@
 #include "statistics/Einzelkursstatistik.h"
 #include "statistics/Gruppenstatistik.h"
 
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -259,13 +263,6 @@ TEST_F(Berichtsseiten, KeinBerichtSchreibtInDenFussUndKeinerHaeltEineAbfrageOffe
       }
       EXPECT_EQ(Seitenfehler(pdf, rand, G.Drucker_Hoehe).join(u'\n').toStdString(), "");
       EXPECT_EQ(Linienfehler(Ziel_Drucker, G.Drucker_Hoehe).join(u'\n').toStdString(), "");
-      if (b.vorschau && rand == 8.0) {
-        G.Seitenzaehler = 0;
-        Linien_aufzeichnen(true);
-        ASSERT_TRUE(b.ausgeben(Ziel_Anzeige));
-        EXPECT_EQ(Linienfehler(Ziel_Anzeige, G.Anzeige_Hoehe).join(u'\n').toStdString(), "");
-        Vorschauseiten_freigeben();
-      }
     }
   }
   EXPECT_GT(wache.seitenenden, 100);
@@ -273,14 +270,50 @@ TEST_F(Berichtsseiten, KeinBerichtSchreibtInDenFussUndKeinerHaeltEineAbfrageOffe
   EXPECT_EQ(meldungen.bei_laufender_Anweisung(), QStringList{});
 }
 
+// The preview shows every report it serves as the report is printed: as many pages, each
+// with the same words in the same places (read back from the recorded pages written out
+// again), the institution's name lines in the head; and nothing is printed meanwhile.
+TEST_F(Berichtsseiten, VorschauZeigtJedenBerichtWieGedruckt) {
+  ASSERT_FALSE(G.Einrichtungsnamen[0][1].isEmpty());
+  test::Anweisungswache wache;
+  const QString vorschau = ordner.filePath(QStringLiteral("vorschau.pdf"));
+  const QString papier = ordner.filePath(QStringLiteral("papier.pdf"));
+  for (const Bericht& b : berichte()) {
+    if (!b.vorschau) continue;
+    SCOPED_TRACE(b.name);
+    wache.bericht = QString::fromUtf8(b.name);
+    QFile::remove(pdf);
+    G.Seitenzaehler = 0;
+    ASSERT_TRUE(b.ausgeben(Ziel_Drucker));
+    const int seiten = G.Seitenzaehler;
+    ASSERT_GE(seiten, b.mindestseiten);
+    QFile::remove(papier);
+    ASSERT_TRUE(QFile::rename(pdf, papier));
+    Linien_aufzeichnen(true);
+    {
+      Vorschauaufnahme aufnahme;
+      ASSERT_TRUE(b.ausgeben(Ziel_Drucker));
+    }
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(G.Seitenzaehler, seiten);
+    EXPECT_EQ(Linienfehler(Ziel_Drucker, G.Drucker_Hoehe).join(u'\n').toStdString(), "");
+    ASSERT_EQ(test::Vorschau_als_PDF(vorschau), seiten);
+    EXPECT_EQ(test::Wortunterschiede(papier, vorschau).join(u'\n').toStdString(), "");
+    EXPECT_TRUE(test::PDF_Seiten(vorschau).value(0).contains(G.Einrichtungsnamen[0][1]));
+    Vorschauseiten_freigeben();
+  }
+  EXPECT_EQ(wache.offen.join(u'\n').toStdString(), "");
+  EXPECT_EQ(meldungen.texte(), QStringList{});
+}
+
 // The preview stores 90 pages: the list run ends there instead of reading and drawing
-// every further row.
+// every further row, and the window shows those 90.
 TEST_F(Berichtsseiten, VorschauEndetMitIhrerSeitengrenze) {
   Hauptdatenbank().ausfuehren(QStringLiteral("insert into [teilnehmer] ([tln_name], [tln_vorname]) "
                                              "select 'Nachzügler ' || a.[tln_id] || '-' || b.[tln_id], 'Eva' "
-                                             "from [teilnehmer] a, (select [tln_id] from [teilnehmer] limit 100) b;"));
+                                             "from [teilnehmer] a, (select [tln_id] from [teilnehmer] limit 200) b;"));
   const int64_t zeilen = wert("select count(*) from [teilnehmer];");
-  ASSERT_GT(zeilen, 30000);
+  ASSERT_GT(zeilen, 60000);
   // Counts the rows the engine hands out for the list.
   int64_t gelesen = 0;
   ASSERT_EQ(sqlite3_create_function(
@@ -296,12 +329,24 @@ TEST_F(Berichtsseiten, VorschauEndetMitIhrerSeitengrenze) {
   Listenabfrage a = Listen_SQL_bilden(w);
   a.sql.replace(QStringLiteral(" from [teilnehmer]"), QStringLiteral(", gelesen() as [gezaehlt] from [teilnehmer]"));
   int seiten = 0;
-  G.Seitenzaehler = 0;
-  Seitenende_beobachten([&](int) { ++seiten; });
-  ASSERT_EQ(Liste_Teilnehmer(Ziel_Anzeige, a, {}), Listenergebnis::Ausgegeben);
+  Seitenende_beobachten([&](int ziel) { seiten += ziel == Ziel_Anzeige; });
+  QString gezeigt;
+  bool volle_Seiten = false;
+  Modalanzeiger_setzen([&](QDialog& d) {
+    d.show();
+    gezeigt = d.findChild<QLabel*>(QStringLiteral("Label1"))->text();
+    volle_Seiten = Vorschauseite(Anzeige_Seitenplaetze) != nullptr;
+    return int(QDialog::Rejected);
+  });
+  Listenauftrag auftrag;
+  auftrag.lauf = [&](int ziel, const QString&) { return Liste_Teilnehmer(ziel, a, {}); };
+  ASSERT_EQ(Liste_befehlen(Ziel_Anzeige, auftrag), Listenergebnis::Ausgegeben);
+  Modalanzeiger_setzen({});
+  EXPECT_EQ(gezeigt, QStringLiteral("Seite 1 von 90"));
+  EXPECT_TRUE(volle_Seiten);
+  EXPECT_FALSE(QFile::exists(pdf));
   EXPECT_EQ(seiten, Anzeige_Seitenplaetze);
-  EXPECT_TRUE(meldungen.texte().contains(QStringLiteral("Es können maximal 90 Seiten angezeigt werden.")));
-  ASSERT_NE(Vorschauseite(Anzeige_Seitenplaetze), nullptr);
+  EXPECT_EQ(meldungen.texte(), QStringList{QStringLiteral("Es können maximal 90 Seiten angezeigt werden.")});
   EXPECT_GT(gelesen, 0);
   EXPECT_LT(gelesen, zeilen / 4);
 }

@@ -403,8 +403,13 @@ TEST_F(Listen, FehlgeschlagenerLaufHinterlaesstNichts) {
   EXPECT_FALSE(QFile::exists(pfad));
   ASSERT_FALSE(meldungen.texte().isEmpty());
   EXPECT_TRUE(meldungen.texte().last().endsWith(u"Aktion abgebrochen."));
-  EXPECT_EQ(Liste_Teilnehmer(Ziel_Anzeige, kaputt, {}), Listenergebnis::Abgebrochen);
+  {
+    // As the preview runs it: its pages recorded from the printer's.
+    Vorschauaufnahme aufnahme;
+    EXPECT_EQ(Liste_Teilnehmer(Ziel_Drucker, kaputt, {}), Listenergebnis::Abgebrochen);
+  }
   EXPECT_EQ(Vorschauseite(1), nullptr);
+  EXPECT_EQ(G.Seitenzaehler, 0);
 }
 
 // Each kind the dialog offers, opened by its number: its statement reads the database,

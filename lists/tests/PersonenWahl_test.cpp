@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 using namespace velkaro;
@@ -248,15 +250,24 @@ TEST_F(Personenwahl, VorschauDerAuszuegeHintereinander) {
   auto d = oeffnen(10);
   markieren(*d, {0, 1});
   int seiten = 0;
+  QStringList gezeigt;
+  QTemporaryDir ordner;
   Modalanzeiger_setzen([&](QDialog&) {
     seiten = G.Seitenzaehler;
+    const QString pdf = ordner.filePath(QStringLiteral("vorschau.pdf"));
+    if (Vorschau_als_PDF(pdf) > 0) gezeigt = PDF_Seiten(pdf);
     return int(QDialog::Rejected);
   });
   G.Seitenzaehler = 9;
   d->Anzeigen();
   Modalanzeiger_setzen({});
-  // One page per statement, one after the other, from page 1.
+  // One page per statement, one after the other, each numbered as its own printout.
   EXPECT_EQ(seiten, 2);
+  ASSERT_EQ(gezeigt.size(), 2);
+  for (const QString& seite : gezeigt) {
+    EXPECT_TRUE(seite.contains(QStringLiteral("Kontoauszug")));
+    EXPECT_TRUE(seite.contains(QRegularExpression(QStringLiteral("Seite 1\\s"))));
+  }
   EXPECT_EQ(G.Anzeige_Auswertung, 0);
 }
 

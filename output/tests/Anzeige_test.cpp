@@ -9,6 +9,8 @@
 
 #include <QImage>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
@@ -39,25 +41,71 @@ protected:
 
 const QString Grenzmeldung = QStringLiteral("Es können maximal 90 Seiten angezeigt werden.");
 
+// The sample list run for the preview, as the starters run it: printed and recorded.
+bool Aufnehmen(Musterliste& liste, int zeilen) {
+  Vorschauaufnahme aufnahme;
+  return liste.ausgeben(Ziel_Drucker, zeilen);
+}
+
+// Where a rectangle of the printer's drawable area (mm) lies on a page shown at screen size.
+QPoint Bildpunkt(int seite, double x, double y) {
+  const Gespeicherte_Seite* s = Vorschauseite(seite);
+  const QPointF rand = s->rand / s->pxProMm;
+  return QPoint(int((rand.x() + x) * Bildschirm_pxProMm), int((rand.y() + y) * Bildschirm_pxProMm));
+}
+
 } // namespace
+
+// The preview holds the pages the printout has: as many, with as many rows, the same head
+// with the institution's name lines and the same foot; and nothing is printed or written.
+TEST_F(Vorschau, ZeigtDieSeitenWieGedruckt) {
+  QTemporaryDir ordner;
+  const QString druck = ordner.filePath(QStringLiteral("druck.pdf"));
+  const QString gezeigt = ordner.filePath(QStringLiteral("vorschau.pdf"));
+  Druck_in_PDF_umleiten(druck);
+  Musterliste liste;
+  ASSERT_TRUE(liste.ausgeben(Ziel_Drucker, 200));
+  const int gedruckt = G.Seitenzaehler;
+  ASSERT_GT(gedruckt, 3);
+  const QString papier = ordner.filePath(QStringLiteral("papier.pdf"));
+  ASSERT_TRUE(QFile::rename(druck, papier));
+
+  G.Seitenzaehler = 0;
+  ASSERT_TRUE(Aufnehmen(liste, 200));
+  EXPECT_FALSE(QFile::exists(druck)); // nothing was printed
+  EXPECT_EQ(G.Seitenzaehler, gedruckt);
+  EXPECT_EQ(Vorschauseite(1)->Format().toSize(), QSize(297, 210));
+  ASSERT_EQ(Vorschau_als_PDF(gezeigt), gedruckt);
+  EXPECT_EQ(Wortunterschiede(papier, gezeigt).join(u'\n').toStdString(), "");
+  const QStringList vorschau = PDF_Seiten(gezeigt);
+  ASSERT_EQ(vorschau.size(), gedruckt);
+  for (const QString& zeile : {QStringLiteral("Velkaro"), QStringLiteral("Testschule"), QStringLiteral("Zweite Zeile"),
+                               QStringLiteral("TESTER an PLATZ1"), QStringLiteral("Seite 1")})
+    EXPECT_TRUE(vorschau[0].contains(zeile)) << zeile.toStdString();
+  EXPECT_TRUE(meldungen.meldungen().empty()) << meldungen.texte().join(u'|').toStdString();
+  Druck_in_PDF_umleiten({});
+
+  // Without a printer a print job writes its own PDF file and says so; the preview neither.
+  QTemporaryDir temp;
+  G.Tempordner = temp.path() + u'/';
+  G.Seitenzaehler = 0;
+  ASSERT_TRUE(Aufnehmen(liste, 40));
+  EXPECT_GT(G.Seitenzaehler, 1);
+  EXPECT_TRUE(QDir(temp.path()).entryList(QDir::Files).isEmpty());
+  EXPECT_TRUE(meldungen.meldungen().empty()) << meldungen.texte().join(u'|').toStdString();
+  G.Tempordner.clear();
+}
 
 TEST_F(Vorschau, HoechstensNeunzigSeiten) {
   Musterliste liste;
-  // Enough rows for 95 pages; the list runs to its end.
-  liste.einrichten(Ziel_Anzeige);
-  int pro_Seite = 0;
-  for (int y = 12 + 20 + 10 + 6; !(y + Musterliste::Platzbedarf > G.Anzeige_Hoehe - 4); y += Musterliste::Zeilenhoehe)
-    ++pro_Seite;
-  ASSERT_GT(pro_Seite, 0);
-  ASSERT_TRUE(liste.ausgeben(Ziel_Anzeige, 95 * pro_Seite));
-  EXPECT_EQ(liste.erste_Zeile_y, 12 + 20 + 10 + 6);
+  // Enough rows for more than 90 pages; the list runs to its end.
+  ASSERT_TRUE(Aufnehmen(liste, 3500));
   EXPECT_EQ(G.Seitenzaehler, 91);
   EXPECT_EQ(meldungen.texte(), QStringList{Grenzmeldung});
   EXPECT_EQ(meldungen.meldungen()[0].stil, Information);
   for (int s = 1; s <= 90; ++s) ASSERT_NE(Vorschauseite(s), nullptr) << s;
   EXPECT_EQ(Vorschauseite(91), nullptr);
   EXPECT_EQ(Vorschauseite(0), nullptr);
-  EXPECT_EQ(Vorschauseite_Groesse(1), QSize(790, 559));
 
   G.Anzeige_Auswertung = 0;
   Anzeige fenster;
@@ -65,7 +113,6 @@ TEST_F(Vorschau, HoechstensNeunzigSeiten) {
   EXPECT_EQ(fenster.windowTitle(), QStringLiteral("Ausgabeanzeige"));
   EXPECT_EQ(beschriftung(fenster), QStringLiteral("Seite 1 von 90"));
   EXPECT_FALSE(fenster.findChild<QPushButton*>(QStringLiteral("Command6"))->isEnabled());
-  EXPECT_FALSE(fenster.findChild<QScrollBar*>(QStringLiteral("VScroll1"))->isVisible());
   klicken(fenster, "Command4"); // previous on page 1: stays
   EXPECT_EQ(fenster.aktuelle_Seite(), 1);
   klicken(fenster, "Command5");
@@ -78,6 +125,8 @@ TEST_F(Vorschau, HoechstensNeunzigSeiten) {
   EXPECT_EQ(fenster.aktuelle_Seite(), 1);
   fenster.close();
 }
+
+namespace {
 
 // A plain red logo, easy to find on a rendered page.
 QImage Rotes_Logo() {
@@ -93,80 +142,80 @@ qint64 Umfang_aller_Seiten() {
   return n;
 }
 
-TEST_F(Vorschau, ZweitausendZeilenSpeichernNeunzigSeitenMitDemLogoUndHoerenDannAuf) {
+} // namespace
+
+TEST_F(Vorschau, VieleZeilenSpeichernNeunzigSeitenMitDemLogoUndHoerenDannAuf) {
   // The same list without logo, for the size of the stored pages.
   Logo_setzen(QImage());
   Musterliste ohne;
-  ASSERT_TRUE(ohne.ausgeben(Ziel_Anzeige, 2000));
+  ASSERT_TRUE(Aufnehmen(ohne, 3500));
   const qint64 umfang_ohne_Logo = Umfang_aller_Seiten();
-  Vorschauseiten_freigeben();
-  G.Seitenzaehler = 0;
 
   Logo_setzen(Rotes_Logo());
   Musterliste liste;
-  ASSERT_TRUE(liste.ausgeben(Ziel_Anzeige, 2000));
-  EXPECT_EQ(G.Seitenzaehler, 91);
+  Vorschauaufnahme aufnahme;
+  ASSERT_TRUE(liste.ausgeben(Ziel_Drucker, 3500));
   EXPECT_EQ(meldungen.texte(), (QStringList{Grenzmeldung, Grenzmeldung})); // once per run
   for (int s = 1; s <= 90; ++s) ASSERT_NE(Vorschauseite(s), nullptr) << s;
   // The logo is not copied into the pages.
   EXPECT_LT(Umfang_aller_Seiten(), umfang_ohne_Logo + 90 * 200);
 
-  // ... and still shows on every page, in the head's rectangle: 18 x 13 mm at
-  // (right edge - 18, top margin + 4), seen from the canvas origin at (14.1, 14.6) mm.
-  const double mm = 56.7 / 15;
-  const QPoint mitte(int((217 - 18 + 9 - 800 / 56.7) * mm), int((12 + 4 + 6.5 - 830 / 56.7) * mm));
+  // ... and still shows on every page, in the printer head's rectangle: 18 x 13 mm at
+  // (right edge - 21, top margin).
+  const int R = liste.layout.rechts, oben = liste.layout.oben;
   for (int s : {1, 45, 90}) {
     const QImage bild = Vorschauseite_als_Bild(s);
-    EXPECT_EQ(bild.pixelColor(mitte), QColor(255, 0, 0)) << s;
-    EXPECT_EQ(bild.pixelColor(mitte + QPoint(int(10 * mm), 0)), QColor(Qt::white)) << s;
+    EXPECT_EQ(bild.pixelColor(Bildpunkt(s, R - 12, oben + 6.5)), QColor(255, 0, 0)) << s;
+    EXPECT_EQ(bild.pixelColor(Bildpunkt(s, R - 12 - 14, oben + 6.5)), QColor(Qt::white)) << s;
   }
 
-  {
-    // The window shows it as well (and releases the pages when it goes).
-    Anzeige fenster;
-    fenster.show();
-    const QImage gezeigt = fenster.findChild<QWidget*>(QStringLiteral("Picture1"))->grab().toImage();
-    EXPECT_EQ(gezeigt.pixelColor(mitte), QColor(255, 0, 0));
-  }
-
-  // Past the limit every drawing call for the preview returns at once: no canvas opens.
-  EXPECT_FALSE(Vorschau_zeichnet());
-  G.Seitenzaehler = 91;
+  // Past the limit every drawing call returns at once: no page opens, no second word.
   int y = 40;
   Zeilenwerte w;
   w(1, 1) = QStringLiteral("1");
-  Zeile_ausgeben(Ziel_Anzeige, liste.sd, w, y, 1, 1, 0);
+  Zeile_ausgeben(Ziel_Drucker, liste.sd, w, y, 1, 1, 0);
   EXPECT_GT(y, 40); // the report still moves on
-  Text_anzeigen(QStringLiteral("nichts"), 20, 40, 9, Textstil::Normal);
-  Linie(Ziel_Anzeige, 20, 40, 100, 40);
-  Rechteck_schattieren(Ziel_Anzeige, 20, 40, 10, 10, Qt::gray);
+  Text_drucken(QStringLiteral("nichts"), 20, 40, 9, Textstil::Normal);
+  Linie(Ziel_Drucker, 20, 40, 100, 40);
   int band = 0;
-  Spaltenkoepfe(Ziel_Anzeige, liste.sd, liste.titel, y, band);
+  Spaltenkoepfe(Ziel_Drucker, liste.sd, liste.titel, y, band);
+  EXPECT_TRUE(Neue_Seite());
   EXPECT_FALSE(Vorschau_zeichnet());
-  EXPECT_GT(Textbreite(Ziel_Anzeige, QStringLiteral("gemessen wird weiter"), 9, Textstil::Normal), 10);
+  EXPECT_GT(Textbreite(Ziel_Drucker, QStringLiteral("gemessen wird weiter"), 9, Textstil::Normal), 10);
+  EXPECT_EQ(meldungen.texte().size(), 2);
+  EXPECT_EQ(Vorschauseite(91), nullptr);
   Logo_setzen(QImage());
 }
 
 TEST_F(Vorschau, GrenzeGenauBeimEinundneunzigstenSeitenkopf) {
-  Seitenlayout l{195, 275, 20, 12};
-  Anzeige_einrichten(Hochformat);
-  for (int i = 1; i <= 90; ++i) {
+  {
+    Vorschauaufnahme aufnahme;
+    Drucker_einrichten(Hochformat);
+    const Seitenlayout l{G.Drucker_Breite, G.Drucker_Hoehe, 12, 5};
+    for (int i = 1; i <= 90; ++i) {
+      int y = 0;
+      if (i > 1) {
+        ASSERT_TRUE(Neue_Seite());
+      }
+      Seitenkopf_Drucker(Hochformat, l, y);
+      EXPECT_EQ(y, 5 + 16);
+      EXPECT_TRUE(Vorschau_zeichnet());
+    }
+    ASSERT_TRUE(Neue_Seite());
+    EXPECT_TRUE(meldungen.meldungen().empty());
     int y = 0;
-    Seitenkopf_Anzeige(Hochformat, l, y);
-    EXPECT_EQ(y, 32);
-    Seite_speichern(G.Seitenzaehler);
+    Seitenkopf_Drucker(Hochformat, l, y);
+    EXPECT_EQ(meldungen.texte(), QStringList{Grenzmeldung});
+    EXPECT_FALSE(Vorschau_zeichnet());
+    ASSERT_TRUE(Neue_Seite());
+    Seitenkopf_Drucker(Hochformat, l, y);
+    EXPECT_EQ(meldungen.texte(), QStringList{Grenzmeldung});
+    ASSERT_TRUE(Druck_beenden());
   }
-  EXPECT_TRUE(meldungen.meldungen().empty());
-  int y = 7;
-  Seitenkopf_Anzeige(Hochformat, l, y);
-  EXPECT_EQ(y, 7);
   EXPECT_EQ(G.Seitenzaehler, 91);
-  Seitenkopf_Anzeige(Hochformat, l, y);
-  EXPECT_EQ(G.Seitenzaehler, 91);
-  EXPECT_EQ(meldungen.texte(), QStringList{Grenzmeldung});
-  Seite_speichern(91); // clears the canvas, stores nothing
   EXPECT_EQ(Vorschauseite(91), nullptr);
-  EXPECT_LT(Vorschauseite_Groesse(90).width(), Vorschauseite_Groesse(90).height());
+  ASSERT_NE(Vorschauseite(90), nullptr);
+  EXPECT_LT(Vorschauseite(90)->Format().width(), Vorschauseite(90)->Format().height());
 
   // A portrait page scrolls.
   G.Seitenzaehler = 95;
@@ -201,7 +250,7 @@ TEST_F(Vorschau, OhneSeitenUndNachdruck) {
   });
   Musterliste liste;
   G.Seitenzaehler = 0;
-  ASSERT_TRUE(liste.ausgeben(Ziel_Anzeige, 3));
+  ASSERT_TRUE(Aufnehmen(liste, 3));
   Anzeige fenster;
   fenster.show();
   auto* drucken = fenster.findChild<QPushButton*>(QStringLiteral("Command6"));
@@ -242,15 +291,15 @@ TEST_F(Vorschau, DecktDasHauptfensterNichtDenOeffnendenDialog) {
   dialog.setGeometry(300, 200, 488, 441);
   dialog.show();
   Musterliste liste;
-  ASSERT_TRUE(liste.ausgeben(Ziel_Anzeige, 3));
+  ASSERT_TRUE(Aufnehmen(liste, 3));
   G.Anzeige_Auswertung = 0;
   Anzeige fenster(&dialog);
   fenster.show();
   EXPECT_EQ(fenster.geometry(), haupt.geometry());
   auto* seite = fenster.findChild<QWidget*>(QStringLiteral("Picture1"));
-  EXPECT_EQ(seite->size(), QSize(790, 521)); // 11850 x 7820 twips
-  EXPECT_FALSE(fenster.findChild<QScrollBar*>(QStringLiteral("VScroll1"))->isVisible());
-  EXPECT_FALSE(fenster.findChild<QScrollBar*>(QStringLiteral("HScroll1"))->isVisible());
+  // The A4 sheet across the window's width.
+  EXPECT_GT(seite->width(), 900);
+  EXPECT_NEAR(double(seite->width()) / seite->height(), 297.0 / 210, 0.02);
   for (const char* knopf : {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6"})
     EXPECT_TRUE(Ganz_sichtbar(fenster.findChild<QPushButton*>(QString::fromLatin1(knopf)))) << knopf;
   EXPECT_TRUE(Ganz_sichtbar(seite));
@@ -275,14 +324,14 @@ TEST_F(Vorschau, ImmerUeberDemHauptfensterUndEscapeSchliesst) {
     return int(QDialog::Rejected);
   });
   for (int i = 0; i < 2; ++i) {
-    ASSERT_TRUE(liste.ausgeben(Ziel_Anzeige, 3));
+    ASSERT_TRUE(Aufnehmen(liste, 3));
     G.Anzeige_Auswertung = 0;
     Anzeige_zeigen(&haupt);
   }
   Modalanzeiger_setzen({});
   EXPECT_EQ(gezeigt, 2);
   // Escape with the focus on a button ends it too.
-  ASSERT_TRUE(liste.ausgeben(Ziel_Anzeige, 3));
+  ASSERT_TRUE(Aufnehmen(liste, 3));
   Anzeige fenster;
   fenster.show();
   auto* knopf = fenster.findChild<QPushButton*>(QStringLiteral("Command5"));
@@ -291,48 +340,42 @@ TEST_F(Vorschau, ImmerUeberDemHauptfensterUndEscapeSchliesst) {
   EXPECT_FALSE(fenster.isVisible());
 }
 
-// In a window smaller than the page both orientations scroll to every edge of the page,
-// and the buttons neither leave the window nor run into each other.
+// In a window smaller than the page the sheet narrows to the window's width and scrolls
+// to its bottom, in both orientations; the buttons neither leave the window nor run into
+// each other.
 TEST_F(Vorschau, SeiteDieNichtPasstRollt) {
   QMainWindow haupt;
   haupt.setGeometry(0, 0, 600, 420);
   haupt.show();
-  struct Fall {
-    int ausrichtung;
-    int seitenhoehe; // px of the page that must be reachable
-  };
-  for (const Fall f : {Fall{Querformat, 521}, Fall{Hochformat, 1042}}) {
-    Vorschauseiten_freigeben();
-    G.Seitenzaehler = 0;
-    Anzeige_einrichten(f.ausrichtung);
-    Seitenlayout l{G.Anzeige_Breite, G.Anzeige_Hoehe, 20, 12};
-    int y = 0;
-    Seitenkopf_Anzeige(f.ausrichtung, l, y);
-    Seite_speichern(G.Seitenzaehler);
+  for (const int ausrichtung : {int(Querformat), int(Hochformat)}) {
+    {
+      Vorschauaufnahme aufnahme;
+      Drucker_einrichten(ausrichtung);
+      const Seitenlayout l{G.Drucker_Breite, G.Drucker_Hoehe, 12, 5};
+      int y = 0;
+      Seitenkopf_Drucker(ausrichtung, l, y);
+      ASSERT_TRUE(Druck_beenden());
+    }
     Anzeige fenster;
     fenster.show();
     auto* seite = fenster.findChild<QWidget*>(QStringLiteral("Picture1"));
     auto* senkrecht = fenster.findChild<QScrollBar*>(QStringLiteral("VScroll1"));
-    auto* waagrecht = fenster.findChild<QScrollBar*>(QStringLiteral("HScroll1"));
-    EXPECT_TRUE(Ganz_sichtbar(seite)) << f.ausrichtung;
-    ASSERT_TRUE(Ganz_sichtbar(senkrecht)) << f.ausrichtung;
-    ASSERT_TRUE(Ganz_sichtbar(waagrecht)) << f.ausrichtung;
-    const double pxProMm = 56.7 / 15;
-    const QSize natur = Vorschauseite_Groesse(1);
-    // At the scroll bars' ends the page's right edge and the reachable bottom are in view
-    // (the portrait bar keeps its designed range of 297 mm less the view and 15 mm).
-    EXPECT_GE(seite->width() + waagrecht->maximum() * pxProMm, natur.width()) << f.ausrichtung;
-    if (f.ausrichtung == Querformat) EXPECT_GE(seite->height() + senkrecht->maximum() * pxProMm, f.seitenhoehe);
-    else EXPECT_EQ(senkrecht->maximum(), std::lround(297 - seite->height() / pxProMm - 15));
+    EXPECT_TRUE(Ganz_sichtbar(seite)) << ausrichtung;
+    ASSERT_TRUE(Ganz_sichtbar(senkrecht)) << ausrichtung;
+    const QSizeF format = Vorschauseite(1)->Format();
+    const double pxProMm = seite->width() / format.width();
+    EXPECT_LT(pxProMm, Bildschirm_pxProMm) << ausrichtung;
+    // At the scroll bar's end the sheet's bottom edge is in view.
+    EXPECT_GE(seite->height() + senkrecht->maximum() * pxProMm, format.height() * pxProMm - 1) << ausrichtung;
+    EXPECT_EQ(senkrecht->singleStep(), 25);
     const QRect druck = fenster.findChild<QPushButton*>(QStringLiteral("Command6"))->geometry();
     const QRect letzte = fenster.findChild<QPushButton*>(QStringLiteral("Command3"))->geometry();
-    EXPECT_GT(druck.left(), letzte.right()) << f.ausrichtung;
+    EXPECT_GT(druck.left(), letzte.right()) << ausrichtung;
     for (const char* knopf : {"Command1", "Command3", "Command6"})
       EXPECT_TRUE(Ganz_sichtbar(fenster.findChild<QPushButton*>(QString::fromLatin1(knopf)))) << knopf;
-    // Scrolled to the end, the page moves by that many millimetres.
+    // Scrolled to the end, the page moves.
     const QImage vorher = seite->grab().toImage();
-    waagrecht->setValue(waagrecht->maximum());
     senkrecht->setValue(senkrecht->maximum());
-    EXPECT_NE(seite->grab().toImage(), vorher) << f.ausrichtung;
+    EXPECT_NE(seite->grab().toImage(), vorher) << ausrichtung;
   }
 }

@@ -7,9 +7,14 @@
 #include "output/Ausgabe.h"
 
 #include <QApplication>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace velkaro::test {
@@ -60,6 +65,67 @@ inline std::vector<std::vector<Wort>> PDF_Woerter(const QString& pdf) {
 }
 
 constexpr double PunkteProMm = 72 / 25.4;
+
+// The preview's stored pages replayed into a PDF file, each on its sheet, so that what the
+// preview shows is read back like a printout. Returns the number of pages written.
+inline int Vorschau_als_PDF(const QString& pdf) {
+  const Gespeicherte_Seite* erste = Vorschauseite(1);
+  if (!erste) return 0;
+  QPdfWriter schreiber(pdf);
+  schreiber.setResolution(qRound(erste->pxProMm * 25.4));
+  schreiber.setPageMargins(QMarginsF(0, 0, 0, 0));
+  QPainter maler;
+  int n = 0;
+  for (const Gespeicherte_Seite* seite = erste; seite; seite = Vorschauseite(n + 1)) {
+    schreiber.setPageSize(QPageSize(seite->Format(), QPageSize::Millimeter, {}, QPageSize::ExactMatch));
+    if (n == 0) maler.begin(&schreiber);
+    else schreiber.newPage();
+    seite->zeichnen(maler);
+    ++n;
+  }
+  maler.end();
+  return n;
+}
+
+// Where the words of two PDFs differ, page by page: in text, order or place (beyond
+// `toleranz` points). The time of day in the foot may differ, two runs are seconds apart,
+// and so may the place of the date right-aligned before it. Empty when both hold the same
+// pages.
+inline QStringList Wortunterschiede(const QString& a, const QString& b, double toleranz = 0.1) {
+  static const QRegularExpression uhrzeit(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
+  const auto sa = PDF_Woerter(a), sb = PDF_Woerter(b);
+  QStringList u;
+  if (sa.size() != sb.size()) u << QStringLiteral("%1 gegen %2 Seiten").arg(sa.size()).arg(sb.size());
+  for (size_t s = 0; s < std::min(sa.size(), sb.size()); ++s) {
+    if (sa[s].size() != sb[s].size())
+      u << QStringLiteral("Seite %1: %2 gegen %3 Wörter").arg(s + 1).arg(sa[s].size()).arg(sb[s].size());
+    std::vector<const Wort*> zeiten; // the times of day on this page
+    for (const Wort& w : sa[s])
+      if (uhrzeit.match(w.text).hasMatch()) zeiten.push_back(&w);
+    for (size_t i = 0; i < std::min(sa[s].size(), sb[s].size()); ++i) {
+      const Wort &x = sa[s][i], &y = sb[s][i];
+      const bool zeit = uhrzeit.match(x.text).hasMatch() && uhrzeit.match(y.text).hasMatch();
+      // "<date> / <time>", right-aligned: about 100 pt up to the end of the time.
+      const bool vor_zeit = std::abs(x.y0 - y.y0) <= toleranz &&
+                            std::any_of(zeiten.begin(), zeiten.end(),
+                                        [&](const Wort* z) { return std::abs(z->y0 - x.y0) < 1 && x.x0 > z->x1 - 120; });
+      if ((x.text != y.text && !zeit) ||
+          (!vor_zeit && (std::abs(x.x0 - y.x0) > toleranz || std::abs(x.y0 - y.y0) > toleranz ||
+                         std::abs(x.x1 - y.x1) > toleranz || std::abs(x.y1 - y.y1) > toleranz))) {
+        u << QStringLiteral("Seite %1: \"%2\" bei (%3, %4) gegen \"%5\" bei (%6, %7)")
+                 .arg(s + 1)
+                 .arg(x.text)
+                 .arg(x.x0)
+                 .arg(x.y0)
+                 .arg(y.text)
+                 .arg(y.x0)
+                 .arg(y.y0);
+        break;
+      }
+    }
+  }
+  return u;
+}
 
 // While it lives, checks at every finished page whether a statement of the program's
 // connections is still in progress: a report reads its rows before it draws. `offen`

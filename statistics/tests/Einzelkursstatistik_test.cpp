@@ -141,22 +141,30 @@ TEST_F(Einzelkurs, ZweiSeitenAufDemDrucker) {
   }
 }
 
-TEST_F(Einzelkurs, VorschauMitGrauenKaestenUndFarbigenBetraegen) {
-  ASSERT_TRUE(Einzelkursstatistik(Ziel_Anzeige, kurs));
-  EXPECT_EQ(G.Seitenzaehler, 2);
-  ASSERT_NE(Vorschauseite(1), nullptr);
-  ASSERT_NE(Vorschauseite(2), nullptr);
-  EXPECT_EQ(Vorschauseite(3), nullptr);
-  const QImage s1 = Vorschauseite_als_Bild(1), s2 = Vorschauseite_als_Bild(2);
-  // Page 1: three grey bands behind the totals, no colour.
-  EXPECT_GT(Bildpunkte(s1, grau230), 3000);
-  EXPECT_EQ(Bildpunkte(s1, rot), 0);
-  EXPECT_EQ(Bildpunkte(s1, gruen), 0);
-  // Page 2: the Soll bands, the red remaining costs and the green surplus.
-  EXPECT_GT(Bildpunkte(s2, grau230), 3000);
-  EXPECT_GT(Bildpunkte(s2, rot), 20);
-  EXPECT_GT(Bildpunkte(s2, gruen), 20);
-  EXPECT_GT(Bildpunkte(s2, [](QColor c) { return c.red() == 245 && c.green() == 245 && c.blue() == 245; }), 1000);
+// The preview shows the statistic as the printer prints it: the same two pages, word for
+// word, without the grey boxes and coloured amounts a screen page might have had.
+TEST_F(Einzelkurs, VorschauZeigtDieGedrucktenSeiten) {
+  ASSERT_TRUE(Einzelkursstatistik(Ziel_Drucker, kurs));
+  const QString papier = ordner.filePath(QStringLiteral("papier.pdf"));
+  ASSERT_TRUE(QFile::rename(pdf, papier));
+  const QString vorschau = ordner.filePath(QStringLiteral("vorschau.pdf"));
+  QImage s1, s2;
+  Modalanzeiger_setzen([&](QDialog&) {
+    EXPECT_EQ(G.Seitenzaehler, 2);
+    EXPECT_EQ(Vorschau_als_PDF(vorschau), 2);
+    s1 = Vorschauseite_als_Bild(1);
+    s2 = Vorschauseite_als_Bild(2);
+    return int(QDialog::Rejected);
+  });
+  Einzelkursstatistik_zeigen(kurs, nullptr);
+  EXPECT_FALSE(QFile::exists(pdf)); // nothing printed
+  EXPECT_EQ(Wortunterschiede(papier, vorschau).join(u'\n').toStdString(), "");
+  for (const QImage& bild : {s1, s2}) {
+    ASSERT_FALSE(bild.isNull());
+    EXPECT_EQ(Bildpunkte(bild, rot), 0);
+    EXPECT_EQ(Bildpunkte(bild, gruen), 0);
+    EXPECT_LT(Bildpunkte(bild, grau230), 400);
+  }
 }
 
 TEST_F(Einzelkurs, UnbekannterKursGibtNichtsAus) {

@@ -204,11 +204,12 @@ TEST_F(Gruppe, NurFuerKursgruppen) {
 
 TEST_F(Gruppe, VorschauUndErneuterDruck) {
   int gezeigt = 0;
-  Vorschau_drucken_lassen(gezeigt, [](Anzeige&) {
-    EXPECT_GT(Bildpunkte(Vorschauseite_als_Bild(1), grau230), 3000);
-    EXPECT_GT(Bildpunkte(Vorschauseite_als_Bild(2), rot), 20);
-  });
+  const QString vorschau = ordner.filePath(QStringLiteral("vorschau.pdf"));
+  Vorschau_drucken_lassen(gezeigt, [&](Anzeige&) { EXPECT_EQ(Vorschau_als_PDF(vorschau), 2); });
   Gruppenstatistik_zeigen(auswahl, nullptr);
+  // The preview showed the pages that its print button printed, word for word and place
+  // for place.
+  EXPECT_EQ(Wortunterschiede(pdf, vorschau).join(u'\n').toStdString(), "");
   EXPECT_EQ(gezeigt, 1);
   EXPECT_EQ(G.Anzeige_Auswertung, 11);
   EXPECT_EQ(G.Anzeige_KursID, 0);
