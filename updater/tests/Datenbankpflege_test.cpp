@@ -275,21 +275,16 @@ TEST_F(Datenbankpflege, TheEnrolmentIndexComesOnceTheDoublesAreCleared) {
   const QString eindeutig = QStringLiteral(
       "SELECT count(*) FROM sqlite_master WHERE name = 'teilnahmen_teilnehmer_kurs' AND sql LIKE 'CREATE UNIQUE INDEX%';");
   const QString schlicht = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'teilnahmen_teilnehmer';");
-  {
-    auto d = Datenbank::oeffnen(db, pw);
-    d->skript(QStringLiteral("INSERT INTO [teilnahmen] VALUES (4, 1, 1);"));
-  }
-  Datenbank::schliessen(db);
-  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, Ziel));
+  const auto aendern_und_aktualisieren = [&](const QString& sql) {
+    Datenbank::oeffnen(db, pw)->skript(sql);
+    Datenbank::schliessen(db);
+    return Datenbank_aktualisieren(db, pw, Ziel);
+  };
+  ASSERT_TRUE(aendern_und_aktualisieren(QStringLiteral("INSERT INTO [teilnahmen] VALUES (4, 1, 1);")));
   EXPECT_EQ(zahl(db, pw, eindeutig), 0);
   EXPECT_EQ(zahl(db, pw, schlicht), 1);
   EXPECT_EQ(zahl(db, pw, QStringLiteral("SELECT count(*) FROM teilnahmen;")), 4);
-  {
-    auto d = Datenbank::oeffnen(db, pw);
-    d->skript(QStringLiteral("DELETE FROM [teilnahmen] WHERE tna_id = 4;"));
-  }
-  Datenbank::schliessen(db);
-  ASSERT_TRUE(Datenbank_aktualisieren(db, pw, Ziel));
+  ASSERT_TRUE(aendern_und_aktualisieren(QStringLiteral("DELETE FROM [teilnahmen] WHERE tna_id = 4;")));
   EXPECT_EQ(zahl(db, pw, eindeutig), 1);
   EXPECT_EQ(zahl(db, pw, schlicht), 0);
 }
