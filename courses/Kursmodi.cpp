@@ -1,5 +1,6 @@
 #include "courses/Kursmodi.h"
 
+#include "core/Codes.h"
 #include "core/Modustabelle.h"
 
 namespace velkaro {
@@ -37,9 +38,10 @@ bool erfuellt(Freigabe f, const Kurslage& l) {
   case Freigabe::NichtAbgerechnet: return !l.abgerechnet;
   case Freigabe::GruppeGewaehlt: return l.gruppe_gewaehlt;
   case Freigabe::DozentGewaehlt: return l.dozent_gewaehlt;
-  case Freigabe::Ebene4: return l.ebene >= 1 && l.ebene <= 4;
-  case Freigabe::Ebene3: return l.ebene >= 1 && l.ebene <= 3;
-  case Freigabe::Ebene3MitTeilnehmern: return l.ebene >= 1 && l.ebene <= 3 && l.teilnehmer_vorhanden;
+  // The same levels as the handlers' own checks.
+  case Freigabe::Ebene4: return Ebene_erlaubt(l.ebene, Aenderung_Ebene);
+  case Freigabe::Ebene3: return Ebene_erlaubt(l.ebene, Geldbewegung_Ebene);
+  case Freigabe::Ebene3MitTeilnehmern: return Ebene_erlaubt(l.ebene, Geldbewegung_Ebene) && l.teilnehmer_vorhanden;
   }
   return false;
 }
