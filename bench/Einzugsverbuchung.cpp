@@ -1,12 +1,14 @@
 // The posting of a direct-debit run (Einzug_verbuchen) at 40,000 and 144,000 debtors
-// (each participant with two earlier bookings) and at 144,000 debtors in a file of about
-// 300 MB (eleven earlier bookings each, 1.8 million in all), while another workstation (a second process with its own connection) books a
+// (each participant with two earlier bookings) and at 144,000 debtors among 200,000
+// participants in a file of about 300 MB (eleven earlier bookings each, 2.2 million in
+// all), while another workstation (a second process with its own connection) books a
 // payment every 10 ms. Reported beside the time and the file's size: the longest write transaction of the
 // posting (from its lock taken to its commit done), the longest commit alone (the
 // disk's sync) and the number of transactions, the longest time one of those bookings took while
 // the batches ran (its wait for the file included), how many it wrote and how many
 // were refused. Each run starts from a fresh copy of the stock: the
-// debtors, each with two earlier bookings, and 20,000 participants who owe nothing.
+// debtors with their earlier bookings, and the participants who owe nothing (20,000, or
+// the third argument).
 #include "core/Buchung.h"
 #include "core/Datenbank.h"
 #include "core/Felder.h"
@@ -29,6 +31,7 @@
 #include <memory>
 #include <poll.h>
 #include <stdexcept>
+#include <tuple>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,7 +40,7 @@ using namespace velkaro;
 namespace {
 namespace tl = db::teilnehmer;
 
-constexpr int Unbeteiligte = 20000;
+constexpr int Unbeteiligte_vorgabe = 20000;
 constexpr const char* Lauf = "VELKARO-E001-20261226080000-BE01";
 
 struct Bestand {
@@ -46,7 +49,7 @@ struct Bestand {
   int64_t nebenher = 0; // the participant the other workstation books on
   std::vector<Einzugsposten> posten;
 
-  Bestand(int schuldner, int buchungen_je) {
+  Bestand(int schuldner, int buchungen_je, int unbeteiligte) {
     vorlage = dir.filePath(QStringLiteral("vorlage.mdb"));
     G.Einrichtungsordner = dir.path() + u'/';
     G.Datenbankpfad = dir.filePath(QStringLiteral("velkaro.mdb"));
@@ -61,7 +64,7 @@ struct Bestand {
     const QString nachnamen[] = {QStringLiteral("Müller"),  QStringLiteral("Schmidt"), QStringLiteral("Schneider"),
                                  QStringLiteral("Fischer"), QStringLiteral("Weber"),   QStringLiteral("Meyer"),
                                  QStringLiteral("Wagner"),  QStringLiteral("Becker"),  QStringLiteral("Schulz")};
-    for (int i = 0; i < schuldner + Unbeteiligte; ++i) {
+    for (int i = 0; i < schuldner + unbeteiligte; ++i) {
       const bool zahlt = i < schuldner;
       const QString name = nachnamen[i % 9] + QString::number(i / 9);
       const int64_t tln = db->einfuegen(
@@ -107,13 +110,13 @@ struct Bestand {
   }
 };
 
-Bestand& bestand(int schuldner, int buchungen_je) {
-  static std::map<std::pair<int, int>, std::unique_ptr<Bestand>> b;
-  const std::pair<int, int> art{schuldner, buchungen_je};
+Bestand& bestand(int schuldner, int buchungen_je, int unbeteiligte) {
+  static std::map<std::tuple<int, int, int>, std::unique_ptr<Bestand>> b;
+  const std::tuple<int, int, int> art{schuldner, buchungen_je, unbeteiligte};
   auto& eintrag = b[art];
   if (!eintrag) {
     b.clear(); // one stock on disk at a time
-    b[art] = std::make_unique<Bestand>(schuldner, buchungen_je);
+    b[art] = std::make_unique<Bestand>(schuldner, buchungen_je, unbeteiligte);
     return *b[art];
   }
   return *eintrag;
@@ -215,7 +218,8 @@ struct Haltezeit {
 };
 
 void Einzug_verbuchen_nebenher(benchmark::State& state) {
-  Bestand& b = bestand(int(state.range(0)), int(state.range(1)));
+  const int unbeteiligte = state.range(2) > 0 ? int(state.range(2)) : Unbeteiligte_vorgabe;
+  Bestand& b = bestand(int(state.range(0)), int(state.range(1)), unbeteiligte);
   double laengste_ms = 0, halten_ms = 0, abschluss_ms = 0, transaktionen = 0, buchungen = 0, abgewiesen = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -258,11 +262,12 @@ void Einzug_verbuchen_nebenher(benchmark::State& state) {
   state.counters["abgewiesen"] = abgewiesen;
   state.counters["Schuldner"] = double(b.posten.size());
   state.counters["Datei_MB"] = double(QFileInfo(G.Datenbankpfad).size()) / 1e6;
+  state.counters["Teilnehmer"] = double(b.posten.size() + size_t(unbeteiligte));
 }
 BENCHMARK(Einzug_verbuchen_nebenher)
-    ->Args({40000, 2})
-    ->Args({144000, 2})
-    ->Args({144000, 11})
+    ->Args({40000, 2, 0})
+    ->Args({144000, 2, 0})
+    ->Args({144000, 11, 56000})
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 
