@@ -158,20 +158,27 @@ void Liste_Vorschau_direkt(benchmark::State& state) {
                          "Vorschauseiten");
 }
 
-// A remark of 255 characters cut to a 40 mm column of the preview.
+// A remark of 255 characters cut to a 40 mm column of the printed (or recorded) page.
 QString Bemerkung() {
   QString t;
   while (t.size() < 255) t += QStringLiteral("Teilnahme nur mit Vorkenntnissen, bitte Lehrbuch mitbringen. ");
   return t.left(255);
 }
 
-// Placed on the preview: cut to 40 mm (argument 40), or whole (0: one measurement).
+// Placed on a page recorded for the preview: cut to 40 mm (argument 40), or whole (0: one
+// measurement).
 void Bemerkung_anzeigen(benchmark::State& state) {
   const QString t = Bemerkung();
-  G.Seitenzaehler = 0;
+  Druck_in_PDF_umleiten(Ordner().filePath(QStringLiteral("nie.pdf")));
+  {
+    Vorschauaufnahme aufnahme;
+    Drucker_einrichten(Querformat);
+    for (auto _ : state) Text_drucken(t, 20, 40, 7, 0, 0, 0, int(state.range(0)));
+    bench::Nachweis(state, Vorschau_zeichnet(), "keine Vorschauseite");
+    Druck_beenden();
+  }
   Vorschauseiten_freigeben();
-  for (auto _ : state) Text_anzeigen(t, 20, 40, 7, 0, 0, 0, int(state.range(0)));
-  Vorschauseiten_freigeben();
+  Druck_in_PDF_umleiten({});
 }
 
 // The cut alone, and the cut as it was found before: one character off at a time, the
@@ -179,7 +186,7 @@ void Bemerkung_anzeigen(benchmark::State& state) {
 void Bemerkung_kuerzen(benchmark::State& state) {
   const QString t = Bemerkung();
   QString k;
-  for (auto _ : state) benchmark::DoNotOptimize(k = Text_gekuerzt(Ziel_Anzeige, t, 7, 0, 40));
+  for (auto _ : state) benchmark::DoNotOptimize(k = Text_gekuerzt(Ziel_Drucker, t, 7, 0, 40));
   bench::Nachweis(state, !k.isEmpty() && k.size() < t.size(), "nicht gekürzt");
 }
 
@@ -188,7 +195,7 @@ void Bemerkung_zeichenweise_kuerzen(benchmark::State& state) {
   QString gekuerzt;
   for (auto _ : state) {
     QString k = t;
-    while (!k.isEmpty() && Textbreite(Ziel_Anzeige, k, 7, 0) > 40) k.chop(1);
+    while (!k.isEmpty() && Textbreite(Ziel_Drucker, k, 7, 0) > 40) k.chop(1);
     benchmark::DoNotOptimize(k);
     gekuerzt = k;
   }
@@ -198,9 +205,9 @@ void Bemerkung_zeichenweise_kuerzen(benchmark::State& state) {
 // One measurement of the whole text in the same font.
 void Bemerkung_einmal_messen(benchmark::State& state) {
   const QString t = Bemerkung();
-  QPicture geraet;
+  const bench::Druckbild geraet;
   QFont f(QStringLiteral("Arial"));
-  f.setPointSizeF(7 * (56.7 / 15) * 25.4 / geraet.logicalDpiY());
+  f.setPointSizeF(7);
   const QFontMetricsF fm(f, &geraet);
   qreal breite = 0;
   for (auto _ : state) benchmark::DoNotOptimize(breite = fm.horizontalAdvance(t));
