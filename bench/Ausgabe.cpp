@@ -1,8 +1,10 @@
-// The report engine on a long list: to PDF, to the preview and to an export file, each
-// against the same pages (head, title, caption band, rows, shading, foot) drawn by hand
-// with a plain QPainter, or the same file written by hand; checked to be the same. The engine paginates itself; time
-// should grow linearly with the rows. Besides: the preview with and without the page-head
-// logo, and cutting a long remark to a column's width.
+// The report engine on a long list: to PDF, to the preview (the printout recorded, as the
+// preview windows run it) and to an export file, each against the same pages (head,
+// title, caption band, rows, foot) drawn by hand with a plain QPainter onto a PDF writer
+// or onto pictures at the printer's geometry, or the same file written by hand; checked
+// to be the same. The engine paginates itself; time should grow linearly with the rows.
+// Besides: the preview with and without the page-head logo, and cutting a long remark to
+// a column's width.
 #include "core/Ansi.h"
 #include "core/Global.h"
 #include "core/Meldungen.h"
@@ -69,10 +71,9 @@ struct Spalten {
 };
 QString Betrag(int i) { return Betrag_formatieren(QStringLiteral("%1.5").arg(i * 10), 2); }
 
-// The same pages drawn by hand onto a plain PDF writer: page head, title, caption band,
-// one line per record, the foot.
-void Direkt_drucken(int zeilen, const QString& pdf) {
-  bench::Druckblatt d(pdf);
+// The same pages drawn by hand onto plain pages: page head, title, caption band, one line
+// per record, the foot; up to the pages the sheet takes.
+template <class Seiten> void Direkt_zeichnen(Seiten& d, int zeilen) {
   bench::Blatt& b = d.b;
   const int L = 16, R = d.R, H = d.H;
   const Spalten s{{L + 1, L + 20, L + 90, R - 2}, {0, 0, 40, 0}, {0, 0, 0, 1}};
@@ -88,7 +89,7 @@ void Direkt_drucken(int zeilen, const QString& pdf) {
   koepfe();
   for (int i = 1; i <= zeilen; ++i) {
     if (y + test::Musterliste::Platzbedarf > H - 4) {
-      d.neue_seite();
+      if (!d.neue_seite()) return;
       koepfe();
     }
     const QString t[] = {QString::number(i), test::Musterliste::Name(i), QStringLiteral("Köln-Mülheim an der Straße"),
@@ -99,6 +100,12 @@ void Direkt_drucken(int zeilen, const QString& pdf) {
   d.beenden();
 }
 
+// Onto a plain PDF writer.
+void Direkt_drucken(int zeilen, const QString& pdf) {
+  bench::Druckblatt d(pdf);
+  Direkt_zeichnen(d, zeilen);
+}
+
 void Liste_PDF_direkt(benchmark::State& state) {
   const QString pdf = Ordner().filePath(QStringLiteral("direkt.pdf"));
   QFile::remove(pdf);
@@ -107,87 +114,71 @@ void Liste_PDF_direkt(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
-// The preview of the sample list; with the logo in every page head (argument 1) or
-// without (0). 500 rows fill 28 pages, 2,000 rows pass the 90-page limit.
+// The preview's pages stored now (1..90).
+int Vorschauseiten_gespeichert() {
+  int n = 0;
+  while (n < Anzeige_Seitenplaetze && Vorschauseite(n + 1)) ++n;
+  return n;
+}
+
+// The printout recorded for the preview window (its printer the PDF printer, so that its
+// geometry is the bare side's); with the logo in every page head (argument 1) or without
+// (0). 500 rows fill 18 pages, 2,000 rows 72; 5,000 rows pass the 90-page limit.
 void Liste_Vorschau(benchmark::State& state) {
   const QImage logo = Programmlogo().toImage();
   Logo_setzen(state.range(1) ? logo : QImage());
+  Druck_in_PDF_umleiten(Ordner().filePath(QStringLiteral("nie.pdf")));
   for (auto _ : state) {
-    Vorschauseiten_freigeben();
-    G.Seitenzaehler = 0;
+    Vorschauaufnahme aufnahme;
     test::Musterliste liste;
-    liste.ausgeben(Ziel_Anzeige, int(state.range(0)));
+    liste.ausgeben(Ziel_Drucker, int(state.range(0)));
   }
-  state.counters["Seiten"] = std::min(G.Seitenzaehler, Anzeige_Seitenplaetze);
-  bench::Nachweis_Anzahl(state, Vorschauseite(1) ? std::min(G.Seitenzaehler, Anzeige_Seitenplaetze) : 0,
-                         std::min(Mindestseiten(state), Anzeige_Seitenplaetze), "Vorschauseiten");
+  state.counters["Seiten"] = Vorschauseiten_gespeichert();
+  bench::Nachweis_Anzahl(state, Vorschauseiten_gespeichert(), std::min(Mindestseiten(state), Anzeige_Seitenplaetze),
+                         "Vorschauseiten");
+  bench::Nachweis(state, !QFile::exists(Ordner().filePath(QStringLiteral("nie.pdf"))), "Vorschau hat gedruckt");
   Vorschauseiten_freigeben();
+  Druck_in_PDF_umleiten({});
   Logo_setzen(QImage());
 }
 
-// The same preview pages recorded by hand onto plain pictures: page head, title, the
-// caption band between its rules, the rows shaded in turn, the foot; up to the 90 pages
-// the preview keeps, without logo.
-std::vector<std::unique_ptr<QPicture>> Direkt_vorschau(int zeilen) {
-  std::vector<std::unique_ptr<QPicture>> seiten;
-  const int L = 20, R = bench::VorschauR, H = bench::VorschauH;
-  const Spalten s{{L + 1, L + 20, L + 90, R - 2}, {0, 0, 40, 0}, {0, 0, 0, 1}};
-  const char* const titel[] = {"Nr", "Name", "Ort", "Honorar"};
-  bench::Blatt b;
-  int y = 0, band = -1, lh = 0;
-  const auto beginnen = [&] {
-    seiten.push_back(std::make_unique<QPicture>());
-    bench::Vorschaublatt(b, *seiten.back());
-    b.maler.begin(seiten.back().get());
-    lh = int(std::nearbyint(b.zeilenhoehe(7)));
-    y = bench::Vorschaukopf(b, L, 12, QStringLiteral("Liste aller Dozenten"), 10);
-    b.fuellen(L, y, R - L, 4, QColor(255, 255, 160));
-    b.linie(L, y, R, y, 1);
-    b.linie(L, y + 4, R, y + 4, 1);
-    y += 1;
-    for (int c = 0; c < 4; ++c) b.text(QString::fromUtf8(titel[c]), s.x[c], y, 7, 1, s.ausrichtung[c], s.breite[c]);
-    y += 5;
-    band = -1;
-  };
-  beginnen();
-  for (int i = 1; i <= zeilen; ++i) {
-    if (y + test::Musterliste::Platzbedarf > H - 4) {
-      b.maler.end();
-      if (int(seiten.size()) == Anzeige_Seitenplaetze) return seiten;
-      beginnen();
-    }
-    if (band == 1) b.fuellen(L, y, R - L, lh, QColor(230, 230, 230));
-    const QString t[] = {QString::number(i), test::Musterliste::Name(i), QStringLiteral("Köln-Mülheim an der Straße"),
-                         Betrag(i)};
-    for (int c = 0; c < 4; ++c) b.text(t[c], s.x[c], y, 7, 0, s.ausrichtung[c], s.breite[c]);
-    y += test::Musterliste::Zeilenhoehe;
-    band = -band;
-  }
-  b.maler.end();
-  return seiten;
+// The same pages drawn by hand onto plain pictures at the printer's geometry, up to the
+// 90 pages the preview keeps, without logo.
+std::vector<std::unique_ptr<bench::Druckbild>> Direkt_vorschau(int zeilen) {
+  bench::Bildblatt d(Anzeige_Seitenplaetze);
+  Direkt_zeichnen(d, zeilen);
+  return std::move(d.seiten);
 }
 
 void Liste_Vorschau_direkt(benchmark::State& state) {
   size_t seiten = 0;
   for (auto _ : state) benchmark::DoNotOptimize(seiten = Direkt_vorschau(int(state.range(0))).size());
+  state.counters["Seiten"] = double(seiten);
   bench::Nachweis_Anzahl(state, int64_t(seiten), std::min(Mindestseiten(state), Anzeige_Seitenplaetze),
                          "Vorschauseiten");
 }
 
-// A remark of 255 characters cut to a 40 mm column of the preview.
+// A remark of 255 characters cut to a 40 mm column of the printed (or recorded) page.
 QString Bemerkung() {
   QString t;
   while (t.size() < 255) t += QStringLiteral("Teilnahme nur mit Vorkenntnissen, bitte Lehrbuch mitbringen. ");
   return t.left(255);
 }
 
-// Placed on the preview: cut to 40 mm (argument 40), or whole (0: one measurement).
+// Placed on a page recorded for the preview: cut to 40 mm (argument 40), or whole (0: one
+// measurement).
 void Bemerkung_anzeigen(benchmark::State& state) {
   const QString t = Bemerkung();
-  G.Seitenzaehler = 0;
+  Druck_in_PDF_umleiten(Ordner().filePath(QStringLiteral("nie.pdf")));
+  {
+    Vorschauaufnahme aufnahme;
+    Drucker_einrichten(Querformat);
+    for (auto _ : state) Text_drucken(t, 20, 40, 7, 0, 0, 0, int(state.range(0)));
+    bench::Nachweis(state, Vorschau_zeichnet(), "keine Vorschauseite");
+    Druck_beenden();
+  }
   Vorschauseiten_freigeben();
-  for (auto _ : state) Text_anzeigen(t, 20, 40, 7, 0, 0, 0, int(state.range(0)));
-  Vorschauseiten_freigeben();
+  Druck_in_PDF_umleiten({});
 }
 
 // The cut alone, and the cut as it was found before: one character off at a time, the
@@ -195,7 +186,7 @@ void Bemerkung_anzeigen(benchmark::State& state) {
 void Bemerkung_kuerzen(benchmark::State& state) {
   const QString t = Bemerkung();
   QString k;
-  for (auto _ : state) benchmark::DoNotOptimize(k = Text_gekuerzt(Ziel_Anzeige, t, 7, 0, 40));
+  for (auto _ : state) benchmark::DoNotOptimize(k = Text_gekuerzt(Ziel_Drucker, t, 7, 0, 40));
   bench::Nachweis(state, !k.isEmpty() && k.size() < t.size(), "nicht gekürzt");
 }
 
@@ -204,7 +195,7 @@ void Bemerkung_zeichenweise_kuerzen(benchmark::State& state) {
   QString gekuerzt;
   for (auto _ : state) {
     QString k = t;
-    while (!k.isEmpty() && Textbreite(Ziel_Anzeige, k, 7, 0) > 40) k.chop(1);
+    while (!k.isEmpty() && Textbreite(Ziel_Drucker, k, 7, 0) > 40) k.chop(1);
     benchmark::DoNotOptimize(k);
     gekuerzt = k;
   }
@@ -214,9 +205,9 @@ void Bemerkung_zeichenweise_kuerzen(benchmark::State& state) {
 // One measurement of the whole text in the same font.
 void Bemerkung_einmal_messen(benchmark::State& state) {
   const QString t = Bemerkung();
-  QPicture geraet;
+  const bench::Druckbild geraet;
   QFont f(QStringLiteral("Arial"));
-  f.setPointSizeF(7 * (56.7 / 15) * 25.4 / geraet.logicalDpiY());
+  f.setPointSizeF(7);
   const QFontMetricsF fm(f, &geraet);
   qreal breite = 0;
   for (auto _ : state) benchmark::DoNotOptimize(breite = fm.horizontalAdvance(t));
@@ -276,15 +267,30 @@ void Gleichheit(benchmark::State& state) {
   Direkt_drucken(300, b);
   if (bench::Pdf_seiten(a) != bench::Pdf_seiten(b) || bench::Pdf_text(a) != bench::Pdf_text(b))
     fehler += QStringLiteral("printed pages differ; ");
-  Vorschauseiten_freigeben();
-  G.Seitenzaehler = 0;
-  test::Musterliste().ausgeben(Ziel_Anzeige, 2000);
-  const auto seiten = Direkt_vorschau(2000);
-  for (int s : {1, 2, Anzeige_Seitenplaetze})
-    if (!Vorschauseite(s) || int(seiten.size()) < s ||
-        Vorschauseite_als_Bild(s) != bench::Vorschaubild(*seiten[size_t(s - 1)]))
-      fehler += QStringLiteral("preview page %1 differs; ").arg(s);
-  Vorschauseiten_freigeben();
+  {
+    Druck_in_PDF_umleiten(a);
+    { // Past the page limit: 90 pages.
+      Vorschauaufnahme aufnahme;
+      test::Musterliste().ausgeben(Ziel_Drucker, 5000);
+    }
+    Druck_in_PDF_umleiten({});
+    const auto seiten = Direkt_vorschau(5000);
+    if (Vorschauseiten_gespeichert() != Anzeige_Seitenplaetze || int(seiten.size()) != Anzeige_Seitenplaetze)
+      fehler += QStringLiteral("preview page counts differ; ");
+    std::vector<Gespeicherte_Seite> engine, direkt;
+    for (int s : {1, 2, Anzeige_Seitenplaetze})
+      if (s <= Vorschauseiten_gespeichert() && s <= int(seiten.size())) {
+        engine.push_back(*Vorschauseite(s));
+        direkt.push_back(bench::Als_Seite(*seiten[size_t(s - 1)]));
+      }
+    const QString va = Ordner().filePath(QStringLiteral("gleich-vorschau-engine.pdf")),
+                  vb = Ordner().filePath(QStringLiteral("gleich-vorschau-direkt.pdf"));
+    bench::Seiten_in_pdf(engine, va);
+    bench::Seiten_in_pdf(direkt, vb);
+    if (engine.size() != 3 || bench::Pdf_text(va) != bench::Pdf_text(vb) || !bench::Pdf_text(va).contains(u"Seite 90"))
+      fehler += QStringLiteral("preview pages differ; ");
+    Vorschauseiten_freigeben();
+  }
   {
     const QString e = Ordner().filePath(QStringLiteral("gleich-engine.dat")),
                   h = Ordner().filePath(QStringLiteral("gleich-direkt.dat"));
@@ -306,8 +312,8 @@ void Gleichheit(benchmark::State& state) {
 BENCHMARK(Gleichheit)->Iterations(1);
 BENCHMARK(Liste_PDF)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(Liste_PDF_direkt)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(Liste_Vorschau)->Args({500, 0})->Args({500, 1})->Args({2000, 0})->Args({2000, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(Liste_Vorschau_direkt)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Liste_Vorschau)->Args({500, 0})->Args({500, 1})->Args({2000, 0})->Args({2000, 1})->Args({5000, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(Liste_Vorschau_direkt)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Bemerkung_anzeigen)->Arg(40)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Bemerkung_kuerzen)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Bemerkung_zeichenweise_kuerzen)->Unit(benchmark::kMicrosecond);

@@ -1,9 +1,11 @@
 #pragma once
 // What the hand-made reports of the benchmarks draw with: a page in millimetres on a
-// plain QPainter, the page head and foot of a printed and of a previewed list, and the
-// checks that a hand-made report gives the same pages as the program's.
+// plain QPainter, the page head and foot of a printed list on paper or recorded as the
+// preview records it, and the checks that a hand-made report gives the same pages as the
+// program's.
 #include "core/Global.h"
 #include "core/Texte.h"
+#include "output/Ausgabe.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -17,7 +19,9 @@
 #include <QTime>
 
 #include <cmath>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace velkaro::bench {
 
@@ -90,21 +94,20 @@ struct Blatt {
 
 // A printed landscape list: A4 at 1,200 dpi inside a printer's PDF margins; its width
 // and height in mm as the program's layout takes them.
-struct Druckblatt {
-  QPdfWriter geraet;
+inline QPageLayout Drucklayout() {
+  return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(5, 6, 5, 6), QPageLayout::Millimeter);
+}
+inline constexpr int Druckdpi = 1200;
+
+// The pages of a printed list on some device: its page head and foot.
+struct Druckseiten {
   Blatt b;
   int R = 0, H = 0;
-  double stift = 1; // the lists' rules: three 600-dpi pixels
-  explicit Druckblatt(const QString& pdf) : geraet(pdf) {
-    geraet.setResolution(1200);
-    geraet.setPageLayout(
-        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(5, 6, 5, 6), QPageLayout::Millimeter));
-    const QRectF flaeche = geraet.pageLayout().paintRect(QPageLayout::Millimeter);
+  double stift = 3 * Druckdpi / 600.0; // the lists' rules: three 600-dpi pixels
+  Druckseiten() {
+    const QRectF flaeche = Drucklayout().paintRect(QPageLayout::Millimeter);
     R = int(std::floor(0.97 * flaeche.width()));
     H = int(std::floor(0.95 * flaeche.height()));
-    b.geraet_setzen(&geraet, geraet.resolution() / 25.4, 0, 0);
-    b.maler.begin(&geraet);
-    stift = 3 * geraet.resolution() / 600.0;
   }
   // The page head with the facility's name lines, the foot with user, time and page
   // number, and the list's title below; returns the y below the title.
@@ -129,30 +132,68 @@ struct Druckblatt {
     b.text(titel, L, y, 12, 1);
     return y + 10;
   }
-  void neue_seite() { geraet.newPage(); }
+};
+
+// Printed onto a plain PDF writer.
+struct Druckblatt : Druckseiten {
+  QPdfWriter geraet;
+  explicit Druckblatt(const QString& pdf) : geraet(pdf) {
+    geraet.setResolution(Druckdpi);
+    geraet.setPageLayout(Drucklayout());
+    b.geraet_setzen(&geraet, geraet.resolution() / 25.4, 0, 0);
+    b.maler.begin(&geraet);
+  }
+  bool neue_seite() { return geraet.newPage(); }
   void beenden() { b.maler.end(); }
 };
 
-// A previewed landscape page: 96 dpi, the page shown from its offset.
-inline constexpr double VorschauPxProMm = 56.7 / 15;
-inline constexpr int VorschauR = 217, VorschauH = 149;
-inline void Vorschaublatt(Blatt& b, QPicture& bild) { b.geraet_setzen(&bild, VorschauPxProMm, 800 / 56.7, 830 / 56.7); }
-// The preview's page head (gray band) and foot (line, version, user, date), the list's
-// title below; returns the y below the title.
-inline int Vorschaukopf(Blatt& b, int L, int oben, const QString& titel, int titelgroesse) {
-  const int R = VorschauR, H = VorschauH;
-  int y = oben + 10;
-  b.fuellen(L, y, R - 20 - L, 6, QColor(240, 240, 240));
-  b.linie(L, H - 4, R, H - 4, 1);
-  b.text(
-      QStringLiteral("Velkaro %1.%2.%3 / ").arg(VELKARO_VERSION_MAJOR).arg(VELKARO_VERSION_MINOR).arg(VELKARO_VERSION_PATCH) +
-          G.Benutzername + QStringLiteral(" / ") + Rechnername(),
-      L, H - 3, 7, 0);
-  b.text(QStringLiteral("Datum ") + G.Tagesdatum, R, H - 3, 7, 0, 1);
-  y += 10;
-  b.text(titel, L, y, titelgroesse, 1);
-  return y + 10;
-}
+// A plain picture with the printer's resolution and drawable area, as the preview records
+// a printed page.
+class Druckbild : public QPicture {
+public:
+  Druckbild() : flaeche_(Drucklayout().paintRectPixels(Druckdpi).size()) {}
+
+protected:
+  int metric(PaintDeviceMetric m) const override {
+    switch (m) {
+    case PdmDpiX:
+    case PdmPhysicalDpiX:
+    case PdmDpiY:
+    case PdmPhysicalDpiY: return Druckdpi;
+    case PdmWidth: return flaeche_.width();
+    case PdmHeight: return flaeche_.height();
+    case PdmWidthMM: return qRound(flaeche_.width() * 25.4 / Druckdpi);
+    case PdmHeightMM: return qRound(flaeche_.height() * 25.4 / Druckdpi);
+    default: return QPicture::metric(m);
+    }
+  }
+
+private:
+  QSize flaeche_;
+};
+
+// The printed pages recorded onto plain pictures, at most `hoechstens` of them: what the
+// preview keeps of a printout.
+struct Bildblatt : Druckseiten {
+  std::vector<std::unique_ptr<Druckbild>> seiten;
+  size_t hoechstens;
+  explicit Bildblatt(size_t hoechstens_) : hoechstens(hoechstens_) { beginnen(); }
+  void beginnen() {
+    seiten.push_back(std::make_unique<Druckbild>());
+    b.geraet_setzen(seiten.back().get(), Druckdpi / 25.4, 0, 0);
+    b.maler.begin(seiten.back().get());
+  }
+  // False once the pages are full: nothing more is drawn.
+  bool neue_seite() {
+    b.maler.end();
+    if (seiten.size() >= hoechstens) return false;
+    beginnen();
+    return true;
+  }
+  void beenden() {
+    if (b.maler.isActive()) b.maler.end();
+  }
+};
 
 // ---- checks ----
 
@@ -174,13 +215,31 @@ inline int Pdf_seiten(const QString& pdf) {
   return seiten.match(QString::fromUtf8(p.readAllStandardOutput())).captured(1).toInt();
 }
 
-// A recorded preview page as the preview shows it.
-inline QImage Vorschaubild(const QPicture& seite) {
-  QImage img(QSize(qRound(11850 / 15.0), qRound(std::floor(11850 / std::sqrt(2.0)) / 15.0)), QImage::Format_RGB32);
-  img.fill(Qt::white);
-  QPainter p(&img);
-  p.drawPicture(QPointF(0, 0), seite);
-  return img;
+// Pages replayed into a PDF of their sheets, so that their text can be compared.
+inline void Seiten_in_pdf(const std::vector<Gespeicherte_Seite>& seiten, const QString& pdf) {
+  QPdfWriter w(pdf);
+  w.setResolution(Druckdpi);
+  QPageLayout l = Drucklayout();
+  l.setMinimumMargins({});
+  l.setMargins({});
+  w.setPageLayout(l);
+  QPainter p(&w);
+  for (size_t i = 0; i < seiten.size(); ++i) {
+    if (i > 0) w.newPage();
+    seiten[i].zeichnen(p);
+  }
+}
+
+// A page of a Bildblatt as the preview stores it: on the sheet at the printer's margins.
+inline Gespeicherte_Seite Als_Seite(const Druckbild& bild) {
+  const QPageLayout l = Drucklayout();
+  const double pxProPunkt = Druckdpi / 72.0;
+  Gespeicherte_Seite s;
+  s.teile.push_back({bild, {}, {}});
+  s.groesse = (QSizeF(l.fullRectPoints().size()) * pxProPunkt).toSize();
+  s.rand = QPointF(l.paintRectPoints().topLeft()) * pxProPunkt;
+  s.pxProMm = Druckdpi / 25.4;
+  return s;
 }
 
 } // namespace velkaro::bench

@@ -3,8 +3,9 @@
 // query on a bare connection, its rows read into texts and the statement finished, then
 // the same pages drawn with a plain QPainter (page head, title, caption band, rows,
 // rules, foot) onto a plain QPdfWriter, or the same lines written to a plain file.
-// The preview of the long list stops at its 90 pages; against it the bare work of those
-// 90 pages: the rows they hold read, the pages recorded onto plain QPictures.
+// The preview of the long list (the printout recorded, as the preview windows run it)
+// stops at its 90 pages; against it the bare work of those 90 pages: the rows they hold
+// read, the printed pages drawn onto plain QPictures at the printer's geometry.
 // Before the clock, a check that both sides give the same text, pages and file.
 #include "core/Ansi.h"
 #include "core/Global.h"
@@ -129,9 +130,8 @@ const char* const Titel[4][3] = {{"lfd Nr", "ID", "Name"},
                                  {"Geburtsdatum", "extern / intern", ""},
                                  {"Telefon (priv.)", "Telefon (gesch.)", "Email"}};
 
-// The printed list.
-void Roh_drucken(const std::vector<Person>& personen, const QString& pdf) {
-  bench::Druckblatt d(pdf);
+// The printed list, on as many pages as the sheet takes.
+template <class Seiten> void Roh_zeichnen(Seiten& d, const std::vector<Person>& personen) {
   bench::Blatt& b = d.b;
   const int R = d.R, H = d.H, L = 10;
   const Spalten s{{L + 1, L + 80, L + 160, R - 1},
@@ -152,7 +152,7 @@ void Roh_drucken(const std::vector<Person>& personen, const QString& pdf) {
   int nummer = 0;
   for (const Person& p : personen) {
     if (y + 3 * lh + 2 > H - 4) {
-      d.neue_seite();
+      if (!d.neue_seite()) return;
       koepfe();
     }
     const auto zellen = Zellen(p, ++nummer);
@@ -166,68 +166,35 @@ void Roh_drucken(const std::vector<Person>& personen, const QString& pdf) {
   d.beenden();
 }
 
-constexpr int VorschauL = 20;
-constexpr int Vorschauseiten = Anzeige_Seitenplaetze;
-
-int Vorschau_zeilenhoehe() {
-  QPicture messung;
-  bench::Blatt b;
-  bench::Vorschaublatt(b, messung);
-  return int(std::nearbyint(b.zeilenhoehe(7)));
+void Roh_drucken(const std::vector<Person>& personen, const QString& pdf) {
+  bench::Druckblatt d(pdf);
+  Roh_zeichnen(d, personen);
 }
 
-// Rows on a preview page: below the heads down to the foot rule.
-int Zeilen_je_Vorschauseite() {
-  const int bedarf = 3 * Vorschau_zeilenhoehe() + 1;
+constexpr int Vorschauseiten = Anzeige_Seitenplaetze;
+
+// The preview's pages: the printed ones, drawn onto plain pictures.
+std::vector<std::unique_ptr<bench::Druckbild>> Roh_vorschau(const std::vector<Person>& personen) {
+  bench::Bildblatt d(Vorschauseiten);
+  Roh_zeichnen(d, personen);
+  return std::move(d.seiten);
+}
+
+// Rows on a printed page: below the heads down to the foot rule.
+int Zeilen_je_Druckseite() {
+  bench::Bildblatt d(1);
+  const int bedarf = 3 * int(std::nearbyint(d.b.zeilenhoehe(9))) + 2;
+  d.beenden();
   int n = 0;
-  for (int y = 54; y + bedarf <= bench::VorschauH - 4; y += bedarf) ++n;
+  for (int y = 41; y + bedarf <= d.H - 4; y += bedarf) ++n;
   return n;
 }
 
-// The preview's pages recorded on plain pictures: gray head band, title, caption band
-// between rules, rows shaded in turn, the foot line with its texts.
-std::vector<std::unique_ptr<QPicture>> Roh_vorschau(const std::vector<Person>& personen) {
-  std::vector<std::unique_ptr<QPicture>> seiten;
-  const int L = VorschauL, R = bench::VorschauR, H = bench::VorschauH;
-  const Spalten s{{L + 1, L + 60, L + 120, R - 1},
-                  {58, 58, R - 1 - L - 120 - 40, 0},
-                  {Textausrichtung::Links, Textausrichtung::Links, Textausrichtung::Links, Textausrichtung::Rechts}};
-  bench::Blatt b;
-  int y = 0, band = -1, lh = 0;
-  const auto beginnen = [&] {
-    seiten.push_back(std::make_unique<QPicture>());
-    bench::Vorschaublatt(b, *seiten.back());
-    b.maler.begin(seiten.back().get());
-    lh = int(std::nearbyint(b.zeilenhoehe(7)));
-    y = bench::Vorschaukopf(b, L, 12, QStringLiteral("Liste aller Teilnehmer"), 10);
-    b.fuellen(L, y, R - L, 10, QColor(255, 255, 160));
-    b.linie(L, y, R, y, 1);
-    b.linie(L, y + 10, R, y + 10, 1);
-    y += 1;
-    for (int c = 0; c < 4; ++c)
-      for (int z = 0; z < 3; ++z)
-        b.text(QString::fromUtf8(Titel[c][z]), s.x[c], y + 3 * z, 7, Textstil::Fett, s.ausrichtung[c], s.breite[c]);
-    y += 11;
-    band = -1;
-  };
-  beginnen();
-  int nummer = 0;
-  for (const Person& p : personen) {
-    if (y + 3 * lh + 1 > H - 4) {
-      b.maler.end();
-      if (int(seiten.size()) == Vorschauseiten) return seiten;
-      beginnen();
-    }
-    if (band == 1) b.fuellen(L, y, R - L, 3 * lh, QColor(230, 230, 230));
-    const auto zellen = Zellen(p, ++nummer);
-    for (int c = 0; c < 4; ++c)
-      for (int z = 0; z < 3; ++z)
-        b.text(zellen[size_t(c)][size_t(z)], s.x[c], y + z * lh, 7, Textstil::Normal, s.ausrichtung[c], s.breite[c]);
-    y += 3 * lh + 1;
-    band = -band;
-  }
-  b.maler.end();
-  return seiten;
+// The preview's pages stored now (1..90).
+int Vorschauseiten_gespeichert() {
+  int n = 0;
+  while (n < Vorschauseiten && Vorschauseite(n + 1)) ++n;
+  return n;
 }
 
 // The export file: title, the captions of four lines per column, one line per person.
@@ -308,24 +275,32 @@ void Roh_PDF(benchmark::State& state) {
   Seiten_nachweisen(state, pdf);
 }
 
+// As the preview window's starter runs it: the printout recorded, its printer the PDF
+// printer (so that its geometry is the bare side's).
 void Rahmen_Vorschau(benchmark::State& state) {
   test::Anwendung();
+  const QString pdf = bestand().dir.filePath(QStringLiteral("nie.pdf"));
+  Druck_in_PDF_umleiten(pdf);
   for (auto _ : state) {
-    G.Seitenzaehler = 0;
-    if (Liste_Teilnehmer(Ziel_Anzeige, bestand().abfrage, {}) != Listenergebnis::Ausgegeben)
-      state.SkipWithError("the list failed");
-    state.counters["Seiten"] = std::min(G.Seitenzaehler, Anzeige_Seitenplaetze);
+    {
+      Vorschauaufnahme aufnahme;
+      if (Liste_Teilnehmer(Ziel_Drucker, bestand().abfrage, {}) != Listenergebnis::Ausgegeben)
+        state.SkipWithError("the list failed");
+    }
+    state.counters["Seiten"] = Vorschauseiten_gespeichert();
     state.PauseTiming();
     Vorschauseiten_freigeben();
     state.ResumeTiming();
   }
+  Druck_in_PDF_umleiten({});
   Vorschau_nachweisen(state);
+  bench::Nachweis(state, !QFile::exists(pdf), "Vorschau hat gedruckt");
 }
 
-// The rows of 90 pages, read and recorded.
+// The rows of 90 printed pages, read and drawn.
 void Roh_Vorschau(benchmark::State& state) {
   test::Anwendung();
-  const int64_t zeilen = int64_t(Zeilen_je_Vorschauseite()) * Vorschauseiten;
+  const int64_t zeilen = int64_t(Zeilen_je_Druckseite()) * Vorschauseiten;
   for (auto _ : state) {
     auto seiten = Roh_vorschau(Personen_lesen(roh(), zeilen));
     state.counters["Seiten"] = double(seiten.size());
@@ -366,15 +341,28 @@ void Gleichheit(benchmark::State& state) {
       fehler += QStringLiteral("printed pages differ; ");
   }
   {
-    G.Seitenzaehler = 0;
-    Liste_Teilnehmer(Ziel_Anzeige, bestand().abfrage, {});
-    const auto seiten = Roh_vorschau(Personen_lesen(roh(), int64_t(Zeilen_je_Vorschauseite()) * Vorschauseiten));
-    int gespeichert = 0;
-    while (Vorschauseite(gespeichert + 1)) ++gespeichert;
-    if (gespeichert != int(seiten.size())) fehler += QStringLiteral("preview page counts differ; ");
+    Druck_in_PDF_umleiten(bestand().dir.filePath(QStringLiteral("nie.pdf")));
+    {
+      Vorschauaufnahme aufnahme;
+      Liste_Teilnehmer(Ziel_Drucker, bestand().abfrage, {});
+    }
+    Druck_in_PDF_umleiten({});
+    const auto seiten = Roh_vorschau(Personen_lesen(roh(), int64_t(Zeilen_je_Druckseite()) * Vorschauseiten));
+    const int gespeichert = Vorschauseiten_gespeichert();
+    if (gespeichert != Vorschauseiten || gespeichert != int(seiten.size()))
+      fehler += QStringLiteral("preview page counts differ; ");
+    std::vector<Gespeicherte_Seite> rahmen, roh_seiten;
     for (int s : {1, 2, gespeichert})
-      if (s <= gespeichert && Vorschauseite_als_Bild(s) != bench::Vorschaubild(*seiten[size_t(s - 1)]))
-        fehler += QStringLiteral("preview page %1 differs; ").arg(s);
+      if (s <= gespeichert && s <= int(seiten.size())) {
+        rahmen.push_back(*Vorschauseite(s));
+        roh_seiten.push_back(bench::Als_Seite(*seiten[size_t(s - 1)]));
+      }
+    const QString a = bestand().dir.filePath(QStringLiteral("gleich-vorschau-rahmen.pdf")),
+                  b = bestand().dir.filePath(QStringLiteral("gleich-vorschau-roh.pdf"));
+    bench::Seiten_in_pdf(rahmen, a);
+    bench::Seiten_in_pdf(roh_seiten, b);
+    if (rahmen.size() != 3 || bench::Pdf_text(a) != bench::Pdf_text(b) || !bench::Pdf_text(a).contains(u"Seite 90"))
+      fehler += QStringLiteral("preview pages differ; ");
     Vorschauseiten_freigeben();
   }
   for (auto _ : state) benchmark::DoNotOptimize(fehler);

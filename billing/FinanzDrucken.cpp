@@ -142,11 +142,6 @@ public:
       Drucker_einrichten(Querformat);
       l = {G.Drucker_Breite, G.Drucker_Hoehe, 16, 2};
       h = 5;
-    } else if (ziel == Ziel_Anzeige) {
-      Anzeige_einrichten(Querformat);
-      l = {G.Anzeige_Breite, G.Anzeige_Hoehe, 20, 12};
-      h = 4;
-      band = 1;
     }
     M = l.links;
     L = l.rechts;
@@ -166,8 +161,7 @@ public:
     titel(2, beschriftungszeile) = QStringLiteral("Name");
   }
 
-  bool druck() const { return ziel_ == Ziel_Drucker; }
-  bool seiten() const { return ziel_ == Ziel_Drucker || ziel_ == Ziel_Anzeige; }
+  bool seiten() const { return ziel_ == Ziel_Drucker; }
   Exportdatei* datei() { return ziel_ == Ziel_Export ? &datei_ : nullptr; }
   int ziel() const { return ziel_; }
 
@@ -274,10 +268,10 @@ void Ueberschrift(Nachweislauf& n, const QString& beschriftung, const QString& t
     n.datei()->Felder_schreiben({beschriftung, text});
     return;
   }
-  const int c = n.druck() ? 0 : 1;
-  const int groesse = n.druck() ? groesse_druck : 8;
-  Text_ausgeben(n.ziel(), beschriftung, n.kl(1, c), n.y, groesse, Textstil::Normal, Textausrichtung::Links);
-  Text_ausgeben(n.ziel(), text, n.kl(2, c), n.y, groesse, Textstil::Fett, Textausrichtung::Links);
+  Text_ausgeben(n.ziel(), beschriftung, n.kl(1, Kopfslot::X_Drucker), n.y, groesse_druck, Textstil::Normal,
+                Textausrichtung::Links);
+  Text_ausgeben(n.ziel(), text, n.kl(2, Kopfslot::X_Drucker), n.y, groesse_druck, Textstil::Fett,
+                Textausrichtung::Links);
   n.y += n.h;
 }
 
@@ -322,7 +316,7 @@ QString Finanzliste_Auswahl(int listentyp) {
 
 void Sollstellungsnachweis_ausgeben(int ziel, const Finanzlistenparameter& p, const QString& auswahl, int& status,
                                     const QString& dateiname) {
-  if (ziel != Ziel_Drucker && ziel != Ziel_Anzeige && ziel != Ziel_Export) return;
+  if (ziel != Ziel_Drucker && ziel != Ziel_Export) return;
   std::vector<Sollzeile> zeilen;
   if (!gelesen([&] { zeilen = Sollzeilen_lesen(auswahl, p); }, status)) return;
 
@@ -374,9 +368,8 @@ void Sollstellungsnachweis_ausgeben(int ziel, const Finanzlistenparameter& p, co
       if (offen) ausgeben(Gruppe);
       offen = false;
       n.band = 1;
-      if (!anfang) n.y += n.druck() ? 4 : 3;
-      const int vor_kurs = n.druck() ? 2 : 1;
-      n.platz(4 * n.h + vor_kurs);
+      if (!anfang) n.y += 4;
+      n.platz(4 * n.h + 2);
       Ueberschrift(n, QStringLiteral("Kursgruppe"), z.gruppentext, 10);
       anfang = false;
     }
@@ -384,7 +377,7 @@ void Sollstellungsnachweis_ausgeben(int ziel, const Finanzlistenparameter& p, co
       if (offen) ausgeben(Kurs);
       offen = false;
       n.band = 1;
-      n.y += n.druck() ? 2 : 1;
+      n.y += 2;
       n.platz(3 * n.h);
       Ueberschrift(n, QStringLiteral("Kurs"), z.kurstext, 9);
     }
@@ -407,19 +400,18 @@ void Sollstellungsnachweis_ausgeben(int ziel, const Finanzlistenparameter& p, co
   } else {
     n.platz(n.h + 1);
     n.summenstrich();
-    const int c = n.druck() ? 0 : 1;
-    const int groesse = n.druck() ? 9 : 7;
-    Text_ausgeben(ziel, QStringLiteral("Gesamtsumme"), sd(1, c), n.y + 1, groesse, Textstil::Fett,
+    Text_ausgeben(ziel, QStringLiteral("Gesamtsumme"), sd(1, Spaltenslot::X_Drucker), n.y + 1, 9, Textstil::Fett,
                   sd(1, Spaltenslot::Ausrichtung));
     for (int k = 0; k < 3; ++k)
-      Text_ausgeben(ziel, gesamt[k], sd(9 + k, c), n.y + 1, groesse, Textstil::Fett, Textausrichtung::Rechts);
+      Text_ausgeben(ziel, gesamt[k], sd(9 + k, Spaltenslot::X_Drucker), n.y + 1, 9, Textstil::Fett,
+                    Textausrichtung::Rechts);
   }
   if (!n.beenden()) status = 1;
 }
 
 void Umsatznachweis_ausgeben(int ziel, const Finanzlistenparameter& p, const QString& auswahl, int& status,
                              const QString& dateiname) {
-  if (ziel != Ziel_Drucker && ziel != Ziel_Anzeige && ziel != Ziel_Export) return;
+  if (ziel != Ziel_Drucker && ziel != Ziel_Export) return;
   std::vector<Umsatzzeile> zeilen;
   if (!gelesen([&] { zeilen = Umsatzzeilen_lesen(auswahl, p); }, status)) return;
 
@@ -464,7 +456,7 @@ void Umsatznachweis_ausgeben(int ziel, const Finanzlistenparameter& p, const QSt
 }
 
 void Finanzuebersicht_ausgeben(int ziel, const Finanzlistenparameter& p, int& status) {
-  if (ziel != Ziel_Drucker && ziel != Ziel_Anzeige) return;
+  if (ziel != Ziel_Drucker) return;
   std::map<int64_t, int64_t> summe; // by booking type
   const bool ok = gelesen(
       [&] {
@@ -478,14 +470,8 @@ void Finanzuebersicht_ausgeben(int ziel, const Finanzlistenparameter& p, int& st
       status);
   if (!ok) return;
 
-  Seitenlayout l{};
-  if (ziel == Ziel_Drucker) {
-    Drucker_einrichten(Hochformat);
-    l = {G.Drucker_Breite, G.Drucker_Hoehe, 16, 2};
-  } else {
-    Anzeige_einrichten(Hochformat);
-    l = {G.Anzeige_Breite, G.Anzeige_Hoehe, 16, 0};
-  }
+  Drucker_einrichten(Hochformat);
+  const Seitenlayout l{G.Drucker_Breite, G.Drucker_Hoehe, 16, 2};
   const int W = l.rechts;
   // Head fields, and the columns of the statement: texts, inner sum line and amounts,
   // outer sum line and amounts.

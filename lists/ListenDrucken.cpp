@@ -81,8 +81,6 @@ Listenergebnis Liste_Salden(int ziel, int art, const Listenabfrage& a, const QSt
   r.ausrichtung = Hochformat;
   r.rand_drucker_links = 16;
   r.rand_drucker_oben = 2;
-  r.rand_anzeige_links = 16;
-  r.rand_anzeige_oben = 0;
   r.kopfcode = 13 + art;
   r.leertext = QStringLiteral("es konnten keine Teilnehmer gefunden werden");
   r.tabelle = [](Listenlauf& l) {
@@ -135,19 +133,12 @@ Listenergebnis Liste_Salden(int ziel, int art, const Listenabfrage& a, const QSt
           l.datei->Felder_schreiben(felder);
           return;
         }
-        // Its gap, the preview's rule and one line of text.
-        const int zeile = int(std::lround(Texthoehe(l.ziel, l.drucker() ? 9 : 7)));
-        if (!l.umbruch_falls(2 + (l.anzeige() ? 1 : 0) + zeile)) return;
+        // Its gap and one line of text.
+        const int zeile = int(std::lround(Texthoehe(l.ziel, 9)));
+        if (!l.umbruch_falls(2 + zeile)) return;
         l.y += 2;
-        if (l.anzeige()) {
-          Linienbreite(l.ziel, 1);
-          Linie(l.ziel, l.L(), l.y, l.R(), l.y);
-          l.y += 1;
-        }
-        const int x1 = l.drucker() ? l.sd(1, Spaltenslot::X_Drucker) : l.sd(1, Spaltenslot::X_Anzeige);
-        const int x4 = l.drucker() ? l.sd(4, Spaltenslot::X_Drucker) : l.sd(4, Spaltenslot::X_Anzeige);
-        l.text(bezeichnung, x1, 9, 7, 1);
-        l.text(betrag, x4, 9, 7, 1, 1);
+        l.text(bezeichnung, l.sd(1, Spaltenslot::X_Drucker), 9, 7, 1);
+        l.text(betrag, l.sd(4, Spaltenslot::X_Drucker), 9, 7, 1, 1);
       });
 }
 
@@ -272,7 +263,6 @@ Listenrahmen Rahmen_Kurstabelle(int kopfcode, const char* betrag1, const char* b
   r.kopfabstand = 7;
   r.kopfabstand_folgeseite = 12;
   r.striche = false;
-  r.schattierung = false;
   r.tabelle = [betrag1, betrag2](Listenlauf& l) {
     const int L = l.L(), R = l.R();
     Kopffeld(l.kl, 1, L + 30, L + 30, Textausrichtung::Rechts);
@@ -365,8 +355,6 @@ Listenergebnis Liste_Kursarten(int ziel, const Listenabfrage& gruppen, const QSt
   r.ausrichtung = Hochformat;
   r.rand_drucker_links = 16;
   r.rand_drucker_oben = 2;
-  r.rand_anzeige_links = 16;
-  r.rand_anzeige_oben = 0;
   r.kopfcode = 32;
   r.leertext = QStringLiteral("es konnten keine Kursarten gefunden werden");
   r.tabelle = [](Listenlauf& l) {
@@ -456,7 +444,7 @@ Listenrahmen Rahmen_Kursteilnehmer(bool kurzform) {
     Kopffeld(l.kl, 2, L + 40, L + 40, Textausrichtung::Links);
     Kopffeld(l.kl, 3, L + 200, L + 150, Textausrichtung::Links);
     Kopffeld(l.kl, 4, R, R, Textausrichtung::Rechts);
-    l.kl(0, Kopfabstand) = l.drucker() ? 7 : l.anzeige() ? 2 : 0;
+    l.kl(0, Kopfabstand) = l.drucker() ? 7 : 0;
     if (kurzform) {
       Tabelle(l, 4, 2);
       Spalte(l, 1, L + 1, L + 1, 0, 0, Textausrichtung::Links, {"lfd Nr", "ID"});
@@ -537,13 +525,10 @@ Listenergebnis Kontoauszug_ausgeben(int ziel, int64_t tln_id, const QString& pfa
   r.ausrichtung = Hochformat;
   r.rand_drucker_links = 12;
   r.rand_drucker_oben = 5;
-  r.rand_anzeige_links = 16;
-  r.rand_anzeige_oben = 0;
   r.kopfcode = 13;
   r.kopfabstand = 7;
   r.kopfabstand_folgeseite = 12;
   r.striche = false;
-  r.schattierung = false;
   r.tabelle = [](Listenlauf& l) {
     const int L = l.L(), R = l.R();
     Kopffeld(l.kl, 1, L + 30, L + 30, Textausrichtung::Rechts);

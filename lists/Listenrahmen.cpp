@@ -64,7 +64,6 @@ void Listenlauf::koepfe(bool folgeseite) {
   y += abstand >= 0 ? abstand : kl(0, Kopfabstand);
   int bandhoehe = 0;
   Spaltenkoepfe(ziel, sd, titel, y, bandhoehe, d, 0);
-  if (rahmen.schattierung && anzeige()) band = -1;
 }
 
 bool Listenlauf::umbruch_falls(int bedarf) {
@@ -83,13 +82,13 @@ bool Listenlauf::zeile(const Zeilendaten& werte) {
   return ok();
 }
 
-bool Listenlauf::voll() const { return (anzeige() || Vorschau_nimmt_auf()) && !Vorschau_nimmt_Seiten(); }
+bool Listenlauf::voll() const { return Vorschau_nimmt_auf() && !Vorschau_nimmt_Seiten(); }
 
 bool Listenlauf::zeilen(Abfrage& q, const std::function<bool(const Abfrage&, Zeilendaten&)>& fuellen) {
   // The rows are read first and the statement finished, so no read lock is held while
   // the pages are drawn. The preview stores a bounded number of pages, so it reads no
   // more rows than those could hold, and further ones only when rows were passed over.
-  const int64_t schub = anzeige() || Vorschau_nimmt_auf() ? int64_t(Anzeige_Seitenplaetze + 1) * std::max(1, H()) / 2 : 0;
+  const int64_t schub = Vorschau_nimmt_auf() ? int64_t(Anzeige_Seitenplaetze + 1) * std::max(1, H()) / 2 : 0;
   q.alle_lesen(schub);
   bool gefunden = false;
   Zeilendaten w;
@@ -124,10 +123,7 @@ void verwerfen(int ziel, Exportdatei& datei, const QString& pfad) {
   if (ziel == Ziel_Drucker) {
     Druck_beenden();
     if (Vorschau_nimmt_auf()) Vorschauseiten_freigeben();
-  } else if (ziel == Ziel_Anzeige) {
-    Vorschauseiten_freigeben();
-  }
-  else if (datei.offen() || QFile::exists(pfad)) {
+  } else if (datei.offen() || QFile::exists(pfad)) {
     datei.schliessen();
     QFile::remove(pfad);
   }
@@ -153,10 +149,6 @@ Listenergebnis Liste_ausgeben(int ziel, const Listenrahmen& rahmen, const QStrin
       lauf.layout = {G.Drucker_Breite, G.Drucker_Hoehe, rahmen.rand_drucker_links, rahmen.rand_drucker_oben};
       lauf.strich = rahmen.striche ? 1 : 0;
       lauf.band = 0;
-    } else if (ziel == Ziel_Anzeige) {
-      Anzeige_einrichten(rahmen.ausrichtung);
-      lauf.layout = {G.Anzeige_Breite, G.Anzeige_Hoehe, rahmen.rand_anzeige_links, rahmen.rand_anzeige_oben};
-      lauf.band = rahmen.schattierung ? -1 : 0;
     } else {
       datei_angelegt = true;
       if (!datei.oeffnen(exportpfad)) {

@@ -23,10 +23,10 @@ inline constexpr int Kopfabstand = 2;
 struct Listenrahmen {
   int ausrichtung = Querformat;
   int rand_drucker_links = 10, rand_drucker_oben = 0;
-  int rand_anzeige_links = 20, rand_anzeige_oben = 12;
   int kopfcode = 0;
   // Targets the list serves, as bits 1 << ziel.
-  unsigned ziele = (1u << Ziel_Drucker) | (1u << Ziel_Anzeige) | (1u << Ziel_Export);
+  // The preview is the printout recorded (Vorschauaufnahme), so no list runs for ziel 2.
+  unsigned ziele = (1u << Ziel_Drucker) | (1u << Ziel_Export);
   // Columns, captions and head layout for the run's target; the layout is set already.
   std::function<void(Listenlauf&)> tabelle;
   // Drawn right after the list head on every page (export lines on the first only).
@@ -34,9 +34,8 @@ struct Listenrahmen {
   // y added below the head: on the first page and on later ones (-1: kl(0, Kopfabstand)).
   int kopfabstand = -1;
   int kopfabstand_folgeseite = -1;
-  // A thin rule under every printed row; alternate shading in the preview.
+  // A thin rule under every printed row.
   bool striche = true;
-  bool schattierung = true;
   // Written once when the body found nothing; empty = nothing. The export may differ.
   QString leertext;
   QString leertext_export; // empty: leertext
@@ -65,7 +64,6 @@ public:
   int R() const { return layout.rechts; }
   int H() const { return layout.unten; }
   bool drucker() const { return ziel == Ziel_Drucker; }
-  bool anzeige() const { return ziel == Ziel_Anzeige; }
   bool export_() const { return ziel == Ziel_Export; }
   // False once the printer or the export file has failed (the user has been told).
   bool ok() const { return Ausgabe_in_Ordnung(ziel, datei); }

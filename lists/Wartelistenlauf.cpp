@@ -72,8 +72,6 @@ Listenergebnis Warteliste_ausgeben(int ziel, const Wartelistenabfrage& a, const 
   r.ausrichtung = Hochformat;
   r.rand_drucker_links = 16;
   r.rand_drucker_oben = 2;
-  r.rand_anzeige_links = 16;
-  r.rand_anzeige_oben = 0;
   r.kopfcode = 12;
   r.kopfabstand_folgeseite = 12;
   r.leertext = QStringLiteral("es konnten keine Kurse gefunden werden");

@@ -336,16 +336,8 @@ Leinwand* drucker_messen() {
 }
 
 // ---- Preview ----
-constexpr double TwipsProMm = 56.7;
-constexpr double TwipsProPixel = 15; // 96 dpi screen
-
 struct Vorschau {
-  QPicture messgeraet;                       // texts are measured on it, nothing drawn
-  std::unique_ptr<Gespeicherte_Seite> seite; // the page being drawn
-  std::unique_ptr<QPicture> stueck;          // its piece being recorded
-  Leinwand lw;
-  QSize groesse{qRound(11850 / TwipsProPixel), qRound(std::floor(11850 / std::sqrt(2.0)) / TwipsProPixel)};
-  double versatzX = 800 / TwipsProMm, versatzY = 830 / TwipsProMm;
+  std::unique_ptr<Gespeicherte_Seite> seite; // the page being recorded
   std::array<std::unique_ptr<Gespeicherte_Seite>, Anzeige_Seitenplaetze + 1> seiten;
   // Print jobs recorded as preview pages (Vorschauaufnahme).
   bool nimmt_auf = false;
@@ -356,41 +348,7 @@ struct Vorschau {
 };
 Vorschau& V() {
   static Vorschau v;
-  v.lw.ziel = Ziel_Anzeige;
   return v;
-}
-
-void leinwand_geometrie(int ausrichtung) {
-  auto& v = V();
-  if (ausrichtung == Querformat) {
-    const double breite = 11850, hoehe = std::floor(breite / std::sqrt(2.0));
-    v.groesse = QSize(qRound(breite / TwipsProPixel), qRound(hoehe / TwipsProPixel));
-    v.versatzX = 800 / TwipsProMm;
-    v.versatzY = 830 / TwipsProMm;
-  } else if (ausrichtung == Hochformat) {
-    const double breite = 11050, hoehe = breite * std::sqrt(2.0);
-    v.groesse = QSize(qRound(breite / TwipsProPixel), qRound(hoehe / TwipsProPixel));
-    v.versatzX = 450 / TwipsProMm;
-    v.versatzY = 50 / TwipsProMm;
-  }
-}
-
-// Ends the piece being recorded and adds it to the page.
-void stueck_abschliessen() {
-  auto& v = V();
-  if (v.lw.maler.isActive()) v.lw.maler.end();
-  if (v.stueck && v.seite) {
-    v.stueck->setBoundingRect(QRect(QPoint(0, 0), v.groesse));
-    v.seite->teile.push_back({*v.stueck, {}, {}});
-  }
-  v.stueck.reset();
-}
-
-void stueck_beginnen() {
-  auto& v = V();
-  v.stueck = std::make_unique<QPicture>();
-  v.lw.maler.begin(v.stueck.get());
-  v.lw.maler.setRenderHint(QPainter::Antialiasing, false);
 }
 
 // A printed page recorded rather than printed: a picture that has the printer's resolution,
@@ -488,73 +446,20 @@ void drucker_logo(Leinwand& lw, double x, double y, double b, double h) {
     return;
   }
   if (logo_druck.isNull()) return;
-  // One shared picture placed between two recorded pieces, as in the preview's own pages.
+  // One shared picture placed between two recorded pieces.
   const QRectF ziel(lw.px(x), lw.py(y), b * lw.pxProMm, h * lw.pxProMm);
   aufnahme_stueck_abschliessen();
   v.seite->teile.push_back({QPicture(), logo_druck, ziel});
   aufnahme_stueck_beginnen();
 }
 
-void leinwand_verwerfen() {
-  auto& v = V();
-  if (v.lw.maler.isActive()) v.lw.maler.end();
-  v.stueck.reset();
-  v.seite.reset();
-}
+Leinwand* leinwand(int ziel) { return ziel == Ziel_Drucker ? drucker_leinwand() : nullptr; }
 
-Leinwand* vorschau_messen() {
-  auto& v = V();
-  if (v.lw.geraet != &v.messgeraet) {
-    v.lw.geraet = &v.messgeraet;
-    v.lw.pxProMm = TwipsProMm / TwipsProPixel;
-    v.lw.logDpi = v.messgeraet.logicalDpiY();
-    v.lw.metrik_.reset();
-  }
-  return &v.lw;
-}
+Leinwand* messleinwand(int ziel) { return ziel == Ziel_Drucker ? drucker_messen() : nullptr; }
 
-Leinwand* vorschau_leinwand() {
-  auto& v = V();
-  if (v.lw.maler.isActive()) return &v.lw;
-  // Past the page limit nothing more is stored, so nothing more is drawn.
-  if (G.Seitenzaehler > Anzeige_Seitenplaetze) return nullptr;
-  vorschau_messen();
-  v.seite = std::make_unique<Gespeicherte_Seite>();
-  stueck_beginnen();
-  v.lw.versatzX = v.versatzX;
-  v.lw.versatzY = v.versatzY;
-  v.lw.stiftPx = 1;
-  v.lw.zuruecksetzen();
-  return &v.lw;
-}
-
-Leinwand* leinwand(int ziel) {
-  if (ziel == Ziel_Drucker) return drucker_leinwand();
-  if (ziel == Ziel_Anzeige) return vorschau_leinwand();
-  return nullptr;
-}
-
-Leinwand* messleinwand(int ziel) {
-  if (ziel == Ziel_Drucker) return drucker_messen();
-  if (ziel == Ziel_Anzeige) return vorschau_messen();
-  return nullptr;
-}
-
-QImage logo_bild;
 // The printed logo has no alpha channel: transparency makes PostScript drivers turn the
 // whole page into one picture without text.
 QImage logo_druck;
-
-// The logo goes into the page as a placement of the one shared picture, between two
-// recorded pieces, so the drawing order stays as drawn.
-void vorschau_logo(double x, double y, double b, double h) {
-  Leinwand* lw = vorschau_leinwand();
-  if (!lw || logo_bild.isNull()) return;
-  const QRectF ziel(lw->px(x), lw->py(y), b * lw->pxProMm, h * lw->pxProMm);
-  stueck_abschliessen();
-  V().seite->teile.push_back({QPicture(), logo_bild, ziel});
-  stueck_beginnen();
-}
 
 QString ohne_Umbruch(QString wert) {
   for (QChar& c : wert)
@@ -768,30 +673,6 @@ bool Druck_beenden() {
 
 // ===== Preview =====
 
-void Anzeige_einrichten(int ausrichtung) {
-  if (ausrichtung == Querformat) {
-    G.Anzeige_Breite = 217;
-    G.Anzeige_Hoehe = 149;
-  } else if (ausrichtung == Hochformat) {
-    G.Anzeige_Breite = 195;
-    G.Anzeige_Hoehe = 275;
-  }
-}
-
-void Seite_speichern(int seite) {
-  auto& v = V();
-  stueck_abschliessen();
-  if (seite >= 1 && seite <= Anzeige_Seitenplaetze) {
-    seitenende_melden(Ziel_Anzeige);
-    // Nothing drawn since the last store: an empty page of the current size.
-    if (!v.seite) v.seite = std::make_unique<Gespeicherte_Seite>();
-    v.seite->groesse = v.groesse;
-    v.seite->pxProMm = TwipsProMm / TwipsProPixel;
-    v.seiten[seite] = std::move(v.seite);
-  }
-  v.seite.reset();
-}
-
 void Gespeicherte_Seite::zeichnen(QPainter& maler, QPointF ursprung) const {
   ursprung += rand;
   // A picture replays itself enlarged by the device's resolution over the screen's; its
@@ -848,7 +729,6 @@ QImage Vorschauseite_als_Bild(int seite, double pxProMm) {
 
 void Vorschauseiten_freigeben() {
   auto& v = V();
-  leinwand_verwerfen();
   if (v.nimmt_auf) {
     aufnahme_stueck_abschliessen();
     v.seite.reset();
@@ -858,9 +738,9 @@ void Vorschauseiten_freigeben() {
   for (auto& s : v.seiten) s.reset();
 }
 
-bool Vorschau_zeichnet() { return V().lw.maler.isActive() || (V().nimmt_auf && D().lw.maler.isActive()); }
+bool Vorschau_zeichnet() { return V().nimmt_auf && D().lw.maler.isActive(); }
 
-bool Vorschau_nimmt_Seiten() { return V().nimmt_auf ? !V().voll : G.Seitenzaehler <= Anzeige_Seitenplaetze; }
+bool Vorschau_nimmt_Seiten() { return !V().nimmt_auf || !V().voll; }
 
 bool Vorschau_nimmt_auf() { return V().nimmt_auf; }
 
@@ -888,16 +768,11 @@ Vorschauaufnahme::~Vorschauaufnahme() {
 
 bool Seite_beenden(int ziel) {
   if (ziel == Ziel_Drucker) return Neue_Seite();
-  if (ziel == Ziel_Anzeige) Seite_speichern(G.Seitenzaehler);
   return true;
 }
 
 bool Ausgabe_beenden(int ziel, Exportdatei* datei) {
   if (ziel == Ziel_Drucker) return Druck_beenden();
-  if (ziel == Ziel_Anzeige) {
-    Seite_speichern(G.Seitenzaehler);
-    return true;
-  }
   if (ziel == Ziel_Export) return datei && datei->schliessen();
   return false;
 }
@@ -922,7 +797,6 @@ const std::vector<Gezeichnete_Linie>& Aufgezeichnete_Linien() { return B().linie
 // ===== Logo of the page heads =====
 
 void Logo_setzen(const QImage& logo) {
-  logo_bild = logo;
   logo_druck = QImage();
   if (logo.isNull()) return;
   logo_druck = QImage(logo.size(), QImage::Format_RGB32);
@@ -937,7 +811,7 @@ void Linienbreite(int ziel, int breite) {
   Leinwand* lw = leinwand(ziel);
   if (!lw) return;
   const int b = std::max(1, breite);
-  lw->stiftPx = ziel == Ziel_Drucker ? b * drucker().resolution() / 600.0 : b;
+  lw->stiftPx = b * drucker().resolution() / 600.0;
 }
 
 void Linie(int ziel, double x1, double y1, double x2, double y2, QColor farbe) {
@@ -956,11 +830,6 @@ void Schriftgroesse(int ziel, int groesse) {
   if (Leinwand* lw = leinwand(ziel)) lw->groesse = groesse;
 }
 
-void Rechteck_schattieren(int ziel, int x, int y, int b, int h, QColor farbe) {
-  if (ziel != Ziel_Anzeige) return;
-  if (Leinwand* lw = vorschau_leinwand()) lw->fuellen(x, y, b, h, farbe);
-}
-
 // ===== Tables =====
 
 void Spaltenkoepfe(int ziel, const Spaltendefinition& sd, const Spaltenueberschriften& titel, int& y, int& bandhoehe,
@@ -976,31 +845,19 @@ void Spaltenkoepfe(int ziel, const Spaltendefinition& sd, const Spaltenueberschr
     datei->Felder_schreiben(felder);
     return;
   }
-  if (ziel != Ziel_Drucker && ziel != Ziel_Anzeige) return;
-  const bool druck = ziel == Ziel_Drucker;
-  const int abstand = druck ? 4 : 3;
-  bandhoehe = abstand * zeilen + 1;
+  if (ziel != Ziel_Drucker) return;
+  bandhoehe = 4 * zeilen + 1;
   Leinwand* lw = leinwand(ziel);
   if (lw) {
-    if (druck) lw->groesse = sd(0, Tabellenslot::Groesse_Drucker);
-    Linienbreite(ziel, druck ? 3 : 1);
+    lw->groesse = sd(0, Tabellenslot::Groesse_Drucker);
+    Linienbreite(ziel, 3);
     lw->fuellen(sd(0, Tabellenslot::Links), y, sd(0, Tabellenslot::Breite), bandhoehe, QColor(255, 255, 160));
-    if (!druck) {
-      lw->linie(sd(0, Tabellenslot::Links), y, sd(0, Tabellenslot::Links) + sd(0, Tabellenslot::Breite), y, Qt::black);
-      lw->linie(sd(0, Tabellenslot::Links), y + bandhoehe, sd(0, Tabellenslot::Links) + sd(0, Tabellenslot::Breite),
-                y + bandhoehe, Qt::black);
-    }
   }
   y += 1;
   for (int c = 1; lw && c <= n; ++c)
-    for (int l = 1; l <= zeilen; ++l) {
-      if (druck)
-        Text_drucken(titel(c, l), sd(c, Spaltenslot::X_Drucker), y + 4 * (l - 1), sd(0, Tabellenslot::Groesse_Drucker),
-                     Textstil::Fett, 0, sd(c, Spaltenslot::Ausrichtung), sd(c, Spaltenslot::Breite_Drucker));
-      else
-        Text_anzeigen(titel(c, l), sd(c, Spaltenslot::X_Anzeige), y + 3 * (l - 1), sd(0, Tabellenslot::Groesse_Anzeige),
-                      Textstil::Fett, 0, sd(c, Spaltenslot::Ausrichtung), sd(c, Spaltenslot::Breite_Anzeige));
-    }
+    for (int l = 1; l <= zeilen; ++l)
+      Text_drucken(titel(c, l), sd(c, Spaltenslot::X_Drucker), y + 4 * (l - 1), sd(0, Tabellenslot::Groesse_Drucker),
+                   Textstil::Fett, 0, sd(c, Spaltenslot::Ausrichtung), sd(c, Spaltenslot::Breite_Drucker));
   y += bandhoehe + 1;
 }
 
@@ -1021,38 +878,32 @@ void Spaltengruppenkopf(int ziel, const Spaltendefinition& sd, const Spaltenuebe
     Spaltenkoepfe(ziel, sd, titel, y, band, datei, export_zeile);
     return;
   }
-  if (ziel != Ziel_Drucker && ziel != Ziel_Anzeige) return;
-  const bool druck = ziel == Ziel_Drucker;
+  if (ziel != Ziel_Drucker) return;
   const int oben = y;
   int b = 0;
   Spaltenkoepfe(ziel, sd, titel, y, b, nullptr, 0);
   const int r = gd(0, Gruppenkopfslot::Titelzeile);
   const int yG = oben + 1 + (r - 1) * b;
   for (int k = 1; k <= g; ++k) {
-    if (druck)
-      Text_drucken(gt[k], gd(k, Gruppenslot::X_Drucker), yG, gd(0, Gruppenkopfslot::Groesse_Drucker), Textstil::Fett, 0,
-                   gd(k, Gruppenslot::Ausrichtung), 0);
-    else
-      Text_anzeigen(gt[k], gd(k, Gruppenslot::X_Anzeige), yG, gd(0, Gruppenkopfslot::Groesse_Anzeige), Textstil::Fett,
-                    0, gd(k, Gruppenslot::Ausrichtung), 0);
-    Linienbreite(ziel, druck ? 3 : 1);
+    Text_drucken(gt[k], gd(k, Gruppenslot::X_Drucker), yG, gd(0, Gruppenkopfslot::Groesse_Drucker), Textstil::Fett, 0,
+                 gd(k, Gruppenslot::Ausrichtung), 0);
+    Linienbreite(ziel, 3);
     if (gd(0, Gruppenkopfslot::Trennstriche) == -1) {
-      const int x = druck ? gd(k, Gruppenslot::Strich_Drucker) : gd(k, Gruppenslot::Strich_Anzeige);
+      const int x = gd(k, Gruppenslot::Strich_Drucker);
       Linie(ziel, x, yG - 1, x, yG - 1 + b);
     }
   }
 }
 
 int Zeilenbedarf(int ziel, const Spaltendefinition& sd, int strich, int zeilenhoehe) {
-  if (ziel != Ziel_Drucker && ziel != Ziel_Anzeige) return 0;
-  const int lh = runden_gerade(Texthoehe(ziel, ziel == Ziel_Drucker ? sd(0, Tabellenslot::Groesse_Drucker)
-                                                                    : sd(0, Tabellenslot::Groesse_Anzeige)));
+  if (ziel != Ziel_Drucker) return 0;
+  const int lh = runden_gerade(Texthoehe(ziel, sd(0, Tabellenslot::Groesse_Drucker)));
   return (zeilenhoehe < 1 ? sd(0, Tabellenslot::Druckzeilen) * lh + 1 : zeilenhoehe) + (strich == 1   ? 1
                                                                                         : strich == 2 ? 2
                                                                                                       : 0);
 }
 
-void Zeile_ausgeben(int ziel, const Spaltendefinition& sd, const Zeilenwerte& werte, int& y, int band, int strich,
+void Zeile_ausgeben(int ziel, const Spaltendefinition& sd, const Zeilenwerte& werte, int& y, int /*band*/, int strich,
                     int zeilenhoehe, Exportdatei* datei) {
   const int n = sd(0, Tabellenslot::Spaltenzahl);
   const int m = sd(0, Tabellenslot::Druckzeilen);
@@ -1064,33 +915,26 @@ void Zeile_ausgeben(int ziel, const Spaltendefinition& sd, const Zeilenwerte& we
     datei->Felder_schreiben(felder);
     return;
   }
-  if (ziel != Ziel_Drucker && ziel != Ziel_Anzeige) return;
-  const bool druck = ziel == Ziel_Drucker;
-  const int groesse = druck ? sd(0, Tabellenslot::Groesse_Drucker) : sd(0, Tabellenslot::Groesse_Anzeige);
+  if (ziel != Ziel_Drucker) return;
+  const int groesse = sd(0, Tabellenslot::Groesse_Drucker);
   const int lh = runden_gerade(Texthoehe(ziel, groesse));
   Leinwand* lw = leinwand(ziel);
-  if (!druck && band == 1 && lw)
-    lw->fuellen(sd(0, Tabellenslot::Links), y, sd(0, Tabellenslot::Breite), m * lh, QColor(230, 230, 230));
   if (lw) lw->farbe = Qt::black;
   for (int c = 1; lw && c <= n; ++c) // no canvas: a failed job, or a preview past its limit
     for (int l = 1; l <= m; ++l) {
       const int stil = sd(c, Spaltenslot::Fettzeile) == l ? 1 : 0;
       const QString text = Zellentext(ziel, sd, werte, c, l);
-      if (druck)
-        Text_drucken(text, sd(c, Spaltenslot::X_Drucker), y + (l - 1) * lh, groesse, stil, 0,
-                     sd(c, Spaltenslot::Ausrichtung), sd(c, Spaltenslot::Breite_Drucker));
-      else
-        Text_anzeigen(text, sd(c, Spaltenslot::X_Anzeige), y + (l - 1) * lh, groesse, stil, 0,
-                      sd(c, Spaltenslot::Ausrichtung), sd(c, Spaltenslot::Breite_Anzeige));
+      Text_drucken(text, sd(c, Spaltenslot::X_Drucker), y + (l - 1) * lh, groesse, stil, 0,
+                   sd(c, Spaltenslot::Ausrichtung), sd(c, Spaltenslot::Breite_Drucker));
     }
   y += zeilenhoehe < 1 ? m * lh + 1 : zeilenhoehe;
   const double x0 = sd(0, Tabellenslot::Links), x1 = sd(0, Tabellenslot::Links) + sd(0, Tabellenslot::Breite);
   if (strich == 1) {
-    Linienbreite(ziel, druck ? 3 : 1);
+    Linienbreite(ziel, 3);
     Linie(ziel, x0, y, x1, y);
     y += 1;
   } else if (strich == 2) {
-    Linienbreite(ziel, druck ? 3 : 2);
+    Linienbreite(ziel, 3);
     Linie(ziel, x0, y, x1, y);
     Linie(ziel, x0, y + 1, x1, y + 1);
     y += 2;

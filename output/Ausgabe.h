@@ -14,18 +14,17 @@
 #include <vector>
 
 // The report engine: every report draws through these calls, in millimetres from the
-// top left corner of the drawable area (y is the top of a text line), onto one of three
+// top left corner of the drawable area (y is the top of a text line), onto one of two
 // targets chosen by the first argument `ziel`:
 //   1 the printer (a CUPS printer, or a PDF file when the system has none),
-//   2 the preview (pages recorded for the preview window `Anzeige`, at most 90),
 //   3 the export file (TAB-separated, Windows-1252, CR LF).
-// A call given a target it does not serve does nothing. The preview windows show the
-// printer's pages: their starters run the report for the printer inside a
-// Vorschauaufnahme, which records the pages instead of printing them.
+// A call given a target it does not serve does nothing. Target 2, the preview (the window
+// `Anzeige`, at most 90 pages), is what a starter asks for; it runs the report for the
+// printer inside a Vorschauaufnahme, which records the pages instead of printing them.
 //
 // A report run, in short:
 //   G.Seitenzaehler = 0;                                  // the starter
-//   Drucker_einrichten(2) or Anzeige_einrichten(2)         // or open an Exportdatei
+//   Drucker_einrichten(2)                                  // or open an Exportdatei
 //   Seitenlayout l{G.Drucker_Breite, G.Drucker_Hoehe, 12, 5};
 //   Listenkopf(ziel, 21, 2, l, y, kl, kt, &datei);
 //   Spaltenkoepfe(ziel, sd, titel, y, band, &datei, 0);
@@ -215,8 +214,6 @@ bool Druck_beenden();
 
 // ---- Preview ---------------------------------------------------------------------------
 constexpr int Anzeige_Seitenplaetze = 90;
-void Anzeige_einrichten(int seitenausrichtung);
-void Seite_speichern(int seite);
 
 // One stored preview page: the recorded drawing in pieces, with the page head's logo
 // placed between them from the one shared picture rather than copied into every page.
@@ -245,10 +242,10 @@ QSize Vorschauseite_Groesse(int seite);
 // The page on white at `pxProMm` screen pixels per mm (0: at Bildschirm_pxProMm).
 QImage Vorschauseite_als_Bild(int seite, double pxProMm = 0);
 void Vorschauseiten_freigeben();
-// Whether a preview page is being drawn (its canvas open). Once a run has passed the page
-// limit, nothing opens it again: every further drawing call for the preview returns at once.
+// Whether a recorded preview page is being drawn. Once a recording has passed the page
+// limit, nothing opens one again: every further drawing call returns at once.
 bool Vorschau_zeichnet();
-// False once the run has passed the preview's page limit: nothing more is stored.
+// False once the recording has passed the preview's page limit: nothing more is stored.
 bool Vorschau_nimmt_Seiten();
 
 // While it lives, print jobs are not printed: each page a job would print, laid out on the
@@ -268,9 +265,9 @@ public:
 bool Vorschau_nimmt_auf();
 
 // ---- One report step for any target ----------------------------------------------------
-// Page break: printer new page, preview stores the page `Seitenzaehler`.
+// Page break: printer new page (in a recording, the page stored).
 bool Seite_beenden(int ziel);
-// End of the run: printer ends the job, preview stores the last page, export closes.
+// End of the run: printer ends the job (in a recording, the last page stored), export closes.
 bool Ausgabe_beenden(int ziel, Exportdatei* datei = nullptr);
 // False once a printer or export failure of the current run has been reported.
 bool Ausgabe_in_Ordnung(int ziel, const Exportdatei* datei = nullptr);
@@ -278,16 +275,13 @@ bool Ausgabe_in_Ordnung(int ziel, const Exportdatei* datei = nullptr);
 // ---- Page heads and text primitives ----------------------------------------------------
 void Logo_setzen(const QImage& logo);
 void Seitenkopf_Drucker(int seitenausrichtung, const Seitenlayout& layout, int& y);
-void Seitenkopf_Anzeige(int seitenausrichtung, const Seitenlayout& layout, int& y);
 
 // style bits 1 bold, 2 italic, 4 underlined; align 0 from x, 1 ending at x, 2 centred.
 void Text_drucken(const QString& text, double x, double y, int groesse, int stil, int unterdruecken, int ausrichtung,
                   int max_breite, float& ende_x);
 void Text_drucken(const QString& text, double x, double y, int groesse, int stil, int unterdruecken = 0,
                   int ausrichtung = 0, int max_breite = 0);
-void Text_anzeigen(const QString& text, int x, int y, int groesse, int stil, int unterdruecken = 0, int ausrichtung = 0,
-                   int max_breite = 0);
-// Text_drucken for target 1, Text_anzeigen for target 2.
+// Text_drucken for target 1.
 void Text_ausgeben(int ziel, const QString& text, double x, double y, int groesse, int stil, int ausrichtung = 0,
                    int max_breite = 0);
 // The text as the primitives place it with a maximum width (>= 1): its longest beginning
@@ -299,13 +293,12 @@ double Texthoehe(int ziel, int groesse);
 void Abschnittsueberschrift(int ziel, const QString& text, const Seitenlayout& layout, int& y);
 
 // Direct drawing besides the primitives (master sheets, statistics, protocols).
-// Line width in the target's own units: printer pixels of a 600 dpi printer, screen pixels.
+// Line width in pixels of a 600 dpi printer.
 void Linienbreite(int ziel, int breite);
 void Linie(int ziel, double x1, double y1, double x2, double y2, QColor farbe = Qt::black);
 void Rahmen(int ziel, double x, double y, double breite, double hoehe, QColor farbe = Qt::black);
 void Textfarbe(int ziel, QColor farbe);
 void Schriftgroesse(int ziel, int groesse);
-void Rechteck_schattieren(int ziel, int x, int y, int breite, int hoehe, QColor farbe);
 
 // ---- Tables ----------------------------------------------------------------------------
 void Spaltenkoepfe(int ziel, const Spaltendefinition& sd, const Spaltenueberschriften& titel, int& y, int& bandhoehe,
@@ -318,7 +311,7 @@ void Spaltengruppenkopf(int ziel, const Spaltendefinition& sd, const Spaltenuebe
 int Zeilenbedarf(int ziel, const Spaltendefinition& sd, int strich = 0, int zeilenhoehe = 0);
 // y of the footer rule of a page; nothing of the body may reach below it.
 inline int Fussgrenze(const Seitenlayout& layout) { return layout.unten - 4; }
-// band 1 shades the row in the preview; strich 1 single, 2 double rule; zeilenhoehe < 1 auto.
+// band: unused (kept by the callers); strich 1 single, 2 double rule; zeilenhoehe < 1 auto.
 void Zeile_ausgeben(int ziel, const Spaltendefinition& sd, const Zeilenwerte& werte, int& y, int band = 0,
                     int strich = 0, int zeilenhoehe = 0, Exportdatei* datei = nullptr);
 

@@ -24,7 +24,6 @@ void Wert(int ziel, const Kopflayout& kl, int feld, const QString& wert, int y, 
 
 void Seitenkopf(int ziel, int a, const Seitenlayout& l, int& y) {
   if (ziel == Ziel_Drucker) Seitenkopf_Drucker(a, l, y);
-  else Seitenkopf_Anzeige(a, l, y);
 }
 
 void Titel(int ziel, const QString& titel, const Seitenlayout& l, int y, int groesse) {
@@ -88,22 +87,19 @@ void Statistikkopf(int ziel, bool gruppe, int& y, const Kopflayout& kl, const Ko
   if (!kt.wert(10).isEmpty()) {
     Paar(ziel, kl, Links, QStringLiteral("Dozent"), kt.wert(10), y, g, c);
     Wert(ziel, kl, LinksWert, kt.wert(11), y + 5, g, c);
-    if (ziel == Ziel_Anzeige) y += 5;
   }
-  y += ziel == Ziel_Drucker ? 10 : 5;
+  y += 10;
 }
 
 } // namespace
 
 void Kopf_Stammdaten(int ziel, int code, int a, const Seitenlayout& l, int& y, const Kopflayout& kl,
                      const Kopftexte& kt) {
-  if (ziel != Ziel_Drucker && ziel != Ziel_Anzeige) return;
-  const bool druck = ziel == Ziel_Drucker;
+  if (ziel != Ziel_Drucker) return;
   const int familie = code / 10;
   const bool bekannt = (code >= 10 && code <= 59) || (code >= 90 && code <= 99);
   if (!bekannt) return;
-  if (!druck && (familie == 1 || familie == 2 || familie == 9)) return;
-  const int c = druck ? 0 : 1;
+  const int c = Kopfslot::X_Drucker;
   QString titel;
   switch (code) {
   case 10: titel = QStringLiteral("Teilnehmerstammdaten"); break;
@@ -118,7 +114,7 @@ void Kopf_Stammdaten(int ziel, int code, int a, const Seitenlayout& l, int& y, c
     if (familie == 9) titel = QStringLiteral("Datenintegritätstest");
     break;
   }
-  if (druck) Druckauftrag_benennen(titel);
+  Druckauftrag_benennen(titel);
   Seitenkopf(ziel, a, l, y);
 
   if (familie == 9) {
@@ -129,8 +125,6 @@ void Kopf_Stammdaten(int ziel, int code, int a, const Seitenlayout& l, int& y, c
     return;
   }
 
-  // The lecturer settlement and the attendance list carry no title in the preview.
-  if (!druck && (code == 32 || code == 33)) titel.clear();
   if (!titel.isEmpty()) Titel(ziel, titel, l, y, 12);
   y += 10;
 
@@ -151,12 +145,12 @@ void Kopf_Stammdaten(int ziel, int code, int a, const Seitenlayout& l, int& y, c
 
 void Kopf_Finanzuebersicht(int ziel, int code, int a, const Seitenlayout& l, int& y, const Kopflayout& kl,
                            const Kopftexte& kt) {
-  if (ziel != Ziel_Drucker && ziel != Ziel_Anzeige) return;
+  if (ziel != Ziel_Drucker) return;
   if (code < 10 || code >= 20) return;
-  if (ziel == Ziel_Drucker) Druckauftrag_benennen(QStringLiteral("Finanzübersicht"));
+  Druckauftrag_benennen(QStringLiteral("Finanzübersicht"));
   Seitenkopf(ziel, a, l, y);
   if (code != 10) return;
-  const int c = ziel == Ziel_Drucker ? 0 : 1;
+  const int c = Kopfslot::X_Drucker;
   Titel(ziel, QStringLiteral("Finanzübersicht"), l, y, 12);
   y += 10;
   Paar(ziel, kl, Links, QStringLiteral("Zeitraum"), kt.wert(1), y, 10, c);
@@ -175,15 +169,14 @@ void Kopf_Finanznachweis(int ziel, int code, int a, const Seitenlayout& l, int& 
     Kopfzeile(datei, QStringLiteral("Zeitraum"), kt.wert(1));
     return;
   }
-  if (ziel != Ziel_Drucker && ziel != Ziel_Anzeige) return;
-  const bool druck = ziel == Ziel_Drucker;
-  if (druck) Druckauftrag_benennen(titel);
+  if (ziel != Ziel_Drucker) return;
+  Druckauftrag_benennen(titel);
   Seitenkopf(ziel, a, l, y);
   if (titel.isEmpty()) return;
-  Titel(ziel, titel, l, y, druck ? 12 : 10);
+  Titel(ziel, titel, l, y, 12);
   y += 8;
-  Paar(ziel, kl, Links, QStringLiteral("Zeitraum"), kt.wert(1), y, druck ? 9 : 8, druck ? 0 : 1);
-  y += druck ? 7 : 6;
+  Paar(ziel, kl, Links, QStringLiteral("Zeitraum"), kt.wert(1), y, 9, 0);
+  y += 7;
 }
 
 namespace {
@@ -252,26 +245,22 @@ void Listenkopf(int ziel, int code, int a, const Seitenlayout& l, int& y, const 
     Listenkopf_Export(code, kt, datei);
     return;
   }
-  if (ziel != Ziel_Drucker && ziel != Ziel_Anzeige) return;
-  const bool druck = ziel == Ziel_Drucker;
+  if (ziel != Ziel_Drucker) return;
   if (code == 40) {
     // The collection protocol draws its own page head before.
-    if (!druck) return;
     Titel(ziel, Listentitel(40), l, y, 12);
     y += 10;
     return;
   }
   if (code < 10 || code > 39) return;
-  if (druck) Druckauftrag_benennen(Listentitel(code));
+  Druckauftrag_benennen(Listentitel(code));
   Seitenkopf(ziel, a, l, y);
-  if (!druck && code >= 30) y -= 2;
-  const int c = druck ? 0 : 1;
-  const int feld = druck ? 10 : 8;
+  const int c = Kopfslot::X_Drucker;
+  const int feld = 10;
   const QString titel = Listentitel(code);
   switch (code) {
   case 10:
   case 20:
-    if (!druck) return;
     Titel(ziel, titel, l, y, 12);
     y += 10;
     Paar(ziel, kl, Links, QStringLiteral("ID"), kt.wert(0), y, 11, c);
@@ -282,60 +271,54 @@ void Listenkopf(int ziel, int code, int a, const Seitenlayout& l, int& y, const 
   case 11:
   case 21:
   case 32:
-    Titel(ziel, titel, l, y, druck ? 12 : 10);
+    Titel(ziel, titel, l, y, 12);
     y += 10;
     break;
   case 12:
-    Titel(ziel, titel, l, y, druck ? 12 : 10);
-    y += druck ? 10 : 6;
-    if (!kt.wert(1).isEmpty()) {
-      Paar(ziel, kl, Links, QStringLiteral("Kursklasse"), kt.wert(1), y, feld, c);
-      y += druck ? 5 : 4;
-      if (!kt.wert(2).isEmpty()) {
-        Paar(ziel, kl, Links, QStringLiteral("Kursgruppe"), kt.wert(2), y, feld, c);
-        y += druck ? 5 : 4;
-      }
-    }
-    y += druck ? 6 : 4;
-    break;
-  case 13: {
-    // The account statement fills the printer x only; its preview then uses the same x.
-    Kopflayout k = kl;
-    if (!druck)
-      for (int f = 1; f <= 2; ++f)
-        if (k(f, 1) == 0) k(f, 1) = k(f, 0);
     Titel(ziel, titel, l, y, 12);
     y += 10;
-    Paar(ziel, k, Links, QStringLiteral("ID"), kt.wert(1), y, 10, c);
-    Paar(ziel, k, Links, QStringLiteral("Teilnehmer"), kt.wert(2), y + 5, 10, c);
+    if (!kt.wert(1).isEmpty()) {
+      Paar(ziel, kl, Links, QStringLiteral("Kursklasse"), kt.wert(1), y, feld, c);
+      y += 5;
+      if (!kt.wert(2).isEmpty()) {
+        Paar(ziel, kl, Links, QStringLiteral("Kursgruppe"), kt.wert(2), y, feld, c);
+        y += 5;
+      }
+    }
+    y += 6;
+    break;
+  case 13: {
+    Titel(ziel, titel, l, y, 12);
+    y += 10;
+    Paar(ziel, kl, Links, QStringLiteral("ID"), kt.wert(1), y, 10, c);
+    Paar(ziel, kl, Links, QStringLiteral("Teilnehmer"), kt.wert(2), y + 5, 10, c);
     y += 10;
     break;
   }
   case 14:
   case 15:
   case 16: {
-    const bool eng = !druck && code == 16;
-    Titel(ziel, titel, l, y, druck ? 12 : 10);
-    y += eng ? 6 : 10;
+    Titel(ziel, titel, l, y, 12);
+    y += 10;
     Paar(ziel, kl, Links, QStringLiteral("Stichtag"), G.Tagesdatum, y, feld, c);
-    y += eng ? 6 : 10;
+    y += 10;
     break;
   }
   case 30:
   case 34:
-    Titel(ziel, titel, l, y, druck || code == 34 ? 12 : 10);
-    y += druck ? 10 : 6;
+    Titel(ziel, titel, l, y, 12);
+    y += 10;
     Paar(ziel, kl, Links, QStringLiteral("Kursklasse"), kt.wert(1), y, feld, c);
     Paar(ziel, kl, Rechts, QStringLiteral("ID"), kt.wert(0), y, feld, c);
-    Paar(ziel, kl, Links, QStringLiteral("Kursgruppe"), kt.wert(2), y + (druck ? 5 : 4), feld, c);
-    Paar(ziel, kl, Rechts, QStringLiteral("KursNr"), kt.wert(4), y + (druck ? 5 : 4), feld, c);
-    Paar(ziel, kl, Links, QStringLiteral("Beschreibung"), kt.wert(3), y + (druck ? 10 : 8), feld, c);
-    y += druck ? 15 : 12;
+    Paar(ziel, kl, Links, QStringLiteral("Kursgruppe"), kt.wert(2), y + 5, feld, c);
+    Paar(ziel, kl, Rechts, QStringLiteral("KursNr"), kt.wert(4), y + 5, feld, c);
+    Paar(ziel, kl, Links, QStringLiteral("Beschreibung"), kt.wert(3), y + 10, feld, c);
+    y += 15;
     break;
   case 31:
   case 33:
-    Titel(ziel, titel, l, y, druck ? 12 : 10);
-    y += druck ? 2 : 0;
+    Titel(ziel, titel, l, y, 12);
+    y += 2;
     break;
   default: break;
   }

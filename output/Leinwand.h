@@ -29,7 +29,7 @@ inline void seitenende_melden(int ziel) {
   if (B().seitenende) B().seitenende(ziel);
 }
 
-// One drawing surface in millimetres: the printer page or the preview canvas.
+// One drawing surface in millimetres: the printer page (or, in a preview, its recorded page).
 struct Leinwand {
   QPainter maler;
   QPaintDevice* geraet = nullptr;    // measured on even while nothing is being drawn
@@ -110,15 +110,11 @@ struct Leinwand {
   }
 };
 
-// The printer page of the running job (the job starts with it) and the preview page
-// being drawn; nullptr when there is none to draw on.
+// The printer page of the running job (the job starts with it, or a recorded preview
+// page); nullptr when there is none to draw on.
 Leinwand* drucker_leinwand();
-Leinwand* vorschau_leinwand();
 // The surface a target's texts are measured on, without starting anything.
 Leinwand* messleinwand(int ziel);
-void leinwand_geometrie(int ausrichtung);
-void leinwand_verwerfen();
-void vorschau_logo(double x, double y, double b, double h);
 // The logo of the printer's page head (recorded as one shared picture in a preview).
 void drucker_logo(Leinwand& lw, double x, double y, double b, double h);
 // "Es können maximal 90 Seiten angezeigt werden."

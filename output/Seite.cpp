@@ -44,34 +44,4 @@ void Seitenkopf_Drucker(int a, const Seitenlayout& l, int& y) {
   y += 10;
 }
 
-void Seitenkopf_Anzeige(int a, const Seitenlayout& l, int& y) {
-  if (G.Seitenzaehler >= Anzeige_Seitenplaetze) {
-    if (G.Seitenzaehler == Anzeige_Seitenplaetze) seitengrenze_melden();
-    G.Seitenzaehler = Anzeige_Seitenplaetze + 1;
-    return;
-  }
-  G.Seitenzaehler += 1;
-  leinwand_geometrie(a);
-  leinwand_verwerfen();
-  Leinwand* lw = vorschau_leinwand();
-  if (a != Querformat && a != Hochformat) return;
-  y = l.oben + 10;
-  lw->farbe = Qt::black;
-  lw->stiftPx = 1;
-  lw->fuellen(l.links, y, (l.rechts - 20) - l.links, 6, QColor(240, 240, 240));
-  lw->groesse = 10;
-  lw->stil = 1;
-  vorschau_logo(l.rechts - 18, y - 6, 18, 13);
-  B().im_Seitenkopf = true;
-  lw->linie(l.links, l.unten - 4, l.rechts, l.unten - 4, Qt::black);
-  B().im_Seitenkopf = false;
-  Text_anzeigen(
-      QStringLiteral("Velkaro %1.%2.%3 / ").arg(VELKARO_VERSION_MAJOR).arg(VELKARO_VERSION_MINOR).arg(VELKARO_VERSION_PATCH) +
-          G.Benutzername + QStringLiteral(" / ") + Rechnername(),
-      l.links, l.unten - 3, 7, Textstil::Normal, 0, Textausrichtung::Links);
-  Text_anzeigen(QStringLiteral("Datum ") + G.Tagesdatum, l.rechts, l.unten - 3, 7, Textstil::Normal, 0,
-                Textausrichtung::Rechts);
-  y += 10;
-}
-
 } // namespace velkaro

@@ -73,16 +73,9 @@ void Text_drucken(const QString& text, double x, double y, int groesse, int stil
   primitiv(drucker_leinwand(), text, x, y, groesse, stil, unterdruecken, ausrichtung, max_breite, nullptr);
 }
 
-void Text_anzeigen(const QString& text, int x, int y, int groesse, int stil, int unterdruecken, int ausrichtung,
-                   int max_breite) {
-  primitiv(vorschau_leinwand(), text, x, y, groesse, stil, unterdruecken, ausrichtung, max_breite, nullptr);
-}
-
 void Text_ausgeben(int ziel, const QString& text, double x, double y, int groesse, int stil, int ausrichtung,
                    int max_breite) {
   if (ziel == Ziel_Drucker) Text_drucken(text, x, y, groesse, stil, 0, ausrichtung, max_breite);
-  else if (ziel == Ziel_Anzeige)
-    Text_anzeigen(text, int(std::lround(x)), int(std::lround(y)), groesse, stil, 0, ausrichtung, max_breite);
 }
 
 QString Text_gekuerzt(int ziel, const QString& text, int groesse, int stil, int max_breite) {
@@ -110,9 +103,9 @@ double Texthoehe(int ziel, int groesse) {
 }
 
 void Abschnittsueberschrift(int ziel, const QString& text, const Seitenlayout& l, int& y) {
-  if (ziel != Ziel_Drucker && ziel != Ziel_Anzeige) return;
+  if (ziel != Ziel_Drucker) return;
   const double w = Textbreite(ziel, text, 10, Textstil::Fett);
-  Linienbreite(ziel, ziel == Ziel_Drucker ? 2 : 1);
+  Linienbreite(ziel, 2);
   Linie(ziel, l.links, y + 2, l.links + 5, y + 2);
   Text_ausgeben(ziel, text, l.links + 7, y, 10, Textstil::Fett, Textausrichtung::Links, 0);
   Linie(ziel, l.links + 7 + w + 2, y + 2, l.rechts, y + 2);

@@ -28,20 +28,18 @@ bool Einzelkursstatistik(int ziel, int64_t kur_id) {
   w.grundzahlen[2] = sitzungen;
   Teilnahmen_zaehlen(db, kur_id, w, start);
   Statistikwerte_berechnen(w, sdk);
-  if (ziel != Ziel_Drucker && ziel != Ziel_Anzeige) return false;
+  if (ziel != Ziel_Drucker) return false;
 
-  const bool druck = ziel == Ziel_Drucker;
   Seitenlayout l{};
   int y = 0;
   Statistikseite_beginnen(ziel, 31, true, l, y, texte);
-  const int L = l.links, R = l.rechts;
+  const int R = l.rechts;
   y += 10;
   Abschnitt_Anmeldungen(ziel, w, l, y, false);
   y += 43;
-  // The printer's columns follow its right edge; the preview's stand at the margin.
-  const std::array<int, 4> x = druck ? std::array<int, 4>{0, R - 131, R - 81, R - 31}
-                                     : std::array<int, 4>{0, L + 48, L + 98, L + 148};
-  const std::array<int, 4> p{0, x[1] + 25, x[2] + 31, druck ? R : x[3] + 31};
+  // The columns follow the page's right edge.
+  const std::array<int, 4> x{0, R - 131, R - 81, R - 31};
+  const std::array<int, 4> p{0, x[1] + 25, x[2] + 31, R};
   // A block that would reach the footer rule (wide printer margins) goes onto a page
   // of its own, as the lists move their rows.
   const auto platz_fuer = [&](int hoehe) {

@@ -151,7 +151,7 @@ int Sammelstatistik(int ziel, const Gruppenauswahl& auswahl, int kopf) {
   texte[5] = QString::number(w.grundzahlen[0]);
   texte[6] = QString::number(w.grundzahlen[1]);
   texte[7] = QString::number(w.grundzahlen[2]);
-  if (ziel != Ziel_Drucker && ziel != Ziel_Anzeige) return kurse;
+  if (ziel != Ziel_Drucker) return kurse;
 
   Seitenlayout l{};
   int y = 0;

@@ -5,19 +5,15 @@
 namespace velkaro {
 namespace {
 
-const QColor Grau(230, 230, 230);
-const QColor Hellgrau(245, 245, 245);
-const QColor Rot(255, 0, 0);
-const QColor Gruen(0, 155, 0);
 constexpr int Links = Textausrichtung::Links, Rechts = Textausrichtung::Rechts;
 
 void Text(int ziel, const QString& text, int x, int y, int groesse, int stil, int ausrichtung) {
   Text_ausgeben(ziel, text, x, y, groesse, stil, ausrichtung, 0);
 }
 
-// A black rule; the printer draws it in its own width, the preview always in 1.
+// A black rule in the given width.
 void Strich(int ziel, int breite, int x1, int y, int x2) {
-  Linienbreite(ziel, ziel == Ziel_Drucker ? breite : 1);
+  Linienbreite(ziel, breite);
   Linie(ziel, x1, y, x2, y);
 }
 
@@ -31,16 +27,10 @@ void Ueberschrift(int ziel, const QString& text, const Seitenlayout& l, int& y) 
 
 void Statistikseite_beginnen(int ziel, int dokumenttyp, bool erste_seite, Seitenlayout& l, int& y,
                              const Kurstexte& texte) {
-  if (ziel == Ziel_Drucker) {
-    // The printer is set up once per document; the first page's head starts the job.
-    if (erste_seite) Drucker_einrichten(Hochformat);
-    l = {G.Drucker_Breite, G.Drucker_Hoehe, 16, 2};
-  } else if (ziel == Ziel_Anzeige) {
-    Anzeige_einrichten(Hochformat);
-    l = {G.Anzeige_Breite, G.Anzeige_Hoehe, 16, 0};
-  } else {
-    return;
-  }
+  if (ziel != Ziel_Drucker) return;
+  // The printer is set up once per document; the first page's head starts the job.
+  if (erste_seite) Drucker_einrichten(Hochformat);
+  l = {G.Drucker_Breite, G.Drucker_Hoehe, 16, 2};
   const int L = l.links, R = l.rechts;
   Kopflayout kl;
   const int x[] = {0, L + 2, L + 40, L + 125, R};
@@ -56,7 +46,6 @@ void Abschnitt_Anmeldungen(int ziel, const Statistikwerte& w, const Seitenlayout
   const int L = l.links, c0 = L + 2;
   Ueberschrift(ziel, QStringLiteral("Anmeldungen"), l, y);
   const int anzahl_x = L + 82, kurs_x = L + 117, anteil_x = pro_kurs ? c0 + 150 : L + 117;
-  Rechteck_schattieren(ziel, c0 - 1, y + 22, anteil_x - c0 + 1, 4, Grau);
   Text(ziel, QStringLiteral("Anzahl"), anzahl_x, y, 8, Textstil::Normal, Rechts);
   if (pro_kurs) Text(ziel, QStringLiteral("pro Kurs"), kurs_x, y, 8, Textstil::Normal, Rechts);
   Text(ziel, QStringLiteral("Anteil (%)"), anteil_x, y, 8, Textstil::Normal, Rechts);
@@ -82,7 +71,6 @@ void Abschnitt_Teilnahmeverlauf(int ziel, const Statistikwerte& w, const Seitenl
                                 const std::array<int, 4>& x, const std::array<int, 4>& p, int linienbreite) {
   const int c0 = l.links + 2;
   Ueberschrift(ziel, QStringLiteral("tatsächlicher Teilnahmeverlauf"), l, y);
-  Rechteck_schattieren(ziel, c0 - 1, y + 21, p[3] - c0 + 1, 4, Grau);
   const char* const gruppen[] = {nullptr, "Kursbeginn", "Kursmitte", "Kursende"};
   for (int t = 1; t <= 3; ++t) {
     Text(ziel, QString::fromUtf8(gruppen[t]), x[t], y, 9, Textstil::Normal, Links);
@@ -109,7 +97,6 @@ void Abschnitt_Altersverteilung(int ziel, const Statistikwerte& w, const Seitenl
   const int c0 = l.links + 2, R = l.rechts;
   auto a = [R](int i) { return R - 144 + 18 * (i - 1); };
   Ueberschrift(ziel, QStringLiteral("Altersverteilung"), l, y);
-  Rechteck_schattieren(ziel, c0 - 1, y + 34, R - c0 + 1, 9, Grau);
   Text(ziel, QStringLiteral("Alter"), c0, y, 8, Textstil::Normal, Links);
   const char* const spalten[] = {nullptr, "0-10", "11-20", "21-30", "31-40", "41-50", "51-60", ">60", "o.A.", "Ges"};
   for (int i = 1; i <= 9; ++i) Text(ziel, QString::fromUtf8(spalten[i]), a(i), y, 8, Textstil::Normal, Rechts);
@@ -138,8 +125,6 @@ void Abschnitt_Solldaten(int ziel, const Statistikwerte& w, const Seitenlayout& 
   auto s = [R](int k) { return R - 150 + 25 * k; };
   const auto& B = w.betraege;
   Ueberschrift(ziel, QStringLiteral("Finanzstatistik - Solldaten"), l, y);
-  Rechteck_schattieren(ziel, s(5) + 4, y + 6, s(6) - s(5) - 4, 43, Hellgrau);
-  for (int dy : {16, 31, 46}) Rechteck_schattieren(ziel, c0 - 1, y + dy, R - c0 + 1, 4, Grau);
   const char* const spalten[] = {nullptr, "45 Min", "60 Min", "90 Min", "andere", "sonst.Ausg.", "Summe"};
   for (int k = 1; k <= 6; ++k) Text(ziel, QString::fromUtf8(spalten[k]), s(k), y + 2, 8, Textstil::Normal, Rechts);
   Strich(ziel, linienbreite, s(1) - 25, y + 6, R);
@@ -217,21 +202,19 @@ void Abschnitt_Istdaten(int ziel, const Statistikwerte& w, const Seitenlayout& l
   einnahme(13, "Korrekturen pro Teilnehmer", B(3, 2, 4));
   kosten_zeile(18, "Kosten pro Teilnehmer", B(3, 1, 5));
   einnahme(18, "Einnahmen pro Teilnehmer", B(3, 2, 5));
-  // The balance: remaining costs in red, surplus income in green (preview only).
+  // The balance: remaining costs, surplus income.
   const char* const bilanz[2][2] = {{"verbleibende Kosten", "verbl. Kosten pro Teilnehmer"},
                                     {"überschüssige Einnahmen", "übersch. Einnah. pro Teilnehmer"}};
   for (int i = 0; i < 2; ++i) {
     Text(ziel, QString::fromUtf8(bilanz[0][i]), c0, z + 25 + 5 * i, 9, Textstil::Normal, Links);
     Text(ziel, QString::fromUtf8(bilanz[1][i]), einnahmen_links, z + 25 + 5 * i, 9, Textstil::Normal, Links);
   }
-  auto farbig = [&](QColor farbe, int x, int64_t betrag, int64_t je_teilnehmer) {
-    if (ziel == Ziel_Anzeige) Textfarbe(ziel, farbe);
+  auto bilanzbetraege = [&](int x, int64_t betrag, int64_t je_teilnehmer) {
     Text(ziel, Betrag_Text(betrag), x, z + 25, 9, Textstil::Fett, Rechts);
     Text(ziel, Betrag_Text(je_teilnehmer), x, z + 30, 9, Textstil::Fett, Rechts);
-    if (ziel == Ziel_Anzeige) Textfarbe(ziel, Qt::black);
   };
-  farbig(Rot, kosten_x, B(3, 1, 6), B(3, 1, 7));
-  farbig(Gruen, R, B(3, 2, 6), B(3, 2, 7));
+  bilanzbetraege(kosten_x, B(3, 1, 6), B(3, 1, 7));
+  bilanzbetraege(R, B(3, 2, 6), B(3, 2, 7));
 }
 
 } // namespace velkaro

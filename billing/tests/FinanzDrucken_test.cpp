@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <map>
+#include <optional>
 
 using namespace velkaro;
 using namespace velkaro::test;
@@ -226,7 +227,10 @@ TEST_F(FinanzDrucken, LangeListenBrechenUmMitKopfAufJederSeite) {
     EXPECT_EQ(Betraege_der_Zeile(letzte, QStringLiteral("Gesamtsumme")).value(0), u"-1620,00");
   }
   // The preview stores every page it counted.
-  ASSERT_EQ(ausgeben(Ziel_Anzeige, Listentyp::Umsatznachweis), 0);
+  {
+    Vorschauaufnahme aufnahme;
+    ASSERT_EQ(ausgeben(Ziel_Drucker, Listentyp::Umsatznachweis), 0);
+  }
   ASSERT_GT(G.Seitenzaehler, 2);
   for (int s = 1; s <= G.Seitenzaehler; ++s) EXPECT_NE(Vorschauseite(s), nullptr) << s;
   EXPECT_EQ(Vorschauseite(G.Seitenzaehler + 1), nullptr);
@@ -242,11 +246,15 @@ TEST_F(FinanzDrucken, KeineListeHaeltBeimZeichnenEineAbfrageOffen) {
   }
   Anweisungswache wache;
   for (int typ : {Listentyp::Sollstellungsnachweis, Listentyp::Umsatznachweis, Listentyp::Finanzuebersicht}) {
-    for (int ziel : {Ziel_Drucker, Ziel_Anzeige}) {
+    for (bool vorschau : {false, true}) {
       wache.bericht = QString::number(typ);
-      ASSERT_EQ(ausgeben(ziel, typ), 0) << typ << " " << ziel;
+      {
+        std::optional<Vorschauaufnahme> aufnahme;
+        if (vorschau) aufnahme.emplace();
+        ASSERT_EQ(ausgeben(Ziel_Drucker, typ), 0) << typ << " " << vorschau;
+      }
       if (typ != Listentyp::Finanzuebersicht) {
-        EXPECT_GT(G.Seitenzaehler, 2) << typ << " " << ziel;
+        EXPECT_GT(G.Seitenzaehler, 2) << typ << " " << vorschau;
       }
       Vorschauseiten_freigeben();
     }
@@ -258,7 +266,10 @@ TEST_F(FinanzDrucken, KeineListeHaeltBeimZeichnenEineAbfrageOffen) {
 
 TEST_F(FinanzDrucken, VorschauDerDreiListen) {
   for (int typ : {Listentyp::Sollstellungsnachweis, Listentyp::Umsatznachweis, Listentyp::Finanzuebersicht}) {
-    ASSERT_EQ(ausgeben(Ziel_Anzeige, typ), 0);
+    {
+      Vorschauaufnahme aufnahme;
+      ASSERT_EQ(ausgeben(Ziel_Drucker, typ), 0);
+    }
     EXPECT_EQ(G.Seitenzaehler, 1) << typ;
     ASSERT_NE(Vorschauseite(1), nullptr);
     // Portrait for the overview, landscape for the proofs.

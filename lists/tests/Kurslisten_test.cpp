@@ -265,8 +265,10 @@ TEST_F(Kurslisten, SeitenumbruchWiederholtKopfUndSelektion) {
   }
   // The running number goes on across pages: 42 courses in 2026.
   EXPECT_TRUE(seiten.last().contains(QRegularExpression(QStringLiteral("\\b42\\b"))));
-  G.Seitenzaehler = 0;
-  ASSERT_EQ(Kursliste_ausgeben(Ziel_Anzeige, Kurslisten_SQL_bilden(w), w, {}), Listenergebnis::Ausgegeben);
+  {
+    Vorschauaufnahme aufnahme;
+    ASSERT_EQ(Kursliste_ausgeben(Ziel_Drucker, Kurslisten_SQL_bilden(w), w, {}), Listenergebnis::Ausgegeben);
+  }
   EXPECT_GE(G.Seitenzaehler, 3);
   EXPECT_NE(Vorschauseite(G.Seitenzaehler), nullptr);
 }

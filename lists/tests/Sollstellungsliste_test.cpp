@@ -114,8 +114,10 @@ TEST_F(Sollstellungsliste, SeitenumbruchMitKoepfenAufJederSeite) {
   }
   EXPECT_EQ(zeilen, 62);
   // The preview stores as many pages, each with its own head.
-  G.Seitenzaehler = 0;
-  ASSERT_EQ(Sollstellungsliste_Kurs(Ziel_Anzeige, kurs, {}), Listenergebnis::Ausgegeben);
+  {
+    Vorschauaufnahme aufnahme;
+    ASSERT_EQ(Sollstellungsliste_Kurs(Ziel_Drucker, kurs, {}), Listenergebnis::Ausgegeben);
+  }
   EXPECT_GE(G.Seitenzaehler, 3);
   EXPECT_NE(Vorschauseite(G.Seitenzaehler), nullptr);
   Vorschauseiten_freigeben();

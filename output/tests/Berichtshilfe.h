@@ -167,9 +167,6 @@ struct Musterliste {
     if (ziel == Ziel_Drucker) {
       Drucker_einrichten(Querformat);
       layout = {G.Drucker_Breite, G.Drucker_Hoehe, 16, 2};
-    } else if (ziel == Ziel_Anzeige) {
-      Anzeige_einrichten(Querformat);
-      layout = {G.Anzeige_Breite, G.Anzeige_Hoehe, 20, 12};
     }
     const int L = layout.links, R = layout.rechts;
     sd(0, Tabellenslot::Spaltenzahl) = 4;

@@ -138,15 +138,15 @@ TEST_F(Drucken, SpaltenkoepfeMitMehrerenZeilen) {
       }
     }
   }
-  // The preview band is 3 mm per caption line.
+  // Another target, the preview's 2 among them (it records the printer's), draws nothing.
   Spaltendefinition sd;
   sd(0, Tabellenslot::Druckzeilen) = 3;
-  int y = 20, band = 0;
-  Spaltenkoepfe(Ziel_Anzeige, sd, Spaltentitel{}, y, band, nullptr, 0);
-  EXPECT_EQ(band, 10);
-  EXPECT_EQ(y, 32);
-  Spaltenkoepfe(9, sd, Spaltentitel{}, y, band, nullptr, 0);
-  EXPECT_EQ(y, 32);
+  for (int ziel : {int(Ziel_Anzeige), 9}) {
+    int y = 20, band = 0;
+    Spaltenkoepfe(ziel, sd, Spaltentitel{}, y, band, nullptr, 0);
+    EXPECT_EQ(band, 0) << ziel;
+    EXPECT_EQ(y, 20) << ziel;
+  }
 }
 
 TEST_F(Drucken, TextWirdAufHoechstbreiteGekuerzt) {
@@ -232,21 +232,14 @@ TEST_F(Drucken, ZeilenMitBetraegenUndVorschub) {
                                 "Zeile1 12,50", "Zeile2 zwei", "Zeile3 0,0", "Zeile4 3,00"};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(zeilen[i].simplified(), erwartet[i]) << i;
 
-  // Preview, 7 points: a line is 3 mm; automatic height m x 3 + 1, rules add 1 or 2.
+  // Another target, the preview's 2 among them, neither draws nor advances.
   Spaltendefinition v;
-  v(0, Tabellenslot::Druckzeilen) = 2;
-  v(0, Tabellenslot::Groesse_Anzeige) = 7;
-  y = 40;
-  Zeile_ausgeben(Ziel_Anzeige, v, Zeilenwerte{}, y, 1, 0, 0);
-  EXPECT_EQ(y, 47);
-  Zeile_ausgeben(Ziel_Anzeige, v, Zeilenwerte{}, y, 0, 2, 0);
-  EXPECT_EQ(y, 56);
   v(0, Tabellenslot::Druckzeilen) = 3;
-  Zeile_ausgeben(Ziel_Anzeige, v, Zeilenwerte{}, y, 0, 1, 5);
-  EXPECT_EQ(y, 62);
-  Zeile_ausgeben(0, v, Zeilenwerte{}, y, 0, 1, 5);
-  EXPECT_EQ(y, 62);
-  Vorschauseiten_freigeben();
+  for (int ziel : {0, int(Ziel_Anzeige)}) {
+    y = 40;
+    Zeile_ausgeben(ziel, v, Zeilenwerte{}, y, 0, 1, 5);
+    EXPECT_EQ(y, 40) << ziel;
+  }
 }
 
 TEST_F(Drucken, Abschnittsueberschrift) {
@@ -457,7 +450,7 @@ TEST_F(Drucken, KuerzenWieZeichenweise) {
                           QStringLiteral("Ölmühle Jäger & Söhne, Straße 7"),
                           bemerkung};
   const int breiten[] = {1, 3, 10, 17, 30, 40, 120, 2000};
-  for (int ziel : {int(Ziel_Drucker), int(Ziel_Anzeige)})
+  for (int ziel : {int(Ziel_Drucker)})
     for (int stil : {0, 1})
       for (const QString& t : texte)
         for (int max : breiten) {
@@ -470,9 +463,9 @@ TEST_F(Drucken, KuerzenWieZeichenweise) {
   // A character outside the basic plane is kept whole or dropped whole.
   const QString zeichen = QStringLiteral("Kurs \U0001F600\U0001F600\U0001F600");
   for (int max = 1; max <= 15; ++max) {
-    const QString g = Text_gekuerzt(Ziel_Anzeige, zeichen, 9, Textstil::Normal, max);
+    const QString g = Text_gekuerzt(Ziel_Drucker, zeichen, 9, Textstil::Normal, max);
     EXPECT_TRUE(g.isEmpty() || !g.back().isHighSurrogate()) << max;
-    EXPECT_LE(Textbreite(Ziel_Anzeige, g, 9, Textstil::Normal), max);
+    EXPECT_LE(Textbreite(Ziel_Drucker, g, 9, Textstil::Normal), max);
   }
   Druck_beenden();
 }

@@ -176,7 +176,10 @@ TEST_F(Drucksystem, VerschwundeneWarteschlangeStehtInDerFrage) {
 
   Nachdruck_anmelden(10, [] { ADD_FAILURE() << "printed although the user said no"; });
   Musterliste vorschau;
-  ASSERT_TRUE(vorschau.ausgeben(Ziel_Anzeige, 1));
+  {
+    Vorschauaufnahme aufnahme;
+    ASSERT_TRUE(vorschau.ausgeben(Ziel_Drucker, 1));
+  }
   G.Anzeige_Auswertung = 10;
   Anzeige fenster;
   fenster.show();

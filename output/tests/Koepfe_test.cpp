@@ -60,7 +60,6 @@ protected:
     Anwendung();
     Druck_in_PDF_umleiten(ordner.filePath(QStringLiteral("k.pdf")));
     Drucker_einrichten(Querformat);
-    Anzeige_einrichten(Querformat);
     G.Seitenzaehler = 0;
   }
   void TearDown() override {
@@ -85,36 +84,28 @@ TEST_P(Koepfe, VorschubUndSeitenzaehler) {
   else EXPECT_EQ(y, 77 + f.vorschub);
 }
 
-// Expected advances as the heads are laid out: title advance plus field block.
+// Expected advances as the heads are laid out: title advance plus field block. Target 2
+// draws no head and counts no page (the preview records the printer's heads).
 INSTANTIATE_TEST_SUITE_P(
     Tabelle, Koepfe,
-    ::testing::Values(Fall{Stamm, 11, Ziel_Drucker, {}, 22}, Fall{Stamm, 10, Ziel_Anzeige, {}, 0, false},
-                      Fall{Stamm, 10, Ziel_Export, {}, 0, false}, Fall{Stamm, 5, Ziel_Drucker, {}, 0, false},
-                      Fall{Stamm, 60, Ziel_Drucker, {}, 0, false}, Fall{Stamm, 30, Ziel_Drucker, {}, 57},
-                      Fall{Stamm, 32, Ziel_Drucker, {}, 51}, Fall{Stamm, 32, Ziel_Anzeige, {}, 57},
-                      Fall{Stamm, 33, Ziel_Anzeige, {}, 57}, Fall{Stamm, 41, Ziel_Drucker, {}, 30},
-                      Fall{Stamm, 41, Ziel_Anzeige, {}, 25}, Fall{Stamm, 41, Ziel_Drucker, {3, 4}, 40},
-                      Fall{Stamm, 41, Ziel_Anzeige, {3, 4}, 35}, Fall{Stamm, 41, Ziel_Drucker, {3, 4, 8}, 35},
-                      Fall{Stamm, 41, Ziel_Anzeige, {3, 4, 9, 10}, 45},
-                      Fall{Stamm, 41, Ziel_Drucker, {3, 4, 9, 10}, 45}, Fall{Stamm, 51, Ziel_Drucker, {10}, 30},
-                      Fall{Stamm, 50, Ziel_Anzeige, {10}, 30}, Fall{Stamm, 95, Ziel_Drucker, {}, 12},
-                      Fall{Stamm, 90, Ziel_Anzeige, {}, 0, false}, Fall{Liste, 10, Ziel_Drucker, {}, 22},
-                      Fall{Liste, 10, Ziel_Anzeige, {}, 0}, Fall{Liste, 20, Ziel_Drucker, {}, 20},
-                      Fall{Liste, 11, Ziel_Anzeige, {}, 10}, Fall{Liste, 12, Ziel_Drucker, {1, 2}, 26},
-                      Fall{Liste, 12, Ziel_Drucker, {2}, 16}, Fall{Liste, 12, Ziel_Anzeige, {1, 2}, 18},
-                      Fall{Liste, 13, Ziel_Anzeige, {1, 2}, 20}, Fall{Liste, 14, Ziel_Anzeige, {}, 20},
-                      Fall{Liste, 16, Ziel_Anzeige, {}, 12}, Fall{Liste, 17, Ziel_Drucker, {}, 0},
-                      Fall{Liste, 25, Ziel_Drucker, {}, 0}, Fall{Liste, 38, Ziel_Drucker, {}, 0},
-                      Fall{Liste, 30, Ziel_Drucker, {}, 25}, Fall{Liste, 30, Ziel_Anzeige, {}, 16},
-                      Fall{Liste, 34, Ziel_Anzeige, {}, 16}, Fall{Liste, 31, Ziel_Drucker, {}, 2},
-                      Fall{Liste, 31, Ziel_Anzeige, {}, -2}, Fall{Liste, 40, Ziel_Drucker, {}, 10, false},
-                      Fall{Liste, 40, Ziel_Anzeige, {}, 0, false}, Fall{Liste, 9, Ziel_Drucker, {}, 0, false},
-                      Fall{Liste, 41, Ziel_Anzeige, {}, 0, false}, Fall{Liste, 50, Ziel_Drucker, {}, 0, false},
-                      Fall{Uebersicht, 10, Ziel_Drucker, {}, 20}, Fall{Uebersicht, 10, Ziel_Anzeige, {}, 20},
-                      Fall{Uebersicht, 12, Ziel_Drucker, {}, 0}, Fall{Uebersicht, 10, Ziel_Export, {}, 0, false},
-                      Fall{Uebersicht, 20, Ziel_Drucker, {}, 0, false}, Fall{Nachweis, 10, Ziel_Drucker, {}, 15},
-                      Fall{Nachweis, 11, Ziel_Anzeige, {}, 14}, Fall{Nachweis, 12, Ziel_Drucker, {}, 0},
-                      Fall{Nachweis, 9, Ziel_Drucker, {}, 0, false}, Fall{Nachweis, 20, Ziel_Anzeige, {}, 0, false}));
+    ::testing::Values(Fall{Stamm, 11, Ziel_Drucker, {}, 22}, Fall{Stamm, 10, Ziel_Export, {}, 0, false},
+                      Fall{Stamm, 5, Ziel_Drucker, {}, 0, false}, Fall{Stamm, 60, Ziel_Drucker, {}, 0, false},
+                      Fall{Stamm, 30, Ziel_Drucker, {}, 57}, Fall{Stamm, 32, Ziel_Drucker, {}, 51},
+                      Fall{Stamm, 41, Ziel_Drucker, {}, 30}, Fall{Stamm, 41, Ziel_Drucker, {3, 4}, 40},
+                      Fall{Stamm, 41, Ziel_Drucker, {3, 4, 8}, 35}, Fall{Stamm, 41, Ziel_Drucker, {3, 4, 9, 10}, 45},
+                      Fall{Stamm, 51, Ziel_Drucker, {10}, 30}, Fall{Stamm, 95, Ziel_Drucker, {}, 12},
+                      Fall{Liste, 10, Ziel_Drucker, {}, 22}, Fall{Liste, 20, Ziel_Drucker, {}, 20},
+                      Fall{Liste, 12, Ziel_Drucker, {1, 2}, 26}, Fall{Liste, 12, Ziel_Drucker, {2}, 16},
+                      Fall{Liste, 17, Ziel_Drucker, {}, 0}, Fall{Liste, 25, Ziel_Drucker, {}, 0},
+                      Fall{Liste, 38, Ziel_Drucker, {}, 0}, Fall{Liste, 30, Ziel_Drucker, {}, 25},
+                      Fall{Liste, 31, Ziel_Drucker, {}, 2}, Fall{Liste, 40, Ziel_Drucker, {}, 10, false},
+                      Fall{Liste, 9, Ziel_Drucker, {}, 0, false}, Fall{Liste, 50, Ziel_Drucker, {}, 0, false},
+                      Fall{Uebersicht, 10, Ziel_Drucker, {}, 20}, Fall{Uebersicht, 12, Ziel_Drucker, {}, 0},
+                      Fall{Uebersicht, 10, Ziel_Export, {}, 0, false}, Fall{Uebersicht, 20, Ziel_Drucker, {}, 0, false},
+                      Fall{Nachweis, 10, Ziel_Drucker, {}, 15}, Fall{Nachweis, 12, Ziel_Drucker, {}, 0},
+                      Fall{Nachweis, 9, Ziel_Drucker, {}, 0, false}, Fall{Stamm, 30, Ziel_Anzeige, {}, 0, false},
+                      Fall{Liste, 11, Ziel_Anzeige, {}, 0, false}, Fall{Uebersicht, 10, Ziel_Anzeige, {}, 0, false},
+                      Fall{Nachweis, 11, Ziel_Anzeige, {}, 0, false}));
 
 // The printed texts of the course head and the statistics head, read back from the PDF.
 TEST(KoepfeText, KurskopfUndStatistikkopf) {

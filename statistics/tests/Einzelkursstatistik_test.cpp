@@ -170,7 +170,10 @@ TEST_F(Einzelkurs, VorschauZeigtDieGedrucktenSeiten) {
 TEST_F(Einzelkurs, UnbekannterKursGibtNichtsAus) {
   EXPECT_FALSE(Einzelkursstatistik(Ziel_Drucker, 987654));
   EXPECT_FALSE(QFile::exists(pdf));
-  EXPECT_FALSE(Einzelkursstatistik(Ziel_Anzeige, 987654));
+  {
+    Vorschauaufnahme aufnahme;
+    EXPECT_FALSE(Einzelkursstatistik(Ziel_Drucker, 987654));
+  }
   EXPECT_EQ(Vorschauseite(1), nullptr);
   EXPECT_EQ(G.Seitenzaehler, 0);
   EXPECT_TRUE(meldungen.meldungen().empty());
